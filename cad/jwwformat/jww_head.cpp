@@ -54,6 +54,14 @@ private:
 };
 
 // Rows 4 to 36 of the head.
+// A pen's colour and width, and a printer pen's radius after them.
+template <class Pen>
+void PassPen(HeadPass& io, Pen& p) {
+    io.U32(p.Color);
+    io.U32(p.Width);
+    if constexpr (requires { p.Radius; }) io.F64(p.Radius);
+}
+
 void PassRows(HeadPass& io, JwwHead& h) {
     const std::uint32_t version = h.Version;
     io.U32(h.WriteGroup);
@@ -97,15 +105,8 @@ void PassRows(HeadPass& io, JwwHead& h) {
         if (version >= 300) io.U32(h.Jumps[i].Word);
     }
     io.F64s(h.ValuesG);
-    for (JwwHead::ScreenPen& p : h.ScreenPens) {
-        io.U32(p.Color);
-        io.U32(p.Width);
-    }
-    for (JwwHead::PrinterPen& p : h.PrinterPens) {
-        io.U32(p.Color);
-        io.U32(p.Width);
-        io.F64(p.Radius);
-    }
+    for (JwwHead::ScreenPen& p : h.ScreenPens) PassPen(io, p);
+    for (JwwHead::PrinterPen& p : h.PrinterPens) PassPen(io, p);
     for (auto& t : h.LineTypes2) io.U32s(t);
     for (auto& t : h.LineTypes11) io.U32s(t);
     for (auto& t : h.LineTypes16) io.U32s(t);
@@ -128,15 +129,10 @@ void PassRows(HeadPass& io, JwwHead& h) {
         io.U32s(h.SolidColors);
     }
     if (version >= 420) {
-        for (JwwHead::ScreenPen& p : h.ExtPens) {
-            io.U32(p.Color);
-            io.U32(p.Width);
-        }
+        for (JwwHead::ScreenPen& p : h.ExtPens) PassPen(io, p);
         for (JwwHead::ExtPrinterPen& p : h.ExtPrinterPens) {
             io.Str(p.Name);
-            io.U32(p.Color);
-            io.U32(p.Width);
-            io.F64(p.Radius);
+            PassPen(io, p);
         }
         for (auto& t : h.ExtLineTypes) io.U32s(t);
         for (JwwHead::ExtLineType& t : h.ExtLineDefs) {

@@ -275,13 +275,16 @@ bool LayerHasColour(const CZuCvStdLayerInfo* layer, std::uint32_t value, bool fo
 
 }  // namespace
 
+int CZuCvCustomStdDimCheckEntityProc::CheckLayerColour(CZuCvStdCheckItemGroup* group, const ColorInfo& colors,
+                                                       int colorNo, bool font) {
+    std::uint32_t value = 0;
+    if (PaletteColour(&colors, colorNo, &value) && LayerHasColour(group->GetStdLayerInfo(), value, font)) return 1;
+    return Report(group);
+}
+
 int CZuCvCustomStdDimCheckEntityProc::CheckDimLineColorSub(CZuCvStdCheckItemGroup* group) {
     const ColorInfo* colors = GetCheckColorInfo(group->GetDimDtbRecord());
-    if (colors == nullptr) return 1;
-    std::uint32_t value = 0;
-    if (PaletteColour(colors, group->GetCheckLineColor(), &value) && LayerHasColour(group->GetStdLayerInfo(), value, false))
-        return 1;
-    return Report(group);
+    return colors == nullptr ? 1 : CheckLayerColour(group, *colors, group->GetCheckLineColor(), false);
 }
 
 int CZuCvCustomStdDimCheckEntityProc::CheckDimStrHeightSub(CZuCvStdCheckItemGroup* group) {
@@ -305,11 +308,7 @@ int CZuCvCustomStdDimCheckEntityProc::CheckDimStrHeightSub(CZuCvStdCheckItemGrou
 int CZuCvCustomStdDimCheckEntityProc::CheckDimStrColorSub(CZuCvStdCheckItemGroup* group) {
     CQoDtbRecord* part = group->GetDimDtbRecord();
     const ColorInfo* colors = GetCheckColorInfo(part);
-    if (colors == nullptr) return 1;
-    std::uint32_t value = 0;
-    if (PaletteColour(colors, part->GetColorNo(), &value) && LayerHasColour(group->GetStdLayerInfo(), value, true))
-        return 1;
-    return Report(group);
+    return colors == nullptr ? 1 : CheckLayerColour(group, *colors, part->GetColorNo(), true);
 }
 
 int CZuCvCustomStdDimCheckEntityProc::CheckDimNoUseStrSub(CZuCvStdCheckItemGroup* group) {

@@ -52,6 +52,9 @@ private:
     // The dimension information's colour number of the standard's first colour when it is
     // exactly in the palette; 0 otherwise.
     int StdColorNo(CZuCvStdCheckItemGroup* group, CQoDtbRecord* rec, bool font);
+    // The colour check of a part: 1 when its palette colour is one of the layer's line
+    // (or font) colours, else the report.
+    int CheckLayerColour(CZuCvStdCheckItemGroup* group, const ColorInfo& colors, int colorNo, bool font);
 };
 
 class CZuCvStdDimSingleCheckEntityProc : public CZuCvCustomStdDimCheckEntityProc {

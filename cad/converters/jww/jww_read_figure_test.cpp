@@ -544,6 +544,11 @@ TEST(JwwReadFigure, UnevenlyScaledTiltedEllipsesKeepTheirPoints) {
         {5, 2, 60, 10, 100, 2, 0.5, 0},
         {5, 2, 60, 10, 100, -2, 0.5, 0},
         {5, 2, 60, 10, 100, 2, 0.5, 40},
+        // Mirrored: an untilted ellipse and circular arcs keep their kind.
+        {5, 2, 0, 10, 100, -2, 1, 0},
+        {5, 2, 0, 10, 100, 1, -3, 30},
+        {4, 4, 0, 20, 120, -2, 2, 0},
+        {4, 4, 0, 20, 120, 3, -3, 50},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.tilt + c.sx);

@@ -9,6 +9,7 @@
 #include "cad/converters/jww/jww_read_internal.h"
 #include "cad/converters/jww/jww_util.h"
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -31,23 +32,24 @@ double EccentricAngle(const DPoint& p, double theta, double rl) {
     return Normalize360(angle);
 }
 
+// A mirror turns an arc's or ellipse's sense and reflects its end angles about `base`.
+template <class Curve>
+void Mirror(Curve& c, double base) {
+    c.Condition ^= kDtClockwise;
+    c.As = base - c.As;
+    c.Ae = base - c.Ae;
+}
+
+// The arc and the ellipse set their new curve, which may change the record's kind; the
+// caller keeps the line attribute. False, the record unchanged, for a curve that shrinks
+// to nothing.
 bool TransformArc(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     DtArc arc = *rec.GetDtArc();
-    LinAttr attr{};
-    rec.GetLineAttr(&attr);
     const double sx = t.ScaleX;
     const double sy = t.ScaleY;
     arc.Center = jww::TransformPoint(arc.Center, t);
-    if (sx < 0.0) {
-        arc.Condition ^= kDtClockwise;
-        arc.As = 180.0 - arc.As;
-        arc.Ae = 180.0 - arc.Ae;
-    }
-    if (sy < 0.0) {
-        arc.Condition ^= kDtClockwise;
-        arc.As = 360.0 - arc.As;
-        arc.Ae = 360.0 - arc.Ae;
-    }
+    if (sx < 0.0) Mirror(arc, 180.0);
+    if (sy < 0.0) Mirror(arc, 360.0);
     if (std::fabs(std::fabs(sx) - std::fabs(sy)) <= 0.00001) {
         arc.R *= std::fabs(sx);
         arc.As += t.Angle;
@@ -58,14 +60,11 @@ bool TransformArc(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     }
     const DtEllipse e{arc.Center, arc.R * std::fabs(sx), arc.R * std::fabs(sy), t.Angle, arc.As, arc.Ae, arc.Condition};
     rec.SetDtEllipse(&e);
-    rec.SetLineAttr(&attr);
     return true;
 }
 
 bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     DtEllipse e = *rec.GetDtEllipse();
-    LinAttr attr{};
-    rec.GetLineAttr(&attr);
     const double sx = t.ScaleX;
     const double sy = t.ScaleY;
     e.Center = jww::TransformPoint(e.Center, t);
@@ -74,15 +73,11 @@ bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     if (std::fabs(std::fabs(sx) - std::fabs(sy)) <= 0.00001 || std::fabs(theta) <= 0.00001) {
         e.Angle = theta;
         if (sx < 0.0) {
-            e.Condition ^= kDtClockwise;
-            e.As = 360.0 - e.As;
-            e.Ae = 360.0 - e.Ae;
+            Mirror(e, 360.0);
             e.Angle = 180.0 - e.Angle;
         }
         if (sy < 0.0) {
-            e.Condition ^= kDtClockwise;
-            e.As = 360.0 - e.As;
-            e.Ae = 360.0 - e.Ae;
+            Mirror(e, 360.0);
             e.Angle = 360.0 - e.Angle;
         }
         e.Rl *= std::fabs(sx);
@@ -126,7 +121,6 @@ bool TransformEllipse(CQoDtbRecord& rec, const JwwBlockTransform& t) {
     } else {
         rec.SetDtEllipse(&e);
     }
-    rec.SetLineAttr(&attr);
     return true;
 }
 
@@ -149,23 +143,24 @@ DPoint TransformPoint(const DPoint& p, const JwwBlockTransform& t) {
 }
 
 bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
-    switch (rec.GetEtype()) {
-        case kEtypePoint: {
+    return DispatchEtype(rec.GetEtype(), [&](auto kind) -> bool {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypePoint>) {
             DPointAt* p = rec.RefDtPoint();
             *p = TransformPoint(*p, t);
             return true;
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<K, kEtypeLine>) {
             DtLineAt* l = rec.RefDtLine();
             l->Start = TransformPoint(l->Start, t);
             l->End = TransformPoint(l->End, t);
             return true;
-        }
-        case kEtypeArc:
-            return TransformArc(rec, t);
-        case kEtypeEllipse:
-            return TransformEllipse(rec, t);
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<K, kEtypeArc, kEtypeEllipse>) {
+            LinAttr attr{};
+            rec.GetLineAttr(&attr);
+            if (!(IsEtype<K, kEtypeArc> ? TransformArc(rec, t) : TransformEllipse(rec, t))) return false;
+            rec.SetLineAttr(&attr);
+            return true;
+        } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             CDtPolyLine pl;
             rec.GetDtPolyLine(&pl);
             const int condition = pl.GetCondition();
@@ -181,8 +176,7 @@ bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
             rec.SetDtPolyLine(pl);
             rec.SetLineAttr(&attr);
             return true;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<K, kEtypeChar>) {
             DtbRecChar* c = rec.RefDtbRecChar();
             c->Base = TransformPoint(c->Base, t);
             ChrInfo& info = c->Info;
@@ -192,10 +186,10 @@ bool TransformRecord(CQoDtbRecord& rec, const JwwBlockTransform& t) {
             info.Width *= std::fabs(t.ScaleX);
             info.Space *= std::fabs(t.ScaleX);
             return info.Height > 1e-6 && info.Width > 1e-6;
-        }
-        default:
+        } else {
             return true;
-    }
+        }
+    });
 }
 
 void TransformImage(ImagePlace& image, const JwwBlockTransform& t) {

@@ -11,6 +11,7 @@
 
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_util.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/convert/qo_conv_log.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -138,19 +139,13 @@ void ExpandText(PassContext& c, CQoDtbRecord* rec) {
 
 int PassRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     PassContext& c = *reinterpret_cast<PassContext*>(data);
-    switch (rec->GetEtype()) {
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
+    DispatchEtype(rec->GetEtype(), [&](auto kind) {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>)
             ExpandTips(c, rec);
-            break;
-        case kEtypeChar:
+        else if constexpr (IsEtype<K, kEtypeChar>)
             ExpandText(c, rec);
-            break;
-        default:
-            break;
-    }
+    });
     return 0;
 }
 

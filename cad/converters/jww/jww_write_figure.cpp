@@ -12,6 +12,7 @@
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_util.h"
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -113,6 +114,30 @@ double SolidSweep(std::uint16_t condition, bool emptyIsTurn, double* start, doub
     *shape = 5.0;
     const double sweep = Normalize360(end - *start);
     return emptyIsTurn && sweep < 1e-6 ? 360.0 : sweep;
+}
+
+// An arc or an ellipse as JWW's one circular element (and its fill's solid) takes it:
+// the radius and centre before the layer scale, the tilt in degrees, the stored angles
+// and the counter-clockwise ones. An ellipse keeps a start near 360 as it is.
+struct CircularCurve {
+    DPoint centre;
+    double radius, flatness, tilt;
+    double start, end, ccwStart, ccwEnd;
+    std::uint16_t condition;
+    bool elliptic;
+};
+
+CircularCurve CircularOf(const DtArc& arc) {
+    CircularCurve c{arc.Center, arc.R, 1.0, 0.0, arc.As, arc.Ae, 0.0, 0.0, arc.Condition, false};
+    qoCalArcAngleCCW(&arc, &c.ccwStart, &c.ccwEnd);
+    return c;
+}
+
+CircularCurve CircularOf(const DtEllipse& el) {
+    CircularCurve c{el.Center, el.Rl, el.Rl != 0.0 ? el.Rs / el.Rl : 1.0, el.Angle, el.As, el.Ae, 0.0, 0.0,
+                    el.Condition, true};
+    qoCalElpArcAngleCCW(&el, &c.ccwStart, &c.ccwEnd);
+    return c;
 }
 
 template <class T>
@@ -238,22 +263,13 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
         s->m_points[3] = {sweep * kRad, shape};
         out.AddTail(s);
     };
-    const auto arcElement = [&](const DtArc& arc) {
+    const auto circularElement = [&](const CircularCurve& c) {
         auto* e = NewElement<CDataEnko>(layer);
-        e->m_center = at(arc.Center);
-        e->m_dRadius = arc.R * sx;
-        e->m_dFlatness = 1.0;
-        e->m_dTilt = 0.0;
-        SetArcAngles(e, arc.As, arc.Ae, arc.Condition, true);
-        lineElement(e);
-    };
-    const auto ellipseElement = [&](const DtEllipse& el) {
-        auto* e = NewElement<CDataEnko>(layer);
-        e->m_center = at(el.Center);
-        e->m_dRadius = el.Rl * sx;
-        e->m_dFlatness = el.Rl != 0.0 ? el.Rs / el.Rl : 1.0;
-        e->m_dTilt = el.Angle * kRad;
-        SetArcAngles(e, el.As, el.Ae, el.Condition, false);
+        e->m_center = at(c.centre);
+        e->m_dRadius = c.radius * sx;
+        e->m_dFlatness = c.flatness;
+        e->m_dTilt = c.tilt * kRad;
+        SetArcAngles(e, c.start, c.end, c.condition, !c.elliptic);
         lineElement(e);
     };
     const auto segments = [&](const CDtPolyLine& pl) {
@@ -267,43 +283,27 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
         }
     };
 
-    switch (etype) {
-        case kEtypeArc: {
-            const DtArc arc = *rec->GetDtArc();
+    DispatchEtype(rec->GetEtype(), [&](auto kind) {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypeArc, kEtypeEllipse>) {
+            CircularCurve c;
+            if constexpr (IsEtype<K, kEtypeArc>)
+                c = CircularOf(*rec->GetDtArc());
+            else
+                c = CircularOf(*rec->GetDtEllipse());
             if (filled) {
-                double s = 0.0;
-                double e = 0.0;
-                qoCalArcAngleCCW(&arc, &s, &e);
+                double s = c.ccwStart;
                 double shape = 0.0;
-                const double sweep = SolidSweep(arc.Condition, false, &s, e, &shape);
-                circularSolid(arc.Center, arc.R * sx, 1.0, 0.0, s, sweep, shape);
-                if (outline) arcElement(arc);
-            } else {
-                arcElement(arc);
+                const double sweep = SolidSweep(c.condition, c.elliptic, &s, c.ccwEnd, &shape);
+                circularSolid(c.centre, c.radius * sx, c.flatness, c.tilt, s, sweep, shape);
             }
-            break;
-        }
-        case kEtypeEllipse: {
-            const DtEllipse el = *rec->GetDtEllipse();
-            if (filled) {
-                double s = 0.0;
-                double e = 0.0;
-                qoCalElpArcAngleCCW(&el, &s, &e);
-                double shape = 0.0;
-                const double sweep = SolidSweep(el.Condition, true, &s, e, &shape);
-                circularSolid(el.Center, el.Rl * sx, el.Rl != 0.0 ? el.Rs / el.Rl : 1.0, el.Angle, s, sweep, shape);
-                if (outline) ellipseElement(el);
-            } else {
-                ellipseElement(el);
-            }
-            break;
-        }
-        case kEtypePolyLine: {
+            if (!filled || outline) circularElement(c);
+        } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             CDtPolyLine pl;
             rec->GetDtPolyLine(&pl);
             if (!filled) {
                 segments(pl);
-                break;
+                return;
             }
             // The fill as triangles (a square or a triangle as one solid).
             CDtPolyLine ring(pl);
@@ -365,9 +365,7 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
                 }
             }
             if (outline) segments(pl);
-            break;
-        }
-        case kEtypePoint: {
+        } else if constexpr (IsEtype<K, kEtypePoint>) {
             PntAttr pa{};
             rec->GetPointAttr(&pa);
             DPoint p{};
@@ -378,18 +376,14 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
             e->m_nPenColor = static_cast<std::uint16_t>(ToPenColor(pa.ColorNo, pa.Pen));
             e->m_nPenStyle = static_cast<std::uint8_t>(ToPenStyle(pa.Style));
             out.AddTail(e);
-            break;
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<K, kEtypeLine>) {
             DtLine l{};
             rec->GetDtLine(&l);
             auto* e = NewElement<CDataSen>(layer);
             e->m_start = at(l.Start);
             e->m_end = at(l.End);
             lineElement(e);
-            break;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<K, kEtypeChar>) {
             DPoint base{};
             ChrInfo info{};
             int styleNo = 0;
@@ -454,11 +448,9 @@ int CJwwData::RecordToElements(CQoDtbRecord* rec, CQoSyncCObList& out) {
             m->m_dHeight /= t;
             m->m_dSpacing /= t;
             out.AddTail(m);
-            break;
-        }
-        default:
+        } else {
             NoteDropped(rec);
-            break;
-    }
+        }
+    });
     return static_cast<int>(out.GetCount());
 }

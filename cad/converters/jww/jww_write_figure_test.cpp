@@ -139,6 +139,33 @@ TEST(JwwWriteFigure, FilledCirclesGiveACircularSolidAndAnOutlineOfAnotherColour)
     }
 }
 
+TEST(JwwWriteFigure, FilledEllipseArcsGiveAnEllipticSolidAndTheirTiltedOutline) {
+    Collecting c;
+    LinAttr attr{};
+    attr.ColorNo = 3;
+    attr.FillNo = 5;
+    c.Ctrl()->Write(c.Dtb(), 0, DtEllipse{{10, 20}, 6, 3, 30, 0, 90, kDtArea}, attr);
+    const auto made = c.Collect();
+    ASSERT_EQ(made.size(), 2u);
+    const auto* s = As<CDataSolid>(made[0]);
+    ASSERT_NE(s, nullptr);
+    EXPECT_EQ(s->m_points[0].x, 10.0);
+    EXPECT_EQ(s->m_points[1].x, 6.0);                     // major radius
+    EXPECT_EQ(s->m_points[1].y, 0.5);                     // flatness
+    EXPECT_NEAR(s->m_points[2].x, kPi / 6, 1e-12);        // tilt
+    EXPECT_NEAR(s->m_points[2].y, 0.0, 1e-12);            // start
+    EXPECT_NEAR(s->m_points[3].x, kPi / 2, 1e-12);        // sweep
+    EXPECT_EQ(s->m_points[3].y, 5.0);                     // a sector
+    const auto* e = As<CDataEnko>(made[1]);
+    ASSERT_NE(e, nullptr);
+    EXPECT_EQ(e->m_dRadius, 6.0);
+    EXPECT_EQ(e->m_dFlatness, 0.5);
+    EXPECT_NEAR(e->m_dTilt, kPi / 6, 1e-12);
+    EXPECT_NEAR(e->m_dStart, 0.0, 1e-12);
+    EXPECT_NEAR(e->m_dArc, kPi / 2, 1e-12);
+    EXPECT_EQ(e->m_nFull, 0u);
+}
+
 TEST(JwwWriteFigure, FilledPolygonsBecomeTriangleAndQuadrangleSolids) {
     Collecting c;
     LinAttr attr{};

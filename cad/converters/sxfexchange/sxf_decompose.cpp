@@ -102,6 +102,15 @@ void LineArrow(CQoSxfFeature* f, const ArrowStyle& st, const ArrowBlock& arrow, 
     AddArrowMark(f, arrow.code, st, arrow.scale, a, VectorAngleDeg(along.x, along.y));
 }
 
+// The two sides of an open arrow head from its tip a; its back corners into p1 and p2.
+void HeadSides(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta, Vec& p1,
+               Vec& p2) {
+    const Vec A{a[0], a[1]};
+    BackCorners(s, A, theta, p1, p2);
+    AddLine(f, st, A, p1);
+    AddLine(f, st, A, p2);
+}
+
 }  // namespace
 
 double VectorAngleDeg(double x, double y) {
@@ -111,11 +120,8 @@ double VectorAngleDeg(double x, double y) {
 }
 
 int AddArrowClosed(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta) {
-    const Vec A{a[0], a[1]};
     Vec p1, p2;
-    BackCorners(s, A, theta, p1, p2);
-    AddLine(f, st, A, p1);
-    AddLine(f, st, A, p2);
+    HeadSides(f, st, s, a, theta, p1, p2);
     AddLine(f, st, p1, p2);
     return 1;
 }
@@ -172,11 +178,8 @@ int AddArrowArcs(CQoSxfFeature* f, const ArrowStyle& st, double s, const double 
 }
 
 int AddArrowOpen(CQoSxfFeature* f, const ArrowStyle& st, double s, const double a[2], double theta) {
-    const Vec A{a[0], a[1]};
     Vec p1, p2;
-    BackCorners(s, A, theta, p1, p2);
-    AddLine(f, st, A, p1);
-    AddLine(f, st, A, p2);
+    HeadSides(f, st, s, a, theta, p1, p2);
     return 1;
 }
 
@@ -206,76 +209,32 @@ void AddArrowMark(CQoSxfFeature* f, std::int32_t markCode, const ArrowStyle& st,
     }
 }
 
-int DecomposeLinearDim(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const LinearDimStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    const Vec p1{s->sun_x1, s->sun_y1}, p2{s->sun_x2, s->sun_y2};
-    AddLine(feature, st, p1, p2);
-    AddExtension(feature, st, s->ho1);
-    AddExtension(feature, st, s->ho2);
-    const Vec u = UnitFrom(p1, p2);
-    LineArrow(feature, st, s->arr1, u, 1);
-    LineArrow(feature, st, s->arr2, u, 2);
-    AddText(feature, s->text, s->layer, s->color);
-    return 1;
-}
-
-int DecomposeAngularDim(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const AngularDimStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    AddArc(feature, st, {s->center_x, s->center_y}, s->radius, s->angle0, s->angle1);
-    AddExtension(feature, st, s->ho1);
-    AddExtension(feature, st, s->ho2);
-    // The arrows stand across the arc at its ends; a direction code other than 1 and 2
-    // points as code 1 does.
-    if (s->arr1.flag != 0) {
-        const double a[2] = {s->arr1.x, s->arr1.y};
-        AddArrowMark(feature, s->arr1.code, st, s->arr1.scale, a,
-                     s->arr1.flag == 2 ? s->angle0 + 90.0 : s->angle0 - 90.0);
-    }
-    if (s->arr2.flag != 0) {
-        const double a[2] = {s->arr2.x, s->arr2.y};
-        AddArrowMark(feature, s->arr2.code, st, s->arr2.scale, a,
-                     s->arr2.flag == 2 ? s->angle1 - 90.0 : s->angle1 + 90.0);
-    }
-    AddText(feature, s->text, s->layer, s->color);
-    return 1;
-}
-
-int DecomposeRadiusDim(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const RadiusDimStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    const Vec p1{s->sun_x1, s->sun_y1}, p2{s->sun_x2, s->sun_y2};
-    AddLine(feature, st, p1, p2);
-    const Vec u = UnitFrom(p1, p2);
-    const Vec along = s->arr.flag == 2 ? Mul(u, -1.0) : u;
-    const double a[2] = {s->arr.x, s->arr.y};
-    AddArrowMark(feature, s->arr.code, st, s->arr.scale, a, VectorAngleDeg(along.x, along.y));
-    AddText(feature, s->text, s->layer, s->color);
-    return 1;
-}
-
-int DecomposeDiameterDim(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const DiameterDimStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    const Vec p1{s->sun_x1, s->sun_y1}, p2{s->sun_x2, s->sun_y2};
-    AddLine(feature, st, p1, p2);
-    const Vec u = UnitFrom(p1, p2);
-    LineArrow(feature, st, s->arr1, u, 1);
-    LineArrow(feature, st, s->arr2, u, 2);
-    AddText(feature, s->text, s->layer, s->color);
-    return 1;
-}
-
 namespace {
+
+// Decomposes the feature's struct into children: clears them, has `parts` add the lines
+// and marks in the struct's line style, then adds the text; 0 for a feature without its
+// struct.
+template <class Struct, class Parts>
+int DecomposeWith(CQoSxfFeature* feature, Parts parts) {
+    const auto* s = feature ? static_cast<const Struct*>(feature->GetFeatureStruct()) : nullptr;
+    if (s == nullptr) return 0;
+    feature->ClearChildren();
+    parts(*s, StyleOf(*s));
+    if constexpr (requires { s->block.text; })
+        AddText(feature, s->block.text, s->layer, s->color);
+    else
+        AddText(feature, s->text, s->layer, s->color);
+    return 1;
+}
+
+// The line of a linear, radius or diameter dimension's measured span: the unit vector
+// from its first end to its second.
+template <class Struct>
+Vec AddSpan(CQoSxfFeature* f, const ArrowStyle& st, const Struct& s) {
+    const Vec p1{s.sun_x1, s.sun_y1}, p2{s.sun_x2, s.sun_y2};
+    AddLine(f, st, p1, p2);
+    return UnitFrom(p1, p2);
+}
 
 // The leader lines, then the arrow at vertex 0 pointing away from vertex 1.
 void Leader(CQoSxfFeature* f, const ArrowStyle& st, const LabelFixed& fixed, const DoubleArray& x,
@@ -292,25 +251,64 @@ void Leader(CQoSxfFeature* f, const ArrowStyle& st, const LabelFixed& fixed, con
 
 }  // namespace
 
+int DecomposeLinearDim(CQoSxfFeature* feature) {
+    return DecomposeWith<LinearDimStruct>(feature, [feature](const LinearDimStruct& s, const ArrowStyle& st) {
+        const Vec u = AddSpan(feature, st, s);
+        AddExtension(feature, st, s.ho1);
+        AddExtension(feature, st, s.ho2);
+        LineArrow(feature, st, s.arr1, u, 1);
+        LineArrow(feature, st, s.arr2, u, 2);
+    });
+}
+
+int DecomposeAngularDim(CQoSxfFeature* feature) {
+    return DecomposeWith<AngularDimStruct>(feature, [feature](const AngularDimStruct& s, const ArrowStyle& st) {
+        AddArc(feature, st, {s.center_x, s.center_y}, s.radius, s.angle0, s.angle1);
+        AddExtension(feature, st, s.ho1);
+        AddExtension(feature, st, s.ho2);
+        // The arrows stand across the arc at its ends; a direction code other than 1 and 2
+        // points as code 1 does.
+        if (s.arr1.flag != 0) {
+            const double a[2] = {s.arr1.x, s.arr1.y};
+            AddArrowMark(feature, s.arr1.code, st, s.arr1.scale, a,
+                         s.arr1.flag == 2 ? s.angle0 + 90.0 : s.angle0 - 90.0);
+        }
+        if (s.arr2.flag != 0) {
+            const double a[2] = {s.arr2.x, s.arr2.y};
+            AddArrowMark(feature, s.arr2.code, st, s.arr2.scale, a,
+                         s.arr2.flag == 2 ? s.angle1 - 90.0 : s.angle1 + 90.0);
+        }
+    });
+}
+
+int DecomposeRadiusDim(CQoSxfFeature* feature) {
+    return DecomposeWith<RadiusDimStruct>(feature, [feature](const RadiusDimStruct& s, const ArrowStyle& st) {
+        const Vec u = AddSpan(feature, st, s);
+        const Vec along = s.arr.flag == 2 ? Mul(u, -1.0) : u;
+        const double a[2] = {s.arr.x, s.arr.y};
+        AddArrowMark(feature, s.arr.code, st, s.arr.scale, a, VectorAngleDeg(along.x, along.y));
+    });
+}
+
+int DecomposeDiameterDim(CQoSxfFeature* feature) {
+    return DecomposeWith<DiameterDimStruct>(feature, [feature](const DiameterDimStruct& s, const ArrowStyle& st) {
+        const Vec u = AddSpan(feature, st, s);
+        LineArrow(feature, st, s.arr1, u, 1);
+        LineArrow(feature, st, s.arr2, u, 2);
+    });
+}
+
 int DecomposeLabel(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const LabelStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    Leader(feature, st, *s, s->vertex_x, s->vertex_y, s->block.arr_code, s->block.arr_r);
-    AddText(feature, s->block.text, s->layer, s->color);
-    return 1;
+    return DecomposeWith<LabelStruct>(feature, [feature](const LabelStruct& s, const ArrowStyle& st) {
+        Leader(feature, st, s, s.vertex_x, s.vertex_y, s.block.arr_code, s.block.arr_r);
+    });
 }
 
 int DecomposeBalloon(CQoSxfFeature* feature) {
-    const auto* s = feature ? static_cast<const BalloonStruct*>(feature->GetFeatureStruct()) : nullptr;
-    if (s == nullptr) return 0;
-    feature->ClearChildren();
-    const ArrowStyle st = StyleOf(*s);
-    Leader(feature, st, *s, s->vertex_x, s->vertex_y, s->block.arr_code, s->block.arr_r);
-    AddCircle(feature, st, {s->block.center_x, s->block.center_y}, s->block.radius);
-    AddText(feature, s->block.text, s->layer, s->color);
-    return 1;
+    return DecomposeWith<BalloonStruct>(feature, [feature](const BalloonStruct& s, const ArrowStyle& st) {
+        Leader(feature, st, s, s.vertex_x, s.vertex_y, s.block.arr_code, s.block.arr_r);
+        AddCircle(feature, st, {s.block.center_x, s.block.center_y}, s.block.radius);
+    });
 }
 
 }  // namespace cad::sxfexchange

@@ -185,16 +185,14 @@ void ArrowsAndText(Struct& s, Body& b, Copy copy) {
     copy(s.text, b.text);
 }
 
-template <class Struct, class Body, class Copy>
-void LinearFields(Struct& s, Body& b, Copy copy) {
+constexpr auto LinearFields = [](auto& s, auto& b, auto copy) {
     SpanFields(s, b, copy);
     copy(s.ho1, b.extension1);
     copy(s.ho2, b.extension2);
     ArrowsAndText(s, b, copy);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void AngularFields(Struct& s, Body& b, Copy copy) {
+constexpr auto AngularFields = [](auto& s, auto& b, auto copy) {
     HeadFields(s, s.text, b, copy);
     copy(s.center_x, b.centerX);
     copy(s.center_y, b.centerY);
@@ -204,38 +202,34 @@ void AngularFields(Struct& s, Body& b, Copy copy) {
     copy(s.ho1, b.extension1);
     copy(s.ho2, b.extension2);
     ArrowsAndText(s, b, copy);
-}
+};
 
 // A radius has one arrow.
-template <class Struct, class Body, class Copy>
-void RadiusFields(Struct& s, Body& b, Copy copy) {
+constexpr auto RadiusFields = [](auto& s, auto& b, auto copy) {
     SpanFields(s, b, copy);
     copy(s.arr, b.arrow);
     copy(s.text, b.text);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void DiameterFields(Struct& s, Body& b, Copy copy) {
+constexpr auto DiameterFields = [](auto& s, auto& b, auto copy) {
     SpanFields(s, b, copy);
     ArrowsAndText(s, b, copy);
-}
+};
 
 // A label's and a balloon's leader vertices are an array of their own, copied apart.
-template <class Struct, class Body, class Copy>
-void LabelFields(Struct& s, Body& b, Copy copy) {
+constexpr auto LabelFields = [](auto& s, auto& b, auto copy) {
     HeadFields(s, s.block.text, b, copy);
     copy(s.block.arr_code, b.arrowCode);
     copy(s.block.arr_r, b.arrowSize);
     copy(s.block.text, b.text);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void BalloonFields(Struct& s, Body& b, Copy copy) {
+constexpr auto BalloonFields = [](auto& s, auto& b, auto copy) {
     LabelFields(s, b, copy);
     copy(s.block.center_x, b.centerX);
     copy(s.block.center_y, b.centerY);
     copy(s.block.radius, b.radius);
-}
+};
 
 }  // namespace
 
@@ -271,6 +265,39 @@ void LeaderFromRecord(std::int32_t count, const QoSxfPoint* pairs, LabelFixed& f
         x[i] = pairs[i].x;
         y[i] = pairs[i].y;
     }
+}
+
+// The label and the balloon: their field list, then the leader's vertices as pairs that
+// the record owns until FreeLeaderRecord.
+template <class Feature, class Body, class Fields>
+int FillLeaderRecord(QoSxfFeatureRecord* record, const Feature& feature, Body QoSxfFeatureRecord::*body,
+                     Fields fields) {
+    const auto* s = feature.Data();
+    if (record == nullptr || s == nullptr) return 0;
+    QoSxfPoint* vertices = LeaderPairs(*s, s->vertex_x, s->vertex_y);
+    BeginRecord(record, feature);
+    Body& b = record->*body;
+    fields(*s, b, DimIntoBody{});
+    b.count = vertices ? s->vertex_number : 0;
+    b.vertices = vertices;
+    return 1;
+}
+
+template <class Body>
+void FreeLeaderRecord(QoSxfFeatureRecord* record, Body QoSxfFeatureRecord::*body) {
+    if (record == nullptr) return;
+    Body& b = record->*body;
+    delete[] b.vertices;
+    b.vertices = nullptr;
+    b.count = 0;
+}
+
+template <class Struct, class Body, class Fields>
+Struct LeaderFromBody(const Body& b, Fields fields) {
+    Struct s{};
+    fields(s, b, DimFromBody{});
+    LeaderFromRecord(b.count, b.vertices, s, s.vertex_x, s.vertex_y);
+    return s;
 }
 
 // Releases a record's arrays on every way out of an Emit.
@@ -343,16 +370,11 @@ int CQoSxfDimLinear::Emit(QoSxfFeatureCallback callback, void* user, const Assem
 }
 
 int CQoSxfDimLinear::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    LinearFields(*data_, record->dimLinear, DimIntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::dimLinear, LinearFields, DimIntoBody{});
 }
 
 LinearDimStruct CQoSxfDimLinear::FromRecord(const QoSxfFeatureRecord& record) {
-    LinearDimStruct s{};
-    LinearFields(s, record.dimLinear, DimFromBody{});
-    return s;
+    return StructByFields<LinearDimStruct>(record.dimLinear, LinearFields, DimFromBody{});
 }
 
 // ---- ANGULAR_DIMENSION and CURVE_DIMENSION ----
@@ -382,16 +404,11 @@ int CQoSxfDimAngular::Emit(QoSxfFeatureCallback callback, void* user, const Asse
 }
 
 int CQoSxfDimAngular::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    AngularFields(*data_, record->dimAngular, DimIntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::dimAngular, AngularFields, DimIntoBody{});
 }
 
 AngularDimStruct CQoSxfDimAngular::FromRecord(const QoSxfFeatureRecord& record) {
-    AngularDimStruct s{};
-    AngularFields(s, record.dimAngular, DimFromBody{});
-    return s;
+    return StructByFields<AngularDimStruct>(record.dimAngular, AngularFields, DimFromBody{});
 }
 
 VT_IMPLEMENT_DYNCREATE(CQoSxfDimCurve, CQoSxfFeature)
@@ -419,16 +436,11 @@ int CQoSxfDimRadius::Emit(QoSxfFeatureCallback callback, void* user, const Assem
 }
 
 int CQoSxfDimRadius::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    RadiusFields(*data_, record->dimRadius, DimIntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::dimRadius, RadiusFields, DimIntoBody{});
 }
 
 RadiusDimStruct CQoSxfDimRadius::FromRecord(const QoSxfFeatureRecord& record) {
-    RadiusDimStruct s{};
-    RadiusFields(s, record.dimRadius, DimFromBody{});
-    return s;
+    return StructByFields<RadiusDimStruct>(record.dimRadius, RadiusFields, DimFromBody{});
 }
 
 // ---- DIAMETER_DIMENSION ----
@@ -448,16 +460,11 @@ int CQoSxfDimDiameter::Emit(QoSxfFeatureCallback callback, void* user, const Ass
 }
 
 int CQoSxfDimDiameter::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    DiameterFields(*data_, record->dimDiameter, DimIntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::dimDiameter, DiameterFields, DimIntoBody{});
 }
 
 DiameterDimStruct CQoSxfDimDiameter::FromRecord(const QoSxfFeatureRecord& record) {
-    DiameterDimStruct s{};
-    DiameterFields(s, record.dimDiameter, DimFromBody{});
-    return s;
+    return StructByFields<DiameterDimStruct>(record.dimDiameter, DiameterFields, DimFromBody{});
 }
 
 // ---- LABEL ----
@@ -478,30 +485,15 @@ int CQoSxfLabel::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyL
 }
 
 int CQoSxfLabel::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    const LabelStruct& s = *data_;
-    QoSxfPoint* vertices = LeaderPairs(s, s.vertex_x, s.vertex_y);
-    BeginRecord(record, *this);
-    QoSxfLabelBody& b = record->label;
-    LabelFields(s, b, DimIntoBody{});
-    b.count = vertices ? s.vertex_number : 0;
-    b.vertices = vertices;
-    return 1;
+    return FillLeaderRecord(record, *this, &QoSxfFeatureRecord::label, LabelFields);
 }
 
 void CQoSxfLabel::FreeRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr) return;
-    delete[] record->label.vertices;
-    record->label.vertices = nullptr;
-    record->label.count = 0;
+    FreeLeaderRecord(record, &QoSxfFeatureRecord::label);
 }
 
 LabelStruct CQoSxfLabel::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfLabelBody& b = record.label;
-    LabelStruct s{};
-    LabelFields(s, b, DimFromBody{});
-    LeaderFromRecord(b.count, b.vertices, s, s.vertex_x, s.vertex_y);
-    return s;
+    return LeaderFromBody<LabelStruct>(record.label, LabelFields);
 }
 
 // ---- BALLOON ----
@@ -522,28 +514,13 @@ int CQoSxfBalloon::Emit(QoSxfFeatureCallback callback, void* user, const Assembl
 }
 
 int CQoSxfBalloon::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    const BalloonStruct& s = *data_;
-    QoSxfPoint* vertices = LeaderPairs(s, s.vertex_x, s.vertex_y);
-    BeginRecord(record, *this);
-    QoSxfBalloonBody& b = record->balloon;
-    BalloonFields(s, b, DimIntoBody{});
-    b.count = vertices ? s.vertex_number : 0;
-    b.vertices = vertices;
-    return 1;
+    return FillLeaderRecord(record, *this, &QoSxfFeatureRecord::balloon, BalloonFields);
 }
 
 void CQoSxfBalloon::FreeRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr) return;
-    delete[] record->balloon.vertices;
-    record->balloon.vertices = nullptr;
-    record->balloon.count = 0;
+    FreeLeaderRecord(record, &QoSxfFeatureRecord::balloon);
 }
 
 BalloonStruct CQoSxfBalloon::FromRecord(const QoSxfFeatureRecord& record) {
-    const QoSxfBalloonBody& b = record.balloon;
-    BalloonStruct s{};
-    BalloonFields(s, b, DimFromBody{});
-    LeaderFromRecord(b.count, b.vertices, s, s.vertex_x, s.vertex_y);
-    return s;
+    return LeaderFromBody<BalloonStruct>(record.balloon, BalloonFields);
 }

@@ -44,6 +44,24 @@ std::int32_t OpenWithMode(std::int32_t requested, std::int32_t access, const cha
     });
 }
 
+// Enables predefined entry n (1 to count) of the table, or all of them for 0: the count
+// enabled, 0 for an n outside the range.
+template <class Entry>
+std::int32_t EnablePredefined(const char* function, int table, const char* const* names, int count, std::int32_t n) {
+    auto write = [&](int code) {
+        Entry entry{};
+        CopyText(entry.name, names[code - 1]);
+        return Context().WriteTable(table, &entry);
+    };
+    return Guarded(function, 0, [&] {
+        if (n == 0) {
+            for (int code = 1; code <= count; ++code) write(code);
+            return count;
+        }
+        return n >= 1 && n <= count ? write(n) : 0;
+    });
+}
+
 }  // namespace
 
 extern "C" {
@@ -156,18 +174,8 @@ std::int32_t qoSXFAddLayer(const char* name, std::int32_t lflag) {
 }
 
 std::int32_t qoSXFEnableColor(std::int32_t n) {
-    auto write = [](int code) {
-        PredefinedColourStruct entry{};
-        CopyText(entry.name, kPredefinedColours[code - 1]);
-        return Context().WriteTable(kTablePredefinedColour, &entry);
-    };
-    return Guarded("qoSXFEnableColor", 0, [&] {
-        if (n == 0) {
-            for (int code = 1; code <= 16; ++code) write(code);
-            return 16;
-        }
-        return n >= 1 && n <= 16 ? write(n) : 0;
-    });
+    return EnablePredefined<PredefinedColourStruct>("qoSXFEnableColor", kTablePredefinedColour, kPredefinedColours,
+                                                    16, n);
 }
 
 std::int32_t qoSXFAddUColor(std::int32_t red, std::int32_t green, std::int32_t blue) {
@@ -179,18 +187,8 @@ std::int32_t qoSXFAddUColor(std::int32_t red, std::int32_t green, std::int32_t b
 }
 
 std::int32_t qoSXFEnableLType(std::int32_t n) {
-    auto write = [](int code) {
-        PredefinedLineTypeStruct entry{};
-        CopyText(entry.name, kPredefinedLineTypes[code - 1]);
-        return Context().WriteTable(kTablePredefinedLineType, &entry);
-    };
-    return Guarded("qoSXFEnableLType", 0, [&] {
-        if (n == 0) {
-            for (int code = 1; code <= 15; ++code) write(code);
-            return 15;
-        }
-        return n >= 1 && n <= 15 ? write(n) : 0;
-    });
+    return EnablePredefined<PredefinedLineTypeStruct>("qoSXFEnableLType", kTablePredefinedLineType,
+                                                      kPredefinedLineTypes, 15, n);
 }
 
 std::int32_t qoSXFAddULType(const char* name, std::int32_t segmentCount, const double* pitches) {

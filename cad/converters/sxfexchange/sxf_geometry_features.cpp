@@ -62,51 +62,51 @@ void CopyAttributes(const Body& from, QoSxfLineBody& to) {
     to.font = from.font;
 }
 
-template <class Struct, class Body, class Copy>
-void LineFields(Struct& s, Body& b, Copy copy) {
+constexpr auto LineFields = [](auto& s, auto& b, auto copy) {
     AttributeFields(s, b, copy);
     copy(s.start_x, b.startX);
     copy(s.start_y, b.startY);
     copy(s.end_x, b.endX);
     copy(s.end_y, b.endY);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void CircleFields(Struct& s, Body& b, Copy copy) {
+// The attributes and the centre a circle and an ellipse begin with.
+constexpr auto CentredFields = [](auto& s, auto& b, auto copy) {
     AttributeFields(s, b, copy);
     copy(s.center_x, b.centerX);
     copy(s.center_y, b.centerY);
-    copy(s.radius, b.radius);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void ArcFields(Struct& s, Body& b, Copy copy) {
-    CircleFields(s, b, copy);
+// The sense and the end angles that make an arc of a circle or an ellipse.
+constexpr auto SweepFields = [](auto& s, auto& b, auto copy) {
     copy(s.direction, b.direction);
     copy(s.start_angle, b.startAngle);
     copy(s.end_angle, b.endAngle);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void EllipseFields(Struct& s, Body& b, Copy copy) {
-    AttributeFields(s, b, copy);
-    copy(s.center_x, b.centerX);
-    copy(s.center_y, b.centerY);
+constexpr auto CircleFields = [](auto& s, auto& b, auto copy) {
+    CentredFields(s, b, copy);
+    copy(s.radius, b.radius);
+};
+
+constexpr auto ArcFields = [](auto& s, auto& b, auto copy) {
+    CircleFields(s, b, copy);
+    SweepFields(s, b, copy);
+};
+
+constexpr auto EllipseFields = [](auto& s, auto& b, auto copy) {
+    CentredFields(s, b, copy);
     copy(s.radius_x, b.radiusX);
     copy(s.radius_y, b.radiusY);
     copy(s.rotation_angle, b.rotation);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void EllipseArcFields(Struct& s, Body& b, Copy copy) {
+constexpr auto EllipseArcFields = [](auto& s, auto& b, auto copy) {
     EllipseFields(s, b, copy);
-    copy(s.direction, b.direction);
-    copy(s.start_angle, b.startAngle);
-    copy(s.end_angle, b.endAngle);
-}
+    SweepFields(s, b, copy);
+};
 
-template <class Struct, class Body, class Copy>
-void ClothoidFields(Struct& s, Body& b, Copy copy) {
+constexpr auto ClothoidFields = [](auto& s, auto& b, auto copy) {
     AttributeFields(s, b, copy);
     copy(s.base_x, b.baseX);
     copy(s.base_y, b.baseY);
@@ -115,7 +115,7 @@ void ClothoidFields(Struct& s, Body& b, Copy copy) {
     copy(s.angle, b.angle);
     copy(s.start_length, b.startLength);
     copy(s.end_length, b.endLength);
-}
+};
 
 // The end marker of a report: the feature's own record with kind -1.
 int SendEndMarker(QoSxfFeatureRecord& record, QoSxfFeatureCallback callback, void* user) {
@@ -246,10 +246,7 @@ void CQoSxfLine::Transform(const PlaneTransform& t) {
 }
 
 int CQoSxfLine::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    FillBody(*data_, record->line);
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::line, LineFields);
 }
 
 void CQoSxfLine::FillBody(const LineStruct& s, QoSxfLineBody& body) {
@@ -257,9 +254,7 @@ void CQoSxfLine::FillBody(const LineStruct& s, QoSxfLineBody& body) {
 }
 
 LineStruct CQoSxfLine::FromRecord(const QoSxfFeatureRecord& record) {
-    LineStruct s{};
-    LineFields(s, record.line, FromBody{});
-    return s;
+    return StructByFields<LineStruct>(record.line, LineFields);
 }
 
 // ---- CIRCLE ----
@@ -289,16 +284,11 @@ int CQoSxfCircle::Emit(QoSxfFeatureCallback callback, void* user, const Assembly
 }
 
 int CQoSxfCircle::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    CircleFields(*data_, record->circle, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::circle, CircleFields);
 }
 
 CircleStruct CQoSxfCircle::FromRecord(const QoSxfFeatureRecord& record) {
-    CircleStruct s{};
-    CircleFields(s, record.circle, FromBody{});
-    return s;
+    return StructByFields<CircleStruct>(record.circle, CircleFields);
 }
 
 // ---- ARC ----
@@ -336,16 +326,11 @@ int CQoSxfArc::Emit(QoSxfFeatureCallback callback, void* user, const AssemblyLis
 }
 
 int CQoSxfArc::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    ArcFields(*data_, record->arc, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::arc, ArcFields);
 }
 
 ArcStruct CQoSxfArc::FromRecord(const QoSxfFeatureRecord& record) {
-    ArcStruct s{};
-    ArcFields(s, record.arc, FromBody{});
-    return s;
+    return StructByFields<ArcStruct>(record.arc, ArcFields);
 }
 
 // ---- ELLIPSE ----
@@ -438,16 +423,11 @@ int CQoSxfEllipse::Emit(QoSxfFeatureCallback callback, void* user, const Assembl
 }
 
 int CQoSxfEllipse::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    EllipseFields(*data_, record->ellipse, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::ellipse, EllipseFields);
 }
 
 EllipseStruct CQoSxfEllipse::FromRecord(const QoSxfFeatureRecord& record) {
-    EllipseStruct s{};
-    EllipseFields(s, record.ellipse, FromBody{});
-    return s;
+    return StructByFields<EllipseStruct>(record.ellipse, EllipseFields);
 }
 
 // ---- ELLIPSE_ARC ----
@@ -478,16 +458,11 @@ int CQoSxfEllipseArc::Emit(QoSxfFeatureCallback callback, void* user, const Asse
 }
 
 int CQoSxfEllipseArc::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    EllipseArcFields(*data_, record->ellipseArc, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::ellipseArc, EllipseArcFields);
 }
 
 EllipseArcStruct CQoSxfEllipseArc::FromRecord(const QoSxfFeatureRecord& record) {
-    EllipseArcStruct s{};
-    EllipseArcFields(s, record.ellipseArc, FromBody{});
-    return s;
+    return StructByFields<EllipseArcStruct>(record.ellipseArc, EllipseArcFields);
 }
 
 // ---- POLYLINE ----
@@ -766,14 +741,9 @@ void CQoSxfClothoid::Transform(const PlaneTransform& t) {
 }
 
 int CQoSxfClothoid::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    ClothoidFields(*data_, record->clothoid, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::clothoid, ClothoidFields);
 }
 
 ClothoidStruct CQoSxfClothoid::FromRecord(const QoSxfFeatureRecord& record) {
-    ClothoidStruct s{};
-    ClothoidFields(s, record.clothoid, FromBody{});
-    return s;
+    return StructByFields<ClothoidStruct>(record.clothoid, ClothoidFields);
 }

@@ -44,23 +44,13 @@ struct Boundaries {
 Boundaries BoundariesOf(CQoSxfFeature& f) {
     void* p = f.GetFeatureStruct();
     if (p == nullptr) return {nullptr, nullptr, nullptr};
+    // Every hatch struct names its boundaries alike.
+    const auto of = [](auto* s) { return Boundaries{&s->out_id, &s->number, &s->in_id}; };
     switch (f.kind) {
-        case kQoSxfHatchDefined: {
-            auto* s = static_cast<ExternallyDefinedHatchStruct*>(p);
-            return {&s->out_id, &s->number, &s->in_id};
-        }
-        case kQoSxfHatchFill: {
-            auto* s = static_cast<FillAreaStyleColourStruct*>(p);
-            return {&s->out_id, &s->number, &s->in_id};
-        }
-        case kQoSxfHatchUser: {
-            auto* s = static_cast<FillAreaStyleHatchingStruct*>(p);
-            return {&s->out_id, &s->number, &s->in_id};
-        }
-        case kQoSxfHatchTiles: {
-            auto* s = static_cast<FillAreaStyleTilesStruct*>(p);
-            return {&s->out_id, &s->number, &s->in_id};
-        }
+        case kQoSxfHatchDefined: return of(static_cast<ExternallyDefinedHatchStruct*>(p));
+        case kQoSxfHatchFill: return of(static_cast<FillAreaStyleColourStruct*>(p));
+        case kQoSxfHatchUser: return of(static_cast<FillAreaStyleHatchingStruct*>(p));
+        case kQoSxfHatchTiles: return of(static_cast<FillAreaStyleTilesStruct*>(p));
         default: return {nullptr, nullptr, nullptr};
     }
 }

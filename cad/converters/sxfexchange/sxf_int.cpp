@@ -393,16 +393,23 @@ void CQoSxfInt::ReadTables() {
     }
 }
 
-void CQoSxfInt::ReadCurves() {
-    const QoSxfOpenInfo& o = openInfo_;
+template <class Take>
+void CQoSxfInt::ReadAssemblies(int kind, Take take) {
     for (int end = 0; !end;) {
         void* data = nullptr;
-        const int id = library_->ReadAssemblyName(kAssemblyCurve, &data, &end);
+        const int id = library_->ReadAssemblyName(kind, &data, &end);
         Track(id);
         if (id < 0) {
             if (NoneLeft(id)) break;
             continue;
         }
+        take(id, data);
+    }
+}
+
+void CQoSxfInt::ReadCurves() {
+    const QoSxfOpenInfo& o = openInfo_;
+    ReadAssemblies(kAssemblyCurve, [&](int id, void* data) {
         auto owned = std::make_unique<CQoSxfAssembly>();
         owned->SetCurve(*static_cast<const CompositeCurveStruct*>(data), id);
         library_->DeleteAssembly(kAssemblyCurve, data);
@@ -425,7 +432,7 @@ void CQoSxfInt::ReadCurves() {
             o.assemblyCallback(info, o.assemblyUser);
         }
         CheckAbort();
-    }
+    });
 }
 
 void CQoSxfInt::ReadSymbols() {
@@ -445,14 +452,7 @@ void CQoSxfInt::ReadSymbols() {
     std::unordered_map<std::string, CQoSxfAssembly*> byName;
     // Group symbols (type 3) that a placement has bound already.
     std::unordered_set<std::string> boundGroups;
-    for (int end = 0; !end;) {
-        void* data = nullptr;
-        const int id = library_->ReadAssemblyName(kAssemblySymbol, &data, &end);
-        Track(id);
-        if (id < 0) {
-            if (NoneLeft(id)) break;
-            continue;
-        }
+    ReadAssemblies(kAssemblySymbol, [&](int id, void* data) {
         owned.push_back(std::make_unique<CQoSxfAssembly>());
         CQoSxfAssembly& symbol = *owned.back();
         symbol.SetSymbol(*static_cast<const SfigorgStruct*>(data), id);
@@ -484,7 +484,7 @@ void CQoSxfInt::ReadSymbols() {
             symbol.members.push_back(std::move(f));
         }
         CheckAbort();
-    }
+    });
 
     CheckSymbolNesting(symbols);
     OrderSymbols(symbols, true, [this] {

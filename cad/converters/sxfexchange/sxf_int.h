@@ -83,6 +83,10 @@ private:
     void Track(int result);
     int Read();
     void ReadTables();
+    // Each assembly of the kind as the library reads it, its id and data into take, until
+    // none is left.
+    template <class Take>
+    void ReadAssemblies(int kind, Take take);
     void ReadCurves();
     void ReadSymbols();
     void ReadSheet();

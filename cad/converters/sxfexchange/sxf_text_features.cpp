@@ -57,36 +57,38 @@ int ScaleTextStruct(TextStruct& s, double sx, double sy, double cx, double cy) {
     return 1;
 }
 
+namespace {
+
+// The fields a TEXT struct shares with a dimension's text block under the same names,
+// copied from one to the other (the text whole).
+template <class From, class To>
+void TextPartFields(const From& from, To& to) {
+    const IntoBody copy;
+    copy(from.font, to.font);
+    copy(from.str, to.str);
+    copy(from.text_x, to.text_x);
+    copy(from.text_y, to.text_y);
+    copy(from.height, to.height);
+    copy(from.width, to.width);
+    copy(from.spc, to.spc);
+    copy(from.angle, to.angle);
+    copy(from.slant, to.slant);
+    copy(from.b_pnt, to.b_pnt);
+    copy(from.direct, to.direct);
+}
+
+}  // namespace
+
 TextStruct GetTextPart(const TextBlock& block, std::int32_t layer, std::int32_t color) {
     TextStruct t{};
     t.layer = layer;
     t.color = color;
-    t.font = block.font;
-    std::memcpy(t.str, block.str, kTextSize);
-    t.text_x = block.text_x;
-    t.text_y = block.text_y;
-    t.height = block.height;
-    t.width = block.width;
-    t.spc = block.spc;
-    t.angle = block.angle;
-    t.slant = block.slant;
-    t.b_pnt = block.b_pnt;
-    t.direct = block.direct;
+    TextPartFields(block, t);
     return t;
 }
 
 void SetTextPart(TextBlock& block, const TextStruct& t) {
-    block.font = t.font;
-    std::memcpy(block.str, t.str, kTextSize);
-    block.text_x = t.text_x;
-    block.text_y = t.text_y;
-    block.height = t.height;
-    block.width = t.width;
-    block.spc = t.spc;
-    block.angle = t.angle;
-    block.slant = t.slant;
-    block.b_pnt = t.b_pnt;
-    block.direct = t.direct;
+    TextPartFields(t, block);
 }
 
 // The remainder and quotient truncate toward zero: base point 0 gives column -1, row 0.
@@ -158,8 +160,7 @@ void CQoSxfSymbolDefined::Transform(const PlaneTransform& t) {
 
 namespace {
 
-template <class Struct, class Body, class Copy>
-void SymbolFields(Struct& s, Body& b, Copy copy) {
+constexpr auto SymbolFields = [](auto& s, auto& b, auto copy) {
     copy(s.layer, b.layer);
     copy(s.color, b.color);
     copy(s.color_flag, b.colorFlag);
@@ -168,10 +169,9 @@ void SymbolFields(Struct& s, Body& b, Copy copy) {
     copy(s.start_y, b.y);
     copy(s.rotate_angle, b.angle);
     copy(s.scale, b.scale);
-}
+};
 
-template <class Struct, class Body, class Copy>
-void FigLocateFields(Struct& s, Body& b, Copy copy) {
+constexpr auto FigLocateFields = [](auto& s, auto& b, auto copy) {
     copy(s.layer, b.layer);
     copy(s.name, b.name);
     copy(s.x, b.x);
@@ -179,21 +179,16 @@ void FigLocateFields(Struct& s, Body& b, Copy copy) {
     copy(s.angle, b.angle);
     copy(s.ratio_x, b.scaleX);
     copy(s.ratio_y, b.scaleY);
-}
+};
 
 }  // namespace
 
 int CQoSxfSymbolDefined::FillRecord(QoSxfFeatureRecord* record) {
-    if (record == nullptr || !data_) return 0;
-    BeginRecord(record, *this);
-    SymbolFields(*data_, record->symbolDefined, IntoBody{});
-    return 1;
+    return FillByFields(record, *this, &QoSxfFeatureRecord::symbolDefined, SymbolFields);
 }
 
 ExternallyDefinedSymbolStruct CQoSxfSymbolDefined::FromRecord(const QoSxfFeatureRecord& record) {
-    ExternallyDefinedSymbolStruct s{};
-    SymbolFields(s, record.symbolDefined, FromBody{});
-    return s;
+    return StructByFields<ExternallyDefinedSymbolStruct>(record.symbolDefined, SymbolFields);
 }
 
 // ---- SFIG_LOCATE ----

@@ -391,6 +391,50 @@ int CQoSxfAttrGroupTag::Add(CQoSxfAttrGroupTag* group) {
 }
 
 
+// ---- CQoSxfSetHead ----
+
+int CQoSxfSetHead::SetHeadField(const char* const* dataNames, const char* name, const char* value) {
+    CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
+    return SetField(dataNames, fields, name, value);
+}
+
+int CQoSxfSetHead::GetHeadFields(const char* const* dataNames, CStringArray* names, CStringArray* values,
+                                 int all) const {
+    const CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
+    const int n = GetFields(dataNames, fields, names, values, all);
+    return all != 0 ? 1 : (n == 3 ? 1 : 0);
+}
+
+int CQoSxfSetHead::SetHeadAttributes(const char* name, const char* version, const char* designedBy) {
+    if (Empty(name) || Empty(version) || Empty(designedBy)) return 0;
+    SetHead(name, version, designedBy);
+    return 1;
+}
+
+void CQoSxfSetHead::SetHead(const CString& name, const CString& version, const CString& designedBy) {
+    m_strName = name;
+    m_strVersion = version;
+    m_strDesignedBy = designedBy;
+}
+
+bool CQoSxfSetHead::IsHeadComplete() const {
+    return !m_strName.IsEmpty() && !m_strVersion.IsEmpty() && !m_strDesignedBy.IsEmpty();
+}
+
+bool CQoSxfSetHead::IsHeadEmpty() const {
+    return m_strName.IsEmpty() && m_strVersion.IsEmpty() && m_strDesignedBy.IsEmpty();
+}
+
+void CQoSxfSetHead::EmptyHead() {
+    m_strName.Empty();
+    m_strVersion.Empty();
+    m_strDesignedBy.Empty();
+}
+
+bool CQoSxfSetHead::SameHead(const CQoSxfSetHead& o) const {
+    return m_strName == o.m_strName && m_strVersion == o.m_strVersion && m_strDesignedBy == o.m_strDesignedBy;
+}
+
 // ---- CQoSxfAttrSetHeader ----
 
 CQoSxfAttrSetHeader::CQoSxfAttrSetHeader(const CQoSxfAttrSetHeader& other) = default;
@@ -398,65 +442,46 @@ CQoSxfAttrSetHeader::CQoSxfAttrSetHeader(const CQoSxfAttrSetHeader& other) = def
 CQoSxfAttrSetHeader& CQoSxfAttrSetHeader::operator=(const CQoSxfAttrSetHeader& other) {
     if (this == &other) return *this;
     m_pRoot = other.m_pRoot;
-    m_strName = other.m_strName;
-    m_strVersion = other.m_strVersion;
-    m_strDesignedBy = other.m_strDesignedBy;
+    CQoSxfSetHead::operator=(other);
     m_strID = other.m_strID;
     return *this;
 }
 
 int CQoSxfAttrSetHeader::SetAttribute(const char* name, const char* value) {
-    CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    return SetField(s_DataName, fields, name, value);
+    return SetHeadField(s_DataName, name, value);
 }
 
 int CQoSxfAttrSetHeader::GetAttributes(CStringArray* names, CStringArray* values, int all) const {
-    const CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    const int n = GetFields(s_DataName, fields, names, values, all);
-    return all != 0 ? 1 : (n == 3 ? 1 : 0);
+    return GetHeadFields(s_DataName, names, values, all);
 }
 
 int CQoSxfAttrSetHeader::SetAttributes(const char* name, const char* version, const char* designedBy) {
-    if (Empty(name) || Empty(version) || Empty(designedBy)) return 0;
-    m_strName = name;
-    m_strVersion = version;
-    m_strDesignedBy = designedBy;
-    return 1;
+    return SetHeadAttributes(name, version, designedBy);
 }
 
 int CQoSxfAttrSetHeader::IsValid() const {
-    return !m_strName.IsEmpty() && !m_strVersion.IsEmpty() && !m_strDesignedBy.IsEmpty() &&
-                   !m_strID.IsEmpty()
-               ? 1
-               : 0;
+    return IsHeadComplete() && !m_strID.IsEmpty() ? 1 : 0;
 }
 
 void CQoSxfAttrSetHeader::Init() {
     CQoSxfAttrBase::Init();
-    m_strName.Empty();
-    m_strVersion.Empty();
-    m_strDesignedBy.Empty();
+    EmptyHead();
     m_strID.Empty();
 }
 
 int CQoSxfAttrSetHeader::operator==(const CQoSxfAttrSetHeader& o) const {
-    return m_strName == o.m_strName && m_strVersion == o.m_strVersion && m_strDesignedBy == o.m_strDesignedBy
-               ? 1
-               : 0;
+    return SameHead(o) ? 1 : 0;
 }
 
 // ---- CQoSxfAttributeSetTag ----
 
 CQoSxfAttributeSetTag::CQoSxfAttributeSetTag(const CQoSxfAttributeSetTag& other)
-    : CQoSxfAttrBase(other), CQoSxfAttrChildren(other), m_strName(other.m_strName),
-      m_strVersion(other.m_strVersion), m_strDesignedBy(other.m_strDesignedBy), m_strID(other.m_strID) {}
+    : CQoSxfAttrBase(other), CQoSxfAttrChildren(other), CQoSxfSetHead(other), m_strID(other.m_strID) {}
 
 CQoSxfAttributeSetTag& CQoSxfAttributeSetTag::operator=(const CQoSxfAttributeSetTag& other) {
     if (this == &other) return *this;
     m_pRoot = other.m_pRoot;
-    m_strName = other.m_strName;
-    m_strVersion = other.m_strVersion;
-    m_strDesignedBy = other.m_strDesignedBy;
+    CQoSxfSetHead::operator=(other);
     m_strID = other.m_strID;
     CQoSxfAttrChildren::operator=(other);
     return *this;
@@ -467,8 +492,7 @@ int CQoSxfAttributeSetTag::SetAttribute(const char* name, const char* value) {
         m_strID = value;
         return 1;
     }
-    CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    return SetField(s_DataName, fields, name, value);
+    return SetHeadField(s_DataName, name, value);
 }
 
 int CQoSxfAttributeSetTag::GetAttributes(CStringArray* names, CStringArray* values, int all) const {
@@ -479,35 +503,20 @@ int CQoSxfAttributeSetTag::GetAttributes(CStringArray* names, CStringArray* valu
         }
         return 1;
     }
-    const CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    const int n = GetFields(s_DataName, fields, names, values, all);
-    return all != 0 ? 1 : (n == 3 ? 1 : 0);
+    return GetHeadFields(s_DataName, names, values, all);
 }
 
 int CQoSxfAttributeSetTag::SetAttributes(const char* name, const char* version, const char* designedBy) {
-    if (Empty(name) || Empty(version) || Empty(designedBy)) return 0;
-    SetHead(name, version, designedBy);
-    return 1;
-}
-
-void CQoSxfAttributeSetTag::SetHead(const CString& name, const CString& version, const CString& designedBy) {
-    m_strName = name;
-    m_strVersion = version;
-    m_strDesignedBy = designedBy;
+    return SetHeadAttributes(name, version, designedBy);
 }
 
 int CQoSxfAttributeSetTag::IsValid() const {
-    const bool complete = !m_strName.IsEmpty() && !m_strVersion.IsEmpty() && !m_strDesignedBy.IsEmpty();
-    const bool reference =
-        m_strName.IsEmpty() && m_strVersion.IsEmpty() && m_strDesignedBy.IsEmpty() && !m_strID.IsEmpty();
-    return complete || reference ? 1 : 0;
+    return IsHeadComplete() || (IsHeadEmpty() && !m_strID.IsEmpty()) ? 1 : 0;
 }
 
 void CQoSxfAttributeSetTag::Init() {
     CQoSxfAttrBase::Init();
-    m_strName.Empty();
-    m_strVersion.Empty();
-    m_strDesignedBy.Empty();
+    EmptyHead();
     SxfDeleteTags(m_aChildren);
     m_strID.Empty();
 }
@@ -518,8 +527,7 @@ void CQoSxfAttributeSetTag::SetRootTag(CQoSxfAttributeXMLTag* root) {
 }
 
 int CQoSxfAttributeSetTag::operator==(const CQoSxfAttributeSetTag& o) const {
-    if (!(m_strName == o.m_strName && m_strVersion == o.m_strVersion && m_strDesignedBy == o.m_strDesignedBy))
-        return 0;
+    if (!SameHead(o)) return 0;
     if (m_strID.IsEmpty() != o.m_strID.IsEmpty()) return 0;
     if (!m_strID.IsEmpty() && m_pRoot != nullptr && o.m_pRoot != nullptr) {
         if (m_pRoot != o.m_pRoot) {
@@ -600,17 +608,14 @@ int CQoSxfTargetTag::operator==(const CQoSxfTargetTag& o) const {
 // ---- CQoSxfTargetSetTag ----
 
 CQoSxfTargetSetTag::CQoSxfTargetSetTag(const CQoSxfTargetSetTag& other)
-    : CQoSxfAttrBase(other), m_strName(other.m_strName), m_strVersion(other.m_strVersion),
-      m_strDesignedBy(other.m_strDesignedBy) {
+    : CQoSxfAttrBase(other), CQoSxfSetHead(other) {
     CopyList<CQoSxfTargetTag>(m_aTargets, other.m_aTargets);
 }
 
 CQoSxfTargetSetTag& CQoSxfTargetSetTag::operator=(const CQoSxfTargetSetTag& other) {
     if (this == &other) return *this;
     m_pRoot = other.m_pRoot;
-    m_strName = other.m_strName;
-    m_strVersion = other.m_strVersion;
-    m_strDesignedBy = other.m_strDesignedBy;
+    CQoSxfSetHead::operator=(other);
     CopyList<CQoSxfTargetTag>(m_aTargets, other.m_aTargets);
     return *this;
 }
@@ -618,33 +623,24 @@ CQoSxfTargetSetTag& CQoSxfTargetSetTag::operator=(const CQoSxfTargetSetTag& othe
 CQoSxfTargetSetTag::~CQoSxfTargetSetTag() { SxfDeleteTags(m_aTargets); }
 
 int CQoSxfTargetSetTag::SetAttribute(const char* name, const char* value) {
-    CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    return SetField(s_DataName, fields, name, value);
+    return SetHeadField(s_DataName, name, value);
 }
 
 int CQoSxfTargetSetTag::GetAttributes(CStringArray* names, CStringArray* values, int all) const {
-    const CString* const fields[] = {&m_strName, &m_strVersion, &m_strDesignedBy};
-    const int n = GetFields(s_DataName, fields, names, values, all);
-    return all != 0 ? 1 : (n == 3 ? 1 : 0);
+    return GetHeadFields(s_DataName, names, values, all);
 }
 
 int CQoSxfTargetSetTag::SetAttributes(const char* name, const char* version, const char* designedBy) {
-    if (Empty(name) || Empty(version) || Empty(designedBy)) return 0;
-    m_strName = name;
-    m_strVersion = version;
-    m_strDesignedBy = designedBy;
-    return 1;
+    return SetHeadAttributes(name, version, designedBy);
 }
 
 int CQoSxfTargetSetTag::IsValid() const {
-    return !m_strName.IsEmpty() && !m_strVersion.IsEmpty() && !m_strDesignedBy.IsEmpty() ? 1 : 0;
+    return IsHeadComplete() ? 1 : 0;
 }
 
 void CQoSxfTargetSetTag::Init() {
     CQoSxfAttrBase::Init();
-    m_strName.Empty();
-    m_strVersion.Empty();
-    m_strDesignedBy.Empty();
+    EmptyHead();
     SxfDeleteTags(m_aTargets);
 }
 
@@ -654,10 +650,7 @@ void CQoSxfTargetSetTag::SetRootTag(CQoSxfAttributeXMLTag* root) {
 }
 
 int CQoSxfTargetSetTag::operator==(const CQoSxfTargetSetTag& o) const {
-    return m_strName == o.m_strName && m_strVersion == o.m_strVersion && m_strDesignedBy == o.m_strDesignedBy &&
-                   SameList<CQoSxfTargetTag>(m_aTargets, o.m_aTargets)
-               ? 1
-               : 0;
+    return SameHead(o) && SameList<CQoSxfTargetTag>(m_aTargets, o.m_aTargets) ? 1 : 0;
 }
 
 int CQoSxfTargetSetTag::Add(CQoSxfTargetTag* target) {

@@ -165,7 +165,32 @@ private:
     std::int32_t m_nDepth = 1;
 };
 
-class CQoSxfAttrSetHeader : public CQoSxfAttrBase {
+// The name, version and designedBy that an attribute set, its shared header and a target
+// set carry alike, in the order of their s_DataName.
+class CQoSxfSetHead {
+public:
+    const CString& GetName() const { return m_strName; }
+    const CString& GetVersion() const { return m_strVersion; }
+    const CString& GetDesignedBy() const { return m_strDesignedBy; }
+
+protected:
+    // One of the three named fields set to value: 1, or 0 for another name or a null.
+    int SetHeadField(const char* const* dataNames, const char* name, const char* value);
+    // The three names and values (all, or the non-empty ones) appended: 1 with all, else
+    // when all three are there.
+    int GetHeadFields(const char* const* dataNames, CStringArray* names, CStringArray* values, int all) const;
+    // 0, nothing taken, unless all three are given.
+    int SetHeadAttributes(const char* name, const char* version, const char* designedBy);
+    void SetHead(const CString& name, const CString& version, const CString& designedBy);
+    bool IsHeadComplete() const;
+    bool IsHeadEmpty() const;
+    void EmptyHead();
+    bool SameHead(const CQoSxfSetHead& other) const;
+
+    CString m_strName, m_strVersion, m_strDesignedBy;
+};
+
+class CQoSxfAttrSetHeader : public CQoSxfAttrBase, public CQoSxfSetHead {
     VT_DECLARE_SERIAL(CQoSxfAttrSetHeader)
 
 public:
@@ -185,17 +210,14 @@ public:
     int OutputText(std::FILE* file, int level) const;
     void Serialize(CArchive& ar) override;
 
-    const CString& GetName() const { return m_strName; }
-    const CString& GetVersion() const { return m_strVersion; }
-    const CString& GetDesignedBy() const { return m_strDesignedBy; }
     const CString& GetID() const { return m_strID; }
     void SetID(const char* id) { m_strID = id; }
 
 private:
-    CString m_strName, m_strVersion, m_strDesignedBy, m_strID;
+    CString m_strID;
 };
 
-class CQoSxfAttributeSetTag : public CQoSxfAttrBase, public CQoSxfAttrChildren {
+class CQoSxfAttributeSetTag : public CQoSxfAttrBase, public CQoSxfAttrChildren, public CQoSxfSetHead {
     VT_DECLARE_SERIAL(CQoSxfAttributeSetTag)
 
 public:
@@ -221,16 +243,12 @@ public:
     // The group keeps its depth.
     int Add(CQoSxfAttrGroupTag* group);
 
-    const CString& GetName() const { return m_strName; }
-    const CString& GetVersion() const { return m_strVersion; }
-    const CString& GetDesignedBy() const { return m_strDesignedBy; }
     const CString& GetID() const { return m_strID; }
     void SetID(const char* id) { m_strID = id; }
     // Takes over a header's name, version and designedBy.
-    void SetHead(const CString& name, const CString& version, const CString& designedBy);
+    using CQoSxfSetHead::SetHead;
 
 private:
-    CString m_strName, m_strVersion, m_strDesignedBy;
     CString m_strID;
 };
 
@@ -265,7 +283,7 @@ private:
     CString m_strID, m_strMemo;
 };
 
-class CQoSxfTargetSetTag : public CQoSxfAttrBase {
+class CQoSxfTargetSetTag : public CQoSxfAttrBase, public CQoSxfSetHead {
     VT_DECLARE_SERIAL(CQoSxfTargetSetTag)
 
 public:
@@ -297,7 +315,6 @@ public:
     void RemoveAll();
 
 private:
-    CString m_strName, m_strVersion, m_strDesignedBy;
     CObArray m_aTargets;
 };
 

@@ -10,6 +10,7 @@
 #include "cad/converters/sxf/conv/sxf_codes.h"
 #include "cad/converters/sxf/procs/sxf_clothoid_proc.h"
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
@@ -387,8 +388,9 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
     const int layer = static_cast<std::uint16_t>(record->GetLayNo() + 1);
     LinAttr attr{};
     record->GetLineAttr(&attr);
-    switch (record->GetEtype()) {
-        case kEtypePoint: {
+    return DispatchEtype(record->GetEtype(), [&](auto kind) -> int {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypePoint>) {
             PntAttr p{};
             record->GetPointAttr(&p);
             DPoint at{};
@@ -402,8 +404,7 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             f.pointMarker.rotation = 0.0;
             f.pointMarker.scale = 1.0;
             return 1;
-        }
-        case kEtypeLine: {
+        } else if constexpr (IsEtype<K, kEtypeLine>) {
             const DtLine l = *record->GetDtLine();
             f.kind = kQoSxfLine;
             SetFeatureLine(f.line, f, layer, attr);
@@ -412,8 +413,7 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             f.line.endX = l.End.x;
             f.line.endY = l.End.y;
             return 1;
-        }
-        case kEtypeArc: {
+        } else if constexpr (IsEtype<K, kEtypeArc>) {
             DtArc a = *record->RefDtArc();
             const int full = FullTest(a.Condition, a.As, a.Ae);
             if (full < 0) return 0;
@@ -436,8 +436,7 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             f.arc.startAngle = NormalizeAngle360(a.As);
             f.arc.endAngle = NormalizeAngle360(a.Ae);
             return 1;
-        }
-        case kEtypeEllipse: {
+        } else if constexpr (IsEtype<K, kEtypeEllipse>) {
             DtEllipse e = *record->RefDtEllipse();
             const int full = FullTest(e.Condition, e.As, e.Ae);
             if (full < 0) return 0;
@@ -464,8 +463,7 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             b.startAngle = NormalizeAngle360(e.As);
             b.endAngle = NormalizeAngle360(e.Ae);
             return 1;
-        }
-        case kEtypeChar: {
+        } else if constexpr (IsEtype<K, kEtypeChar>) {
             const DtbRecChar* c = record->RefDtbRecChar();
             auto& t = f.text;
             f.kind = kQoSxfText;
@@ -484,8 +482,7 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             t.direction = c->Info.Attr.Option & 1;
             t.angle = TextAngle(c->Info.Slope, std::fmax(c->Info.Height, c->Info.Width));
             return 1;
-        }
-        case kEtypePolyLine: {
+        } else if constexpr (IsEtype<K, kEtypePolyLine>) {
             // A clothoid polyline goes back as its clothoid, under either name it is kept.
             if (record->IsSubExAttrEmpty() == 0) {
                 for (const char* entry : {kDtZuClothoidEntry, kSxfClothoidEntry}) {
@@ -527,15 +524,15 @@ int qoSxfRecordToCurve(CQoDtbRecord* record, const char* text, QoSxfFeatureRecor
             f.polyline.count = n;
             f.polyline.points = points;
             return 1;
-        }
-        case kEtypeNode:
+        } else if constexpr (IsEtype<K, kEtypeNode>) {
             f.kind = kQoSxfFigLocate;
             f.figLocate.layer = layer;
             qoCopyString(f.figLocate.name, text != nullptr ? text : "", kQoSxfTextSize, 1);
             f.figLocate.scaleX = 1.0;
             f.figLocate.scaleY = 1.0;
             return 1;
-        default:
+        } else {
             return 1;
-    }
+        }
+    });
 }

@@ -8,6 +8,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -211,22 +212,19 @@ int CQoSfcConv::ReadCurve(QoSxfFeatureRecord* feature, SxfReadContext* c) {
     CQoDtbRecord record;
     char name[kSxfNameBufferBytes] = {};
     if (PrepareRecord(*feature, c->figure, &record, name) == 0) return 0;
-    switch (record.GetEtype()) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
+    return DispatchEtype(record.GetEtype(), [&](auto kind) -> int {
+        using K = decltype(kind);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
             return ChainMember(record, c, workNo);
-        case kEtypeNode: {
+        } else if constexpr (IsEtype<K, kEtypeNode>) {
             c->lastMember.reset();
             const long n = ctrl->Write(workNo, record);
             if (n <= 0) return 0;
             return work != nullptr && work->BeginNode(static_cast<std::uint32_t>(n)) > 0 ? 7 : 3;
-        }
-        default:
+        } else {
             return 1;
-    }
+        }
+    });
 }
 
 std::int32_t ReadCurveMember(QoSxfFeatureRecord* feature, void* context) {

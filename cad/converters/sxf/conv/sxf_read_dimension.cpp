@@ -539,6 +539,25 @@ int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
 
 // ---- radius and diameter ---------------------------------------------------------------------
 
+namespace {
+
+// Builds a radius or diameter dimension (`lineFlag` sets its line flag) on the circle of
+// the radius about the line's start, placed at the middle of the line its text stands on:
+// the second half line when there is one. False when it cannot be built.
+template <class Dim, class LineFlag>
+bool BuildRoundDimension(Dim& dim, DimSources& s, const DtLine& line, double radius, LineFlag lineFlag) {
+    dim.SetDimInfo(&s.info);
+    lineFlag();
+    const CDtArc target(&line.Start, radius, 360, 0, 1, 0);
+    dim.SetTarget(&target);
+    DtLine placeLine = line;
+    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
+    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
+    return dim.MakeDimension(place, nullptr, nullptr) != 0;
+}
+
+}  // namespace
+
 int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                     SxfReadContext* context) {
     if (!Usable(feature, context)) return 0;
@@ -577,14 +596,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
 
     CQoDimRadius dim(s.fig);
-    dim.SetDimInfo(&s.info);
-    dim.SetRadLineFlag(1);
-    const CDtArc target(&line.Start, Length(line.Start, line.End), 360, 0, 1, 0);
-    dim.SetTarget(&target);
-    DtLine placeLine = line;
-    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
-    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
-    if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
+    if (!BuildRoundDimension(dim, s, line, Length(line.Start, line.End), [&] { dim.SetRadLineFlag(1); })) {
         ReportBuildFailure(context, *feature);
         return 0;
     }
@@ -639,14 +651,7 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
 
     CQoDimDiameter dim(s.fig);
-    dim.SetDimInfo(&s.info);
-    dim.SetDiaLineFlag(1);
-    const CDtArc target(&line.Start, Length(line.Start, line.End) / 2, 360, 0, 1, 0);
-    dim.SetTarget(&target);
-    DtLine placeLine = line;
-    if (s.half2.GetEtype() == kEtypeLine) s.half2.GetDtLine(&placeLine);
-    const DPoint place{(placeLine.Start.x + placeLine.End.x) / 2, (placeLine.Start.y + placeLine.End.y) / 2};
-    if (dim.MakeDimension(place, nullptr, nullptr) == 0) {
+    if (!BuildRoundDimension(dim, s, line, Length(line.Start, line.End) / 2, [&] { dim.SetDiaLineFlag(1); })) {
         ReportBuildFailure(context, *feature);
         return 0;
     }
@@ -681,6 +686,28 @@ bool SetupLeader(CQoSfcConv& conv, const QoSxfFeatureRecord& feature, const Body
     return true;
 }
 
+// What a label's and a balloon's blocks take alike from the body (at least two vertices).
+template <class Node, class Body>
+void LeaderNode(Node& node, const Body& b) {
+    node.version = kSxfDimVersion;
+    node.count = static_cast<std::uint32_t>(b.count);
+    node.first = {b.vertices[0].x, b.vertices[0].y};
+    node.mark = static_cast<std::uint32_t>(b.arrowCode);
+    node.size = b.arrowSize;
+    node.text = static_cast<std::uint32_t>(b.text.flag);
+}
+
+// The leader's vertices but the last.
+template <class Body>
+CDtPolyLine LeaderBeforeEnd(const Body& b) {
+    CDtPolyLine leader;
+    for (int i = 0; i + 1 < b.count; ++i) {
+        const DPoint p{b.vertices[i].x, b.vertices[i].y};
+        leader.AddPoint(&p);
+    }
+    return leader;
+}
+
 CString LeaderText(const DimSources& s, int flag) {
     CString text;
     if (flag == 1 && s.text.GetEtype() == kEtypeChar) s.text.GetDtCharString(text);
@@ -710,21 +737,12 @@ int CQoSfcConv::ReadLabel(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* featu
     const QoSxfLabelBody& b = feature->label;
     if (b.vertices == nullptr || b.count < 2) return 0;
     SxfDimLabelParam node;
-    node.version = kSxfDimVersion;
-    node.count = static_cast<std::uint32_t>(b.count);
-    node.first = {b.vertices[0].x, b.vertices[0].y};
+    LeaderNode(node, b);
     node.second = {b.vertices[1].x, b.vertices[1].y};
-    node.mark = static_cast<std::uint32_t>(b.arrowCode);
-    node.size = b.arrowSize;
-    node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
     if (!SetupLeader(*this, *feature, b, &s)) return 0;
-    CDtPolyLine leader;
-    for (int i = 0; i + 1 < b.count; ++i) {
-        const DPoint p{b.vertices[i].x, b.vertices[i].y};
-        leader.AddPoint(&p);
-    }
+    const CDtPolyLine leader = LeaderBeforeEnd(b);
     const DPoint end{b.vertices[b.count - 1].x, b.vertices[b.count - 1].y};
     s.main.SetDtPolyLine(leader);
     s.main.SetTip(s.tips, 0);
@@ -754,23 +772,14 @@ int CQoSfcConv::ReadBalloon(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* fea
     const QoSxfBalloonBody& b = feature->balloon;
     if (b.vertices == nullptr || b.count < 2) return 0;
     SxfDimBalloonParam node;
-    node.version = kSxfDimVersion;
+    LeaderNode(node, b);
     node.centre = {b.centerX, b.centerY};
     node.radius = b.radius;
-    node.count = static_cast<std::uint32_t>(b.count);
-    node.first = {b.vertices[0].x, b.vertices[0].y};
     node.last = {b.vertices[b.count - 1].x, b.vertices[b.count - 1].y};
-    node.mark = static_cast<std::uint32_t>(b.arrowCode);
-    node.size = b.arrowSize;
-    node.text = static_cast<std::uint32_t>(b.text.flag);
 
     DimSources s(context->figure);
     if (!SetupLeader(*this, *feature, b, &s)) return 0;
-    CDtPolyLine leader;
-    for (int i = 0; i + 1 < b.count; ++i) {
-        const DPoint p{b.vertices[i].x, b.vertices[i].y};
-        leader.AddPoint(&p);
-    }
+    CDtPolyLine leader = LeaderBeforeEnd(b);
     leader.AddPoint(&node.centre);
     s.main.SetDtPolyLine(leader);
     s.main.SetTip(s.tips, 0);

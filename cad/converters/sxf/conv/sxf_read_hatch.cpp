@@ -79,13 +79,17 @@ int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatch
     param.Option = 1;
     int layerCode = 0, outer = 0, innerCount = 0, borderColour = 0;
     const std::int32_t* inner = nullptr;
+    // The layer and the boundary curves every hatch body begins with.
+    const auto region = [&](const auto& h) {
+        layerCode = h.layer;
+        outer = h.outerId;
+        innerCount = h.innerCount;
+        inner = h.innerIds;
+    };
     switch (f->kind) {
         case kQoSxfHatchDefined: {
             const QoSxfHatchDefinedBody& h = f->hatchDefined;
-            layerCode = h.layer;
-            outer = h.outerId;
-            innerCount = h.innerCount;
-            inner = h.innerIds;
+            region(h);
             const std::vector<StyleSet> sets = StyleSets(h.name);
             if (std::strcmp(h.name, "Area_control") == 0) {
                 param.Type = CQoHatching::AreaControl;
@@ -114,10 +118,7 @@ int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatch
         }
         case kQoSxfHatchFill: {
             const QoSxfHatchFillBody& h = f->hatchFill;
-            layerCode = h.layer;
-            outer = h.outerId;
-            innerCount = h.innerCount;
-            inner = h.innerIds;
+            region(h);
             param.Type = CQoHatching::Fill;
             param.Fill.Attr.Pen = defaultPen;
             param.Fill.Attr.ColorNo = colourOf(h.color);
@@ -127,10 +128,7 @@ int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatch
         }
         case kQoSxfHatchUser: {
             const QoSxfHatchUserBody& h = f->hatchUser;
-            layerCode = h.layer;
-            outer = h.outerId;
-            innerCount = h.innerCount;
-            inner = h.innerIds;
+            region(h);
             param.Type = CQoHatching::Line2;
             const int n = std::clamp(h.count, 0, kQoSxfHatchSets);
             param.SxfLine.nLine = h.count;
@@ -149,10 +147,7 @@ int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatch
         }
         case kQoSxfHatchTiles: {
             const QoSxfHatchTilesBody& h = f->hatchTiles;
-            layerCode = h.layer;
-            outer = h.outerId;
-            innerCount = h.innerCount;
-            inner = h.innerIds;
+            region(h);
             param.Type = CQoHatching::Pattern;
             _HatchPattern& p = param.Pattern;
             p.Option = 1;

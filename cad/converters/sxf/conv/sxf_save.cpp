@@ -28,6 +28,7 @@
 #include "cad/converters/sxf/procs/sxf_marker.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/converters/sxf/procs/sxf_undef_symbol.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -75,27 +76,16 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
         layer->SetUsed(1);
     const int kind = record->GetEtype();
     int p = -1, c = -1, s = -1, f = -1;
-    switch (kind) {
-        case kEtypePoint:
+    DispatchEtype(record->GetEtype(), [&](auto k) {
+        using K = decltype(k);
+        constexpr bool lined = IsEtype<K, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>;
+        if constexpr (lined || IsEtype<K, kEtypePoint, kEtypeChar>) {
             p = record->GetPen();
             c = record->GetColorNo();
-            break;
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine:
-            p = record->GetPen();
-            c = record->GetColorNo();
-            s = record->GetLineStyle();
-            break;
-        case kEtypeChar:
-            p = record->GetPen();
-            c = record->GetColorNo();
-            f = record->RefDtbRecChar()->StyleNo;
-            break;
-        default:
-            break;
-    }
+        }
+        if constexpr (lined) s = record->GetLineStyle();
+        if constexpr (IsEtype<K, kEtypeChar>) f = record->RefDtbRecChar()->StyleNo;
+    });
     if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15)
         conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
     if (c < 1 && p >= 0 && p <= 15) {
@@ -386,32 +376,28 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             return 0;
         }
     }
-    switch (kind) {
-        case kEtypePoint:
-        case kEtypeLine:
-        case kEtypeArc:
-        case kEtypeEllipse:
-        case kEtypePolyLine: {
+    return DispatchEtype(record->GetEtype(), [&](auto k) -> int {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
             // Clothoids are SXF 3.1 curves: before that the polyline goes out plain.
-            if (kind == kEtypePolyLine && conv.m_nOutputVer < 2) record->DelSubExAttr(kDtZuClothoidEntry);
+            if (IsEtype<K, kEtypePolyLine> && conv.m_nOutputVer < 2) record->DelSubExAttr(kDtZuClothoidEntry);
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
             const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
             const int lineType =
-                kind == kEtypePoint ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
+                IsEtype<K, kEtypePoint> ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
             const int width = conv.GetPenWidthCode(record->GetPen() & 15);
             SxfSetFeatureCodes(f, layer, SxfAtLeastOne(colour), SxfAtLeastOne(lineType), SxfAtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
             SxfFreeFeaturePoints(f);
             if (added <= 0) return -1;
             // SXF has no line ends: their shapes follow as features of their own.
-            if (kind != kEtypePoint) WriteRecordTips(*w, record, width);
+            if (!IsEtype<K, kEtypePoint>) WriteRecordTips(*w, record, width);
             return 0;
-        }
-        case kEtypeChar:
+        } else if constexpr (IsEtype<K, kEtypeChar>) {
             return WriteTextPieces(*w, record, layer) ? 0 : -1;
-        case kEtypeNode: {
+        } else if constexpr (IsEtype<K, kEtypeNode>) {
             const int type = record->GetNodeType();
             const char* name = record->GetDtNode();
             if (type == 5) {
@@ -441,10 +427,10 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
                 if (written != -2) return written;
             }
             return WriteCompositeNode(*w, local, record, contour);
-        }
-        default:
+        } else {
             return 0;
-    }
+        }
+    });
 }
 
 }  // namespace

@@ -17,6 +17,7 @@
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_union_proc.h"
@@ -126,49 +127,30 @@ std::vector<Seen> Records(CQoFig& fig) {
             const int pen = r->GetPen() & 15;
             const int c = r->GetColorNo();
             s.rgb = colors.Palette[c >= 1 && c <= 256 ? c - 1 : colors.Pen[pen].PenIndex];
-            switch (s.kind) {
-                case kEtypePoint: {
-                    DPoint at{};
-                    r->GetDtPoint(&at);
-                    s.geometry = {at.x, at.y, static_cast<double>(r->GetPointStyle())};
-                    break;
-                }
-                case kEtypeLine: {
-                    const DtLine& l = *r->RefDtLine();
-                    s.geometry = {l.Start.x, l.Start.y, l.End.x, l.End.y};
-                    break;
-                }
-                case kEtypeArc: {
-                    const DtArc& a = *r->RefDtArc();
-                    s.geometry = {a.Center.x, a.Center.y, a.R, a.As, a.Ae};
-                    break;
-                }
-                case kEtypeEllipse: {
-                    const DtEllipse& e = *r->RefDtEllipse();
-                    s.geometry = {e.Center.x, e.Center.y, e.Rl, e.Rs, e.Angle};
-                    break;
-                }
-                case kEtypePolyLine: {
-                    const DtPolyLine* p = r->GetDtPolyLine();
-                    for (int i = 0; i < p->Count; ++i) {
-                        s.geometry.push_back(p->Points[i].x);
-                        s.geometry.push_back(p->Points[i].y);
-                    }
-                    s.geometry.push_back((p->Condition & kDtPolyClosed) != 0 ? 1 : 0);
-                    break;
-                }
-                case kEtypeChar: {
-                    const DtbRecChar* t = r->RefDtbRecChar();
-                    s.geometry = {t->Base.x, t->Base.y, t->Info.Height, t->Info.Width,
-                                  t->Info.Slope};
-                    CString text;
-                    r->GetDtCharString(text);
-                    s.text = static_cast<const char*>(text);
-                    break;
-                }
-                default:
-                    break;
-            }
+            VisitDtbRecord(*r->GetDtbRecordPtr(),
+                           DtElemCases{
+                               [&](const DPoint& at) {
+                                   s.geometry = {at.x, at.y, static_cast<double>(r->GetPointStyle())};
+                               },
+                               [&](const DtLine& l) { s.geometry = {l.Start.x, l.Start.y, l.End.x, l.End.y}; },
+                               [&](const DtArc& a) { s.geometry = {a.Center.x, a.Center.y, a.R, a.As, a.Ae}; },
+                               [&](const DtEllipse& e) {
+                                   s.geometry = {e.Center.x, e.Center.y, e.Rl, e.Rs, e.Angle};
+                               },
+                               [&](const DtPolyLine& p) {
+                                   for (int i = 0; i < p.Count; ++i) {
+                                       s.geometry.push_back(p.Points[i].x);
+                                       s.geometry.push_back(p.Points[i].y);
+                                   }
+                                   s.geometry.push_back((p.Condition & kDtPolyClosed) != 0 ? 1 : 0);
+                               },
+                               [&](const DtbRecChar& t) {
+                                   s.geometry = {t.Base.x, t.Base.y, t.Info.Height, t.Info.Width, t.Info.Slope};
+                                   CString text;
+                                   r->GetDtCharString(text);
+                                   s.text = static_cast<const char*>(text);
+                               },
+                               [](const DtNoElem&) {}});
             if (s.kind != kEtypeChar) {
                 s.width = colors.Pen[pen].PenWidth;
                 if (const CQoLineStyle* st = w->fig->GetLineStyleCtrl()->GetStyle(

@@ -178,6 +178,15 @@ void ApplyWords(QoSxfFeatureRecord& f, const Words& w) {
     WithBody(f, [&](auto& b) { SetWords(b, w.layer, w.colour, w.lineType, w.width, w.font); });
 }
 
+// The words of a feature written back from a dimension node's records: without a text or
+// its font code, font 1.
+void ApplyNodeWords(CQoSfcConv& conv, CQoFig* fig, QoSxfFeatureRecord& f, const CQoDtbRecord* line,
+                    const CQoDtbRecord* text) {
+    Words words = AttributeWords(conv, fig, line, text);
+    if (words.font <= 0) words.font = 1;
+    ApplyWords(f, words);
+}
+
 // The text step: the dimension's text into the record, the record added, then the further
 // lines of the text as TEXT features. The add result of the dimension record.
 int AddWithText(CQoSfcConv& conv, CQoFig* fig, REGISTERFEATUREPARAM* param, QoSxfFeatureRecord& f,
@@ -1041,9 +1050,7 @@ int CQoSfcConv::WriteDimLinearRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM*
     const DPoint* ends = t.ends;
     const CQoDtbRecord* const* ext = t.ext;
     if (dimLine == nullptr) return 0;
-    Words words = AttributeWords(*this, fig, dimLine, nullptr);
-    words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, dimLine, nullptr);
     b.startX = ends[0].x, b.startY = ends[0].y, b.endX = ends[1].x, b.endY = ends[1].y;
     QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
     const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
@@ -1121,9 +1128,7 @@ int CQoSfcConv::WriteDimAngularRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM
     for (int k = 0; k < 2; ++k)
         if (CDtPoint(DPoint{arrows[k]->x, arrows[k]->y}) == storedArrows[k]->position)
             arrows[k]->x = storedArrows[k]->position.x, arrows[k]->y = storedArrows[k]->position.y;
-    Words words = AttributeWords(*this, fig, dimArc, nullptr);
-    words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, dimArc, nullptr);
     QoSxfExtensionLine* exts[2] = {&b.extension1, &b.extension2};
     const SxfDimExtLine* storedExt[2] = {&stored.ext1, &stored.ext2};
     for (int k = 0; k < 2; ++k)
@@ -1182,9 +1187,7 @@ int CQoSfcConv::WriteDimRadiusRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM*
         }
     }
     if (dimLine == nullptr) return 0;
-    Words words = AttributeWords(*this, fig, dimLine, text);
-    if (words.font <= 0) words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, dimLine, text);
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
 
@@ -1203,9 +1206,7 @@ int CQoSfcConv::WriteDimDiameterRecord(CQoDtbRecord* record, REGISTERFEATUREPARA
     const CQoDtbRecord* text = t.text;
     const DPoint* ends = t.ends;
     if (dimLine == nullptr) return 0;
-    Words words = AttributeWords(*this, fig, dimLine, text);
-    if (words.font <= 0) words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, dimLine, text);
     b.startX = ends[0].x, b.startY = ends[0].y, b.endX = ends[1].x, b.endY = ends[1].y;
     return AddWithText(*this, fig, param, f, text, true, nullptr);
 }
@@ -1245,9 +1246,7 @@ int CQoSfcConv::WriteDimLabelRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM* 
     if (vertices.size() < 2) return 0;
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfLabel;
-    Words words = AttributeWords(*this, fig, leader, text);
-    if (words.font <= 0) words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, leader, text);
     f.label.arrowSize = tip.startSize;
     f.label.arrowCode = leader->GetTips() != 0 ? GetSxfArrowCode(fig, static_cast<unsigned>(leader->GetTips())) : 0;
     if (f.label.arrowCode == 0) {
@@ -1285,9 +1284,7 @@ int CQoSfcConv::WriteDimBalloonRecord(CQoDtbRecord* record, REGISTERFEATUREPARAM
     if (arc == nullptr || leader == nullptr) return 0;
     std::vector<QoSxfPoint> vertices = ChildVertices(*leader);
     if (vertices.size() < 2) return 0;
-    Words words = AttributeWords(*this, fig, leader, text);
-    if (words.font <= 0) words.font = 1;
-    ApplyWords(f, words);
+    ApplyNodeWords(*this, fig, f, leader, text);
     DtArc a{};
     arc->GetDtArc(&a);
     f.balloon.centerX = a.Center.x, f.balloon.centerY = a.Center.y, f.balloon.radius = a.R;

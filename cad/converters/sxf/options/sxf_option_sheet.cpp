@@ -1,6 +1,8 @@
 #include "cad/converters/sxf/options/sxf_option_sheet.h"
 
 #include <filesystem>
+#include <utility>
+#include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
@@ -19,22 +21,22 @@ constexpr int kLabelId = 1101, kListId = 1102, kCopyId = 1103, kDeleteId = 1104;
 // The two page templates of the library, registered while it loads.
 struct PageTemplates {
     PageTemplates() {
-        CDialogTemplate load;
-        load.caption = "読み込み";
-        load.cx = 215;
-        load.cy = 44;
-        load.SetFont("ＭＳ Ｐゴシック", 9);
-        load.items = {{DialogItem::GroupBox, -1, "オプション", 5, 5, 205, 34, {}},
-                      {DialogItem::CheckBox, 23000, "SXF属性は属性分配する", 11, 20, 89, 10, {}}};
-        RegisterDialogTemplate(kSavrelDialogModule, kSxfLoadPageId, load);
-        CDialogTemplate save;
-        save.caption = "書き出し";
-        save.cx = 215;
-        save.cy = 37;
-        save.SetFont("ＭＳ Ｐゴシック", 9);
-        save.items = {{DialogItem::Static, -1, "バージョン(&V)：", 5, 13, 44, 8, {}},
-                      {DialogItem::DropDownCombo, 23001, "", 70, 11, 60, 55, {"Ver 2.0", "Ver 3.0", "Ver 3.1"}}};
-        RegisterDialogTemplate(kSavrelDialogModule, kSxfSavePageId, save);
+        Register(kSxfLoadPageId, "読み込み", 44,
+                 {{DialogItem::GroupBox, -1, "オプション", 5, 5, 205, 34, {}},
+                  {DialogItem::CheckBox, 23000, "SXF属性は属性分配する", 11, 20, 89, 10, {}}});
+        Register(kSxfSavePageId, "書き出し", 37,
+                 {{DialogItem::Static, -1, "バージョン(&V)：", 5, 13, 44, 8, {}},
+                  {DialogItem::DropDownCombo, 23001, "", 70, 11, 60, 55, {"Ver 2.0", "Ver 3.0", "Ver 3.1"}}});
+    }
+    // A page 215 units wide in the library's font.
+    static void Register(unsigned id, const char* caption, int cy, std::vector<DialogItem> items) {
+        CDialogTemplate page;
+        page.caption = caption;
+        page.cx = 215;
+        page.cy = cy;
+        page.SetFont("ＭＳ Ｐゴシック", 9);
+        page.items = std::move(items);
+        RegisterDialogTemplate(kSavrelDialogModule, id, page);
     }
 };
 const PageTemplates g_pageTemplates;

@@ -14,6 +14,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_elem_records.h"
 #include "cad/kernel/geom/dt_point.h"
@@ -53,35 +54,42 @@ template <class F>
 void Arr(SxfDimArrow& a, F& f) {
     if (a.direction != 0) f(a.position);
 }
-template <class F>
-void Points(SxfDimLinearParam& b, F f) {
+// The measured span of a linear, radius or diameter block.
+template <class B, class F>
+void Span(B& b, F& f) {
     f(b.start);
     f(b.end);
-    Ext(b.ext1, f);
-    Ext(b.ext2, f);
+}
+template <class B, class F>
+void TwoArrows(B& b, F& f) {
     Arr(b.arrow1, f);
     Arr(b.arrow2, f);
+}
+template <class B, class F>
+void ExtensionsAndArrows(B& b, F& f) {
+    Ext(b.ext1, f);
+    Ext(b.ext2, f);
+    TwoArrows(b, f);
+}
+template <class F>
+void Points(SxfDimLinearParam& b, F f) {
+    Span(b, f);
+    ExtensionsAndArrows(b, f);
 }
 // The arc centre is visited apart from the other points, as a turn moves the arc whole.
 template <class F>
 void Points(SxfDimAngularParam& b, F f) {
-    Ext(b.ext1, f);
-    Ext(b.ext2, f);
-    Arr(b.arrow1, f);
-    Arr(b.arrow2, f);
+    ExtensionsAndArrows(b, f);
 }
 template <class F>
 void Points(SxfDimRadiusParam& b, F f) {
-    f(b.start);
-    f(b.end);
+    Span(b, f);
     Arr(b.arrow, f);
 }
 template <class F>
 void Points(SxfDimDiameterParam& b, F f) {
-    f(b.start);
-    f(b.end);
-    Arr(b.arrow1, f);
-    Arr(b.arrow2, f);
+    Span(b, f);
+    TwoArrows(b, f);
 }
 template <class F>
 void Points(SxfDimLabelParam& b, F f) {
@@ -127,51 +135,37 @@ const CQoArrangeParam& Identity() {
 // polyline, 4 ellipse, 6 polyline with its points in the following slots); the slots used,
 // 0 for any other kind.
 int TipItemRecord(const MarkData& m, int index, CQoDtbRecord* out) {
-    const DtElem& item = m.items[index];
-    switch (m.kinds[index]) {
-        case kDtElemLine: {
-            const DtLine l = item.Line;
-            out->SetDtLine(&l);
-            return 1;
-        }
-        case kDtElemArc: {
-            const DtArc a = item.Arc;
-            out->SetDtArc(&a);
-            return 1;
-        }
-        case kDtElemRect: {
-            const DRect r = item.Rect;
-            DPoint corners[4] = {{r.Min.x, r.Min.y}, {r.Max.x, r.Min.y}, {r.Max.x, r.Max.y}, {r.Min.x, r.Max.y}};
-            DtPolyLine pl{};
-            pl.Count = 4;
-            pl.Points = corners;
-            pl.Condition = 1;
-            out->SetDtPolyLine(&pl);
-            return 1;
-        }
-        case kDtElemEllipse: {
-            const DtEllipse e = item.Ellipse;
-            out->SetDtEllipse(&e);
-            return 1;
-        }
-        case kDtElemPolyLineFirst: {
-            // The points run on from byte 16 of the head into the slots that follow.
-            const int room = (m.count - index) * static_cast<int>(sizeof(DtElem)) - 16;
-            const int n = std::max(0, std::min(item.PolyLineFirst.Count, room / static_cast<int>(sizeof(DPoint))));
-            std::vector<DPoint> points(static_cast<std::size_t>(n));
-            if (n > 0)
-                std::memcpy(points.data(), reinterpret_cast<const unsigned char*>(&m.items[index]) + 16,
-                            points.size() * sizeof(DPoint));
-            DtPolyLine pl{};
-            pl.Count = n;
-            pl.Points = points.data();
-            pl.Condition = item.PolyLineFirst.Condition;
-            out->SetDtPolyLine(&pl);
-            return std::max(1, (n + 1 + 3) / 4);
-        }
-        default:
-            return 0;
-    }
+    return VisitDtElem(
+        m.kinds[index], m.items[index],
+        DtElemCases{[&](const DtLine& l) { out->SetDtLine(&l); return 1; },
+                    [&](const DtArc& a) { out->SetDtArc(&a); return 1; },
+                    [&](const DRect& r) {
+                        DPoint corners[4] = {
+                            {r.Min.x, r.Min.y}, {r.Max.x, r.Min.y}, {r.Max.x, r.Max.y}, {r.Min.x, r.Max.y}};
+                        DtPolyLine pl{};
+                        pl.Count = 4;
+                        pl.Points = corners;
+                        pl.Condition = 1;
+                        out->SetDtPolyLine(&pl);
+                        return 1;
+                    },
+                    [&](const DtEllipse& e) { out->SetDtEllipse(&e); return 1; },
+                    [&](const DtPolyLine_First& first) {
+                        // The points run on from byte 16 of the head into the slots that follow.
+                        const int room = (m.count - index) * static_cast<int>(sizeof(DtElem)) - 16;
+                        const int n = std::max(0, std::min(first.Count, room / static_cast<int>(sizeof(DPoint))));
+                        std::vector<DPoint> points(static_cast<std::size_t>(n));
+                        if (n > 0)
+                            std::memcpy(points.data(), reinterpret_cast<const unsigned char*>(&m.items[index]) + 16,
+                                        points.size() * sizeof(DPoint));
+                        DtPolyLine pl{};
+                        pl.Count = n;
+                        pl.Points = points.data();
+                        pl.Condition = first.Condition;
+                        out->SetDtPolyLine(&pl);
+                        return std::max(1, (n + 1 + 3) / 4);
+                    },
+                    [](const auto&) { return 0; }});
 }
 
 }  // namespace

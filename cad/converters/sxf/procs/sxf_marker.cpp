@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/sch_point.h"
 #include "cad/kernel/edit/qo_entity_property.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -178,33 +179,18 @@ int PlacePieces(DtElement (&e)[5], int kind, double f, double angle, const DPoin
 
 // The drawn or written record of a piece.
 void PieceRecord(CQoDtbRecord& out, const DtElement& e, const PntAttr& attr) {
-    switch (e.Kind) {
-        case kDtElemPoint: {
-            out.SetEtype(kEtypePoint);
-            const PntAttr a{attr.Pen, attr.ColorNo, 1};
-            out.SetPointAttr(&a);
-            const DPoint point = e.Elem.Point;
-            out.SetDtPoint(&point);
-            return;
-        }
-        case kDtElemLine: {
-            const DtLine line = e.Elem.Line;
-            out.SetDtLine(&line);
-            break;
-        }
-        case kDtElemArc: {
-            const DtArc arc = e.Elem.Arc;
-            out.SetDtArc(&arc);
-            break;
-        }
-        case kDtElemEllipse: {
-            const DtEllipse ellipse = e.Elem.Ellipse;
-            out.SetDtEllipse(&ellipse);
-            break;
-        }
-        default:
-            return;
-    }
+    const bool curve = VisitDtElem(e, DtElemCases{[&](const DPoint& point) {
+                                                      out.SetEtype(kEtypePoint);
+                                                      const PntAttr a{attr.Pen, attr.ColorNo, 1};
+                                                      out.SetPointAttr(&a);
+                                                      out.SetDtPoint(&point);
+                                                      return false;
+                                                  },
+                                                  [&](const DtLine& l) { out.SetDtLine(&l); return true; },
+                                                  [&](const DtArc& a) { out.SetDtArc(&a); return true; },
+                                                  [&](const DtEllipse& el) { out.SetDtEllipse(&el); return true; },
+                                                  [](const auto&) { return false; }});
+    if (!curve) return;
     const LinAttr a{attr.Pen, attr.ColorNo, 0, 0, 0, 0};
     out.SetLineAttr(&a);
 }
