@@ -86,6 +86,37 @@ private:
     std::unique_ptr<CZuCvEntityProc> Proc;
 };
 
+// What the record of every kind does alike over its kernel class: it holds its converter
+// process, clones itself after storing its state, and sets its converter data whole (then
+// stores it) or reads it whole (after reading the record back). Rec is the record class.
+template <class Kernel, class Rec>
+class ZuCvDimRecord : public Kernel {
+public:
+    using Kernel::Kernel;
+
+    CQoDimEntity* Clone() override {
+        this->SetExAttrDataToRec();
+        return new Rec(static_cast<const Rec&>(*this));
+    }
+
+protected:
+    template <class Data>
+    int SetZuCvData(Data& held, const Data* data) {
+        if (data == nullptr) return 0;
+        held = *data;
+        this->SetExAttrDataToRec();
+        return 1;
+    }
+    template <class Data>
+    int GetZuCvData(const Data& held, Data* data) {
+        this->GetExAttrDataFromRec();
+        if (data != nullptr) *data = held;
+        return 1;
+    }
+
+    ZuCvDimProcHolder Proc;
+};
+
 // The kernel's process-wide narrow switch set for a scope and put back on every way out,
 // an exception included.
 template <int (*Is)(), void (*Set)(int)>
@@ -173,18 +204,13 @@ public:
 
 // --- linear serial -------------------------------------------------------------------------
 
-class CZuCvDimLSerialRec : public CQoDimLSerial {
+class CZuCvDimLSerialRec : public ZuCvDimRecord<CQoDimLSerial, CZuCvDimLSerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimLSerialRec)
 
 public:
-    CZuCvDimLSerialRec();
-    explicit CZuCvDimLSerialRec(CQoFig* fig);
-    CZuCvDimLSerialRec(const CZuCvDimLSerialRec& other);
-    CZuCvDimLSerialRec& operator=(const CZuCvDimLSerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimLSerialRec& operator=(const CQoDimLSerial& other);
-    ~CZuCvDimLSerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
@@ -192,8 +218,8 @@ public:
     virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
 
     int SetInitRecData();
-    int SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data);
-    int GetZuCvDimLSerialData(ZuCv_DimLSerialData* data);
+    int SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimLSerialData(ZuCv_DimLSerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimLSerialData* GetZuCvDimLSerialData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -262,31 +288,25 @@ protected:
     ZuCv_DimLSerialData Data{1.0, 0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- angular serial ------------------------------------------------------------------------
 
-class CZuCvDimASerialRec : public CQoDimASerial {
+class CZuCvDimASerialRec : public ZuCvDimRecord<CQoDimASerial, CZuCvDimASerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimASerialRec)
 
 public:
-    CZuCvDimASerialRec();
-    explicit CZuCvDimASerialRec(CQoFig* fig);
-    CZuCvDimASerialRec(const CZuCvDimASerialRec& other);
-    CZuCvDimASerialRec& operator=(const CZuCvDimASerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimASerialRec& operator=(const CQoDimASerial& other);
-    ~CZuCvDimASerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
     virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
 
     int SetInitRecData();
-    int SetZuCvDimASerialData(const ZuCv_DimASerialData* data);
-    int GetZuCvDimASerialData(ZuCv_DimASerialData* data);
+    int SetZuCvDimASerialData(const ZuCv_DimASerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimASerialData(ZuCv_DimASerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimASerialData* GetZuCvDimASerialData() const { return &Data; }
     void SetDisableDimNarrowProc(int off) { Data.DisableNarrow = off != 0 ? 1 : 0; }
     int IsDisableDimNarrowProc() const { return Data.DisableNarrow; }
@@ -330,30 +350,24 @@ protected:
     ZuCv_DimASerialData Data{0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- radius and diameter --------------------------------------------------------------------
 
-class CZuCvDimRadiusRec : public CQoDimRadius {
+class CZuCvDimRadiusRec : public ZuCvDimRecord<CQoDimRadius, CZuCvDimRadiusRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimRadiusRec)
 
 public:
-    CZuCvDimRadiusRec();
-    explicit CZuCvDimRadiusRec(CQoFig* fig);
-    CZuCvDimRadiusRec(const CZuCvDimRadiusRec& other);
-    CZuCvDimRadiusRec& operator=(const CZuCvDimRadiusRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimRadiusRec& operator=(const CQoDimRadius& other);
-    ~CZuCvDimRadiusRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data);
-    int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data);
+    int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimRadiusData* GetZuCvDimRadiusData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -388,28 +402,22 @@ protected:
     void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
     ZuCv_DimRadiusData Data{1.0, 0};
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimDiameterRec : public CQoDimDiameter {
+class CZuCvDimDiameterRec : public ZuCvDimRecord<CQoDimDiameter, CZuCvDimDiameterRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimDiameterRec)
 
 public:
-    CZuCvDimDiameterRec();
-    explicit CZuCvDimDiameterRec(CQoFig* fig);
-    CZuCvDimDiameterRec(const CZuCvDimDiameterRec& other);
-    CZuCvDimDiameterRec& operator=(const CZuCvDimDiameterRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimDiameterRec& operator=(const CQoDimDiameter& other);
-    ~CZuCvDimDiameterRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data);
-    int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data);
+    int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimDiameterData* GetZuCvDimDiameterData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -457,30 +465,24 @@ protected:
     void RedoTips();
     ZuCv_DimDiameterData Data{1.0, 0};
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- leader and balloon -----------------------------------------------------------------------
 
-class CZuCvDimLeaderRec : public CQoDimLeader {
+class CZuCvDimLeaderRec : public ZuCvDimRecord<CQoDimLeader, CZuCvDimLeaderRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimLeaderRec)
 
 public:
-    CZuCvDimLeaderRec();
-    explicit CZuCvDimLeaderRec(CQoFig* fig);
-    CZuCvDimLeaderRec(const CZuCvDimLeaderRec& other);
-    CZuCvDimLeaderRec& operator=(const CZuCvDimLeaderRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimLeaderRec& operator=(const CQoDimLeader& other);
-    ~CZuCvDimLeaderRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data);
-    int GetZuCvDimLeaderData(ZuCv_DimLeaderData* data);
+    int SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimLeaderData(ZuCv_DimLeaderData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimLeaderData* GetZuCvDimLeaderData() const { return &Data; }
     void SetScaleTip(double scale);
     double GetScaleTip() const { return ScaleTip; }
@@ -498,21 +500,15 @@ protected:
 
     ZuCv_DimLeaderData Data{0, 0, 0};
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimBalloonRec : public CQoDimBalloon {
+class CZuCvDimBalloonRec : public ZuCvDimRecord<CQoDimBalloon, CZuCvDimBalloonRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimBalloonRec)
 
 public:
-    CZuCvDimBalloonRec();
-    explicit CZuCvDimBalloonRec(CQoFig* fig);
-    CZuCvDimBalloonRec(const CZuCvDimBalloonRec& other);
-    CZuCvDimBalloonRec& operator=(const CZuCvDimBalloonRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimBalloonRec& operator=(const CQoDimBalloon& other);
-    ~CZuCvDimBalloonRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
@@ -533,30 +529,24 @@ protected:
     void ApplyScaleText(const ArrangeParam* arrange);
 
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- arc length ----------------------------------------------------------------------------
 
-class CZuCvDimALSerialRec : public CQoDimALSerial {
+class CZuCvDimALSerialRec : public ZuCvDimRecord<CQoDimALSerial, CZuCvDimALSerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimALSerialRec)
 
 public:
-    CZuCvDimALSerialRec();
-    explicit CZuCvDimALSerialRec(CQoFig* fig);
-    CZuCvDimALSerialRec(const CZuCvDimALSerialRec& other);
-    CZuCvDimALSerialRec& operator=(const CZuCvDimALSerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimALSerialRec& operator=(const CQoDimALSerial& other);
-    ~CZuCvDimALSerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data);
-    int GetZuCvDimALSerialData(ZuCv_DimALSerialData* data);
+    int SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimALSerialData(ZuCv_DimALSerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimALSerialData* GetZuCvDimALSerialData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -591,10 +581,9 @@ protected:
     ZuCv_DimALSerialData Data{1.0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimArcLenRec : public CQoDimArcLen {
+class CZuCvDimArcLenRec : public ZuCvDimRecord<CQoDimArcLen, CZuCvDimArcLenRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimArcLenRec)
 
 public:
@@ -603,21 +592,16 @@ public:
         std::uint8_t Reserve[32];
     };
 
-    CZuCvDimArcLenRec();
-    explicit CZuCvDimArcLenRec(CQoFig* fig);
-    CZuCvDimArcLenRec(const CZuCvDimArcLenRec& other);
-    CZuCvDimArcLenRec& operator=(const CZuCvDimArcLenRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimArcLenRec& operator=(const CQoDimArcLen& other);
-    ~CZuCvDimArcLenRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data);
-    int GetZuCvDimArcLenData(ZuCv_DimArcLenData* data);
+    int SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimArcLenData(ZuCv_DimArcLenData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimArcLenData* GetZuCvDimArcLenData() const { return &Data; }
 
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimArcLen::Update(ctrl); }
@@ -625,7 +609,6 @@ public:
 
 protected:
     ZuCv_DimArcLenData Data{10001, {}};
-    ZuCvDimProcHolder Proc;
 };
 static_assert(sizeof(CZuCvDimArcLenRec::ZuCv_DimArcLenData) == 36);
 
