@@ -404,10 +404,6 @@ int CZuCvDimRadiusRec::SetInitRecData() {
     return StoreKindState(*this, kRadius, attr, kRadius.Bytes, Data);
 }
 
-void CZuCvDimRadiusRec::SetScaleTip(double scale) {
-    if (ZEROGR(scale)) ScaleTip = scale;
-}
-
 int CZuCvDimRadiusRec::GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr,
                                           _ZuNumStrFormat* format) {
     return FormatFrom(data, attr, format);
@@ -433,10 +429,6 @@ int CZuCvDimDiameterRec::SetInitRecData() {
     DimDiameterAttr attr{};
     if (GetDiameterAttr(&attr) == 0) return 0;
     return StoreKindState(*this, kDiameter, attr, kDiameter.Bytes, Data);
-}
-
-void CZuCvDimDiameterRec::SetScaleTip(double scale) {
-    if (ZEROGR(scale)) ScaleTip = scale;
 }
 
 int CZuCvDimDiameterRec::GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,

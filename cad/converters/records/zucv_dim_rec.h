@@ -31,6 +31,7 @@
 #include "platform/win/types.h"
 
 class CDtPolyLine;
+class CQoDimText;
 class CQoDtbCtrl;
 class CStringArray;
 class CZuCvEntityProc;
@@ -148,6 +149,16 @@ int SetPrefix(CQoDimension* dim, const char* value, const char* prefix, const ch
 // The text rebuilt from the measured length in the number format of the process, its
 // decorations kept.
 void ResetPrefix(CQoDimension* dim, CZuCvEntityProc* proc);
+// The text rebuilt from length in format, the decorations around its value kept.
+void ResetText(CQoDimText* text, double length, const _ZuNumStrFormat& format);
+// The text's value given digit separators, its decorations kept; of a serial dimension,
+// every span's text.
+void SeparateText(CQoDimText* text);
+template <class Serial>
+void SeparateTexts(Serial& serial) {
+    for (int i = 0; i < serial.GetDimensionCount(); ++i)
+        if (auto* text = dynamic_cast<CQoDimText*>(serial.FindDimText(i))) SeparateText(text);
+}
 // The shoulder under the text made level from its start towards point, as long as the
 // text is wide.
 void ApplyLead2Line(CQoDimension* dim, const DPoint* point, const ArrangeParam* arrange);
@@ -354,11 +365,48 @@ protected:
 
 // --- radius and diameter --------------------------------------------------------------------
 
-class CZuCvDimRadiusRec : public ZuCvDimRecord<CQoDimRadius, CZuCvDimRadiusRec> {
+// What the radius and diameter records share: the unit and separator settings, one tip
+// scale, the builds, and the steps after a settings change.
+template <class Kernel, class Rec>
+class ZuCvDimCircleRecord : public ZuCvDimRecord<Kernel, Rec> {
+public:
+    using ZuCvDimRecord<Kernel, Rec>::ZuCvDimRecord;
+
+    void SetUnit(double unit) { Data.Unit = unit; }
+    double GetUnit() const { return Data.Unit; }
+    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
+    int GetSeparate() const { return Data.Separate; }
+    // Kept only when it is above the tolerance.
+    void SetScaleTip(double scale);
+    double GetScaleTip() const { return ScaleTip; }
+
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return this->CQoDimension::Update(ctrl); }
+    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
+
+    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
+    // failure, else the kernel's result.
+    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
+    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
+    // The rebuilt dimension's steps after a settings change.
+    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
+                      const DtLine& shoulder);
+
+protected:
+    void ApplyUnit();
+    void ApplySeparate();
+    void ApplyNarrowUp(const DPoint* point);
+    void ApplyScaleTip();
+    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
+
+    ZuCv_DimUnitData Data{1.0, 0};
+    double ScaleTip = 0.4;
+};
+
+class CZuCvDimRadiusRec : public ZuCvDimCircleRecord<CQoDimRadius, CZuCvDimRadiusRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimRadiusRec)
 
 public:
-    using ZuCvDimRecord::ZuCvDimRecord;
+    using ZuCvDimCircleRecord::ZuCvDimCircleRecord;
     CZuCvDimRadiusRec& operator=(const CQoDimRadius& other);
 
     void Init(CQoFig* fig) override;
@@ -369,46 +417,21 @@ public:
     int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data) { return SetZuCvData(Data, data); }
     int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimRadiusData* GetZuCvDimRadiusData() const { return &Data; }
-    void SetUnit(double unit) { Data.Unit = unit; }
-    double GetUnit() const { return Data.Unit; }
-    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
-    int GetSeparate() const { return Data.Separate; }
-    void SetScaleTip(double scale);
-    double GetScaleTip() const { return ScaleTip; }
     static int GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr, _ZuNumStrFormat* format);
 
-    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
-    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
-    // failure, else the kernel's result.
-    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
-    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
     int ZuCvModifyDimension(const DimInfo* info, int flag);
     // Turns the dimension about its centre so that its line points at p; 0 without a
     // dimension line or a text.
     int ModifyAngleDimension(const DPoint& p);
     // Moves the text to p through the kernel; the kernel's result.
     int ModifyStrPosDimension(const DPoint& p);
-    // The rebuilt dimension's steps after a settings change.
-    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
-                      const DtLine& shoulder);
-
-protected:
-    void ApplyUnit();
-    void ApplySeparate();
-    void ApplyNarrowUp(const DPoint* point);
-    void ApplyScaleTip();
-    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
-    ZuCv_DimRadiusData Data{1.0, 0};
-    double ScaleTip = 0.4;
 };
 
-class CZuCvDimDiameterRec : public ZuCvDimRecord<CQoDimDiameter, CZuCvDimDiameterRec> {
+class CZuCvDimDiameterRec : public ZuCvDimCircleRecord<CQoDimDiameter, CZuCvDimDiameterRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimDiameterRec)
 
 public:
-    using ZuCvDimRecord::ZuCvDimRecord;
+    using ZuCvDimCircleRecord::ZuCvDimCircleRecord;
     CZuCvDimDiameterRec& operator=(const CQoDimDiameter& other);
 
     void Init(CQoFig* fig) override;
@@ -419,41 +442,20 @@ public:
     int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data) { return SetZuCvData(Data, data); }
     int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimDiameterData* GetZuCvDimDiameterData() const { return &Data; }
-    void SetUnit(double unit) { Data.Unit = unit; }
-    double GetUnit() const { return Data.Unit; }
-    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
-    int GetSeparate() const { return Data.Separate; }
-    void SetScaleTip(double scale);
-    double GetScaleTip() const { return ScaleTip; }
     static int GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
                                   _ZuNumStrFormat* format);
 
-    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
-    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
-    // failure, else the kernel's result.
-    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
-    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
     int ZuCvModifyDimension(const DimInfo* info, int flag);
     // Turns the dimension about its centre so that its line points at p; 0 without a
     // dimension line or a text.
     int ModifyAngleDimension(const DPoint& p);
     // Moves the text to p through the kernel; the kernel's result.
     int ModifyStrPosDimension(const DPoint& p);
-    // The rebuilt dimension's steps after a settings change.
-    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
-                      const DtLine& shoulder);
     // The length of the extended dimension line in layout units; 0 without one or outside
     // an element database.
     int GetExtDimensionLineLength(double* length);
 
 protected:
-    void ApplyUnit();
-    void ApplySeparate();
-    void ApplyNarrowUp(const DPoint* point);
-    void ApplyScaleTip();
-    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
     // The start tip kind of the dimension line, else of the leader, else of the extended
     // dimension line; 0.
     int GetBaseTip();
@@ -463,8 +465,6 @@ protected:
     int ZuCvMakeExtDimLine(const DtLine& m);
     // Steps of the text move that redo the tips and the extended dimension line.
     void RedoTips();
-    ZuCv_DimDiameterData Data{1.0, 0};
-    double ScaleTip = 0.4;
 };
 
 // --- leader and balloon -----------------------------------------------------------------------

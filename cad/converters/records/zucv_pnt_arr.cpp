@@ -681,15 +681,10 @@ int CZuCvParrDimLSerialRec::ModifyPntArray() {
     // Fewer than two measured points leave the array as it is.
     if (targets.size() < 2) return 0;
     DPoint position = serial->GetDrawPoint();
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(serial->GetEntNext(pos));
-        for (int row = 0; span != nullptr && row < rule->GetDimLineFlagCount(); ++row) {
-            DtLine line{};
-            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row));
-            if (tip != nullptr && tip->GetLine(&line) != 0) position = CDtLine(line).GetMiddlePoint();
-        }
-    }
+    ForEachZuCvSpanLine<CQoDimTipArrow>(serial, [&](CQoDimTipArrow* tip) {
+        DtLine line{};
+        if (tip->GetLine(&line) != 0) position = CDtLine(line).GetMiddlePoint();
+    });
     SetNodePoint(e->Word[0], targets[0]);
     SetNodePoint(e->Word[1], targets[1]);
     SetNodePoint(e->Word[2], position);
