@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/crossings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -128,19 +129,8 @@ int CZuCvDimLineRec::SetInitRecData() {
 
 namespace {
 
-DtElement PointElem(const DPoint& p) {
-    DtElement e{};
-    e.Kind = kDtElemPoint;
-    e.Elem.Point = p;
-    return e;
-}
-
-DtElement LineElem(const DtLine& l) {
-    DtElement e{};
-    e.Kind = kDtElemLine;
-    e.Elem.Line = l;
-    return e;
-}
+using dimarc::LineElem;
+using dimarc::PointElem;
 
 DtLine ReferenceLine(const DPoint& base, double angle) {
     return DtLine{base, DPoint{base.x + 100.0 * cosd(angle), base.y + 100.0 * sind(angle)}};
