@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "cad/converters/records/zucv_rec_block.h"
@@ -142,6 +143,24 @@ int ReadKindState(ZuCvDimProcHolder& holder, const DimKind& kind, const CQoDimEn
     if (ReadKindAttr(holder, kind, dim.GetDtbRecord(), attr, sizes) == 0 || ReadNodeData(dim, &read) == 0) return 0;
     *data = read;
     return 1;
+}
+
+// A kind that keeps its whole attribute, and its converter data in the node data, read and
+// stored through the kernel's accessors of the attribute (radius, diameter, leader).
+template <class Attr, class Rec, class Data, class Set>
+int ReadPlainKind(Rec& rec, ZuCvDimProcHolder& holder, const DimKind& kind, Data* data, Set set) {
+    Attr attr{};
+    if (ReadKindState(holder, kind, rec, &attr, data, {kind.Bytes}) == 0) return 0;
+    std::invoke(set, rec, attr);
+    return 1;
+}
+
+template <class Attr, class Rec, class Data, class Get>
+int StorePlainKind(Rec& rec, const DimKind& kind, const Data& data, Get get) {
+    OrCondition(rec, kZuCvDimCondition);
+    Attr attr{};
+    if (std::invoke(get, rec, &attr) == 0) return 0;
+    return StoreKindState(rec, kind, attr, kind.Bytes, data);
 }
 
 void SetTopFlag(DimLSerialAttr& attr, bool top) {
@@ -291,7 +310,9 @@ double CZuCvDimEntity::GetTextScaleAngle(double angle, const DPoint* scale, doub
 
 // --- linear serial -------------------------------------------------------------------------
 
-CZuCvDimLSerialRec& CZuCvDimLSerialRec::operator=(const CQoDimLSerial& other) { return AssignKernel(*this, other, true); }
+CZuCvDimLSerialRec& CZuCvDimLSerialRec::operator=(const CQoDimLSerial& other) {
+    return AssignKernel(*this, other, true);
+}
 
 void CZuCvDimLSerialRec::Init(CQoFig* fig) {
     Data = ZuCv_DimLSerialData{0.0, 0, 0};
@@ -342,7 +363,9 @@ int CZuCvDimLSerialRec::ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) {
 
 // --- angular serial ------------------------------------------------------------------------
 
-CZuCvDimASerialRec& CZuCvDimASerialRec::operator=(const CQoDimASerial& other) { return AssignKernel(*this, other, true); }
+CZuCvDimASerialRec& CZuCvDimASerialRec::operator=(const CQoDimASerial& other) {
+    return AssignKernel(*this, other, true);
+}
 
 void CZuCvDimASerialRec::Init(CQoFig* fig) {
     const int custom = FigureCustomNarrowTip(fig);
@@ -389,19 +412,13 @@ CZuCvDimRadiusRec& CZuCvDimRadiusRec::operator=(const CQoDimRadius& other) { ret
 void CZuCvDimRadiusRec::Init(CQoFig* fig) { CQoDimRadius::Init(fig); }
 
 int CZuCvDimRadiusRec::GetExAttrDataFromRec() {
-    DimRadiusAttr attr{};
-    if (ReadKindState(Proc, kRadius, *this, &attr, &Data, {kRadius.Bytes}) == 0) return 0;
-    SetRadiusAttr(attr);
-    return 1;
+    return ReadPlainKind<DimRadiusAttr>(*this, Proc, kRadius, &Data, &CZuCvDimRadiusRec::SetRadiusAttr);
 }
 
 int CZuCvDimRadiusRec::SetExAttrDataToRec() { return Proc.Ensure(kRadius.DataType) != nullptr ? SetInitRecData() : 0; }
 
 int CZuCvDimRadiusRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimRadiusAttr attr{};
-    if (GetRadiusAttr(&attr) == 0) return 0;
-    return StoreKindState(*this, kRadius, attr, kRadius.Bytes, Data);
+    return StorePlainKind<DimRadiusAttr>(*this, kRadius, Data, &CZuCvDimRadiusRec::GetRadiusAttr);
 }
 
 int CZuCvDimRadiusRec::GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr,
@@ -409,15 +426,14 @@ int CZuCvDimRadiusRec::GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const 
     return FormatFrom(data, attr, format);
 }
 
-CZuCvDimDiameterRec& CZuCvDimDiameterRec::operator=(const CQoDimDiameter& other) { return AssignKernel(*this, other, true); }
+CZuCvDimDiameterRec& CZuCvDimDiameterRec::operator=(const CQoDimDiameter& other) {
+    return AssignKernel(*this, other, true);
+}
 
 void CZuCvDimDiameterRec::Init(CQoFig* fig) { CQoDimDiameter::Init(fig); }
 
 int CZuCvDimDiameterRec::GetExAttrDataFromRec() {
-    DimDiameterAttr attr{};
-    if (ReadKindState(Proc, kDiameter, *this, &attr, &Data, {kDiameter.Bytes}) == 0) return 0;
-    SetDiameterAttr(attr);
-    return 1;
+    return ReadPlainKind<DimDiameterAttr>(*this, Proc, kDiameter, &Data, &CZuCvDimDiameterRec::SetDiameterAttr);
 }
 
 int CZuCvDimDiameterRec::SetExAttrDataToRec() {
@@ -425,10 +441,7 @@ int CZuCvDimDiameterRec::SetExAttrDataToRec() {
 }
 
 int CZuCvDimDiameterRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimDiameterAttr attr{};
-    if (GetDiameterAttr(&attr) == 0) return 0;
-    return StoreKindState(*this, kDiameter, attr, kDiameter.Bytes, Data);
+    return StorePlainKind<DimDiameterAttr>(*this, kDiameter, Data, &CZuCvDimDiameterRec::GetDiameterAttr);
 }
 
 int CZuCvDimDiameterRec::GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
@@ -443,26 +456,22 @@ CZuCvDimLeaderRec& CZuCvDimLeaderRec::operator=(const CQoDimLeader& other) { ret
 void CZuCvDimLeaderRec::Init(CQoFig* fig) { CQoDimLeader::Init(fig); }
 
 int CZuCvDimLeaderRec::GetExAttrDataFromRec() {
-    DimLeaderAttr attr{};
-    if (ReadKindState(Proc, kLeader, *this, &attr, &Data, {kLeader.Bytes}) == 0) return 0;
-    SetLeaderAttr(attr);
-    return 1;
+    return ReadPlainKind<DimLeaderAttr>(*this, Proc, kLeader, &Data, &CZuCvDimLeaderRec::SetLeaderAttr);
 }
 
 int CZuCvDimLeaderRec::SetExAttrDataToRec() { return Proc.Ensure(kLeader.DataType) != nullptr ? SetInitRecData() : 0; }
 
 int CZuCvDimLeaderRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimLeaderAttr attr{};
-    if (GetLeaderAttr(&attr) == 0) return 0;
-    return StoreKindState(*this, kLeader, attr, kLeader.Bytes, Data);
+    return StorePlainKind<DimLeaderAttr>(*this, kLeader, Data, &CZuCvDimLeaderRec::GetLeaderAttr);
 }
 
 void CZuCvDimLeaderRec::SetScaleTip(double scale) {
     if (ZEROGR(scale)) ScaleTip = scale;
 }
 
-CZuCvDimBalloonRec& CZuCvDimBalloonRec::operator=(const CQoDimBalloon& other) { return AssignKernel(*this, other, false); }
+CZuCvDimBalloonRec& CZuCvDimBalloonRec::operator=(const CQoDimBalloon& other) {
+    return AssignKernel(*this, other, false);
+}
 
 void CZuCvDimBalloonRec::Init(CQoFig* fig) { CQoDimBalloon::Init(fig); }
 
@@ -490,7 +499,9 @@ void CZuCvDimBalloonRec::SetScaleTip(double scale) {
 
 // --- arc length ----------------------------------------------------------------------------
 
-CZuCvDimALSerialRec& CZuCvDimALSerialRec::operator=(const CQoDimALSerial& other) { return AssignKernel(*this, other, true); }
+CZuCvDimALSerialRec& CZuCvDimALSerialRec::operator=(const CQoDimALSerial& other) {
+    return AssignKernel(*this, other, true);
+}
 
 void CZuCvDimALSerialRec::Init(CQoFig* fig) { CQoDimALSerial::Init(fig); }
 
