@@ -45,16 +45,7 @@ void CZuCvDimALSerialRec::ApplyUnit() {
 }
 
 void CZuCvDimALSerialRec::ApplySeparate() {
-    if (Data.Separate == 0) return;
-    for (int i = 0; i < GetDimensionCount(); ++i) {
-        auto* text = dynamic_cast<CQoDimText*>(FindDimText(i));
-        if (text == nullptr) continue;
-        CString value = text->GetDimString(1);
-        SetSeparateStr(value);
-        const CString prefix = text->GetPrefix();
-        const CString suffix = text->GetSuffix();
-        text->ModifyDimString(value, prefix, suffix);
-    }
+    if (Data.Separate != 0) carrowby::SeparateTexts(*this);
 }
 
 void CZuCvDimALSerialRec::ResetPrefix() {
@@ -65,12 +56,7 @@ void CZuCvDimALSerialRec::ResetPrefix() {
         double length = 0;
         CQoDimText* text = SpanText(GetEntNext(pos), 3, &length);
         if (text == nullptr) continue;
-        CString prefix;
-        CString suffix;
-        GetDimTextPrefix(text->GetDimString(0), length, format, prefix, suffix);
-        CString value;
-        CZuCvCadUtils::GetZuCvDlgDtoStr(length, format, value);
-        text->ModifyDimString(value, prefix, suffix);
+        carrowby::ResetText(text, length, format);
     }
 }
 
@@ -96,14 +82,7 @@ void CZuCvDimALSerialRec::ApplyScaleText(const ArrangeParam* arrange) {
 void CZuCvDimALSerialRec::FollowBuild(const ArrangeParam* arrange) {
     ApplyUnit();
     ApplySeparate();
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(GetEntNext(pos));
-        if (span == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row)
-            if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row)))
-                tip->SetScaleTip(ScaleTips, ScaleTipe, 0);
-    }
+    ForEachZuCvSpanLine<CQoDimTipArrow>(this, [&](CQoDimTipArrow* tip) { tip->SetScaleTip(ScaleTips, ScaleTipe, 0); });
     ApplyScaleText(arrange);
 }
 

@@ -46,14 +46,7 @@ DtArc CZuCvDimASerialRec::GetDtArc(const CQoDimArc& sub, int clockwise) {
 }
 
 void CZuCvDimASerialRec::ApplyScaleTip() {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(GetEntNext(pos));
-        if (span == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row)
-            if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row)))
-                tip->SetScaleTip(ScaleTips, ScaleTipe, 0);
-    }
+    ForEachZuCvSpanLine<CQoDimTipArrow>(this, [&](CQoDimTipArrow* tip) { tip->SetScaleTip(ScaleTips, ScaleTipe, 0); });
 }
 
 void CZuCvDimASerialRec::ApplyUnit(const DPoint* scale) {

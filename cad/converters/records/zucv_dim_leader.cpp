@@ -28,9 +28,7 @@ void SetTextRecordValue(CQoDimEntity* text, int value) {
 }
 
 void ScaleTipOfLeader(CQoDimension& dim, double scale) {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (int row = 0; row < rule->GetDimLineFlagCount(); ++row)
-        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(&dim, row))) tip->SetScaleTip(scale, 0, 0);
+    ForEachZuCvDimLine<CQoDimTipArrow>(&dim, [&](CQoDimTipArrow* tip) { tip->SetScaleTip(scale, 0, 0); });
 }
 
 }  // namespace

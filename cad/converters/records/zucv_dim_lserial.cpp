@@ -31,13 +31,10 @@ void DeriveTipScales(CQoDimension* dim, double* start, double* end) {
     double e = 0.0;
     bool mixedStart = false;
     bool mixedEnd = false;
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
     for (POSITION pos = dim->GetEntHeadPosition(); pos != nullptr;) {
         auto* child = dynamic_cast<CQoDimension*>(dim->GetEntNext(pos));
         if (child == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
-            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(child, row));
-            if (tip == nullptr) continue;
+        ForEachZuCvDimLine<CQoDimTipArrow>(child, [&](CQoDimTipArrow* tip) {
             const double ts = tip->GetScaleTips();
             const double te = tip->GetScaleTipe();
             if (ZERO(s) && ZERO(e)) {
@@ -53,8 +50,8 @@ void DeriveTipScales(CQoDimension* dim, double* start, double* end) {
                     e = -1.0;
                 }
             }
-            break;
-        }
+            return true;  // the span's first tip only
+        });
     }
     *start = s;
     *end = e;
@@ -149,16 +146,7 @@ void CZuCvDimLSerialRec::ApplyUnit() {
 }
 
 void CZuCvDimLSerialRec::ApplySeparate() {
-    if (Data.Separate == 0) return;
-    for (int i = 0; i < GetDimensionCount(); ++i) {
-        auto* text = dynamic_cast<CQoDimText*>(FindDimText(i));
-        if (text == nullptr) continue;
-        CString value = text->GetDimString(1);
-        SetSeparateStr(value);
-        const CString prefix = text->GetPrefix();
-        const CString suffix = text->GetSuffix();
-        text->ModifyDimString(value, prefix, suffix);
-    }
+    if (Data.Separate != 0) carrowby::SeparateTexts(*this);
 }
 
 void CZuCvDimLSerialRec::ApplyPrefix(int span, const char* prefix, const char* suffix) {
@@ -183,12 +171,7 @@ void CZuCvDimLSerialRec::ResetPrefix() {
         DtLine l{};
         if (line == nullptr || text == nullptr || line->GetLine(&l) == 0) continue;
         const double length = CDtLine(l).GetLength();
-        CString prefix;
-        CString suffix;
-        GetDimTextPrefix(text->GetDimString(0), length, format, prefix, suffix);
-        CString value;
-        CZuCvCadUtils::GetZuCvDlgDtoStr(length, format, value);
-        text->ModifyDimString(value, prefix, suffix);
+        carrowby::ResetText(text, length, format);
     }
 }
 
@@ -206,17 +189,10 @@ void CZuCvDimLSerialRec::ApplyNarrowUp() {
 }
 
 void CZuCvDimLSerialRec::ApplyScaleTip() {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(GetEntNext(pos));
-        if (span == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
-            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row));
-            if (tip == nullptr) continue;
-            tip->SetScaleTip(ZEROGR(ScaleTips) ? ScaleTips : tip->GetScaleTips(),
-                             ZEROGR(ScaleTipe) ? ScaleTipe : tip->GetScaleTipe(), 0);
-        }
-    }
+    ForEachZuCvSpanLine<CQoDimTipArrow>(this, [&](CQoDimTipArrow* tip) {
+        tip->SetScaleTip(ZEROGR(ScaleTips) ? ScaleTips : tip->GetScaleTips(),
+                         ZEROGR(ScaleTipe) ? ScaleTipe : tip->GetScaleTipe(), 0);
+    });
 }
 
 void CZuCvDimLSerialRec::ApplyScaleText(const ArrangeParam* arrange) {
@@ -366,33 +342,19 @@ int CZuCvDimLSerialRec::ZuCvModifyDimension(const DimInfo* info, int flag) {
 }
 
 int CZuCvDimLSerialRec::GetDimTipArrowLine(DtLine* line) {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(GetEntNext(pos));
-        if (span == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
-            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row));
-            if (tip != nullptr && tip->GetLine(line) != 0) return 1;
-        }
-    }
-    return 0;
+    return ForEachZuCvSpanLine<CQoDimTipArrow>(this, [&](CQoDimTipArrow* tip) { return tip->GetLine(line) != 0; })
+               ? 1
+               : 0;
 }
 
 int CZuCvDimLSerialRec::GetDimExtLineBasePoints(CDtPolyLine* points) {
     if (points == nullptr) return 0;
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
     int added = 0;
-    for (POSITION pos = GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(GetEntNext(pos));
-        if (span == nullptr) continue;
-        for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
-            auto* ext = dynamic_cast<CQoDimExtLine*>(rule->FindZuCvDimLine(span, row));
-            if (ext == nullptr) continue;
-            const DPoint base = ext->GetBasePoint();
-            points->AddPoint(&base);
-            ++added;
-        }
-    }
+    ForEachZuCvSpanLine<CQoDimExtLine>(this, [&](CQoDimExtLine* ext) {
+        const DPoint base = ext->GetBasePoint();
+        points->AddPoint(&base);
+        ++added;
+    });
     return added > 0 ? 1 : 0;
 }
 

@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/crossings.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -77,37 +78,21 @@ int WritePart(ZuCvDimProcHolder& holder, const PartKind& kind, CQoDtbRecord* rec
 
 // --- the part records ---------------------------------------------------------------------
 
-#define ZUCV_DIM_PART_DATA(cls, base, name, kind, Attr, getAttr, setAttr)                          \
-    CQoDimEntity* cls::Clone() {                                                                \
-        SetExAttrDataToRec();                                                                   \
-        return new cls(*this);                                                                  \
-    }                                                                                           \
-    void cls::Init(CQoFig* fig) {                                                               \
-        std::memset(&Data, 0, sizeof Data);                                                     \
-        base::Init(fig);                                                                        \
-    }                                                                                           \
-    int cls::GetExAttrDataFromRec() {                                                           \
-        return ReadPart<Attr>(Proc, kind, DtbRecord, &Data, [this](const Attr& a) { setAttr(a); }); \
-    }                                                                                           \
-    int cls::Set##name(const ZuCv_DimPartData* data) {                                          \
-        if (data == nullptr) return 0;                                                          \
-        Data = *data;                                                                           \
-        SetExAttrDataToRec();                                                                   \
-        return 1;                                                                               \
-    }                                                                                           \
-    int cls::Get##name(ZuCv_DimPartData* data) {                                                \
-        GetExAttrDataFromRec();                                                                 \
-        if (data != nullptr) *data = Data;                                                      \
-        return 1;                                                                               \
-    }
+int CZuCvDimExtLineRec::GetExAttrDataFromRec() {
+    return ReadPart<DimExtLineAttr>(Proc, kExtLine, DtbRecord, &Data, [this](const auto& a) { SetExtLineAttr(a); });
+}
 
-ZUCV_DIM_PART_DATA(CZuCvDimExtLineRec, CQoDimExtLine, ZuCvDimExtLineData, kExtLine, DimExtLineAttr, GetExtLineAttr,
-                   SetExtLineAttr)
-ZUCV_DIM_PART_DATA(CZuCvDimTextRec, CQoDimText, ZuCvDimTextData, kText, DimTextAttr, GetTextAttr, SetTextAttr)
-ZUCV_DIM_PART_DATA(CZuCvDimTipArrowRec, CQoDimTipArrow, ZuCvDimTipArrowData, kTipArrow, DimTipArrowAttr,
-                   GetTipArrowAttr, SetTipArrowAttr)
-ZUCV_DIM_PART_DATA(CZuCvDimLineRec, CQoDimLine, ZuCvDimLineData, kLine, DimLineAttr, GetDimLineAttr, SetDimLineAttr)
-#undef ZUCV_DIM_PART_DATA
+int CZuCvDimTextRec::GetExAttrDataFromRec() {
+    return ReadPart<DimTextAttr>(Proc, kText, DtbRecord, &Data, [this](const auto& a) { SetTextAttr(a); });
+}
+
+int CZuCvDimTipArrowRec::GetExAttrDataFromRec() {
+    return ReadPart<DimTipArrowAttr>(Proc, kTipArrow, DtbRecord, &Data, [this](const auto& a) { SetTipArrowAttr(a); });
+}
+
+int CZuCvDimLineRec::GetExAttrDataFromRec() {
+    return ReadPart<DimLineAttr>(Proc, kLine, DtbRecord, &Data, [this](const auto& a) { SetDimLineAttr(a); });
+}
 
 int CZuCvDimExtLineRec::SetExAttrDataToRec() {
     return WritePart<DimExtLineAttr>(Proc, kExtLine, DtbRecord, Data,
@@ -144,19 +129,8 @@ int CZuCvDimLineRec::SetInitRecData() {
 
 namespace {
 
-DtElement PointElem(const DPoint& p) {
-    DtElement e{};
-    e.Kind = kDtElemPoint;
-    e.Elem.Point = p;
-    return e;
-}
-
-DtElement LineElem(const DtLine& l) {
-    DtElement e{};
-    e.Kind = kDtElemLine;
-    e.Elem.Line = l;
-    return e;
-}
+using dimarc::LineElem;
+using dimarc::PointElem;
 
 DtLine ReferenceLine(const DPoint& base, double angle) {
     return DtLine{base, DPoint{base.x + 100.0 * cosd(angle), base.y + 100.0 * sind(angle)}};

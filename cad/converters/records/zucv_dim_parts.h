@@ -29,88 +29,72 @@ using ZuCv_DimTipArrowData = ZuCv_DimPartData;
 
 inline constexpr ZuCv_DimPartData kZuCvDimPartDataInit{10001, {}};
 
-class CZuCvDimExtLineRec : public CQoDimExtLine {
+// A part record: what every record does alike, and the converter block, which starts at
+// the version 10001 and is cleared when the kernel initialises the part.
+template <class Kernel, class Rec>
+class ZuCvDimPartRecord : public ZuCvDimRecord<Kernel, Rec> {
+public:
+    using ZuCvDimRecord<Kernel, Rec>::ZuCvDimRecord;
+
+    void Init(CQoFig* fig) override {
+        Data = ZuCv_DimPartData{};
+        Kernel::Init(fig);
+    }
+
+protected:
+    ZuCv_DimPartData Data = kZuCvDimPartDataInit;
+};
+
+class CZuCvDimExtLineRec : public ZuCvDimPartRecord<CQoDimExtLine, CZuCvDimExtLineRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimExtLineRec)
 
 public:
-    CZuCvDimExtLineRec() = default;
-    explicit CZuCvDimExtLineRec(CQoFig* fig) : CQoDimExtLine(fig) {}
-    CZuCvDimExtLineRec(const CZuCvDimExtLineRec& other) = default;
-    CZuCvDimExtLineRec& operator=(const CZuCvDimExtLineRec& other) = default;
+    using ZuCvDimPartRecord::ZuCvDimPartRecord;
 
-    CQoDimEntity* Clone() override;
-    void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
-    int SetZuCvDimExtLineData(const ZuCv_DimExtLineData* data);
-    int GetZuCvDimExtLineData(ZuCv_DimExtLineData* data);
+    int SetZuCvDimExtLineData(const ZuCv_DimExtLineData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimExtLineData(ZuCv_DimExtLineData* data) { return GetZuCvData(Data, data); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-protected:
-    ZuCv_DimExtLineData Data = kZuCvDimPartDataInit;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimTextRec : public CQoDimText {
+class CZuCvDimTextRec : public ZuCvDimPartRecord<CQoDimText, CZuCvDimTextRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimTextRec)
 
 public:
-    CZuCvDimTextRec() = default;
-    explicit CZuCvDimTextRec(CQoFig* fig) : CQoDimText(fig) {}
-    CZuCvDimTextRec(const CZuCvDimTextRec& other) = default;
-    CZuCvDimTextRec& operator=(const CZuCvDimTextRec& other) = default;
+    using ZuCvDimPartRecord::ZuCvDimPartRecord;
 
-    CQoDimEntity* Clone() override;
-    void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
-    int SetZuCvDimTextData(const ZuCv_DimTextData* data);
-    int GetZuCvDimTextData(ZuCv_DimTextData* data);
+    int SetZuCvDimTextData(const ZuCv_DimTextData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimTextData(ZuCv_DimTextData* data) { return GetZuCvData(Data, data); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-protected:
-    ZuCv_DimTextData Data = kZuCvDimPartDataInit;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimTipArrowRec : public CQoDimTipArrow {
+class CZuCvDimTipArrowRec : public ZuCvDimPartRecord<CQoDimTipArrow, CZuCvDimTipArrowRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimTipArrowRec)
 
 public:
-    CZuCvDimTipArrowRec() = default;
-    explicit CZuCvDimTipArrowRec(CQoFig* fig) : CQoDimTipArrow(fig) {}
-    CZuCvDimTipArrowRec(const CZuCvDimTipArrowRec& other) = default;
-    CZuCvDimTipArrowRec& operator=(const CZuCvDimTipArrowRec& other) = default;
+    using ZuCvDimPartRecord::ZuCvDimPartRecord;
 
-    CQoDimEntity* Clone() override;
-    void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
-    int SetZuCvDimTipArrowData(const ZuCv_DimTipArrowData* data);
-    int GetZuCvDimTipArrowData(ZuCv_DimTipArrowData* data);
+    int SetZuCvDimTipArrowData(const ZuCv_DimTipArrowData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimTipArrowData(ZuCv_DimTipArrowData* data) { return GetZuCvData(Data, data); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-protected:
-    ZuCv_DimTipArrowData Data = kZuCvDimPartDataInit;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimLineRec : public CQoDimLine {
+class CZuCvDimLineRec : public ZuCvDimPartRecord<CQoDimLine, CZuCvDimLineRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimLineRec)
 
 public:
-    CZuCvDimLineRec() = default;
-    explicit CZuCvDimLineRec(CQoFig* fig) : CQoDimLine(fig) {}
-    CZuCvDimLineRec(const CZuCvDimLineRec& other) = default;
-    CZuCvDimLineRec& operator=(const CZuCvDimLineRec& other) = default;
+    using ZuCvDimPartRecord::ZuCvDimPartRecord;
 
-    CQoDimEntity* Clone() override;
-    void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
     int SetInitRecData();
-    int SetZuCvDimLineData(const ZuCv_DimLineData* data);
-    int GetZuCvDimLineData(ZuCv_DimLineData* data);
+    int SetZuCvDimLineData(const ZuCv_DimLineData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimLineData(ZuCv_DimLineData* data) { return GetZuCvData(Data, data); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
     // The dimension's scale pair from the point's coordinates.
     void SetScale(const DPoint& scale) { CQoDimension::SetScale(scale); }
@@ -145,8 +129,6 @@ protected:
     // One extension line of a target: the part (appended) and the dimension line's end.
     int MakeExtLinePart(int side, const DtLine& reference, const DimInfo& info, DPoint* end);
 
-    ZuCv_DimLineData Data = kZuCvDimPartDataInit;
-    ZuCvDimProcHolder Proc;
 };
 
 class CZuCvDimUnknownRec : public CQoDimUnknown {

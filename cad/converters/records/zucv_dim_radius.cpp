@@ -71,14 +71,23 @@ void ResetPrefix(CQoDimension* dim, CZuCvEntityProc* proc) {
     if (dim == nullptr || proc == nullptr || proc->GetDimNumStrFormat(dim->GetDtbRecord(), &format) == 0 ||
         GetTrueValue(dim, &line) == 0)
         return;
-    CQoDimText* text = ValidText(dim);
-    if (text == nullptr) return;
-    const double length = CDtLine(line).GetLength();
+    if (CQoDimText* text = ValidText(dim)) ResetText(text, CDtLine(line).GetLength(), format);
+}
+
+void ResetText(CQoDimText* text, double length, const _ZuNumStrFormat& format) {
     CString prefix;
     CString suffix;
     GetDimTextPrefix(text->GetDimString(0), length, format, prefix, suffix);
     CString value;
     CZuCvCadUtils::GetZuCvDlgDtoStr(length, format, value);
+    text->ModifyDimString(value, prefix, suffix);
+}
+
+void SeparateText(CQoDimText* text) {
+    CString value = text->GetDimString(1);
+    SetSeparateStr(value);
+    const CString prefix = text->GetPrefix();
+    const CString suffix = text->GetSuffix();
     text->ModifyDimString(value, prefix, suffix);
 }
 
@@ -155,18 +164,11 @@ void UnitOf(Rec& rec, double unitField) {
 
 void SeparateOf(CQoDimension& dim, int separate) {
     auto* text = dynamic_cast<CQoDimText*>(dim.FindDimText());
-    if (separate == 0 || text == nullptr) return;
-    CString value = text->GetDimString(1);
-    SetSeparateStr(value);
-    const CString prefix = text->GetPrefix();
-    const CString suffix = text->GetSuffix();
-    text->ModifyDimString(value, prefix, suffix);
+    if (separate != 0 && text != nullptr) carrowby::SeparateText(text);
 }
 
 void ScaleTipOf(CQoDimension& dim, double scale) {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (int row = 0; row < rule->GetDimLineFlagCount(); ++row)
-        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(&dim, row))) tip->SetScaleTip(scale, scale, 0);
+    ForEachZuCvDimLine<CQoDimTipArrow>(&dim, [&](CQoDimTipArrow* tip) { tip->SetScaleTip(scale, scale, 0); });
 }
 
 // The readable direction of the text along its line.
@@ -197,30 +199,47 @@ void ScaleTextOf(Rec& rec, const DPoint* point, const ArrangeParam* arrange) {
 
 }  // namespace
 
-// --- radius --------------------------------------------------------------------------------
+// --- shared by radius and diameter ------------------------------------------------------
 
-void CZuCvDimRadiusRec::ApplyUnit() { UnitOf(*this, Data.Unit); }
-void CZuCvDimRadiusRec::ApplySeparate() { SeparateOf(*this, Data.Separate); }
-void CZuCvDimRadiusRec::ApplyScaleTip() { ScaleTipOf(*this, ScaleTip); }
-void CZuCvDimRadiusRec::ApplyScaleText(const DPoint* point, const ArrangeParam* arrange) {
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::SetScaleTip(double scale) {
+    if (ZEROGR(scale)) ScaleTip = scale;
+}
+
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::ApplyUnit() {
+    UnitOf(*this, Data.Unit);
+}
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::ApplySeparate() {
+    SeparateOf(*this, Data.Separate);
+}
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::ApplyScaleTip() {
+    ScaleTipOf(*this, ScaleTip);
+}
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::ApplyScaleText(const DPoint* point, const ArrangeParam* arrange) {
     ScaleTextOf(*this, point, arrange);
 }
 
-void CZuCvDimRadiusRec::ApplyNarrowUp(const DPoint* point) {
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::ApplyNarrowUp(const DPoint* point) {
     DPoint at{};
     if (point != nullptr) {
         at = *point;
     } else {
-        CQoDimEntity* text = FindDimText();
+        CQoDimEntity* text = this->FindDimText();
         if (text == nullptr || text->GetDtbRecord() == nullptr) return;
         at = text->GetDtbRecord()->RefDtbRecChar()->Base;
     }
-    CQoDimRadius::ModifyDimension(at);
+    this->Kernel::ModifyDimension(at);
 }
 
-int CZuCvDimRadiusRec::ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange) {
+template <class Kernel, class Rec>
+int ZuCvDimCircleRecord<Kernel, Rec>::ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange) {
     const ZuCvDimScaleArg scale(arrange);
-    const int result = MakeDimension(p, scale.Get(), nullptr);
+    const int result = this->MakeDimension(p, scale.Get(), nullptr);
     if (result == 0) return 0;
     ApplyUnit();
     ApplySeparate();
@@ -231,9 +250,11 @@ int CZuCvDimRadiusRec::ZuCvMakeDimension(const DPoint& p, const ArrangeParam* ar
     return result;
 }
 
-int CZuCvDimRadiusRec::ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange) {
+template <class Kernel, class Rec>
+int ZuCvDimCircleRecord<Kernel, Rec>::ZuCvMakeDimension(const DPoint& p, const DPoint& p2,
+                                                         const ArrangeParam* arrange) {
     const ZuCvDimScaleArg scale(arrange);
-    const int result = MakeDimension(p, p2, scale.Get(), nullptr);
+    const int result = this->MakeDimension(p, p2, scale.Get(), nullptr);
     if (result == 0) return 0;
     ApplyUnit();
     ApplySeparate();
@@ -243,6 +264,22 @@ int CZuCvDimRadiusRec::ZuCvMakeDimension(const DPoint& p, const DPoint& p2, cons
     ApplyScaleText(nullptr, arrange);
     return result;
 }
+
+template <class Kernel, class Rec>
+void ZuCvDimCircleRecord<Kernel, Rec>::FollowModify(const CString& value, const CString& prefix,
+                                                    const CString& suffix, bool redo, const DtLine& shoulder) {
+    carrowby::SetPrefix(this, value, prefix, suffix);
+    ApplyUnit();
+    ApplySeparate();
+    ApplyNarrowUp(nullptr);
+    if (const ArrangeParam* arrange = ZuCvDimDtbArrange(*this)) {
+        if (redo) carrowby::ApplyLead2Line(this, &shoulder.End, arrange);
+        ApplyScaleText(nullptr, arrange);
+    }
+}
+
+template class ZuCvDimCircleRecord<CQoDimRadius, CZuCvDimRadiusRec>;
+template class ZuCvDimCircleRecord<CQoDimDiameter, CZuCvDimDiameterRec>;
 
 namespace {
 
@@ -276,21 +313,11 @@ int ModifyKeepingTexts(Rec& rec, CZuCvEntityProc* proc, Modify modify) {
 
 }  // namespace
 
+// --- radius --------------------------------------------------------------------------------
+
 int CZuCvDimRadiusRec::ZuCvModifyDimension(const DimInfo* info, int flag) {
     if (info == nullptr) return 0;
     return ModifyKeepingTexts(*this, Proc.Ensure(104), [&] { return ModifyDimension(*info, flag); });
-}
-
-void CZuCvDimRadiusRec::FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
-                                     const DtLine& shoulder) {
-    carrowby::SetPrefix(this, value, prefix, suffix);
-    ApplyUnit();
-    ApplySeparate();
-    ApplyNarrowUp(nullptr);
-    if (const ArrangeParam* arrange = ZuCvDimDtbArrange(*this)) {
-        if (redo) carrowby::ApplyLead2Line(this, &shoulder.End, arrange);
-        ApplyScaleText(nullptr, arrange);
-    }
 }
 
 namespace {
@@ -406,67 +433,11 @@ int CZuCvDimRadiusRec::ModifyStrPosDimension(const DPoint& p) {
 
 // --- diameter ------------------------------------------------------------------------------
 
-void CZuCvDimDiameterRec::ApplyUnit() { UnitOf(*this, Data.Unit); }
-void CZuCvDimDiameterRec::ApplySeparate() { SeparateOf(*this, Data.Separate); }
-void CZuCvDimDiameterRec::ApplyScaleTip() { ScaleTipOf(*this, ScaleTip); }
-void CZuCvDimDiameterRec::ApplyScaleText(const DPoint* point, const ArrangeParam* arrange) {
-    ScaleTextOf(*this, point, arrange);
-}
-
-void CZuCvDimDiameterRec::ApplyNarrowUp(const DPoint* point) {
-    DPoint at{};
-    if (point != nullptr) {
-        at = *point;
-    } else {
-        CQoDimEntity* text = FindDimText();
-        if (text == nullptr || text->GetDtbRecord() == nullptr) return;
-        at = text->GetDtbRecord()->RefDtbRecChar()->Base;
-    }
-    CQoDimDiameter::ModifyDimension(at);
-}
-
-int CZuCvDimDiameterRec::ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange) {
-    const ZuCvDimScaleArg scale(arrange);
-    const int result = MakeDimension(p, scale.Get(), nullptr);
-    if (result == 0) return 0;
-    ApplyUnit();
-    ApplySeparate();
-    ApplyNarrowUp(&p);
-    ApplyScaleTip();
-    const DPoint copy = p;
-    ApplyScaleText(&copy, arrange);
-    return result;
-}
-
-int CZuCvDimDiameterRec::ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange) {
-    const ZuCvDimScaleArg scale(arrange);
-    const int result = MakeDimension(p, p2, scale.Get(), nullptr);
-    if (result == 0) return 0;
-    ApplyUnit();
-    ApplySeparate();
-    ApplyNarrowUp(&p2);
-    carrowby::ApplyLead2Line(this, &p2, arrange);
-    ApplyScaleTip();
-    ApplyScaleText(nullptr, arrange);
-    return result;
-}
-
 int CZuCvDimDiameterRec::ZuCvModifyDimension(const DimInfo* info, int flag) {
     if (info == nullptr) return 0;
     return ModifyKeepingTexts(*this, Proc.Ensure(105), [&] { return ModifyDimension(*info, flag); });
 }
 
-void CZuCvDimDiameterRec::FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
-                                       const DtLine& shoulder) {
-    carrowby::SetPrefix(this, value, prefix, suffix);
-    ApplyUnit();
-    ApplySeparate();
-    ApplyNarrowUp(nullptr);
-    if (const ArrangeParam* arrange = ZuCvDimDtbArrange(*this)) {
-        if (redo) carrowby::ApplyLead2Line(this, &shoulder.End, arrange);
-        ApplyScaleText(nullptr, arrange);
-    }
-}
 
 int CZuCvDimDiameterRec::GetBaseTip() {
     if (CQoDimEntity* e = FindDimensionLine(); e != nullptr && e->GetTips() != 0) return e->GetTips();
@@ -476,10 +447,12 @@ int CZuCvDimDiameterRec::GetBaseTip() {
 }
 
 double CZuCvDimDiameterRec::GetBaseTipScale() {
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (int row = 0; row < rule->GetDimLineFlagCount(); ++row)
-        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(this, row))) return tip->GetScaleTips();
-    return 0.4;
+    double scale = 0.4;
+    ForEachZuCvDimLine<CQoDimTipArrow>(this, [&](CQoDimTipArrow* tip) {
+        scale = tip->GetScaleTips();
+        return true;
+    });
+    return scale;
 }
 
 void CZuCvDimDiameterRec::SetBaseTipScale(double scale) {

@@ -2,6 +2,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <initializer_list>
 
 #include "cad/converters/records/zucv_rec_block.h"
@@ -100,6 +101,15 @@ void StoreNodeData(CQoDimEntity& dim, const Data& data) {
     if (dim.GetDtbRecord() != nullptr) CZuCvRecord::View(*dim.GetDtbRecord()).SetNodeData(&node);
 }
 
+// The kind's attribute stored, then its converter data in the node data; the attribute's
+// result.
+template <class Attr, class Data>
+int StoreKindState(CQoDimEntity& dim, const DimKind& kind, const Attr& attr, std::uint32_t bytes, const Data& data) {
+    const int result = StoreKindAttr(dim, kind, attr, bytes);
+    StoreNodeData(dim, data);
+    return result;
+}
+
 template <class Data>
 int ReadNodeData(const CQoDimEntity& dim, Data* data) {
     ZuCvNodeData node{};
@@ -113,6 +123,44 @@ void CopyNodeData(const CQoDimEntity& from, CQoDimEntity& to) {
     if (from.GetDtbRecord() == nullptr || to.GetDtbRecord() == nullptr) return;
     if (CZuCvRecord::View(*from.GetDtbRecord()).GetNodeData(&node) != 0)
         CZuCvRecord::View(*to.GetDtbRecord()).SetNodeData(&node);
+}
+
+// A kernel object's state taken over by a record of its kind and stored as the record's;
+// node: the kind keeps its converter data in the node data, which comes along.
+template <class Rec, class Kernel>
+Rec& AssignKernel(Rec& rec, const Kernel& other, bool node) {
+    rec.Kernel::operator=(other);
+    rec.SetInitRecData();
+    if (node) CopyNodeData(other, rec);
+    return rec;
+}
+
+// The kind's attribute and its converter data in the node data, both read or neither.
+template <class Attr, class Data>
+int ReadKindState(ZuCvDimProcHolder& holder, const DimKind& kind, const CQoDimEntity& dim, Attr* attr, Data* data,
+                  std::initializer_list<std::uint32_t> sizes) {
+    Data read{};
+    if (ReadKindAttr(holder, kind, dim.GetDtbRecord(), attr, sizes) == 0 || ReadNodeData(dim, &read) == 0) return 0;
+    *data = read;
+    return 1;
+}
+
+// A kind that keeps its whole attribute, and its converter data in the node data, read and
+// stored through the kernel's accessors of the attribute (radius, diameter, leader).
+template <class Attr, class Rec, class Data, class Set>
+int ReadPlainKind(Rec& rec, ZuCvDimProcHolder& holder, const DimKind& kind, Data* data, Set set) {
+    Attr attr{};
+    if (ReadKindState(holder, kind, rec, &attr, data, {kind.Bytes}) == 0) return 0;
+    std::invoke(set, rec, attr);
+    return 1;
+}
+
+template <class Attr, class Rec, class Data, class Get>
+int StorePlainKind(Rec& rec, const DimKind& kind, const Data& data, Get get) {
+    OrCondition(rec, kZuCvDimCondition);
+    Attr attr{};
+    if (std::invoke(get, rec, &attr) == 0) return 0;
+    return StoreKindState(rec, kind, attr, kind.Bytes, data);
 }
 
 void SetTopFlag(DimLSerialAttr& attr, bool top) {
@@ -136,15 +184,16 @@ int UnitIndexOf(double unit) {
     return 0;
 }
 
-int FormatFrom(double unit, int separate, std::int16_t decimals, std::uint32_t flags, std::int16_t rounding,
-               _ZuNumStrFormat* format) {
-    if (format == nullptr) return 0;
-    format->DecimalPlaces = decimals;
-    format->Fixed = (flags & 2) == 0 ? 1 : 0;
-    format->MinDecimals = rounding;
-    format->UnitIndex = UnitIndexOf(unit);
+// The number format of a kind with a unit and separators, from its data and attribute.
+template <class Data, class Attr>
+int FormatFrom(const Data* data, const Attr* attr, _ZuNumStrFormat* format) {
+    if (data == nullptr || attr == nullptr || format == nullptr) return 0;
+    format->DecimalPlaces = attr->Settings.Fpunder;
+    format->Fixed = (attr->Settings.Attr & 2) == 0 ? 1 : 0;
+    format->MinDecimals = attr->DigitsZero;
+    format->UnitIndex = UnitIndexOf(data->Unit);
     format->UnitText = 0;
-    format->Separator = separate & 1;
+    format->Separator = data->Separate & 1;
     return 1;
 }
 
@@ -261,22 +310,8 @@ double CZuCvDimEntity::GetTextScaleAngle(double angle, const DPoint* scale, doub
 
 // --- linear serial -------------------------------------------------------------------------
 
-CZuCvDimLSerialRec::CZuCvDimLSerialRec() = default;
-CZuCvDimLSerialRec::CZuCvDimLSerialRec(CQoFig* fig) : CQoDimLSerial(fig) {}
-CZuCvDimLSerialRec::CZuCvDimLSerialRec(const CZuCvDimLSerialRec& other) = default;
-CZuCvDimLSerialRec& CZuCvDimLSerialRec::operator=(const CZuCvDimLSerialRec& other) = default;
-CZuCvDimLSerialRec::~CZuCvDimLSerialRec() = default;
-
 CZuCvDimLSerialRec& CZuCvDimLSerialRec::operator=(const CQoDimLSerial& other) {
-    CQoDimLSerial::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimLSerialRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimLSerialRec(*this);
+    return AssignKernel(*this, other, true);
 }
 
 void CZuCvDimLSerialRec::Init(CQoFig* fig) {
@@ -288,11 +323,7 @@ void CZuCvDimLSerialRec::Init(CQoFig* fig) {
 
 int CZuCvDimLSerialRec::GetExAttrDataFromRec() {
     DimLSerialAttr attr{};
-    ZuCv_DimLSerialData data{};
-    if (ReadKindAttr(Proc, kLSerial, DtbRecord, &attr, {kLSerial.Bytes, kDimSerialChildAttrBytes}) == 0 ||
-        ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
+    if (ReadKindState(Proc, kLSerial, *this, &attr, &Data, {kLSerial.Bytes, kDimSerialChildAttrBytes}) == 0) return 0;
     SetLSerialAttr(attr);
     return 1;
 }
@@ -304,22 +335,7 @@ int CZuCvDimLSerialRec::SetInitRecData() {
     DimLSerialAttr attr{};
     if (GetLSerialAttr(&attr) == 0) return 0;
     SetTopFlag(attr, GetParent() == nullptr);
-    const int result = StoreKindAttr(*this, kLSerial, attr, kLSerial.Bytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimLSerialRec::SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimLSerialRec::GetZuCvDimLSerialData(ZuCv_DimLSerialData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
+    return StoreKindState(*this, kLSerial, attr, kLSerial.Bytes, Data);
 }
 
 void CZuCvDimLSerialRec::GetScaleTip(double* start, double* end) const {
@@ -329,9 +345,7 @@ void CZuCvDimLSerialRec::GetScaleTip(double* start, double* end) const {
 
 int CZuCvDimLSerialRec::GetDimNumStrFormat(const ZuCv_DimLSerialData* data, const DimLSerialAttr* attr,
                                            _ZuNumStrFormat* format) {
-    if (data == nullptr || attr == nullptr) return 0;
-    return FormatFrom(data->Unit, data->Separate, attr->Settings.Fpunder, attr->Settings.Attr, attr->DigitsZero,
-                      format);
+    return FormatFrom(data, attr, format);
 }
 
 int CZuCvDimLSerialRec::ZuCvUpdate(CQoDtbCtrl* ctrl) {
@@ -349,22 +363,8 @@ int CZuCvDimLSerialRec::ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) {
 
 // --- angular serial ------------------------------------------------------------------------
 
-CZuCvDimASerialRec::CZuCvDimASerialRec() = default;
-CZuCvDimASerialRec::CZuCvDimASerialRec(CQoFig* fig) : CQoDimASerial(fig) {}
-CZuCvDimASerialRec::CZuCvDimASerialRec(const CZuCvDimASerialRec& other) = default;
-CZuCvDimASerialRec& CZuCvDimASerialRec::operator=(const CZuCvDimASerialRec& other) = default;
-CZuCvDimASerialRec::~CZuCvDimASerialRec() = default;
-
 CZuCvDimASerialRec& CZuCvDimASerialRec::operator=(const CQoDimASerial& other) {
-    CQoDimASerial::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimASerialRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimASerialRec(*this);
+    return AssignKernel(*this, other, true);
 }
 
 void CZuCvDimASerialRec::Init(CQoFig* fig) {
@@ -375,11 +375,7 @@ void CZuCvDimASerialRec::Init(CQoFig* fig) {
 
 int CZuCvDimASerialRec::GetExAttrDataFromRec() {
     DimASerialAttr attr{};
-    ZuCv_DimASerialData data{};
-    if (ReadKindAttr(Proc, kASerial, DtbRecord, &attr, {kASerial.Bytes, kDimSerialChildAttrBytes}) == 0 ||
-        ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
+    if (ReadKindState(Proc, kASerial, *this, &attr, &Data, {kASerial.Bytes, kDimSerialChildAttrBytes}) == 0) return 0;
     SetASerialAttr(attr);
     return 1;
 }
@@ -391,22 +387,7 @@ int CZuCvDimASerialRec::SetInitRecData() {
     DimASerialAttr attr{};
     if (GetASerialAttr(&attr) == 0) return 0;
     SetTopFlag(attr, GetParent() == nullptr);
-    const int result = StoreKindAttr(*this, kASerial, attr, kASerial.Bytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimASerialRec::SetZuCvDimASerialData(const ZuCv_DimASerialData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimASerialRec::GetZuCvDimASerialData(ZuCv_DimASerialData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
+    return StoreKindState(*this, kASerial, attr, kASerial.Bytes, Data);
 }
 
 void CZuCvDimASerialRec::SetScaleTip(double start, double end) {
@@ -426,99 +407,33 @@ int CZuCvDimASerialRec::ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) {
 
 // --- radius and diameter --------------------------------------------------------------------
 
-CZuCvDimRadiusRec::CZuCvDimRadiusRec() = default;
-CZuCvDimRadiusRec::CZuCvDimRadiusRec(CQoFig* fig) : CQoDimRadius(fig) {}
-CZuCvDimRadiusRec::CZuCvDimRadiusRec(const CZuCvDimRadiusRec& other) = default;
-CZuCvDimRadiusRec& CZuCvDimRadiusRec::operator=(const CZuCvDimRadiusRec& other) = default;
-CZuCvDimRadiusRec::~CZuCvDimRadiusRec() = default;
-
-CZuCvDimRadiusRec& CZuCvDimRadiusRec::operator=(const CQoDimRadius& other) {
-    CQoDimRadius::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimRadiusRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimRadiusRec(*this);
-}
+CZuCvDimRadiusRec& CZuCvDimRadiusRec::operator=(const CQoDimRadius& other) { return AssignKernel(*this, other, true); }
 
 void CZuCvDimRadiusRec::Init(CQoFig* fig) { CQoDimRadius::Init(fig); }
 
 int CZuCvDimRadiusRec::GetExAttrDataFromRec() {
-    DimRadiusAttr attr{};
-    ZuCv_DimRadiusData data{};
-    if (ReadKindAttr(Proc, kRadius, DtbRecord, &attr, {kRadius.Bytes}) == 0 || ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
-    SetRadiusAttr(attr);
-    return 1;
+    return ReadPlainKind<DimRadiusAttr>(*this, Proc, kRadius, &Data, &CZuCvDimRadiusRec::SetRadiusAttr);
 }
 
 int CZuCvDimRadiusRec::SetExAttrDataToRec() { return Proc.Ensure(kRadius.DataType) != nullptr ? SetInitRecData() : 0; }
 
 int CZuCvDimRadiusRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimRadiusAttr attr{};
-    if (GetRadiusAttr(&attr) == 0) return 0;
-    const int result = StoreKindAttr(*this, kRadius, attr, kRadius.Bytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimRadiusRec::SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimRadiusRec::GetZuCvDimRadiusData(ZuCv_DimRadiusData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
-}
-
-void CZuCvDimRadiusRec::SetScaleTip(double scale) {
-    if (ZEROGR(scale)) ScaleTip = scale;
+    return StorePlainKind<DimRadiusAttr>(*this, kRadius, Data, &CZuCvDimRadiusRec::GetRadiusAttr);
 }
 
 int CZuCvDimRadiusRec::GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr,
                                           _ZuNumStrFormat* format) {
-    if (data == nullptr || attr == nullptr) return 0;
-    return FormatFrom(data->Unit, data->Separate, attr->Settings.Fpunder, attr->Settings.Attr, attr->DigitsZero,
-                      format);
+    return FormatFrom(data, attr, format);
 }
-
-CZuCvDimDiameterRec::CZuCvDimDiameterRec() = default;
-CZuCvDimDiameterRec::CZuCvDimDiameterRec(CQoFig* fig) : CQoDimDiameter(fig) {}
-CZuCvDimDiameterRec::CZuCvDimDiameterRec(const CZuCvDimDiameterRec& other) = default;
-CZuCvDimDiameterRec& CZuCvDimDiameterRec::operator=(const CZuCvDimDiameterRec& other) = default;
-CZuCvDimDiameterRec::~CZuCvDimDiameterRec() = default;
 
 CZuCvDimDiameterRec& CZuCvDimDiameterRec::operator=(const CQoDimDiameter& other) {
-    CQoDimDiameter::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimDiameterRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimDiameterRec(*this);
+    return AssignKernel(*this, other, true);
 }
 
 void CZuCvDimDiameterRec::Init(CQoFig* fig) { CQoDimDiameter::Init(fig); }
 
 int CZuCvDimDiameterRec::GetExAttrDataFromRec() {
-    DimDiameterAttr attr{};
-    ZuCv_DimDiameterData data{};
-    if (ReadKindAttr(Proc, kDiameter, DtbRecord, &attr, {kDiameter.Bytes}) == 0 || ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
-    SetDiameterAttr(attr);
-    return 1;
+    return ReadPlainKind<DimDiameterAttr>(*this, Proc, kDiameter, &Data, &CZuCvDimDiameterRec::SetDiameterAttr);
 }
 
 int CZuCvDimDiameterRec::SetExAttrDataToRec() {
@@ -526,113 +441,36 @@ int CZuCvDimDiameterRec::SetExAttrDataToRec() {
 }
 
 int CZuCvDimDiameterRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimDiameterAttr attr{};
-    if (GetDiameterAttr(&attr) == 0) return 0;
-    const int result = StoreKindAttr(*this, kDiameter, attr, kDiameter.Bytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimDiameterRec::SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimDiameterRec::GetZuCvDimDiameterData(ZuCv_DimDiameterData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
-}
-
-void CZuCvDimDiameterRec::SetScaleTip(double scale) {
-    if (ZEROGR(scale)) ScaleTip = scale;
+    return StorePlainKind<DimDiameterAttr>(*this, kDiameter, Data, &CZuCvDimDiameterRec::GetDiameterAttr);
 }
 
 int CZuCvDimDiameterRec::GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
                                             _ZuNumStrFormat* format) {
-    if (data == nullptr || attr == nullptr) return 0;
-    return FormatFrom(data->Unit, data->Separate, attr->Settings.Fpunder, attr->Settings.Attr, attr->DigitsZero,
-                      format);
+    return FormatFrom(data, attr, format);
 }
 
 // --- leader and balloon -----------------------------------------------------------------------
 
-CZuCvDimLeaderRec::CZuCvDimLeaderRec() = default;
-CZuCvDimLeaderRec::CZuCvDimLeaderRec(CQoFig* fig) : CQoDimLeader(fig) {}
-CZuCvDimLeaderRec::CZuCvDimLeaderRec(const CZuCvDimLeaderRec& other) = default;
-CZuCvDimLeaderRec& CZuCvDimLeaderRec::operator=(const CZuCvDimLeaderRec& other) = default;
-CZuCvDimLeaderRec::~CZuCvDimLeaderRec() = default;
-
-CZuCvDimLeaderRec& CZuCvDimLeaderRec::operator=(const CQoDimLeader& other) {
-    CQoDimLeader::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimLeaderRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimLeaderRec(*this);
-}
+CZuCvDimLeaderRec& CZuCvDimLeaderRec::operator=(const CQoDimLeader& other) { return AssignKernel(*this, other, true); }
 
 void CZuCvDimLeaderRec::Init(CQoFig* fig) { CQoDimLeader::Init(fig); }
 
 int CZuCvDimLeaderRec::GetExAttrDataFromRec() {
-    DimLeaderAttr attr{};
-    ZuCv_DimLeaderData data{};
-    if (ReadKindAttr(Proc, kLeader, DtbRecord, &attr, {kLeader.Bytes}) == 0 || ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
-    SetLeaderAttr(attr);
-    return 1;
+    return ReadPlainKind<DimLeaderAttr>(*this, Proc, kLeader, &Data, &CZuCvDimLeaderRec::SetLeaderAttr);
 }
 
 int CZuCvDimLeaderRec::SetExAttrDataToRec() { return Proc.Ensure(kLeader.DataType) != nullptr ? SetInitRecData() : 0; }
 
 int CZuCvDimLeaderRec::SetInitRecData() {
-    OrCondition(*this, kZuCvDimCondition);
-    DimLeaderAttr attr{};
-    if (GetLeaderAttr(&attr) == 0) return 0;
-    const int result = StoreKindAttr(*this, kLeader, attr, kLeader.Bytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimLeaderRec::SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimLeaderRec::GetZuCvDimLeaderData(ZuCv_DimLeaderData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
+    return StorePlainKind<DimLeaderAttr>(*this, kLeader, Data, &CZuCvDimLeaderRec::GetLeaderAttr);
 }
 
 void CZuCvDimLeaderRec::SetScaleTip(double scale) {
     if (ZEROGR(scale)) ScaleTip = scale;
 }
 
-CZuCvDimBalloonRec::CZuCvDimBalloonRec() = default;
-CZuCvDimBalloonRec::CZuCvDimBalloonRec(CQoFig* fig) : CQoDimBalloon(fig) {}
-CZuCvDimBalloonRec::CZuCvDimBalloonRec(const CZuCvDimBalloonRec& other) = default;
-CZuCvDimBalloonRec& CZuCvDimBalloonRec::operator=(const CZuCvDimBalloonRec& other) = default;
-CZuCvDimBalloonRec::~CZuCvDimBalloonRec() = default;
-
 CZuCvDimBalloonRec& CZuCvDimBalloonRec::operator=(const CQoDimBalloon& other) {
-    CQoDimBalloon::operator=(other);
-    SetInitRecData();
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimBalloonRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimBalloonRec(*this);
+    return AssignKernel(*this, other, false);
 }
 
 void CZuCvDimBalloonRec::Init(CQoFig* fig) { CQoDimBalloon::Init(fig); }
@@ -661,33 +499,15 @@ void CZuCvDimBalloonRec::SetScaleTip(double scale) {
 
 // --- arc length ----------------------------------------------------------------------------
 
-CZuCvDimALSerialRec::CZuCvDimALSerialRec() = default;
-CZuCvDimALSerialRec::CZuCvDimALSerialRec(CQoFig* fig) : CQoDimALSerial(fig) {}
-CZuCvDimALSerialRec::CZuCvDimALSerialRec(const CZuCvDimALSerialRec& other) = default;
-CZuCvDimALSerialRec& CZuCvDimALSerialRec::operator=(const CZuCvDimALSerialRec& other) = default;
-CZuCvDimALSerialRec::~CZuCvDimALSerialRec() = default;
-
 CZuCvDimALSerialRec& CZuCvDimALSerialRec::operator=(const CQoDimALSerial& other) {
-    CQoDimALSerial::operator=(other);
-    SetInitRecData();
-    CopyNodeData(other, *this);
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimALSerialRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimALSerialRec(*this);
+    return AssignKernel(*this, other, true);
 }
 
 void CZuCvDimALSerialRec::Init(CQoFig* fig) { CQoDimALSerial::Init(fig); }
 
 int CZuCvDimALSerialRec::GetExAttrDataFromRec() {
     DimASerialAttr attr{};
-    ZuCv_DimALSerialData data{};
-    if (ReadKindAttr(Proc, kALSerial, DtbRecord, &attr, {kALSerial.Bytes, kDimSerialChildAttrBytes}) == 0 ||
-        ReadNodeData(*this, &data) == 0)
-        return 0;
-    Data = data;
+    if (ReadKindState(Proc, kALSerial, *this, &attr, &Data, {kALSerial.Bytes, kDimSerialChildAttrBytes}) == 0) return 0;
     SetASerialAttr(attr);
     return 1;
 }
@@ -702,22 +522,7 @@ int CZuCvDimALSerialRec::SetInitRecData() {
     DimASerialAttr attr{};
     if (GetASerialAttr(&attr) == 0) return 0;
     SetTopFlag(attr, top);
-    const int result = StoreKindAttr(*this, kALSerial, attr, top ? kALSerial.Bytes : kDimSerialChildAttrBytes);
-    StoreNodeData(*this, Data);
-    return result;
-}
-
-int CZuCvDimALSerialRec::SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimALSerialRec::GetZuCvDimALSerialData(ZuCv_DimALSerialData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
+    return StoreKindState(*this, kALSerial, attr, top ? kALSerial.Bytes : kDimSerialChildAttrBytes, Data);
 }
 
 void CZuCvDimALSerialRec::SetScaleTip(double start, double end) {
@@ -732,27 +537,10 @@ void CZuCvDimALSerialRec::GetScaleTip(double* start, double* end) const {
 
 int CZuCvDimALSerialRec::GetDimNumStrFormat(const ZuCv_DimALSerialData* data, const DimASerialAttr* attr,
                                             _ZuNumStrFormat* format) {
-    if (data == nullptr || attr == nullptr) return 0;
-    return FormatFrom(data->Unit, data->Separate, attr->Settings.Fpunder, attr->Settings.Attr, attr->DigitsZero,
-                      format);
+    return FormatFrom(data, attr, format);
 }
 
-CZuCvDimArcLenRec::CZuCvDimArcLenRec() = default;
-CZuCvDimArcLenRec::CZuCvDimArcLenRec(CQoFig* fig) : CQoDimArcLen(fig) {}
-CZuCvDimArcLenRec::CZuCvDimArcLenRec(const CZuCvDimArcLenRec& other) = default;
-CZuCvDimArcLenRec& CZuCvDimArcLenRec::operator=(const CZuCvDimArcLenRec& other) = default;
-CZuCvDimArcLenRec::~CZuCvDimArcLenRec() = default;
-
-CZuCvDimArcLenRec& CZuCvDimArcLenRec::operator=(const CQoDimArcLen& other) {
-    CQoDimArcLen::operator=(other);
-    SetInitRecData();
-    return *this;
-}
-
-CQoDimEntity* CZuCvDimArcLenRec::Clone() {
-    SetExAttrDataToRec();
-    return new CZuCvDimArcLenRec(*this);
-}
+CZuCvDimArcLenRec& CZuCvDimArcLenRec::operator=(const CQoDimArcLen& other) { return AssignKernel(*this, other, false); }
 
 void CZuCvDimArcLenRec::Init(CQoFig* fig) { CQoDimArcLen::Init(fig); }
 
@@ -779,17 +567,4 @@ int CZuCvDimArcLenRec::SetInitRecData() {
     const int data = rec.SetZuCvSubEntityProc(kZuCvDimArcLenSubEntity, &Data, sizeof Data);
     const int check = rec.SetZuCvSubEntityProc(kZuCvDimArcLenStdCheck, nullptr, 0);
     return stored != 0 && data != 0 && check != 0 ? 1 : 0;
-}
-
-int CZuCvDimArcLenRec::SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data) {
-    if (data == nullptr) return 0;
-    Data = *data;
-    SetExAttrDataToRec();
-    return 1;
-}
-
-int CZuCvDimArcLenRec::GetZuCvDimArcLenData(ZuCv_DimArcLenData* data) {
-    GetExAttrDataFromRec();
-    if (data != nullptr) *data = Data;
-    return 1;
 }

@@ -31,6 +31,7 @@
 #include "platform/win/types.h"
 
 class CDtPolyLine;
+class CQoDimText;
 class CQoDtbCtrl;
 class CStringArray;
 class CZuCvEntityProc;
@@ -86,6 +87,37 @@ private:
     std::unique_ptr<CZuCvEntityProc> Proc;
 };
 
+// What the record of every kind does alike over its kernel class: it holds its converter
+// process, clones itself after storing its state, and sets its converter data whole (then
+// stores it) or reads it whole (after reading the record back). Rec is the record class.
+template <class Kernel, class Rec>
+class ZuCvDimRecord : public Kernel {
+public:
+    using Kernel::Kernel;
+
+    CQoDimEntity* Clone() override {
+        this->SetExAttrDataToRec();
+        return new Rec(static_cast<const Rec&>(*this));
+    }
+
+protected:
+    template <class Data>
+    int SetZuCvData(Data& held, const Data* data) {
+        if (data == nullptr) return 0;
+        held = *data;
+        this->SetExAttrDataToRec();
+        return 1;
+    }
+    template <class Data>
+    int GetZuCvData(const Data& held, Data* data) {
+        this->GetExAttrDataFromRec();
+        if (data != nullptr) *data = held;
+        return 1;
+    }
+
+    ZuCvDimProcHolder Proc;
+};
+
 // The kernel's process-wide narrow switch set for a scope and put back on every way out,
 // an exception included.
 template <int (*Is)(), void (*Set)(int)>
@@ -117,6 +149,16 @@ int SetPrefix(CQoDimension* dim, const char* value, const char* prefix, const ch
 // The text rebuilt from the measured length in the number format of the process, its
 // decorations kept.
 void ResetPrefix(CQoDimension* dim, CZuCvEntityProc* proc);
+// The text rebuilt from length in format, the decorations around its value kept.
+void ResetText(CQoDimText* text, double length, const _ZuNumStrFormat& format);
+// The text's value given digit separators, its decorations kept; of a serial dimension,
+// every span's text.
+void SeparateText(CQoDimText* text);
+template <class Serial>
+void SeparateTexts(Serial& serial) {
+    for (int i = 0; i < serial.GetDimensionCount(); ++i)
+        if (auto* text = dynamic_cast<CQoDimText*>(serial.FindDimText(i))) SeparateText(text);
+}
 // The shoulder under the text made level from its start towards point, as long as the
 // text is wide.
 void ApplyLead2Line(CQoDimension* dim, const DPoint* point, const ArrangeParam* arrange);
@@ -173,18 +215,13 @@ public:
 
 // --- linear serial -------------------------------------------------------------------------
 
-class CZuCvDimLSerialRec : public CQoDimLSerial {
+class CZuCvDimLSerialRec : public ZuCvDimRecord<CQoDimLSerial, CZuCvDimLSerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimLSerialRec)
 
 public:
-    CZuCvDimLSerialRec();
-    explicit CZuCvDimLSerialRec(CQoFig* fig);
-    CZuCvDimLSerialRec(const CZuCvDimLSerialRec& other);
-    CZuCvDimLSerialRec& operator=(const CZuCvDimLSerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimLSerialRec& operator=(const CQoDimLSerial& other);
-    ~CZuCvDimLSerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
@@ -192,8 +229,8 @@ public:
     virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
 
     int SetInitRecData();
-    int SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data);
-    int GetZuCvDimLSerialData(ZuCv_DimLSerialData* data);
+    int SetZuCvDimLSerialData(const ZuCv_DimLSerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimLSerialData(ZuCv_DimLSerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimLSerialData* GetZuCvDimLSerialData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -262,31 +299,25 @@ protected:
     ZuCv_DimLSerialData Data{1.0, 0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- angular serial ------------------------------------------------------------------------
 
-class CZuCvDimASerialRec : public CQoDimASerial {
+class CZuCvDimASerialRec : public ZuCvDimRecord<CQoDimASerial, CZuCvDimASerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimASerialRec)
 
 public:
-    CZuCvDimASerialRec();
-    explicit CZuCvDimASerialRec(CQoFig* fig);
-    CZuCvDimASerialRec(const CZuCvDimASerialRec& other);
-    CZuCvDimASerialRec& operator=(const CZuCvDimASerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimASerialRec& operator=(const CQoDimASerial& other);
-    ~CZuCvDimASerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
     virtual int ZuCvRead(CQoDtbCtrl* ctrl, int dtbNo, unsigned long elemNo);
 
     int SetInitRecData();
-    int SetZuCvDimASerialData(const ZuCv_DimASerialData* data);
-    int GetZuCvDimASerialData(ZuCv_DimASerialData* data);
+    int SetZuCvDimASerialData(const ZuCv_DimASerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimASerialData(ZuCv_DimASerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimASerialData* GetZuCvDimASerialData() const { return &Data; }
     void SetDisableDimNarrowProc(int off) { Data.DisableNarrow = off != 0 ? 1 : 0; }
     int IsDisableDimNarrowProc() const { return Data.DisableNarrow; }
@@ -330,52 +361,32 @@ protected:
     ZuCv_DimASerialData Data{0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- radius and diameter --------------------------------------------------------------------
 
-class CZuCvDimRadiusRec : public CQoDimRadius {
-    VT_DECLARE_DYNCREATE(CZuCvDimRadiusRec)
-
+// What the radius and diameter records share: the unit and separator settings, one tip
+// scale, the builds, and the steps after a settings change.
+template <class Kernel, class Rec>
+class ZuCvDimCircleRecord : public ZuCvDimRecord<Kernel, Rec> {
 public:
-    CZuCvDimRadiusRec();
-    explicit CZuCvDimRadiusRec(CQoFig* fig);
-    CZuCvDimRadiusRec(const CZuCvDimRadiusRec& other);
-    CZuCvDimRadiusRec& operator=(const CZuCvDimRadiusRec& other);
-    CZuCvDimRadiusRec& operator=(const CQoDimRadius& other);
-    ~CZuCvDimRadiusRec() override;
+    using ZuCvDimRecord<Kernel, Rec>::ZuCvDimRecord;
 
-    CQoDimEntity* Clone() override;
-    void Init(CQoFig* fig) override;
-    int GetExAttrDataFromRec() override;
-    int SetExAttrDataToRec() override;
-
-    int SetInitRecData();
-    int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data);
-    int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data);
-    const ZuCv_DimRadiusData* GetZuCvDimRadiusData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
     void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
     int GetSeparate() const { return Data.Separate; }
+    // Kept only when it is above the tolerance.
     void SetScaleTip(double scale);
     double GetScaleTip() const { return ScaleTip; }
-    static int GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr, _ZuNumStrFormat* format);
 
-    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
+    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return this->CQoDimension::Update(ctrl); }
     int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
 
     // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
     // failure, else the kernel's result.
     int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
     int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
-    int ZuCvModifyDimension(const DimInfo* info, int flag);
-    // Turns the dimension about its centre so that its line points at p; 0 without a
-    // dimension line or a text.
-    int ModifyAngleDimension(const DPoint& p);
-    // Moves the text to p through the kernel; the kernel's result.
-    int ModifyStrPosDimension(const DPoint& p);
     // The rebuilt dimension's steps after a settings change.
     void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
                       const DtLine& shoulder);
@@ -386,66 +397,65 @@ protected:
     void ApplyNarrowUp(const DPoint* point);
     void ApplyScaleTip();
     void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
-    ZuCv_DimRadiusData Data{1.0, 0};
+
+    ZuCv_DimUnitData Data{1.0, 0};
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimDiameterRec : public CQoDimDiameter {
-    VT_DECLARE_DYNCREATE(CZuCvDimDiameterRec)
+class CZuCvDimRadiusRec : public ZuCvDimCircleRecord<CQoDimRadius, CZuCvDimRadiusRec> {
+    VT_DECLARE_DYNCREATE(CZuCvDimRadiusRec)
 
 public:
-    CZuCvDimDiameterRec();
-    explicit CZuCvDimDiameterRec(CQoFig* fig);
-    CZuCvDimDiameterRec(const CZuCvDimDiameterRec& other);
-    CZuCvDimDiameterRec& operator=(const CZuCvDimDiameterRec& other);
-    CZuCvDimDiameterRec& operator=(const CQoDimDiameter& other);
-    ~CZuCvDimDiameterRec() override;
+    using ZuCvDimCircleRecord::ZuCvDimCircleRecord;
+    CZuCvDimRadiusRec& operator=(const CQoDimRadius& other);
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data);
-    int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data);
-    const ZuCv_DimDiameterData* GetZuCvDimDiameterData() const { return &Data; }
-    void SetUnit(double unit) { Data.Unit = unit; }
-    double GetUnit() const { return Data.Unit; }
-    void SetSeparate(int on) { Data.Separate = on != 0 ? 1 : 0; }
-    int GetSeparate() const { return Data.Separate; }
-    void SetScaleTip(double scale);
-    double GetScaleTip() const { return ScaleTip; }
-    static int GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
-                                  _ZuNumStrFormat* format);
+    int SetZuCvDimRadiusData(const ZuCv_DimRadiusData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimRadiusData(ZuCv_DimRadiusData* data) { return GetZuCvData(Data, data); }
+    const ZuCv_DimRadiusData* GetZuCvDimRadiusData() const { return &Data; }
+    static int GetDimNumStrFormat(const ZuCv_DimRadiusData* data, const DimRadiusAttr* attr, _ZuNumStrFormat* format);
 
-    int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimension::Update(ctrl); }
-    int ZuCvWrite(CQoDtbCtrl* ctrl, int dtbNo, int flag) { return CZuCvDimension::ZuCvWrite(this, ctrl, dtbNo, flag); }
-
-    // Builds through the kernel with the arrange parameter's scale pair; 0 on kernel
-    // failure, else the kernel's result.
-    int ZuCvMakeDimension(const DPoint& p, const ArrangeParam* arrange);
-    int ZuCvMakeDimension(const DPoint& p, const DPoint& p2, const ArrangeParam* arrange);
     int ZuCvModifyDimension(const DimInfo* info, int flag);
     // Turns the dimension about its centre so that its line points at p; 0 without a
     // dimension line or a text.
     int ModifyAngleDimension(const DPoint& p);
     // Moves the text to p through the kernel; the kernel's result.
     int ModifyStrPosDimension(const DPoint& p);
-    // The rebuilt dimension's steps after a settings change.
-    void FollowModify(const CString& value, const CString& prefix, const CString& suffix, bool redo,
-                      const DtLine& shoulder);
+};
+
+class CZuCvDimDiameterRec : public ZuCvDimCircleRecord<CQoDimDiameter, CZuCvDimDiameterRec> {
+    VT_DECLARE_DYNCREATE(CZuCvDimDiameterRec)
+
+public:
+    using ZuCvDimCircleRecord::ZuCvDimCircleRecord;
+    CZuCvDimDiameterRec& operator=(const CQoDimDiameter& other);
+
+    void Init(CQoFig* fig) override;
+    int GetExAttrDataFromRec() override;
+    int SetExAttrDataToRec() override;
+
+    int SetInitRecData();
+    int SetZuCvDimDiameterData(const ZuCv_DimDiameterData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimDiameterData(ZuCv_DimDiameterData* data) { return GetZuCvData(Data, data); }
+    const ZuCv_DimDiameterData* GetZuCvDimDiameterData() const { return &Data; }
+    static int GetDimNumStrFormat(const ZuCv_DimDiameterData* data, const DimDiameterAttr* attr,
+                                  _ZuNumStrFormat* format);
+
+    int ZuCvModifyDimension(const DimInfo* info, int flag);
+    // Turns the dimension about its centre so that its line points at p; 0 without a
+    // dimension line or a text.
+    int ModifyAngleDimension(const DPoint& p);
+    // Moves the text to p through the kernel; the kernel's result.
+    int ModifyStrPosDimension(const DPoint& p);
     // The length of the extended dimension line in layout units; 0 without one or outside
     // an element database.
     int GetExtDimensionLineLength(double* length);
 
 protected:
-    void ApplyUnit();
-    void ApplySeparate();
-    void ApplyNarrowUp(const DPoint* point);
-    void ApplyScaleTip();
-    void ApplyScaleText(const DPoint* point, const ArrangeParam* arrange);
     // The start tip kind of the dimension line, else of the leader, else of the extended
     // dimension line; 0.
     int GetBaseTip();
@@ -455,32 +465,24 @@ protected:
     int ZuCvMakeExtDimLine(const DtLine& m);
     // Steps of the text move that redo the tips and the extended dimension line.
     void RedoTips();
-    ZuCv_DimDiameterData Data{1.0, 0};
-    double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- leader and balloon -----------------------------------------------------------------------
 
-class CZuCvDimLeaderRec : public CQoDimLeader {
+class CZuCvDimLeaderRec : public ZuCvDimRecord<CQoDimLeader, CZuCvDimLeaderRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimLeaderRec)
 
 public:
-    CZuCvDimLeaderRec();
-    explicit CZuCvDimLeaderRec(CQoFig* fig);
-    CZuCvDimLeaderRec(const CZuCvDimLeaderRec& other);
-    CZuCvDimLeaderRec& operator=(const CZuCvDimLeaderRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimLeaderRec& operator=(const CQoDimLeader& other);
-    ~CZuCvDimLeaderRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data);
-    int GetZuCvDimLeaderData(ZuCv_DimLeaderData* data);
+    int SetZuCvDimLeaderData(const ZuCv_DimLeaderData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimLeaderData(ZuCv_DimLeaderData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimLeaderData* GetZuCvDimLeaderData() const { return &Data; }
     void SetScaleTip(double scale);
     double GetScaleTip() const { return ScaleTip; }
@@ -498,21 +500,15 @@ protected:
 
     ZuCv_DimLeaderData Data{0, 0, 0};
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimBalloonRec : public CQoDimBalloon {
+class CZuCvDimBalloonRec : public ZuCvDimRecord<CQoDimBalloon, CZuCvDimBalloonRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimBalloonRec)
 
 public:
-    CZuCvDimBalloonRec();
-    explicit CZuCvDimBalloonRec(CQoFig* fig);
-    CZuCvDimBalloonRec(const CZuCvDimBalloonRec& other);
-    CZuCvDimBalloonRec& operator=(const CZuCvDimBalloonRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimBalloonRec& operator=(const CQoDimBalloon& other);
-    ~CZuCvDimBalloonRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
@@ -533,30 +529,24 @@ protected:
     void ApplyScaleText(const ArrangeParam* arrange);
 
     double ScaleTip = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
 // --- arc length ----------------------------------------------------------------------------
 
-class CZuCvDimALSerialRec : public CQoDimALSerial {
+class CZuCvDimALSerialRec : public ZuCvDimRecord<CQoDimALSerial, CZuCvDimALSerialRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimALSerialRec)
 
 public:
-    CZuCvDimALSerialRec();
-    explicit CZuCvDimALSerialRec(CQoFig* fig);
-    CZuCvDimALSerialRec(const CZuCvDimALSerialRec& other);
-    CZuCvDimALSerialRec& operator=(const CZuCvDimALSerialRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimALSerialRec& operator=(const CQoDimALSerial& other);
-    ~CZuCvDimALSerialRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data);
-    int GetZuCvDimALSerialData(ZuCv_DimALSerialData* data);
+    int SetZuCvDimALSerialData(const ZuCv_DimALSerialData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimALSerialData(ZuCv_DimALSerialData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimALSerialData* GetZuCvDimALSerialData() const { return &Data; }
     void SetUnit(double unit) { Data.Unit = unit; }
     double GetUnit() const { return Data.Unit; }
@@ -591,10 +581,9 @@ protected:
     ZuCv_DimALSerialData Data{1.0, 0};
     double ScaleTips = 0.4;
     double ScaleTipe = 0.4;
-    ZuCvDimProcHolder Proc;
 };
 
-class CZuCvDimArcLenRec : public CQoDimArcLen {
+class CZuCvDimArcLenRec : public ZuCvDimRecord<CQoDimArcLen, CZuCvDimArcLenRec> {
     VT_DECLARE_DYNCREATE(CZuCvDimArcLenRec)
 
 public:
@@ -603,21 +592,16 @@ public:
         std::uint8_t Reserve[32];
     };
 
-    CZuCvDimArcLenRec();
-    explicit CZuCvDimArcLenRec(CQoFig* fig);
-    CZuCvDimArcLenRec(const CZuCvDimArcLenRec& other);
-    CZuCvDimArcLenRec& operator=(const CZuCvDimArcLenRec& other);
+    using ZuCvDimRecord::ZuCvDimRecord;
     CZuCvDimArcLenRec& operator=(const CQoDimArcLen& other);
-    ~CZuCvDimArcLenRec() override;
 
-    CQoDimEntity* Clone() override;
     void Init(CQoFig* fig) override;
     int GetExAttrDataFromRec() override;
     int SetExAttrDataToRec() override;
 
     int SetInitRecData();
-    int SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data);
-    int GetZuCvDimArcLenData(ZuCv_DimArcLenData* data);
+    int SetZuCvDimArcLenData(const ZuCv_DimArcLenData* data) { return SetZuCvData(Data, data); }
+    int GetZuCvDimArcLenData(ZuCv_DimArcLenData* data) { return GetZuCvData(Data, data); }
     const ZuCv_DimArcLenData* GetZuCvDimArcLenData() const { return &Data; }
 
     int ZuCvUpdate(CQoDtbCtrl* ctrl) { return CQoDimArcLen::Update(ctrl); }
@@ -625,7 +609,6 @@ public:
 
 protected:
     ZuCv_DimArcLenData Data{10001, {}};
-    ZuCvDimProcHolder Proc;
 };
 static_assert(sizeof(CZuCvDimArcLenRec::ZuCv_DimArcLenData) == 36);
 

@@ -9,13 +9,13 @@
 
 #include <memory>
 #include <string>
+#include <type_traits>
 #include <vector>
 
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/object.h"
 
-class CQoDimEntity;
-class CQoDimension;
 class CQoDtbRecord;
 
 // Rows of the dimension-line table, by number.
@@ -102,3 +102,29 @@ private:
 
 // The process-wide rule; never null.
 CZuCvDimElemRule* GetZuCvDimElemRule();
+
+// Hands f each part of dim that a row of the rule stands for and that is a Part, in row
+// order. An f that answers bool stops the walk with true; whether it was stopped.
+template <class Part, class F>
+bool ForEachZuCvDimLine(CQoDimension* dim, F&& f) {
+    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
+    for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
+        auto* part = dynamic_cast<Part*>(rule->FindZuCvDimLine(dim, row));
+        if (part == nullptr) continue;
+        if constexpr (std::is_void_v<std::invoke_result_t<F&, Part*>>)
+            f(part);
+        else if (f(part))
+            return true;
+    }
+    return false;
+}
+
+// The same over the child dimensions (spans) of a serial dimension, span by span.
+template <class Part, class F>
+bool ForEachZuCvSpanLine(CQoDimension* serial, F&& f) {
+    for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
+        auto* span = dynamic_cast<CQoDimension*>(serial->GetEntNext(pos));
+        if (span != nullptr && ForEachZuCvDimLine<Part>(span, f)) return true;
+    }
+    return false;
+}

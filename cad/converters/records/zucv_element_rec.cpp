@@ -6,6 +6,7 @@
 #include "cad/converters/records/zucv_rec_block.h"
 #include "cad/convkernel/model/zucv_dt3d.h"
 #include "cad/kernel/calc/circles.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 
 using carrowby::CopyRecBlock;
@@ -54,32 +55,37 @@ int CZuCvArcRec::InitZuCvRecord() { return InitElementRecord(*this, kEtypeArc); 
 
 namespace {
 
-// The weight of a record in the combination sum; 0 for a kind the construction does not
-// take.
-int CircleWeight(const CQoDtbRecord& rec) {
-    switch (rec.GetEtype()) {
-    case 0: return 4096;
-    case kEtypePoint: return 1;
-    case kEtypeLine: return 16;
-    case kEtypeArc: return 256;
-    default: return 0;
-    }
-}
-
+// A record's part in the construction: its weight in the combination sum (a record of
+// kind 0 stands for the radius; 0 for a kind the construction does not take) and its
+// geometry.
 struct CircleInput {
+    std::uint16_t etype = 0;
+    int weight = 0;
     DPoint point{};
     DtLine line{};
     DtArc arc{};
 };
 
-CircleInput GeometryOf(const CQoDtbRecord& rec) {
+CircleInput InputOf(const CQoDtbRecord& rec) {
     CircleInput in;
-    switch (rec.GetEtype()) {
-    case kEtypePoint: rec.GetDtPoint(&in.point); break;
-    case kEtypeLine: rec.GetDtLine(&in.line); break;
-    case kEtypeArc: rec.GetDtArc(&in.arc); break;
-    default: break;
-    }
+    in.etype = rec.GetEtype();
+    const auto cases = DtbEtypeCases{
+        [&](DtbEtype<kEtypePoint>) {
+            in.weight = 1;
+            rec.GetDtPoint(&in.point);
+        },
+        [&](DtbEtype<kEtypeLine>) {
+            in.weight = 16;
+            rec.GetDtLine(&in.line);
+        },
+        [&](DtbEtype<kEtypeArc>) {
+            in.weight = 256;
+            rec.GetDtArc(&in.arc);
+        },
+        [&](DtbNoEtype none) { in.weight = none.Etype == 0 ? 4096 : 0; },
+        [](auto) {},
+    };
+    DispatchEtype(in.etype, cases);
     return in;
 }
 
@@ -88,16 +94,17 @@ CircleInput GeometryOf(const CQoDtbRecord& rec) {
 int CZuCvArcRec::GenerateCircle(CQoDtbRecord& a, CQoDtbRecord& b, CQoDtbRecord& c, double r, DtArc* out) {
     if (out == nullptr) return 0;
     const CQoErrorDist tolerance(0.001);
-    std::array<CQoDtbRecord*, 3> recs{&a, &b, &c};
+    std::array<CircleInput, 3> in{InputOf(a), InputOf(b), InputOf(c)};
     int sum = 0;
-    for (CQoDtbRecord* rec : recs) {
-        const int weight = CircleWeight(*rec);
-        if (weight == 0) return 0;  // a text, ellipse, polyline or node takes no part
-        sum += weight;
+    for (const CircleInput& i : in) {
+        if (i.weight == 0) return 0;  // a text, ellipse, polyline or node takes no part
+        sum += i.weight;
     }
-    std::stable_sort(recs.begin(), recs.end(),
-                     [](const CQoDtbRecord* x, const CQoDtbRecord* y) { return x->GetEtype() < y->GetEtype(); });
-    const CircleInput g0 = GeometryOf(*recs[0]), g1 = GeometryOf(*recs[1]), g2 = GeometryOf(*recs[2]);
+    std::stable_sort(in.begin(), in.end(),
+                     [](const CircleInput& x, const CircleInput& y) { return x.etype < y.etype; });
+    const CircleInput& g0 = in[0];
+    const CircleInput& g1 = in[1];
+    const CircleInput& g2 = in[2];
     int count = 0;
     switch (sum) {
     case 3: count = qoCalArcPPP(&g0.point, &g1.point, &g2.point, out); break;

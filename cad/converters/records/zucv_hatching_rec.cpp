@@ -355,53 +355,56 @@ int CZuCvHatchingRec::StoreLoops(const std::vector<Loop>& loops) {
     return 1;
 }
 
-int CZuCvHatchingRec::InsertLoop(CDtPoint p, int loop, int elem, int polyPoint) {
+template <class Edit>
+int CZuCvHatchingRec::EditLoopElement(int loop, int elem, Edit edit) {
     if (!IsAttached()) return 0;
     std::vector<Loop> loops = ReadLoops();
     std::vector<DtElement>* chosen = ChosenLoop(loops, loop, elem);
-    if (chosen == nullptr) return 0;
-    std::vector<DtElement>& elems = *chosen;
-    const int at = elem;
-    std::vector<DtElement> replacement;
-    if (polyPoint == -1) {
-        if (elems[at].Kind != kDtElemLine) return 0;
-        replacement = PolylineElements({elems[at].Elem.Line.Start, p, elems[at].Elem.Line.End}, 0);
-    } else {
-        LoopPolyline poly = ReadPolyline(elems, at);
-        if (poly.points.empty() || polyPoint < 0 || polyPoint >= static_cast<int>(poly.points.size())) return 0;
-        poly.points.insert(poly.points.begin() + polyPoint + 1, p);
-        replacement = PolylineElements(poly.points, elems[at].Elem.PolyLineFirst.Condition);
-    }
-    ReplaceElement(elems, at, replacement);
+    if (chosen == nullptr || !edit(*chosen, elem)) return 0;
     return StoreLoops(loops);
 }
 
+int CZuCvHatchingRec::InsertLoop(CDtPoint p, int loop, int elem, int polyPoint) {
+    return EditLoopElement(loop, elem, [&](std::vector<DtElement>& elems, int at) {
+        std::vector<DtElement> replacement;
+        if (polyPoint == -1) {
+            if (elems[at].Kind != kDtElemLine) return false;
+            replacement = PolylineElements({elems[at].Elem.Line.Start, p, elems[at].Elem.Line.End}, 0);
+        } else {
+            LoopPolyline poly = ReadPolyline(elems, at);
+            if (poly.points.empty() || polyPoint < 0 || polyPoint >= static_cast<int>(poly.points.size()))
+                return false;
+            poly.points.insert(poly.points.begin() + polyPoint + 1, p);
+            replacement = PolylineElements(poly.points, elems[at].Elem.PolyLineFirst.Condition);
+        }
+        ReplaceElement(elems, at, replacement);
+        return true;
+    });
+}
+
 int CZuCvHatchingRec::DeleteLoop(int loop, int elem, int polyPoint) {
-    if (!IsAttached()) return 0;
-    std::vector<Loop> loops = ReadLoops();
-    std::vector<DtElement>* chosen = ChosenLoop(loops, loop, elem);
-    if (chosen == nullptr) return 0;
-    std::vector<DtElement>& elems = *chosen;
-    const int at = elem;
-    if (polyPoint == -1) {
-        RemoveElement(elems, at, StartOf(elems, at));
-        return StoreLoops(loops);
-    }
-    LoopPolyline poly = ReadPolyline(elems, at);
-    if (poly.points.empty() || polyPoint < 0 || polyPoint >= static_cast<int>(poly.points.size())) return 0;
-    if (poly.points.size() <= 2) {
-        RemoveElement(elems, at, poly.points.front());
-        return StoreLoops(loops);
-    }
-    const bool last = polyPoint == static_cast<int>(poly.points.size()) - 1;
-    poly.points.erase(poly.points.begin() + polyPoint);
-    const std::vector<DtElement> replacement = PolylineElements(poly.points, elems[at].Elem.PolyLineFirst.Condition);
-    ReplaceElement(elems, at, replacement);
-    if (last) {
-        const int next = at + static_cast<int>(replacement.size());
-        StartAt(elems, next < static_cast<int>(elems.size()) ? next : 0, poly.points.back());
-    }
-    return StoreLoops(loops);
+    return EditLoopElement(loop, elem, [&](std::vector<DtElement>& elems, int at) {
+        if (polyPoint == -1) {
+            RemoveElement(elems, at, StartOf(elems, at));
+            return true;
+        }
+        LoopPolyline poly = ReadPolyline(elems, at);
+        if (poly.points.empty() || polyPoint < 0 || polyPoint >= static_cast<int>(poly.points.size())) return false;
+        if (poly.points.size() <= 2) {
+            RemoveElement(elems, at, poly.points.front());
+            return true;
+        }
+        const bool last = polyPoint == static_cast<int>(poly.points.size()) - 1;
+        poly.points.erase(poly.points.begin() + polyPoint);
+        const std::vector<DtElement> replacement =
+            PolylineElements(poly.points, elems[at].Elem.PolyLineFirst.Condition);
+        ReplaceElement(elems, at, replacement);
+        if (last) {
+            const int next = at + static_cast<int>(replacement.size());
+            StartAt(elems, next < static_cast<int>(elems.size()) ? next : 0, poly.points.back());
+        }
+        return true;
+    });
 }
 
 int CZuCvHatchingRec::OptimizeShortLengthLineAndArc(double tolerance) {

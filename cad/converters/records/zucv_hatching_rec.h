@@ -101,4 +101,8 @@ private:
     std::vector<Loop> ReadLoops() const;
     // The attached record's block rebuilt from the loops with this parameter.
     int StoreLoops(const std::vector<Loop>& loops);
+    // Element elem of loop edited in place (edit answers whether it changed anything), then
+    // the loops stored; 0 when detached, the element is not there or edit refuses.
+    template <class Edit>
+    int EditLoopElement(int loop, int elem, Edit edit);
 };

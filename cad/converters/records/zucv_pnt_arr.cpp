@@ -319,6 +319,13 @@ int CZuCvCustomParrElem::InitZuCvRecord() {
     return Record->SetZuCvSubEntityProc(kZuCvParrElemEntityProc, &zero, sizeof zero);
 }
 
+template <class Kind>
+int CZuCvCustomParrElem::InitZuCvRecordAs() {
+    if (Record == nullptr) return 0;
+    CZuCvRecord::KindView<Kind>(*Record).InitZuCvRecord();
+    return CZuCvCustomParrElem::InitZuCvRecord();
+}
+
 ZuCvPntArrElement* CZuCvCustomParrElem::GetParrElement() const {
     if (Record == nullptr || Record->GetCarrowbyDataSize(kZuCvParrElemEntityProc) != sizeof(ZuCvPntArrElement))
         return nullptr;
@@ -380,11 +387,7 @@ const DPoint* CZuCvCustomParrElem::NodePoint(int index) const {
 int CZuCvCustomParrElem::SetNodePoint(int index, const DPoint& p) { return Node != nullptr ? Node->SetPoint(index, &p) : 0; }
 
 // Line: words 0 and 1 the start and end index.
-int CZuCvParrLineRec::InitZuCvRecord() {
-    if (Record == nullptr) return 0;
-    CZuCvRecord::KindView<CZuCvLineRec>(*Record).InitZuCvRecord();
-    return CZuCvCustomParrElem::InitZuCvRecord();
-}
+int CZuCvParrLineRec::InitZuCvRecord() { return InitZuCvRecordAs<CZuCvLineRec>(); }
 
 int CZuCvParrLineRec::ModifyPntArray() {
     const ZuCvPntArrElement* e = GetParrElement();
@@ -407,11 +410,7 @@ int CZuCvParrLineRec::ModifyRecord() {
 }
 
 // Polyline: word 0 the count (at most 5), words 1 to 5 the indexes.
-int CZuCvParrPolyLineRec::InitZuCvRecord() {
-    if (Record == nullptr) return 0;
-    CZuCvRecord::KindView<CZuCvPolylineRec>(*Record).InitZuCvRecord();
-    return CZuCvCustomParrElem::InitZuCvRecord();
-}
+int CZuCvParrPolyLineRec::InitZuCvRecord() { return InitZuCvRecordAs<CZuCvPolylineRec>(); }
 
 int CZuCvParrPolyLineRec::ModifyPntArray() {
     const ZuCvPntArrElement* e = GetParrElement();
@@ -480,11 +479,7 @@ int CZuCvParrArcRec::ModifyRecord() {
 }
 
 // Perpendicular line: words 0 and 1 the base line, 2 the line's start, 3 its foot.
-int CZuCvParrPerLineRec::InitZuCvRecord() {
-    if (Record == nullptr) return 0;
-    CZuCvRecord::KindView<CZuCvLineRec>(*Record).InitZuCvRecord();
-    return CZuCvCustomParrElem::InitZuCvRecord();
-}
+int CZuCvParrPerLineRec::InitZuCvRecord() { return InitZuCvRecordAs<CZuCvLineRec>(); }
 
 int CZuCvParrPerLineRec::ModifyPntArray() {
     const ZuCvPntArrElement* e = GetParrElement();
@@ -565,11 +560,7 @@ int ResolveText(CZuCvRecord* bound) {
 
 }  // namespace
 
-int CZuCvParrCharRec::InitZuCvRecord() {
-    if (Record == nullptr) return 0;
-    CZuCvRecord::KindView<CZuCvCharRec>(*Record).InitZuCvRecord();
-    return CZuCvCustomParrElem::InitZuCvRecord();
-}
+int CZuCvParrCharRec::InitZuCvRecord() { return InitZuCvRecordAs<CZuCvCharRec>(); }
 int CZuCvParrCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }
 int CZuCvParrCharRec::ModifyRecord() {
     const ZuCvPntArrElement* e = GetParrElement();
@@ -584,11 +575,7 @@ int CZuCvParrCharRec::ModifyRecord() {
 }
 int CZuCvParrCharRec::ResolveParrElem() { return ResolveText(Record); }
 
-int CZuCvParrOffsetCharRec::InitZuCvRecord() {
-    if (Record == nullptr) return 0;
-    CZuCvRecord::KindView<CZuCvCharRec>(*Record).InitZuCvRecord();
-    return CZuCvCustomParrElem::InitZuCvRecord();
-}
+int CZuCvParrOffsetCharRec::InitZuCvRecord() { return InitZuCvRecordAs<CZuCvCharRec>(); }
 int CZuCvParrOffsetCharRec::ModifyPntArray() { return GetParrElement() != nullptr ? 1 : 0; }
 int CZuCvParrOffsetCharRec::ModifyRecord() {
     const ZuCvPntArrElement* e = GetParrElement();
@@ -681,15 +668,10 @@ int CZuCvParrDimLSerialRec::ModifyPntArray() {
     // Fewer than two measured points leave the array as it is.
     if (targets.size() < 2) return 0;
     DPoint position = serial->GetDrawPoint();
-    const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    for (POSITION pos = serial->GetEntHeadPosition(); pos != nullptr;) {
-        auto* span = dynamic_cast<CQoDimension*>(serial->GetEntNext(pos));
-        for (int row = 0; span != nullptr && row < rule->GetDimLineFlagCount(); ++row) {
-            DtLine line{};
-            auto* tip = dynamic_cast<CQoDimTipArrow*>(rule->FindZuCvDimLine(span, row));
-            if (tip != nullptr && tip->GetLine(&line) != 0) position = CDtLine(line).GetMiddlePoint();
-        }
-    }
+    ForEachZuCvSpanLine<CQoDimTipArrow>(serial, [&](CQoDimTipArrow* tip) {
+        DtLine line{};
+        if (tip->GetLine(&line) != 0) position = CDtLine(line).GetMiddlePoint();
+    });
     SetNodePoint(e->Word[0], targets[0]);
     SetNodePoint(e->Word[1], targets[1]);
     SetNodePoint(e->Word[2], position);

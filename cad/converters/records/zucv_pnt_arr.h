@@ -127,6 +127,10 @@ public:
     static int ResolveElem(CZuCvRecord* rec);
 
 protected:
+    // The bound record made a fresh record of the kind, then given this element's block;
+    // the block's result, 0 when detached.
+    template <class Kind>
+    int InitZuCvRecordAs();
     // Point i of the node; null for an index outside it.
     const DPoint* NodePoint(int index) const;
     int SetNodePoint(int index, const DPoint& p);

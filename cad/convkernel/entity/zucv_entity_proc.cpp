@@ -5,6 +5,7 @@
 
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -150,12 +151,14 @@ int CZuCvEntityProc::SetZuCvFillElem(CZuCvRecord* rec, int on) {
         geometry.Condition = static_cast<std::uint16_t>(on != 0 ? (c | bit) : (c & ~bit));
         return 1;
     };
-    switch (rec->GetEtype()) {
-        case kEtypeArc: return apply(r->Kind.Arc.Arc, 0x10);
-        case kEtypeEllipse: return apply(r->Kind.Ellipse.Ellipse, 0x10);
-        case kEtypePolyLine: return apply(r->Kind.PolyLine.PolyLine, 0x02);
-        default: return 0;
-    }
+    return DispatchEtype(
+        rec->GetEtype(),
+        DtbEtypeCases{
+            [&](DtbEtype<kEtypeArc>) { return apply(r->Kind.Arc.Arc, 0x10); },
+            [&](DtbEtype<kEtypeEllipse>) { return apply(r->Kind.Ellipse.Ellipse, 0x10); },
+            [&](DtbEtype<kEtypePolyLine>) { return apply(r->Kind.PolyLine.PolyLine, 0x02); },
+            [](auto) { return 0; },
+        });
 }
 
 int CZuCvEntityProc::SetZuCvFillNo(CZuCvRecord* rec, int fill) { return rec != nullptr ? rec->SetFillNo(fill) : 0; }

@@ -1,10 +1,13 @@
 #include "cad/convkernel/geometry/zucv_dt_point.h"
 
+#include <optional>
+
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -13,27 +16,24 @@ namespace {
 // Asks the record's line, arc or polyline; 0 with a diagnostic for other kinds.
 template <typename Line, typename Arc, typename Poly>
 int ByKind(const CQoDtbRecord* record, Line line, Arc arc, Poly poly) {
-    if (record != nullptr) {
-        switch (record->GetEtype()) {
-        case kEtypeLine: {
+    std::optional<int> asked;
+    const auto cases = DtbEtypeCases{
+        [&](DtbEtype<kEtypeLine>) {
             DtLine l;
-            if (record->GetDtLine(&l)) return line(CZuCvDtLine(l));
-            break;
-        }
-        case kEtypeArc: {
+            if (record->GetDtLine(&l)) asked = line(CZuCvDtLine(l));
+        },
+        [&](DtbEtype<kEtypeArc>) {
             DtArc a;
-            if (record->GetDtArc(&a)) return arc(CZuCvDtArc(a));
-            break;
-        }
-        case kEtypePolyLine: {
+            if (record->GetDtArc(&a)) asked = arc(CZuCvDtArc(a));
+        },
+        [&](DtbEtype<kEtypePolyLine>) {
             CZuCvDtPolyLine p;
-            if (record->GetDtPolyLine(&p)) return poly(p);
-            break;
-        }
-        default:
-            break;
-        }
-    }
+            if (record->GetDtPolyLine(&p)) asked = poly(p);
+        },
+        [](auto) {},
+    };
+    if (record != nullptr) DispatchEtype(record->GetEtype(), cases);
+    if (asked) return *asked;
     DebugAssert(0, "a record without a line, arc or polyline");
     return 0;
 }

@@ -74,17 +74,9 @@ CZuCvDtATRFTarget& CZuCvDtATRFTarget::operator=(const CZuCvDtATRFTarget& other) 
     return *this;
 }
 
-int CZuCvDtATRFTarget::SetID(const CString& id, int notify) {
-    m_strID = id;
-    Event(12, 0, notify);
-    return 1;
-}
+int CZuCvDtATRFTarget::SetID(const CString& id, int notify) { return Changed(m_strID, id, 12, notify); }
 
-int CZuCvDtATRFTarget::SetMemo(const CString& memo, int notify) {
-    m_strMemo = memo;
-    Event(13, 0, notify);
-    return 1;
-}
+int CZuCvDtATRFTarget::SetMemo(const CString& memo, int notify) { return Changed(m_strMemo, memo, 13, notify); }
 
 std::uint64_t CZuCvDtATRFTarget::CheckRule() const { return m_strID.IsEmpty() ? Bit(46) : 0; }
 
@@ -109,35 +101,19 @@ CZuCvDtATRFTargetSet& CZuCvDtATRFTargetSet::operator=(const CZuCvDtATRFTargetSet
     return *this;
 }
 
-int CZuCvDtATRFTargetSet::SetName(const CString& text, int notify) {
-    m_strName = text;
-    Event(14, 0, notify);
-    return 1;
-}
-int CZuCvDtATRFTargetSet::SetVersion(const CString& text, int notify) {
-    m_strVersion = text;
-    Event(15, 0, notify);
-    return 1;
-}
-int CZuCvDtATRFTargetSet::SetDesignedBy(const CString& text, int notify) {
-    m_strDesignedBy = text;
-    Event(16, 0, notify);
-    return 1;
-}
+int CZuCvDtATRFTargetSet::SetName(const CString& text, int notify) { return Changed(m_strName, text, 14, notify); }
+int CZuCvDtATRFTargetSet::SetVersion(const CString& text, int notify) { return Changed(m_strVersion, text, 15, notify); }
+int CZuCvDtATRFTargetSet::SetDesignedBy(const CString& text, int notify) { return Changed(m_strDesignedBy, text, 16, notify); }
 
 const CZuCvDtATRFTarget& CZuCvDtATRFTargetSet::GetAtTarget(int index) const { return CheckedAt(m_aryTargets, index); }
 CZuCvDtATRFTarget& CZuCvDtATRFTargetSet::GetAtTargetRef(int index) { return CheckedAt(m_aryTargets, index); }
 
 int CZuCvDtATRFTargetSet::AddTarget(int notify) {
-    const int index = Append(m_aryTargets, std::make_unique<CZuCvDtATRFTarget>(GetParent()));
-    Event(17, index, notify);
-    return index;
+    return Added(Append(m_aryTargets, std::make_unique<CZuCvDtATRFTarget>(GetParent())), 17, notify);
 }
 
 int CZuCvDtATRFTargetSet::AddTarget(const CZuCvDtATRFTarget& target, int notify) {
-    const int index = Append(m_aryTargets, std::make_unique<CZuCvDtATRFTarget>(target, GetParent()));
-    Event(17, index, notify);
-    return index;
+    return Added(Append(m_aryTargets, std::make_unique<CZuCvDtATRFTarget>(target, GetParent())), 17, notify);
 }
 
 int CZuCvDtATRFTargetSet::RemoveAtTarget(int index, int notify) {
@@ -194,31 +170,19 @@ CZuCvDtATRFAttr& CZuCvDtATRFAttr::operator=(const CZuCvDtATRFAttr& other) {
 }
 
 int CZuCvDtATRFAttr::SetName(const CString& name, int notify) {
-    const int taken = m_bReadOnly == 0 ? 1 : 0;
-    if (taken != 0) m_strName = name;
-    Event(19, 0, notify);
-    return taken;
+    return Changed(m_strName, name, 19, notify, m_bReadOnly == 0);
 }
 
 int CZuCvDtATRFAttr::SetValue(const CString& value, int notify) {
-    const int taken = m_bReadOnly == 0 && CheckValue(value) != 0 ? 1 : 0;
-    if (taken != 0) m_strValue = value;
-    Event(20, 0, notify);
-    return taken;
+    return Changed(m_strValue, value, 20, notify, m_bReadOnly == 0 && CheckValue(value) != 0);
 }
 
 int CZuCvDtATRFAttr::SetType(const CString& type, int notify) {
-    const int taken = m_bReadOnly == 0 ? 1 : 0;
-    if (taken != 0) m_strType = type;
-    Event(21, 0, notify);
-    return taken;
+    return Changed(m_strType, type, 21, notify, m_bReadOnly == 0);
 }
 
 int CZuCvDtATRFAttr::SetUnit(const CString& unit, int notify) {
-    const int taken = m_bReadOnly == 0 ? 1 : 0;
-    if (taken != 0) m_strUnit = unit;
-    Event(22, 0, notify);
-    return taken;
+    return Changed(m_strUnit, unit, 22, notify, m_bReadOnly == 0);
 }
 
 int CZuCvDtATRFAttr::CheckValue(const CString& value) {
@@ -335,11 +299,7 @@ void CZuCvDtATRFAttrGroup::CopyChildren(const CZuCvDtATRFAttrGroup& other) {
     for (int i = 0; i < other.GetCountChildTag(); ++i) m_children.Add(CopyChild(other.m_children.At(i), this, GetParent()));
 }
 
-int CZuCvDtATRFAttrGroup::SetName(const CString& name, int notify) {
-    m_strName = name;
-    Event(23, 0, notify);
-    return 1;
-}
+int CZuCvDtATRFAttrGroup::SetName(const CString& name, int notify) { return Changed(m_strName, name, 23, notify); }
 
 const CZuCvDtATRFCustomAttr& CZuCvDtATRFAttrGroup::GetAtChildTag(int index, int* isGroup) const {
     return m_children.At(index, isGroup);
@@ -347,29 +307,21 @@ const CZuCvDtATRFCustomAttr& CZuCvDtATRFAttrGroup::GetAtChildTag(int index, int*
 CZuCvDtATRFCustomAttr& CZuCvDtATRFAttrGroup::GetAtChildTagRef(int index, int* isGroup) { return m_children.At(index, isGroup); }
 
 int CZuCvDtATRFAttrGroup::AddAttrTag(int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttr>(GetParent()));
-    Event(25, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttr>(GetParent())), 25, notify);
 }
 
 int CZuCvDtATRFAttrGroup::AddAttrTag(const CZuCvDtATRFAttr& attr, int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttr>(attr, GetParent()));
-    Event(25, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttr>(attr, GetParent())), 25, notify);
 }
 
 int CZuCvDtATRFAttrGroup::AddGroupTag(int notify) {
     if (IsTopLevelGroup() == 0) return -1;
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(this, GetParent()));
-    Event(24, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(this, GetParent())), 24, notify);
 }
 
 int CZuCvDtATRFAttrGroup::AddGroupTag(const CZuCvDtATRFAttrGroup& group, int notify) {
     if (IsTopLevelGroup() == 0) return -1;
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(group, this, GetParent()));
-    Event(24, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(group, this, GetParent())), 24, notify);
 }
 
 void CZuCvDtATRFAttrGroup::RemoveAtChildTag(int index, int notify) {
@@ -398,21 +350,9 @@ CZuCvDtATRFAttributeSet& CZuCvDtATRFAttributeSet::operator=(const CZuCvDtATRFAtt
     return *this;
 }
 
-int CZuCvDtATRFAttributeSet::SetName(const CString& text, int notify) {
-    m_strName = text;
-    Event(27, 0, notify);
-    return 1;
-}
-int CZuCvDtATRFAttributeSet::SetVersion(const CString& text, int notify) {
-    m_strVersion = text;
-    Event(28, 0, notify);
-    return 1;
-}
-int CZuCvDtATRFAttributeSet::SetDesignedBy(const CString& text, int notify) {
-    m_strDesignedBy = text;
-    Event(29, 0, notify);
-    return 1;
-}
+int CZuCvDtATRFAttributeSet::SetName(const CString& text, int notify) { return Changed(m_strName, text, 27, notify); }
+int CZuCvDtATRFAttributeSet::SetVersion(const CString& text, int notify) { return Changed(m_strVersion, text, 28, notify); }
+int CZuCvDtATRFAttributeSet::SetDesignedBy(const CString& text, int notify) { return Changed(m_strDesignedBy, text, 29, notify); }
 
 const CZuCvDtATRFCustomAttr& CZuCvDtATRFAttributeSet::GetAtChildTag(int index, int* isGroup) const {
     return m_children.At(index, isGroup);
@@ -420,27 +360,19 @@ const CZuCvDtATRFCustomAttr& CZuCvDtATRFAttributeSet::GetAtChildTag(int index, i
 CZuCvDtATRFCustomAttr& CZuCvDtATRFAttributeSet::GetAtChildTagRef(int index, int* isGroup) { return m_children.At(index, isGroup); }
 
 int CZuCvDtATRFAttributeSet::AddAttrTag(int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttr>(GetParent()));
-    Event(31, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttr>(GetParent())), 31, notify);
 }
 
 int CZuCvDtATRFAttributeSet::AddAttrTag(const CZuCvDtATRFAttr& attr, int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttr>(attr, GetParent()));
-    Event(31, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttr>(attr, GetParent())), 31, notify);
 }
 
 int CZuCvDtATRFAttributeSet::AddGroupTag(int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(nullptr, GetParent()));
-    Event(30, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(nullptr, GetParent())), 30, notify);
 }
 
 int CZuCvDtATRFAttributeSet::AddGroupTag(const CZuCvDtATRFAttrGroup& group, int notify) {
-    const int index = m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(group, nullptr, GetParent()));
-    Event(30, index, notify);
-    return index;
+    return Added(m_children.Add(std::make_unique<CZuCvDtATRFAttrGroup>(group, nullptr, GetParent())), 30, notify);
 }
 
 void CZuCvDtATRFAttributeSet::RemoveAtChildTag(int index, int notify) {
@@ -481,22 +413,14 @@ CZuCvDtATRF& CZuCvDtATRF::operator=(const CZuCvDtATRF& other) {
     return *this;
 }
 
-int CZuCvDtATRF::SetFigureName(const CString& name, int notify) {
-    m_strFigureName = name;
-    Event(37, 0, notify);
-    return 1;
-}
+int CZuCvDtATRF::SetFigureName(const CString& name, int notify) { return Changed(m_strFigureName, name, 37, notify); }
 
 int CZuCvDtATRF::AddAttributeSet(int notify) {
-    const int index = Append(m_aryAttributeSets, std::make_unique<CZuCvDtATRFAttributeSet>(GetParent()));
-    Event(33, index, notify);
-    return index;
+    return Added(Append(m_aryAttributeSets, std::make_unique<CZuCvDtATRFAttributeSet>(GetParent())), 33, notify);
 }
 
 int CZuCvDtATRF::AddAttributeSet(const CZuCvDtATRFAttributeSet& set, int notify) {
-    const int index = Append(m_aryAttributeSets, std::make_unique<CZuCvDtATRFAttributeSet>(set, GetParent()));
-    Event(33, index, notify);
-    return index;
+    return Added(Append(m_aryAttributeSets, std::make_unique<CZuCvDtATRFAttributeSet>(set, GetParent())), 33, notify);
 }
 
 const CZuCvDtATRFAttributeSet& CZuCvDtATRF::GetAtAttributeSet(int index) const {

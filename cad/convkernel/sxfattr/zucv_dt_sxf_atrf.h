@@ -42,6 +42,17 @@ protected:
     void Event(std::uint32_t code, std::int32_t data, int notify) {
         if (notify != 0) OnZuCvSubjectEvent(code, data);
     }
+    // The text put in place when taken, and the change announced either way; 1 when taken.
+    int Changed(CString& field, const CString& text, std::uint32_t code, int notify, bool take = true) {
+        if (take) field = text;
+        Event(code, 0, notify);
+        return take ? 1 : 0;
+    }
+    // A child added at index announced; the index.
+    int Added(int index, std::uint32_t code, int notify) {
+        Event(code, index, notify);
+        return index;
+    }
 
 private:
     ZUCV_SXFATRF_TYPE m_nType;
