@@ -389,14 +389,9 @@ int Cfiginsfile::DrawBody(HDC hdc, const Cdrawopt* options) {
         if (node != nullptr) through.clipMembers.RemoveNode(node);
         if (r != 1) return r;
     }
-    Cwddraw draw;
-    if (options != nullptr) {
-        draw.SetGlobals(options->globals);
-        draw.SetDimension(options->dimension);
-    }
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    SetPatternBitmap(options, &a);
+    Cfigdrawsetup setup(*this, options);
+    Cwddraw& draw = setup.draw;
+    Cwdattr& a = setup.a;
     Cwdimageopt imageOptions;
     imageOptions.rop = rop;
     if (options != nullptr) {
