@@ -742,28 +742,12 @@ int ReadHead(Cfigposin& in, Cfigcom* c, int* group) {
     return r;
 }
 
-// The three font names, each ended by "|", into their fields of the text.
-int ReadFaces(Cfigposin& in, Cfigtcom* t) {
-    std::string faces;
-    if (!in.Line(&faces)) return FAULT();
-    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
-    std::size_t from = 0;
-    for (char* field : fields) {
-        const std::size_t bar = faces.find('|', from);
-        if (bar == std::string::npos) return FAULT();
-        // Longer names are cut at a character boundary to the field.
-        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
-        from = bar + 1;
-    }
-    return 0;
-}
-
 int ReadTextHead(Cfigposin& in, Cfigtcom* t) {
     if (!in.Int(&t->proportional) || !in.Int(&t->fontFamily) || !in.Real(&t->height) || !in.Real(&t->widthRatio) ||
         !in.Int(&t->direction) || !in.Real(&t->rotation) || !in.Int(&t->flags))
         return FAULT();
     in.SkipLine();
-    const int r = ReadFaces(in, t);
+    const int r = fig_readfacenames(in, t);
     if (r < 0) return r;
     if (in.version >= 450 && (!Colour(in, &t->textColour) || !in.Int(&t->tov))) return FAULT();
     double x = 0, y = 0;
@@ -809,7 +793,7 @@ int ReadBoxKind(Cfigposin& in, Cfigcom* c) {
             if (!in.Int(&t.flags) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
                 return FAULT();
             in.SkipLine();
-            return ReadFaces(in, &t);
+            return fig_readfacenames(in, &t);
         }
         int kind = 0, group = 0;
         if (!in.Int(&kind) || (r = ReadHead(in, &t, &group)) < 0 || (r = ReadTextHead(in, &t)) < 0) return r < 0 ? r : FAULT();
@@ -1028,6 +1012,20 @@ int WriteSheet(const Cfigsheet& sheet, Out* out) {
 }
 
 }  // namespace
+
+int fig_readfacenames(Cfigposin& in, Cfigtcom* t) {
+    std::string faces;
+    if (!in.Line(&faces)) return FAULT();
+    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
+    std::size_t from = 0;
+    for (char* field : fields) {
+        const std::size_t bar = faces.find('|', from);
+        if (bar == std::string::npos) return FAULT();
+        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
+        from = bar + 1;
+    }
+    return 0;
+}
 
 // ---- The document ----
 
