@@ -413,6 +413,18 @@ TEST(Links, KindsTargetsAndCopies) {
     EXPECT_STREQ(static_cast<Cfiglinkdll*>(dllCopy)->function.GetStr(), "f");
     EXPECT_EQ(dllCopy->CopyFrom(*page), -11);
     delete dllCopy;
+    // The one-text targets copy their text from their own class only.
+    Cfiglinkcom com;
+    com.target.Set("c");
+    Cfiglinkshell shell;
+    shell.command.Set("ls");
+    EXPECT_EQ(shell.CopyFrom(com), -11);
+    EXPECT_STREQ(shell.command.GetStr(), "ls");
+    Cfiglinkbase* comCopy = com.Clone();
+    ASSERT_NE(comCopy, nullptr);
+    EXPECT_STREQ(static_cast<Cfiglinkcom*>(comCopy)->target.GetStr(), "c");
+    EXPECT_EQ(comCopy->CopyFrom(shell), -11);
+    delete comCopy;
 }
 
 TEST(OleAndShading, CopiesOwnTheirParts) {
