@@ -3,6 +3,7 @@
 #include <new>
 
 #include "cad/kernel/automation/aut_elem_value.h"
+#include "cad/kernel/automation/aut_table.h"
 #include "cad/kernel/automation/aut_value.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
@@ -176,24 +177,8 @@ bool CAutQoCharStyleCtrl::Apply(std::int32_t undoRecord) {
 }
 
 std::int32_t CAutQoCharStyleCtrl::FindIndex(const platform::com::VARIANT& item) {
-    using namespace platform::com;
     if (!m_pTable) return -999;
-    const VARIANT& value =
-        item.vt == (VT_BYREF | VT_VARIANT) && item.pvarVal ? *item.pvarVal : item;
-    int index = -1;
-    if (value.vt == VT_BSTR || value.vt == (VT_BYREF | VT_BSTR)) {
-        std::string name = BstrToCp932(value.vt == VT_BSTR ? value.bstrVal : *value.pbstrVal);
-        if (name.empty()) return 0;
-        index = m_pTable->GetIndex(name.c_str());
-    } else if (value.vt == VT_EMPTY || value.vt == VT_ERROR) {
-        return -9;
-    } else {
-        VARIANT number;
-        VariantInit(&number);
-        if (FAILED(VariantChangeType(&number, &value, 0, VT_I4))) return -9;
-        index = number.lVal < 0 ? m_pTable->GetActiveIndex(0) : m_pTable->GetIndex(number.lVal);
-    }
-    return index < 0 ? -8 : index;
+    return AutFindIndex(*m_pTable, item, [&] { return m_pTable->GetActiveIndex(0); });
 }
 
 bool CAutQoCharStyleCtrl::DeleteAt(std::int32_t index) {

@@ -49,6 +49,14 @@ TEST_F(AutCharStyleCtrl, FindIndexByNameNumberAndActive) {
     EXPECT_EQ(ctrl->FindIndex(I4(3)), 0);
     EXPECT_EQ(ctrl->FindIndex(I4(99)), -8);
     EXPECT_EQ(ctrl->FindIndex(None()), -9);
+    // A string by reference is a name; one whose reference is null is no argument.
+    BSTR named = b.bstrVal;
+    VARIANT byRef = None(), nullRef = None();
+    byRef.vt = nullRef.vt = VT_BYREF | VT_BSTR;
+    byRef.pbstrVal = &named;
+    nullRef.pbstrVal = nullptr;
+    EXPECT_EQ(ctrl->FindIndex(byRef), 1);
+    EXPECT_EQ(ctrl->FindIndex(nullRef), -9);
     for (VARIANT* v : {&empty, &b, &missing}) VariantClear(v);
 
     auto* notStyle = new CAutQoCharStyleCtrl;

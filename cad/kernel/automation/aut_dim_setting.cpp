@@ -90,15 +90,11 @@ CAutQoDimInfo::CAutQoDimInfo(DimInfo* info, platform::com::DispatchObject* owner
 }
 
 IDispatch* CAutQoDimInfo::GetCharInfo() {
-    auto* made = new (std::nothrow) CAutQoChrInfo(&pGetData()->CharInfo);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoChrInfo>(this, &pGetData()->CharInfo);
 }
 
 IDispatch* CAutQoDimInfo::GetLineAttr() {
-    auto* made = new (std::nothrow) CAutQoLineAttr(&pGetData()->LineAttr);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoLineAttr>(this, &pGetData()->LineAttr);
 }
 
 void CAutQoDimInfo::SetAttr(std::int32_t attr) {

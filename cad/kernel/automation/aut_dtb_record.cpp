@@ -12,15 +12,10 @@ using namespace platform::com;
 
 namespace {
 using T = CAutQoDtbRecord;
+}  // namespace
 
 // Members that hand out an object raise 503 when it cannot be made; the puts drop the
 // result of the setter they call.
-IDispatch* Made(CAutQoObject* made, CAutQoObject* keeper) {
-    if (made) made->KeepAlive(keeper);
-    return CAutQoObject::HandOut(made);
-}
-
-}  // namespace
 
 void AutQoChangeKind(CQoDtbRecord& rec, std::uint16_t kind) {
     DtbRecord* r = rec.GetDtbRecordPtr();
@@ -100,7 +95,7 @@ bool CAutQoDtbRecord::SetHead(IDispatch* head) {
 
 // ---- extended attribute ----
 IDispatch* CAutQoDtbRecord::GetExAttr() {
-    return Made(new (std::nothrow) CAutQoExAttr(GetDtbRecord()), this);
+    return HandOutKeeping<CAutQoExAttr>(this, GetDtbRecord());
 }
 
 bool CAutQoDtbRecord::SetExAttr(IDispatch* exAttr) {

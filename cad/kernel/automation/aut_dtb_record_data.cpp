@@ -20,12 +20,6 @@ namespace {
 
 constexpr char kUnionProc[] = "CQoUnionProc";
 
-// The new object keeps the record object alive, since it refers into its record.
-IDispatch* Made(CAutQoObject* made, CAutQoObject* keeper) {
-    if (made) made->KeepAlive(keeper);
-    return CAutQoObject::HandOut(made);
-}
-
 bool HasCurveEntry(const CQoDtbRecord& rec) {
     std::uint32_t size = 0;
     return rec.GetExAttr(CAutQoDtSpline::kCurveProc, &size) != nullptr;
@@ -68,25 +62,25 @@ IDispatch* CAutQoDtbRecord::GetDataObject() {
     return DispatchEtype(rec->GetEtype(), [&](auto tag) {
         using Tag = decltype(tag);
         if constexpr (IsEtype<Tag, kEtypePoint>) {
-            return Made(new (std::nothrow) CAutQoDtPoint(rec->RefDtPoint()), this);
+            return HandOutKeeping<CAutQoDtPoint>(this, rec->RefDtPoint());
         } else if constexpr (IsEtype<Tag, kEtypeLine>) {
-            return Made(new (std::nothrow) CAutQoDtLine(rec->RefDtLine()), this);
+            return HandOutKeeping<CAutQoDtLine>(this, rec->RefDtLine());
         } else if constexpr (IsEtype<Tag, kEtypeArc>) {
-            return Made(new (std::nothrow) CAutQoDtArc(rec->RefDtArc()), this);
+            return HandOutKeeping<CAutQoDtArc>(this, rec->RefDtArc());
         } else if constexpr (IsEtype<Tag, kEtypeChar>) {
-            return Made(new (std::nothrow) CAutQoDtChar(rec), this);
+            return HandOutKeeping<CAutQoDtChar>(this, rec);
         } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
-            return Made(new (std::nothrow) CAutQoDtEllipse(rec->RefDtEllipse()), this);
+            return HandOutKeeping<CAutQoDtEllipse>(this, rec->RefDtEllipse());
         } else if constexpr (IsEtype<Tag, kEtypePolyLine>) {
-            if (HasCurveEntry(*rec)) return Made(new (std::nothrow) CAutQoDtSpline(rec), this);
-            return Made(new (std::nothrow) CAutQoDtPolyline(rec), this);
+            if (HasCurveEntry(*rec)) return HandOutKeeping<CAutQoDtSpline>(this, rec);
+            return HandOutKeeping<CAutQoDtPolyline>(this, rec);
         } else if constexpr (IsEtype<Tag, kEtypeAttr>) {
-            return Made(new (std::nothrow) CAutQoDtAttr(rec), this);
+            return HandOutKeeping<CAutQoDtAttr>(this, rec);
         } else if constexpr (IsEtype<Tag, kEtypeNode>) {
             if (rec->IsNodeTypePic()) return HandOut(new (std::nothrow) CAutQoDtPicture(rec, this));
             if (rec->IsNodeTypeHat())
                 return HandOut(new (std::nothrow) CAutQoDtHatching(rec, this));
-            return Made(new (std::nothrow) CAutQoDtNode(rec), this);
+            return HandOutKeeping<CAutQoDtNode>(this, rec);
         } else {
             return nullptr;
         }
@@ -146,11 +140,11 @@ IDispatch* CAutQoDtbRecord::GetAttr() {
     return DispatchEtype(rec->GetEtype(), [&](auto tag) {
         using Tag = decltype(tag);
         if constexpr (IsEtype<Tag, kEtypePoint>) {
-            return Made(new (std::nothrow) CAutQoPntAttr(rec->RefPointAttr()), this);
+            return HandOutKeeping<CAutQoPntAttr>(this, rec->RefPointAttr());
         } else if constexpr (IsEtype<Tag, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>) {
-            return Made(new (std::nothrow) CAutQoLineAttr(rec->RefLineAttr()), this);
+            return HandOutKeeping<CAutQoLineAttr>(this, rec->RefLineAttr());
         } else if constexpr (IsEtype<Tag, kEtypeChar>) {
-            return Made(new (std::nothrow) CAutQoChrInfo(&rec->RefDtbRecChar()->Info), this);
+            return HandOutKeeping<CAutQoChrInfo>(this, &rec->RefDtbRecChar()->Info);
         } else {
             return nullptr;
         }

@@ -27,9 +27,7 @@ DPointAt* PointIn(T* record, std::size_t offset) {
 
 // A new point object referring into the owner's data, which it keeps alive.
 IDispatch* ReferringPoint(CAutQoObject* owner, DPointAt* point) {
-    auto* made = new (std::nothrow) CAutQoDtPoint(point);
-    if (made) made->KeepAlive(owner);
-    return CAutQoObject::HandOut(made);
+    return CAutQoObject::HandOutKeeping<CAutQoDtPoint>(owner, point);
 }
 
 // A new owning point at p, or nothing when there is no tip.

@@ -56,15 +56,11 @@ DPointAt* CAutQoDtChar::ReferPoint(int index) {
 
 IDispatch* CAutQoDtChar::GetBase() {
     // By index, so that the point follows the record's text even when it is replaced.
-    auto* made = new (std::nothrow) CAutQoDtPoint(this, 0);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoDtPoint>(this, this, 0);
 }
 
 IDispatch* CAutQoDtChar::GetInfo() {
-    auto* made = new (std::nothrow) CAutQoChrInfo(&pGetData()->Info);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoChrInfo>(this, &pGetData()->Info);
 }
 
 bool CAutQoDtChar::SetInfo(IDispatch* info) {

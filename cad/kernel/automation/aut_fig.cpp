@@ -592,9 +592,7 @@ int CAutQoFigInfo::ApplyTo(CQoFigInt& settings) const {
 }
 
 IDispatch* CAutQoFigInfo::GetArea() {
-    auto* made = new (std::nothrow) CAutQoDRect(Field<DRect>(offsetof(FigInfo, Area)));
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoDRect>(this, Field<DRect>(offsetof(FigInfo, Area)));
 }
 
 std::int32_t CAutQoFigInfo::GetScaleNumerator() { return m_Info.ScaleNumerator; }
@@ -616,9 +614,7 @@ double CAutQoFigInfo::GetUnit() { return m_Info.Unit; }
 void CAutQoFigInfo::SetUnit(double unit) { m_Info.Unit = unit; }
 
 IDispatch* CAutQoFigInfo::GetOrgPoint() {
-    auto* made = new (std::nothrow) CAutQoDtPoint(Field<DPoint>(offsetof(FigInfo, OrgPoint)));
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoDtPoint>(this, Field<DPoint>(offsetof(FigInfo, OrgPoint)));
 }
 
 VARIANT CAutQoFigInfo::GetNote(std::int32_t index) {

@@ -27,9 +27,7 @@ bool InRange(std::int32_t index, std::int32_t count) { return index >= 0 && inde
 // ---- the shared parts ----
 template <class T>
 IDispatch* CAutQoHatchRecord<T>::PointAt(std::size_t offset) {
-    auto* made = new (std::nothrow) CAutQoDtPoint(this, static_cast<int>(offset));
-    if (made) made->KeepAlive(this);
-    return this->HandOut(made);
+    return this->template HandOutKeeping<CAutQoDtPoint>(this, this, static_cast<int>(offset));
 }
 
 template <class T>

@@ -342,19 +342,7 @@ bool C::mDeleteAt(std::int32_t index) { return m_Table.Get() && m_Table.Get()->R
 std::int32_t C::mFindIndex(const VARIANT& item) {
     CQoLayerCtrl* table = m_Table.Get();
     if (!table) return -999;
-    AutFindItem found = AutResolveFindItem(item);
-    int index = -1;
-    switch (found.kind) {
-    case AutFindItem::kOmitted: return -9;
-    case AutFindItem::kName:
-        if (found.name.empty()) return 0;
-        index = table->GetIndex(found.name.c_str());
-        break;
-    case AutFindItem::kNumber:
-        index = found.number < 0 ? table->GetActiveIndex() : table->GetIndex(found.number);
-        break;
-    }
-    return index < 0 ? -8 : index;
+    return AutFindIndex(*table, item, [&] { return table->GetActiveIndex(); });
 }
 
 IDispatch* C::mGetAt(std::int32_t index) {
@@ -362,10 +350,8 @@ IDispatch* C::mGetAt(std::int32_t index) {
     if (!table) return nullptr;
     CQoLayer* layer = table->GetAt(index < 0 ? table->GetActiveIndex() : index);
     if (!layer) return nullptr;
-    auto* made = new (std::nothrow) CAutQoLayer(layer, table);
     // The layer lives in this object's table: the table stays while the layer object does.
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoLayer>(this, layer, table);
 }
 
 bool C::mApply(std::int32_t undoRecord) {
@@ -402,9 +388,7 @@ IDispatch* C::mGetAtFilter(std::int32_t index) {
     if (!table) return nullptr;
     CQoFilter* filter = table->GetFilter(index < 0 ? table->GetActiveFilter() : index);
     if (!filter) return nullptr;
-    auto* made = new (std::nothrow) CAutQoFilter(filter, table);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoFilter>(this, filter, table);
 }
 
 bool C::mDeleteAtFilter(std::int32_t index) {

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <new>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "cad/kernel/automation/aut_collection.h"
@@ -52,6 +53,14 @@ public:
     // Enters a new object into the collection and hands its single reference to the
     // caller; a null object (nothing could be made) raises exception 503.
     static platform::com::IDispatch* HandOut(CAutQoObject* made);
+    // A new T made of args that refers into the owner's data, keeping the owner alive,
+    // handed out as HandOut hands out (so memory running out raises exception 503).
+    template <class T, class... Args>
+    static platform::com::IDispatch* HandOutKeeping(platform::com::DispatchObject* owner, Args&&... args) {
+        auto* made = new (std::nothrow) T(std::forward<Args>(args)...);
+        if (made) made->KeepAlive(owner);
+        return HandOut(made);
+    }
     // The objects as one VARIANT: a one-dimensional safe array of VARIANTs from index 0,
     // each holding one object's single reference; every object is entered into the
     // collection. A null entry raises exception 503 after the others are let go.

@@ -83,9 +83,7 @@ void CAutQoDtPicture::SetLayer(std::int32_t layer) {
 
 IDispatch* CAutQoDtPicture::PointOf(int index) {
     if (!GetPicture()) return nullptr;
-    auto* made = new (std::nothrow) CAutQoDtPoint(this, index);
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoDtPoint>(this, this, index);
 }
 
 IDispatch* CAutQoDtPicture::GetBase() { return PointOf(0); }

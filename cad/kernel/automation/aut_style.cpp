@@ -22,9 +22,29 @@ template <class Object, class Table>
 IDispatch* BoundStyle(CAutQoObject* owner, Table* table, std::int32_t index) {
     auto* style = table ? table->GetAt(index) : nullptr;
     if (!style) return nullptr;
-    auto* made = new (std::nothrow) Object(style, table);
-    if (made) made->KeepAlive(owner);
-    return CAutQoObject::HandOut(made);
+    return CAutQoObject::HandOutKeeping<Object>(owner, style, table);
+}
+
+// The figure's table takes the working copy (with an undo record, or as a plain copy) and
+// recounts its styles' uses.
+template <class Table>
+bool ApplyStyles(AutWorkingCopy<Table>& working, std::int32_t undoRecord) {
+    Table* table = working.WriteBack(
+        undoRecord != 0, [](Table& to, const Table& from) { to.Update(from); },
+        [](Table& to, const Table& from) { to.Copy(from); });
+    if (!table) return false;
+    table->Modify();
+    return true;
+}
+
+// A copy of the style object's style added as number: -9 without a table, -8 for an
+// argument that is no style object of the kind or has no style.
+template <class Object, class Table>
+std::int32_t AddStyle(Table* table, IDispatch* style, std::int32_t number) {
+    if (!table) return -9;
+    auto* from = CAutQoObject::FindArg<Object>(style);
+    if (!from || !from->GetStyle()) return -8;
+    return table->Add(*from->GetStyle(), number);
 }
 }  // namespace
 
@@ -202,43 +222,21 @@ VT_IMPLEMENT_AUTOMATION(CAutQoLineStyleCtrl, CAutQoObject, "AutQoLineStyleCtrl")
 
 std::int32_t LC::GetCount() { return m_Table.Get() ? m_Table.Get()->GetCount() : -1; }
 
-bool LC::Apply(std::int32_t undoRecord) {
-    CQoLineStyleCtrl* table = m_Table.WriteBack(
-        undoRecord != 0, [](CQoLineStyleCtrl& to, const CQoLineStyleCtrl& from) { to.Update(from); },
-        [](CQoLineStyleCtrl& to, const CQoLineStyleCtrl& from) { to.Copy(from); });
-    if (!table) return false;
-    table->Modify();
-    return true;
-}
+bool LC::Apply(std::int32_t undoRecord) { return ApplyStyles(m_Table, undoRecord); }
 
 IDispatch* LC::GetAt(std::int32_t index) {
     return BoundStyle<CAutQoLineStyle>(this, m_Table.Get(), index);
 }
 
 std::int32_t LC::Add(IDispatch* style, std::int32_t number) {
-    if (!m_Table.Get()) return -9;
-    auto* from = FindArg<CAutQoLineStyle>(style);
-    if (!from || !from->GetStyle()) return -8;
-    return m_Table.Get()->Add(*from->GetStyle(), number);
+    return AddStyle<CAutQoLineStyle>(m_Table.Get(), style, number);
 }
 
 std::int32_t LC::FindIndex(const VARIANT& item) {
     CQoLineStyleCtrl* table = m_Table.Get();
     if (!table) return -999;
-    AutFindItem found = AutResolveFindItem(item);
-    int index = -1;
-    switch (found.kind) {
-    case AutFindItem::kOmitted: return -9;
-    case AutFindItem::kName:
-        if (found.name.empty()) return 0;
-        index = table->GetIndex(found.name.c_str());
-        break;
-    case AutFindItem::kNumber:
-        // Line styles have no active one.
-        index = found.number < 0 ? -1 : table->GetIndex(found.number);
-        break;
-    }
-    return index < 0 ? -8 : index;
+    // Line styles have no active one.
+    return AutFindIndex(*table, item, [] { return -1; });
 }
 
 bool LC::DeleteAt(std::int32_t index) { return m_Table.Get() && m_Table.Get()->Remove(index) != 0; }
@@ -259,24 +257,14 @@ VT_IMPLEMENT_AUTOMATION(CAutQoFontStyleCtrl, CAutQoObject, "AutQoFontStyleCtrl")
 
 std::int32_t FC::GetCount() { return m_Table.Get() ? m_Table.Get()->GetCount() : -9; }
 
-bool FC::Apply(std::int32_t undoRecord) {
-    CQoFontStyleCtrl* table = m_Table.WriteBack(
-        undoRecord != 0, [](CQoFontStyleCtrl& to, const CQoFontStyleCtrl& from) { to.Update(from); },
-        [](CQoFontStyleCtrl& to, const CQoFontStyleCtrl& from) { to.Copy(from); });
-    if (!table) return false;
-    table->Modify();
-    return true;
-}
+bool FC::Apply(std::int32_t undoRecord) { return ApplyStyles(m_Table, undoRecord); }
 
 IDispatch* FC::GetAt(std::int32_t index) {
     return BoundStyle<CAutQoFontStyle>(this, m_Table.Get(), index);
 }
 
 std::int32_t FC::Add(IDispatch* style, std::int32_t number) {
-    if (!m_Table.Get()) return -9;
-    auto* from = FindArg<CAutQoFontStyle>(style);
-    if (!from || !from->GetStyle()) return -8;
-    return m_Table.Get()->Add(*from->GetStyle(), number);
+    return AddStyle<CAutQoFontStyle>(m_Table.Get(), style, number);
 }
 
 bool FC::DeleteAt(std::int32_t index) { return m_Table.Get() && m_Table.Get()->Remove(index) != 0; }

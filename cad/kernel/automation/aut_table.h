@@ -147,6 +147,26 @@ struct AutFindItem {
 };
 AutFindItem AutResolveFindItem(const platform::com::VARIANT& item);
 
+// A controller's FindIndex over a table that finds its entries by name and by number
+// (GetIndex): -9 without an argument, 0 for an empty name, -8 when nothing is found; a
+// negative number finds negative(): the active entry where the table has one.
+template <class Table, class Negative>
+std::int32_t AutFindIndex(Table& table, const platform::com::VARIANT& item, Negative negative) {
+    AutFindItem found = AutResolveFindItem(item);
+    int index = -1;
+    switch (found.kind) {
+    case AutFindItem::kOmitted: return -9;
+    case AutFindItem::kName:
+        if (found.name.empty()) return 0;
+        index = table.GetIndex(found.name.c_str());
+        break;
+    case AutFindItem::kNumber:
+        index = found.number < 0 ? negative() : table.GetIndex(found.number);
+        break;
+    }
+    return index < 0 ? -8 : index;
+}
+
 // A one-dimensional safe array of the values from index 0, moved in.
 platform::com::VARIANT AutVariantArray(std::vector<platform::com::VARIANT> values);
 platform::com::VARIANT AutI4(std::int32_t value);

@@ -70,10 +70,8 @@ IDispatch* C::GetAt(std::int32_t index) {
     CQoUserLogCtrl* table = m_Table.Get();
     CQoUserLog* entry = table ? table->GetAt(index) : nullptr;
     if (!entry) return nullptr;
-    auto* made = new (std::nothrow) CAutQoUserLog(entry, table);
     // The entry lives in this object's table: the table stays while the entry object does.
-    if (made) made->KeepAlive(this);
-    return HandOut(made);
+    return HandOutKeeping<CAutQoUserLog>(this, entry, table);
 }
 
 bool C::Apply(std::int32_t undoRecord) {

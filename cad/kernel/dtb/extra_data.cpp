@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "platform/mfc/archive.h"
@@ -330,12 +331,8 @@ void CQoExtraDataCtrl::Serialize(CArchive& ar) {
         }
         return;
     }
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kCtrlTag) throw CArchiveException(CArchiveException::badIndex, className);
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version != kCtrlVersion) throw CArchiveException(CArchiveException::badSchema, className);
+    qo_table_archive::ExpectTag(ar, kCtrlTag, className);
+    qo_table_archive::ExpectVersion(ar, kCtrlVersion, kCtrlVersion, className);
     RemoveAll();
     std::int32_t count = 0;
     ar >> count;

@@ -5,6 +5,7 @@
 // disk is never taken for an empty one that a save would write over.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/util/qo_creator.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -31,12 +32,8 @@ void CQoDtbCtrl::Serialize(CArchive& ar) {
         return;
     }
 
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kTag) throw CArchiveException(CArchiveException::badIndex, className);
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version == 0) throw CArchiveException(CArchiveException::badSchema, className);
+    qo_table_archive::ExpectTag(ar, kTag, className);
+    const std::uint32_t version = qo_table_archive::ExpectVersion(ar, 1, UINT32_MAX, className);
     RemoveAll(-1);
     CString activeName(kStandardDtbName);
     try {

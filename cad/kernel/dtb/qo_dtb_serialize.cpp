@@ -5,6 +5,7 @@
 #include <memory>
 
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "cad/kernel/util/time_print.h"
 #include "cad/kernel/util/zlib_binding.h"
 #include "platform/mfc/archive.h"
@@ -88,12 +89,8 @@ void CQoDtb::Serialize(CArchive& ar) {
     RemoveAll();
     m_Attr.RemoveAll();
     m_ArrangeParam.Init(nullptr, nullptr, nullptr);
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kTag) throw CArchiveException(CArchiveException::badIndex, className);
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version == 0) throw CArchiveException(CArchiveException::badSchema, className);
+    qo_table_archive::ExpectTag(ar, kTag, className);
+    const std::uint32_t version = qo_table_archive::ExpectVersion(ar, 1, UINT32_MAX, className);
     CString name;
     std::uint32_t count = 0;
     std::int32_t color = 0;

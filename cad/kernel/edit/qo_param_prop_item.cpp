@@ -6,6 +6,7 @@
 
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/num_string.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -17,17 +18,8 @@ void QoParamStoreTag(CArchive& ar, const char* tag, std::uint32_t version) {
 
 std::uint32_t QoParamLoadTag(CArchive& ar, const char* tag, std::uint32_t maxVersion,
                              const char* className) {
-    CString read;
-    ar >> read;
-    if (std::strcmp(read.GetString(), tag) != 0) {
-        throw CArchiveException(CArchiveException::badIndex, className);
-    }
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version == 0 || version > maxVersion) {
-        throw CArchiveException(CArchiveException::badSchema, className);
-    }
-    return version;
+    qo_table_archive::ExpectTag(ar, tag, className);
+    return qo_table_archive::ExpectVersion(ar, 1, maxVersion, className);
 }
 
 std::vector<std::unique_ptr<CObject>> QoParamLoadObjects(CArchive& ar, const CRuntimeClass* cls,

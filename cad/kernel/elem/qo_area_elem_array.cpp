@@ -1,5 +1,6 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/mfc_string.h"
@@ -58,12 +59,8 @@ void CQoAreaElemArray::Serialize(CArchive& ar) {
         return;
     }
     const char* name = GetRuntimeClass()->m_lpszClassName;
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kArchiveTag) throw CArchiveException(CArchiveException::badIndex, name);
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version != kArchiveVersion) throw CArchiveException(CArchiveException::badSchema, name);
+    qo_table_archive::ExpectTag(ar, kArchiveTag, name);
+    qo_table_archive::ExpectVersion(ar, kArchiveVersion, kArchiveVersion, name);
     std::uint32_t visible = 0, value[2] = {0, 0};
     ar >> visible >> value[0] >> value[1];
     m_pCloseLine.reset();

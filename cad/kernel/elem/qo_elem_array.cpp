@@ -8,6 +8,7 @@
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 #include "platform/mfc/mfc_string.h"
@@ -33,12 +34,8 @@ void CQoElemArray::Serialize(CArchive& ar) {
         return;
     }
     const char* name = GetRuntimeClass()->m_lpszClassName;
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kArchiveTag) throw CArchiveException(CArchiveException::badIndex, name);
-    std::uint32_t version = 0;
-    ar >> version;
-    if (version > kArchiveVersion) throw CArchiveException(CArchiveException::badSchema, name);
+    qo_table_archive::ExpectTag(ar, kArchiveTag, name);
+    qo_table_archive::ExpectVersion(ar, 0, kArchiveVersion, name);
     std::uint32_t count = 0;
     ar >> count;
     // The count must fit the bytes that remain before anything is allocated.

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
 
@@ -37,12 +38,6 @@ void CopySelected(const ChrInfo& from, ChrInfo& to, std::uint32_t use, bool with
     if (use & CQoCharStyle::kSlope) to.Slope = from.Slope;
     if (use & CQoCharStyle::kSlant) to.Slant = from.Slant;
     if (use & CQoCharStyle::kLineDist) to.LineSpace = from.LineSpace;
-}
-
-void ExpectTag(CArchive& ar, const char* tag, const char* className) {
-    CString read;
-    ar >> read;
-    if (!(read == tag)) throw CArchiveException(CArchiveException::badIndex, className);
 }
 
 }  // namespace
@@ -122,7 +117,7 @@ void CQoCharStyle::Serialize(CArchive& ar) {
         ar.Write(m_Reserve, sizeof(m_Reserve));
         return;
     }
-    ExpectTag(ar, kStyleTag, "CQoCharStyle");
+    qo_table_archive::ExpectTag(ar, kStyleTag, "CQoCharStyle");
     std::uint32_t version = 0;
     ar >> version >> m_strName >> m_wNo >> m_dwAttr;
     if (version == kStyleVersion) {
@@ -262,7 +257,7 @@ void CQoCharStyleCtrl::Serialize(CArchive& ar) {
         for (int i = 0; i < GetCount(); ++i) m_Table.GetAt(i)->Serialize(ar);
         return;
     }
-    ExpectTag(ar, kCtrlTag, "CQoCharStyleCtrl");
+    qo_table_archive::ExpectTag(ar, kCtrlTag, "CQoCharStyleCtrl");
     std::uint32_t version = 0;
     ar >> version;
     if (version != kCtrlVersion)

@@ -7,7 +7,7 @@
 
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_fig_base.h"
-#include "cad/kernel/figure/qo_table_archive.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
 

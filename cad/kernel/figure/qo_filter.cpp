@@ -7,7 +7,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/figure/qo_table_archive.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/text/text.h"
 

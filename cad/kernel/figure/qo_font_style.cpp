@@ -5,9 +5,9 @@
 #include <string>
 
 #include "cad/kernel/figure/qo_numbered_table.h"
-#include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/locale_helper.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoFontStyle, CObject, 1)

@@ -8,8 +8,8 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
-#include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/mem_file.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoLayer, CObject, 1)

@@ -10,8 +10,8 @@
 #include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
-#include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoLineStyle, CObject, 1)

@@ -5,8 +5,8 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
-#include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 
 VT_IMPLEMENT_SERIAL(CQoTipInfo, CQoElemArray, 1)

@@ -6,8 +6,8 @@
 #include <ctime>
 
 #include "cad/kernel/figure/qo_numbered_table.h"
-#include "cad/kernel/figure/qo_table_archive.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/text/text.h"
 #include "platform/win/system/user_session.h"

@@ -2,6 +2,7 @@
 
 #include <cstring>
 
+#include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/exceptions.h"
 
 VT_IMPLEMENT_SERIAL(CQoDataArray, CObject, 0)
@@ -92,11 +93,7 @@ void CQoDataArray::Serialize(CArchive& ar) {
         return;
     }
 
-    CString tag;
-    ar >> tag;
-    if (tag.str() != kTag) {
-        throw CArchiveException(CArchiveException::badIndex, GetRuntimeClass()->m_lpszClassName);
-    }
+    qo_table_archive::ExpectTag(ar, kTag, GetRuntimeClass()->m_lpszClassName);
     std::uint32_t version = 0;
     ar >> version;
     RemoveAll();

@@ -14,6 +14,7 @@
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/figure/figtransp.h"
@@ -35,16 +36,6 @@ constexpr Tag kTags[] = {
     // back with them.
     {kFigTransparent, "TP="}, {kFigShadingPaint, "SP="},
 };
-
-std::string Real(double x) {
-    char buffer[400];
-    return com_ftoa(x, buffer);
-}
-
-std::string Length(const Ccomlength& length) {
-    char buffer[400];
-    return length.Format(buffer);
-}
 
 std::string Colour(const Cfigcolor& c) {
     return std::to_string(c.red) + " " + std::to_string(c.green) + " " + std::to_string(c.blue);
@@ -92,7 +83,7 @@ int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
         value += " " + std::to_string(kind.baseKind) + " " + std::to_string(kind.GetCount());
         for (int i = 0; i < kind.GetCount(); ++i) {
             const double length = kind.GetValue(i, nullptr);
-            value += " " + (version > kFigLayerVersion ? Real(length) : std::to_string(static_cast<long>(length)));
+            value += " " + (version > kFigLayerVersion ? fig_realtext(length) : std::to_string(static_cast<long>(length)));
         }
     }
     return Put(out, "pk=", value);
@@ -305,7 +296,7 @@ int WriteCommonHead(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* out, i
 int WritePoints(const Cwbposlist& points, Cfigserialw* out) {
     int r = Opener(out, "p=");
     for (int i = 0; r == 0 && i < points.GetCount(); ++i)
-        r = Put(out, "", Real(points.GetX(i)) + " " + Real(points.GetY(i)));
+        r = Put(out, "", fig_realtext(points.GetX(i)) + " " + fig_realtext(points.GetY(i)));
     if (r == 0) r = Close(out);
     return r;
 }
@@ -317,7 +308,7 @@ int WritePoints(const Cwbposlist& points, Cfigserialw* out) {
 int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out) {
     if (pitch.mode == 0 && pitch.singleByte.value == 0 && pitch.doubleByte.value == 0) return 0;
     return Put(out, version < 450 ? "pc=" : "cs=",
-               std::to_string(pitch.mode) + " " + Length(pitch.singleByte) + " " + Length(pitch.doubleByte));
+               std::to_string(pitch.mode) + " " + fig_lengthtext(pitch.singleByte) + " " + fig_lengthtext(pitch.doubleByte));
 }
 
 int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch) {
@@ -670,7 +661,7 @@ int Cfigregline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
             double x = 0, y = 0;
             sub->GetPoint(j, &flag, &x, &y);
             const char* letter = j == 0 || flag == 6 ? "m" : flag == 4 ? "b" : "l";
-            r = Put(output, "", std::string(letter) + " " + Real(x) + " " + Real(y));
+            r = Put(output, "", std::string(letter) + " " + fig_realtext(x) + " " + fig_realtext(y));
         }
         if (r == 0) r = Close(output);
     }

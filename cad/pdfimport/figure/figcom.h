@@ -189,6 +189,25 @@ protected:
     void GreyColours(int levels);
 };
 
+// The engine takes the drawing's globals and dimension; without options it keeps its own.
+inline void fig_setengine(Cwddraw* draw, const Cdrawopt* options) {
+    if (options == nullptr) return;
+    draw->SetGlobals(options->globals);
+    draw->SetDimension(options->dimension);
+}
+
+// What drawing a shape starts from: the engine (fig_setengine) and the shape's attributes,
+// with its fill pattern unless told otherwise.
+struct Cfigdrawsetup {
+    Cfigdrawsetup(const Cfigcom& shape, const Cdrawopt* options, bool pattern = true) {
+        fig_setengine(&draw, options);
+        shape.MakeAttributes(&a, options);
+        if (pattern) shape.SetPatternBitmap(options, &a);
+    }
+    Cwddraw draw;
+    Cwdattr a;
+};
+
 void fig_recordmemory(int line);
 
 template <typename T>

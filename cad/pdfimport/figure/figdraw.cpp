@@ -59,23 +59,6 @@ struct MarkOutline : Cwdattr {
     }
 };
 
-void Engine(Cwddraw* draw, const Cdrawopt* options) {
-    if (options == nullptr) return;
-    draw->SetGlobals(options->globals);
-    draw->SetDimension(options->dimension);
-}
-
-// The engine over the context and the shape's attributes (with its fill pattern).
-struct Prepared {
-    Prepared(const Cfigcom& shape, const Cdrawopt* options, bool pattern = true) {
-        Engine(&draw, options);
-        shape.MakeAttributes(&a, options);
-        if (pattern) shape.SetPatternBitmap(options, &a);
-    }
-    Cwddraw draw;
-    Cwdattr a;
-};
-
 // The drawing's fill rule (non-zero winding or even-odd) from a shape's.
 void SetFillRule(const Cdrawopt* options, int rule) {
     if (options != nullptr && options->globals != nullptr) options->globals->fillMode = rule != 0 ? 1 : 0;
@@ -197,7 +180,7 @@ int Cwddraw::DrawArc(const Cwdattr& a, HDC hdc, double cx, double cy, double rx,
 // ---- Regions and the clip ----
 
 int Cfigregline::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Prepared p(*this, options);
+    Cfigdrawsetup p(*this, options);
     const int mode = options != nullptr ? options->penMode : 88;
     if (mode == 0) return p.draw.StrokePath(p.a, hdc, path);
     if (mode == 1 || mode == 2 || mode == 88) return p.draw.DrawPathPoints(p.a, hdc, path);
@@ -207,12 +190,12 @@ int Cfigregline::DrawBody(HDC hdc, const Cdrawopt* options) {
 int Cfigregline::DrawGrips(HDC hdc, const Cdrawopt* options) {
     PointMarks(this, hdc, options, path);
     Cwddraw draw;
-    Engine(&draw, options);
+    fig_setengine(&draw, options);
     return draw.StrokeOpenPaths(MarkOutline(options), hdc, path);
 }
 
 int Cfigreggon::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Prepared p(*this, options);
+    Cfigdrawsetup p(*this, options);
     SetFillRule(options, fillRule);
     return p.draw.FillPath(p.a, hdc, path);
 }
@@ -220,12 +203,12 @@ int Cfigreggon::DrawBody(HDC hdc, const Cdrawopt* options) {
 int Cfigreggon::DrawGrips(HDC hdc, const Cdrawopt* options) {
     PointMarks(this, hdc, options, path);
     Cwddraw draw;
-    Engine(&draw, options);
+    fig_setengine(&draw, options);
     return draw.StrokeClosedPaths(MarkOutline(options), hdc, path);
 }
 
 int Cfigclip::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Prepared p(*this, options, false);
+    Cfigdrawsetup p(*this, options, false);
     Cwddraw& draw = p.draw;
     Cwdattr& a = p.a;
     SetFillRule(options, fillRule);
@@ -247,7 +230,7 @@ int Cfigclip::DrawBody(HDC hdc, const Cdrawopt* options) {
 int Cfigclip::DrawGrips(HDC hdc, const Cdrawopt* options) {
     PointMarks(this, hdc, options, path);
     Cwddraw draw;
-    Engine(&draw, options);
+    fig_setengine(&draw, options);
     return draw.FillPath(MarkOutline(options), hdc, path);
 }
 
@@ -266,7 +249,7 @@ int Cfigellipse::DrawGrips(HDC hdc, const Cdrawopt* options) {
 }
 
 int Cfigellarc::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Prepared p(*this, options);
+    Cfigdrawsetup p(*this, options);
     return p.draw.DrawArc(p.a, hdc, centre.x, centre.y, radii.x, radii.y, range.GetStart(), range.GetSweep(), arcKind);
 }
 
@@ -274,7 +257,7 @@ int Cfigellarc::DrawBody(HDC hdc, const Cdrawopt* options) {
 
 int Cfigpolyline::DrawBody(HDC hdc, const Cdrawopt* options) {
     if (points.GetCount() == 0) return 0;
-    Prepared p(*this, options, false);
+    Cfigdrawsetup p(*this, options, false);
     const int mode = options != nullptr ? options->penMode : 88;
     if (mode == 0) {
         const Cwdpos first(points.GetX(0), points.GetY(0));
@@ -323,7 +306,7 @@ int Cfigospline::DrawBody(HDC hdc, const Cdrawopt* options) {
 }
 
 int Cfigrbox::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Prepared p(*this, options);
+    Cfigdrawsetup p(*this, options);
     p.a.cornerRadius = static_cast<double>(cornerSize);
     p.draw.DrawBox(p.a, hdc, rect);
     return 0;
@@ -331,7 +314,7 @@ int Cfigrbox::DrawBody(HDC hdc, const Cdrawopt* options) {
 
 int Cfigpolygon::DrawBody(HDC hdc, const Cdrawopt* options) {
     if (points.GetCount() == 0) return 0;
-    Prepared p(*this, options);
+    Cfigdrawsetup p(*this, options);
     p.a.cornerRadius = 0.0;
     // The fill rule stays with the drawing for the fills and clips after it.
     SetFillRule(options, fillRule);
@@ -359,7 +342,7 @@ namespace {
 int DrawString(const Cfigtextfixed& text, HDC hdc, const Cdrawopt* options, bool byPicture) {
     if (com_isempty(text.GetText())) return 0;
     Cwddraw draw;
-    Engine(&draw, options);
+    fig_setengine(&draw, options);
     Cwdtattr a(nullptr);
     text.MakeTextAttributes(&a, nullptr, options);
     text.PrepareDrawAttributes(options, &a);
@@ -377,7 +360,7 @@ int Cfigtextfixed::DrawGrips(HDC hdc, const Cdrawopt* options) {
     if (options != nullptr && options->purpose == 6) return 0;
     if (outline.GetCount() == 0) {
         Cwddraw draw;
-        Engine(&draw, options);
+        fig_setengine(&draw, options);
         const int r = BuildOutline(&draw, nullptr, nullptr, options);
         if (r < 0) return r;
     }

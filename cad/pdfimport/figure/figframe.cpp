@@ -27,11 +27,6 @@ int Put(Cfigserialw* out, const char* key, const std::string& value) {
     return out->AddKeyValue(key, value.c_str(), 1, 0);
 }
 
-std::string Real(double x) {
-    char buffer[400];
-    return com_ftoa(x, buffer);
-}
-
 int ReadInts(Cfigiodfile* reader, int n, std::int32_t* const* out) {
     long v[4];
     if (fig_scanints(reader->value, n, v) != n) return fig_readfault(reader, __LINE__);
@@ -106,7 +101,7 @@ int Cfiggraph::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigbox::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("gk=", graphKind, 1);
     if (r == 0) r = Put(output, "dt=", dataType == 1 ? "integer" : "double");
-    if (r == 0) r = Put(output, "sc=", scaleAuto ? std::string("auto") : Real(scaleMin) + " " + Real(scaleMax));
+    if (r == 0) r = Put(output, "sc=", scaleAuto ? std::string("auto") : fig_realtext(scaleMin) + " " + fig_realtext(scaleMax));
     if (r == 0) r = Put(output, "itm=", itemsAuto ? std::string("auto") : std::to_string(itemCount));
     if (r == 0) r = Put(output, "grd=", gridAuto ? std::string("auto") : std::to_string(gridCount));
     if (r == 0) {

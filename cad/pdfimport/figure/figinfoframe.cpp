@@ -50,15 +50,10 @@ struct Frame {
 };
 
 void DrawFrame(const Frame& f, HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    if (options != nullptr) {
-        draw.SetGlobals(options->globals);
-        draw.SetDimension(options->dimension);
-    }
-    Cwdattr a;
-    f.shape->MakeAttributes(&a, options);
+    Cfigdrawsetup setup(*f.shape, options);
+    Cwddraw& draw = setup.draw;
+    Cwdattr& a = setup.a;
     a.cornerRadius = 0.0;
-    f.shape->SetPatternBitmap(options, &a);
     if (!f.ownFill || a.penVisible == 0) {
         a.penVisible = 1;
         a.penColour[0] = a.penColour[1] = a.penColour[2] = 0;

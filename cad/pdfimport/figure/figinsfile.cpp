@@ -389,14 +389,9 @@ int Cfiginsfile::DrawBody(HDC hdc, const Cdrawopt* options) {
         if (node != nullptr) through.clipMembers.RemoveNode(node);
         if (r != 1) return r;
     }
-    Cwddraw draw;
-    if (options != nullptr) {
-        draw.SetGlobals(options->globals);
-        draw.SetDimension(options->dimension);
-    }
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    SetPatternBitmap(options, &a);
+    Cfigdrawsetup setup(*this, options);
+    Cwddraw& draw = setup.draw;
+    Cwdattr& a = setup.a;
     Cwdimageopt imageOptions;
     imageOptions.rop = rop;
     if (options != nullptr) {
@@ -500,24 +495,19 @@ void Ct3figinsfile::Rotate(double angle, double centreX, double centreY) {
     const double a = NormalizeDegrees(angle);
     const bool negativeWidth = rect.width < 0, negativeHeight = rect.height < 0;
     Cfigbox::Rotate(a, centreX, centreY);
-    if (a == 180) {
-        if (negativeWidth) {
-            rect.x += rect.width;
-            rect.width = -rect.width;
-        }
-        if (negativeHeight) {
-            rect.y += rect.height;
-            rect.height = -rect.height;
-        }
-    } else if (a == 90 || a == 270) {
-        if (negativeHeight) {
-            rect.x += rect.width;
-            rect.width = -rect.width;
-        }
-        if (negativeWidth) {
-            rect.y += rect.height;
-            rect.height = -rect.height;
-        }
+    // A mirrored side comes back positive; a quarter turn swaps which side it was.
+    const auto flipWidth = [&] {
+        rect.x += rect.width;
+        rect.width = -rect.width;
+    };
+    const auto flipHeight = [&] {
+        rect.y += rect.height;
+        rect.height = -rect.height;
+    };
+    const bool quarter = a == 90 || a == 270;
+    if (a == 180 || quarter) {
+        if (quarter ? negativeHeight : negativeWidth) flipWidth();
+        if (quarter ? negativeWidth : negativeHeight) flipHeight();
     }
     if (picture.IsLoaded() && imageType != 7) {
         TurnBitmap(picture.GetBitmap(), a);

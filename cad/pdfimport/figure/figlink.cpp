@@ -31,25 +31,23 @@ int WrongClass() {
     return -11;
 }
 
+// The one text of a target that holds nothing else, from a target of the same class.
+template <typename T, typename S>
+int CopyOneText(T* to, const Cfiglinkbase& other, S T::*text) {
+    const auto* o = dynamic_cast<const T*>(&other);
+    return o == nullptr ? WrongClass() : TextCopy(&(to->*text), o->*text);
+}
+
 }  // namespace
 
 Cfiglinkbase* Cfiglinkcom::Clone() const { return CloneOf(*this); }
-int Cfiglinkcom::CopyFrom(const Cfiglinkbase& other) {
-    const auto* o = dynamic_cast<const Cfiglinkcom*>(&other);
-    return o == nullptr ? WrongClass() : TextCopy(&target, o->target);
-}
+int Cfiglinkcom::CopyFrom(const Cfiglinkbase& other) { return CopyOneText(this, other, &Cfiglinkcom::target); }
 
 Cfiglinkbase* Cfiglinkshell::Clone() const { return CloneOf(*this); }
-int Cfiglinkshell::CopyFrom(const Cfiglinkbase& other) {
-    const auto* o = dynamic_cast<const Cfiglinkshell*>(&other);
-    return o == nullptr ? WrongClass() : TextCopy(&command, o->command);
-}
+int Cfiglinkshell::CopyFrom(const Cfiglinkbase& other) { return CopyOneText(this, other, &Cfiglinkshell::command); }
 
 Cfiglinkbase* Cfiglinkurl::Clone() const { return CloneOf(*this); }
-int Cfiglinkurl::CopyFrom(const Cfiglinkbase& other) {
-    const auto* o = dynamic_cast<const Cfiglinkurl*>(&other);
-    return o == nullptr ? WrongClass() : TextCopy(&url, o->url);
-}
+int Cfiglinkurl::CopyFrom(const Cfiglinkbase& other) { return CopyOneText(this, other, &Cfiglinkurl::url); }
 
 Cfiglinkbase* Cfiglinkpage::Clone() const { return CloneOf(*this); }
 int Cfiglinkpage::CopyFrom(const Cfiglinkbase& other) {

@@ -514,6 +514,14 @@ int ClipBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, Cfigclip* clip, int 
     return 0;
 }
 
+// The shape that a block reader filled goes to out when the read (r) succeeded.
+template <class T>
+int Taken(int r, std::unique_ptr<T>& shape, std::unique_ptr<Cfigcom>* out) {
+    if (r < 0) return r;
+    *out = std::move(shape);
+    return 0;
+}
+
 // The shape of a page keyword, read; null for a word that is no shape keyword.
 int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::string& w, bool inClip,
                    std::unique_ptr<Cfigcom>* out) {
@@ -547,10 +555,7 @@ int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::stri
         else if (w == "polygon") p = std::make_unique<Cfigpolygon>();
         else if (w == "ospl") p = std::make_unique<Cfigospline>();
         else p = std::make_unique<Cfigcspline>();
-        const int r = PointBlock(in, p.get(), version);
-        if (r < 0) return r;
-        *out = std::move(p);
-        return 0;
+        return Taken(PointBlock(in, p.get(), version), p, out);
     }
     if (w == "box" || (w == "ole" && !inClip)) {
         auto rb = std::make_unique<Cfigrbox>();
@@ -569,55 +574,34 @@ int ReadShapeBlock(Cfigposin& in, Cfigs* doc, Cfigropt* options, const std::stri
         std::unique_ptr<Cfigregline> g;
         if (w == "regl") g = std::make_unique<Cfigregline>();
         else g = std::make_unique<Cfigreggon>();
-        const int r = RegionBlock(in, g.get(), version);
-        if (r < 0) return r;
-        *out = std::move(g);
-        return 0;
+        return Taken(RegionBlock(in, g.get(), version), g, out);
     }
     if (w == "clip" && !inClip) {
         auto clip = std::make_unique<Cfigclip>();
-        const int r = ClipBlock(in, doc, options, clip.get(), version);
-        if (r < 0) return r;
-        *out = std::move(clip);
-        return 0;
+        return Taken(ClipBlock(in, doc, options, clip.get(), version), clip, out);
     }
     if (w == "circle" || w == "ellipse" || w == "ellipsearc") {
         if (w == "circle" && version >= 300) return FAULT();
         std::unique_ptr<Cfigellipse> e;
         if (w == "ellipsearc") e = std::make_unique<Cfigellarc>();
         else e = std::make_unique<Cfigellipse>();
-        const int r = EllipseBlock(in, e.get(), version);
-        if (r < 0) return r;
-        *out = std::move(e);
-        return 0;
+        return Taken(EllipseBlock(in, e.get(), version), e, out);
     }
     if (w == "file") {
         auto f = std::make_unique<Cfiginsfile>();
-        const int r = ImageBlock(in, f.get(), options, version);
-        if (r < 0) return r;
-        *out = std::move(f);
-        return 0;
+        return Taken(ImageBlock(in, f.get(), options, version), f, out);
     }
     if (w == "barcode") {
         auto bar = std::make_unique<Cfigbar1d>();
-        const int r = BarBlock(in, bar.get(), version);
-        if (r < 0) return r;
-        *out = std::move(bar);
-        return 0;
+        return Taken(BarBlock(in, bar.get(), version), bar, out);
     }
     if (w == "textframe") {
         auto frame = std::make_unique<Cfigtextframe>();
-        const int r = FrameBlock(in, frame.get());
-        if (r < 0) return r;
-        *out = std::move(frame);
-        return 0;
+        return Taken(FrameBlock(in, frame.get()), frame, out);
     }
     if (w == "graph") {
         auto graph = std::make_unique<Cfiggraph>();
-        const int r = GraphBlock(in, graph.get(), version);
-        if (r < 0) return r;
-        *out = std::move(graph);
-        return 0;
+        return Taken(GraphBlock(in, graph.get(), version), graph, out);
     }
     return 0;
 }

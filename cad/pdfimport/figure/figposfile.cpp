@@ -20,6 +20,7 @@
 #include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
@@ -176,14 +177,6 @@ struct Out {
     }
 };
 
-std::string R(double v) {
-    char b[400];
-    return com_ftoa(v, b);
-}
-std::string L(const Ccomlength& length) {
-    char b[400];
-    return length.Format(b);
-}
 std::string I(long v) { return std::to_string(v); }
 std::string C(const Cfigcolor& c) { return I(c.red) + " " + I(c.green) + " " + I(c.blue) + "\n"; }
 std::string T(const char* text) { return std::string(text != nullptr ? text : "") + "|\n"; }
@@ -210,7 +203,7 @@ bool Colour(Cfigposin& in, Cfigcolor* c) {
 // ---- Attribute records ----
 
 void WritePen(const Cfigpen& pen, Out* out) {
-    std::string s = I(pen.visible) + " " + R(pen.width) + " " + I(pen.lineKind.kind) + " ";
+    std::string s = I(pen.visible) + " " + fig_realtext(pen.width) + " " + I(pen.lineKind.kind) + " ";
     if (pen.lineKind.kind == -2) {
         s += I(pen.lineKind.baseKind) + " " + I(pen.lineKind.GetCount()) + " ";
         for (int i = 0; i < pen.lineKind.GetCount(); ++i) s += I(static_cast<long>(pen.lineKind.GetValue(i, nullptr))) + " ";
@@ -437,7 +430,7 @@ int ReadLink(Cfigposin& in, Cfiglink* link) {
 }
 
 void WritePitch(const Cfigpitch& pitch, Out* out) {
-    out->Put(I(pitch.mode) + " " + L(pitch.singleByte) + " " + L(pitch.doubleByte) + "\n");
+    out->Put(I(pitch.mode) + " " + fig_lengthtext(pitch.singleByte) + " " + fig_lengthtext(pitch.doubleByte) + "\n");
 }
 
 int ReadPitch(Cfigposin& in, Cfigpitch* pitch) {
@@ -455,7 +448,7 @@ void WriteFlagPoints(const Cfigflagpointstbl& table, Out* out) {
             int flag = 0;
             double x = 0, y = 0;
             list->GetPoint(j, &flag, &x, &y);
-            out->Put(I(flag) + " " + R(x) + " " + R(y) + "\n");
+            out->Put(I(flag) + " " + fig_realtext(x) + " " + fig_realtext(y) + "\n");
         }
         out->Put("e\n");
     }
@@ -629,28 +622,28 @@ int WriteHead(const Cfigcom& c, int kind, int group, Out* out) {
     WritePen(c.pen, out);
     const int r = WriteFill(c.fill, out);
     if (r < 0) return r;
-    out->Put(I(c.join.join) + " " + R(c.join.miterLimit) + " " + I(c.join.cap) + "\n");
+    out->Put(I(c.join.join) + " " + fig_realtext(c.join.miterLimit) + " " + I(c.join.cap) + "\n");
     WriteLink(c.link, out);
     return out->Result();
 }
 
 void WriteTextHead(const Cfigtcom& t, Out* out) {
-    out->Put(I(t.proportional) + " " + I(t.fontFamily) + " " + R(t.height) + " " + R(t.widthRatio) + " " +
-             I(t.direction) + " " + R(t.rotation) + " " + I(t.flags) + "\n");
+    out->Put(I(t.proportional) + " " + I(t.fontFamily) + " " + fig_realtext(t.height) + " " + fig_realtext(t.widthRatio) + " " +
+             I(t.direction) + " " + fig_realtext(t.rotation) + " " + I(t.flags) + "\n");
     out->Put(std::string(t.singleByteFace) + "|" + t.doubleByteFace + "|" + t.halfWidthFace + "|\n");
-    out->Put(C(t.textColour) + I(t.tov) + "\n" + R(t.position.x) + " " + R(t.position.y) + "\n");
+    out->Put(C(t.textColour) + I(t.tov) + "\n" + fig_realtext(t.position.x) + " " + fig_realtext(t.position.y) + "\n");
 }
 
 // The further box kinds' own values after the box's line.
 int WriteBoxKind(const Cfigcom& c, Out* out) {
     if (auto* g = dynamic_cast<const Cfiggraph*>(&c)) {
-        std::string s = I(g->graphKind) + " " + I(g->dataType) + " " + I(g->scaleAuto) + " " + R(g->scaleMin) + " " +
-                        R(g->scaleMax) + " " + I(g->itemsAuto) + " " + I(g->itemCount) + " " + I(g->patternsAuto) +
+        std::string s = I(g->graphKind) + " " + I(g->dataType) + " " + I(g->scaleAuto) + " " + fig_realtext(g->scaleMin) + " " +
+                        fig_realtext(g->scaleMax) + " " + I(g->itemsAuto) + " " + I(g->itemCount) + " " + I(g->patternsAuto) +
                         " " + I(g->patterns.GetCount());
         for (int i = 0; i < g->patterns.GetCount(); ++i) s += " " + I(static_cast<long>(g->patterns.GetValue(i, nullptr)));
         out->Put(s + " " + I(g->gridAuto) + " " + I(g->gridCount) + "\n");
     } else if (auto* b = dynamic_cast<const Cfigbar1d*>(&c)) {
-        out->Put(I(b->barKind) + " " + I(b->checkDigit) + " " + I(b->showDigits) + " " + R(b->scale) + " " +
+        out->Put(I(b->barKind) + " " + I(b->checkDigit) + " " + I(b->showDigits) + " " + fig_realtext(b->scale) + " " +
                  I(b->fixedWidthOn) + " " + fig_fixedlength(b->fixedWidth) + "\n|" +
                  (b->font.GetStr() != nullptr ? b->font.GetStr() : "") + "\n");
     } else if (auto* b2 = dynamic_cast<const Cfigbar2d*>(&c)) {
@@ -660,7 +653,7 @@ int WriteBoxKind(const Cfigcom& c, Out* out) {
         int r = WriteHead(f->text, f->text.kind, 0, out);
         if (r < 0) return r;
         WriteTextHead(f->text, out);
-        out->Put(R(f->linePitch) + " " + I(f->marginSides) + " " + R(f->margin) + " " + I(f->marginFrame) + "\n");
+        out->Put(fig_realtext(f->linePitch) + " " + I(f->marginSides) + " " + fig_realtext(f->margin) + " " + I(f->marginFrame) + "\n");
         WritePitch(f->pitch, out);
     }
     return out->Result();
@@ -684,7 +677,7 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
     int r = WriteHead(c, c.kind, group, out);
     if (r < 0) return r;
     if (auto* b = dynamic_cast<const Cfigbox*>(&c)) {
-        out->Put(R(b->rect.x) + " " + R(b->rect.y) + " " + R(b->rect.width) + " " + R(b->rect.height) + "\n");
+        out->Put(fig_realtext(b->rect.x) + " " + fig_realtext(b->rect.y) + " " + fig_realtext(b->rect.width) + " " + fig_realtext(b->rect.height) + "\n");
         if (auto* rb = dynamic_cast<const Cfigrbox*>(&c)) out->Put(I(rb->cornerSize) + "\n");
         if ((r = WriteBoxKind(c, out)) < 0) return r;
         if (auto* g = dynamic_cast<const Cfigregline*>(&c)) WriteFlagPoints(g->path, out);
@@ -703,11 +696,11 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
             }
         }
     } else if (auto* e = dynamic_cast<const Cfigellipse*>(&c)) {
-        out->Put(R(e->centre.x) + " " + R(e->centre.y) + " " + R(e->radii.x) + " " + R(e->radii.y) + "\n");
+        out->Put(fig_realtext(e->centre.x) + " " + fig_realtext(e->centre.y) + " " + fig_realtext(e->radii.x) + " " + fig_realtext(e->radii.y) + "\n");
         if (auto* a = dynamic_cast<const Cfigellarc*>(&c))
-            out->Put(I(a->arcKind) + " " + R(a->range.GetStart()) + " " + R(a->range.GetSweep()) + "\n");
+            out->Put(I(a->arcKind) + " " + fig_realtext(a->range.GetStart()) + " " + fig_realtext(a->range.GetSweep()) + "\n");
     } else if (auto* p = dynamic_cast<const Cfigpolyline*>(&c)) {
-        for (int i = 0; i < p->points.GetCount(); ++i) out->Put(R(p->points.GetX(i)) + " " + R(p->points.GetY(i)) + "\n");
+        for (int i = 0; i < p->points.GetCount(); ++i) out->Put(fig_realtext(p->points.GetX(i)) + " " + fig_realtext(p->points.GetY(i)) + "\n");
         out->Put("e\n");
     } else if (auto* t = dynamic_cast<const Cfigtcom*>(&c)) {
         WriteTextHead(*t, out);
@@ -749,28 +742,12 @@ int ReadHead(Cfigposin& in, Cfigcom* c, int* group) {
     return r;
 }
 
-// The three font names, each ended by "|", into their fields of the text.
-int ReadFaces(Cfigposin& in, Cfigtcom* t) {
-    std::string faces;
-    if (!in.Line(&faces)) return FAULT();
-    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
-    std::size_t from = 0;
-    for (char* field : fields) {
-        const std::size_t bar = faces.find('|', from);
-        if (bar == std::string::npos) return FAULT();
-        // Longer names are cut at a character boundary to the field.
-        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
-        from = bar + 1;
-    }
-    return 0;
-}
-
 int ReadTextHead(Cfigposin& in, Cfigtcom* t) {
     if (!in.Int(&t->proportional) || !in.Int(&t->fontFamily) || !in.Real(&t->height) || !in.Real(&t->widthRatio) ||
         !in.Int(&t->direction) || !in.Real(&t->rotation) || !in.Int(&t->flags))
         return FAULT();
     in.SkipLine();
-    const int r = ReadFaces(in, t);
+    const int r = fig_readfacenames(in, t);
     if (r < 0) return r;
     if (in.version >= 450 && (!Colour(in, &t->textColour) || !in.Int(&t->tov))) return FAULT();
     double x = 0, y = 0;
@@ -816,7 +793,7 @@ int ReadBoxKind(Cfigposin& in, Cfigcom* c) {
             if (!in.Int(&t.flags) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
                 return FAULT();
             in.SkipLine();
-            return ReadFaces(in, &t);
+            return fig_readfacenames(in, &t);
         }
         int kind = 0, group = 0;
         if (!in.Int(&kind) || (r = ReadHead(in, &t, &group)) < 0 || (r = ReadTextHead(in, &t)) < 0) return r < 0 ? r : FAULT();
@@ -1001,8 +978,8 @@ int ReadList(Cfigposin& in, Cfigropt* options, Cfigcininfo* list, bool clip) {
 
 std::string PaperRecord(const Cfigpaper& paper) {
     const char* name = paper.name.GetStr() != nullptr && paper.name.GetStr()[0] != '\0' ? paper.name.GetStr() : "a4";
-    return "0 " + I(paper.paperCode) + " " + I(paper.orientation) + " " + name + " " + L(paper.width) + " " +
-           L(paper.height) + "\n";
+    return "0 " + I(paper.paperCode) + " " + I(paper.orientation) + " " + name + " " + fig_lengthtext(paper.width) + " " +
+           fig_lengthtext(paper.height) + "\n";
 }
 
 int ReadPaper(Cfigposin& in, Cfigpaper* paper) {
@@ -1035,6 +1012,20 @@ int WriteSheet(const Cfigsheet& sheet, Out* out) {
 }
 
 }  // namespace
+
+int fig_readfacenames(Cfigposin& in, Cfigtcom* t) {
+    std::string faces;
+    if (!in.Line(&faces)) return FAULT();
+    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
+    std::size_t from = 0;
+    for (char* field : fields) {
+        const std::size_t bar = faces.find('|', from);
+        if (bar == std::string::npos) return FAULT();
+        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
+        from = bar + 1;
+    }
+    return 0;
+}
 
 // ---- The document ----
 
@@ -1073,12 +1064,12 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
     const std::string ss = security.GetStr() != nullptr ? security.GetStr() : "";
     for (std::size_t i = 0; i < ss.size(); i += 64) out.Put(ss.substr(i, 64) + "\n");
     out.Put("}\n4 9 1 a4 595 842\n");
-    out.Put(I(print.printKind) + "\n" + PaperRecord(print.paper) + L(print.firstLength) + " " + L(print.secondLength) +
+    out.Put(I(print.printKind) + "\n" + PaperRecord(print.paper) + fig_lengthtext(print.firstLength) + " " + fig_lengthtext(print.secondLength) +
             " " + I(print.scale) + " " + I(print.printOption) + " " + I(print.placement) + " " +
             I(print.placementNumber) + "\n");
-    out.Put(I(grid.showPoints != 0 || grid.showMajorPoints != 0 ? 1 : 0) + " " + I(grid.snap) + " " + L(grid.pitchX) +
-            " " + I(grid.majorStepX) + " " + R(grid.pitchFactorX) + " " + L(grid.pitchY) + " " + I(grid.majorStepY) +
-            " " + R(grid.pitchFactorY) + "\n");
+    out.Put(I(grid.showPoints != 0 || grid.showMajorPoints != 0 ? 1 : 0) + " " + I(grid.snap) + " " + fig_lengthtext(grid.pitchX) +
+            " " + I(grid.majorStepX) + " " + fig_realtext(grid.pitchFactorX) + " " + fig_lengthtext(grid.pitchY) + " " + I(grid.majorStepY) +
+            " " + fig_realtext(grid.pitchFactorY) + "\n");
     out.Put(I(show.zoomPercent) + " " + I(show.replaceTextDisplay) + " " + I(show.savedOperation) + "\n");
     {
         Cfigsheet empty;

@@ -58,3 +58,8 @@ private:
 
 // -21 recorded with the detail "Filename" (the file's name).
 int fig_posfault(const Cfigposin& in, int line);
+
+class Cfigtcom;
+// The line of a text's three font names, each ended by "|", into their fields; longer
+// names are cut at a character boundary to the field. 0, or the fault of fig_posfault.
+int fig_readfacenames(Cfigposin& in, Cfigtcom* t);

@@ -360,22 +360,6 @@ std::string ReadTextLine(Reader& r) {
     return {};
 }
 
-// "twh|twz|twk|": the three faces, each cut to its field.
-int ReadFaceLine(Reader& r, Cfigtcom* t) {
-    Cfigposin& in = r.in;
-    std::string line;
-    if (!in.Line(&line)) return FAULT();
-    char* faces[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
-    std::size_t from = 0;
-    for (char* face : faces) {
-        const std::size_t bar = line.find('|', from);
-        if (bar == std::string::npos) return FAULT();
-        fig_copytextcut(face, sizeof t->singleByteFace, line.substr(from, bar - from).c_str());
-        from = bar + 1;
-    }
-    return 0;
-}
-
 // ---- Records ----
 
 int ReadText(Reader& r, Cfigtextfixed* t, int* owner, bool replaced) {
@@ -419,7 +403,7 @@ int ReadText(Reader& r, Cfigtextfixed* t, int* owner, bool replaced) {
         if (field->SetFieldName(id.c_str()) < 0 || field->SetPicture(format.c_str()) < 0) return -201;
         field->SetDisplayText(r.doc->show.replaceTextDisplay);
     }
-    return r.version == 300 ? ReadFaceLine(r, t) : 0;
+    return r.version == 300 ? fig_readfacenames(r.in, t) : 0;
 }
 
 int ReadGraph(Reader& r, Cfiggraph* g) {
@@ -568,7 +552,7 @@ int ReadShape(Reader& r, int kind, std::unique_ptr<Cfigcom>* out, int* owner, in
                 return FAULT();
             if ((e = ReadRect(r, &s->rect)) < 0) return e;
             in.SkipLine();
-            return ReadFaceLine(r, &s->text);
+            return fig_readfacenames(r.in, &s->text);
         }
         if ((e = ReadShortHead(r, s, owner, &name)) < 0 || (e = ReadRect(r, &s->rect)) < 0) return e;
         if (!in.Int(&s->text.fontFamily) || !in.Real(&s->text.height)) return FAULT();

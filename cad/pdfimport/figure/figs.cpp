@@ -110,10 +110,7 @@ int Cfigs::Draw(HDC hdc, const Cdrawopt* options) {
     const int purpose = options != nullptr ? options->purpose : kDrawScreen;
     if (purpose == kDrawScreen || purpose < kDrawScreen || purpose > kDrawPrinterPage) {
         Cwddraw draw;
-        if (options != nullptr) {
-            draw.SetGlobals(options->globals);
-            draw.SetDimension(options->dimension);
-        }
+        fig_setengine(&draw, options);
         grid.Draw(hdc, &draw, page.paper.GetWidthPoints(), page.paper.GetHeightPoints(), nullptr);
     }
     if ((result = DrawList(hdc, options, page.shapes)) < 0) return result;

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/compress.h"
 #include "cad/pdfimport/common/jap.h"
+#include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/figlayer.h"
 
@@ -67,14 +68,15 @@ int Cfigserialw::AddKeyValue(const char* key, const char* value, int newline, in
     return result;
 }
 
-namespace {
-
-std::string Real(double x) {
+std::string fig_realtext(double x) {
     char buffer[400];
     return com_ftoa(x, buffer);
 }
 
-}  // namespace
+std::string fig_lengthtext(const Ccomlength& length) {
+    char buffer[400];
+    return length.Format(buffer);
+}
 
 int Cfigserialw::AddInt(const char* key, int n, int newline) {
     return AddKeyValue(key, std::to_string(n).c_str(), newline, 0);
@@ -85,7 +87,7 @@ int Cfigserialw::AddLong(const char* key, long n, int newline) {
 }
 
 int Cfigserialw::AddDouble(const char* key, double x, int newline) {
-    return AddKeyValue(key, Real(x).c_str(), newline, 0);
+    return AddKeyValue(key, fig_realtext(x).c_str(), newline, 0);
 }
 
 int Cfigserialw::AddInt2(const char* key, int a, int b, int newline) {
@@ -98,11 +100,11 @@ int Cfigserialw::AddInt3(const char* key, int a, int b, int c, int newline) {
 }
 
 int Cfigserialw::AddDouble2(const char* key, double a, double b, int newline) {
-    return AddKeyValue(key, (Real(a) + " " + Real(b)).c_str(), newline, 0);
+    return AddKeyValue(key, (fig_realtext(a) + " " + fig_realtext(b)).c_str(), newline, 0);
 }
 
 int Cfigserialw::AddDouble4(const char* key, double a, double b, double c, double d, int newline) {
-    return AddKeyValue(key, (Real(a) + " " + Real(b) + " " + Real(c) + " " + Real(d)).c_str(), newline, 0);
+    return AddKeyValue(key, (fig_realtext(a) + " " + fig_realtext(b) + " " + fig_realtext(c) + " " + fig_realtext(d)).c_str(), newline, 0);
 }
 
 int Cfigserialw::AddIntText(const char* key, int n, const char* text, int newline) {

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "cad/pdfimport/common/stdfile.h"
 #include "cad/pdfimport/common/tables.h"
@@ -31,7 +32,12 @@ inline constexpr const char* kFigOtherMarkerEuc = "\xA3\xCB\xA3\xE9\xA3\xF2";
 // Stored blocks larger than this (stored or inflated) are refused as damaged.
 inline constexpr std::int64_t kFigMaxBlock = std::int64_t{64} << 20;
 
+class Ccomlength;
 class Cfiglayeridlist;
+
+// A number as the figure texts write it (com_ftoa), and a length with its unit.
+std::string fig_realtext(double x);
+std::string fig_lengthtext(const Ccomlength& length);
 
 class Cfigserialw : public Ccomlocalmem {
 public:

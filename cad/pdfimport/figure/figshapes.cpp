@@ -144,16 +144,9 @@ int Cfigbox::SnapToGrid(const Cfiggrid* grid, int flags) {
 }
 
 int Cfigbox::DrawBody(HDC hdc, const Cdrawopt* options) {
-    Cwddraw draw;
-    if (options != nullptr) {
-        draw.SetGlobals(options->globals);
-        draw.SetDimension(options->dimension);
-    }
-    Cwdattr a;
-    MakeAttributes(&a, options);
-    a.cornerRadius = 0.0;
-    SetPatternBitmap(options, &a);
-    draw.DrawBox(a, hdc, rect);
+    Cfigdrawsetup p(*this, options);
+    p.a.cornerRadius = 0.0;
+    p.draw.DrawBox(p.a, hdc, rect);
     return 0;
 }
 

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figsettings.h"
@@ -87,6 +88,35 @@ TEST(Boxes, MoveScaleRotateAlign) {
     EXPECT_EQ(b.ToPath(&path, nullptr, 0, 1), 0);
     EXPECT_EQ(Points(path.path.Sub(0)),
               (std::vector<std::tuple<int, double, double>>{{6, 1, 2}, {2, 1, 6}, {2, 4, 6}, {2, 4, 2}}));
+}
+
+// A mirrored picture covers the area of the turned box, and its mirrored side stays
+// negative: the same side after a half turn, the other after a quarter turn.
+TEST(Boxes, AMirroredPictureKeepsItsMirrorThroughATurn) {
+    struct Case {
+        double w, h, angle;
+        bool negativeWidth, negativeHeight;
+    } const cases[] = {
+        {-10, 4, 180, true, false}, {10, -4, 180, false, true}, {-10, 4, 90, false, true},
+        {10, -4, 90, true, false},  {-10, 4, 270, false, true}, {-10, -4, 90, true, true},
+        {10, 4, 90, false, false},  {-10, 4, 45, false, false},
+    };
+    for (const Case& c : cases) {
+        Ct3figinsfile picture;
+        picture.rect.Set(20, 5, c.w, c.h);
+        picture.Rotate(c.angle, 3, 1);
+        Cfigbox box;
+        box.rect.Set(20, 5, c.w, c.h);
+        box.Rotate(c.angle, 3, 1);
+        Cwbrect area = picture.rect;
+        area.Normalize();
+        EXPECT_NEAR(area.x, box.rect.x, 1e-9) << c.w << " " << c.h << " " << c.angle;
+        EXPECT_NEAR(area.y, box.rect.y, 1e-9) << c.w << " " << c.h << " " << c.angle;
+        EXPECT_NEAR(area.width, box.rect.width, 1e-9) << c.w << " " << c.h << " " << c.angle;
+        EXPECT_NEAR(area.height, box.rect.height, 1e-9) << c.w << " " << c.h << " " << c.angle;
+        EXPECT_EQ(picture.rect.width < 0, c.negativeWidth) << c.w << " " << c.h << " " << c.angle;
+        EXPECT_EQ(picture.rect.height < 0, c.negativeHeight) << c.w << " " << c.h << " " << c.angle;
+    }
 }
 
 TEST(Ellipses, BoundsAlignRotateScaleAndPaths) {
@@ -383,6 +413,18 @@ TEST(Links, KindsTargetsAndCopies) {
     EXPECT_STREQ(static_cast<Cfiglinkdll*>(dllCopy)->function.GetStr(), "f");
     EXPECT_EQ(dllCopy->CopyFrom(*page), -11);
     delete dllCopy;
+    // The one-text targets copy their text from their own class only.
+    Cfiglinkcom com;
+    com.target.Set("c");
+    Cfiglinkshell shell;
+    shell.command.Set("ls");
+    EXPECT_EQ(shell.CopyFrom(com), -11);
+    EXPECT_STREQ(shell.command.GetStr(), "ls");
+    Cfiglinkbase* comCopy = com.Clone();
+    ASSERT_NE(comCopy, nullptr);
+    EXPECT_STREQ(static_cast<Cfiglinkcom*>(comCopy)->target.GetStr(), "c");
+    EXPECT_EQ(comCopy->CopyFrom(shell), -11);
+    delete comCopy;
 }
 
 TEST(OleAndShading, CopiesOwnTheirParts) {

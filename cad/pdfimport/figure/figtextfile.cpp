@@ -15,6 +15,7 @@
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/textsum.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
@@ -47,11 +48,6 @@ const char* WriteTag(int version) {
     for (const VersionTag& t : kWriteTags)
         if (t.version <= version) tag = t.tag;
     return tag;
-}
-
-std::string Length(const Ccomlength& length) {
-    char buffer[400];
-    return length.Format(buffer);
 }
 
 int Put(Cfigserialw* out, const char* key, const std::string& value) {
@@ -144,7 +140,7 @@ int WritePaper(const Cfigpaper& paper, int version, Cfigserialw* out) {
     if (version < 430 && fig_checkpapername(name.c_str()) != 0) name = "free";
     if (name.empty()) name = "free";
     return Put(out, "pagesize=",
-               name + " " + paper.GetOrientationLetter() + " " + Length(paper.width) + " " + Length(paper.height));
+               name + " " + paper.GetOrientationLetter() + " " + fig_lengthtext(paper.width) + " " + fig_lengthtext(paper.height));
 }
 
 // Sets the paper by name without swapping the sizes; names outside the table become
@@ -179,8 +175,8 @@ int WritePrint(const Cfigprint& print, Cfigserialw* out) {
                                                                               : std::to_string(print.placement);
     return Put(out, "pr=",
                std::to_string(print.printKind) + " " + (print.paper.name.IsEmpty() ? "free" : print.paper.name.GetStr()) +
-                   " " + print.paper.GetOrientationLetter() + " " + Length(print.paper.width) + " " +
-                   Length(print.paper.height) + " " + Length(print.firstLength) + " " + Length(print.secondLength) +
+                   " " + print.paper.GetOrientationLetter() + " " + fig_lengthtext(print.paper.width) + " " +
+                   fig_lengthtext(print.paper.height) + " " + fig_lengthtext(print.firstLength) + " " + fig_lengthtext(print.secondLength) +
                    " " + std::to_string(print.scale) + " " + last);
 }
 

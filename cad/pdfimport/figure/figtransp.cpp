@@ -532,13 +532,9 @@ int Cfigtransparent::chaindrawbg(HDC background, Cdrawopt* options, const Cfigco
             auto* clip = static_cast<Cfigclip*>(shape);
             int r = top->SaveClip(background);
             if (r < 0) return r;
-            Cwddraw draw;
-            draw.SetGlobals(options->globals);
-            draw.SetDimension(options->dimension);
-            Cwdattr a;
-            clip->MakeAttributes(&a, options);
+            Cfigdrawsetup setup(*clip, options, false);
             if (options->globals != nullptr) options->globals->fillMode = clip->fillRule != 0 ? 1 : 0;
-            r = draw.BeginClip(a, background, clip->path);
+            r = setup.draw.BeginClip(setup.a, background, clip->path);
             if (r < 0) return r;
             if (chain->AddNode(clip->clipMembers.GetFirst()) < 0) return -201;
             continue;

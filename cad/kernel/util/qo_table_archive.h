@@ -1,5 +1,6 @@
-// Pieces that every stored table block of a figure shares: the tag and version that open
-// a block or record, and zero-filled reserved fields.
+// Pieces that the kernel's stored blocks share (a figure's tables, the element databases,
+// element arrays): the tag and version that open a block or record, and zero-filled
+// reserved fields.
 #pragma once
 
 #include <cstdint>
@@ -8,7 +9,8 @@ class CArchive;
 
 namespace qo_table_archive {
 
-// Reads the tag string; another tag raises CArchiveException badIndex naming the class.
+// Reads the tag string; another tag (compared whole) raises CArchiveException badIndex
+// naming the class.
 void ExpectTag(CArchive& ar, const char* tag, const char* className);
 // Reads the u32 version; a version outside [lowest, highest] raises badSchema. The version
 // read.

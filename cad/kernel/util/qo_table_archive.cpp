@@ -1,4 +1,4 @@
-#include "cad/kernel/figure/qo_table_archive.h"
+#include "cad/kernel/util/qo_table_archive.h"
 
 #include <vector>
 
@@ -9,7 +9,8 @@ namespace qo_table_archive {
 void ExpectTag(CArchive& ar, const char* tag, const char* className) {
     CString read;
     ar >> read;
-    if (!(read == tag)) throw CArchiveException(CArchiveException::badIndex, className);
+    // The whole string: a tag with a zero byte and more after the name is not the name.
+    if (read.str() != tag) throw CArchiveException(CArchiveException::badIndex, className);
 }
 
 std::uint32_t ExpectVersion(CArchive& ar, std::uint32_t lowest, std::uint32_t highest,
