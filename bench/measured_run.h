@@ -205,4 +205,25 @@ inline void ReportPair(benchmark::State& state, const Side& ours, const Side& pe
     ReportRatios(state, ours, peer);
 }
 
+// Ours and the peer's, each a function of the benchmark that returns true when it did its
+// work, each run in a forked child (InChildMeasured), in turn over the iterations with ours
+// first in every other round; what both read is made before, in the benchmark, and each
+// child works on its own copy of it. Reports both sides and the ratios and returns true;
+// when a side fails, skips the benchmark with an error and returns false.
+template <class Ours, class Peer>
+bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
+    bool oursFirst = true;
+    for (auto _ : state) {
+        InTurn(
+            oursFirst, [&] { ours.Add(InChildMeasured(oursRun)); }, [&] { peer.Add(InChildMeasured(peerRun)); });
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !peer.ok) {
+        state.SkipWithError(ours.ok ? "the peer failed" : "our side failed");
+        return false;
+    }
+    ReportPair(state, ours, peer);
+    return true;
+}
+
 }  // namespace vtbench
