@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +17,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/scratch.h"
@@ -133,6 +136,30 @@ Measured InChildMeasured(F&& f) {
     run.peakMb = kilobytes / 1024.0;
     return run;
 }
+
+// A value that a forked child sets and the benchmark reads when the child is done: a page
+// shared between them, so that a side's result (what it made, or found) need not be made
+// again outside the measure. Of a plain type only.
+template <class T>
+class Shared {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    explicit Shared(const T& initial = T{}) {
+        void* page = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) throw std::bad_alloc();
+        value_ = static_cast<T*>(page);
+        *value_ = initial;
+    }
+    ~Shared() { munmap(value_, sizeof(T)); }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+
+private:
+    T* value_;
+};
 
 // A side of ours that runs as a whole process, as its peer does: the benchmark runs
 // itself with the side's name and its argument in the environment, and the side, named by
