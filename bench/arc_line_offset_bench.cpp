@@ -86,10 +86,12 @@ void BM_Offset(benchmark::State& state) {
     const bool rounded = state.range(0) != 0;
     const CDtArcLine src = Outline(10000, rounded);
     const int inward = src.CheckDir() < 0 ? -1 : 1;
+    vtbench::Shared<int> items;
     auto ours = [&] {
         CDtArcLine out;
         out.Offset(src, kDistance, inward, rounded ? 1 : 0);
-        return out.GetCount();
+        *items = out.GetCount();
+        return *items > 0;
     };
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSGeometry* line = ToGeos(h, src, false);
@@ -102,8 +104,7 @@ void BM_Offset(benchmark::State& state) {
         return made;
     };
     vtbench::Side oursSide("ours"), peerSide("peer");
-    if (vtbench::RaceInChildren(state, oursSide, peerSide, [&] { return ours() > 0; }, peer))
-        state.counters["result_items"] = ours();
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer)) state.counters["result_items"] = *items;
     GEOSGeom_destroy_r(h, line);
     GEOS_finish_r(h);
 }
