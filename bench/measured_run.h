@@ -7,6 +7,7 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -239,6 +240,9 @@ inline void ReportPair(benchmark::State& state, const Side& ours, const Side& pe
 // when a side fails, skips the benchmark with an error and returns false.
 template <class Ours, class Peer>
 bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
+    // What the benchmark freed goes back first: a child that took those pages again would
+    // not count them in its peak.
+    malloc_trim(0);
     bool oursFirst = true;
     for (auto _ : state) {
         InTurn(
