@@ -233,20 +233,16 @@ inline void ReportPair(benchmark::State& state, const Side& ours, const Side& pe
     ReportRatios(state, ours, peer);
 }
 
-// Ours and the peer's, each a function of the benchmark that returns true when it did its
-// work, each run in a forked child (InChildMeasured), in turn over the iterations with ours
-// first in every other round; what both read is made before, in the benchmark, and each
-// child works on its own copy of it. Reports both sides and the ratios and returns true;
-// when a side fails, skips the benchmark with an error and returns false.
+// Ours and the peer's in turn over the iterations, ours first in every other round, each
+// run a function that gives its Measured (RunOwnSide, RunMeasured, InChildMeasured...).
+// Reports both sides and the ratios and returns true; when a side fails, skips the
+// benchmark with an error and returns false.
 template <class Ours, class Peer>
-bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
-    // What the benchmark freed goes back first: a child that took those pages again would
-    // not count them in its peak.
-    malloc_trim(0);
+bool Race(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
     bool oursFirst = true;
     for (auto _ : state) {
         InTurn(
-            oursFirst, [&] { ours.Add(InChildMeasured(oursRun)); }, [&] { peer.Add(InChildMeasured(peerRun)); });
+            oursFirst, [&] { ours.Add(oursRun()); }, [&] { peer.Add(peerRun()); });
         oursFirst = !oursFirst;
     }
     if (!ours.ok || !peer.ok) {
@@ -255,6 +251,18 @@ bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& ours
     }
     ReportPair(state, ours, peer);
     return true;
+}
+
+// The same race with each side a function of the benchmark that returns true when it did
+// its work, run in a forked child (InChildMeasured); what both read is made before, in the
+// benchmark, and each child works on its own copy of it.
+template <class Ours, class Peer>
+bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
+    // What the benchmark freed goes back first: a child that took those pages again would
+    // not count them in its peak.
+    malloc_trim(0);
+    return Race(
+        state, ours, peer, [&] { return InChildMeasured(oursRun); }, [&] { return InChildMeasured(peerRun); });
 }
 
 }  // namespace vtbench
