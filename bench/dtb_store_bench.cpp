@@ -120,64 +120,47 @@ void Race(benchmark::State& state, std::uint32_t records, Ours&& ours, Peer&& pe
         state.counters["records_per_s"] = records / oursSide.MeanSeconds();
 }
 
-// SQLite's side of the writes: the cells the store wrote, inserted into a new database.
-bool SqliteInsert(const CQoDtb& cells) {
-    Db db;
-    return InsertCells(db.db, cells);
+// A write of ours against SQLite inserting the cells the store writes into a new database;
+// `fill` writes `records` records into a store, `ours` is true when it wrote them all.
+template <class Ours>
+void RaceWrite(benchmark::State& state, std::uint32_t records, void (*fill)(CQoDtb&, std::uint32_t), Ours&& ours) {
+    CQoDtb cells;
+    fill(cells, records);
+    Race(state, records, ours, [&] {
+        Db db;
+        return InsertCells(db.db, cells);
+    });
+}
+
+// The controller's typed writes into a new database of a new controller.
+template <class Write>
+bool CtrlWrite(Write&& write, std::uint32_t records) {
+    CQoDtbCtrl ctrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    write(ctrl, no, records);
+    return ctrl.GetRecordCount(no) >= records;
+}
+
+bool StoreWrite(void (*write)(CQoDtb&, std::uint32_t), std::uint32_t records) {
+    CQoDtb dtb;
+    write(dtb, records);
+    return dtb.GetRecordCount() >= records;
 }
 
 void BM_DtbWriteLines(benchmark::State& state) {
-    CQoDtb cells;
-    WriteLines(cells, kLines);
-    Race(
-        state, kLines,
-        [] {
-            CQoDtb dtb;
-            WriteLines(dtb, kLines);
-            return dtb.GetRecordCount() == kLines;
-        },
-        [&] { return SqliteInsert(cells); });
+    RaceWrite(state, kLines, WriteLines, [] { return StoreWrite(WriteLines, kLines); });
 }
 
 void BM_DtbWriteTexts(benchmark::State& state) {
-    CQoDtb cells;
-    WriteTexts(cells, kTexts);
-    Race(
-        state, kTexts,
-        [] {
-            CQoDtb dtb;
-            WriteTexts(dtb, kTexts);
-            return dtb.GetRecordCount() >= kTexts;
-        },
-        [&] { return SqliteInsert(cells); });
+    RaceWrite(state, kTexts, WriteTexts, [] { return StoreWrite(WriteTexts, kTexts); });
 }
 
 void BM_CtrlWriteLines(benchmark::State& state) {
-    CQoDtb cells;
-    WriteLines(cells, kLines);
-    Race(
-        state, kLines,
-        [] {
-            CQoDtbCtrl ctrl;
-            const int no = ctrl.Create("STANDARD DTB");
-            CtrlWriteLines(ctrl, no, kLines);
-            return ctrl.GetRecordCount(no) == kLines;
-        },
-        [&] { return SqliteInsert(cells); });
+    RaceWrite(state, kLines, WriteLines, [] { return CtrlWrite(CtrlWriteLines, kLines); });
 }
 
 void BM_CtrlWriteTexts(benchmark::State& state) {
-    CQoDtb cells;
-    WriteTexts(cells, kTexts);
-    Race(
-        state, kTexts,
-        [] {
-            CQoDtbCtrl ctrl;
-            const int no = ctrl.Create("STANDARD DTB");
-            CtrlWriteTexts(ctrl, no, kTexts);
-            return ctrl.GetRecordCount(no) >= kTexts;
-        },
-        [&] { return SqliteInsert(cells); });
+    RaceWrite(state, kTexts, WriteTexts, [] { return CtrlWrite(CtrlWriteTexts, kTexts); });
 }
 
 void BM_DtbReadByNumber(benchmark::State& state) {

@@ -154,17 +154,9 @@ Checked WriteErrLog(const std::string& folder) {
 void BM_SaveToErrLog_vs_xmllint_stream(benchmark::State& state) {
     const std::string folder = MakeFolder();
     vtbench::Side ours("ours"), peer("peer");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("errlog", folder)); },
-            [&] { peer.Add(vtbench::RunMeasured({"/usr/bin/xmllint", "--stream", "--noout", folder + "PHOTO.XML"})); });
-        oursFirst = !oursFirst;
-    }
-    if (!ours.ok || !peer.ok) {
-        state.SkipWithError(ours.ok ? "xmllint failed" : "our check failed");
-    } else {
-        vtbench::ReportPair(state, ours, peer);
+    if (vtbench::Race(
+            state, ours, peer, [&] { return vtbench::RunOwnSide("errlog", folder); },
+            [&] { return vtbench::RunMeasured({"/usr/bin/xmllint", "--stream", "--noout", folder + "PHOTO.XML"}); })) {
         const Checked checked = WriteErrLog(folder);
         state.counters["photos"] = checked.photos;
         state.counters["rows"] = checked.rows;

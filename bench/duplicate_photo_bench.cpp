@@ -190,19 +190,12 @@ void BM_DuplicatePhotos(benchmark::State& state) {
     const fs::path output = root / "fdupes.txt";
     const std::string folder = set.folder.string() + "/";
     vtbench::Side oursSide("ours"), peer("peer");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst, [&] { oursSide.Add(vtbench::RunOwnSide("duplicates", folder)); },
-            [&] { peer.Add(vtbench::RunMeasured({"fdupes", "-q", set.folder.string()}, output.string())); });
-        oursFirst = !oursFirst;
-    }
-    if (!oursSide.ok || !peer.ok) {
-        state.SkipWithError(oursSide.ok ? "fdupes failed" : "our check failed");
+    if (!vtbench::Race(
+            state, oursSide, peer, [&] { return vtbench::RunOwnSide("duplicates", folder); },
+            [&] { return vtbench::RunMeasured({"fdupes", "-q", set.folder.string()}, output.string()); })) {
         fs::remove_all(root);
         return;
     }
-    vtbench::ReportPair(state, oursSide, peer);
     // Our findings, made once more here to compare them with fdupes' and the copies made.
     std::vector<std::string> lines;
     CheckPhotos(folder, set.names, &lines);

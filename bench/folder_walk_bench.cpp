@@ -71,19 +71,12 @@ void BM_FolderWalk_vs_find(benchmark::State& state) {
     }
     const std::string listing = (root / "find.txt").string();
     vtbench::Side oursSide("ours"), peer("peer");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst, [&] { oursSide.Add(vtbench::RunOwnSide("walk", tree.string())); },
-            [&] { peer.Add(vtbench::RunMeasured({"find", tree.string()})); });
-        oursFirst = !oursFirst;
-    }
-    if (!oursSide.ok || !peer.ok) {
-        state.SkipWithError(oursSide.ok ? "find failed" : "our walk failed");
+    if (!vtbench::Race(
+            state, oursSide, peer, [&] { return vtbench::RunOwnSide("walk", tree.string()); },
+            [&] { return vtbench::RunMeasured({"find", tree.string()}); })) {
         fs::remove_all(root);
         return;
     }
-    vtbench::ReportPair(state, oursSide, peer);
 
     // Both listings once more, find's into a file, to compare the paths.
     std::vector<std::string> paths;
