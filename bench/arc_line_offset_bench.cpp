@@ -2,15 +2,18 @@
 // The chain offset with the removal of turned-over pieces on a wavy closed outline of 10^4
 // pieces (rounded corners: lines and corner arcs; sharp corners: lines only), and the
 // self-crossing search at 10^4 and 5*10^4 pieces, each beside GEOS doing the same job on
-// the same outline (arcs flattened): its offset curve and its simplicity test. The
-// counter "peak_MB" is the process's peak resident size after the run.
+// the same outline (arcs flattened): its offset curve and its simplicity test. Both sides
+// run in turn, each in a forked child of the benchmark, on the outline made before.
+// Counters per side (ours, peer = GEOS): "_ms" wall, "_cpu_ms" user and system, "_mb"
+// peak resident (counted from what the child starts with); "ratio", "cpu_ratio",
+// "mb_ratio" ours over GEOS's; "result_items" the pieces of our offset.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
-#include <sys/resource.h>
 
 #include <cmath>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 
 namespace {
@@ -79,62 +82,46 @@ GEOSGeometry* ToGeos(GEOSContextHandle_t h, const CDtArcLine& c, bool ring) {
     return ring ? GEOSGeom_createLinearRing_r(h, seq) : GEOSGeom_createLineString_r(h, seq);
 }
 
-void ReportPeak(benchmark::State& state) {
-    rusage u{};
-    getrusage(RUSAGE_SELF, &u);
-    state.counters["peak_MB"] = static_cast<double>(u.ru_maxrss) / 1024.0;
-}
-
 void BM_Offset(benchmark::State& state) {
     const bool rounded = state.range(0) != 0;
     const CDtArcLine src = Outline(10000, rounded);
     const int inward = src.CheckDir() < 0 ? -1 : 1;
-    int items = 0;
-    for (auto _ : state) {
+    vtbench::Shared<int> items;
+    auto ours = [&] {
         CDtArcLine out;
-        benchmark::DoNotOptimize(out.Offset(src, kDistance, inward, rounded ? 1 : 0));
-        items = out.GetCount();
-    }
-    state.counters["result_items"] = items;
-    ReportPeak(state);
-}
-BENCHMARK(BM_Offset)->ArgName("rounded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
-
-void BM_GeosOffsetCurve(benchmark::State& state) {
-    const bool rounded = state.range(0) != 0;
-    const CDtArcLine src = Outline(10000, rounded);
+        out.Offset(src, kDistance, inward, rounded ? 1 : 0);
+        *items = out.GetCount();
+        return *items > 0;
+    };
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSGeometry* line = ToGeos(h, src, false);
     const double side = src.CheckDir() < 0 ? 1.0 : -1.0;  // left of travel is positive
-    for (auto _ : state) {
+    auto peer = [&] {
         GEOSGeometry* off = GEOSOffsetCurve_r(h, line, side * kDistance, 8,
-                                              rounded ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE,
-                                              1000.0);
-        benchmark::DoNotOptimize(off);
-        GEOSGeom_destroy_r(h, off);
-    }
+                                              rounded ? GEOSBUF_JOIN_ROUND : GEOSBUF_JOIN_MITRE, 1000.0);
+        const bool made = off != nullptr && GEOSGetNumCoordinates_r(h, off) > 0;
+        if (off != nullptr) GEOSGeom_destroy_r(h, off);
+        return made;
+    };
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer)) state.counters["result_items"] = *items;
     GEOSGeom_destroy_r(h, line);
     GEOS_finish_r(h);
-    ReportPeak(state);
 }
-BENCHMARK(BM_GeosOffsetCurve)->ArgName("rounded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Offset)->ArgName("rounded")->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
+// Both tests find the outline simple (it neither crosses nor touches itself).
 void BM_CheckSelfCross(benchmark::State& state) {
-    const CDtArcLine src = Outline(static_cast<int>(state.range(0)), true);
-    for (auto _ : state) benchmark::DoNotOptimize(src.CheckSelfCross(nullptr));
-    ReportPeak(state);
-}
-BENCHMARK(BM_CheckSelfCross)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
-
-void BM_GeosIsSimple(benchmark::State& state) {
     const CDtArcLine src = Outline(static_cast<int>(state.range(0)), true);
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSGeometry* ring = ToGeos(h, src, false);
-    for (auto _ : state) benchmark::DoNotOptimize(GEOSisSimple_r(h, ring));
+    vtbench::Side ours("ours"), peer("peer");
+    vtbench::RaceInChildren(
+        state, ours, peer, [&] { return src.CheckSelfCross(nullptr) == 0; },
+        [&] { return GEOSisSimple_r(h, ring) == 1; });
     GEOSGeom_destroy_r(h, ring);
     GEOS_finish_r(h);
-    ReportPeak(state);
 }
-BENCHMARK(BM_GeosIsSimple)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_CheckSelfCross)->Arg(10000)->Arg(50000)->Unit(benchmark::kMillisecond)->Iterations(10)->UseRealTime();
 
 }  // namespace

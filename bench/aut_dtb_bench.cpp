@@ -2,12 +2,15 @@
 // A host reading records through the element-database objects: 100,000 times ReadRecord
 // and the record's Data by Invoke (the DISPIDs looked up once, as a host caches them); the
 // peer reads the same records with the controller and takes the line from the record
-// directly. Counter "ratio" is dispatch over direct.
+// directly. Each side runs in a forked child of the benchmark. Counters per side (ours =
+// dispatch, peer = direct): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident
+// (counted from what the child starts with); "ratio", "cpu_ratio", "mb_ratio" dispatch
+// over direct.
 #include <benchmark/benchmark.h>
 
 #include <string>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -62,7 +65,7 @@ void BM_ReadRecordDataByDispatch(benchmark::State& state) {
             VariantClear(&line);
             VariantClear(&rec);
         }
-        benchmark::DoNotOptimize(sum);
+        return sum == kReads;
     };
     auto peer = [&] {
         double sum = 0;
@@ -71,12 +74,13 @@ void BM_ReadRecordDataByDispatch(benchmark::State& state) {
             dtbs->Read(0, static_cast<std::uint32_t>(i % kRecords + 1), &rec);
             sum += rec.RefDtLine() != nullptr ? 1 : 0;
         }
-        benchmark::DoNotOptimize(sum);
+        return sum == kReads;
     };
-    vtbench::RunAgainstPeer(state, ours, peer);
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer);
     host->Release();
 }
-BENCHMARK(BM_ReadRecordDataByDispatch)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_ReadRecordDataByDispatch)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace
 

@@ -2,7 +2,10 @@
 // Automation objects against the kernel values they carry, in the same run: 100,000 point
 // objects made by registered name, given x and y and read back through GetIDsOfNames and
 // Invoke, then released; beside them 100,000 kernel points made, set, read and freed
-// directly. The counter "ratio" is ours over the direct calls.
+// directly. Each side runs in a forked child of the benchmark. Counters per side (ours,
+// peer = the direct calls): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident
+// (counted from what the child starts with); "ratio", "cpu_ratio", "mb_ratio" ours over
+// the direct calls'; "objects_per_s" our point objects a second.
 //
 // The client side does what a late-binding host does: it keeps the IDispatch it was
 // given, passes its own name strings, and asks each new object for its members' DISPIDs.
@@ -10,7 +13,7 @@
 
 #include <memory>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/automation/aut_collection.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "platform/com/dispatch_object.h"
@@ -69,12 +72,14 @@ double Direct() {
 }
 
 void BM_PointObjects(benchmark::State& state) {
-    vtbench::RunAgainstPeer(
-        state, [] { benchmark::DoNotOptimize(ThroughDispatch()); },
-        [] { benchmark::DoNotOptimize(Direct()); });
-    state.SetItemsProcessed(state.iterations() * kPoints);
+    // Both sides read back every x they set: 0 + 1 + ... + (kPoints - 1).
+    const double expected = static_cast<double>(kPoints) * (kPoints - 1) / 2;
+    vtbench::Side ours("ours"), peer("peer");
+    if (vtbench::RaceInChildren(
+            state, ours, peer, [&] { return ThroughDispatch() == expected; }, [&] { return Direct() == expected; }))
+        state.counters["objects_per_s"] = kPoints / ours.MeanSeconds();
 }
-BENCHMARK(BM_PointObjects)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PointObjects)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 }  // namespace
 

@@ -2,8 +2,12 @@
 // The PDF-to-SXF drawing engine: MeasureText of 10k strings over 60 fonts (the face cache
 // hits after the first round; 60 fonts also cycle the 40 measuring fonts), and 50k filled
 // paths drawn on an A4 page at 300 dpi through the engine and the raster back end against
-// the same paths drawn by QPainter directly on a QImage, in the same run. Counters:
-// "ratio" ours over QPainter's time, "peak_rss_mb".
+// the same paths drawn by QPainter directly on a QImage, in the same run, each side in a
+// forked child of the benchmark onto its copy of a page made resident before. Counters of
+// the paths per side (ours, peer = QPainter): "_ms" wall, "_cpu_ms" user and system, "_mb"
+// peak resident (counted from what the child starts with); "ratio", "cpu_ratio",
+// "mb_ratio" ours over QPainter's. The measuring reports "peak_rss_mb", the process's
+// peak resident size after it.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 
@@ -14,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/wdtattr.h"
 #include "platform/fonts/fonts.h"
@@ -97,6 +101,8 @@ void BM_FillPaths50kAt300Dpi_vs_QPainter(benchmark::State& state) {
     const double pixelsPerPoint = 300.0 / 72.0;
     platform::gdi::testing::DibDc page(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    // Resident before the race, as our page is: neither child counts its page.
+    image.fill(Qt::white);
     Cwdgbl globals;
     globals.resolutionX = globals.resolutionY = pixelsPerPoint;
     Cwddim dimension;
@@ -108,9 +114,11 @@ void BM_FillPaths50kAt300Dpi_vs_QPainter(benchmark::State& state) {
     attributes.fillColour[0] = 200;
     attributes.penWidth = 0.5;
     const auto& shapes = Shapes();
-    vtbench::RunAgainstPeer(
-        state,
+    vtbench::Side ours("ours"), peer("peer");
+    vtbench::RaceInChildren(
+        state, ours, peer,
         [&] {
+            int failed = 0;
             for (const Shape& s : shapes) {
                 Cwbflagposlist sub;
                 sub.AddPoint(6, s.x[0], s.y[0]);
@@ -120,8 +128,9 @@ void BM_FillPaths50kAt300Dpi_vs_QPainter(benchmark::State& state) {
                 sub.AddPoint(4, s.x[0], s.y[0]);
                 Cwbflagposlistlist path;
                 path.AddItem(&sub);
-                draw.FillPath(attributes, page.dc, path);
+                failed += draw.FillPath(attributes, page.dc, path) != 0;
             }
+            return failed == 0;
         },
         [&] {
             QPainter painter(&image);
@@ -134,11 +143,11 @@ void BM_FillPaths50kAt300Dpi_vs_QPainter(benchmark::State& state) {
                              s.y[3] * pixelsPerPoint, s.x[0] * pixelsPerPoint, s.y[0] * pixelsPerPoint);
                 painter.drawPath(path);
             }
+            return painter.isActive();
         });
-    state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
 BENCHMARK(BM_MeasureText10kOver60Fonts)->Unit(benchmark::kMillisecond)->Iterations(2);
-BENCHMARK(BM_FillPaths50kAt300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_FillPaths50kAt300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -2,13 +2,13 @@
 // The converter records' whole-drawing conversion: a figure of 10^5 plain kernel records
 // (lines, arcs, polylines, ellipses, points and texts) turned into converter records by
 // the element converters that the library registers, with the undo log on and off,
-// against the kernel's load of the same drawing from its figure file in the same run (counters ours_ms, peer_ms and
-// ratio, ours over the load's; ours_cpu_ms, peer_cpu_ms and cpu_ratio the same in the
-// thread's processor time, which a loaded machine disturbs less). items_per_second is
-// records a second of the conversion; peak_rss_mb the process's peak resident memory
-// after the run.
+// against the kernel's load of the same drawing from its figure file in the same run,
+// each side in a forked child of the benchmark (ours converts its copy of the figure the
+// benchmark loaded before). Counters per side (ours, peer = the load): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" ours over the load's; "records_per_s" records a
+// second of the conversion.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cstdlib>
@@ -16,7 +16,7 @@
 #include <memory>
 #include <string>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/converters/records/carrowby_module.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
@@ -29,12 +29,6 @@
 namespace {
 
 constexpr int kRecords = 100000;
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 // Six kinds in turn (or only kind `only`, 0 to 5), each with a pen of its own, spread over
 // a sheet.
@@ -105,47 +99,33 @@ void BM_ConvertWholeDrawing(benchmark::State& state) {
     // A call into the library keeps the linker from dropping it: without it no converter
     // is registered and the run times the fallback for records no converter takes.
     if (CarrowbyIsAttached() == 0) state.SkipWithError("the converter records library is not attached");
-    int failures = 0;
-    int undoOn = 0;
-    double oursCpu = 0;
-    double peerCpu = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
+    // The plain drawing, loaded outside the measure; each child converts its own copy.
+    CZuCvFig fig;
+    fig.Load(path.c_str(), 0, 1);
+    if (state.range(1) == 0 && fig.GetUndoCtrl() != nullptr) fig.GetUndoCtrl()->Enable(0);
+    const int undoOn = fig.GetUndoCtrl() != nullptr ? fig.GetUndoCtrl()->IsEnable() : 0;
+    CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
+    manager.SetData(&fig, nullptr, nullptr);
+    vtbench::Shared<int> failures(-1);
+    vtbench::Side ours("ours"), peer("peer");
+    const bool raced = vtbench::RaceInChildren(
+        state, ours, peer,
         [&] {
-            // The plain drawing, fresh for each run; only the conversion is timed.
-            CZuCvFig fig;
-            fig.Load(path.c_str(), 0, 1);
-            if (state.range(1) == 0 && fig.GetUndoCtrl() != nullptr) fig.GetUndoCtrl()->Enable(0);
-            undoOn = fig.GetUndoCtrl() != nullptr ? fig.GetUndoCtrl()->IsEnable() : 0;
-            CZuCvElemConvManager& manager = *GetZuCvElemConvManager();
-            manager.SetData(&fig, nullptr, nullptr);
-            const double s = vtbench::Seconds([&] {
-                const double cpu = vtbench::ThreadCpuSeconds();
-                failures = manager.DoConvert();
-                oursCpu += vtbench::ThreadCpuSeconds() - cpu;
-            });
-            manager.Reset();
-            return s;
+            *failures = manager.DoConvert();
+            return *failures >= 0;
         },
         [&] {
-            CZuCvFig fig;
-            const double s = vtbench::Seconds([&] {
-                const double cpu = vtbench::ThreadCpuSeconds();
-                fig.Load(path.c_str(), 0, 1);
-                peerCpu += vtbench::ThreadCpuSeconds() - cpu;
-            });
-            benchmark::DoNotOptimize(fig.GetDtbCtrl()->GetRecordCount(0));
-            return s;
+            CZuCvFig loaded;
+            loaded.Load(path.c_str(), 0, 1);
+            return loaded.GetDtbCtrl()->GetRecordCount(0) > 0;
         });
-    state.SetItemsProcessed(state.iterations() * kRecords);
-    const double n = static_cast<double>(state.iterations());
-    state.counters["ours_cpu_ms"] = oursCpu / n * 1e3;
-    state.counters["peer_cpu_ms"] = peerCpu / n * 1e3;
-    state.counters["cpu_ratio"] = peerCpu > 0 ? oursCpu / peerCpu : 0;
-    state.counters["failures"] = failures;
-    state.counters["undo"] = undoOn;
-    state.counters["converters"] = static_cast<double>(GetZuCvElemConvManager()->GetRuntimeClasses().size());
-    state.counters["peak_rss_mb"] = PeakRssMb();
+    manager.Reset();
+    if (raced) {
+        state.counters["records_per_s"] = kRecords / ours.MeanSeconds();
+        state.counters["failures"] = *failures;
+        state.counters["undo"] = undoOn;
+        state.counters["converters"] = static_cast<double>(manager.GetRuntimeClasses().size());
+    }
     std::filesystem::remove(path);
 }
 // Arg 0: -1 the six kinds in turn; 0 to 5 lines, arcs, polylines, ellipses, points or
@@ -155,7 +135,8 @@ BENCHMARK(BM_ConvertWholeDrawing)
     ->ArgsProduct({{-1, 0, 1, 2, 3, 4, 5}, {1, 0}})
     ->ArgNames({"kind", "undo"})
     ->Unit(benchmark::kMillisecond)
-    ->Iterations(3);
+    ->Iterations(3)
+    ->UseRealTime();
 
 }  // namespace
 

@@ -1,15 +1,18 @@
 // libs: Morvane
 // The line and arc crossings against closed-form solves of the same problems, over 10^6
-// calls on the same generated inputs in one run. The counter "ratio" is the kernel's time
-// over the closed form's (target: at most 2); "mismatches" counts the inputs on which
-// their answers differ (count, code or a point by more than 1e-6).
+// calls on the same generated inputs in one run, each side in a forked child of the
+// benchmark. Counters per side (ours, peer = the closed form): "_ms" wall, "_cpu_ms" user
+// and system, "_mb" peak resident (counted from what the child starts with); "ratio",
+// "cpu_ratio", "mb_ratio" the kernel's over the closed form's (target: at most 2 in wall
+// time); "mismatches" counts the inputs on which their answers differ (count, code or a
+// point by more than 1e-6).
 #include <benchmark/benchmark.h>
 
 #include <cmath>
 #include <vector>
 
 #include "bench/calc_inputs.h"
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/calc/calc.h"
 
 namespace {
@@ -81,9 +84,19 @@ bool Near(const DPoint& a, const DPoint& b) {
     return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
 }
 
+// f(a, b) over kCalls pairs of inputs; true when the answers, summed, are not all 0.
 template <class F>
-void Repeat(F&& f) {
-    for (int i = 0; i < kCalls; ++i) f(i & (kInputs - 1), (i + 1) & (kInputs - 1));
+bool Repeat(F&& f) {
+    long sum = 0;
+    for (int i = 0; i < kCalls; ++i) sum += f(i & (kInputs - 1), (i + 1) & (kInputs - 1));
+    benchmark::DoNotOptimize(sum);
+    return sum != 0;
+}
+
+template <class Ours, class Peer>
+void Race(benchmark::State& state, Ours&& ours, Peer&& peer, int mismatches) {
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer)) state.counters["mismatches"] = mismatches;
 }
 
 void BM_qoCalIns2l_vs_closed_form(benchmark::State& state) {
@@ -95,23 +108,25 @@ void BM_qoCalIns2l_vs_closed_form(benchmark::State& state) {
         const int s = PeerLines(l[k], l[(k + 1) & (kInputs - 1)], &q);
         if (r != s || (r != 2 && !Near(p, q))) ++mismatches;
     }
-    vtbench::RunAgainstPeer(
+    Race(
         state,
         [&] {
-            Repeat([&](int a, int b) {
+            return Repeat([&](int a, int b) {
                 DPoint out;
-                benchmark::DoNotOptimize(qoCalIns2l(&l[a], &l[b], &out));
+                const int code = qoCalIns2l(&l[a], &l[b], &out);
                 benchmark::DoNotOptimize(out);
+                return code;
             });
         },
         [&] {
-            Repeat([&](int a, int b) {
+            return Repeat([&](int a, int b) {
                 DPoint out;
-                benchmark::DoNotOptimize(PeerLines(l[a], l[b], &out));
+                const int code = PeerLines(l[a], l[b], &out);
                 benchmark::DoNotOptimize(out);
+                return code;
             });
-        });
-    state.counters["mismatches"] = mismatches;
+        },
+        mismatches);
 }
 
 template <class Ours, class Peer>
@@ -133,15 +148,15 @@ template <class Ours, class Peer>
 void RunCrossings(benchmark::State& state, Ours&& ours, Peer&& peer) {
     auto calls = [](auto& f) {
         return [&f] {
-            Repeat([&](int a, int b) {
+            return Repeat([&](int a, int b) {
                 DPoint out[2];
-                benchmark::DoNotOptimize(f(a, b, out));
+                const int count = f(a, b, out);
                 benchmark::DoNotOptimize(out);
+                return count;
             });
         };
     };
-    vtbench::RunAgainstPeer(state, calls(ours), calls(peer));
-    state.counters["mismatches"] = CountMismatches(ours, peer);
+    Race(state, calls(ours), calls(peer), CountMismatches(ours, peer));
 }
 
 void BM_qoCalInslc_vs_closed_form(benchmark::State& state) {
@@ -169,6 +184,6 @@ void BM_qoCalIns2c_vs_closed_form(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_qoCalIns2l_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_qoCalInslc_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_qoCalIns2c_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_qoCalIns2l_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_qoCalInslc_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_qoCalIns2c_vs_closed_form)->Iterations(10)->Unit(benchmark::kMillisecond)->UseRealTime();

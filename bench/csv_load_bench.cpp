@@ -1,7 +1,10 @@
 // libs: DesktopCommon
 // TCsvList::LoadFromFile of 200,000 CP932 rows of ten fields against reading the same
-// file and splitting its lines at the commas in plain C++, in one run. The counter
-// "ratio" is the list's time over the plain split's (target: at most 1.5).
+// file and splitting its lines at the commas in plain C++, in one run, each side in a
+// forked child of the benchmark. Counters per side (ours, peer = the plain split): "_ms"
+// wall, "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" the list's over the plain split's (target: at
+// most 1.5 in wall time); "same" is 1 when both give the same rows and fields.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -12,7 +15,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/common/files/csv_list.h"
 #include "platform/text/text.h"
@@ -61,10 +64,21 @@ std::vector<std::vector<std::string>> PlainSplit(const std::string& path) {
 
 void BM_TCsvList_LoadFromFile_vs_plain_split(benchmark::State& state) {
     const std::string path = MakeFile();
+    vtbench::Side ours("ours"), peer("peer");
+    if (!vtbench::RaceInChildren(
+            state, ours, peer,
+            [&] {
+                TCsvList loaded;
+                loaded.LoadFromFile(path);
+                return loaded.GetCount() == kRows;
+            },
+            [&] { return PlainSplit(path).size() == kRows; })) {
+        std::remove(path.c_str());
+        return;
+    }
     TCsvList list;
-    std::vector<std::vector<std::string>> rows;
-    vtbench::RunAgainstPeer(
-        state, [&] { list.LoadFromFile(path); }, [&] { rows = PlainSplit(path); });
+    list.LoadFromFile(path);
+    const std::vector<std::vector<std::string>> rows = PlainSplit(path);
     bool same = list.GetCount() == static_cast<int>(rows.size());
     for (int r = 0; same && r < list.GetCount(); ++r) {
         vcl::TStringList* row = list.GetRow(r);
@@ -77,4 +91,4 @@ void BM_TCsvList_LoadFromFile_vs_plain_split(benchmark::State& state) {
 
 }  // namespace
 
-BENCHMARK(BM_TCsvList_LoadFromFile_vs_plain_split)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_TCsvList_LoadFromFile_vs_plain_split)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -4,12 +4,16 @@
 // plain records (lines, circles and texts), then a 4096 x 3072 raster preview of that
 // figure, against QPainter drawing the same lines, polylines, circles and texts directly
 // into a QImage of the same size, in the same run. Arrowheads are drawn on our side only.
-// Counters: ours_ms, peer_ms, ratio (ours over QPainter's; the target is at most 3), and
-// presave_ms and preview_ms splitting our side.
+// Each side runs in a forked child of the benchmark on its copy of the figure (or the
+// scene) and the page made before. Counters per side (ours, peer = QPainter): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" ours over QPainter's (the target is at most 3 in
+// wall time); presave_ms and preview_ms splitting our side's wall time.
 #include <benchmark/benchmark.h>
 
 #include <QImage>
 #include <QPainter>
+#include <chrono>
 
 #include <cstdint>
 #include <cstdlib>
@@ -17,7 +21,7 @@
 #include <vector>
 
 #include "bench/gui_app.h"
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/dimension/qo_dim_diameter.h"
 #include "cad/kernel/dimension/qo_dim_line.h"
 #include "cad/kernel/dimension/qo_dim_line_testing.h"
@@ -354,29 +358,38 @@ void BM_DimPreSaveAndPreviewAgainstQPainter(benchmark::State& state) {
     platform::gdi::testing::DibDc target(kWidth, kHeight);
     const platform::win::RECT box{0, 0, kWidth, kHeight};
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
-    double presave = 0, preview = 0;
-    int drawn = 1;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            const double s = vtbench::Seconds([&] { proc->OnPreFigSave(&f.fig, "bench.fig"); });
-            const double p = vtbench::Seconds([&] { drawn &= f.fig.Preview(target.dc, &box, 1, nullptr) != 0; });
-            presave += s;
-            preview += p;
-            return s + p;
-        },
-        [&] { return vtbench::Seconds([&] { Paint(scene, image); }); });
+    // Resident before the race, as our page is: neither child counts its page.
+    image.fill(Qt::white);
+    vtbench::Shared<double> presave, preview;
+    auto ours = [&] {
+        using Clock = std::chrono::steady_clock;
+        const auto start = Clock::now();
+        proc->OnPreFigSave(&f.fig, "bench.fig");
+        const auto saved = Clock::now();
+        const bool drawn = f.fig.Preview(target.dc, &box, 1, nullptr) != 0;
+        *presave += std::chrono::duration<double>(saved - start).count();
+        *preview += std::chrono::duration<double>(Clock::now() - saved).count();
+        return drawn;
+    };
+    auto peer = [&] {
+        Paint(scene, image);
+        return true;
+    };
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (!vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer)) return;
+    const double n = static_cast<double>(state.iterations());
+    state.counters["presave_ms"] = *presave / n * 1e3;
+    state.counters["preview_ms"] = *preview / n * 1e3;
 
-    // Every dimension still reads back as one, and both pictures show the figure.
+    // Every dimension still reads back as one, and both pictures show the figure: checked
+    // on one more run of each here, outside the measure.
+    ours();
+    peer();
     if (CollectScene(f).dimensionNodes != kDimensions)
         state.SkipWithError("the save walk turned dimensions into plain nodes");
-    if (drawn == 0 || Inked(target) < 1000 || Inked(image) < 1000) state.SkipWithError("a picture stayed empty");
-    const double n = static_cast<double>(state.iterations());
-    state.counters["presave_ms"] = presave / n * 1e3;
-    state.counters["preview_ms"] = preview / n * 1e3;
+    if (Inked(target) < 1000 || Inked(image) < 1000) state.SkipWithError("a picture stayed empty");
     state.counters["lines"] = static_cast<double>(scene.lines.size() + scene.polys.size());
     state.counters["texts"] = static_cast<double>(scene.texts.size());
-    state.SetItemsProcessed(state.iterations() * (kDimensions + kDimensions * kPlainPerCell));
 }
 BENCHMARK(BM_DimPreSaveAndPreviewAgainstQPainter)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 

@@ -4,16 +4,19 @@
 // every record and searching the texts; the store directly and through its controller
 // (typed writes, LoopRead with record objects, FindRecordString). SQLite writes in one
 // transaction into an in-memory database, reads by rowid or a full scan and searches with
-// instr over the blobs. items_per_second is records a second; peak_rss_mb is the
-// process's peak resident memory after the run.
+// instr over the blobs. Each job of ours runs against SQLite's same job, each side in a
+// forked child of the benchmark on its copy of what was written before. Counters per side
+// (ours, peer = SQLite): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident
+// (counted from what the child starts with); "ratio", "cpu_ratio", "mb_ratio" ours over
+// SQLite's; "records_per_s" our records a second.
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
-#include <sys/resource.h>
 
 #include <cstring>
 #include <memory>
 #include <string>
 
+#include "bench/measured_run.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -22,12 +25,6 @@ namespace {
 
 constexpr std::uint32_t kLines = 1000000;
 constexpr std::uint32_t kTexts = 100000;
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 void WriteLines(CQoDtb& dtb, std::uint32_t count) {
     DtbRecord r{};
@@ -51,74 +48,26 @@ void WriteTexts(CQoDtb& dtb, std::uint32_t count) {
     qoDtbRecordTerm(&r);
 }
 
-void BM_DtbWriteLines(benchmark::State& state) {
-    for (auto _ : state) {
-        CQoDtb dtb;
-        WriteLines(dtb, kLines);
-        benchmark::DoNotOptimize(dtb.GetRecordCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-
-void BM_DtbWriteTexts(benchmark::State& state) {
-    for (auto _ : state) {
-        CQoDtb dtb;
-        WriteTexts(dtb, kTexts);
-        benchmark::DoNotOptimize(dtb.GetRecordCount());
-    }
-    state.SetItemsProcessed(state.iterations() * kTexts);
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-
-void BM_DtbReadByNumber(benchmark::State& state) {
-    CQoDtb dtb;
-    WriteLines(dtb, kLines);
-    DtbRecord r;
-    qoDtbRecordInit(3, &r);
-    for (auto _ : state) {
-        double sum = 0;
-        for (std::uint32_t n = 1; n <= kLines; ++n) {
-            dtb.GetRecord(n, &r);
-            sum += r.Kind.Line.Line.End.x;
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    qoDtbRecordTerm(&r);
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
 int Sum(std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long data) {
     *reinterpret_cast<double*>(data) +=
         r->Rec.Etype == kEtypeLine ? r->Kind.Line.Line.End.x : r->Text.Length;
     return 0;
 }
 
-void BM_DtbLoopRead(benchmark::State& state) {
-    CQoDtb dtb;
-    WriteLines(dtb, kLines);
-    WriteTexts(dtb, kTexts);
-    for (auto _ : state) {
-        double sum = 0;
-        dtb.LoopPtr(0, 0xFFFF, Sum, reinterpret_cast<long>(&sum), 1);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
-}
-
 // Every cell of dtb as a row, in one transaction.
-void InsertCells(sqlite3* db, const CQoDtb& dtb) {
+bool InsertCells(sqlite3* db, const CQoDtb& dtb) {
     sqlite3_exec(db, "BEGIN", nullptr, nullptr, nullptr);
     sqlite3_stmt* insert = nullptr;
     sqlite3_prepare_v2(db, "INSERT INTO cell(no, data) VALUES(?, ?)", -1, &insert, nullptr);
+    bool ok = true;
     for (std::uint32_t n = 1; n <= dtb.GetRecordCount(); ++n) {
         sqlite3_bind_int64(insert, 1, n);
         sqlite3_bind_blob(insert, 2, dtb.GetCPtr(n), kCellSize, SQLITE_STATIC);
-        sqlite3_step(insert);
+        if (sqlite3_step(insert) != SQLITE_DONE) ok = false;
         sqlite3_reset(insert);
     }
     sqlite3_finalize(insert);
-    sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr);
+    return sqlite3_exec(db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK && ok;
 }
 
 struct Db {
@@ -138,58 +87,6 @@ struct Db {
     }
 };
 
-void BM_SqliteWriteCells(benchmark::State& state) {
-    CQoDtb dtb;
-    WriteLines(dtb, kLines);
-    for (auto _ : state) {
-        Db db;
-        InsertCells(db.db, dtb);
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-
-void BM_SqliteReadByNumber(benchmark::State& state) {
-    Db db;
-    db.Write(kLines, 0);
-    sqlite3_stmt* select = nullptr;
-    sqlite3_prepare_v2(db.db, "SELECT data FROM cell WHERE no = ?", -1, &select, nullptr);
-    for (auto _ : state) {
-        double sum = 0;
-        for (std::uint32_t n = 1; n <= kLines; ++n) {
-            sqlite3_bind_int64(select, 1, n);
-            if (sqlite3_step(select) == SQLITE_ROW) {
-                CellRecord cell;
-                std::memcpy(&cell, sqlite3_column_blob(select, 0), kCellSize);
-                sum += cell.First.Kind.Line.Line.End.x;
-            }
-            sqlite3_reset(select);
-        }
-        benchmark::DoNotOptimize(sum);
-    }
-    sqlite3_finalize(select);
-    state.SetItemsProcessed(state.iterations() * kLines);
-}
-
-void BM_SqliteScan(benchmark::State& state) {
-    Db db;
-    db.Write(kLines, kTexts);
-    sqlite3_stmt* scan = nullptr;
-    sqlite3_prepare_v2(db.db, "SELECT data FROM cell", -1, &scan, nullptr);
-    for (auto _ : state) {
-        double sum = 0;
-        while (sqlite3_step(scan) == SQLITE_ROW) {
-            CellRecord cell;
-            std::memcpy(&cell, sqlite3_column_blob(scan, 0), kCellSize);
-            if ((cell.Head.Status & kCellNext) == 0) sum += cell.First.Kind.Line.Line.End.x;
-        }
-        sqlite3_reset(scan);
-        benchmark::DoNotOptimize(sum);
-    }
-    sqlite3_finalize(scan);
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
-}
-
 // --- through the controller ---------------------------------------------------------------
 
 void CtrlWriteLines(CQoDtbCtrl& ctrl, int no, std::uint32_t count) {
@@ -205,28 +102,6 @@ void CtrlWriteTexts(CQoDtbCtrl& ctrl, int no, std::uint32_t count) {
         ctrl.Write(no, 1, DPoint{0, 0}, info, (text + std::to_string(i)).c_str());
 }
 
-void BM_CtrlWriteLines(benchmark::State& state) {
-    for (auto _ : state) {
-        CQoDtbCtrl ctrl;
-        const int no = ctrl.Create("STANDARD DTB");
-        CtrlWriteLines(ctrl, no, kLines);
-        benchmark::DoNotOptimize(ctrl.GetRecordCount(no));
-    }
-    state.SetItemsProcessed(state.iterations() * kLines);
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-
-void BM_CtrlWriteTexts(benchmark::State& state) {
-    for (auto _ : state) {
-        CQoDtbCtrl ctrl;
-        const int no = ctrl.Create("STANDARD DTB");
-        CtrlWriteTexts(ctrl, no, kTexts);
-        benchmark::DoNotOptimize(ctrl.GetRecordCount(no));
-    }
-    state.SetItemsProcessed(state.iterations() * kTexts);
-    state.counters["peak_rss_mb"] = PeakRssMb();
-}
-
 int SumRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     const DtbRecord* r = rec->GetDtbRecordPtr();
     *reinterpret_cast<double*>(data) +=
@@ -234,62 +109,169 @@ int SumRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     return 0;
 }
 
+// The last text is the one found, so every record is looked at.
+constexpr char kLastText[] = "number 100000";
+
+// Ours against SQLite, each in a forked child; `records` the records each job goes over.
+template <class Ours, class Peer>
+void Race(benchmark::State& state, std::uint32_t records, Ours&& ours, Peer&& peer) {
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer))
+        state.counters["records_per_s"] = records / oursSide.MeanSeconds();
+}
+
+// A write of ours against SQLite inserting the cells the store writes into a new database;
+// `fill` writes `records` records into a store, `ours` is true when it wrote them all.
+template <class Ours>
+void RaceWrite(benchmark::State& state, std::uint32_t records, void (*fill)(CQoDtb&, std::uint32_t), Ours&& ours) {
+    CQoDtb cells;
+    fill(cells, records);
+    Race(state, records, ours, [&] {
+        Db db;
+        return InsertCells(db.db, cells);
+    });
+}
+
+// The controller's typed writes into a new database of a new controller.
+template <class Write>
+bool CtrlWrite(Write&& write, std::uint32_t records) {
+    CQoDtbCtrl ctrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    write(ctrl, no, records);
+    return ctrl.GetRecordCount(no) >= records;
+}
+
+bool StoreWrite(void (*write)(CQoDtb&, std::uint32_t), std::uint32_t records) {
+    CQoDtb dtb;
+    write(dtb, records);
+    return dtb.GetRecordCount() >= records;
+}
+
+void BM_DtbWriteLines(benchmark::State& state) {
+    RaceWrite(state, kLines, WriteLines, [] { return StoreWrite(WriteLines, kLines); });
+}
+
+void BM_DtbWriteTexts(benchmark::State& state) {
+    RaceWrite(state, kTexts, WriteTexts, [] { return StoreWrite(WriteTexts, kTexts); });
+}
+
+void BM_CtrlWriteLines(benchmark::State& state) {
+    RaceWrite(state, kLines, WriteLines, [] { return CtrlWrite(CtrlWriteLines, kLines); });
+}
+
+void BM_CtrlWriteTexts(benchmark::State& state) {
+    RaceWrite(state, kTexts, WriteTexts, [] { return CtrlWrite(CtrlWriteTexts, kTexts); });
+}
+
+void BM_DtbReadByNumber(benchmark::State& state) {
+    CQoDtb dtb;
+    WriteLines(dtb, kLines);
+    Db db;
+    db.Write(kLines, 0);
+    Race(
+        state, kLines,
+        [&] {
+            DtbRecord r;
+            qoDtbRecordInit(3, &r);
+            double sum = 0;
+            for (std::uint32_t n = 1; n <= kLines; ++n) {
+                dtb.GetRecord(n, &r);
+                sum += r.Kind.Line.Line.End.x;
+            }
+            qoDtbRecordTerm(&r);
+            return sum > 0;
+        },
+        [&] {
+            sqlite3_stmt* select = nullptr;
+            sqlite3_prepare_v2(db.db, "SELECT data FROM cell WHERE no = ?", -1, &select, nullptr);
+            double sum = 0;
+            for (std::uint32_t n = 1; n <= kLines; ++n) {
+                sqlite3_bind_int64(select, 1, n);
+                if (sqlite3_step(select) == SQLITE_ROW) {
+                    CellRecord cell;
+                    std::memcpy(&cell, sqlite3_column_blob(select, 0), kCellSize);
+                    sum += cell.First.Kind.Line.Line.End.x;
+                }
+                sqlite3_reset(select);
+            }
+            sqlite3_finalize(select);
+            return sum > 0;
+        });
+}
+
+// SQLite's walk of every cell, the first cell of each record summed.
+bool SqliteScan(sqlite3* db) {
+    sqlite3_stmt* scan = nullptr;
+    sqlite3_prepare_v2(db, "SELECT data FROM cell", -1, &scan, nullptr);
+    double sum = 0;
+    while (sqlite3_step(scan) == SQLITE_ROW) {
+        CellRecord cell;
+        std::memcpy(&cell, sqlite3_column_blob(scan, 0), kCellSize);
+        if ((cell.Head.Status & kCellNext) == 0) sum += cell.First.Kind.Line.Line.End.x;
+    }
+    sqlite3_finalize(scan);
+    return sum > 0;
+}
+
+void BM_DtbLoopRead(benchmark::State& state) {
+    CQoDtb dtb;
+    WriteLines(dtb, kLines);
+    WriteTexts(dtb, kTexts);
+    Db db;
+    db.Write(kLines, kTexts);
+    Race(
+        state, kLines + kTexts,
+        [&] {
+            double sum = 0;
+            dtb.LoopPtr(0, 0xFFFF, Sum, reinterpret_cast<long>(&sum), 1);
+            return sum > 0;
+        },
+        [&] { return SqliteScan(db.db); });
+}
+
 void BM_CtrlLoopRead(benchmark::State& state) {
     CQoDtbCtrl ctrl;
     const int no = ctrl.Create("STANDARD DTB");
     CtrlWriteLines(ctrl, no, kLines);
     CtrlWriteTexts(ctrl, no, kTexts);
-    for (auto _ : state) {
-        double sum = 0;
-        ctrl.LoopRead(no, kLoopEscape, SumRecord, reinterpret_cast<long>(&sum), 1);
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    Db db;
+    db.Write(kLines, kTexts);
+    Race(
+        state, kLines + kTexts,
+        [&] {
+            double sum = 0;
+            ctrl.LoopRead(no, kLoopEscape, SumRecord, reinterpret_cast<long>(&sum), 1);
+            return sum > 0;
+        },
+        [&] { return SqliteScan(db.db); });
 }
-
-// The last text is the one found, so every record is looked at.
-constexpr char kLastText[] = "number 100000";
 
 void BM_CtrlFindRecordString(benchmark::State& state) {
     CQoDtbCtrl ctrl;
     const int no = ctrl.Create("STANDARD DTB");
     CtrlWriteLines(ctrl, no, kLines);
     CtrlWriteTexts(ctrl, no, kTexts);
-    for (auto _ : state) {
-        const long found = ctrl.FindRecordString(no, kEtypeChar, kLastText, 0x10, nullptr, 0, 1);
-        if (found <= 0) state.SkipWithError("text not found");
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
-}
-
-void BM_SqliteFindText(benchmark::State& state) {
     Db db;
     db.Write(kLines, kTexts);
-    sqlite3_stmt* find = nullptr;
-    sqlite3_prepare_v2(db.db, "SELECT no FROM cell WHERE instr(data, ?) > 0 LIMIT 1", -1, &find,
-                       nullptr);
-    sqlite3_bind_blob(find, 1, kLastText, sizeof kLastText - 1, SQLITE_STATIC);
-    for (auto _ : state) {
-        if (sqlite3_step(find) != SQLITE_ROW) state.SkipWithError("text not found");
-        benchmark::DoNotOptimize(sqlite3_column_int64(find, 0));
-        sqlite3_reset(find);
-    }
-    sqlite3_finalize(find);
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    Race(
+        state, kLines + kTexts, [&] { return ctrl.FindRecordString(no, kEtypeChar, kLastText, 0x10, nullptr, 0, 1) > 0; },
+        [&] {
+            sqlite3_stmt* find = nullptr;
+            sqlite3_prepare_v2(db.db, "SELECT no FROM cell WHERE instr(data, ?) > 0 LIMIT 1", -1, &find, nullptr);
+            sqlite3_bind_blob(find, 1, kLastText, sizeof kLastText - 1, SQLITE_STATIC);
+            const bool found = sqlite3_step(find) == SQLITE_ROW && sqlite3_column_int64(find, 0) > 0;
+            sqlite3_finalize(find);
+            return found;
+        });
 }
 
 }  // namespace
 
-BENCHMARK(BM_DtbWriteLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteWriteCells)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DtbWriteTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DtbReadByNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteReadByNumber)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_DtbLoopRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteScan)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CtrlWriteLines)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CtrlWriteTexts)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CtrlLoopRead)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CtrlFindRecordString)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_SqliteFindText)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_DtbWriteLines)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_DtbWriteTexts)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_DtbReadByNumber)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_DtbLoopRead)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_CtrlWriteLines)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_CtrlWriteTexts)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_CtrlLoopRead)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_CtrlFindRecordString)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

@@ -2,20 +2,19 @@
 // The error-log sequence of the photo checker (the import control reads the folder's
 // PHOTO.XML, the ledger checks run over its 10,000 photos, the rows are written as the
 // log) against `xmllint --stream --noout` on the same generated ledger in the same run.
-// Ours runs in process, xmllint as a whole process. The counter "ratio" is ours over
-// xmllint's (target: at most 2).
+// Both are whole processes (ours is this program run for that side alone: the check
+// settings loaded, the ledger read and checked and the log written). Counters per side
+// (ours, peer = xmllint): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident;
+// "ratio", "cpu_ratio", "mb_ratio" ours over xmllint's (target: at most 2 in wall time);
+// "photos" and "rows" what our check read and wrote.
 #include <benchmark/benchmark.h>
-#include <fcntl.h>
-#include <sys/wait.h>
-#include <unistd.h>
-
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/photocheck/dunmere_info.h"
 #include "desktop/photocheck/ent_info.h"
@@ -127,49 +126,49 @@ void Prepare() {
     GetDunmereInfo().LoadFromLines(checks);
 }
 
-int RunXmllint(const std::string& path) {
-    const pid_t pid = fork();
-    if (pid == 0) {
-        const int null = ::open("/dev/null", O_WRONLY);
-        if (null >= 0) {
-            dup2(null, 1);
-            dup2(null, 2);
-        }
-        execl("/usr/bin/xmllint", "xmllint", "--stream", "--noout", path.c_str(),
-              static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    int status = 0;
-    waitpid(pid, &status, 0);
-    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
+struct Checked {
+    bool ok = false;
+    int rows = 0, photos = 0;
+};
 
-void BM_SaveToErrLog_vs_xmllint_stream(benchmark::State& state) {
-    const std::string folder = MakeFolder();
+// The ledger read and checked and the log written, with the check settings loaded first.
+Checked WriteErrLog(const std::string& folder) {
     Prepare();
     TErrPhotoXMLInfo checker(folder);
     checker.Clear();
     checker.AddPicFolder(folder + "MEDIA/PHOTO/PIC");
     checker.AddDraFolder(folder + "MEDIA/PHOTO/DRA");
-    int rows = 0, photos = 0, lint = 0;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            TEIControl* control = GetEIControl();
-            control->Prepare(folder);
-            control->Load(folder, control->MediaNo);
-            checker.MakeErrRows();
-            SaveLogRows(checker.ErrRows, folder + "FENERROR.LOG");
-            rows = checker.ErrRows.GetCount();
-            photos = checker.Source().PhotoCount();
-        },
-        [&] { lint = RunXmllint(folder + "PHOTO.XML"); });
-    state.counters["photos"] = photos;
-    state.counters["rows"] = rows;
-    state.counters["xmllint_ok"] = lint == 0 ? 1 : 0;
+    TEIControl* control = GetEIControl();
+    control->Prepare(folder);
+    control->Load(folder, control->MediaNo);
+    checker.MakeErrRows();
+    SaveLogRows(checker.ErrRows, folder + "FENERROR.LOG");
+    Checked checked;
+    std::error_code error;
+    checked.ok = std::filesystem::file_size(folder + "FENERROR.LOG", error) > 0 && !error;
+    checked.rows = checker.ErrRows.GetCount();
+    checked.photos = checker.Source().PhotoCount();
+    return checked;
+}
+
+void BM_SaveToErrLog_vs_xmllint_stream(benchmark::State& state) {
+    const std::string folder = MakeFolder();
+    vtbench::Side ours("ours"), peer("peer");
+    if (vtbench::Race(
+            state, ours, peer, [&] { return vtbench::RunOwnSide("errlog", folder); },
+            [&] { return vtbench::RunMeasured({"/usr/bin/xmllint", "--stream", "--noout", folder + "PHOTO.XML"}); })) {
+        const Checked checked = WriteErrLog(folder);
+        state.counters["photos"] = checked.photos;
+        state.counters["rows"] = checked.rows;
+    }
     std::filesystem::remove_all(folder);
 }
 
+bool ErrLogSide(const std::string& folder) {
+    return WriteErrLog(folder).ok;
+}
+const vtbench::OwnSide kErrLog("errlog", ErrLogSide);
+
 }  // namespace
 
-BENCHMARK(BM_SaveToErrLog_vs_xmllint_stream)->Iterations(6)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SaveToErrLog_vs_xmllint_stream)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();

@@ -1,10 +1,12 @@
 // libs: PhotoCheckAuth PlatformImaging
 // The duplicate-photo check of one medium (gathering the photos, then the check) over
-// generated JPEG photos against `fdupes -q` of the same folder, as a whole process, in
-// the same run: 2,000 photos whose sizes all differ, and 200 photos in 5 sizes, 4 of
-// every 40 of a size a byte copy of another. The counter "ratio" is ours over fdupes'
-// (targets: at most 2 and at most 5); "same" is 1 when both find the same groups, and
-// "groups" counts them. With VT_BENCH_FINDINGS=FOLDER set, the check's result lines are
+// generated JPEG photos against `fdupes -q` of the same folder in the same run, both
+// whole processes (ours is this program run for that side alone: the folder listed, its
+// photos gathered and checked): 2,000 photos whose sizes all differ, and 200 photos in 5
+// sizes, 4 of every 40 of a size a byte copy of another. Counters per side (ours, peer =
+// fdupes): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident; "ratio",
+// "cpu_ratio", "mb_ratio" ours over fdupes' (targets: at most 2 and at most 5 in wall
+// time); "same" is 1 when both find the same groups, and "groups" counts them. With VT_BENCH_FINDINGS=FOLDER set, the check's result lines are
 // kept there (duplicates_N.txt), to compare two builds' findings.
 #include <benchmark/benchmark.h>
 
@@ -23,8 +25,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/photocheck/auth/pct_duplication_check.h"
 #include "platform/imaging/codecs.h"
@@ -166,6 +167,13 @@ const std::vector<std::string>& Pictures() {
     return pictures;
 }
 
+// The check of one medium: the photos gathered, then compared.
+void CheckPhotos(const std::string& folder, const std::vector<std::string>& names, std::vector<std::string>* lines) {
+    TComparisonFileList list;
+    GatherComparisonInfo(folder, names, 0, list, false);
+    RunDuplicateCheck(folder, names, false, *lines, list);
+}
+
 void BM_DuplicatePhotos(benchmark::State& state) {
     const bool shared = state.range(0) == 0;
     const fs::path root = Scratch();
@@ -181,16 +189,16 @@ void BM_DuplicatePhotos(benchmark::State& state) {
     }
     const fs::path output = root / "fdupes.txt";
     const std::string folder = set.folder.string() + "/";
+    vtbench::Side oursSide("ours"), peer("peer");
+    if (!vtbench::Race(
+            state, oursSide, peer, [&] { return vtbench::RunOwnSide("duplicates", folder); },
+            [&] { return vtbench::RunMeasured({"fdupes", "-q", set.folder.string()}, output.string()); })) {
+        fs::remove_all(root);
+        return;
+    }
+    // Our findings, made once more here to compare them with fdupes' and the copies made.
     std::vector<std::string> lines;
-    bool fdupesOk = true;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            TComparisonFileList list;
-            GatherComparisonInfo(folder, set.names, 0, list, false);
-            RunDuplicateCheck(folder, set.names, false, lines, list);
-        },
-        [&] { fdupesOk = vtbench::RunProgram({"fdupes", "-q", set.folder.string()}, output.string()) && fdupesOk; });
+    CheckPhotos(folder, set.names, &lines);
     std::ifstream in(output, std::ios::binary);
     const auto fdupes = FdupesGroups({std::istreambuf_iterator<char>(in), {}}, set);
     const auto ours = OurGroups(lines);
@@ -199,7 +207,7 @@ void BM_DuplicatePhotos(benchmark::State& state) {
         std::ofstream kept(fs::path(keep) / ("duplicates_" + std::to_string(state.range(0)) + ".txt"));
         for (const std::string& line : lines) kept << line << "\n";
     }
-    const bool same = fdupesOk && ours == fdupes && ours == set.groups;
+    const bool same = ours == fdupes && ours == set.groups;
     state.counters["same"] = same ? 1 : 0;
     state.counters["groups"] = static_cast<double>(ours.size());
     state.counters["photos"] = static_cast<double>(set.names.size());
@@ -208,5 +216,18 @@ void BM_DuplicatePhotos(benchmark::State& state) {
 }
 // 2,000 photos of distinct sizes; 0: 200 photos in 5 sizes.
 BENCHMARK(BM_DuplicatePhotos)->ArgName("photos")->Arg(2000)->Arg(0)->Iterations(6)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Our side as a process of its own: the folder's photos listed in name order, then checked.
+bool CheckFolder(const std::string& folder) {
+    std::vector<std::string> names;
+    std::error_code error;
+    for (const fs::directory_entry& entry : fs::directory_iterator(folder, error))
+        if (entry.is_regular_file(error)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    std::vector<std::string> lines;
+    CheckPhotos(folder, names, &lines);
+    return !names.empty() && !error;
+}
+const vtbench::OwnSide kDuplicates("duplicates", CheckFolder);
 
 }  // namespace

@@ -1,7 +1,12 @@
 // libs: Morvane geos_c
 // The inside test of an element array: 10^6 points against a closed wavy loop of 10^4
 // line elements, beside GEOS's unprepared containment test of the same points in the same
-// polygon. Each run walks the whole point set once; items_per_second is queries a second.
+// polygon. Each run walks the whole point set once; both sides run in turn, each in a
+// forked child of the benchmark, on the loop and the points made before. Counters per
+// side (ours, peer = GEOS): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident
+// (counted from what the child starts with); "ratio", "cpu_ratio", "mb_ratio" ours over
+// GEOS's; "queries_per_s" our queries a second; "inside" and "peer_inside" the points
+// each side found inside.
 #include <benchmark/benchmark.h>
 #include <geos_c.h>
 
@@ -9,6 +14,7 @@
 #include <random>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 
 namespace {
@@ -47,21 +53,16 @@ const std::vector<DPoint>& Points() {
     return pts;
 }
 
-void BM_ElemArrayIsInSide(benchmark::State& state) {
+void BM_IsInSideAgainstGeosContains(benchmark::State& state) {
     const CQoElemArray loop = Loop();
     const std::vector<DPoint>& pts = Points();
-    long inside = 0;
-    for (auto _ : state) {
-        inside = 0;
-        for (const DPoint& p : pts) inside += loop.IsInSide(&p);
-        benchmark::DoNotOptimize(inside);
-    }
-    state.counters["inside"] = static_cast<double>(inside);
-    state.SetItemsProcessed(state.iterations() * kQueries);
-}
-BENCHMARK(BM_ElemArrayIsInSide)->Unit(benchmark::kMillisecond)->Iterations(1);
-
-void BM_GeosContains(benchmark::State& state) {
+    vtbench::Shared<long> inside, peerInside;
+    auto ours = [&] {
+        long n = 0;
+        for (const DPoint& p : pts) n += loop.IsInSide(&p);
+        *inside = n;
+        return n > 0;
+    };
     GEOSContextHandle_t h = GEOS_init_r();
     GEOSCoordSequence* seq = GEOSCoordSeq_create_r(h, kElements + 1, 2);
     for (int i = 0; i <= kElements; ++i) {
@@ -69,22 +70,25 @@ void BM_GeosContains(benchmark::State& state) {
         GEOSCoordSeq_setXY_r(h, seq, i, p.x, p.y);
     }
     GEOSGeometry* poly = GEOSGeom_createPolygon_r(h, GEOSGeom_createLinearRing_r(h, seq), nullptr, 0);
-    const std::vector<DPoint>& pts = Points();
     std::vector<GEOSGeometry*> points;
     points.reserve(pts.size());
     for (const DPoint& p : pts) points.push_back(GEOSGeom_createPointFromXY_r(h, p.x, p.y));
-    long inside = 0;
-    for (auto _ : state) {
-        inside = 0;
-        for (GEOSGeometry* g : points) inside += GEOSContains_r(h, poly, g) == 1;
-        benchmark::DoNotOptimize(inside);
+    auto peer = [&] {
+        long n = 0;
+        for (GEOSGeometry* g : points) n += GEOSContains_r(h, poly, g) == 1;
+        *peerInside = n;
+        return n > 0;
+    };
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, ours, peer)) {
+        state.counters["queries_per_s"] = kQueries / oursSide.MeanSeconds();
+        state.counters["inside"] = static_cast<double>(*inside);
+        state.counters["peer_inside"] = static_cast<double>(*peerInside);
     }
-    state.counters["inside"] = static_cast<double>(inside);
-    state.SetItemsProcessed(state.iterations() * kQueries);
     for (GEOSGeometry* g : points) GEOSGeom_destroy_r(h, g);
     GEOSGeom_destroy_r(h, poly);
     GEOS_finish_r(h);
 }
-BENCHMARK(BM_GeosContains)->Unit(benchmark::kMillisecond)->Iterations(1);
+BENCHMARK(BM_IsInSideAgainstGeosContains)->Unit(benchmark::kMillisecond)->Iterations(1)->UseRealTime();
 
 }  // namespace

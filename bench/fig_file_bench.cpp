@@ -2,8 +2,11 @@
 // The figure file with 10^6 lines and 10^5 texts: saving it (the archive of every block,
 // the element cells compressed in blocks of 512 cells and checked, written beside the
 // target, flushed to disk and renamed over it) and loading it, each against zlib
-// compressing the same cells in blocks of 512 in the same run (counters ours_ms, peer_ms
-// and ratio, ours over zlib's). The file's size is the counter file_mb.
+// compressing the same cells in blocks of 512 in the same run, each side in a forked child
+// of the benchmark working on its copy of the figure made before. Counters per side
+// (ours, peer = zlib): "_ms" wall, "_cpu_ms" user and system, "_mb" peak resident (counted
+// from what the child starts with); "ratio", "cpu_ratio", "mb_ratio" ours over zlib's;
+// "records_per_s" our records a second. The file's size is the counter file_mb.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 #include <zlib.h>
@@ -14,7 +17,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -57,33 +60,36 @@ void Fill(CQoFig& fig) {
 }
 
 // zlib alone over the same cells, as the database block packs them.
-double CompressCells(CQoFig& fig) {
+bool CompressCells(CQoFig& fig) {
     CQoDtb* dtb = fig.GetDtbCtrl()->GetPtr(kStandardDtbName);
     const auto* base = static_cast<const Bytef*>(dtb->GetBasePtr());
     const std::size_t cells = dtb->GetRecordCount();
     std::vector<Bytef> out(compressBound(kCellsPerBlock * 108));
     std::size_t total = 0;
-    const double seconds = vtbench::Seconds([&] {
-        for (std::size_t first = 0; first < cells; first += kCellsPerBlock) {
-            const std::size_t n = std::min(kCellsPerBlock, cells - first);
-            uLongf packed = out.size();
-            compress(out.data(), &packed, base + first * 108, n * 108);
-            total += packed;
-        }
-    });
-    benchmark::DoNotOptimize(total);
-    return seconds;
+    for (std::size_t first = 0; first < cells; first += kCellsPerBlock) {
+        const std::size_t n = std::min(kCellsPerBlock, cells - first);
+        uLongf packed = out.size();
+        if (compress(out.data(), &packed, base + first * 108, n * 108) != Z_OK) return false;
+        total += packed;
+    }
+    return total > 0;
+}
+
+void ReportRecords(benchmark::State& state, const vtbench::Side& ours) {
+    state.counters["records_per_s"] = (kLines + kTexts) / ours.MeanSeconds();
 }
 
 void BM_FigSave(benchmark::State& state) {
     CQoFig fig;
     Fill(fig);
     const std::string path = BenchFile();
-    vtbench::RunAgainstPeerTimed(
-        state, [&] { return vtbench::Seconds([&] { fig.Save(path.c_str(), 0, nullptr); }); },
-        [&] { return CompressCells(fig); });
-    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    vtbench::Side ours("ours"), peer("peer");
+    if (vtbench::RaceInChildren(
+            state, ours, peer, [&] { return fig.Save(path.c_str(), 0, nullptr) == 1; },
+            [&] { return CompressCells(fig); })) {
+        state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+        ReportRecords(state, ours);
+    }
     std::filesystem::remove(path);
 }
 
@@ -92,20 +98,18 @@ void BM_FigLoad(benchmark::State& state) {
     auto source = std::make_unique<CQoFig>();
     Fill(*source);
     source->Save(path.c_str(), 0, nullptr);
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            CQoFig fig;
-            const double s = vtbench::Seconds([&] { fig.Load(path.c_str(), 0, 1); });
-            benchmark::DoNotOptimize(fig.GetDtbCtrl()->GetRecordCount(0));
-            return s;
-        },
-        [&] { return CompressCells(*source); });
-    state.SetItemsProcessed(state.iterations() * (kLines + kTexts));
+    // Each child loads into its copy of an empty figure; the figure's end is not timed.
+    CQoFig fig;
+    vtbench::Side ours("ours"), peer("peer");
+    if (vtbench::RaceInChildren(
+            state, ours, peer,
+            [&] { return fig.Load(path.c_str(), 0, 1) == 1 && fig.GetDtbCtrl()->GetRecordCount(0) > 0; },
+            [&] { return CompressCells(*source); }))
+        ReportRecords(state, ours);
     std::filesystem::remove(path);
 }
 
-BENCHMARK(BM_FigSave)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_FigLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FigSave)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_FigLoad)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace

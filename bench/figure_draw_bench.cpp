@@ -3,9 +3,11 @@
 // output mode 1003 on an A4 page at 300 dpi (the raster back end), against the same
 // paths drawn by QPainter directly on a QImage, in the same run; and a transparency group
 // of 5k regions at half opacity over a grey A3 page at 150 dpi, against QPainter drawing the
-// same paths with opacity 0.5. Counters: "ratio" ours over QPainter's time, "peak_rss_mb".
+// same paths with opacity 0.5. Each side runs in a forked child of the benchmark, onto
+// its copy of the page made before. Counters per side (ours, peer = QPainter): "_ms" wall,
+// "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" ours over QPainter's.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
 
 #include <QImage>
 #include <QPainter>
@@ -13,7 +15,7 @@
 #include <random>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -22,12 +24,6 @@
 #include "platform/gdi/dib_dc_testing.h"
 
 namespace {
-
-double PeakRssMb() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return static_cast<double>(usage.ru_maxrss) / 1024.0;
-}
 
 struct Shape {
     double x[4], y[4];
@@ -92,26 +88,27 @@ void BM_Document50kPathsMode1003At300Dpi_vs_QPainter(benchmark::State& state) {
     }
     platform::gdi::testing::DibDc page(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    // Resident before the race, as our page is: neither child counts its page.
+    image.fill(Qt::white);
     Cwdgbl globals;
     globals.scale = 1.0;
     globals.resolutionX = globals.resolutionY = pixelsPerPoint;
     Cwddim dimension;
-    int result = 0;
-    vtbench::RunAgainstPeer(
-        state,
+    vtbench::Side ours("ours"), peer("peer");
+    vtbench::RaceInChildren(
+        state, ours, peer,
         [&] {
             Cdrawopt options(1003, 0, &globals, &dimension);
-            result = doc.DrawDocument(page.dc, &options);
+            return doc.DrawDocument(page.dc, &options) == 0;
         },
         [&] {
             QPainter painter(&image);
             DrawPaths(painter, shapes, pixelsPerPoint);
+            return painter.isActive();
         });
-    if (result != 0) state.SkipWithError("the drawing failed");
-    state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-BENCHMARK(BM_Document50kPathsMode1003At300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_Document50kPathsMode1003At300Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 void BM_TransparencyGroupOnA3At150Dpi_vs_QPainter(benchmark::State& state) {
     constexpr int kWidth = 2480, kHeight = 1754;  // A3 landscape at 150 dpi
@@ -136,16 +133,18 @@ void BM_TransparencyGroupOnA3At150Dpi_vs_QPainter(benchmark::State& state) {
     doc.page.shapes.AddTail(group->kind, group);
     platform::gdi::testing::DibDc page(kWidth, kHeight);
     QImage image(kWidth, kHeight, QImage::Format_RGB32);
+    // Resident before the race, as our page is: neither child counts its page.
+    image.fill(Qt::white);
     Cwdgbl globals;
     globals.scale = 1.0;
     globals.resolutionX = globals.resolutionY = pixelsPerPoint;
     Cwddim dimension;
-    int result = 0;
-    vtbench::RunAgainstPeer(
-        state,
+    vtbench::Side ours("ours"), peer("peer");
+    vtbench::RaceInChildren(
+        state, ours, peer,
         [&] {
             Cdrawopt options(1003, 0, &globals, &dimension);
-            result = doc.DrawDocument(page.dc, &options);
+            return doc.DrawDocument(page.dc, &options) == 0;
         },
         [&] {
             image.fill(QColor(128, 128, 128));
@@ -159,11 +158,10 @@ void BM_TransparencyGroupOnA3At150Dpi_vs_QPainter(benchmark::State& state) {
             }
             painter.setOpacity(0.5);
             painter.drawImage(0, 0, layer);
+            return painter.isActive();
         });
-    if (result != 0) state.SkipWithError("the drawing failed");
-    state.counters["peak_rss_mb"] = PeakRssMb();
 }
 
-BENCHMARK(BM_TransparencyGroupOnA3At150Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(BM_TransparencyGroupOnA3At150Dpi_vs_QPainter)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -1,9 +1,11 @@
 // libs: Brennick
 // The figure text file: saving and loading 10^5 shapes on one page, and the page index
 // of a 50-page file of the same shapes, each against writing the same shapes as plain
-// lines through std::ofstream and reading them back, in the same run (counters ours_ms,
-// peer_ms, ratio). peak_rss_mb is the peak resident size during the timed part of our
-// side, file_mb the size of our file.
+// lines through std::ofstream and reading them back, in the same run, each side in a
+// forked child of the benchmark (ours saves, or loads into, its copy of a document made
+// before). Counters per side (ours, peer = the streams): "_ms" wall, "_cpu_ms" user and
+// system, "_mb" peak resident (counted from what the child starts with); "ratio",
+// "cpu_ratio", "mb_ratio" ours over the streams'; file_mb the size of our file.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
@@ -13,7 +15,7 @@
 #include <fstream>
 #include <string>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
@@ -25,25 +27,6 @@ constexpr int kPages = 50;
 
 std::string BenchFile(const char* name) {
     return vtbench::ScratchPath("figure_text_bench", name);
-}
-
-// The peak resident size is reset before each timed run of ours and read after it.
-void ResetPeak() {
-    if (std::FILE* f = std::fopen("/proc/self/clear_refs", "w")) {
-        std::fputs("5", f);
-        std::fclose(f);
-    }
-}
-
-double PeakMb() {
-    std::FILE* f = std::fopen("/proc/self/status", "r");
-    if (f == nullptr) return 0;
-    char line[256];
-    double kb = 0;
-    while (std::fgets(line, sizeof line, f) != nullptr)
-        if (std::sscanf(line, "VmHWM: %lf", &kb) == 1) break;
-    std::fclose(f);
-    return kb / 1024.0;
 }
 
 const Cfigpaperdeftbl& Papers() {
@@ -66,22 +49,21 @@ void AddBoxes(Cfigcininfo* list, int first, int count) {
 }
 
 // The peer: the same boxes as plain lines, written and read back with the streams.
-double PeerWrite(const std::string& path) {
-    return vtbench::Seconds([&] {
-        std::ofstream out(path, std::ios::binary);
-        for (int i = 0; i < kShapes; ++i)
-            out << "B " << (i % 500) * 1.25 << ' ' << (i / 500) * 0.5 << " 3.5 2 " << (i % 4) * 0.25 << '\n';
-    });
+bool PeerWrite(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    for (int i = 0; i < kShapes; ++i)
+        out << "B " << (i % 500) * 1.25 << ' ' << (i / 500) * 0.5 << " 3.5 2 " << (i % 4) * 0.25 << '\n';
+    return static_cast<bool>(out.flush());
 }
 
-double PeerRead(const std::string& path) {
-    return vtbench::Seconds([&] {
-        std::ifstream in(path, std::ios::binary);
-        std::string tag;
-        double x, y, w, h, pw, sum = 0;
-        while (in >> tag >> x >> y >> w >> h >> pw) sum += x + y + w + h + pw;
-        benchmark::DoNotOptimize(sum);
-    });
+bool PeerRead(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    std::string tag;
+    double x, y, w, h, pw, sum = 0;
+    int shapes = 0;
+    while (in >> tag >> x >> y >> w >> h >> pw) sum += x + y + w + h + pw, ++shapes;
+    benchmark::DoNotOptimize(sum);
+    return shapes == kShapes;
 }
 
 void BM_FigureTextSave(benchmark::State& state) {
@@ -89,20 +71,16 @@ void BM_FigureTextSave(benchmark::State& state) {
     doc.page.paper.SetPaper("a4", 0, 1, nullptr, nullptr, 0);
     AddBoxes(&doc.page.shapes, 0, kShapes);
     const std::string path = BenchFile(".vrd"), peer = BenchFile(".txt");
-    double peak = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            ResetPeak();
-            Cfigwopt options;
-            options.version = 513;
-            const double s = vtbench::Seconds([&] { doc.SaveFile(path.c_str(), &options); });
-            peak = PeakMb();
-            return s;
-        },
-        [&] { return PeerWrite(peer); });
-    state.counters["peak_rss_mb"] = peak;
-    state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
+    vtbench::Side ours("ours"), streams("peer");
+    if (vtbench::RaceInChildren(
+            state, ours, streams,
+            [&] {
+                Cfigwopt options;
+                options.version = 513;
+                return doc.SaveFile(path.c_str(), &options) == 0;
+            },
+            [&] { return PeerWrite(peer); }))
+        state.counters["file_mb"] = static_cast<double>(std::filesystem::file_size(path)) / 1e6;
     std::filesystem::remove(path);
     std::filesystem::remove(peer);
 }
@@ -116,20 +94,16 @@ void BM_FigureTextLoad(benchmark::State& state) {
         doc.SaveFile(path.c_str(), &options);
         PeerWrite(peer);
     }
-    double peak = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
+    Cfigs doc(&Papers());
+    vtbench::Side ours("ours"), streams("peer");
+    vtbench::RaceInChildren(
+        state, ours, streams,
         [&] {
-            ResetPeak();
-            Cfigs doc(&Papers());
             Cfigropt options;
-            const double s = vtbench::Seconds([&] { doc.LoadWhole(path.c_str(), &options); });
-            peak = PeakMb();
-            if (doc.page.shapes.GetCount() != kShapes + 1) state.SkipWithError("shapes lost");
-            return s;
+            doc.LoadWhole(path.c_str(), &options);
+            return doc.page.shapes.GetCount() == kShapes + 1;
         },
         [&] { return PeerRead(peer); });
-    state.counters["peak_rss_mb"] = peak;
     std::filesystem::remove(path);
     std::filesystem::remove(peer);
 }
@@ -150,27 +124,21 @@ void BM_FigureTextIndex(benchmark::State& state) {
         std::fclose(f);
         PeerWrite(peer);
     }
-    double peak = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
+    Cfigs doc(&Papers());
+    vtbench::Side ours("ours"), streams("peer");
+    vtbench::RaceInChildren(
+        state, ours, streams,
         [&] {
-            ResetPeak();
-            Cfigs doc(&Papers());
             Cfigropt options;
-            int pages = 0;
-            const double s = vtbench::Seconds([&] { pages = doc.LoadFile(path.c_str(), &options); });
-            peak = PeakMb();
-            if (pages != kPages) state.SkipWithError("pages lost");
-            return s;
+            return doc.LoadFile(path.c_str(), &options) == kPages;
         },
         [&] { return PeerRead(peer); });
-    state.counters["peak_rss_mb"] = peak;
     std::filesystem::remove(path);
     std::filesystem::remove(peer);
 }
 
-BENCHMARK(BM_FigureTextSave)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_FigureTextLoad)->Unit(benchmark::kMillisecond)->Iterations(4);
-BENCHMARK(BM_FigureTextIndex)->Unit(benchmark::kMillisecond)->Iterations(4);
+BENCHMARK(BM_FigureTextSave)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_FigureTextLoad)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+BENCHMARK(BM_FigureTextIndex)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace

@@ -1,14 +1,17 @@
 // libs: InspectorModel
 // The deliverable readers' walk of a folder tree by names (the folders inside each
 // folder, then its files, as the collection readers walk their folders) over a generated
-// tree of 20 x 20 folders with 25 files each, against `find` of the same tree as a
-// whole process, in the same run. The counter "ratio" is ours over find's (target: at
-// most 2); "same" is 1 when both list the same paths.
+// tree of 20 x 20 folders with 25 files each, against `find` of the same tree in the same
+// run, both whole processes that print every path (ours is this program run for that
+// side alone). Counters per side (ours, peer = find): "_ms" wall, "_cpu_ms" user and
+// system, "_mb" peak resident; "ratio", "cpu_ratio", "mb_ratio" ours over find's (target:
+// at most 2 in wall time); "same" is 1 when both list the same paths.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -16,8 +19,7 @@
 #include <string>
 #include <vector>
 
-#include "bench/peer_ratio.h"
-#include "bench/run_program.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
 
@@ -68,18 +70,18 @@ void BM_FolderWalk_vs_find(benchmark::State& state) {
         return;
     }
     const std::string listing = (root / "find.txt").string();
-    std::vector<std::string> paths;
-    bool findOk = true;
-    vtbench::RunAgainstPeer(
-        state,
-        [&] {
-            paths.clear();
-            Walk(tree.string() + "/", "", paths);
-        },
-        [&] { findOk = vtbench::RunProgram({"find", tree.string()}) && findOk; });
+    vtbench::Side oursSide("ours"), peer("peer");
+    if (!vtbench::Race(
+            state, oursSide, peer, [&] { return vtbench::RunOwnSide("walk", tree.string()); },
+            [&] { return vtbench::RunMeasured({"find", tree.string()}); })) {
+        fs::remove_all(root);
+        return;
+    }
 
-    // find's listing once more, into a file, to compare the paths.
-    findOk = vtbench::RunProgram({"find", tree.string()}, listing) && findOk;
+    // Both listings once more, find's into a file, to compare the paths.
+    std::vector<std::string> paths;
+    Walk(tree.string() + "/", "", paths);
+    const bool findOk = vtbench::RunMeasured({"find", tree.string()}, listing).ok;
     std::vector<std::string> found;
     std::ifstream in(listing);
     const std::string prefix = tree.string() + "/";
@@ -95,5 +97,14 @@ void BM_FolderWalk_vs_find(benchmark::State& state) {
     fs::remove_all(root);
 }
 BENCHMARK(BM_FolderWalk_vs_find)->Iterations(20)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Our side as a process of its own: the walk, every path printed as find prints it.
+bool WalkAndPrint(const std::string& tree) {
+    std::vector<std::string> paths;
+    Walk(tree + "/", "", paths);
+    for (const std::string& path : paths) std::printf("%s/%s\n", tree.c_str(), path.c_str());
+    return !paths.empty();
+}
+const vtbench::OwnSide kWalk("walk", WalkAndPrint);
 
 }  // namespace

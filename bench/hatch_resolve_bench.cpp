@@ -3,8 +3,11 @@
 // points around 36 round holes of 64 points each, hatched at 30 degrees with a pitch of
 // 2 (about 1200 hatch lines, some 4000 pieces), written as records into a database;
 // beside GEOS clipping the same hatch lines against the same polygon with its holes. Both
-// sides run alternately in each iteration; the counter "ratio" is our time over GEOS's,
-// "ours_lines" and "peer_lines" the pieces each side made.
+// sides run in turn, each in a forked child of the benchmark, on the scene made before
+// (ours into a database made empty before). Counters per side (ours, peer = GEOS): "_ms"
+// wall, "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" ours over GEOS's; "ours_lines" and "peer_lines"
+// the pieces each side made.
 #include <benchmark/benchmark.h>
 
 #include <geos_c.h>
@@ -15,7 +18,7 @@
 #include <numbers>
 #include <vector>
 
-#include "bench/peer_ratio.h"
+#include "bench/measured_run.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_hatching.h"
 
@@ -135,24 +138,25 @@ long PeerClip(const Scene& s) {
 
 void BM_HatchResolveHoled(benchmark::State& state) {
     Scene& s = TheScene();
-    long ours = 0, peer = 0;
-    vtbench::RunAgainstPeerTimed(
-        state,
-        [&] {
-            // A fresh database each round, made outside the timing.
-            s.fig.dtbCtrl.Destroy(s.no);
-            s.no = s.fig.dtbCtrl.Create("STANDARD DTB");
-            const double t = vtbench::Seconds([&] {
-                const long group = s.hatching.Resolve(&s.fig.dtbCtrl, s.no, nullptr, 0);
-                benchmark::DoNotOptimize(group);
-            });
-            ours = s.fig.dtbCtrl.GetRecordCount(s.no) - 1;
-            return t;
-        },
-        [&] { return vtbench::Seconds([&] { peer = PeerClip(s); }); });
-    state.counters["ours_lines"] = static_cast<double>(ours);
-    state.counters["peer_lines"] = static_cast<double>(peer);
+    // A fresh database: each child resolves into its own copy of it.
+    s.fig.dtbCtrl.Destroy(s.no);
+    s.no = s.fig.dtbCtrl.Create("STANDARD DTB");
+    vtbench::Shared<long> ours, peer;
+    auto resolve = [&] {
+        s.hatching.Resolve(&s.fig.dtbCtrl, s.no, nullptr, 0);
+        *ours = static_cast<long>(s.fig.dtbCtrl.GetRecordCount(s.no)) - 1;
+        return *ours > 0;
+    };
+    auto clip = [&] {
+        *peer = PeerClip(s);
+        return *peer > 0;
+    };
+    vtbench::Side oursSide("ours"), peerSide("peer");
+    if (vtbench::RaceInChildren(state, oursSide, peerSide, resolve, clip)) {
+        state.counters["ours_lines"] = static_cast<double>(*ours);
+        state.counters["peer_lines"] = static_cast<double>(*peer);
+    }
 }
-BENCHMARK(BM_HatchResolveHoled)->Unit(benchmark::kMillisecond)->Iterations(20);
+BENCHMARK(BM_HatchResolveHoled)->Unit(benchmark::kMillisecond)->Iterations(20)->UseRealTime();
 
 }  // namespace

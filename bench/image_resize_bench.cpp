@@ -1,8 +1,10 @@
 // libs: Morvane
 // An A0 sheet scanned at 400 dpi (one bit, CCITT group 4, 13244 x 18722 pixels) loaded
 // and resized to 25 %, against ImageMagick's `convert -resize 25%` of the same file in the
-// same run, both whole processes (ours is this program run for that side alone). The
-// counter "ratio" is our time over ImageMagick's; the target is at most 1.
+// same run, both whole processes (ours is this program run for that side alone).
+// Counters per side (ours, imagemagick): "_ms" wall, "_cpu_ms" user and system, "_mb"
+// peak resident; "ratio", "cpu_ratio", "mb_ratio" ours over ImageMagick's; the target is
+// at most 1 in wall time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>

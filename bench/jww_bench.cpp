@@ -3,17 +3,20 @@
 // solids and inserts of a three-level block): loading it into a figure and saving the
 // figure, with the peak resident size of the process; and a self-crossing outline of
 // 2,000 vertices cut into loops by the converter (crossings, then the scan-line walk)
-// beside the kernel's division of a self-crossing chain into loops, in the same run.
+// beside the kernel's division of a self-crossing chain into loops, in the same run, each
+// in a forked child of the benchmark. Counters of the loops per side (ours, kernel): "_ms"
+// wall, "_cpu_ms" user and system, "_mb" peak resident (counted from what the child starts
+// with); "ratio", "cpu_ratio", "mb_ratio" ours over the kernel's; the loops each made.
 #include <benchmark/benchmark.h>
 #include <sys/resource.h>
 #include <unistd.h>
 
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 #include <vector>
 
+#include "bench/measured_run.h"
 #include "cad/jwwformat/jww_archive_version.h"
 #include "cad/converters/jww/jww_document.h"
 #include "cad/converters/jww/jww_session.h"
@@ -207,28 +210,25 @@ void BM_SplitLoopsAgainstKernel(benchmark::State& state) {
     CQoElemArray chain;
     chain.AddDt(points.data(), static_cast<unsigned long>(points.size()), kDtPolyClosed, 0.0f, 0);
     chain.SetClose(1);
-    double ours = 0;
-    double kernel = 0;
-    int ourLoops = 0;
-    int kernelLoops = 0;
-    for (auto _ : state) {
-        const auto t0 = std::chrono::steady_clock::now();
-        const CDtPolyLine crossed = CJwwData::InsertSelfCrossings(outline);
-        CDtPolyLineArray loops;
-        ourLoops = CJwwData::SplitLoops(crossed, &loops);
-        const auto t1 = std::chrono::steady_clock::now();
-        CQoElemLoopArray kernelOut;
-        kernelLoops = kernelOut.SelfCrossDivide(chain, nullptr, 0, 0);
-        const auto t2 = std::chrono::steady_clock::now();
-        ours += std::chrono::duration<double, std::milli>(t1 - t0).count();
-        kernel += std::chrono::duration<double, std::milli>(t2 - t1).count();
+    vtbench::Shared<int> ourLoops, kernelLoops;
+    vtbench::Side ours("ours"), kernel("kernel");
+    if (vtbench::RaceInChildren(
+            state, ours, kernel,
+            [&] {
+                const CDtPolyLine crossed = CJwwData::InsertSelfCrossings(outline);
+                CDtPolyLineArray loops;
+                *ourLoops = CJwwData::SplitLoops(crossed, &loops);
+                return *ourLoops > 0;
+            },
+            [&] {
+                CQoElemLoopArray kernelOut;
+                *kernelLoops = kernelOut.SelfCrossDivide(chain, nullptr, 0, 0);
+                return *kernelLoops > 0;
+            })) {
+        state.counters["our_loops"] = *ourLoops;
+        state.counters["kernel_loops"] = *kernelLoops;
     }
-    state.counters["ours_ms"] = ours / static_cast<double>(state.iterations());
-    state.counters["kernel_ms"] = kernel / static_cast<double>(state.iterations());
-    state.counters["ratio"] = kernel > 0 ? ours / kernel : 0;
-    state.counters["our_loops"] = ourLoops;
-    state.counters["kernel_loops"] = kernelLoops;
 }
-BENCHMARK(BM_SplitLoopsAgainstKernel)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(BM_SplitLoopsAgainstKernel)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

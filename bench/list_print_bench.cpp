@@ -1,8 +1,11 @@
 // libs: DesktopCommon PlatformQt
 // A 50-page list (30 rows of five cells a page) printed to PDF through TExtCanvas's
 // TextOut, against QPainter's drawText of the same strings at the same places on the
-// same kind of PDF, in the same run. The counter "ratio" is the canvas time over
-// QPainter's; the target is at most 3.
+// same kind of PDF, in the same run, each side in a forked child of the benchmark.
+// Counters per side (ours = the canvas, peer = drawText): "_ms" wall, "_cpu_ms" user and
+// system, "_mb" peak resident (counted from what the child starts with); "ratio",
+// "cpu_ratio", "mb_ratio" the canvas's over QPainter's; the target is at most 3 in wall
+// time.
 #include <benchmark/benchmark.h>
 
 #include <unistd.h>
@@ -11,12 +14,13 @@
 #include <QPainter>
 #include <QPdfWriter>
 
-#include <chrono>
 #include <cstdlib>
+#include <filesystem>
 #include <string>
 #include <vector>
 
 #include "bench/gui_app.h"
+#include "bench/measured_run.h"
 #include "bench/scratch.h"
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/fonts/fonts.h"
@@ -50,10 +54,6 @@ std::unique_ptr<QPdfWriter> Writer(const std::string& path) {
     writer->setPageOrientation(QPageLayout::Landscape);
     writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     return writer;
-}
-
-double Seconds(std::chrono::steady_clock::time_point start) {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 // The list through the canvas; records where each cell's text went, in device pixels.
@@ -109,23 +109,25 @@ void BM_ListThroughTextOutAgainstDrawText(benchmark::State& state) {
     std::vector<Placed> placed;
     double fontHeight = 0;
     PrintThroughCanvas(base + "-a.pdf", &placed, &fontHeight);
-    double canvas = 0, qpainter = 0;
-    for (auto _ : state) {
-        auto start = std::chrono::steady_clock::now();
-        double ignored;
-        PrintThroughCanvas(base + "-a.pdf", nullptr, &ignored);
-        canvas += Seconds(start);
-        start = std::chrono::steady_clock::now();
-        PrintThroughQPainter(base + "-b.pdf", placed, fontHeight);
-        qpainter += Seconds(start);
-    }
-    const double n = static_cast<double>(state.iterations());
-    state.counters["canvas_s"] = canvas / n;
-    state.counters["drawText_s"] = qpainter / n;
-    state.counters["ratio"] = qpainter > 0 ? canvas / qpainter : 0;
+    auto written = [](const std::string& path) {
+        std::error_code error;
+        return std::filesystem::file_size(path, error) > 0 && !error;
+    };
+    vtbench::Side ours("ours"), peer("peer");
+    vtbench::RaceInChildren(
+        state, ours, peer,
+        [&] {
+            double ignored;
+            PrintThroughCanvas(base + "-a.pdf", nullptr, &ignored);
+            return written(base + "-a.pdf");
+        },
+        [&] {
+            PrintThroughQPainter(base + "-b.pdf", placed, fontHeight);
+            return written(base + "-b.pdf");
+        });
     std::remove((base + "-a.pdf").c_str());
     std::remove((base + "-b.pdf").c_str());
 }
-BENCHMARK(BM_ListThroughTextOutAgainstDrawText)->Unit(benchmark::kSecond)->Iterations(3)->UseRealTime();
+BENCHMARK(BM_ListThroughTextOutAgainstDrawText)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 }  // namespace

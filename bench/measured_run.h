@@ -7,6 +7,8 @@
 
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <malloc.h>
+#include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -16,7 +18,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
+#include <new>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 #include "bench/scratch.h"
@@ -134,6 +138,30 @@ Measured InChildMeasured(F&& f) {
     return run;
 }
 
+// A value that a forked child sets and the benchmark reads when the child is done: a page
+// shared between them, so that a side's result (what it made, or found) need not be made
+// again outside the measure. Of a plain type only.
+template <class T>
+class Shared {
+    static_assert(std::is_trivially_copyable_v<T>);
+
+public:
+    explicit Shared(const T& initial = T{}) {
+        void* page = mmap(nullptr, sizeof(T), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (page == MAP_FAILED) throw std::bad_alloc();
+        value_ = static_cast<T*>(page);
+        *value_ = initial;
+    }
+    ~Shared() { munmap(value_, sizeof(T)); }
+    Shared(const Shared&) = delete;
+    Shared& operator=(const Shared&) = delete;
+    T& operator*() { return *value_; }
+    const T& operator*() const { return *value_; }
+
+private:
+    T* value_;
+};
+
 // A side of ours that runs as a whole process, as its peer does: the benchmark runs
 // itself with the side's name and its argument in the environment, and the side, named by
 // a namespace-scope OwnSide placed after everything it uses in its file, runs while the
@@ -203,6 +231,38 @@ inline void ReportPair(benchmark::State& state, const Side& ours, const Side& pe
     ours.Report(state);
     peer.Report(state);
     ReportRatios(state, ours, peer);
+}
+
+// Ours and the peer's in turn over the iterations, ours first in every other round, each
+// run a function that gives its Measured (RunOwnSide, RunMeasured, InChildMeasured...).
+// Reports both sides and the ratios and returns true; when a side fails, skips the
+// benchmark with an error and returns false.
+template <class Ours, class Peer>
+bool Race(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
+    bool oursFirst = true;
+    for (auto _ : state) {
+        InTurn(
+            oursFirst, [&] { ours.Add(oursRun()); }, [&] { peer.Add(peerRun()); });
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !peer.ok) {
+        state.SkipWithError(ours.ok ? "the peer failed" : "our side failed");
+        return false;
+    }
+    ReportPair(state, ours, peer);
+    return true;
+}
+
+// The same race with each side a function of the benchmark that returns true when it did
+// its work, run in a forked child (InChildMeasured); what both read is made before, in the
+// benchmark, and each child works on its own copy of it.
+template <class Ours, class Peer>
+bool RaceInChildren(benchmark::State& state, Side& ours, Side& peer, Ours&& oursRun, Peer&& peerRun) {
+    // What the benchmark freed goes back first: a child that took those pages again would
+    // not count them in its peak.
+    malloc_trim(0);
+    return Race(
+        state, ours, peer, [&] { return InChildMeasured(oursRun); }, [&] { return InChildMeasured(peerRun); });
 }
 
 }  // namespace vtbench

@@ -5,6 +5,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <vector>
 
 #include "platform/gdi/dc.h"
 
@@ -89,18 +90,58 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
         return c;
     };
     const bool flipX = dst.flipX != srcFlipX, flipY = dst.flipY != srcFlipY;
+    // The source columns of each destination column, the same for every row.
+    std::vector<int> columns(2 * static_cast<std::size_t>(vw));
+    for (int i = 0; i < vw; ++i) {
+        const int di = visible.left + i - dst.x;
+        const int ii = flipX ? dst.w - 1 - di : di;
+        const int x0 = sx + static_cast<int>(static_cast<long long>(ii) * sw / dst.w);
+        int x1 = sx + static_cast<int>(static_cast<long long>(ii + 1) * sw / dst.w);
+        if (x1 <= x0) x1 = x0 + 1;
+        columns[2 * static_cast<std::size_t>(i)] = x0;
+        columns[2 * static_cast<std::size_t>(i) + 1] = x1;
+    }
+    // Colour bytes onto colour bytes from within the source: read and written in place,
+    // with the averages the general path makes through the colour values.
+    const int srcBytes = src.BitsPerPixel() / 8, outBytes = out->BitsPerPixel() / 8;
+    const bool direct = !keepAlpha && (srcBytes == 3 || srcBytes == 4) && (outBytes == 3 || outBytes == 4) &&
+                        (stretchMode == HALFTONE || stretchMode == COLORONCOLOR) && sx >= 0 && sy >= 0 &&
+                        sx + sw <= src.Width() && sy + sh <= src.Height();
     for (int j = 0; j < vh; ++j) {
         const int dj = visible.top + j - dst.y;
         const int jj = flipY ? dst.h - 1 - dj : dj;
         const int y0 = sy + static_cast<int>(static_cast<long long>(jj) * sh / dst.h);
         int y1 = sy + static_cast<int>(static_cast<long long>(jj + 1) * sh / dst.h);
         if (y1 <= y0) y1 = y0 + 1;
+        if (direct) {
+            BYTE* to = out->Row(j);
+            for (int i = 0; i < vw; ++i, to += outBytes) {
+                const int x0 = columns[2 * static_cast<std::size_t>(i)], x1 = columns[2 * static_cast<std::size_t>(i) + 1];
+                BYTE b, g, r;
+                if (stretchMode == COLORONCOLOR || (x1 - x0 == 1 && y1 - y0 == 1)) {
+                    const BYTE* p = src.Row(y0) + static_cast<std::ptrdiff_t>(srcBytes) * x0;
+                    b = p[0], g = p[1], r = p[2];
+                } else {
+                    long sr = 0, sg = 0, sb = 0;
+                    for (int y = y0; y < y1; ++y) {
+                        const BYTE* p = src.Row(y) + static_cast<std::ptrdiff_t>(srcBytes) * x0;
+                        for (int x = x0; x < x1; ++x, p += srcBytes) {
+                            sb += p[0];
+                            sg += p[1];
+                            sr += p[2];
+                        }
+                    }
+                    const long n = static_cast<long>(x1 - x0) * (y1 - y0);
+                    b = static_cast<BYTE>((sb + n / 2) / n), g = static_cast<BYTE>((sg + n / 2) / n),
+                    r = static_cast<BYTE>((sr + n / 2) / n);
+                }
+                to[0] = b, to[1] = g, to[2] = r;
+                if (outBytes == 4) to[3] = 0;  // as Set leaves it
+            }
+            continue;
+        }
         for (int i = 0; i < vw; ++i) {
-            const int di = visible.left + i - dst.x;
-            const int ii = flipX ? dst.w - 1 - di : di;
-            const int x0 = sx + static_cast<int>(static_cast<long long>(ii) * sw / dst.w);
-            int x1 = sx + static_cast<int>(static_cast<long long>(ii + 1) * sw / dst.w);
-            if (x1 <= x0) x1 = x0 + 1;
+            const int x0 = columns[2 * static_cast<std::size_t>(i)], x1 = columns[2 * static_cast<std::size_t>(i) + 1];
             COLORREF c;
             BYTE alpha = 0;
             if (stretchMode == COLORONCOLOR || (x1 - x0 == 1 && y1 - y0 == 1)) {

@@ -104,6 +104,63 @@ TEST(Blits, StretchEnlargesAndMirrors) {
     EXPECT_EQ(dst.Picture(0, 0, 4, 2, kBlack), "..##\n..##\n");
 }
 
+// A stretch of colour bytes from within the source reads them in place; one that reaches
+// past the source takes the general path, which gives black beyond it. A source whose
+// last column is black, stretched whole, must therefore give what the same source without
+// that column gives when the blit reaches one column past it. Its source copy onto the
+// target moves the bytes, and must give what 0x00CC0000, the same operation under a code
+// that only the general path takes, gives through a clip.
+TEST(Blits, ColourStretchFromWithinTheSourceGivesTheGeneralPathsPixels) {
+    constexpr int kW = 13, kH = 9;
+    struct Target {
+        int x, w;  // a negative width mirrors
+    };
+    for (int from : {24, 32})
+        for (int to : {24, 32})
+            for (int mode : {HALFTONE, COLORONCOLOR})
+                for (const Target t : {Target{0, 5}, Target{4, -5}, Target{0, 17}}) {
+                    DibDc whole(kW + 1, kH, from, 0), cut(kW, kH, from, 0);
+                    for (int y = 0; y < kH; ++y)
+                        for (int x = 0; x < kW; ++x) {
+                            const COLORREF c = RGB(x * 19 + y * 7, 255 - x * 11, (x * y * 29) & 0xFF);
+                            SetPixelV(whole.dc, x, y, c);
+                            SetPixelV(cut.dc, x, y, c);
+                        }
+                    DibDc a(17, 4, to, 0x123456), b(17, 4, to, 0x123456), c(17, 4, to, 0x123456);
+                    HRGN clip = CreateRectRgn(1, 0, 12, 3);
+                    for (DibDc* d : {&a, &b, &c}) {
+                        SetStretchBltMode(d->dc, mode);
+                        SelectClipRgn(d->dc, clip);
+                    }
+                    DeleteObject(clip);
+                    ASSERT_TRUE(StretchBlt(a.dc, t.x, 0, t.w, 4, whole.dc, 0, 0, kW + 1, kH, SRCCOPY));
+                    ASSERT_TRUE(StretchBlt(b.dc, t.x, 0, t.w, 4, cut.dc, 0, 0, kW + 1, kH, SRCCOPY));
+                    ASSERT_TRUE(StretchBlt(c.dc, t.x, 0, t.w, 4, whole.dc, 0, 0, kW + 1, kH, 0x00CC0000));
+                    const std::size_t bytes = static_cast<std::size_t>(to / 8 * 17 + 3) / 4 * 4 * 4;
+                    EXPECT_EQ(std::memcmp(a.bits, b.bits, bytes), 0)
+                        << from << "->" << to << " mode " << mode << " width " << t.w;
+                    EXPECT_EQ(std::memcmp(a.bits, c.bits, bytes), 0)
+                        << from << "->" << to << " mode " << mode << " width " << t.w;
+                    // Below the clip the target keeps its fill.
+                    const DibDc untouched(17, 4, to, 0x123456);
+                    const std::size_t stride = bytes / 4;
+                    EXPECT_EQ(std::memcmp(static_cast<const BYTE*>(a.bits) + 3 * stride,
+                                          static_cast<const BYTE*>(untouched.bits) + 3 * stride, stride),
+                              0);
+                    // And the average itself: the second pixel of the 5-wide shrink spans
+                    // columns 2-5 and rows 0-1 of the source.
+                    if (mode == HALFTONE && t.w == 5) {
+                        int r = 0, g = 0, bl = 0;
+                        for (int y = 0; y < 2; ++y)
+                            for (int x = 2; x < 5; ++x) {
+                                const COLORREF p = whole.At(x, y);
+                                r += GetRValue(p), g += GetGValue(p), bl += GetBValue(p);
+                            }
+                        EXPECT_EQ(a.At(1, 0), RGB((r + 3) / 6, (g + 3) / 6, (bl + 3) / 6)) << from << "->" << to;
+                    }
+                }
+}
+
 TEST(Blits, AlphaBlendTransparentBltAndMaskBlt) {
     DibDc src(2, 1, 32, 0x0000FF);
     SetPixelV(src.dc, 1, 0, 0x00FF00);

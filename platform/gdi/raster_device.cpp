@@ -83,10 +83,22 @@ public:
         Painter paint(*s_, pattern, nullptr);
         sameFormat_ = SameFormat(src);
         const std::uint32_t mask = s_->RawMask();
+        // A source copy of 24 or 32 bits in the target's own format moves the colour bytes,
+        // the fourth byte of a pixel cleared as SetRaw leaves it.
+        const int bytes = s_->BitsPerPixel() / 8;
+        const bool copyBytes = blit.kind == BlitKind::Rop3 && blit.rop == SRCCOPY && sameFormat_ && (bytes == 3 || bytes == 4);
         for (int j = 0; j < src.Height(); ++j) {
             const int y = y0 + j;
             if (y < 0 || y >= s_->Height()) continue;
             auto row = [&](int l, int r) {
+                if (copyBytes) {
+                    const BYTE* from = src.Row(j) + static_cast<std::ptrdiff_t>(bytes) * (l - x0);
+                    BYTE* to = s_->Row(y) + static_cast<std::ptrdiff_t>(bytes) * l;
+                    std::memmove(to, from, static_cast<std::size_t>(bytes) * (r - l));
+                    if (bytes == 4)
+                        for (int x = l; x < r; ++x, to += 4) to[3] = 0;
+                    return;
+                }
                 for (int x = l; x < r; ++x) {
                     const int i = x - x0;
                     BlitPixel(x, y, src, i, j, blit, paint, mask);

@@ -106,20 +106,12 @@ int StartDecompress(jpeg_decompress_struct& info, int denominator) {
 
 }  // namespace
 
-int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
-    auto file = OpenForReading(path);
-    if (!file) return kCodecCannotOpen;
-    std::vector<std::uint8_t> bytes;
-    std::uint8_t chunk[65536];
-    for (std::size_t n; (n = std::fread(chunk, 1, sizeof chunk, file.get())) > 0;)
-        bytes.insert(bytes.end(), chunk, chunk + n);
-    if (std::ferror(file.get())) return kCodecCannotOpen;
-    return DecodeJpegMemory(bytes.data(), bytes.size(), out, denominator);
-}
+namespace {
 
-int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator) {
-    if (!data || size == 0) return kCodecDamaged;
-
+// The decode behind both entry points: `source` points the decompressor at the file's
+// `size` bytes.
+template <class Source>
+int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denominator) {
     // Everything with a destructor lives outside the jump's reach.
     RasterImage image;
     std::vector<JSAMPLE> row;
@@ -132,7 +124,7 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
         return result == kCodecOk ? kCodecDamaged : result;
     }
     jpeg_create_decompress(&info);
-    jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    source(info);
     jpeg_read_header(&info, TRUE);
     // libjpeg decodes the rows missing from a file as grey: a small file could promise
     // a huge picture and cost its whole decoding.
@@ -177,6 +169,28 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
     jpeg_destroy_decompress(&info);
     *out = std::move(image);
     return kCodecOk;
+}
+
+}  // namespace
+
+int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
+    auto file = OpenForReading(path);
+    if (!file) return kCodecCannotOpen;
+    // Read as the decoder asks for it, not held whole: a photo of 10 MB costs 10 MB less.
+    if (std::fseek(file.get(), 0, SEEK_END) != 0) return kCodecCannotOpen;
+    const long size = std::ftell(file.get());
+    if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return kCodecCannotOpen;
+    if (size == 0) return kCodecDamaged;
+    const int result = DecodeFrom([&](jpeg_decompress_struct& info) { jpeg_stdio_src(&info, file.get()); },
+                                  static_cast<std::uint64_t>(size), out, denominator);
+    return std::ferror(file.get()) ? kCodecCannotOpen : result;
+}
+
+int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator) {
+    if (!data || size == 0) return kCodecDamaged;
+    return DecodeFrom(
+        [&](jpeg_decompress_struct& info) { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }, size, out,
+        denominator);
 }
 
 namespace {

@@ -105,10 +105,8 @@ Tree* Resolve(Tree* node, const char* path) {
 }
 
 std::string ReadWhole(const char* path, bool& ok) {
-    std::vector<std::string> lines;
-    ok = ReadTextFileLines(path, lines);
     std::string text;
-    for (const std::string& line : lines) text += line + "\n";
+    ok = ReadTextFile(path, text);
     return text;
 }
 
@@ -315,19 +313,22 @@ CZuXmlDocument::~CZuXmlDocument() {
 }
 
 CZuXmlDocument::EncodeMode CZuXmlDocument::GetEncodeMode(const char* path) const {
-    std::vector<std::string> lines;
-    if (path == nullptr || !platform::files::FileExists(path) || !ReadTextFileLines(path, lines))
-        return EncodeMode_None;
-    for (const std::string& line : lines) {
+    if (path == nullptr || !platform::files::FileExists(path)) return EncodeMode_None;
+    // The first line that names an encoding decides; the file is read no further.
+    EncodeMode mode = EncodeMode_None;
+    ForEachTextFileLine(path, [&](std::string_view line) {
         const std::string upper = platform::text::ToUpperAscii(line);
         const std::size_t at = upper.find("ENCODING");
-        if (at == std::string::npos) continue;
-        if (upper.find("UTF-8", at) != std::string::npos) return EncodeMode_UTF8;
-        if (upper.find("SHIFT_JIS", at) != std::string::npos) return EncodeMode_SJIS;
-        DebugAssert(0, "CZuXmlDocument::GetEncodeMode() エンコードが空！！");
-        return EncodeMode_None;
-    }
-    return EncodeMode_None;
+        if (at == std::string::npos) return true;
+        if (upper.find("UTF-8", at) != std::string::npos)
+            mode = EncodeMode_UTF8;
+        else if (upper.find("SHIFT_JIS", at) != std::string::npos)
+            mode = EncodeMode_SJIS;
+        else
+            DebugAssert(0, "CZuXmlDocument::GetEncodeMode() エンコードが空！！");
+        return false;
+    });
+    return mode;
 }
 
 namespace {
