@@ -2,11 +2,10 @@
 
 #include <gtest/gtest.h>
 
-#include <boost/property_tree/ptree.hpp>
-#include <boost/property_tree/xml_parser.hpp>
 #include <random>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "platform/text/text.h"
 
@@ -227,47 +226,54 @@ TEST(XmlDocument, WalkingAndErasingChildren) {
 
 namespace {
 
-namespace pt = boost::property_tree;
-
 // Random trees of every shape the library's writer treats apart: empty elements, elements
 // with attributes only, text beside children, comments, texts of spaces only, entities,
 // line feeds, Japanese and half-width katakana, and a lead byte without its trail.
-void Grow(std::mt19937& rng, pt::ptree& tree, CZuXmlNode node, int depth) {
+void Grow(std::mt19937& rng, CZuXmlNode node, int depth) {
     static const char* const kNames[] = {"A", "Bb", "<xmlcomment>", "<xmltext>", "<xmlattr>", "表"};
     static const char* const kValues[] = {"", "x", "  ", " ", "a<b&c>\"d'", "道路\n台帳", "\xB1\xB2", "1.5", "\x81"};
-    std::uniform_int_distribution<int> count(0, depth > 3 ? 0 : 4);
-    const int n = count(rng);
+    const int n = static_cast<int>(rng() % (depth > 3 ? 1 : 5));
     for (int i = 0; i < n; ++i) {
         const std::string name = kNames[rng() % 6];
-        const std::string value = kValues[rng() % 9];
-        pt::ptree& child = tree.push_back({name, pt::ptree(value)})->second;
-        CZuXmlNode mirror = node.AddChildNode(name.c_str());
-        mirror.SetValue(value.c_str());
+        CZuXmlNode child = node.AddChildNode(name.c_str());
+        child.SetValue(kValues[rng() % 9]);
         if (name == "<xmlattr>") {
-            for (int k = 0; k < 2; ++k) {
-                const std::string attr = k == 0 ? "k" : "名";
-                child.push_back({attr, pt::ptree(kValues[rng() % 9])});
-                mirror.AddChildNode(attr.c_str()).SetValue(child.back().second.data().c_str());
-            }
+            for (const char* attr : {"k", "名"}) child.AddChildNode(attr).SetValue(kValues[rng() % 9]);
         } else if (name[0] != '<') {
-            Grow(rng, child, mirror, depth + 1);
+            Grow(rng, child, depth + 1);
         }
     }
+}
+
+// The earlier writer's bytes for the same 300 trees (Shift_JIS, line feeds), one document
+// after the other, as the library lays them out: the saved files must keep that layout.
+std::vector<std::string> EarlierLayouts() {
+    const std::string all = ReadBytes(std::string(VT_SOURCE_DIR) + "/testdata/earlier_writer_layouts.txt");
+    const std::string start = "<?xml version=";
+    std::vector<std::string> layouts;
+    for (std::size_t at = all.find(start); at != std::string::npos;) {
+        const std::size_t next = all.find(start, at + 1);
+        layouts.push_back(all.substr(at, next - at));
+        at = next;
+    }
+    return layouts;
 }
 
 TEST(XmlDocument, SavedBytesAreTheLibraryLayoutWithCrLfInBothModes) {
     platform::files::TestFolder folder("zuxmllayout");
     const std::string path = folder.path() + "/t.xml";
+    const std::vector<std::string> layouts = EarlierLayouts();
+    ASSERT_EQ(layouts.size(), 300u);
+    const std::string sjis = "encoding=\"SHIFT_JIS\"";
     std::mt19937 rng(7);
     for (int round = 0; round < 300; ++round) {
-        pt::ptree tree;
         CZuXmlDocument doc;
-        Grow(rng, tree, doc, 0);
+        Grow(rng, doc, 0);
         for (int mode : {0, 1}) {
-            std::ostringstream out;
-            pt::write_xml(out, tree, pt::xml_writer_make_settings<std::string>(' ', 2, mode == 0 ? "UTF-8" : "SHIFT_JIS"));
+            std::string layout = layouts[round];
+            if (mode == 0) layout = platform::text::ToUtf8(layout.replace(layout.find(sjis), sjis.size(), "encoding=\"UTF-8\""));
             std::string expected;
-            for (char c : mode == 0 ? platform::text::ToUtf8(out.str()) : out.str()) {
+            for (char c : layout) {
                 if (c == '\n') expected += '\r';
                 expected += c;
             }
@@ -281,14 +287,6 @@ TEST(XmlDocument, SavedBytesAreTheLibraryLayoutWithCrLfInBothModes) {
 
 namespace {
 
-namespace pt = boost::property_tree;
-
-std::string DumpTree(const pt::ptree& tree) {
-    std::string out = "{" + tree.data();
-    for (const auto& child : tree) out += child.first + "=" + DumpTree(child.second);
-    return out + "}";
-}
-
 // The tree of the text read as Shift_JIS, or "failed".
 std::string ReadOurs(const std::string& folder, const std::string& text) {
     const std::string path = folder + "/read.xml";
@@ -297,54 +295,52 @@ std::string ReadOurs(const std::string& folder, const std::string& text) {
     return doc.LoadXml(path.c_str(), 1) == 1 ? Dump(doc) : "failed";
 }
 
-std::string ReadBoosts(const std::string& text) {
-    std::istringstream in(text);
-    pt::ptree tree;
-    try {
-        pt::read_xml(in, tree, pt::xml_parser::trim_whitespace);
-    } catch (const pt::xml_parser_error&) {
-        return "failed";
-    }
-    return DumpTree(tree);
-}
-
-TEST(XmlDocument, ReadsTextsAsBoostsReaderDid) {
-    platform::files::TestFolder folder("zuxmlboost");
-    const char* const texts[] = {
-        "<a> x  y\n z </a>",                           // blanks dropped at the ends, folded inside
-        "<a> x <b/> y </a>",                           // the runs beside a child joined
-        "<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n",         // as written, repeated names
-        "<a><![CDATA[ x ]]> y</a>",                    // CDATA as it stands
-        "<a>   </a>",
-        "<a k='1\n2\t3' j=\"&lt;&amp;&gt;&quot;&apos;\"/>",  // line ends and tabs of values kept
-        "<a/><b>1</b>",                                // more than one top-level element
-        "",                                            // no element at all
-        "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n",
-        "  \n<?xml version='1.0'?><a/>",               // blanks before the declaration
-        "\xEF\xBB\xBF<a>1</a>",                        // a byte-order mark
-        "<!-- c --><a><!--c--></a>\n<!-- last -->",
-        "<a>t<?pi x?>u</a>",
-        "<a>&amp;&lt;&#x41;&#66;</a>",
-        "<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>1</a>",
-        "<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>1</a>",
-        "<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;&e;</a>",  // declared entities stay as written
-        "<!DOCTYPE a [<!ENTITY e '<b>q</b>'>]><a>&e;</a>",
-        "<表 名='値'>道路 台帳</表>",                  // 表 ends in 0x5C
-        "<a>\xED\x40\x87\x90 \x81</a>",                // NEC and IBM duplicates and a lone lead byte kept
-        "<n:a xmlns:n='u'><n:b/></n:a>",
-        "x<a/>",                                       // failures
-        "<a><b></a>",
-        "<a>",
+// The trees that the converter kernel's earlier reader gave for the same texts, which
+// stored files and the programs reading them rely on.
+TEST(XmlDocument, ReadsTextsAsTheEarlierReaderDid) {
+    platform::files::TestFolder folder("zuxmlearlier");
+    struct Case {
+        const char* text;
+        const char* tree;
     };
-    for (const char* text : texts) EXPECT_EQ(ReadOurs(folder.path(), text), ReadBoosts(text)) << text;
+    const Case cases[] = {
+        {"<a> x  y\n z </a>", "{a={x y z}}"},                  // blanks dropped at the ends, folded inside
+        {"<a> x <b/> y </a>", "{a={xyb={}}}"},                 // the runs beside a child joined
+        {"<a>\n  <b>1</b>\n  <b>2</b>\n</a>\n", "{a={b={1}b={2}}}"},  // as written, repeated names
+        {"<a><![CDATA[ x ]]> y</a>", "{a={ x y}}"},            // CDATA as it stands
+        {"<a>   </a>", "{a={}}"},
+        {"<a k='1\n2\t3' j=\"&lt;&amp;&gt;&quot;&apos;\"/>",  // line ends and tabs of values kept
+         "{a={<xmlattr>={k={1\n2\t3}j={<&>\"'}}}}"},
+        {"<a/><b>1</b>", "{a={}b={1}}"},                       // more than one top-level element
+        {"", "{}"},                                            // no element at all
+        {"<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n", "{}"},
+        {"  \n<?xml version='1.0'?><a/>", "{a={}}"},           // blanks before the declaration
+        {"\xEF\xBB\xBF<a>1</a>", "{a={1}}"},                   // a byte-order mark
+        {"<!-- c --><a><!--c--></a>\n<!-- last -->", "{<xmlcomment>={ c }a={<xmlcomment>={c}}<xmlcomment>={ last }}"},
+        {"<a>t<?pi x?>u</a>", "{a={tu}}"},
+        {"<a>&amp;&lt;&#x41;&#66;</a>", "{a={&<AB}}"},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\">\n<a>1</a>", "{a={1}}"},
+        {"<!DOCTYPE a [<!ELEMENT a (#PCDATA)>]><a>1</a>", "{a={1}}"},
+        {"<!DOCTYPE a [<!ENTITY e 'x'>]><a>&e;&e;</a>", "{a={&e;&e;}}"},  // declared entities stay as written
+        {"<!DOCTYPE a [<!ENTITY e '<b>q</b>'>]><a>&e;</a>", "{a={&e;}}"},
+        {"<表 名='値'>道路 台帳</表>", "{表={道路 台帳<xmlattr>={名={値}}}}"},  // 表 ends in 0x5C
+        // NEC and IBM duplicates and a lone lead byte kept.
+        {"<a>\xED\x40\x87\x90 \x81</a>", "{a={\xED\x40\x87\x90 \x81}}"},
+        {"<n:a xmlns:n='u'><n:b/></n:a>", "{n:a={<xmlattr>={xmlns:n={u}}n:b={}}}"},
+        {"x<a/>", "failed"},                                   // failures
+        {"<a><b></a>", "failed"},
+        {"<a>", "failed"},
+    };
+    for (const Case& c : cases) EXPECT_EQ(ReadOurs(folder.path(), c.text), c.tree) << c.text;
     // Past libxml2's default limits of depth and of text and value length.
-    std::string deep;
-    for (int i = 0; i < 300; ++i) deep += "<a>";
-    for (int i = 0; i < 300; ++i) deep += "</a>";
+    std::string deep, deepTree = "{";
+    for (int i = 0; i < 300; ++i) deep += "<a>", deepTree += "a={";
+    for (int i = 0; i < 300; ++i) deep += "</a>", deepTree += "}";
+    EXPECT_EQ(ReadOurs(folder.path(), deep), deepTree + "}");
     const std::string longText(10'500'000, 'y');
-    for (const std::string& text : {deep, "<a k='" + longText + "'>" + longText + "</a>",
-                                    "<a><![CDATA[" + longText + "]]></a>"})
-        EXPECT_TRUE(ReadOurs(folder.path(), text) == ReadBoosts(text)) << text.substr(0, 40);
+    EXPECT_TRUE(ReadOurs(folder.path(), "<a k='" + longText + "'>" + longText + "</a>") ==
+                "{a={" + longText + "<xmlattr>={k={" + longText + "}}}}");
+    EXPECT_TRUE(ReadOurs(folder.path(), "<a><![CDATA[" + longText + "]]></a>") == "{a={" + longText + "}}");
 }
 
 TEST(XmlDocument, NestingPastTheBoundIsRefusedAndKeepsTheTree) {
