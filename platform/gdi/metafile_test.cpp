@@ -2,9 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
-
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -82,9 +81,9 @@ TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
 
     DibDc d(50, 50);
     IntersectClipRect(d.dc, 10, 10, 40, 40);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     for (int i = 0; i < 20; ++i) ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &large));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     SelectClipRgn(d.dc, nullptr);
     for (int y = 0; y < 50; ++y)
         for (int x = 0; x < 50; ++x) {

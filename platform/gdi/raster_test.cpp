@@ -2,10 +2,10 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -365,9 +365,9 @@ TEST(WidePens, RoundJoinsOfAnyWidthDrawQuickly) {
     SelectObject(d.dc, wide);
     std::vector<POINT> zigzag;
     for (int i = 0; i < 2000; ++i) zigzag.push_back({i % 2 ? 40 : 10, 10 + i % 30});
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     Polyline(d.dc, zigzag.data(), static_cast<int>(zigzag.size()));
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     EXPECT_EQ(d.At(0, 0), 0u);
     EXPECT_EQ(d.At(49, 49), 0u);
     SelectObject(d.dc, GetStockObject(BLACK_PEN));

@@ -2,7 +2,6 @@
 #include <tiffio.h>
 #include <zlib.h>
 
-#include <chrono>
 #include <cstdint>
 #include <fstream>
 #include <iterator>
@@ -13,6 +12,7 @@
 #include "platform/files/test_folder.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/picture/picture.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -117,11 +117,10 @@ TEST(Tiff, HugeHeadersOfSmallFilesAreAnsweredAtOnce) {
     for (const Case& c : cases) {
         const std::string path = folder.path() + "/huge.tif";
         WriteHeader(path, c.width, c.height, c.bits, c.samples, c.compression, c.rowsPerStrip);
-        const auto start = std::chrono::steady_clock::now();
+        const double start = platform::threads::ProcessorSeconds();
         RasterImage image;
         EXPECT_EQ(DecodeTiff(path, 0, &image, nullptr), c.expected) << c.name;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0)
-            << c.name;
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << c.name;
         EXPECT_TRUE(image.bits.empty()) << c.name;
     }
 }
@@ -241,11 +240,11 @@ TEST(Picture, AHeaderPromisingMoreThanTheBytesHoldIsDamage) {
     };
     for (const Case& c : cases) {
         RasterImage image;
-        const auto start = std::chrono::steady_clock::now();
+        const double start = platform::threads::ProcessorSeconds();
         EXPECT_EQ(DecodePictureMemory(reinterpret_cast<const std::uint8_t*>(c.bytes.data()), c.bytes.size(), &image),
                   c.expected)
             << c.name;
-        EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0) << c.name;
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << c.name;
         if (c.expected == kCodecOk) {
             EXPECT_EQ(image.header.biHeight, 6);
             EXPECT_EQ(image.bits.size(), std::size_t{DibLineBytes(8, 24)} * 6);

@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <cmath>
 #include <filesystem>
 #include <memory>
@@ -10,6 +9,7 @@
 #include "platform/gdi/device.h"
 #include "platform/gdi/recording.h"
 #include "platform/gdi/surface.h"
+#include "platform/threads/test_processor_time.h"
 #include "platform/vcl/printers.h"
 
 using namespace platform::vcl;
@@ -135,10 +135,10 @@ TEST(ExtCanvasLines, ALineFarOffThePageDrawsWhatShowsQuickly) {
     Page near, far;
     for (Page* p : {&near, &far}) p->ext.SetPen(0, 1, R2_COPYPEN, dotted);
     near.ext.Line(10, 50, 40, 50);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     far.ext.Line(10 - 8e8, 50, 40, 50);
     far.ext.Line(40, 60, 1e9, 60);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     EXPECT_EQ(far.Row(50, 10, 40), near.Row(50, 10, 40));
     EXPECT_EQ(far.Row(60, 40, 72), "####....####....####....####....");
 }
@@ -203,9 +203,9 @@ TEST(ExtCanvasLines, AHugeDashedCircleDrawsWhatShowsQuickly) {
     Page page;
     page.ext.SetPen(0, 1, R2_COPYPEN, 0xF0F0F0F0);
     const double r = 1e7 / page.ext.LengthFactor;
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     page.ext.Circle(200 / page.ext.FactorX - r, 100 / page.ext.FactorY, r);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     // Through (200, 100) the circle runs down the page: dashes of four pixels and gaps.
     const int inked = page.InkedRowsAt(200);
     EXPECT_GT(inked, 80);
@@ -219,9 +219,9 @@ TEST(ExtCanvasLines, AHugeDashedCircleDrawsWhatShowsQuickly) {
 TEST(ExtCanvasLines, DashedCirclesOfNoRadiusCostNothing) {
     Page page, alone;
     for (Page* p : {&page, &alone}) p->ext.SetPen(0, 1, R2_COPYPEN, 0xFF00FF00);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     for (int i = 0; i < 100; ++i) page.ext.Circle(100 / page.ext.FactorX, 100 / page.ext.FactorY, 0);
-    EXPECT_LT(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count(), 1.0);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     EXPECT_EQ(page.Inked(), 0);
     for (Page* p : {&page, &alone}) p->ext.Line(10 / p->ext.FactorX, 50 / p->ext.FactorY, 390 / p->ext.FactorX, 50 / p->ext.FactorY);
     EXPECT_GT(page.Inked(), 100);

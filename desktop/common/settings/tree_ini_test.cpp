@@ -2,7 +2,6 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <memory>
 #include <string>
 
@@ -10,6 +9,7 @@
 #include "desktop/common/files/test_files.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -228,7 +228,7 @@ TEST(TreeIni, ManySectionsLoadAndSaveInLinearTime) {
     std::string text;
     for (int i = 0; i < 20000; ++i) text += "[S" + std::to_string(i) + "]\r\nv=" + std::to_string(i) + "\r\n";
     WriteTestFile(dir.path() + "/many.ini", text);
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     {
         TTreeIni tree(dir.path() + "/many.ini");
         EXPECT_FALSE(tree.Modified);
@@ -236,7 +236,7 @@ TEST(TreeIni, ManySectionsLoadAndSaveInLinearTime) {
         tree.GetSection("S7")->Add("w=1");
         EXPECT_TRUE(tree.Modified);
     }  // saved by the destructor
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(2));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 2.0);
     const std::string saved = ReadTestFile(dir.path() + "/many.ini");
     EXPECT_NE(saved.find("[S7]\r\nv=7\r\nw=1\r\n\r\n[S8]\r\n"), std::string::npos);
     EXPECT_NE(saved.find("[S19999]\r\nv=19999\r\n"), std::string::npos);

@@ -1,6 +1,5 @@
 #include "desktop/inspector/app/result_rows.h"
 
-#include <chrono>
 #include <cstdint>
 
 #include <QCoreApplication>
@@ -14,6 +13,7 @@
 #include "desktop/inspector/checks/check_types.h"
 #include "desktop/inspector/model/draw_kinds.h"
 #include "platform/qt/qt_text.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -178,12 +178,12 @@ TEST_F(ResultRowsTest, ListFormFillsTenThousandRowsQuicklyAndJumps) {
     };
     form.resize(800, 300);
     form.Show();
-    const auto start = std::chrono::steady_clock::now();
+    const double start = platform::threads::ProcessorSeconds();
     form.BeginUpdate();
     for (int i = 0; i < 10000; ++i) form.AddError(meeting, nullptr, 1, i % 2, "m", Record("件名", std::to_string(i)));
     form.EndUpdate();
     QCoreApplication::processEvents();
-    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
     EXPECT_EQ(form.Model->rowCount(), 10000);
     EXPECT_EQ(form.GetCounts(), (TCheckCounts{5000, 5000, 0}));
     EXPECT_EQ(form.Model->data(form.Model->index(9999, 1), Qt::DisplayRole).toString(), "10000");
