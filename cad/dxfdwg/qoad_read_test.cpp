@@ -480,6 +480,13 @@ bool ResetPeak() {
     return done;
 }
 
+// The address sanitizer's red zones and its quarantine of freed blocks add to every peak.
+#if defined(__SANITIZE_ADDRESS__)
+constexpr long kPeakScale = 4;
+#else
+constexpr long kPeakScale = 1;
+#endif
+
 TEST(QoadMemory, AWalkHoldsTheValuesItKeepsAndTheBlockItReadsOnly) {
     if (!ResetPeak()) GTEST_SKIP() << "the peak of the process cannot be reset here";
     // 20,000 LWPOLYLINEs keep 17 values each for the control's life: as 2085-byte items
@@ -499,7 +506,7 @@ TEST(QoadMemory, AWalkHoldsTheValuesItKeepsAndTheBlockItReadsOnly) {
         while (qoadReadNextEntity(model, &r) == 0)
             if (r.head.type == kDxfLwPolyline) vertices += r.lwpolyline.count;
         EXPECT_EQ(vertices, 160000);
-        EXPECT_LT(StatusKilobytes("VmHWM:") - before, 48 * 1024);
+        EXPECT_LT(StatusKilobytes("VmHWM:") - before, kPeakScale * 48 * 1024);
     }
     // 16 blocks of 5,000 LINEs, each inserted once: their records fill some 50 MB of the
     // mapped entity file, and a walk of them holds the block it is in.
@@ -525,7 +532,7 @@ TEST(QoadMemory, AWalkHoldsTheValuesItKeepsAndTheBlockItReadsOnly) {
         qoadReadEndBlock(read.control, block);
     }
     EXPECT_EQ(walked, 80000);
-    EXPECT_LT(StatusKilobytes("VmHWM:") - before, 30 * 1024);
+    EXPECT_LT(StatusKilobytes("VmHWM:") - before, kPeakScale * 30 * 1024);
 }
 
 }  // namespace

@@ -104,7 +104,9 @@ QoadSlot FreeItemData(QoadSlot data) {
 void FreeItem(QoadSlot& slot) {
     ExtraDataItem* item = Find<ExtraDataItem>(slot);
     if (item == nullptr) return;
-    if (item->flags & 1) item->data = FreeItemData(item->data);
+    // A record's own block is freed with the record's data, and its slot is then empty;
+    // one whose data a reader never fetched or deleted goes with the control.
+    if (item->flags & 3) item->data = FreeItemData(item->data);
     item->data = Forget(item->data);
     slot = Forget(slot);
     GlobalFree(item);

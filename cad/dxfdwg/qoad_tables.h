@@ -30,7 +30,8 @@ EntityGroup* Groups(const EntityHandle* handle);
 ExtraDataItem* Item(const ExtraDataHandle* handle, std::int32_t i);
 QoadSlot ItemSlot(const ExtraDataHandle* handle, std::int32_t i);
 QoadRecord* Records(const VertexTable* table);
-// Frees an item and its owned block (flags bit 0), forgetting its slot.
+// Frees an item and its owned block (flags 1; flags 2 too, where the record's reader
+// never let go of it), forgetting its slot.
 void FreeItem(QoadSlot& slot);
 
 // The data items a model-space entity keeps for the control's life (flags 1) or its own
