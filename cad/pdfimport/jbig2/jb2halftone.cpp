@@ -150,8 +150,28 @@ int Cwjb2htoneregionseg::ReadData() {
                 v = (v << 1) | (b ^ (v & 1));
             }
     }
-    if ((result = makeGray()) < 0) return result;
     int op = m_flags.GetFlag(Cwjb2htoneregionflags::kOperator);
+    // One pattern on an unturned grid: every grid row draws the same band, at its own
+    // height. Under OR and XOR drawing the cells one by one equals drawing that band once
+    // per row, which costs the grid's width and height instead of its area.
+    const Cwjb2bmp* only = dictionary->m_patterns.Bitmap(0);
+    if (bitsPerPixel == 0 && stepY == 0 && (op == 0 || op == 2)) {
+        std::unique_ptr<Cwjb2bmp> band(Cwjb2bmp::Make(m_regionwidth, patternHeight, nullptr, nullptr, nullptr));
+        if (band == nullptr) return comerr_getno();
+        // Cells outside the region (the skipped ones among them) are clipped away.
+        for (int ng = 0; ng < gw; ++ng) {
+            const std::int64_t x = cellX(0, ng);
+            if (x < -0x40000000 || x > 0x40000000) continue;
+            band->Combine(only, static_cast<int>(x), 0, op);
+        }
+        for (int mg = 0; mg < gh; ++mg) {
+            const std::int64_t y = cellY(mg, 0);
+            if (y < -0x40000000 || y > 0x40000000) continue;
+            region->Combine(band.get(), 0, static_cast<int>(y), op);
+        }
+        return Compose(region.release(), 0);
+    }
+    if ((result = makeGray()) < 0) return result;
     for (int mg = 0; mg < gh; ++mg)
         for (int ng = 0; ng < gw; ++ng) {
             if (enableSkip && skip->GetPixel(ng, mg)) continue;
