@@ -69,7 +69,7 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     const unsigned char* src = source->m_pixels.m_bytes.data();
     const std::size_t srcSize = source->m_pixels.m_bytes.size();
     unsigned char* dst = m_pixels.m_bytes.data();
-    auto apply = [op](unsigned d, unsigned s2) -> unsigned {
+    auto apply = [op](auto d, auto s2) -> decltype(d) {
         switch (op) {
             case 0: return d | s2;
             case 1: return d & s2;
@@ -88,6 +88,17 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             unsigned r = apply(d, s2) & 1;
             dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
             ++p, ++q, --n;
+        }
+        // Source and destination both on a byte boundary: 64 pixels at a time.
+        if ((q & 7) == 0) {
+            while (n >= 64) {
+                std::uint64_t s64, d64;
+                std::memcpy(&s64, src + (q >> 3), 8);
+                std::memcpy(&d64, dst + (p >> 3), 8);
+                d64 = apply(d64, s64);
+                std::memcpy(dst + (p >> 3), &d64, 8);
+                p += 64, q += 64, n -= 64;
+            }
         }
         while (n >= 8) {
             std::size_t at = static_cast<std::size_t>(q >> 3);
