@@ -151,23 +151,38 @@ int Cwjb2htoneregionseg::ReadData() {
             }
     }
     int op = m_flags.GetFlag(Cwjb2htoneregionflags::kOperator);
-    // One pattern on an unturned grid: every grid row draws the same band, at its own
-    // height. Under OR and XOR drawing the cells one by one equals drawing that band once
-    // per row, which costs the grid's width and height instead of its area.
-    const Cwjb2bmp* only = dictionary->m_patterns.Bitmap(0);
-    if (bitsPerPixel == 0 && stepY == 0 && (op == 0 || op == 2)) {
+    // One pattern on an unturned grid: every grid row draws the same band of cells at its
+    // own height, after the rows above. The band's cells are drawn once, into what the
+    // band does to the region under the operator, which is then laid on every grid row:
+    // the cost is the grid's width and height instead of its area.
+    if (bitsPerPixel == 0 && stepY == 0) {
+        const Cwjb2bmp* only = dictionary->m_patterns.Bitmap(0);
+        // OR, XOR and XNOR leave what no cell covers as it is when laid with OR, XOR and
+        // XOR from 0s, AND when laid with AND from 1s. REPLACE clears what the band's cells
+        // cover (a mask of 0s there on 1s, laid with AND) and then sets their pixels (OR).
+        const int bandOp = op == 3 ? 2 : op == 4 ? 0 : op;
         std::unique_ptr<Cwjb2bmp> band(Cwjb2bmp::Make(m_regionwidth, patternHeight, nullptr, nullptr, nullptr));
+        std::unique_ptr<Cwjb2bmp> keep, blank;
+        if (op == 4) {
+            keep.reset(Cwjb2bmp::Make(m_regionwidth, patternHeight, nullptr, nullptr, nullptr));
+            blank.reset(Cwjb2bmp::Make(patternWidth, patternHeight, nullptr, nullptr, nullptr));
+            if (keep == nullptr || blank == nullptr) return comerr_getno();
+            keep->Fill(1);
+        }
         if (band == nullptr) return comerr_getno();
+        if (op == 1) band->Fill(1);
         // Cells outside the region (the skipped ones among them) are clipped away.
         for (int ng = 0; ng < gw; ++ng) {
             const std::int64_t x = cellX(0, ng);
             if (x < -0x40000000 || x > 0x40000000) continue;
             band->Combine(only, static_cast<int>(x), 0, op);
+            if (keep != nullptr) keep->Combine(blank.get(), static_cast<int>(x), 0, 4);
         }
         for (int mg = 0; mg < gh; ++mg) {
             const std::int64_t y = cellY(mg, 0);
             if (y < -0x40000000 || y > 0x40000000) continue;
-            region->Combine(band.get(), 0, static_cast<int>(y), op);
+            if (keep != nullptr) region->Combine(keep.get(), 0, static_cast<int>(y), 1);
+            region->Combine(band.get(), 0, static_cast<int>(y), bandOp);
         }
         return Compose(region.release(), 0);
     }

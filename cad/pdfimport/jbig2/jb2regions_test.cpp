@@ -457,8 +457,8 @@ TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
 }
 
 // A dictionary of one pattern on an unturned grid: no plane is coded and every cell
-// draws pattern 0. Overlapping cells, cells past the region's edges, OR and XOR (drawn a
-// grid row at a time) and REPLACE (drawn cell by cell) give the cells' own drawing. The
+// draws pattern 0, which is drawn a grid row at a time. Overlapping cells and cells past
+// the region's edges give the cells' own drawing under every operator. The
 // region filled with 1s first is checked against that drawing alone: jbig2dec 0.19 gives
 // it otherwise.
 TEST(Jb2Halftone, OnePatternOnAnUnturnedGrid) {
@@ -473,6 +473,11 @@ TEST(Jb2Halftone, OnePatternOnAnUnturnedGrid) {
         {1, 2, 0, 3 << 7, 5 << 7, 384, 20, 14},
         {0, 2, 1, 3 << 7, 5 << 7, 384, 20, 14},
         {0, 4, 0, -1 << 8, 0, 2 << 8, 16, 10},
+        {1, 4, 1, 1 << 7, -3 << 7, 1 << 8, 30, 20},
+        {0, 1, 1, -1 << 8, 1 << 8, 2 << 8, 16, 10},
+        {0, 1, 0, 0, 0, 1 << 8, 30, 20},
+        {0, 3, 0, 1 << 8, -1 << 8, 1 << 8, 30, 20},
+        {1, 3, 1, -5 << 8, -4 << 8, 3 << 8, 16, 12},
     };
     for (const Case& c : cases) {
         const int w = 29, h = 17;
