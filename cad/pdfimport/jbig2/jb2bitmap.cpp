@@ -52,7 +52,7 @@ Cwjb2bmp* Cwjb2bmp::Make(int width, int height, Cwjb2arithdecoder* arith, Cwjb2h
 }
 
 void Cwjb2bmp::Fill(int value) {
-    std::fill(m_pixels.m_bytes.begin(), m_pixels.m_bytes.end(), value == 1 ? 0xFF : 0x00);
+    std::memset(m_pixels.m_bytes.data(), value == 1 ? 0xFF : 0x00, m_pixels.m_bytes.size());
 }
 
 void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {

@@ -294,8 +294,8 @@ int Cwjb2genregionseg::ReadData() {
         m_arith->Start();
     }
     std::unique_ptr<Cwjb2bmp> region(MakeRegionBitmap());
+    // Made all 0, and left untouched where the data leave it blank.
     if (region == nullptr) return comerr_getno();
-    region->Fill(0);
     m_mmr->SetLimit(dataEnd);
     // A scanned length leaves the reader to the segment loop, which moves past the row count.
     result = region->DecodeGeneric(mmr, gbTemplate, m_flags.GetFlag(Cwjb2genregionflags::kTypicalPrediction), 0,

@@ -37,8 +37,8 @@ int Cwjb2patterndicseg::ReadData() {
     short aty[4] = {0, -1, -2, -2};
     std::unique_ptr<Cwjb2bmp> collective(
         Cwjb2bmp::Make(m_patterncount * m_patternwidth, m_patternheight, m_arith, m_huffman, m_mmr));
+    // Made all 0, and left untouched where the data leave it blank.
     if (collective == nullptr) return comerr_getno();
-    collective->Fill(0);
     int result = collective->DecodeGeneric(mmr, pdTemplate, 0, 0, nullptr, atx, aty, m_header->m_datalength - 7);
     if (result < 0) return result;
     for (int i = 0; i < m_patterncount; ++i) {
@@ -102,7 +102,8 @@ int Cwjb2htoneregionseg::ReadData() {
     }
     std::unique_ptr<Cwjb2bmp> region(MakeRegionBitmap());
     if (region == nullptr) return comerr_getno();
-    region->Fill(m_flags.GetFlag(Cwjb2htoneregionflags::kDefaultPixel));
+    // Made all 0: only a region of 1s is filled.
+    if (m_flags.GetFlag(Cwjb2htoneregionflags::kDefaultPixel) == 1) region->Fill(1);
 
     int gw = static_cast<int>(gridWidth);
     int gh = static_cast<int>(gridHeight);
