@@ -190,6 +190,27 @@ std::size_t NextNonZero(const unsigned char* bytes, std::size_t from, std::size_
     return size;
 }
 
+// Whether the `count` bits from bit `from` of the store are all 1 (a row of a page of 1s).
+bool AllOnes(const unsigned char* bytes, std::int64_t from, std::int64_t count) {
+    static const auto ones = [] {
+        std::array<unsigned char, 4096> block;
+        block.fill(0xFF);
+        return block;
+    }();
+    auto bit = [bytes](std::int64_t i) { return (bytes[static_cast<std::size_t>(i >> 3)] >> (i & 7)) & 1; };
+    const std::int64_t end = from + count;
+    for (; from < end && (from & 7) != 0; ++from)
+        if (!bit(from)) return false;
+    for (; end - from >= 8;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>((end - from) / 8, ones.size()));
+        if (std::memcmp(bytes + (from >> 3), ones.data(), n) != 0) return false;
+        from += static_cast<std::int64_t>(n) * 8;
+    }
+    for (; from < end; ++from)
+        if (!bit(from)) return false;
+    return true;
+}
+
 }  // namespace
 
 const unsigned char* Cwjb2bmp::Pack(int invert) {
@@ -218,6 +239,20 @@ void Cwjb2bmp::PackInto(unsigned char* out, int invert) const {
     }();
     const unsigned char* bytes = m_pixels.m_bytes.data();
     const std::size_t storeSize = m_pixels.m_bytes.size();
+    const std::size_t packedSize = static_cast<std::size_t>(GetPackedSize());
+    if (m_width > 0 && m_height > 0 && AllOnes(bytes, 0, static_cast<std::int64_t>(m_width) * m_height)) {
+        // A page of 1s only: one row, copied onto the rest in doubling runs.
+        std::memset(out, 0xFF, static_cast<std::size_t>(m_width / 8));
+        if (m_width % 8 != 0) out[m_width / 8] = static_cast<unsigned char>(0xFF00 >> (m_width % 8));
+        for (std::size_t done = static_cast<std::size_t>(m_stride); done < packedSize;) {
+            const std::size_t n = std::min(done, packedSize - done);
+            std::memcpy(out + done, out, n);
+            done += n;
+        }
+        if (invert == 1)
+            for (std::size_t k = 0; k < packedSize; ++k) out[k] = static_cast<unsigned char>(~out[k]);
+        return;
+    }
     // Rows whose bytes in the store are all 0 stay 0 in `out`, and a blank stretch of
     // rows is stepped over at once: a large page that the data barely mark costs little.
     std::size_t nonZero = 0;
@@ -233,6 +268,12 @@ void Cwjb2bmp::PackInto(unsigned char* out, int invert) const {
             continue;
         }
         unsigned char* row = out + static_cast<std::size_t>(m_height - 1 - y) * m_stride;
+        if (AllOnes(bytes, base, m_width)) {
+            // A row of 1s (a page whose default pixel is 1) is laid by bytes.
+            std::memset(row, 0xFF, static_cast<std::size_t>(m_width / 8));
+            if (m_width % 8 != 0) row[m_width / 8] = static_cast<unsigned char>(0xFF00 >> (m_width % 8));
+            continue;
+        }
         for (int x = 0; x < m_width; x += 8) {
             std::int64_t i = base + x;
             std::size_t at = static_cast<std::size_t>(i >> 3);
@@ -243,8 +284,6 @@ void Cwjb2bmp::PackInto(unsigned char* out, int invert) const {
             row[x >> 3] = reversed[eight];
         }
     }
-    if (invert == 1) {
-        const std::size_t size = static_cast<std::size_t>(GetPackedSize());
-        for (std::size_t k = 0; k < size; ++k) out[k] = static_cast<unsigned char>(~out[k]);
-    }
+    if (invert == 1)
+        for (std::size_t k = 0; k < packedSize; ++k) out[k] = static_cast<unsigned char>(~out[k]);
 }

@@ -115,14 +115,19 @@ TEST(Jb2Segments, PageBitmapHandedBack) {
     EXPECT_EQ(front.GetPageBitmap(1, nullptr), -11);
 }
 
+// A stream of one page of w by h pixels with these flags and nothing on it, decoded.
+void DecodeEmptyPage(int w, int h, int flags, Cwjbig2* front) {
+    Jb2TestStream stream;
+    stream.PageInfo(0, w, h, flags);
+    stream.End(1);
+    ASSERT_EQ(DecodeBytes(stream.Bytes(), front), 0);
+}
+
 // Blank rows are stepped over when the page is packed: rows that share a store byte with
 // a marked row (13 pixels a row), marks at both ends and far apart all come through.
 TEST(Jb2Segments, PackedPageKeepsEveryMarkedRowOfAMostlyBlankPage) {
-    Jb2TestStream stream;
-    stream.PageInfo(0, 13, 3000, 0x00);
-    stream.End(1);
     Cwjbig2 front;
-    ASSERT_EQ(DecodeBytes(stream.Bytes(), &front), 0);
+    DecodeEmptyPage(13, 3000, 0x00, &front);
     Cwjb2bmp* page = front.m_decoder.FindPageInfo(1)->m_pagebitmap.get();
     const int marks[][2] = {{0, 0}, {12, 1}, {0, 2}, {5, 1500}, {12, 1500}, {0, 1501}, {12, 2999}};
     for (const auto& m : marks) page->SetPixel(m[0], m[1], 1);
@@ -135,6 +140,18 @@ TEST(Jb2Segments, PackedPageKeepsEveryMarkedRowOfAMostlyBlankPage) {
             set += page->GetPixel(x, y);
         }
     EXPECT_EQ(set, 7);
+}
+
+// A page of 1s only is packed as one row copied: 13 pixels, rows of 4 bytes.
+TEST(Jb2Segments, PageOfOnesIsPackedWhole) {
+    Cwjbig2 front;
+    DecodeEmptyPage(13, 5, 0x04, &front);
+    Cwbmp bitmap;
+    ASSERT_EQ(front.GetPageBitmap(1, &bitmap), 0);
+    ASSERT_EQ(bitmap.GetBitsSize(), 20u);
+    std::vector<unsigned char> rows;
+    for (int y = 0; y < 5; ++y) rows.insert(rows.end(), {0xFF, 0xF8, 0, 0});
+    EXPECT_EQ(std::vector<unsigned char>(bitmap.GetBits(), bitmap.GetBits() + 20), rows);
 }
 
 // Rows added with the default pixel 1 start inside the last old byte (65 pixels) and end
