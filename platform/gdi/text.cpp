@@ -132,7 +132,8 @@ BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std
     FontSetup fs;
     if (text.empty() || !Setup(*dc, &fs)) return text.empty() ? 1 : 0;
     const Laid laid = Layout(*dc, fs, text, dx);
-    int total = 0;
+    // The advances of the file's dx array can sum past an int: summed wide.
+    long long total = 0;
     for (int a : laid.advances) total += a;
     const UINT align = dc->state.textAlign;
     PointF origin = (align & TA_UPDATECP) ? dc->ToDevice(dc->state.current.x, dc->state.current.y) : dc->ToDevice(x, y);

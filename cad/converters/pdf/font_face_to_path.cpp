@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fstream>
-#include <iterator>
+#include <optional>
 
+#include "platform/files/mapped_file.h"
 #include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
 
@@ -142,11 +142,16 @@ void ParseFontFaces(const std::uint8_t* data, std::size_t size, std::string_view
 void CSFontFaceToPath::BuildFromFiles(const std::vector<std::string>& files) {
     m_Entries.clear();
     for (const std::string& utf8 : files) {
-        std::ifstream in(utf8, std::ios::binary);
-        if (!in) continue;
-        const std::vector<std::uint8_t> bytes((std::istreambuf_iterator<char>(in)),
-                                              std::istreambuf_iterator<char>());
-        ParseFontFaces(bytes.data(), bytes.size(), platform::text::Utf8ToCp932(utf8), 1041, m_Entries);
+        // Mapped, not read: the names lie in a few small tables, and the outlines of the
+        // installed CJK collections (tens of megabytes each) are never touched.
+        const std::string path = platform::text::Utf8ToCp932(utf8);
+        platform::files::MappedFile file;
+        if (!file.Open(path, false)) continue;
+        const std::optional<std::uint64_t> size = file.FileSize();
+        if (!size || *size == 0) continue;
+        const std::uint8_t* data = file.Map(*size);
+        if (data == nullptr) continue;
+        ParseFontFaces(data, static_cast<std::size_t>(*size), path, 1041, m_Entries);
     }
     m_bToBuild = false;
 }

@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -706,6 +707,36 @@ int Cwbmp::RotateInto(const Cwbmp& source, int quarter) {
     const int h = quarter == 2 ? source.m_height : source.m_width;
     const int made = result.Create(source.m_bitcount, w, h, static_cast<int>(source.m_palettecount), source.m_palette, 0, nullptr);
     if (made < 0) return made;
+    if (source.m_bitcount == 24 || source.m_bitcount == 32) {
+        // Colour pixels are moved as bytes, without the per-pixel look-ups (an index goes
+        // through the palette's range, so indexed pictures keep the per-pixel way), in
+        // square tiles, which keep the rows read and the columns written in the cache.
+        const std::size_t stride = result.GetLineBytes();
+        constexpr int kTile = 64;
+        auto turn = [&](auto pixelBytes) {
+            constexpr std::size_t n = decltype(pixelBytes)::value;
+            for (int j0 = 0; j0 < source.m_height; j0 += kTile)
+                for (int i0 = 0; i0 < source.m_width; i0 += kTile)
+                    for (int j = j0; j < std::min(j0 + kTile, source.m_height); ++j) {
+                        const unsigned char* from = source.GetLine(j);
+                        for (int i = i0; i < std::min(i0 + kTile, source.m_width); ++i) {
+                            int x, y;
+                            switch (quarter) {
+                            case 1: x = source.m_height - 1 - j, y = i; break;
+                            case 2: x = source.m_width - 1 - i, y = source.m_height - 1 - j; break;
+                            default: x = j, y = source.m_width - 1 - i; break;
+                            }
+                            std::memcpy(result.m_bits + stride * static_cast<std::size_t>(y) + n * static_cast<std::size_t>(x),
+                                        from + n * static_cast<std::size_t>(i), n);
+                        }
+                    }
+        };
+        if (source.m_bitcount == 24) turn(std::integral_constant<std::size_t, 3>{});
+        else turn(std::integral_constant<std::size_t, 4>{});
+        result.m_grey = source.m_grey;
+        TakeOver(&result, 0);
+        return 0;
+    }
     for (int j = 0; j < source.m_height; ++j)
         for (int i = 0; i < source.m_width; ++i) {
             const std::uint32_t v = source.GetPixel(i, j);

@@ -104,8 +104,10 @@ public:
     Cwjb2arithdecoderstats* m_iaidstats;
 
 private:
-    // A flushed coder needs at most a few bytes of 1-bits beyond its data.
-    static constexpr int kMaxMarkerFills = 64;
+    // A flushed coder needs at most a few bytes of 1-bits beyond its data. Each fill
+    // carries up to some hundred thousand decisions of a context that the fill has made
+    // near certain, so a few more are all that are let run.
+    static constexpr int kMaxMarkerFills = 8;
     int NextByte();
     void ByteIn();
     static void Resize(Cwjb2arithdecoderstats** stats, int count, const Cwjb2arithdecoderstats* retained);

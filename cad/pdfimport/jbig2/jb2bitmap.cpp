@@ -2,15 +2,23 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
 
+bool Cwjb2bytes::Allocate(std::size_t n) {
+    clear();
+    // calloc gives a large block as fresh pages, zero without being written.
+    auto* bytes = static_cast<unsigned char*>(std::calloc(n == 0 ? 1 : n, 1));
+    if (bytes == nullptr) return false;
+    m_data.reset(bytes);
+    m_size = n;
+    return true;
+}
+
 int Cwjb2bitset::Allocate(std::int64_t bits) {
-    try {
-        m_bytes.assign(static_cast<std::size_t>((bits + 7) / 8), 0);
-    } catch (const std::bad_alloc&) {
-        m_bytes.clear();
+    if (!m_bytes.Allocate(static_cast<std::size_t>((bits + 7) / 8))) {
         m_count = 0;
         return -201;
     }
@@ -44,7 +52,7 @@ Cwjb2bmp* Cwjb2bmp::Make(int width, int height, Cwjb2arithdecoder* arith, Cwjb2h
 }
 
 void Cwjb2bmp::Fill(int value) {
-    std::fill(m_pixels.m_bytes.begin(), m_pixels.m_bytes.end(), value == 1 ? 0xFF : 0x00);
+    std::memset(m_pixels.m_bytes.data(), value == 1 ? 0xFF : 0x00, m_pixels.m_bytes.size());
 }
 
 void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
@@ -61,7 +69,7 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     const unsigned char* src = source->m_pixels.m_bytes.data();
     const std::size_t srcSize = source->m_pixels.m_bytes.size();
     unsigned char* dst = m_pixels.m_bytes.data();
-    auto apply = [op](unsigned d, unsigned s2) -> unsigned {
+    auto apply = [op](auto d, auto s2) -> decltype(d) {
         switch (op) {
             case 0: return d | s2;
             case 1: return d & s2;
@@ -80,6 +88,17 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             unsigned r = apply(d, s2) & 1;
             dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
             ++p, ++q, --n;
+        }
+        // Source and destination both on a byte boundary: 64 pixels at a time.
+        if ((q & 7) == 0) {
+            while (n >= 64) {
+                std::uint64_t s64, d64;
+                std::memcpy(&s64, src + (q >> 3), 8);
+                std::memcpy(&d64, dst + (p >> 3), 8);
+                d64 = apply(d64, s64);
+                std::memcpy(dst + (p >> 3), &d64, 8);
+                p += 64, q += 64, n -= 64;
+            }
         }
         while (n >= 8) {
             std::size_t at = static_cast<std::size_t>(q >> 3);
@@ -131,19 +150,68 @@ int Cwjb2bmp::Extend(int newHeight, int defaultPixel) {
     // The old rows are the leading bits of the new store: rows run on without padding.
     std::int64_t oldBits = static_cast<std::int64_t>(m_width) * m_height;
     std::copy(m_pixels.m_bytes.begin(), m_pixels.m_bytes.end(), grown.m_bytes.begin());
-    std::swap(m_pixels, grown);
-    int oldHeight = m_height;
+    m_pixels.Swap(grown);
     m_height = newHeight;
     if (oldBits % 8 != 0) {
         // The last old byte may hold stray bits past the old rows.
         unsigned char& b = m_pixels.m_bytes[static_cast<std::size_t>(oldBits >> 3)];
         b = static_cast<unsigned char>(b & ((1u << (oldBits & 7)) - 1));
     }
-    if (defaultPixel == 1)
-        for (int y = oldHeight; y < m_height; ++y)
-            for (int x = 0; x < m_width; ++x) SetPixel(x, y, 1);
+    if (defaultPixel == 1) {
+        // The new rows' bits run on from the old: the rest of the last old byte, whole
+        // bytes, and the first bits of a last byte.
+        const std::int64_t newBits = static_cast<std::int64_t>(m_width) * m_height;
+        auto set = [this](std::int64_t i) {
+            m_pixels.m_bytes[static_cast<std::size_t>(i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
+        };
+        std::int64_t i = oldBits;
+        for (; i < newBits && i % 8 != 0; ++i) set(i);
+        const std::int64_t whole = (newBits - i) / 8;
+        std::memset(m_pixels.m_bytes.data() + (i >> 3), 0xFF, static_cast<std::size_t>(whole));
+        for (i += whole * 8; i < newBits; ++i) set(i);
+    }
     return 0;
 }
+
+namespace {
+
+// The first byte at or after `from` that is not 0, or `size`. Blank stretches are compared
+// a block at a time, which reads a never-written store without making its pages.
+std::size_t NextNonZero(const unsigned char* bytes, std::size_t from, std::size_t size) {
+    static const unsigned char zeros[4096] = {};
+    while (from < size) {
+        const std::size_t n = std::min(sizeof zeros, size - from);
+        if (std::memcmp(bytes + from, zeros, n) != 0) {
+            while (bytes[from] == 0) ++from;
+            return from;
+        }
+        from += n;
+    }
+    return size;
+}
+
+// Whether the `count` bits from bit `from` of the store are all 1 (a row of a page of 1s).
+bool AllOnes(const unsigned char* bytes, std::int64_t from, std::int64_t count) {
+    static const auto ones = [] {
+        std::array<unsigned char, 4096> block;
+        block.fill(0xFF);
+        return block;
+    }();
+    auto bit = [bytes](std::int64_t i) { return (bytes[static_cast<std::size_t>(i >> 3)] >> (i & 7)) & 1; };
+    const std::int64_t end = from + count;
+    for (; from < end && (from & 7) != 0; ++from)
+        if (!bit(from)) return false;
+    for (; end - from >= 8;) {
+        const std::size_t n = static_cast<std::size_t>(std::min<std::int64_t>((end - from) / 8, ones.size()));
+        if (std::memcmp(bytes + (from >> 3), ones.data(), n) != 0) return false;
+        from += static_cast<std::int64_t>(n) * 8;
+    }
+    for (; from < end; ++from)
+        if (!bit(from)) return false;
+    return true;
+}
+
+}  // namespace
 
 const unsigned char* Cwjb2bmp::Pack(int invert) {
     try {
@@ -152,6 +220,11 @@ const unsigned char* Cwjb2bmp::Pack(int invert) {
         comerr_set(-201, nullptr, __LINE__);
         return nullptr;
     }
+    PackInto(m_packed.data(), invert);
+    return m_packed.data();
+}
+
+void Cwjb2bmp::PackInto(unsigned char* out, int invert) const {
     // The store holds pixel x of a row at bit (x % 8) of its byte, the packed row at bit
     // 7 - x % 8: eight pixels at a time are taken from the store and their order reversed.
     static const auto reversed = [] {
@@ -166,9 +239,41 @@ const unsigned char* Cwjb2bmp::Pack(int invert) {
     }();
     const unsigned char* bytes = m_pixels.m_bytes.data();
     const std::size_t storeSize = m_pixels.m_bytes.size();
-    for (int y = 0; y < m_height; ++y) {
-        unsigned char* row = m_packed.data() + static_cast<std::size_t>(m_height - 1 - y) * m_stride;
-        std::int64_t base = static_cast<std::int64_t>(y) * m_width;
+    const std::size_t packedSize = static_cast<std::size_t>(GetPackedSize());
+    if (m_width > 0 && m_height > 0 && AllOnes(bytes, 0, static_cast<std::int64_t>(m_width) * m_height)) {
+        // A page of 1s only: one row, copied onto the rest in doubling runs.
+        std::memset(out, 0xFF, static_cast<std::size_t>(m_width / 8));
+        if (m_width % 8 != 0) out[m_width / 8] = static_cast<unsigned char>(0xFF00 >> (m_width % 8));
+        for (std::size_t done = static_cast<std::size_t>(m_stride); done < packedSize;) {
+            const std::size_t n = std::min(done, packedSize - done);
+            std::memcpy(out + done, out, n);
+            done += n;
+        }
+        if (invert == 1)
+            for (std::size_t k = 0; k < packedSize; ++k) out[k] = static_cast<unsigned char>(~out[k]);
+        return;
+    }
+    // Rows whose bytes in the store are all 0 stay 0 in `out`, and a blank stretch of
+    // rows is stepped over at once: a large page that the data barely mark costs little.
+    std::size_t nonZero = 0;
+    for (std::int64_t y = 0; y < m_height && m_width > 0; ++y) {
+        const std::int64_t base = y * m_width;
+        const std::size_t first = static_cast<std::size_t>(base >> 3);
+        const std::size_t last = std::min(storeSize, static_cast<std::size_t>((base + m_width + 7) >> 3));
+        if (nonZero < first) nonZero = NextNonZero(bytes, first, storeSize);
+        if (nonZero >= last) {
+            // The next marked byte lies in a later row: the rows before it are blank.
+            if (nonZero >= storeSize) break;
+            y = std::max(y, static_cast<std::int64_t>(nonZero) * 8 / m_width - 1);
+            continue;
+        }
+        unsigned char* row = out + static_cast<std::size_t>(m_height - 1 - y) * m_stride;
+        if (AllOnes(bytes, base, m_width)) {
+            // A row of 1s (a page whose default pixel is 1) is laid by bytes.
+            std::memset(row, 0xFF, static_cast<std::size_t>(m_width / 8));
+            if (m_width % 8 != 0) row[m_width / 8] = static_cast<unsigned char>(0xFF00 >> (m_width % 8));
+            continue;
+        }
         for (int x = 0; x < m_width; x += 8) {
             std::int64_t i = base + x;
             std::size_t at = static_cast<std::size_t>(i >> 3);
@@ -180,6 +285,5 @@ const unsigned char* Cwjb2bmp::Pack(int invert) {
         }
     }
     if (invert == 1)
-        for (unsigned char& b : m_packed) b = static_cast<unsigned char>(~b);
-    return m_packed.data();
+        for (std::size_t k = 0; k < packedSize; ++k) out[k] = static_cast<unsigned char>(~out[k]);
 }

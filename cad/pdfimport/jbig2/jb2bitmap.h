@@ -5,7 +5,11 @@
 // and use the decoders the bitmap borrows.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
+#include <cstdlib>
+#include <memory>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -16,14 +20,42 @@ class Cwjb2mmrdecoder;
 class Cwjb2decoder;
 struct Cwjb2huffmanrow;
 
+// Zeroed bytes from calloc: the pages of a large store are made only where something is
+// written, so a page the data leave blank costs no memory and no time to clear.
+class Cwjb2bytes {
+public:
+    // n bytes, all 0; false (and empty) when they cannot be had.
+    bool Allocate(std::size_t n);
+    void clear() {
+        m_data.reset();
+        m_size = 0;
+    }
+    unsigned char* data() const { return m_data.get(); }
+    std::size_t size() const { return m_size; }
+    unsigned char& operator[](std::size_t i) const { return m_data[i]; }
+    unsigned char* begin() const { return m_data.get(); }
+    unsigned char* end() const { return m_data.get() + m_size; }
+
+private:
+    struct Free {
+        void operator()(unsigned char* p) const { std::free(p); }
+    };
+    std::unique_ptr<unsigned char[], Free> m_data;
+    std::size_t m_size = 0;
+};
+
 class Cwjb2bitset {
 public:
     Cwjb2bitset() = default;
     virtual ~Cwjb2bitset() = default;
-    // 0, or -201 when the bytes cannot be had.
+    // All bits 0; 0, or -201 when the bytes cannot be had.
     int Allocate(std::int64_t bits);
+    void Swap(Cwjb2bitset& other) {
+        std::swap(m_bytes, other.m_bytes);
+        std::swap(m_count, other.m_count);
+    }
 
-    std::vector<unsigned char> m_bytes;
+    Cwjb2bytes m_bytes;
     std::int64_t m_count = 0;
 };
 
@@ -63,6 +95,9 @@ public:
     int Extend(int newHeight, int defaultPixel);
     // Bottom-up rows of the stride, pixel x at bit 7 - x % 8; null after -201.
     const unsigned char* Pack(int invert);
+    // The same into `out`, GetPackedSize() bytes that are all 0 on entry: rows with no
+    // pixel set are left as they are.
+    void PackInto(unsigned char* out, int invert) const;
     std::int64_t GetPackedSize() const { return static_cast<std::int64_t>(m_stride) * m_height; }
     void SetSegmentNumber(int n) { m_segmentnumber = n; }
     int GetSegmentNumber() const { return m_segmentnumber; }

@@ -27,11 +27,17 @@ int Exhausted(int line) {
 }
 
 struct RowBuffers {
-    std::vector<Pel> store;
+    // Zeroed by calloc: rows of a wide region that the decoding never reaches (it ends
+    // at exhausted data) are never written, so their pages are never made.
+    Cwjb2bytes store;
     Pel* rows[3];  // y, y - 1, y - 2
     int width;
-    explicit RowBuffers(int w) : store(static_cast<std::size_t>(3) * (w + 2 * kMargin), 0), width(w) {
-        for (int i = 0; i < 3; ++i) rows[i] = store.data() + static_cast<std::size_t>(i) * (w + 2 * kMargin) + kMargin;
+    int advanced = 0;
+    explicit RowBuffers(int w) : width(w) {
+        const std::size_t row = static_cast<std::size_t>(w) + 2 * kMargin;
+        if (!store.Allocate(3 * row * sizeof(Pel))) throw std::bad_alloc();
+        Pel* first = reinterpret_cast<Pel*>(store.data());
+        for (int i = 0; i < 3; ++i) rows[i] = first + static_cast<std::size_t>(i) * row + kMargin;
     }
     // Moves y to y - 1 and y - 1 to y - 2; the new row y starts all 0.
     void Advance() {
@@ -39,7 +45,8 @@ struct RowBuffers {
         rows[2] = rows[1];
         rows[1] = rows[0];
         rows[0] = oldest;
-        std::fill(rows[0], rows[0] + width, 0);
+        // The first three rows are still as calloc gave them.
+        if (++advanced > 3) std::fill(rows[0], rows[0] + width, 0);
     }
 };
 
@@ -66,6 +73,9 @@ void DecodeRow(RowContext<At>& c) {
     for (int i = 0; i < n2; ++i) w2 = (w2 << 1) | c.r2[lo2 + i];
     for (int i = 0; i < n1; ++i) w1 = (w1 << 1) | c.r1[lo1 + i];
     for (int x = 0; x < c.width; ++x) {
+        // Data that ended long before a row of millions of pixels did end the row too;
+        // the region then fails as exhausted at its next row.
+        if ((x & 0xFFF) == 0xFFF && c.arith->IsExhausted()) return;
         int bit = 0;
         if (!checked || c.skip == nullptr || !c.skip->GetPixel(x, c.y)) {
             unsigned cx = (w2 << s2) | (w1 << s1) | (w0 << s0);
@@ -229,6 +239,7 @@ int Cwjb2bmp::DecodeRefinement(int grTemplate, const Cwjb2bmp* reference, int dx
     for (int y = 0; y < m_height; ++y) {
         if (m_arith->IsExhausted()) return Exhausted(__LINE__);
         for (int x = 0; x < m_width; ++x) {
+            if ((x & 0xFFF) == 0xFFF && m_arith->IsExhausted()) break;
             unsigned cx = Jb2RefinementContext(grTemplate, *this, *reference, x, y, dx, dy, atx, aty);
             if (m_arith->DecodeBit(static_cast<int>(cx), stats)) SetPixel(x, y, 1);
         }
@@ -283,8 +294,8 @@ int Cwjb2genregionseg::ReadData() {
         m_arith->Start();
     }
     std::unique_ptr<Cwjb2bmp> region(MakeRegionBitmap());
+    // Made all 0, and left untouched where the data leave it blank.
     if (region == nullptr) return comerr_getno();
-    region->Fill(0);
     m_mmr->SetLimit(dataEnd);
     // A scanned length leaves the reader to the segment loop, which moves past the row count.
     result = region->DecodeGeneric(mmr, gbTemplate, m_flags.GetFlag(Cwjb2genregionflags::kTypicalPrediction), 0,

@@ -37,8 +37,8 @@ int Cwjb2patterndicseg::ReadData() {
     short aty[4] = {0, -1, -2, -2};
     std::unique_ptr<Cwjb2bmp> collective(
         Cwjb2bmp::Make(m_patterncount * m_patternwidth, m_patternheight, m_arith, m_huffman, m_mmr));
+    // Made all 0, and left untouched where the data leave it blank.
     if (collective == nullptr) return comerr_getno();
-    collective->Fill(0);
     int result = collective->DecodeGeneric(mmr, pdTemplate, 0, 0, nullptr, atx, aty, m_header->m_datalength - 7);
     if (result < 0) return result;
     for (int i = 0; i < m_patterncount; ++i) {
@@ -102,7 +102,8 @@ int Cwjb2htoneregionseg::ReadData() {
     }
     std::unique_ptr<Cwjb2bmp> region(MakeRegionBitmap());
     if (region == nullptr) return comerr_getno();
-    region->Fill(m_flags.GetFlag(Cwjb2htoneregionflags::kDefaultPixel));
+    // Made all 0: only a region of 1s is filled.
+    if (m_flags.GetFlag(Cwjb2htoneregionflags::kDefaultPixel) == 1) region->Fill(1);
 
     int gw = static_cast<int>(gridWidth);
     int gh = static_cast<int>(gridHeight);
@@ -150,8 +151,43 @@ int Cwjb2htoneregionseg::ReadData() {
                 v = (v << 1) | (b ^ (v & 1));
             }
     }
-    if ((result = makeGray()) < 0) return result;
     int op = m_flags.GetFlag(Cwjb2htoneregionflags::kOperator);
+    // One pattern on an unturned grid: every grid row draws the same band of cells at its
+    // own height, after the rows above. The band's cells are drawn once, into what the
+    // band does to the region under the operator, which is then laid on every grid row:
+    // the cost is the grid's width and height instead of its area.
+    if (bitsPerPixel == 0 && stepY == 0) {
+        const Cwjb2bmp* only = dictionary->m_patterns.Bitmap(0);
+        // OR, XOR and XNOR leave what no cell covers as it is when laid with OR, XOR and
+        // XOR from 0s, AND when laid with AND from 1s. REPLACE clears what the band's cells
+        // cover (a mask of 0s there on 1s, laid with AND) and then sets their pixels (OR).
+        const int bandOp = op == 3 ? 2 : op == 4 ? 0 : op;
+        std::unique_ptr<Cwjb2bmp> band(Cwjb2bmp::Make(m_regionwidth, patternHeight, nullptr, nullptr, nullptr));
+        std::unique_ptr<Cwjb2bmp> keep, blank;
+        if (op == 4) {
+            keep.reset(Cwjb2bmp::Make(m_regionwidth, patternHeight, nullptr, nullptr, nullptr));
+            blank.reset(Cwjb2bmp::Make(patternWidth, patternHeight, nullptr, nullptr, nullptr));
+            if (keep == nullptr || blank == nullptr) return comerr_getno();
+            keep->Fill(1);
+        }
+        if (band == nullptr) return comerr_getno();
+        if (op == 1) band->Fill(1);
+        // Cells outside the region (the skipped ones among them) are clipped away.
+        for (int ng = 0; ng < gw; ++ng) {
+            const std::int64_t x = cellX(0, ng);
+            if (x < -0x40000000 || x > 0x40000000) continue;
+            band->Combine(only, static_cast<int>(x), 0, op);
+            if (keep != nullptr) keep->Combine(blank.get(), static_cast<int>(x), 0, 4);
+        }
+        for (int mg = 0; mg < gh; ++mg) {
+            const std::int64_t y = cellY(mg, 0);
+            if (y < -0x40000000 || y > 0x40000000) continue;
+            if (keep != nullptr) region->Combine(keep.get(), 0, static_cast<int>(y), 1);
+            region->Combine(band.get(), 0, static_cast<int>(y), bandOp);
+        }
+        return Compose(region.release(), 0);
+    }
+    if ((result = makeGray()) < 0) return result;
     for (int mg = 0; mg < gh; ++mg)
         for (int ng = 0; ng < gw; ++ng) {
             if (enableSkip && skip->GetPixel(ng, mg)) continue;

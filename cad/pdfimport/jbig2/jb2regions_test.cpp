@@ -456,6 +456,50 @@ TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
     }
 }
 
+// A dictionary of one pattern on an unturned grid: no plane is coded and every cell
+// draws pattern 0, which is drawn a grid row at a time. Overlapping cells and cells past
+// the region's edges give the cells' own drawing under every operator. The
+// region filled with 1s first is checked against that drawing alone: jbig2dec 0.19 gives
+// it otherwise.
+TEST(Jb2Halftone, OnePatternOnAnUnturnedGrid) {
+    std::unique_ptr<Cwjb2bmp> pattern(Cwjb2bmp::Make(3, 3, nullptr, nullptr, nullptr));
+    pattern->SetPixel(0, 0, 1), pattern->SetPixel(2, 1, 1), pattern->SetPixel(1, 2, 1);
+    struct Case {
+        int skip, op, defaultPixel, gx, gy, step, gw, gh;
+    } cases[] = {
+        {0, 0, 0, 0, 0, 2 << 8, 12, 8},
+        {1, 0, 0, -5 << 8, -4 << 8, 3 << 8, 16, 12},
+        {0, 2, 0, 1 << 8, -1 << 8, 1 << 8, 30, 20},
+        {1, 2, 0, 3 << 7, 5 << 7, 384, 20, 14},
+        {0, 2, 1, 3 << 7, 5 << 7, 384, 20, 14},
+        {0, 4, 0, -1 << 8, 0, 2 << 8, 16, 10},
+        {1, 4, 1, 1 << 7, -3 << 7, 1 << 8, 30, 20},
+        {0, 1, 1, -1 << 8, 1 << 8, 2 << 8, 16, 10},
+        {0, 1, 0, 0, 0, 1 << 8, 30, 20},
+        {0, 3, 0, 1 << 8, -1 << 8, 1 << 8, 30, 20},
+        {1, 3, 1, -5 << 8, -4 << 8, 3 << 8, 16, 12},
+    };
+    for (const Case& c : cases) {
+        const int w = 29, h = 17;
+        const std::vector<int> gray(static_cast<std::size_t>(c.gw) * c.gh, 0);
+        Jb2TestStream stream;
+        stream.PageInfo(0, w, h);
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary({pattern.get()}));
+        stream.Segment(2, 22, {1}, 1,
+                       Jb2TestHalftoneRegion(w, h, 0, 0, 0, 0, c.skip, c.op, c.defaultPixel, c.gw, c.gh, c.gx, c.gy,
+                                             c.step, 0, gray, 1, 3, 3));
+        stream.End(3);
+        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
+        expected->Fill(c.defaultPixel);
+        for (int mg = 0; mg < c.gh; ++mg)
+            for (int ng = 0; ng < c.gw; ++ng)
+                expected->Combine(pattern.get(), (c.gx + ng * c.step) >> 8, (c.gy + mg * c.step) >> 8, c.op);
+        const std::string name = "halftone_one_pattern_op" + std::to_string(c.op) + "_skip" + std::to_string(c.skip) +
+                                 "_fill" + std::to_string(c.defaultPixel);
+        EXPECT_EQ(DecodeChecked(stream.Bytes(), name, c.defaultPixel == 0), Jb2TestRows(*expected)) << name;
+    }
+}
+
 // Patterns wider than the decoder's row margins: the first adaptive pixel (-HDPW, 0)
 // lies far to the left in the row being decoded.
 TEST(Jb2Halftone, WidePatterns) {

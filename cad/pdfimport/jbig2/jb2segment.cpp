@@ -97,7 +97,9 @@ int Cwjb2pageinfoseg::ReadData() {
     int height = m_pageheight == -1 ? (m_striping & 0x7FFF) : m_pageheight;
     m_pagebitmap.reset(Cwjb2bmp::Make(m_pagewidth, height, m_arith, m_huffman, m_mmr));
     if (m_pagebitmap == nullptr) return comerr_getno();
-    m_pagebitmap->Fill(m_pageflags.GetFlag(Cwjb2pageinfoflags::kDefaultPixel));
+    // The bitmap is made all 0: only a page of 1s is filled, so that a blank page's
+    // store is never written.
+    if (m_pageflags.GetFlag(Cwjb2pageinfoflags::kDefaultPixel) == 1) m_pagebitmap->Fill(1);
     return 0;
 }
 

@@ -115,6 +115,56 @@ TEST(Jb2Segments, PageBitmapHandedBack) {
     EXPECT_EQ(front.GetPageBitmap(1, nullptr), -11);
 }
 
+// A stream of one page of w by h pixels with these flags and nothing on it, decoded.
+void DecodeEmptyPage(int w, int h, int flags, Cwjbig2* front) {
+    Jb2TestStream stream;
+    stream.PageInfo(0, w, h, flags);
+    stream.End(1);
+    ASSERT_EQ(DecodeBytes(stream.Bytes(), front), 0);
+}
+
+// Blank rows are stepped over when the page is packed: rows that share a store byte with
+// a marked row (13 pixels a row), marks at both ends and far apart all come through.
+TEST(Jb2Segments, PackedPageKeepsEveryMarkedRowOfAMostlyBlankPage) {
+    Cwjbig2 front;
+    DecodeEmptyPage(13, 3000, 0x00, &front);
+    Cwjb2bmp* page = front.m_decoder.FindPageInfo(1)->m_pagebitmap.get();
+    const int marks[][2] = {{0, 0}, {12, 1}, {0, 2}, {5, 1500}, {12, 1500}, {0, 1501}, {12, 2999}};
+    for (const auto& m : marks) page->SetPixel(m[0], m[1], 1);
+    Cwbmp bitmap;
+    ASSERT_EQ(front.GetPageBitmap(1, &bitmap), 0);
+    int set = 0;
+    for (int y = 0; y < 3000; ++y)
+        for (int x = 0; x < 13; ++x) {
+            ASSERT_EQ(static_cast<int>(bitmap.GetPixelTopDown(x, y)), page->GetPixel(x, y)) << x << "," << y;
+            set += page->GetPixel(x, y);
+        }
+    EXPECT_EQ(set, 7);
+}
+
+// A page of 1s only is packed as one row copied: 13 pixels, rows of 4 bytes.
+TEST(Jb2Segments, PageOfOnesIsPackedWhole) {
+    Cwjbig2 front;
+    DecodeEmptyPage(13, 5, 0x04, &front);
+    Cwbmp bitmap;
+    ASSERT_EQ(front.GetPageBitmap(1, &bitmap), 0);
+    ASSERT_EQ(bitmap.GetBitsSize(), 20u);
+    std::vector<unsigned char> rows;
+    for (int y = 0; y < 5; ++y) rows.insert(rows.end(), {0xFF, 0xF8, 0, 0});
+    EXPECT_EQ(std::vector<unsigned char>(bitmap.GetBits(), bitmap.GetBits() + 20), rows);
+}
+
+// Rows added with the default pixel 1 start inside the last old byte (65 pixels) and end
+// inside the last new one (117): exactly their pixels are set, the old ones kept.
+TEST(Jb2Segments, ExtendedRowsHoldTheDefaultPixelBitForBit) {
+    std::unique_ptr<Cwjb2bmp> bitmap(Cwjb2bmp::Make(13, 5, nullptr, nullptr, nullptr));
+    bitmap->SetPixel(3, 4, 1);
+    ASSERT_EQ(bitmap->Extend(9, 1), 0);
+    for (int y = 0; y < 9; ++y)
+        for (int x = 0; x < 13; ++x)
+            EXPECT_EQ(bitmap->GetPixel(x, y), y >= 5 || (x == 3 && y == 4) ? 1 : 0) << x << "," << y;
+}
+
 // Sizes from the data are bounded before anything is allocated: a page beyond the largest
 // bitmap, a region larger than its page, MMR rows that the data cannot hold.
 TEST(Jb2Segments, SizesAreBounded) {

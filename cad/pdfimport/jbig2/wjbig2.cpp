@@ -18,10 +18,13 @@ int Cwjbig2::GetPageBitmap(int page, Cwbmp* bitmap) {
         return -23;
     }
     Cwjb2bmp* pageBitmap = info->m_pagebitmap.get();
-    const unsigned char* packed = pageBitmap->Pack(0);
-    if (packed == nullptr) return -23;
-    int result = bitmap->Create(1, pageBitmap->GetWidth(), pageBitmap->GetHeight(), 0, nullptr,
-                                static_cast<std::size_t>(pageBitmap->GetPackedSize()), packed);
+    // Packed straight into the bitmap's zeroed rows, which have the same stride.
+    int result = bitmap->Create(1, pageBitmap->GetWidth(), pageBitmap->GetHeight(), 0, nullptr, 0, nullptr);
     if (result < 0) return result;
+    if (bitmap->GetBitsSize() != static_cast<std::size_t>(pageBitmap->GetPackedSize())) {
+        comerr_set(-23, nullptr, __LINE__);
+        return -23;
+    }
+    pageBitmap->PackInto(bitmap->GetBits(), 0);
     return bitmap->SetMonoPalette();
 }

@@ -289,15 +289,14 @@ int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind) {
 
 int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxHeight) {
     if (bitmap == nullptr || bitmap->IsEmpty()) return 0;
-    std::unique_ptr<Cwbmp> source(new (std::nothrow) Cwbmp);
-    if (!source) return Fail(-201, __LINE__);
-    if (bitmap->GetWidth() < boxWidth && bitmap->GetHeight() < boxHeight) {
-        if (source->ResampleBilinear(*bitmap, static_cast<int>(boxWidth), static_cast<int>(boxHeight)) < 0)
-            source->Copy(*bitmap);
-    } else if (source->Copy(*bitmap) < 0) {
-        return Fail(-201, __LINE__);
-    }
-    const int W = source->GetWidth(), H = source->GetHeight();
+    // Pictures are sheared up to this many pixels (before and after); larger ones keep
+    // their form, and their size is known before any pixel is made.
+    constexpr long long kMaxShearPixels = 1ll << 26;
+    // A picture smaller than its box both ways is sheared at the box's size.
+    const bool enlarge = bitmap->GetWidth() < boxWidth && bitmap->GetHeight() < boxHeight;
+    if (enlarge && boxWidth * boxHeight > static_cast<double>(kMaxShearPixels)) return 0;
+    const int W = enlarge ? static_cast<int>(boxWidth) : bitmap->GetWidth();
+    const int H = enlarge ? static_cast<int>(boxHeight) : bitmap->GetHeight();
     double sx = 1.0 / W, sy = 1.0 / H;
     auto bounds = [&m](double w, double h, double* minX, double* minY, double* maxX, double* maxY) {
         const double xs[4] = {0, 0, w, w}, ys[4] = {0, h, h, 0};
@@ -316,8 +315,16 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     sx /= x1 - x0;
     sy /= y1 - y0;
     bounds(W * sx, H * sy, &x0, &y0, &x1, &y1);
+    if (!(x1 - x0 >= 1 && y1 - y0 >= 1 && (x1 - x0) * (y1 - y0) < 2.0 * kMaxShearPixels)) return 0;
     const int nw = static_cast<int>(x1 - x0), nh = static_cast<int>(y1 - y0);
-    if (nw < 1 || nh < 1 || static_cast<long long>(nw) * nh > (1ll << 26)) return 0;
+    if (static_cast<long long>(nw) * nh > kMaxShearPixels) return 0;
+    std::unique_ptr<Cwbmp> source(new (std::nothrow) Cwbmp);
+    if (!source) return Fail(-201, __LINE__);
+    if (enlarge) {
+        if (source->ResampleBilinear(*bitmap, W, H) < 0) return Fail(-201, __LINE__);
+    } else if (source->Copy(*bitmap) < 0) {
+        return Fail(-201, __LINE__);
+    }
     const int offX = static_cast<int>(-x0), offY = static_cast<int>(-y0);
     std::unique_ptr<Cwbmp> target(new (std::nothrow) Cwbmp);
     if (!target || target->Create(source->GetBitCount(), nw, nh, source->GetPaletteCount(), source->GetPalette(), 0,
@@ -325,8 +332,9 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
         return Fail(-201, __LINE__);
     const bool rgb = source->GetBitCount() == 24;
     const std::uint32_t white = rgb ? 0xFFFFFF : source->FindWhite();
-    for (int y = 0; y < nh; ++y)
-        for (int x = 0; x < nw; ++x) target->SetPixel(x, y, white);
+    // One white row, copied into the others.
+    for (int x = 0; x < nw; ++x) target->SetPixel(x, 0, white);
+    for (int y = 1; y < nh; ++y) std::memcpy(target->GetLine(y), target->GetLine(0), target->GetLineBytes());
     for (int i = 0; i < H; ++i) {
         int px = 0, py = 0;
         std::uint32_t previous = 0;
