@@ -64,19 +64,10 @@ bool Load(const std::string& path) {
 void BM_Document_LoadFromFile_vs_xmllint(benchmark::State& state) {
     const std::string path = MakeFile();
     vtbench::Side ours("ours"), peer("peer");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(
-            oursFirst, [&] { ours.Add(vtbench::RunOwnSide("load", path)); },
-            [&] { peer.Add(vtbench::RunMeasured({"/usr/bin/xmllint", "--noout", path})); });
-        oursFirst = !oursFirst;
-    }
+    vtbench::Race(
+        state, ours, peer, [&] { return vtbench::RunOwnSide("load", path); },
+        [&] { return vtbench::RunMeasured({"/usr/bin/xmllint", "--noout", path}); });
     std::remove(path.c_str());
-    if (!ours.ok || !peer.ok) {
-        state.SkipWithError(!ours.ok ? "the load failed" : "xmllint failed");
-        return;
-    }
-    vtbench::ReportPair(state, ours, peer);
 }
 
 const vtbench::OwnSide kLoad("load", Load);

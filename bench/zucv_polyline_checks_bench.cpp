@@ -80,16 +80,7 @@ void Race(benchmark::State& state, int repeats, long items, Ours&& ourTest, Geos
         });
     };
     vtbench::Side ours("ours"), geos("geos");
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(oursFirst, [&] { ours.Add(run(ourTest)); }, [&] { geos.Add(run(geosTest)); });
-        oursFirst = !oursFirst;
-    }
-    if (!ours.ok || !geos.ok) {
-        state.SkipWithError("a forked run failed");
-        return;
-    }
-    vtbench::ReportPair(state, ours, geos);
+    if (!vtbench::Race(state, ours, geos, [&] { return run(ourTest); }, [&] { return run(geosTest); })) return;
     state.counters["repeats"] = repeats;
     state.counters["items_per_second"] =
         ours.MeanSeconds() > 0 ? static_cast<double>(items) * repeats / ours.MeanSeconds() : 0;
