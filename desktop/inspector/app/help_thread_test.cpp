@@ -1,7 +1,6 @@
 #include "desktop/inspector/app/help_thread.h"
 
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -10,6 +9,8 @@
 #include <string>
 #include <thread>
 #include <vector>
+
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -23,13 +24,6 @@ bool PumpUntil(Condition Done) {
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
     }
     return Done();
-}
-
-double ProcessCpuSeconds() {
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec +
-           (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
 }
 
 class HelpThreadTest : public ::testing::Test {
@@ -71,9 +65,9 @@ TEST_F(HelpThreadTest, OtherKindsAndLongNames) {
 
 TEST_F(HelpThreadTest, WaitingUsesNoProcessorTime) {
     PumpUntil([] { return false; });  // the thread has settled into its wait
-    const double before = ProcessCpuSeconds();
+    const double before = platform::threads::ProcessorSeconds();
     std::this_thread::sleep_for(std::chrono::seconds(1));
-    EXPECT_LT(ProcessCpuSeconds() - before, 0.05);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.05);
     EXPECT_TRUE(IsHelpActive());
     StopHelpThread();
     EXPECT_FALSE(IsHelpActive());
