@@ -368,8 +368,9 @@ struct TreeBuilder {
         std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
         Node* node = NewNamed(type, name, nullptr, utf8Name);
-        // Comments and instructions cannot hold references: their characters stay "?".
-        SetValue(node, std::move(value), lost && type == NodeType::CData, View(content));
+        // Comments and instructions cannot hold references: what they lost stays "?" in
+        // CP932, and their UTF-8 is kept for a save in UTF-8.
+        SetValue(node, std::move(value), lost, View(content));
         parent->Append(node);
     }
 
@@ -982,12 +983,15 @@ struct TreeWriter {
             [&](char32_t code) { WriteReference(code, out); });
     }
 
-    // Comments and instructions kept no characters they lost: "?" in either save.
-    void Parted(const std::string& value, char first, char second) {
-        if (utf8)
-            WriteParted(DecodeCp932(value), first, second, out);
-        else
+    // A comment or an instruction: what it lost at loading is "?" in CP932 and stands as
+    // read in UTF-8.
+    void Parted(const Node& node, const std::string& value, char first, char second) {
+        if (!utf8) {
             WriteParted(value, first, second, out);
+            return;
+        }
+        const std::string* original = document.OriginalOf(node);
+        WriteParted(original ? *original : DecodeCp932(value), first, second, out);
     }
 
     void Write(const Node& node) {
@@ -1028,7 +1032,7 @@ struct TreeWriter {
             // the file: a blank parts them.
             case NodeType::Comment:
                 out += "<!--";
-                Parted(value, '-', '-');
+                Parted(node, value, '-', '-');
                 if (!value.empty() && value.back() == '-') out += ' ';
                 out += "-->";
                 break;
@@ -1049,7 +1053,7 @@ struct TreeWriter {
                 Name(node);
                 if (!value.empty()) {
                     out += ' ';
-                    Parted(value, '?', '>');
+                    Parted(node, value, '?', '>');
                 }
                 out += "?>";
                 break;

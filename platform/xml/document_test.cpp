@@ -674,6 +674,25 @@ TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
     EXPECT_EQ(doc.SaveToUtf8Text(), "");
 }
 
+// A document decoded as CP932 whose names hold a byte CP932 does not define saves in
+// UTF-8, and its comments and instructions stand there as read, as its names do: the
+// replacement character of such a byte and the private-use character of an undefined
+// code, which a load of that text keeps in turn.
+TEST(XmlSave, CommentsAndInstructionsSaveInUtf8AsRead) {
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(std::string(kDeclaration) +
+                                   "<a\x8F ><?p\x8F x\x85\x6E\x8F ?><!--c\x85\x6E\x8F --></a\x8F >"))
+        << doc.LastError().reason;
+    ASSERT_EQ(doc.SaveToText(), "");
+    const std::string saved = doc.SaveToUtf8Text();
+    EXPECT_NE(saved.find(Utf8(u8"<a\uFFFD><?p\uFFFD x\uE86A\uFFFD ?><!--c\uE86A\uFFFD --></a\uFFFD>")),
+              std::string::npos)
+        << saved;
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
+    EXPECT_EQ(again.SaveToUtf8Text(), saved);
+}
+
 // Inputs the fuzz target once failed on: what loads saves to a text that loads again
 // and saves to the same bytes.
 TEST(XmlSave, FuzzFindingsSaveStably) {
