@@ -194,13 +194,15 @@ TEST(XmlEncoding, UndefinedDoubleByteCodesKeepTheirBytes) {
 // same bytes again. A text that holds both an undefined code and a character without a
 // form saves each as it came.
 TEST(XmlEncoding, PrivateUseCharactersOfOtherSourcesAreNoUndefinedCodes) {
-    const std::string kept = "<a b=\"\xEE\xA1\xA1\">x\xEE\x9D\x98y<![CDATA[\xEE\xA1\xA1]]></a>";  // U+E861, U+E758
+    // U+E861 and U+E758, the characters of 85 65 and 81 AD.
+    const std::string kept = "<a b=\"\xEE\xA1\xA1\">x\xEE\x9D\x98y<![CDATA[\xEE\xA1\xA1]]></a>";
     Document utf8;
     ASSERT_TRUE(utf8.LoadFromMemory(kept));
     EXPECT_TRUE(utf8.LostCharacters());
     EXPECT_EQ(utf8.DocumentElement()->Text(), "x?y?");
     const std::string saved = utf8.SaveToText();
-    EXPECT_NE(saved.find("<a b=\"\x85\x65\">x\x81\xADy<![CDATA[\x85\x65]]></a>"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<a b=\"\x85\x65\">x\x81\xADy<![CDATA[\x85\x65]]></a>"), std::string::npos)
+        << saved;
     Document again;
     ASSERT_TRUE(again.LoadFromMemory(saved));
     EXPECT_FALSE(again.LostCharacters());
@@ -680,13 +682,15 @@ TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
 // code, which a load of that text keeps in turn.
 TEST(XmlSave, CommentsAndInstructionsSaveInUtf8AsRead) {
     Document doc;
-    ASSERT_TRUE(doc.LoadFromMemory(std::string(kDeclaration) +
-                                   "<a\x8F ><?p\x8F x\x85\x6E\x8F ?><!--c\x85\x6E\x8F --></a\x8F >"))
+    ASSERT_TRUE(
+        doc.LoadFromMemory(std::string(kDeclaration) +
+                           "<a\x8F ><?p\x8F x\x85\x6E\x8F ?><!--c\x85\x6E\x8F --></a\x8F >"))
         << doc.LastError().reason;
     ASSERT_EQ(doc.SaveToText(), "");
     const std::string saved = doc.SaveToUtf8Text();
-    EXPECT_NE(saved.find(Utf8(u8"<a\uFFFD><?p\uFFFD x\uE86A\uFFFD ?><!--c\uE86A\uFFFD --></a\uFFFD>")),
-              std::string::npos)
+    EXPECT_NE(
+        saved.find(Utf8(u8"<a\uFFFD><?p\uFFFD x\uE86A\uFFFD ?><!--c\uE86A\uFFFD --></a\uFFFD>")),
+        std::string::npos)
         << saved;
     Document again;
     ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
