@@ -368,8 +368,9 @@ struct TreeBuilder {
         std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
         Node* node = NewNamed(type, name, nullptr, utf8Name);
-        // Comments and instructions cannot hold references: their characters stay "?".
-        SetValue(node, std::move(value), lost && type == NodeType::CData, View(content));
+        // Comments and instructions cannot hold references: what they lost stays "?" in
+        // CP932, and their UTF-8 is kept for a save in UTF-8.
+        SetValue(node, std::move(value), lost, View(content));
         parent->Append(node);
     }
 
@@ -880,7 +881,9 @@ bool Utf8Char(std::string_view utf8, std::size_t i, std::size_t* length, char32_
 
 // Calls `mapped` with the CP932 of each run of characters that have a form and
 // `unmapped` with the code point of each well-formed character that has none; bytes of
-// no character stay in the runs, as the default character.
+// no character stay in the runs, as the default character. The private-use character of
+// an undefined code has its two bytes for a form, whatever document it came from: a
+// Shift_JIS document reads them, and a reference to the character too, as that code.
 template <class Mapped, class Unmapped>
 void SplitOnUnmapped(std::string_view utf8, Mapped mapped, Unmapped unmapped) {
     std::size_t runStart = 0;
@@ -888,14 +891,15 @@ void SplitOnUnmapped(std::string_view utf8, Mapped mapped, Unmapped unmapped) {
         std::size_t n = 1;
         char32_t code = 0;
         const bool wellFormed = Utf8Char(utf8, i, &n, &code);
-        if (wellFormed && code >= 0x80 && text::FromUtf8(utf8.substr(i, n)).usedDefault) {
-            if (i > runStart) mapped(text::FromUtf8(utf8.substr(runStart, i - runStart)).text);
+        if (wellFormed && code >= 0x80 && UndefinedCodeOf(code) == 0 &&
+            text::FromUtf8(utf8.substr(i, n)).usedDefault) {
+            if (i > runStart) mapped(EncodeCp932(utf8.substr(runStart, i - runStart)).text);
             unmapped(code);
             runStart = i + n;
         }
         i += n;
     }
-    if (utf8.size() > runStart) mapped(text::FromUtf8(utf8.substr(runStart)).text);
+    if (utf8.size() > runStart) mapped(EncodeCp932(utf8.substr(runStart)).text);
 }
 
 void WriteReference(char32_t code, std::string& out) {
@@ -946,18 +950,6 @@ struct TreeWriter {
             out += cp932;
     }
 
-    // What a value lost at loading, as a character reference; an undefined code of a
-    // document decoded as CP932 goes back as its bytes.
-    void Unmapped(char32_t code) {
-        const std::uint16_t kept = document.keepsUndefinedCodes_ ? UndefinedCodeOf(code) : 0;
-        if (kept == 0) {
-            WriteReference(code, out);
-            return;
-        }
-        out += static_cast<char>(kept >> 8);
-        out += static_cast<char>(kept & 0xFF);
-    }
-
     // A text or attribute value, with what it lost at loading as character references.
     void Value(const Node& node, bool attribute) {
         const std::string* original = document.OriginalOf(node);
@@ -971,7 +963,7 @@ struct TreeWriter {
         }
         SplitOnUnmapped(
             *original, [&](const std::string& run) { WriteEscaped(run, attribute, out); },
-            [&](char32_t code) { Unmapped(code); });
+            [&](char32_t code) { WriteReference(code, out); });
     }
 
     // A section cannot hold a reference: one that lost characters is closed before each
@@ -988,15 +980,18 @@ struct TreeWriter {
         }
         SplitOnUnmapped(
             *original, [&](const std::string& run) { WriteSection(run, out); },
-            [&](char32_t code) { Unmapped(code); });
+            [&](char32_t code) { WriteReference(code, out); });
     }
 
-    // Comments and instructions kept no characters they lost: "?" in either save.
-    void Parted(const std::string& value, char first, char second) {
-        if (utf8)
-            WriteParted(DecodeCp932(value), first, second, out);
-        else
+    // A comment or an instruction: what it lost at loading is "?" in CP932 and stands as
+    // read in UTF-8.
+    void Parted(const Node& node, const std::string& value, char first, char second) {
+        if (!utf8) {
             WriteParted(value, first, second, out);
+            return;
+        }
+        const std::string* original = document.OriginalOf(node);
+        WriteParted(original ? *original : DecodeCp932(value), first, second, out);
     }
 
     void Write(const Node& node) {
@@ -1037,7 +1032,7 @@ struct TreeWriter {
             // the file: a blank parts them.
             case NodeType::Comment:
                 out += "<!--";
-                Parted(value, '-', '-');
+                Parted(node, value, '-', '-');
                 if (!value.empty() && value.back() == '-') out += ' ';
                 out += "-->";
                 break;
@@ -1058,7 +1053,7 @@ struct TreeWriter {
                 Name(node);
                 if (!value.empty()) {
                     out += ' ';
-                    Parted(value, '?', '>');
+                    Parted(node, value, '?', '>');
                 }
                 out += "?>";
                 break;

@@ -179,16 +179,18 @@ public:
     // LF. Markup characters in texts and attribute values are escaped, and so are the line
     // ends and tabs that loading would not give back as they are; nothing is indented.
     // Characters without a CP932 form that a text or value kept from loading are written
-    // as character references. Empty when an element, attribute or instruction name is
-    // not an XML name (one that lost a character at loading, or one a caller gave), or
-    // when the document type declaration lost a character: such a document cannot be
-    // written as XML.
+    // as character references; the private-use character of an undefined code, from a
+    // UTF-8 document too, as the code's two bytes, which read back as that character.
+    // Empty when an element, attribute or instruction name is not an XML name (one that
+    // lost a character at loading, or one a caller gave), or when the document type
+    // declaration lost a character: such a document cannot be written as XML.
     std::string SaveToText() const;
     // The document as saved in UTF-8, with the declaration encoding="UTF-8": what loading
-    // read (names, values, texts and the document type declaration) stands as it was
-    // read, characters without a CP932 form included, and what callers set is its CP932
-    // in UTF-8. For a document that SaveToText cannot write because a name it loaded has
-    // no CP932 form; empty when a name a caller gave is not an XML name.
+    // read (names, values, texts, comments, instructions and the document type
+    // declaration) stands as it was read, characters without a CP932 form included, and
+    // what callers set is its CP932 in UTF-8. For a document that SaveToText cannot write
+    // because a name it loaded has no CP932 form; empty when a name a caller gave is not
+    // an XML name.
     std::string SaveToUtf8Text() const;
     // Writes SaveToText to the file through a temporary file and a rename, so that a
     // failed save leaves the old file; InvalidParameter, the file untouched, when the

@@ -188,14 +188,29 @@ TEST(XmlEncoding, UndefinedDoubleByteCodesKeepTheirBytes) {
 }
 
 // Only a document decoded as CP932 has undefined codes: a private-use character of a
-// UTF-8 document has no CP932 form and is saved as a reference. A text that holds both
-// an undefined code and a character without a form saves each as it came.
+// UTF-8 document reads as "?". A Shift_JIS document reads the code's two bytes and a
+// reference to the character alike, as the code, so a Shift_JIS save writes the bytes,
+// in texts, values and sections: the character comes back as itself and saves to the
+// same bytes again. A text that holds both an undefined code and a character without a
+// form saves each as it came.
 TEST(XmlEncoding, PrivateUseCharactersOfOtherSourcesAreNoUndefinedCodes) {
+    // U+E861 and U+E758, the characters of 85 65 and 81 AD.
+    const std::string kept = "<a b=\"\xEE\xA1\xA1\">x\xEE\x9D\x98y<![CDATA[\xEE\xA1\xA1]]></a>";
     Document utf8;
-    ASSERT_TRUE(utf8.LoadFromMemory("<a>x\xEE\x9D\x98y</a>"));  // U+E758
+    ASSERT_TRUE(utf8.LoadFromMemory(kept));
     EXPECT_TRUE(utf8.LostCharacters());
-    EXPECT_EQ(utf8.DocumentElement()->Text(), "x?y");
-    EXPECT_NE(utf8.SaveToText().find("<a>x&#xE758;y</a>"), std::string::npos);
+    EXPECT_EQ(utf8.DocumentElement()->Text(), "x?y?");
+    const std::string saved = utf8.SaveToText();
+    EXPECT_NE(saved.find("<a b=\"\x85\x65\">x\x81\xADy<![CDATA[\x85\x65]]></a>"), std::string::npos)
+        << saved;
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved));
+    EXPECT_FALSE(again.LostCharacters());
+    EXPECT_EQ(again.SaveToText(), saved);
+    EXPECT_NE(again.SaveToUtf8Text().find(kept), std::string::npos);
+    Document reference;
+    ASSERT_TRUE(reference.LoadFromMemory(std::string(kDeclaration) + "<a>&#xE861;</a>"));
+    EXPECT_EQ(reference.DocumentElement()->Text(), "\x85\x65");
 
     Document sjis;
     ASSERT_TRUE(sjis.LoadFromMemory(std::string(kDeclaration) + "<a>\x85\x40&#x1F600;\x85\x40</a>"));
@@ -659,6 +674,27 @@ TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
     EXPECT_NE(doc.SaveToUtf8Text().find(Utf8(u8"<n\u4E02><m>1</m><m>表</m></n\u4E02>")), std::string::npos);
     doc.DocumentElement()->AddChild("a b");
     EXPECT_EQ(doc.SaveToUtf8Text(), "");
+}
+
+// A document decoded as CP932 whose names hold a byte CP932 does not define saves in
+// UTF-8, and its comments and instructions stand there as read, as its names do: the
+// replacement character of such a byte and the private-use character of an undefined
+// code, which a load of that text keeps in turn.
+TEST(XmlSave, CommentsAndInstructionsSaveInUtf8AsRead) {
+    Document doc;
+    ASSERT_TRUE(
+        doc.LoadFromMemory(std::string(kDeclaration) +
+                           "<a\x8F ><?p\x8F x\x85\x6E\x8F ?><!--c\x85\x6E\x8F --></a\x8F >"))
+        << doc.LastError().reason;
+    ASSERT_EQ(doc.SaveToText(), "");
+    const std::string saved = doc.SaveToUtf8Text();
+    EXPECT_NE(
+        saved.find(Utf8(u8"<a\uFFFD><?p\uFFFD x\uE86A\uFFFD ?><!--c\uE86A\uFFFD --></a\uFFFD>")),
+        std::string::npos)
+        << saved;
+    Document again;
+    ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
+    EXPECT_EQ(again.SaveToUtf8Text(), saved);
 }
 
 // Inputs the fuzz target once failed on: what loads saves to a text that loads again
