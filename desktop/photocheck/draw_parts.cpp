@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 
 #include "desktop/common/graphics/drawing_graphics.h"
@@ -19,6 +20,12 @@ constexpr double kHalfPi = std::numbers::pi / 2;
 
 COLORREF ReadColour(const std::string& Line, int Column) {
     return static_cast<COLORREF>(ReadN5(Line, Column));
+}
+
+// A font height read as its size: the least number has no positive form and is held to
+// the greatest.
+int FontHeightOf(std::int32_t Size) {
+    return Size == INT32_MIN ? -INT32_MAX : -std::abs(Size);
 }
 
 bool IsTextCode(char Code) { return Code == 'T' || Code == 'U' || Code == 't' || Code == 'N'; }
@@ -167,7 +174,7 @@ void TDrawParts::ApplyAttributes(const std::string& Line) {
     case 't':
         TextAngle = ReadN5(Line, 2) / 10000.0;
         TextFlags = ReadHexDigit(Line, 7) * 16 + ReadHexDigit(Line, 8);
-        Font.Height = -std::abs(ReadN5(Line, 9));
+        Font.Height = FontHeightOf(ReadN5(Line, 9));
         Font.Color = ReadColour(Line, 14);
         FCanvas->TextHeight = Font.Height;
         FCanvas->UpdateFontHeight();
@@ -176,7 +183,7 @@ void TDrawParts::ApplyAttributes(const std::string& Line) {
         FCanvas->TextBack = vcl::clNone;
         return;
     case 'N':
-        Font.Height = -std::abs(ReadN5(Line, 2));
+        Font.Height = FontHeightOf(ReadN5(Line, 2));
         Font.Color = ReadColour(Line, 7);
         FCanvas->TextHeight = Font.Height;
         FCanvas->UpdateFontHeight();
