@@ -97,23 +97,57 @@ std::uint64_t BitsAt(const unsigned char* store, std::int64_t at) {
     return (word >> shift) | (static_cast<std::uint64_t>(store[(at >> 3) + 8]) << (63 - shift) << 1);
 }
 
-// Pixels from bit `at` of a store of `size` bytes become (pixel & ~clear) ^ flip, for the
-// bits of clear and flip (no more than 57, and inside the store).
-void ApplyBits(unsigned char* store, std::size_t size, std::int64_t at, std::uint64_t clear, std::uint64_t flip) {
+// The `bits` pixels from bit `at` of a store of `size` bytes become (pixel & ~clear) ^ flip
+// (at most 57, inside the store). A piece within two bytes is written by bytes: the next
+// cell's piece often starts in the same byte, and a word written there would stall its read.
+void ApplyBits(unsigned char* store, std::size_t size, std::int64_t at, std::int64_t bits, std::uint64_t clear,
+               std::uint64_t flip) {
     const std::size_t byte = static_cast<std::size_t>(at >> 3);
     const int shift = static_cast<int>(at & 7);
     clear <<= shift;
     flip <<= shift;
-    if (byte + 8 <= size) {
+    const std::size_t touched = static_cast<std::size_t>((shift + bits + 7) >> 3);
+    if (touched > 2 && byte + 8 <= size) {
         std::uint64_t word;
         std::memcpy(&word, store + byte, 8);
         word = (word & ~clear) ^ flip;
         std::memcpy(store + byte, &word, 8);
         return;
     }
-    for (std::size_t k = 0; byte + k < size && k < 8; ++k) {
+    for (std::size_t k = 0; k < touched && byte + k < size; ++k) {
         const unsigned c = static_cast<unsigned>(clear >> (8 * k)) & 0xFF, f = static_cast<unsigned>(flip >> (8 * k)) & 0xFF;
         store[byte + k] = static_cast<unsigned char>((store[byte + k] & ~c) ^ f);
+    }
+}
+
+// The w pixels of a row (words of pixels, one word more than they fill) applied from bit
+// `at` of a store of `size` bytes as (pixel & ~clear) ^ flip, where clear and flip are the
+// row's pixels or 0: a word of the store at a time.
+void ApplyRow(unsigned char* store, std::size_t size, std::int64_t at, std::int64_t w, const std::uint64_t* row,
+              bool clear, bool flip) {
+    // The row's 64 pixels from pixel t, t > -64; those before pixel 0 are 0.
+    auto rowBits = [row](std::int64_t t) -> std::uint64_t {
+        if (t < 0) return row[0] << -t;
+        const std::size_t k = static_cast<std::size_t>(t >> 6);
+        const int shift = static_cast<int>(t & 63);
+        return (row[k] >> shift) | (row[k + 1] << (63 - shift) << 1);
+    };
+    for (std::int64_t q = at >> 6; q <= (at + w - 1) >> 6; ++q) {
+        const std::int64_t t = 64 * q - at;
+        const std::int64_t from = std::max<std::int64_t>(0, -t), to = std::min<std::int64_t>(64, w - t);
+        const std::uint64_t v = rowBits(t) & (LowBits(to) & ~LowBits(from));
+        if (v == 0) continue;
+        const std::uint64_t c = clear ? v : 0, f = flip ? v : 0;
+        const std::size_t byte = static_cast<std::size_t>(q) * 8;
+        if (byte + 8 <= size) {
+            std::uint64_t word;
+            std::memcpy(&word, store + byte, 8);
+            word = (word & ~c) ^ f;
+            std::memcpy(store + byte, &word, 8);
+        } else {
+            for (std::size_t k = 0; byte + k < size; ++k)
+                store[byte + k] = static_cast<unsigned char>((store[byte + k] & ~(c >> (8 * k))) ^ (f >> (8 * k)));
+        }
     }
 }
 
@@ -147,7 +181,25 @@ void DrawCells(Cwjb2bmp* region, unsigned char* store, std::size_t size, const C
                int op, std::int64_t bandRows) {
     const std::int64_t w = region->GetWidth(), h = region->GetHeight();
     const int pw = pattern.GetWidth(), ph = pattern.GetHeight();
+    // What each piece of 56 pixels of a pattern row clears and flips under the operator;
+    // a cell cut by the region's left or right edge shifts and cuts it.
+    const std::int64_t pieces = (pw + 55) / 56;
+    std::vector<std::uint64_t> clears(static_cast<std::size_t>(pieces * ph)), flips(clears.size());
     const Jb2PaddedRows rows(pattern, false);
+    for (int j = 0; j < ph; ++j)
+        for (std::int64_t piece = 0; piece < pieces; ++piece) {
+            const std::uint64_t box = LowBits(std::min<std::int64_t>(56, pw - piece * 56));
+            const std::uint64_t s = BitsAt(rows.Row(j), piece * 56) & box;
+            std::uint64_t& clear = clears[static_cast<std::size_t>(j * pieces + piece)];
+            std::uint64_t& flip = flips[static_cast<std::size_t>(j * pieces + piece)];
+            switch (op) {
+                case 0: clear = flip = s; break;
+                case 1: clear = box & ~s, flip = 0; break;
+                case 2: clear = 0, flip = s; break;
+                case 3: clear = 0, flip = box & ~s; break;
+                default: clear = box, flip = s; break;
+            }
+        }
     const bool idempotent = op == 0 || op == 1 || op == 4;
     ForEachBand(h, bandRows, [&](std::int64_t y0, std::int64_t y1) {
         ForEachGridRowIn(grid, -(pw - 1), y0 - (ph - 1), w - 1, y1 - 1, [&](std::int64_t vx, std::int64_t vy, std::int64_t n) {
@@ -158,20 +210,17 @@ void DrawCells(Cwjb2bmp* region, unsigned char* store, std::size_t size, const C
                 lastX = x, lastY = y;
                 const std::int64_t i0 = std::max<std::int64_t>(0, -x), i1 = std::min<std::int64_t>(pw, w - x);
                 const std::int64_t j0 = std::max<std::int64_t>(0, y0 - y), j1 = std::min<std::int64_t>(ph, y1 - y);
-                for (std::int64_t j = j0; j < j1; ++j)
-                    for (std::int64_t i = i0; i < i1; i += 56) {
-                        const std::uint64_t box = LowBits(std::min<std::int64_t>(56, i1 - i));
-                        const std::uint64_t s = BitsAt(rows.Row(static_cast<int>(j)), i) & box;
-                        std::uint64_t clear = 0, flip = 0;
-                        switch (op) {
-                            case 0: clear = flip = s; break;
-                            case 1: clear = box & ~s; break;
-                            case 2: flip = s; break;
-                            case 3: flip = box & ~s; break;
-                            default: clear = box, flip = s; break;
-                        }
-                        ApplyBits(store, size, (y + j) * w + x + i, clear, flip);
+                for (std::int64_t i = i0, bits = 0; i < i1; i += bits) {
+                    const std::int64_t piece = i / 56;
+                    const int shift = static_cast<int>(i % 56);
+                    bits = std::min<std::int64_t>(56 - shift, i1 - i);
+                    std::int64_t at = (y + j0) * w + x + i;
+                    for (std::int64_t j = j0; j < j1; ++j, at += w) {
+                        const std::size_t k = static_cast<std::size_t>(j * pieces + piece);
+                        ApplyBits(store, size, at, bits, (clears[k] >> shift) & LowBits(bits),
+                                  (flips[k] >> shift) & LowBits(bits));
                     }
+                }
             }
         });
     });
@@ -197,7 +246,7 @@ int LayMask(Cwjb2bmp* region, unsigned char* store, std::size_t size, const std:
     unsigned char* bits = mask.data();
     const bool flips = op == 2 || op == 3;
     const std::size_t words = static_cast<std::size_t>((w + 63) / 64);
-    std::vector<std::uint64_t> row(words + 1, 0);
+    std::vector<std::uint64_t> row(words + 2, 0);
     ForEachBand(h, bandRows, [&](std::int64_t y0, std::int64_t y1) {
         const std::int64_t top = y0 - (ph - 1);
         if (y0 > 0) std::memset(bits, 0, maskBytes);
@@ -224,14 +273,7 @@ int LayMask(Cwjb2bmp* region, unsigned char* store, std::size_t size, const std:
                 else
                     for (std::size_t k = 0; k < words; ++k) row[k] |= BitsAt(bits, from + 64 * static_cast<std::int64_t>(k));
             }
-            for (std::int64_t x = 0; x < w; x += 56) {
-                const std::size_t k = static_cast<std::size_t>(x >> 6);
-                const int shift = static_cast<int>(x & 63);
-                const std::uint64_t v = ((row[k] >> shift) | (row[k + 1] << (63 - shift) << 1)) &
-                                        LowBits(std::min<std::int64_t>(56, w - x));
-                if (v == 0) continue;
-                ApplyBits(store, size, y * w + x, flips ? 0 : v, op == 1 ? 0 : v);
-            }
+            ApplyRow(store, size, y * w, w, row.data(), !flips, op != 1);
         }
     });
     return 0;
