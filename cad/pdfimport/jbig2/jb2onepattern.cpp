@@ -54,9 +54,10 @@ std::pair<std::int64_t, std::int64_t> GridRowsIn(const Jb2Grid& g, std::int64_t 
     return {std::max<std::int64_t>(0, CeilDiv(fmin, d)), std::min(g.gh - 1, FloorDiv(fmax, d))};
 }
 
-// Calls row(vx, vy, n) in the grid's order for every grid row with cells whose origins lie
-// in [x0, x1] x [y0, y1]: n such cells in a run, the first at (vx, vy) in 1/256 pixel, the
-// next ones (sx, -sy) apart. Returns the grid rows looked at.
+// Calls row(vx, vy, n, index) in the grid's order for every grid row with cells whose
+// origins lie in [x0, x1] x [y0, y1]: n such cells in a run, the first at (vx, vy) in 1/256
+// pixel and at mg * gw + ng in the grid's order, the next ones (sx, -sy) apart. Returns the
+// grid rows looked at.
 template <typename Row>
 std::int64_t ForEachGridRowIn(const Jb2Grid& g, std::int64_t x0, std::int64_t y0, std::int64_t x1, std::int64_t y1,
                               Row row) {
@@ -68,7 +69,7 @@ std::int64_t ForEachGridRowIn(const Jb2Grid& g, std::int64_t x0, std::int64_t y0
         std::int64_t first = 0, last = g.gw - 1;
         ClipSteps(ax, g.sx, lx, ux, &first, &last);
         ClipSteps(ay, -g.sy, ly, uy, &first, &last);
-        if (first <= last) row(ax + first * g.sx, ay - first * g.sy, last - first + 1);
+        if (first <= last) row(ax + first * g.sx, ay - first * g.sy, last - first + 1, mg * g.gw + first);
     }
     return std::max<std::int64_t>(0, mgLast - mgFirst + 1);
 }
@@ -120,13 +121,14 @@ void ApplyBits(unsigned char* store, std::size_t size, std::int64_t at, std::int
     }
 }
 
-// The w pixels of a row (words of pixels, one word more than they fill) applied from bit
-// `at` of a store of `size` bytes as (pixel & ~clear) ^ flip, where clear and flip are the
-// row's pixels or 0: a word of the store at a time.
-void ApplyRow(unsigned char* store, std::size_t size, std::int64_t at, std::int64_t w, const std::uint64_t* row,
-              bool clear, bool flip) {
+// The w pixels from bit `at` of a store of `size` bytes become (pixel & ~clear) ^ flip, for
+// rows of words of pixels (one word more than they fill; null for none): a word of the
+// store at a time.
+void ApplyRow(unsigned char* store, std::size_t size, std::int64_t at, std::int64_t w, const std::uint64_t* clearRow,
+              const std::uint64_t* flipRow) {
     // The row's 64 pixels from pixel t, t > -64; those before pixel 0 are 0.
-    auto rowBits = [row](std::int64_t t) -> std::uint64_t {
+    auto rowBits = [](const std::uint64_t* row, std::int64_t t) -> std::uint64_t {
+        if (row == nullptr) return 0;
         if (t < 0) return row[0] << -t;
         const std::size_t k = static_cast<std::size_t>(t >> 6);
         const int shift = static_cast<int>(t & 63);
@@ -135,9 +137,9 @@ void ApplyRow(unsigned char* store, std::size_t size, std::int64_t at, std::int6
     for (std::int64_t q = at >> 6; q <= (at + w - 1) >> 6; ++q) {
         const std::int64_t t = 64 * q - at;
         const std::int64_t from = std::max<std::int64_t>(0, -t), to = std::min<std::int64_t>(64, w - t);
-        const std::uint64_t v = rowBits(t) & (LowBits(to) & ~LowBits(from));
-        if (v == 0) continue;
-        const std::uint64_t c = clear ? v : 0, f = flip ? v : 0;
+        const std::uint64_t inside = LowBits(to) & ~LowBits(from);
+        const std::uint64_t c = rowBits(clearRow, t) & inside, f = rowBits(flipRow, t) & inside;
+        if ((c | f) == 0) continue;
         const std::size_t byte = static_cast<std::size_t>(q) * 8;
         if (byte + 8 <= size) {
             std::uint64_t word;
@@ -202,7 +204,7 @@ void DrawCells(Cwjb2bmp* region, unsigned char* store, std::size_t size, const C
         }
     const bool idempotent = op == 0 || op == 1 || op == 4;
     ForEachBand(h, bandRows, [&](std::int64_t y0, std::int64_t y1) {
-        ForEachGridRowIn(grid, -(pw - 1), y0 - (ph - 1), w - 1, y1 - 1, [&](std::int64_t vx, std::int64_t vy, std::int64_t n) {
+        ForEachGridRowIn(grid, -(pw - 1), y0 - (ph - 1), w - 1, y1 - 1, [&](std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t) {
             std::int64_t lastX = INT64_MIN, lastY = INT64_MIN;
             for (; n > 0; --n, vx += grid.sx, vy -= grid.sy) {
                 const std::int64_t x = vx >> 8, y = vy >> 8;
@@ -251,7 +253,7 @@ int LayMask(Cwjb2bmp* region, unsigned char* store, std::size_t size, const std:
         const std::int64_t top = y0 - (ph - 1);
         if (y0 > 0) std::memset(bits, 0, maskBytes);
         const std::int64_t sx = grid.sx, sy = grid.sy, left = pw - 1;
-        ForEachGridRowIn(grid, -left, top, w - 1, y1 - 1, [=](std::int64_t vx, std::int64_t vy, std::int64_t n) {
+        ForEachGridRowIn(grid, -left, top, w - 1, y1 - 1, [=](std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t) {
             auto cells = [&](auto mark) {
                 for (; n > 0; --n, vx += sx, vy -= sy) {
                     const std::int64_t at = ((vy >> 8) - top) * maskWidth + (vx >> 8) + left;
@@ -273,10 +275,94 @@ int LayMask(Cwjb2bmp* region, unsigned char* store, std::size_t size, const std:
                 else
                     for (std::size_t k = 0; k < words; ++k) row[k] |= BitsAt(bits, from + 64 * static_cast<std::int64_t>(k));
             }
-            ApplyRow(store, size, y * w, w, row.data(), !flips, op != 1);
+            ApplyRow(store, size, y * w, w, flips ? nullptr : row.data(), op == 1 ? nullptr : row.data());
         }
     });
     return 0;
+}
+
+// out[i] = the largest of the `width` values in[i .. i + k - 1] for i in [0, n - k], where
+// each of the n values is a row of `width` (1 for plain values): the running maxima within
+// blocks of k, from each block's start and from its end, meet in every window.
+void WindowMax(const std::uint64_t* in, std::int64_t n, std::int64_t k, std::int64_t width, std::uint64_t* out,
+               std::vector<std::uint64_t>& fromStart, std::vector<std::uint64_t>& fromEnd) {
+    const std::size_t stride = static_cast<std::size_t>(width);
+    if (k <= 8) {
+        // A short window is taken whole.
+        const std::size_t count = static_cast<std::size_t>(n - k + 1) * stride;
+        std::copy(in, in + count, out);
+        for (std::int64_t d = 1; d < k; ++d) {
+            const std::uint64_t* from = in + static_cast<std::size_t>(d) * stride;
+            for (std::size_t c = 0; c < count; ++c) out[c] = std::max(out[c], from[c]);
+        }
+        return;
+    }
+    fromStart.resize(static_cast<std::size_t>(n) * stride);
+    fromEnd.resize(static_cast<std::size_t>(n) * stride);
+    auto at = [stride](std::int64_t i) { return static_cast<std::size_t>(i) * stride; };
+    for (std::int64_t b = 0; b < n; b += k) {
+        const std::int64_t e = std::min(n, b + k);
+        std::copy(in + at(b), in + at(b) + stride, fromStart.begin() + static_cast<std::ptrdiff_t>(at(b)));
+        for (std::int64_t i = b + 1; i < e; ++i)
+            for (std::size_t c = 0; c < stride; ++c) fromStart[at(i) + c] = std::max(fromStart[at(i - 1) + c], in[at(i) + c]);
+        std::copy(in + at(e - 1), in + at(e - 1) + stride, fromEnd.begin() + static_cast<std::ptrdiff_t>(at(e - 1)));
+        for (std::int64_t i = e - 2; i >= b; --i)
+            for (std::size_t c = 0; c < stride; ++c) fromEnd[at(i) + c] = std::max(fromEnd[at(i + 1) + c], in[at(i) + c]);
+    }
+    for (std::int64_t i = 0; i + k <= n; ++i)
+        for (std::size_t c = 0; c < stride; ++c) out[at(i) + c] = std::max(fromEnd[at(i) + c], fromStart[at(i + k - 1) + c]);
+}
+
+// REPLACE by the last cell over each pixel, a tile of the region at a time: every origin of
+// the tile's reach holds its last cell's place in the grid's order (above 16 bits that keep
+// the origin's x and y modulo 256), the largest in each pixel's window of origins is its
+// last cell, and the pixel takes that cell's pattern pixel.
+void DrawLastCells(unsigned char* store, std::size_t size, std::int64_t w, std::int64_t h, const Cwjb2bmp& pattern,
+                   const Jb2Grid& grid, std::int64_t side) {
+    const int pw = pattern.GetWidth(), ph = pattern.GetHeight();
+    const Jb2PaddedRows rows(pattern, false);
+    std::vector<std::uint64_t> origins, across, last, fromStart, fromEnd;
+    const std::size_t words = static_cast<std::size_t>((side + 63) / 64) + 2;
+    std::vector<std::uint64_t> covered(words), value(words);
+    for (std::int64_t y0 = 0; y0 < h; y0 += side)
+        for (std::int64_t x0 = 0; x0 < w; x0 += side) {
+            const std::int64_t tw = std::min(side, w - x0), th = std::min(side, h - y0);
+            const std::int64_t left = x0 - (pw - 1), top = y0 - (ph - 1);
+            const std::int64_t ow = tw + pw - 1, oh = th + ph - 1;
+            origins.assign(static_cast<std::size_t>(ow * oh), 0);
+            const std::int64_t sx = grid.sx, sy = grid.sy;
+            std::uint64_t* const at = origins.data();
+            const std::int64_t base = top * ow + left;
+            ForEachGridRowIn(grid, left, top, x0 + tw - 1, y0 + th - 1,
+                             [=](std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t index) {
+                                 for (; n > 0; --n, vx += sx, vy -= sy, ++index) {
+                                     const std::int64_t x = vx >> 8, y = vy >> 8;
+                                     at[y * ow + x - base] = static_cast<std::uint64_t>(index + 1) << 16 |
+                                                      static_cast<std::uint64_t>(x & 255) << 8 |
+                                                      static_cast<std::uint64_t>(y & 255);
+                                 }
+                             });
+            across.resize(static_cast<std::size_t>(oh * tw));
+            for (std::int64_t r = 0; r < oh; ++r)
+                WindowMax(origins.data() + r * ow, ow, pw, 1, across.data() + r * tw, fromStart, fromEnd);
+            last.resize(static_cast<std::size_t>(th * tw));
+            WindowMax(across.data(), oh, ph, tw, last.data(), fromStart, fromEnd);
+            for (std::int64_t t = 0; t < th; ++t) {
+                std::fill(covered.begin(), covered.end(), 0);
+                std::fill(value.begin(), value.end(), 0);
+                const std::uint64_t* cells = last.data() + t * tw;
+                for (std::int64_t c = 0; c < tw; ++c) {
+                    const std::uint64_t v = cells[c];
+                    if (v == 0) continue;
+                    const std::int64_t i = (x0 + c - static_cast<std::int64_t>((v >> 8) & 255)) & 255;
+                    const std::int64_t j = (y0 + t - static_cast<std::int64_t>(v & 255)) & 255;
+                    const std::uint64_t on = (rows.Row(static_cast<int>(j))[i >> 3] >> (i & 7)) & 1;
+                    covered[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
+                    value[static_cast<std::size_t>(c >> 6)] |= on << (c & 63);
+                }
+                ApplyRow(store, size, (y0 + t) * w + x0, tw, covered.data(), value.data());
+            }
+        }
 }
 
 }  // namespace
@@ -290,7 +376,7 @@ int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& 
     const std::size_t size = region->PixelByteCount();
     std::int64_t cells = 0;
     const std::int64_t regionRows = ForEachGridRowIn(grid, -(pw - 1), -(ph - 1), w - 1, h - 1,
-                                                     [&](std::int64_t, std::int64_t, std::int64_t n) { cells += n; });
+                                                     [&](std::int64_t, std::int64_t, std::int64_t n, std::int64_t) { cells += n; });
     if (op != 4 && way != Jb2OnePatternWay::kCells) {
         const bool complement = op == 1 || op == 3;
         std::vector<std::pair<int, int>> pixels;
@@ -311,6 +397,22 @@ int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& 
         const bool maskFits = maskBits <= 2 * w * h + (std::int64_t{1} << 24);
         if (way == Jb2OnePatternWay::kMask || (way == Jb2OnePatternWay::kCheaper && maskFits && maskCost < cellCost))
             return LayMask(region, store, size, pixels, pw, ph, grid, op, bandRows);
+    }
+    if (op == 4 && way != Jb2OnePatternWay::kCells) {
+        // Tiles of about bandBits / 16 pixels; each looks at its reach of origins and at
+        // the grid rows that cross it.
+        std::int64_t side = 8;
+        while (side < 256 && side * side * 64 <= bandBits) side *= 2;
+        const std::int64_t tiles = ((w + side - 1) / side) * ((h + side - 1) / side);
+        const auto [first, last] = GridRowsIn(grid, -(pw - 1) * 256, -(ph - 1) * 256, side * 256 - 1, side * 256 - 1);
+        const std::int64_t perTile = std::min(grid.gh, std::max<std::int64_t>(0, last - first + 1) + 1);
+        const std::int64_t tileCost =
+            tiles * ((std::min(side, w) + pw - 1) * (std::min(side, h) + ph - 1) * 12 + perTile * 40) + cells * 8;
+        const std::int64_t cellCost = cells * (40 + ph * ((pw + 55) / 56) * 25);
+        if (way == Jb2OnePatternWay::kLastCell || (way == Jb2OnePatternWay::kCheaper && tileCost < cellCost)) {
+            DrawLastCells(store, size, w, h, pattern, grid, side);
+            return 0;
+        }
     }
     DrawCells(region, store, size, pattern, grid, op, BandRows(grid, w, h, pw, ph, bandBits / w, cells, regionRows));
     return 0;

@@ -19,12 +19,14 @@ struct Jb2Grid {
 };
 
 // kCheaper takes whichever way costs less; the tests hold each way to the same pixels.
-// REPLACE (the last cell over a pixel gives it) always draws the cells.
-enum class Jb2OnePatternWay { kCheaper, kCells, kMask };
+// kMask serves OR, AND, XOR and XNOR; kLastCell serves REPLACE (the last cell over a pixel
+// gives it), finding each pixel's last cell among the origins that reach it. Either, asked
+// for another operator, draws the cells.
+enum class Jb2OnePatternWay { kCheaper, kCells, kMask, kLastCell };
 
 // Draws the pattern at every cell in the grid's order under the operator (OR 0, AND 1,
 // XOR 2, XNOR 3, REPLACE 4), with the pixels that combining each cell in turn gives. Rows
-// are drawn in bands of about bandBits pixels. 0, or -201 (recorded) when the memory
+// are drawn in bands of about bandBits pixels, REPLACE's tiles have about bandBits / 64. 0, or -201 (recorded) when the memory
 // cannot be had.
 int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& grid, int op,
                       Jb2OnePatternWay way = Jb2OnePatternWay::kCheaper, std::int64_t bandBits = std::int64_t{1} << 20);

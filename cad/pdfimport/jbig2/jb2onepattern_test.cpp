@@ -26,9 +26,11 @@ TEST(Jb2OnePattern, EveryWayGivesTheCellsOwnDrawing) {
     // Wider than a 56-pixel piece and than a word.
     std::unique_ptr<Cwjb2bmp> wide(Cwjb2bmp::Make(70, 5, nullptr, nullptr, nullptr));
     Jb2TestPicture(wide.get(), 7u);
+    std::unique_ptr<Cwjb2bmp> tall(Cwjb2bmp::Make(2, 12, nullptr, nullptr, nullptr));
+    Jb2TestPicture(tall.get(), 5u);
     std::unique_ptr<Cwjb2bmp> dot(Cwjb2bmp::Make(1, 1, nullptr, nullptr, nullptr));
     dot->Fill(1);
-    const Cwjb2bmp* patterns[] = {small.get(), wide.get(), dot.get()};
+    const Cwjb2bmp* patterns[] = {small.get(), wide.get(), tall.get(), dot.get()};
     struct Case {
         const char* name;
         int w, h;
@@ -51,7 +53,8 @@ TEST(Jb2OnePattern, EveryWayGivesTheCellsOwnDrawing) {
             for (int op = 0; op <= 4; ++op)
                 for (int fill = 0; fill <= 1; ++fill) {
                     const auto expected = Jb2TestRows(*CellByCell(c.w, c.h, fill, *pattern, c.grid, op));
-                    for (Jb2OnePatternWay way : {Jb2OnePatternWay::kCheaper, Jb2OnePatternWay::kCells, Jb2OnePatternWay::kMask})
+                    for (Jb2OnePatternWay way : {Jb2OnePatternWay::kCheaper, Jb2OnePatternWay::kCells, Jb2OnePatternWay::kMask,
+                                                  Jb2OnePatternWay::kLastCell})
                         for (std::int64_t bandBits : {std::int64_t{200}, std::int64_t{1} << 20}) {
                             std::unique_ptr<Cwjb2bmp> region(Cwjb2bmp::Make(c.w, c.h, nullptr, nullptr, nullptr));
                             region->Fill(fill);
