@@ -11,6 +11,7 @@ namespace {
 
 // More patterns than this are damaged data.
 constexpr std::int64_t kMaxPatterns = std::int64_t{1} << 16;
+
 }  // namespace
 
 int Cwjb2patterndicseg::ReadData() {

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <new>
 #include <utility>
 #include <vector>
 
@@ -329,6 +330,11 @@ void DrawLastCells(unsigned char* store, std::size_t size, std::int64_t w, std::
             const std::int64_t tw = std::min(side, w - x0), th = std::min(side, h - y0);
             const std::int64_t left = x0 - (pw - 1), top = y0 - (ph - 1);
             const std::int64_t ow = tw + pw - 1, oh = th + ph - 1;
+            // A tile no cell reaches keeps its pixels.
+            bool reached = false;
+            ForEachGridRowIn(grid, left, top, x0 + tw - 1, y0 + th - 1,
+                             [&](std::int64_t, std::int64_t, std::int64_t, std::int64_t) { reached = true; });
+            if (!reached) continue;
             origins.assign(static_cast<std::size_t>(ow * oh), 0);
             const std::int64_t sx = grid.sx, sy = grid.sy;
             std::uint64_t* const at = origins.data();
@@ -365,15 +371,22 @@ void DrawLastCells(unsigned char* store, std::size_t size, std::int64_t w, std::
         }
 }
 
-}  // namespace
-
-int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& grid, int op, Jb2OnePatternWay way,
-                      std::int64_t bandBits) {
+int DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& grid, int op, Jb2OnePatternWay way,
+                   std::int64_t bandBits) {
     const std::int64_t w = region->GetWidth(), h = region->GetHeight();
     const int pw = pattern.GetWidth(), ph = pattern.GetHeight();
     if (w == 0 || h == 0 || pw == 0 || ph == 0 || op < 0 || op > 4) return 0;
     unsigned char* store = region->PixelBytes();
     const std::size_t size = region->PixelByteCount();
+    // A pattern of one value replaces what its cells cover by that value, in any order: as
+    // AND with 0s, as OR with 1s.
+    if (op == 4) {
+        int ones = 0;
+        for (int j = 0; j < ph; ++j)
+            for (int i = 0; i < pw; ++i) ones += pattern.GetPixel(i, j);
+        if (ones == 0) op = 1;
+        if (ones == pw * ph) op = 0;
+    }
     std::int64_t cells = 0;
     const std::int64_t regionRows = ForEachGridRowIn(grid, -(pw - 1), -(ph - 1), w - 1, h - 1,
                                                      [&](std::int64_t, std::int64_t, std::int64_t n, std::int64_t) { cells += n; });
@@ -383,6 +396,9 @@ int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& 
         for (int j = 0; j < ph; ++j)
             for (int i = 0; i < pw; ++i)
                 if ((pattern.GetPixel(i, j) == 1) != complement) pixels.emplace_back(i, j);
+        // No pixel to lay (a blank pattern under OR or XOR, a full one under AND or XNOR):
+        // the cells change nothing.
+        if (pixels.empty()) return 0;
         // A band's mask: at least the pattern's height, so that the rows above it are no
         // more than its own.
         const std::int64_t maskWidth = w + pw - 1;
@@ -418,3 +434,14 @@ int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& 
     return 0;
 }
 
+}  // namespace
+
+int Jb2DrawOnePattern(Cwjb2bmp* region, const Cwjb2bmp& pattern, const Jb2Grid& grid, int op, Jb2OnePatternWay way,
+                      std::int64_t bandBits) {
+    try {
+        return DrawOnePattern(region, pattern, grid, op, way, bandBits);
+    } catch (const std::bad_alloc&) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+}
