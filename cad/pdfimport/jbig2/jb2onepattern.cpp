@@ -354,17 +354,21 @@ void DrawLastCells(unsigned char* store, std::size_t size, std::int64_t w, std::
             last.resize(static_cast<std::size_t>(th * tw));
             WindowMax(across.data(), oh, ph, tw, last.data(), fromStart, fromEnd);
             for (std::int64_t t = 0; t < th; ++t) {
-                std::fill(covered.begin(), covered.end(), 0);
-                std::fill(value.begin(), value.end(), 0);
                 const std::uint64_t* cells = last.data() + t * tw;
-                for (std::int64_t c = 0; c < tw; ++c) {
-                    const std::uint64_t v = cells[c];
-                    if (v == 0) continue;
-                    const std::int64_t i = (x0 + c - static_cast<std::int64_t>((v >> 8) & 255)) & 255;
-                    const std::int64_t j = (y0 + t - static_cast<std::int64_t>(v & 255)) & 255;
-                    const std::uint64_t on = (rows.Row(static_cast<int>(j))[i >> 3] >> (i & 7)) & 1;
-                    covered[static_cast<std::size_t>(c >> 6)] |= std::uint64_t{1} << (c & 63);
-                    value[static_cast<std::size_t>(c >> 6)] |= on << (c & 63);
+                // A word of pixels at a time, gathered in registers.
+                for (std::int64_t q = 0; q * 64 < tw; ++q) {
+                    std::uint64_t cover = 0, ones = 0;
+                    for (std::int64_t c = q * 64; c < std::min(tw, q * 64 + 64); ++c) {
+                        const std::uint64_t v = cells[c];
+                        if (v == 0) continue;
+                        const std::int64_t i = (x0 + c - static_cast<std::int64_t>((v >> 8) & 255)) & 255;
+                        const std::int64_t j = (y0 + t - static_cast<std::int64_t>(v & 255)) & 255;
+                        const std::uint64_t on = (rows.Row(static_cast<int>(j))[i >> 3] >> (i & 7)) & 1;
+                        cover |= std::uint64_t{1} << (c & 63);
+                        ones |= on << (c & 63);
+                    }
+                    covered[static_cast<std::size_t>(q)] = cover;
+                    value[static_cast<std::size_t>(q)] = ones;
                 }
                 ApplyRow(store, size, (y0 + t) * w + x0, tw, covered.data(), value.data());
             }
