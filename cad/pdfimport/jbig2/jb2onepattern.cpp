@@ -75,6 +75,18 @@ std::int64_t ForEachGridRowIn(const Jb2Grid& g, std::int64_t x0, std::int64_t y0
     return std::max<std::int64_t>(0, mgLast - mgFirst + 1);
 }
 
+// Calls cell(x, y) for the origins of a run of n cells from (vx, vy), (sx, -sy) apart, and
+// cell(x, y) computes in unsigned words too: the same values (the clipping keeps them in
+// range), without an overflow check a cell in a sanitized build.
+template <typename Cell>
+void ForEachCellOf(std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t sx, std::int64_t sy, Cell cell) {
+    std::uint64_t ux = static_cast<std::uint64_t>(vx), uy = static_cast<std::uint64_t>(vy);
+    const std::uint64_t usx = static_cast<std::uint64_t>(sx), usy = static_cast<std::uint64_t>(sy);
+    for (std::uint64_t k = static_cast<std::uint64_t>(n); k != 0; --k, ux += usx, uy -= usy)
+        cell(static_cast<std::uint64_t>(static_cast<std::int64_t>(ux) >> 8),
+             static_cast<std::uint64_t>(static_cast<std::int64_t>(uy) >> 8));
+}
+
 // Rows of a band: `rows` to begin with (what stays in the cache), made taller while the
 // grid rows that every band looks at would outnumber the cells and the rows the whole
 // region looks at: a band is passed by every grid row whose line crosses it.
@@ -255,11 +267,13 @@ int LayMask(Cwjb2bmp* region, unsigned char* store, std::size_t size, const std:
         if (y0 > 0) std::memset(bits, 0, maskBytes);
         const std::int64_t sx = grid.sx, sy = grid.sy, left = pw - 1;
         ForEachGridRowIn(grid, -left, top, w - 1, y1 - 1, [=](std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t) {
+            const std::uint64_t width = static_cast<std::uint64_t>(maskWidth);
+            const std::uint64_t shift = static_cast<std::uint64_t>(left) - static_cast<std::uint64_t>(top) * width;
             auto cells = [&](auto mark) {
-                for (; n > 0; --n, vx += sx, vy -= sy) {
-                    const std::int64_t at = ((vy >> 8) - top) * maskWidth + (vx >> 8) + left;
+                ForEachCellOf(vx, vy, n, sx, sy, [&](std::uint64_t x, std::uint64_t y) {
+                    const std::uint64_t at = y * width + x + shift;
                     mark(bits[at >> 3], static_cast<unsigned char>(1u << (at & 7)));
-                }
+                });
             };
             if (flips)
                 cells([](unsigned char& b, unsigned char bit) { b ^= bit; });
@@ -338,15 +352,15 @@ void DrawLastCells(unsigned char* store, std::size_t size, std::int64_t w, std::
             origins.assign(static_cast<std::size_t>(ow * oh), 0);
             const std::int64_t sx = grid.sx, sy = grid.sy;
             std::uint64_t* const at = origins.data();
-            const std::int64_t base = top * ow + left;
+            const std::uint64_t width = static_cast<std::uint64_t>(ow);
+            const std::uint64_t base = static_cast<std::uint64_t>(top) * width + static_cast<std::uint64_t>(left);
             ForEachGridRowIn(grid, left, top, x0 + tw - 1, y0 + th - 1,
                              [=](std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t index) {
-                                 for (; n > 0; --n, vx += sx, vy -= sy, ++index) {
-                                     const std::int64_t x = vx >> 8, y = vy >> 8;
-                                     at[y * ow + x - base] = static_cast<std::uint64_t>(index + 1) << 16 |
-                                                      static_cast<std::uint64_t>(x & 255) << 8 |
-                                                      static_cast<std::uint64_t>(y & 255);
-                                 }
+                                 std::uint64_t key = static_cast<std::uint64_t>(index + 1) << 16;
+                                 ForEachCellOf(vx, vy, n, sx, sy, [&](std::uint64_t x, std::uint64_t y) {
+                                     at[y * width - base + x] = key | (x & 255) << 8 | (y & 255);
+                                     key += std::uint64_t{1} << 16;
+                                 });
                              });
             across.resize(static_cast<std::size_t>(oh * tw));
             for (std::int64_t r = 0; r < oh; ++r)
