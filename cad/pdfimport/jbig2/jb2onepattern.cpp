@@ -75,9 +75,10 @@ std::int64_t ForEachGridRowIn(const Jb2Grid& g, std::int64_t x0, std::int64_t y0
     return std::max<std::int64_t>(0, mgLast - mgFirst + 1);
 }
 
-// Calls cell(x, y) for the origins of a run of n cells from (vx, vy), (sx, -sy) apart, and
-// cell(x, y) computes in unsigned words too: the same values (the clipping keeps them in
-// range), without an overflow check a cell in a sanitized build.
+// Calls cell(x, y) for the origins of a run of n cells from (vx, vy), (sx, -sy) apart, x and
+// y as unsigned words (a negative one in two's complement). Stepping in unsigned words gives
+// the same values, which the clipping keeps in range, without an overflow check a cell in
+// a sanitized build.
 template <typename Cell>
 void ForEachCellOf(std::int64_t vx, std::int64_t vy, std::int64_t n, std::int64_t sx, std::int64_t sy, Cell cell) {
     std::uint64_t ux = static_cast<std::uint64_t>(vx), uy = static_cast<std::uint64_t>(vy);
