@@ -105,6 +105,9 @@ public:
     int GetHeight() const { return m_height; }
     int GetStride() const { return m_stride; }
     int IsAllocated() const { return m_allocated; }
+    // The pixel store itself, for drawing that works on it a word at a time.
+    unsigned char* PixelBytes() { return m_pixels.m_bytes.data(); }
+    std::size_t PixelByteCount() const { return m_pixels.m_bytes.size(); }
 
     // Generic region decoding into this bitmap (all 0): 0 or a negative error. The
     // arithmetic decoder is prepared by the caller; mmrLength -1: the data end with EOFB.

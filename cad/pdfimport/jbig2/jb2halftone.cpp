@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/jbig2/jb2onepattern.h"
 #include "cad/pdfimport/jbig2/jb2segment.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
@@ -110,7 +111,8 @@ int Cwjb2htoneregionseg::ReadData() {
     auto cellX = [&](int mg, int ng) { return (gridX + mg * stepY + ng * stepX) >> 8; };
     auto cellY = [&](int mg, int ng) { return (gridY + mg * stepX - ng * stepY) >> 8; };
     std::unique_ptr<Cwjb2bmp> skip;
-    if (enableSkip) {
+    // With one pattern no plane is decoded, and a skipped cell lies outside the region.
+    if (enableSkip && bitsPerPixel > 0) {
         skip.reset(Cwjb2bmp::Make(gw, gh, m_arith, m_huffman, m_mmr));
         if (skip == nullptr) return comerr_getno();
         for (int mg = 0; mg < gh; ++mg)
@@ -185,6 +187,11 @@ int Cwjb2htoneregionseg::ReadData() {
             if (keep != nullptr) region->Combine(keep.get(), 0, static_cast<int>(y), 1);
             region->Combine(band.get(), 0, static_cast<int>(y), bandOp);
         }
+        return Compose(region.release(), 0);
+    }
+    if (bitsPerPixel == 0) {
+        const Jb2Grid grid{gridX, gridY, stepX, stepY, gw, gh};
+        if ((result = Jb2DrawOnePattern(region.get(), *dictionary->m_patterns.Bitmap(0), grid, op)) < 0) return result;
         return Compose(region.release(), 0);
     }
     if ((result = makeGray()) < 0) return result;

@@ -456,14 +456,39 @@ TEST(Jb2Halftone, PatternsOnAGridMatchJbig2dec) {
     }
 }
 
+// A dictionary of one 3 x 3 pattern on a grid over a 29 x 17 region, decoded and compared
+// with combining the cells one by one in the grid's order (and with jbig2dec if asked).
+struct OnePatternGrid {
+    int skip, op, defaultPixel, gx, gy, sx, sy, gw, gh;
+};
+
+void CheckOnePatternGrid(const OnePatternGrid& c, const std::string& name, bool withJbig2dec) {
+    std::unique_ptr<Cwjb2bmp> owned(Cwjb2bmp::Make(3, 3, nullptr, nullptr, nullptr));
+    owned->SetPixel(0, 0, 1), owned->SetPixel(2, 1, 1), owned->SetPixel(1, 2, 1);
+    const Cwjb2bmp& pattern = *owned;
+    const int w = 29, h = 17;
+    const std::vector<int> gray(static_cast<std::size_t>(c.gw) * c.gh, 0);
+    Jb2TestStream stream;
+    stream.PageInfo(0, w, h);
+    stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary({&pattern}));
+    stream.Segment(2, 22, {1}, 1,
+                   Jb2TestHalftoneRegion(w, h, 0, 0, 0, 0, c.skip, c.op, c.defaultPixel, c.gw, c.gh, c.gx, c.gy, c.sx,
+                                         c.sy, gray, 1, 3, 3));
+    stream.End(3);
+    std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
+    expected->Fill(c.defaultPixel);
+    for (int mg = 0; mg < c.gh; ++mg)
+        for (int ng = 0; ng < c.gw; ++ng)
+            expected->Combine(&pattern, (c.gx + mg * c.sy + ng * c.sx) >> 8, (c.gy + mg * c.sx - ng * c.sy) >> 8, c.op);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), name, withJbig2dec), Jb2TestRows(*expected)) << name;
+}
+
 // A dictionary of one pattern on an unturned grid: no plane is coded and every cell
 // draws pattern 0, which is drawn a grid row at a time. Overlapping cells and cells past
 // the region's edges give the cells' own drawing under every operator. The
 // region filled with 1s first is checked against that drawing alone: jbig2dec 0.19 gives
 // it otherwise.
 TEST(Jb2Halftone, OnePatternOnAnUnturnedGrid) {
-    std::unique_ptr<Cwjb2bmp> pattern(Cwjb2bmp::Make(3, 3, nullptr, nullptr, nullptr));
-    pattern->SetPixel(0, 0, 1), pattern->SetPixel(2, 1, 1), pattern->SetPixel(1, 2, 1);
     struct Case {
         int skip, op, defaultPixel, gx, gy, step, gw, gh;
     } cases[] = {
@@ -480,23 +505,32 @@ TEST(Jb2Halftone, OnePatternOnAnUnturnedGrid) {
         {1, 3, 1, -5 << 8, -4 << 8, 3 << 8, 16, 12},
     };
     for (const Case& c : cases) {
-        const int w = 29, h = 17;
-        const std::vector<int> gray(static_cast<std::size_t>(c.gw) * c.gh, 0);
-        Jb2TestStream stream;
-        stream.PageInfo(0, w, h);
-        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary({pattern.get()}));
-        stream.Segment(2, 22, {1}, 1,
-                       Jb2TestHalftoneRegion(w, h, 0, 0, 0, 0, c.skip, c.op, c.defaultPixel, c.gw, c.gh, c.gx, c.gy,
-                                             c.step, 0, gray, 1, 3, 3));
-        stream.End(3);
-        std::unique_ptr<Cwjb2bmp> expected(Cwjb2bmp::Make(w, h, nullptr, nullptr, nullptr));
-        expected->Fill(c.defaultPixel);
-        for (int mg = 0; mg < c.gh; ++mg)
-            for (int ng = 0; ng < c.gw; ++ng)
-                expected->Combine(pattern.get(), (c.gx + ng * c.step) >> 8, (c.gy + mg * c.step) >> 8, c.op);
         const std::string name = "halftone_one_pattern_op" + std::to_string(c.op) + "_skip" + std::to_string(c.skip) +
                                  "_fill" + std::to_string(c.defaultPixel);
-        EXPECT_EQ(DecodeChecked(stream.Bytes(), name, c.defaultPixel == 0), Jb2TestRows(*expected)) << name;
+        CheckOnePatternGrid({c.skip, c.op, c.defaultPixel, c.gx, c.gy, c.step, 0, c.gw, c.gh}, name, c.defaultPixel == 0);
+    }
+}
+
+// A dictionary of one pattern on a turned grid, decoded: under every operator the cells'
+// own drawing, from steps of part pixels, negative steps, overlapping cells and cells on
+// one origin, partly outside the region, skipped or not. jbig2dec 0.19 draws a grid with a negative x step
+// and a region filled with 1s first otherwise: those are checked against the drawing alone.
+TEST(Jb2Halftone, OnePatternOnATurnedGrid) {
+    const OnePatternGrid cases[] = {
+        {1, 0, 0, -3 << 8, 5 << 8, 300, 170, 30, 30},
+        {0, 1, 0, 2 << 8, -2 << 8, 100, 60, 90, 60},
+        {0, 1, 1, 0, 20 << 8, 384, -128, 30, 30},
+        {0, 2, 0, 2 << 8, -2 << 8, 100, 60, 90, 60},
+        {0, 3, 0, 28 << 8, 10 << 8, -200, 333, 25, 25},
+        {0, 3, 0, -3 << 8, 5 << 8, 300, 170, 30, 30},
+        {0, 3, 1, -3 << 8, 5 << 8, 300, 170, 30, 30},
+        {0, 4, 0, 2 << 8, -2 << 8, 100, 60, 90, 60},
+        {1, 4, 1, 28 << 8, 10 << 8, -200, 333, 25, 25},
+    };
+    for (const OnePatternGrid& c : cases) {
+        const std::string name = "halftone_one_pattern_turned_op" + std::to_string(c.op) + "_fill" +
+                                 std::to_string(c.defaultPixel) + "_" + std::to_string(&c - cases);
+        CheckOnePatternGrid(c, name, c.defaultPixel == 0 && c.sx >= 0);
     }
 }
 
