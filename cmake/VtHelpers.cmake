@@ -18,6 +18,11 @@ set(VT_TEST_ENVIRONMENT
     "VT_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
 if(VT_SANITIZE)
     list(APPEND VT_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp")
+    # GCC 12's leak checker takes a dynamic TLS block that happens to start 16 bytes past
+    # a page for an old glibc layout and reads its bounds from the allocator's chunk
+    # header before it: the scan at exit faults ("Tracer caught signal 11"). Untracked,
+    # the blocks are still scanned as the heap chunks glibc allocates them in.
+    list(APPEND VT_TEST_ENVIRONMENT "ASAN_OPTIONS=intercept_tls_get_addr=0")
 endif()
 file(MAKE_DIRECTORY "${VT_TEST_HOME}/config" "${VT_TEST_HOME}/data" "${VT_TEST_HOME}/cache"
      "${VT_TEST_HOME}/run" "${VT_TEST_HOME}/tmp")

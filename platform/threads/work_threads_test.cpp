@@ -152,10 +152,19 @@ TEST(Thread, RunsItsWorkAndJoinThrowsWhatItThrew) {
 TEST(Thread, AForkedChildLetsGoOfItsParentsThreads) {
     std::promise<void> release;
     std::shared_future<void> released = release.get_future().share();
+    std::atomic<int> waiting{0};
+    const auto work = [released, &waiting] {
+        ++waiting;
+        released.wait();
+    };
     Thread t;
-    ASSERT_TRUE(t.Start([released] { released.wait(); }));
+    ASSERT_TRUE(t.Start(work));
     std::vector<Thread> more(3);
-    for (Thread& m : more) ASSERT_TRUE(m.Start([released] { released.wait(); }));
+    for (Thread& m : more) ASSERT_TRUE(m.Start(work));
+    // The fork waits until every thread is past its start: the sanitizers' allocator is
+    // not made safe for fork, and a child forked while a starting thread held its lock
+    // hangs in its leak check at exit.
+    while (waiting.load() < 4) std::this_thread::yield();
     const pid_t child = fork();
     ASSERT_GE(child, 0);
     if (child == 0) {

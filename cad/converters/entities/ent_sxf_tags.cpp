@@ -30,10 +30,13 @@ Tag* ModelOf(const CZuCvCustomSxfFigTag* ent) {
     return tag != nullptr && tag->IsKindOf(VT_RUNTIME_CLASS(Tag)) ? static_cast<Tag*>(tag) : nullptr;
 }
 
-template <class Tag>
-const char* Text(const CZuCvCustomSxfFigTag* ent, const CString& (Tag::*get)() const) {
-    const Tag* tag = ModelOf<Tag>(ent);
-    return tag != nullptr ? (tag->*get)().GetString() : "";
+// The getter is called on the class that declares it (a base of some tags, such as the
+// shared name, version and designedBy): a member pointer converted to the derived class
+// makes the call's type check look for the derived object at the base's address.
+template <class Tag, class Owner>
+const char* Text(const CZuCvCustomSxfFigTag* ent, const CString& (Owner::*get)() const) {
+    const Owner* owner = ModelOf<Tag>(ent);
+    return owner != nullptr ? (owner->*get)().GetString() : "";
 }
 
 const char* TargetName() {

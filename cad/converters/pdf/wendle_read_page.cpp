@@ -69,7 +69,10 @@ int CQoWendle::ReadPDFPage(int objNo) {
     if (const char* x = SearchText(text, "/XObject", end)) ParseLabelDict(x + 8, end, m_PageXObjects);
     std::vector<std::int32_t> contents;
     if (const char* c = SearchText(text, "/Contents", end)) ParseObjNoArray(c + 9, end, contents);
-    if (contents.empty()) return -2;
+    if (contents.empty()) {
+        ClearLabelList(fonts);
+        return -2;
+    }
     if (const char* m = SearchText(text, "/MediaBox", end)) {
         const char* p = m + 9;
         while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <utility>
 
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -50,7 +51,7 @@ const char* AppName() {
 CQoServerItem::CQoServerItem(COleDocument* pDoc) : m_pDocument(pDoc) {}
 
 CQoServerItem::~CQoServerItem() {
-    for (CServerItemDelayDataSource* source : m_dataSources) source->SetItem(nullptr);
+    for (CServerItemDelayDataSource* source : std::exchange(m_dataSources, {})) source->SetItem(nullptr);
 }
 
 void CQoServerItem::AddDataSource(CServerItemDelayDataSource* pSource) {
@@ -118,6 +119,13 @@ CServerItemDelayDataSource::CServerItemDelayDataSource(std::uint32_t renderTypes
 
 CServerItemDelayDataSource::~CServerItemDelayDataSource() {
     if (m_pItem) m_pItem->RemoveDataSource(this);
+}
+
+void CServerItemDelayDataSource::SetItem(CQoServerItem* pItem) {
+    if (pItem == m_pItem) return;
+    if (m_pItem) m_pItem->RemoveDataSource(this);
+    m_pItem = pItem;
+    if (m_pItem) m_pItem->AddDataSource(this);
 }
 
 void CServerItemDelayDataSource::SetRenderDataType(std::uint32_t renderTypes) {

@@ -36,7 +36,8 @@ public:
     CServerItemDelayDataSource(const CServerItemDelayDataSource&) = delete;
     CServerItemDelayDataSource& operator=(const CServerItemDelayDataSource&) = delete;
     CQoServerItem* GetItem() const { return m_pItem; }
-    void SetItem(CQoServerItem* pItem) { m_pItem = pItem; }
+    // Leaves the list of the item it had and joins the new one's (none for null).
+    void SetItem(CQoServerItem* pItem);
     // Every format rendered now, so that the item is no longer needed.
     void CacheDataObject() { CacheAll(); }
     // A delayed format asked for on a medium: the item renders pictures (storage, GDI,

@@ -289,6 +289,7 @@ TEST(ServerItemSources, OnlyPictureMediaAreRenderedByTheItem) {
         EXPECT_EQ(out.empty(), !c.rendered) << c.cf;
     }
     source.SetItem(nullptr);
+    EXPECT_TRUE(p.item->GetDataSources().empty());  // a source let go leaves the item's list
     EXPECT_FALSE(source.OnRenderData(CF_ENHMETAFILE, TYMED_ENHMF, nullptr));
 }
 
