@@ -1,6 +1,7 @@
 // Generic region decoding (MMR and arithmetic, templates 0 to 3, typical prediction,
 // skip bitmap), generic refinement (templates 0 and 1), and the generic region segment.
 #include <algorithm>
+#include <cstring>
 #include <new>
 #include <vector>
 
@@ -181,12 +182,35 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
     return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
 }
 
+namespace {
+
+// Sets the bits [from, to) of a store whose first pixel is bit 0 of byte 0: a black run
+// of a long row costs its bytes, not its pixels.
+void SetBitRun(unsigned char* bytes, std::int64_t from, std::int64_t to) {
+    while (from < to && (from & 7) != 0) {
+        bytes[from >> 3] = static_cast<unsigned char>(bytes[from >> 3] | (1u << (from & 7)));
+        ++from;
+    }
+    if (to - from >= 8) {
+        std::memset(bytes + (from >> 3), 0xFF, static_cast<std::size_t>((to - from) >> 3));
+        from += (to - from) & ~std::int64_t{7};
+    }
+    for (; from < to; ++from) bytes[from >> 3] = static_cast<unsigned char>(bytes[from >> 3] | (1u << (from & 7)));
+}
+
+}  // namespace
+
 int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
     m_mmr->Reset();
+    // Every mode code takes a bit at least and gives at most two changing elements: a row
+    // holds no more of them than its width nor than twice the data's bits, and a region of
+    // no rows needs no room at all (a huge width of no height would take gigabytes).
+    const std::int64_t room =
+        m_height == 0 ? 0 : std::min<std::int64_t>(m_width, 2 * std::max<std::int64_t>(0, m_mmr->BitsLeft()) + 8) + 2;
     std::vector<int> ref, cur;
     try {
-        ref.assign(static_cast<std::size_t>(m_width) + 3, m_width);
-        cur.assign(static_cast<std::size_t>(m_width) + 3, m_width);
+        ref.assign(static_cast<std::size_t>(room) + 1, m_width);
+        cur.assign(static_cast<std::size_t>(room) + 1, m_width);
     } catch (const std::bad_alloc&) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
@@ -194,13 +218,14 @@ int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
     int refCount = 0;
     for (int y = 0; y < m_height; ++y) {
         int curCount = 0;
-        int result = Jb2DecodeMmrRow(m_mmr, ref.data(), refCount, cur.data(), &curCount, m_width);
+        int result = Jb2DecodeMmrRow(m_mmr, ref.data(), refCount, cur.data(), &curCount, m_width, room);
         if (result < 0) {
             m_mmr->SyncReader();
             return result;
         }
         Jb2FillRow(cur.data(), curCount, m_width, [&](int from, int to) {
-            for (int x = from; x < to; ++x) SetPixel(x, y, 1);
+            const std::int64_t base = static_cast<std::int64_t>(y) * m_width;
+            SetBitRun(m_pixels.m_bytes.data(), base + from, base + to);
         });
         refCount = Jb2MakeReference(cur.data(), curCount, m_width, ref.data());
     }

@@ -188,7 +188,10 @@ int Jb2DecodeRun(Cwjb2mmrdecoder* mmr, int colour) {
     }
 }
 
-int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur, int* curCount, int width) {
+int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur, int* curCount, int width,
+                    std::int64_t room) {
+    // Entries a row may hold: one past the width, the last one a run to the end.
+    const std::int64_t most = room < 0 ? static_cast<std::int64_t>(width) + 1 : room - 1;
     int n = 0;
     int a0 = -1;  // before the first pixel
     int k = 0;
@@ -219,7 +222,7 @@ int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur
                 int run1 = Jb2DecodeRun(mmr, n & 1);
                 int run2 = run1 < 0 ? -1 : Jb2DecodeRun(mmr, (n & 1) ^ 1);
                 if (run2 < 0) return fail();
-                if (n + 2 > width + 1) return fail();
+                if (n + 2 > most) return fail();
                 std::int64_t p1 = std::min<std::int64_t>(static_cast<std::int64_t>(start) + run1, width);
                 std::int64_t p2 = std::min<std::int64_t>(p1 + run2, width);
                 cur[n++] = static_cast<int>(p1);
@@ -237,7 +240,7 @@ int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur
             case kMmrVL3: a1 = b1 - 3; break;
             default: return fail();
         }
-        if (a1 < 0 || a1 < a0 || a1 > width || n + 1 > width + 1) return fail();
+        if (a1 < 0 || a1 < a0 || a1 > width || n + 1 > most) return fail();
         cur[n++] = a1;
         a0 = a1;
     }

@@ -79,9 +79,10 @@ private:
 
 // Decodes one two-dimensional row: ref holds refCount changing elements below width,
 // followed by room for two more; the row's changing elements go to cur (room for
-// width + 2) with their count in *curCount. 0, or -23 for an illegal code, positions that
-// run backwards or data that ended.
-int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur, int* curCount, int width);
+// width + 2, or `room` when it is given) with their count in *curCount. 0, or -23 for an
+// illegal code, positions that run backwards, data that ended or a row past the room.
+int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur, int* curCount, int width,
+                    std::int64_t room = -1);
 // The reference line for the next row from a row's changing elements: entries at or
 // past the width are dropped and empty runs (two equal entries) cancel; room for
 // curCount + 2 entries. Returns the count.

@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/jbig2/jb2encoder_testing.h"
 #include "cad/pdfimport/jbig2/wjbig2.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -269,6 +270,35 @@ std::vector<unsigned char> G4Data(const Cwjb2bmp& picture) {
     TIFFReadRawStrip(in, 0, data.data(), static_cast<tmsize_t>(data.size()));
     TIFFClose(in);
     return data;
+}
+
+// An MMR region takes room for its rows' changing elements by its data, not by its
+// width alone: a region of a huge width and no rows, or of one row and a few bytes,
+// once made two tables of four bytes a pixel of the width (4.4 GB, 4.5 s).
+TEST(Jb2Segments, MmrRegionsTakeRoomByTheirData) {
+    struct Case {
+        const char* name;
+        int width, height;
+        std::vector<unsigned char> data;
+        int result;
+    } cases[] = {
+        {"no rows", 0x22000010, 0, {0x00, 0x10, 0x01}, 0},
+        {"one row of a few bytes that code no row", 0x20000000, 1, {0x60, 0x00, 0x10, 0x01}, -23},
+    };
+    for (const Case& c : cases) {
+        Jb2TestBytes d;
+        Jb2TestRegionInfo(&d, c.width, c.height, 0, 0, 0);
+        d.U8(1);
+        d.Append(c.data);
+        Jb2TestStream stream;
+        stream.PageInfo(0, c.width, 1);
+        stream.Segment(1, 38, {}, 1, d.bytes);
+        stream.End(2);
+        const double before = platform::threads::ProcessorSeconds();
+        Cwjbig2 front;
+        EXPECT_EQ(DecodeBytes(stream.Bytes(), &front), c.result) << c.name;
+        EXPECT_LT(platform::threads::ProcessorSeconds() - before, 1.0) << c.name;
+    }
 }
 
 TEST(Jb2Segments, MmrRegionsMatchTheSourceAndJbig2dec) {
