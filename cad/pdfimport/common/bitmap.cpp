@@ -1,6 +1,7 @@
 #include "cad/pdfimport/common/bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -288,6 +289,49 @@ void Cwbmp::GetPixelRGB(int x, int y, unsigned char rgb[3]) const {
     rgb[2] = quad[0];
 }
 
+namespace {
+
+// Blue, green, red pixels of `step` bytes to red, green, blue triples. Sixteen pixels a
+// pass move as whole words in straight code: in the sanitized, coverage-instrumented build
+// each access is checked and each pass costs callbacks.
+template <std::size_t step>
+void SwapColourBytes(const unsigned char* from, std::size_t count, unsigned char* rgb) {
+    static_assert(std::endian::native == std::endian::little, "bytes are taken from words low byte first");
+    // Words read and written in place (a call to memcpy is what the sanitizer intercepts).
+    using Word [[gnu::may_alias, gnu::aligned(1)]] = std::uint32_t;
+    const auto four = [](const unsigned char* f, unsigned char* o) {
+        const auto* words = reinterpret_cast<const Word*>(f);
+        std::uint32_t in[step];
+        for (std::size_t k = 0; k < step; ++k) in[k] = words[k];
+        // Output byte j is the pixel's colour byte from the other end.
+        const auto at = [&in](std::size_t j) -> std::uint32_t {
+            const std::size_t p = step * (j / 3) + 2 - j % 3;
+            return in[p / 4] >> (8 * (p % 4)) & 0xFFu;
+        };
+        const std::uint32_t out[3] = {at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24,
+                                      at(4) | at(5) << 8 | at(6) << 16 | at(7) << 24,
+                                      at(8) | at(9) << 8 | at(10) << 16 | at(11) << 24};
+        auto* into = reinterpret_cast<Word*>(o);
+        into[0] = out[0];
+        into[1] = out[1];
+        into[2] = out[2];
+    };
+    std::size_t x = 0;
+    for (; x + 16 <= count; x += 16, from += 16 * step, rgb += 48) {
+        four(from, rgb);
+        four(from + 4 * step, rgb + 12);
+        four(from + 8 * step, rgb + 24);
+        four(from + 12 * step, rgb + 36);
+    }
+    for (; x < count; ++x, from += step, rgb += 3) {
+        rgb[0] = from[2];
+        rgb[1] = from[1];
+        rgb[2] = from[0];
+    }
+}
+
+}  // namespace
+
 void Cwbmp::GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const {
     const std::size_t w = m_width > 0 ? static_cast<std::size_t>(m_width) : 0;
     const std::size_t stride = GetLineBytes();
@@ -306,17 +350,8 @@ void Cwbmp::GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const {
             rgb[3 * x + 2] = c.b;
         };
         switch (m_bitcount) {
-        case 24:
-        case 32: {
-            const std::size_t step = static_cast<std::size_t>(m_bitcount / 8);
-            for (std::size_t x = 0; x < w; ++x) {
-                const unsigned char* p = line + step * x;
-                rgb[3 * x] = p[2];
-                rgb[3 * x + 1] = p[1];
-                rgb[3 * x + 2] = p[0];
-            }
-            break;
-        }
+        case 24: SwapColourBytes<3>(line, w, rgb); break;
+        case 32: SwapColourBytes<4>(line, w, rgb); break;
         case 8:
             for (std::size_t x = 0; x < w; ++x) put(x, line[x]);
             break;

@@ -323,14 +323,14 @@ TEST(Bitmaps, RowsAsColoursMatchThePixels) {
     std::uint32_t seed = 99;
     for (std::size_t i = 0; i < bitmaps.size(); ++i) {
         Cwbmp& bmp = bitmaps[i];
-        // The last: an 8-bit row over a 16-entry palette (rows of 22 four-bit pixels are as
-        // long as rows of 11 bytes).
+        // The last: an 8-bit row over a 16-entry palette (rows of 74 four-bit pixels are as
+        // long as rows of 37 bytes). 37 pixels: colour rows go in passes of several pixels.
         if (i == 6) {
-            ASSERT_EQ(bmp.Create(4, 22, 4, 0, nullptr, 0, nullptr), 0);
+            ASSERT_EQ(bmp.Create(4, 74, 4, 0, nullptr, 0, nullptr), 0);
             ASSERT_EQ(bmp.SetBitCount(8), 0);
-            ASSERT_EQ(bmp.SetWidth(11), 0);
+            ASSERT_EQ(bmp.SetWidth(37), 0);
         } else {
-            ASSERT_EQ(bmp.Create(depths[i], 11, 4, 0, nullptr, 0, nullptr), 0);
+            ASSERT_EQ(bmp.Create(depths[i], 37, 4, 0, nullptr, 0, nullptr), 0);
         }
         for (int k = 0; k < bmp.GetPaletteCount(); ++k)
             bmp.GetPalette()[k] = Cwbmprgb{static_cast<unsigned char>(255 - k), static_cast<unsigned char>(k), 9};
