@@ -336,6 +336,11 @@ void Cwbmp::GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const {
     const std::size_t w = m_width > 0 ? static_cast<std::size_t>(m_width) : 0;
     const std::size_t stride = GetLineBytes();
     const bool known = m_bitcount == 1 || m_bitcount == 4 || m_bitcount == 8 || m_bitcount == 24 || m_bitcount == 32;
+    // An index's colour from a table made once, where the pixels outnumber the indices.
+    Cwbmprgb colours[256];
+    const std::size_t indices = m_bitcount <= 8 && known ? std::size_t{1} << m_bitcount : 0;
+    const bool table = indices > 0 && w * static_cast<std::size_t>(std::max(count, 0)) >= indices;
+    for (std::size_t i = 0; table && i < indices; ++i) colours[i] = IndexColour(static_cast<std::uint32_t>(i));
     for (int row = 0; row < count; ++row, rgb += 3 * w) {
         const long long y = static_cast<long long>(m_height) - 1 - top - row;
         if (m_bits == nullptr || y < 0 || y >= m_height || !known) {
@@ -344,7 +349,7 @@ void Cwbmp::GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const {
         }
         const unsigned char* line = m_bits + stride * static_cast<std::size_t>(y);
         const auto put = [&](std::size_t x, std::uint32_t index) {
-            const Cwbmprgb c = IndexColour(index);
+            const Cwbmprgb c = table ? colours[index] : IndexColour(index);
             rgb[3 * x] = c.r;
             rgb[3 * x + 1] = c.g;
             rgb[3 * x + 2] = c.b;

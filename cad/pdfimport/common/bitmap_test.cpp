@@ -2,6 +2,7 @@
 // resampling, on small golden bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -315,8 +316,9 @@ TEST(Bitmaps, TilesMatchThePatternAtEveryPixel) {
 }
 
 // Rows as colour triples, for every depth, a palette index past the palette's end and a
-// one-bit bitmap without a palette: the same colours as the pixel reader, zeros for a
-// row outside.
+// one-bit bitmap without a palette, read all at once and a row at a time (fewer pixels
+// than a palette's indices): the same colours as the pixel reader, zeros for a row
+// outside.
 TEST(Bitmaps, RowsAsColoursMatchThePixels) {
     std::vector<Cwbmp> bitmaps(7);
     const int depths[] = {1, 4, 8, 24, 32, 1, 8};
@@ -326,11 +328,11 @@ TEST(Bitmaps, RowsAsColoursMatchThePixels) {
         // The last: an 8-bit row over a 16-entry palette (rows of 74 four-bit pixels are as
         // long as rows of 37 bytes). 37 pixels: colour rows go in passes of several pixels.
         if (i == 6) {
-            ASSERT_EQ(bmp.Create(4, 74, 4, 0, nullptr, 0, nullptr), 0);
+            ASSERT_EQ(bmp.Create(4, 74, 8, 0, nullptr, 0, nullptr), 0);
             ASSERT_EQ(bmp.SetBitCount(8), 0);
             ASSERT_EQ(bmp.SetWidth(37), 0);
         } else {
-            ASSERT_EQ(bmp.Create(depths[i], 37, 4, 0, nullptr, 0, nullptr), 0);
+            ASSERT_EQ(bmp.Create(depths[i], 37, 8, 0, nullptr, 0, nullptr), 0);
         }
         for (int k = 0; k < bmp.GetPaletteCount(); ++k)
             bmp.GetPalette()[k] = Cwbmprgb{static_cast<unsigned char>(255 - k), static_cast<unsigned char>(k), 9};
@@ -346,6 +348,9 @@ TEST(Bitmaps, RowsAsColoursMatchThePixels) {
         for (int y = 0; y < h; ++y)
             for (int x = 0; x < w; ++x)
                 bmp.GetPixelRGB(x, h - 1 - y, &expected[3 * (static_cast<std::size_t>(y + 1) * w + x)]);
+        EXPECT_EQ(rows, expected);
+        std::fill(rows.begin(), rows.end(), 0xAA);
+        for (int y = -1; y <= h; ++y) bmp.GetRowsRGBTopDown(y, 1, &rows[3 * static_cast<std::size_t>(y + 1) * w]);
         EXPECT_EQ(rows, expected);
     }
 }
