@@ -297,24 +297,21 @@ namespace {
 template <std::size_t step>
 void SwapColourBytes(const unsigned char* from, std::size_t count, unsigned char* rgb) {
     static_assert(std::endian::native == std::endian::little, "bytes are taken from words low byte first");
-    // Words read and written in place (a call to memcpy is what the sanitizer intercepts).
-    using Word [[gnu::may_alias, gnu::aligned(1)]] = std::uint32_t;
-    const auto four = [](const unsigned char* f, unsigned char* o) {
-        const auto* words = reinterpret_cast<const Word*>(f);
-        std::uint32_t in[step];
-        for (std::size_t k = 0; k < step; ++k) in[k] = words[k];
+    // Words read and written in place, of no alignment (a copy through memcpy is a call
+    // that the sanitizer intercepts).
+    typedef std::uint32_t Word __attribute__((aligned(1), may_alias));
+    const auto load = [](const unsigned char* p) { return *reinterpret_cast<const Word*>(p); };
+    const auto store = [](unsigned char* p, std::uint32_t v) { *reinterpret_cast<Word*>(p) = v; };
+    const auto four = [&](const unsigned char* f, unsigned char* o) {
+        const std::uint32_t in[4] = {load(f), load(f + 4), load(f + 8), step == 4 ? load(f + 12) : 0};
         // Output byte j is the pixel's colour byte from the other end.
         const auto at = [&in](std::size_t j) -> std::uint32_t {
             const std::size_t p = step * (j / 3) + 2 - j % 3;
             return in[p / 4] >> (8 * (p % 4)) & 0xFFu;
         };
-        const std::uint32_t out[3] = {at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24,
-                                      at(4) | at(5) << 8 | at(6) << 16 | at(7) << 24,
-                                      at(8) | at(9) << 8 | at(10) << 16 | at(11) << 24};
-        auto* into = reinterpret_cast<Word*>(o);
-        into[0] = out[0];
-        into[1] = out[1];
-        into[2] = out[2];
+        store(o, at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24);
+        store(o + 4, at(4) | at(5) << 8 | at(6) << 16 | at(7) << 24);
+        store(o + 8, at(8) | at(9) << 8 | at(10) << 16 | at(11) << 24);
     };
     std::size_t x = 0;
     for (; x + 16 <= count; x += 16, from += 16 * step, rgb += 48) {
