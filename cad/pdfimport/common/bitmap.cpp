@@ -1,6 +1,7 @@
 #include "cad/pdfimport/common/bitmap.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -31,28 +32,11 @@ Cwbmprgb ColourAt(const Cwbmp& bmp, int x, int y) {
     return Cwbmprgb{rgb[0], rgb[1], rgb[2]};
 }
 
-// The colours of one stored row, read straight from the row (the per-pixel accessors
-// cost a call and a range check per pixel on sheets of hundreds of millions of pixels).
+// The colours of one stored row.
 void RowColours(const Cwbmp& bmp, int y, std::vector<Cwbmprgb>* out) {
-    const int w = bmp.GetWidth();
-    out->resize(static_cast<std::size_t>(w));
-    const unsigned char* line = bmp.GetLine(y);
-    if (line == nullptr) return;
-    const int bits = bmp.GetBitCount();
-    if (bits == 24 || bits == 32) {
-        const int step = bits / 8;
-        for (int x = 0; x < w; ++x) {
-            const unsigned char* p = line + static_cast<std::size_t>(x) * static_cast<std::size_t>(step);
-            (*out)[static_cast<std::size_t>(x)] = Cwbmprgb{p[2], p[1], p[0]};
-        }
-        return;
-    }
-    if (bits == 8 && bmp.GetPalette() != nullptr && bmp.GetPaletteCount() == 256) {
-        const Cwbmprgb* palette = bmp.GetPalette();
-        for (int x = 0; x < w; ++x) (*out)[static_cast<std::size_t>(x)] = palette[line[x]];
-        return;
-    }
-    for (int x = 0; x < w; ++x) (*out)[static_cast<std::size_t>(x)] = ColourAt(bmp, x, y);
+    static_assert(sizeof(Cwbmprgb) == 3, "a colour is three bytes, as the row's triples");
+    out->resize(static_cast<std::size_t>(std::max(0, bmp.GetWidth())));
+    bmp.GetRowsRGBTopDown(bmp.GetHeight() - 1 - y, 1, reinterpret_cast<unsigned char*>(out->data()));
 }
 
 }  // namespace
@@ -270,6 +254,15 @@ std::uint32_t Cwbmp::GetPixel(int x, int y) const {
     return index;
 }
 
+Cwbmprgb Cwbmp::IndexColour(std::uint32_t index) const {
+    if (m_palettecount > 0 && index >= m_palettecount) index = m_palettecount - 1;
+    if (m_palette == nullptr || m_palettecount == 0) {
+        const unsigned char v = m_bitcount == 1 && index == 1 ? 255 : 0;
+        return Cwbmprgb{v, v, v};
+    }
+    return m_palette[index];
+}
+
 void Cwbmp::GetPixelQuad(int x, int y, unsigned char quad[4]) const {
     quad[0] = quad[1] = quad[2] = quad[3] = 0;
     const unsigned char* line = GetLine(y);
@@ -281,12 +274,8 @@ void Cwbmp::GetPixelQuad(int x, int y, unsigned char quad[4]) const {
         quad[2] = p[2];
         return;
     }
-    const std::uint32_t index = GetPixel(x, y);
-    if (m_palette == nullptr) {
-        if (m_bitcount == 1 && index == 1) quad[0] = quad[1] = quad[2] = 255;
-        return;
-    }
-    const Cwbmprgb& c = m_palette[index];
+    if (m_bitcount != 1 && m_bitcount != 4 && m_bitcount != 8) return;
+    const Cwbmprgb c = IndexColour(GetPixel(x, y));
     quad[0] = c.b;
     quad[1] = c.g;
     quad[2] = c.r;
@@ -298,6 +287,84 @@ void Cwbmp::GetPixelRGB(int x, int y, unsigned char rgb[3]) const {
     rgb[0] = quad[2];
     rgb[1] = quad[1];
     rgb[2] = quad[0];
+}
+
+namespace {
+
+// Blue, green, red pixels of `step` bytes to red, green, blue triples. Sixteen pixels a
+// pass move as whole words in straight code: in the sanitized, coverage-instrumented build
+// each access is checked and each pass costs callbacks.
+template <std::size_t step>
+void SwapColourBytes(const unsigned char* from, std::size_t count, unsigned char* rgb) {
+    static_assert(std::endian::native == std::endian::little, "bytes are taken from words low byte first");
+    // Words read and written in place, of no alignment (a copy through memcpy is a call
+    // that the sanitizer intercepts).
+    typedef std::uint32_t Word __attribute__((aligned(1), may_alias));
+    const auto load = [](const unsigned char* p) { return *reinterpret_cast<const Word*>(p); };
+    const auto store = [](unsigned char* p, std::uint32_t v) { *reinterpret_cast<Word*>(p) = v; };
+    const auto four = [&](const unsigned char* f, unsigned char* o) {
+        const std::uint32_t in[4] = {load(f), load(f + 4), load(f + 8), step == 4 ? load(f + 12) : 0};
+        // Output byte j is the pixel's colour byte from the other end.
+        const auto at = [&in](std::size_t j) -> std::uint32_t {
+            const std::size_t p = step * (j / 3) + 2 - j % 3;
+            return in[p / 4] >> (8 * (p % 4)) & 0xFFu;
+        };
+        store(o, at(0) | at(1) << 8 | at(2) << 16 | at(3) << 24);
+        store(o + 4, at(4) | at(5) << 8 | at(6) << 16 | at(7) << 24);
+        store(o + 8, at(8) | at(9) << 8 | at(10) << 16 | at(11) << 24);
+    };
+    std::size_t x = 0;
+    for (; x + 16 <= count; x += 16, from += 16 * step, rgb += 48) {
+        four(from, rgb);
+        four(from + 4 * step, rgb + 12);
+        four(from + 8 * step, rgb + 24);
+        four(from + 12 * step, rgb + 36);
+    }
+    for (; x < count; ++x, from += step, rgb += 3) {
+        rgb[0] = from[2];
+        rgb[1] = from[1];
+        rgb[2] = from[0];
+    }
+}
+
+}  // namespace
+
+void Cwbmp::GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const {
+    const std::size_t w = m_width > 0 ? static_cast<std::size_t>(m_width) : 0;
+    const std::size_t stride = GetLineBytes();
+    const bool known = m_bitcount == 1 || m_bitcount == 4 || m_bitcount == 8 || m_bitcount == 24 || m_bitcount == 32;
+    // An index's colour from a table made once, where the pixels outnumber the indices.
+    Cwbmprgb colours[256];
+    const std::size_t indices = m_bitcount <= 8 && known ? std::size_t{1} << m_bitcount : 0;
+    const bool table = indices > 0 && w * static_cast<std::size_t>(std::max(count, 0)) >= indices;
+    for (std::size_t i = 0; table && i < indices; ++i) colours[i] = IndexColour(static_cast<std::uint32_t>(i));
+    for (int row = 0; row < count; ++row, rgb += 3 * w) {
+        const long long y = static_cast<long long>(m_height) - 1 - top - row;
+        if (m_bits == nullptr || y < 0 || y >= m_height || !known) {
+            std::memset(rgb, 0, 3 * w);
+            continue;
+        }
+        const unsigned char* line = m_bits + stride * static_cast<std::size_t>(y);
+        const auto put = [&](std::size_t x, std::uint32_t index) {
+            const Cwbmprgb c = table ? colours[index] : IndexColour(index);
+            rgb[3 * x] = c.r;
+            rgb[3 * x + 1] = c.g;
+            rgb[3 * x + 2] = c.b;
+        };
+        switch (m_bitcount) {
+        case 24: SwapColourBytes<3>(line, w, rgb); break;
+        case 32: SwapColourBytes<4>(line, w, rgb); break;
+        case 8:
+            for (std::size_t x = 0; x < w; ++x) put(x, line[x]);
+            break;
+        case 4:
+            for (std::size_t x = 0; x < w; ++x) put(x, (x & 1) ? line[x >> 1] & 0x0Fu : static_cast<unsigned>(line[x >> 1]) >> 4);
+            break;
+        default:
+            for (std::size_t x = 0; x < w; ++x) put(x, (static_cast<unsigned>(line[x >> 3]) >> (7 - (x & 7))) & 1u);
+            break;
+        }
+    }
 }
 
 int Cwbmp::SetPixel(int x, int y, std::uint32_t value) {
@@ -864,31 +931,52 @@ int Cwbmp::Tile(const Cwbmp& tile, int width, int height) {
     if (result.Create(tile.m_bitcount, width, height, static_cast<int>(tile.m_palettecount), tile.m_palette, 0,
                       nullptr) < 0)
         return -201;
-    // The first band of rows repeats the tile across: by whole bytes where its rows and
-    // the width end on a byte, pixel by pixel otherwise. Every later row is a copy of the
-    // row one tile height above.
-    const std::size_t tileBits = static_cast<std::size_t>(tile.m_bitcount) * static_cast<std::size_t>(tile.m_width);
-    const std::size_t rowBits = static_cast<std::size_t>(tile.m_bitcount) * static_cast<std::size_t>(width);
-    const bool bytes = tileBits % 8 == 0 && rowBits % 8 == 0;
+    // The first band of rows repeats the tile across, the rest repeats the band downward,
+    // both by doubling what is made (each copy a whole number of tiles). Across, the tile's
+    // row is copied as bytes; a tile row that does not end on a byte is first laid out
+    // eight times, which does.
+    const std::size_t bits = static_cast<std::size_t>(tile.m_bitcount);
+    const std::size_t rowBits = bits * static_cast<std::size_t>(width);
+    const std::size_t rowBytes = (rowBits + 7) / 8;
+    const std::size_t tileBits = bits * static_cast<std::size_t>(tile.m_width);
     const int band = std::min(height, tile.m_height);
     for (int y = 0; y < band; ++y) {
         unsigned char* row = result.GetLineTopDown(y);
-        if (bytes) {
-            const std::size_t rowBytes = rowBits / 8;
-            std::size_t filled = std::min(tileBits / 8, rowBytes);
-            std::memcpy(row, tile.GetLineTopDown(y), filled);
-            // Doubling what is there keeps whole tiles: each copy is a multiple of the tile.
-            while (filled < rowBytes) {
-                const std::size_t n = std::min(filled, rowBytes - filled);
-                std::memcpy(row + filled, row, n);
-                filled += n;
-            }
+        const unsigned char* from = tile.GetLineTopDown(y);
+        std::size_t filled = 0;
+        if (tileBits % 8 == 0) {
+            filled = std::min(tileBits / 8, rowBytes);
+            std::memcpy(row, from, filled);
         } else {
-            for (int x = 0; x < width; ++x) result.SetPixelTopDown(x, y, tile.GetPixelTopDown(x % tile.m_width, y));
+            // One or four bits a pixel: eight tiles, or the whole row if that is less.
+            const std::size_t n = std::min(static_cast<std::size_t>(width), 8 * static_cast<std::size_t>(tile.m_width));
+            const std::size_t perByte = 8 / bits;
+            const unsigned mask = (1u << bits) - 1;
+            for (std::size_t x = 0, t = 0; x < n; ++x, t = t + 1 == static_cast<std::size_t>(tile.m_width) ? 0 : t + 1) {
+                const unsigned shift = static_cast<unsigned>(8 - bits * (t % perByte + 1));
+                const unsigned value = (static_cast<unsigned>(from[t / perByte]) >> shift) & mask;
+                row[x / perByte] = static_cast<unsigned char>(row[x / perByte] |
+                                                             value << (8 - bits * (x % perByte + 1)));
+            }
+            filled = n == static_cast<std::size_t>(width) ? rowBytes : tileBits;
         }
+        while (filled < rowBytes) {
+            const std::size_t n = std::min(filled, rowBytes - filled);
+            std::memcpy(row + filled, row, n);
+            filled += n;
+        }
+        // The last byte's bits beyond the width stay clear, as in a row set pixel by pixel.
+        if (rowBits % 8 != 0) row[rowBytes - 1] = static_cast<unsigned char>(row[rowBytes - 1] & (0xFF00u >> (rowBits % 8)));
     }
-    for (int y = band; y < height; ++y)
-        std::memcpy(result.GetLineTopDown(y), result.GetLineTopDown(y - tile.m_height), result.GetLineBytes());
+    // Rows are stored bottom-up, so the top rows made so far are one block at the end, and
+    // the rows below them the block in front of it.
+    const std::size_t stride = result.GetLineBytes();
+    const std::size_t rows = static_cast<std::size_t>(height);
+    for (std::size_t made = static_cast<std::size_t>(band); made < rows;) {
+        const std::size_t n = std::min(made, rows - made);
+        std::memcpy(result.m_bits + stride * (rows - made - n), result.m_bits + stride * (rows - n), stride * n);
+        made += n;
+    }
     result.m_grey = tile.m_grey;
     TakeOver(&result, 0);
     return 0;

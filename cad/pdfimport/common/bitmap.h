@@ -126,6 +126,9 @@ public:
     // Blue, green, red, 0.
     void GetPixelQuad(int x, int y, unsigned char quad[4]) const;
     void GetPixelRGB(int x, int y, unsigned char rgb[3]) const;
+    // Rows top, top + 1, ... (counted from the top) as count rows of width red, green, blue
+    // triples, each pixel as GetPixelRGB gives it; zeros for a row outside the bitmap.
+    void GetRowsRGBTopDown(int top, int count, unsigned char* rgb) const;
     int SetPixel(int x, int y, std::uint32_t value);
     int SetPixelChecked(int x, int y, std::uint32_t value, int fromTop, Cwbmpexp* exception);
     int OrPixel(int x, int y, std::uint32_t value);
@@ -239,6 +242,9 @@ public:
     std::uint32_t GetFlags() const { return m_flags; }
 
 private:
+    // The colour of a palette index as read: clamped to the palette, black and white for a
+    // one-bit bitmap without one.
+    Cwbmprgb IndexColour(std::uint32_t index) const;
     int Grey8From(const Cwbmp& source, int invert, int levels);
     int DiffuseFrom(const Cwbmp& source, int invert);
     int RotateInto(const Cwbmp& source, int quarter);

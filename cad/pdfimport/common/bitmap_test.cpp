@@ -2,6 +2,7 @@
 // resampling, on small golden bitmaps.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -277,6 +278,81 @@ TEST(Bitmaps, TilesRepeatFromTheTopLeft) {
 
     EXPECT_EQ(tiled.Tile(tile, 0, 3), -11);
     EXPECT_EQ(tiled.Tile(Cwbmp(), 2, 2), -11);
+}
+
+// A tile of every depth, its pixels from a fixed sequence and the padding of its rows
+// dirty, laid over boxes that end inside a tile, inside a byte, or are a single pixel wide
+// or tall: the picture holds the same bytes as one set pixel by pixel.
+TEST(Bitmaps, TilesMatchThePatternAtEveryPixel) {
+    struct Case {
+        int bits, tileW, tileH;
+    };
+    const Case tiles[] = {{1, 3, 2}, {1, 8, 1}, {1, 13, 3}, {4, 1, 2}, {4, 3, 3}, {4, 2, 1},
+                          {8, 3, 2}, {24, 2, 3}, {24, 5, 1}, {32, 3, 2}};
+    const std::pair<int, int> boxes[] = {{1, 1}, {1, 40}, {40, 1}, {2, 2}, {7, 5}, {12, 6}, {29, 17}, {64, 9}};
+    std::uint32_t seed = 12345;
+    const auto next = [&seed] { return seed = seed * 1103515245u + 12345u, seed >> 8; };
+    for (const Case& c : tiles) {
+        Cwbmp tile;
+        ASSERT_EQ(tile.Create(c.bits, c.tileW, c.tileH, 0, nullptr, 0, nullptr), 0);
+        for (int i = 0; i < tile.GetPaletteCount(); ++i)
+            tile.GetPalette()[i] = Cwbmprgb{static_cast<unsigned char>(i), static_cast<unsigned char>(3 * i), 7};
+        for (int y = 0; y < c.tileH; ++y) {
+            unsigned char* line = tile.GetLine(y);
+            for (std::size_t k = 0; k < tile.GetLineBytes(); ++k) line[k] = static_cast<unsigned char>(next());
+        }
+        for (const auto& [w, h] : boxes) {
+            SCOPED_TRACE(testing::Message() << c.bits << " bits, tile " << c.tileW << "x" << c.tileH << ", box " << w
+                                            << "x" << h);
+            Cwbmp tiled, expected;
+            ASSERT_EQ(tiled.Tile(tile, w, h), 0);
+            ASSERT_EQ(expected.Create(c.bits, w, h, tile.GetPaletteCount(), tile.GetPalette(), 0, nullptr), 0);
+            for (int y = 0; y < h; ++y)
+                for (int x = 0; x < w; ++x)
+                    expected.SetPixelTopDown(x, y, tile.GetPixelTopDown(x % c.tileW, y % c.tileH));
+            EXPECT_EQ(tiled.IsSame(expected), 1);
+        }
+    }
+}
+
+// Rows as colour triples, for every depth, a palette index past the palette's end and a
+// one-bit bitmap without a palette, read all at once and a row at a time (fewer pixels
+// than a palette's indices): the same colours as the pixel reader, zeros for a row
+// outside.
+TEST(Bitmaps, RowsAsColoursMatchThePixels) {
+    std::vector<Cwbmp> bitmaps(7);
+    const int depths[] = {1, 4, 8, 24, 32, 1, 8};
+    std::uint32_t seed = 99;
+    for (std::size_t i = 0; i < bitmaps.size(); ++i) {
+        Cwbmp& bmp = bitmaps[i];
+        // The last: an 8-bit row over a 16-entry palette (rows of 74 four-bit pixels are as
+        // long as rows of 37 bytes). 37 pixels: colour rows go in passes of several pixels.
+        if (i == 6) {
+            ASSERT_EQ(bmp.Create(4, 74, 8, 0, nullptr, 0, nullptr), 0);
+            ASSERT_EQ(bmp.SetBitCount(8), 0);
+            ASSERT_EQ(bmp.SetWidth(37), 0);
+        } else {
+            ASSERT_EQ(bmp.Create(depths[i], 37, 8, 0, nullptr, 0, nullptr), 0);
+        }
+        for (int k = 0; k < bmp.GetPaletteCount(); ++k)
+            bmp.GetPalette()[k] = Cwbmprgb{static_cast<unsigned char>(255 - k), static_cast<unsigned char>(k), 9};
+        unsigned char* bits = bmp.GetBits();
+        for (std::size_t k = 0; k < bmp.GetBitsSize(); ++k) bits[k] = static_cast<unsigned char>((seed = seed * 69069u + 1) >> 24);
+    }
+    bitmaps[5].FreePalette();  // black and white by the index alone
+    for (const Cwbmp& bmp : bitmaps) {
+        SCOPED_TRACE(bmp.GetBitCount());
+        const int w = bmp.GetWidth(), h = bmp.GetHeight();
+        std::vector<unsigned char> rows(3 * static_cast<std::size_t>(w) * (h + 2), 0xAA), expected(rows.size(), 0);
+        bmp.GetRowsRGBTopDown(-1, h + 2, rows.data());
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bmp.GetPixelRGB(x, h - 1 - y, &expected[3 * (static_cast<std::size_t>(y + 1) * w + x)]);
+        EXPECT_EQ(rows, expected);
+        std::fill(rows.begin(), rows.end(), 0xAA);
+        for (int y = -1; y <= h; ++y) bmp.GetRowsRGBTopDown(y, 1, &rows[3 * static_cast<std::size_t>(y + 1) * w]);
+        EXPECT_EQ(rows, expected);
+    }
 }
 
 // Standard bilinear: the sample at or left of the point and the next one, so that a

@@ -4,6 +4,7 @@
 #include <png.h>
 #include <tiffio.h>
 
+#include <algorithm>
 #include <csetjmp>
 #include <cmath>
 #include <cstring>
@@ -198,8 +199,16 @@ int ReadJpeg(Cwbmp* bmp, std::FILE* file, const unsigned char* data, std::size_t
     return Finish(bmp, result, reduce);
 }
 
+// The rows come from `rows`, which fills `count` rows from the top row `top` into a block
+// of red, green, blue triples; the block holds `batch` rows.
+using JpegRowSource = void (*)(const void* source, int top, int count, unsigned char* rgb);
+
 int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, int width, int height,
-               const unsigned char* rgb) {
+               JpegRowSource rows, const void* source, unsigned char* block, int batch) {
+    // Made before the jump point, so that a jump back leaves nothing unreleased.
+    const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
+    std::vector<JSAMPROW> pointers(static_cast<std::size_t>(batch));
+    for (int k = 0; k < batch; ++k) pointers[static_cast<std::size_t>(k)] = block + rowBytes * static_cast<std::size_t>(k);
     jpeg_compress_struct cinfo;
     JpegError error;
     InstallErrors(&error);
@@ -238,8 +247,11 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
     jpeg_stdio_dest(&cinfo, file);
     jpeg_start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
-        JSAMPROW row = const_cast<unsigned char*>(rgb + static_cast<std::size_t>(cinfo.next_scanline) * static_cast<std::size_t>(width) * 3);
-        jpeg_write_scanlines(&cinfo, &row, 1);
+        const int top = static_cast<int>(cinfo.next_scanline);
+        const int count = std::min(batch, height - top);
+        rows(source, top, count, block);
+        // The encoder may take fewer rows than offered; the rest are made again.
+        if (jpeg_write_scanlines(&cinfo, pointers.data(), static_cast<JDIMENSION>(count)) == 0) break;
     }
     jpeg_finish_compress(&cinfo);
     jpeg_destroy_compress(&cinfo);
@@ -430,11 +442,17 @@ int Cwbmp::WriteJpeg(std::FILE* file, int quality, int grey, const Cwjpginfo* in
     if (m_bits == nullptr) return Recorded(-33, "DataSize", 0);
     if (m_bitcount != 1 && m_bitcount != 4 && m_bitcount != 8 && m_bitcount != 24 && m_bitcount != 32)
         return Recorded(-33, "BPP", m_bitcount);
-    std::vector<unsigned char> rgb(static_cast<std::size_t>(m_width) * static_cast<std::size_t>(m_height) * 3);
-    for (int y = 0; y < m_height; ++y)
-        for (int x = 0; x < m_width; ++x)
-            GetPixelRGB(x, m_height - 1 - y, rgb.data() + (static_cast<std::size_t>(y) * static_cast<std::size_t>(m_width) + static_cast<std::size_t>(x)) * 3);
-    return EncodeJpeg(file, quality, grey != 0, info, m_width, m_height, rgb.data());
+    // Converted a batch of rows at a time (about 64 KiB, at least one row), not the whole
+    // picture at once.
+    const std::size_t rowBytes = static_cast<std::size_t>(m_width) * 3;
+    const int batch = static_cast<int>(
+        std::clamp<std::size_t>((std::size_t{1} << 16) / std::max<std::size_t>(rowBytes, 1), 1,
+                                static_cast<std::size_t>(std::max(m_height, 1))));
+    std::vector<unsigned char> block(rowBytes * static_cast<std::size_t>(batch));
+    const JpegRowSource rows = [](const void* source, int top, int count, unsigned char* rgb) {
+        static_cast<const Cwbmp*>(source)->GetRowsRGBTopDown(top, count, rgb);
+    };
+    return EncodeJpeg(file, quality, grey != 0, info, m_width, m_height, rows, this, block.data(), batch);
 }
 
 int Cwbmp::SaveJpegFile(const char* path, int quality, int grey, const Cwjpginfo* info) {

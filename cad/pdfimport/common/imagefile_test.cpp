@@ -348,6 +348,56 @@ TEST(ImageFiles, WrittenJpegDensity) {
     EXPECT_EQ(empty.SaveJpegFile(file.c_str(), 80, 0, nullptr), -33);
 }
 
+// The rows the encoder takes from each depth are the pixels' colours: the file is the one
+// written from a 24-bit copy made pixel by pixel. A picture taller than the rows converted
+// at once keeps every row in its place.
+TEST(ImageFiles, WrittenJpegRowsOfEveryDepth) {
+    const auto jpegOf = [](const Cwbmp& bmp, const std::string& name) {
+        const std::string file = Folder() + "/" + name + ".jpg";
+        EXPECT_EQ(const_cast<Cwbmp&>(bmp).SaveJpegFile(file.c_str(), 90, 0, nullptr), 0) << name;
+        return ReadAll(file);
+    };
+    std::uint32_t seed = 7;
+    for (int bits : {1, 4, 8, 24, 32}) {
+        SCOPED_TRACE(bits);
+        Cwbmp bmp, copy;
+        ASSERT_EQ(bmp.Create(bits, 37, 21, 0, nullptr, 0, nullptr), 0);
+        for (int k = 0; k < bmp.GetPaletteCount(); ++k)
+            bmp.GetPalette()[k] = Cwbmprgb{static_cast<unsigned char>(k * 13), static_cast<unsigned char>(200 - k), 40};
+        for (std::size_t k = 0; k < bmp.GetBitsSize(); ++k)
+            bmp.GetBits()[k] = static_cast<unsigned char>((seed = seed * 69069u + 1) >> 24);
+        ASSERT_EQ(copy.Create(24, 37, 21, 0, nullptr, 0, nullptr), 0);
+        for (int y = 0; y < 21; ++y)
+            for (int x = 0; x < 37; ++x) {
+                unsigned char rgb[3];
+                bmp.GetPixelRGB(x, y, rgb);
+                copy.SetPixel(x, y, bmp_rgb(rgb[0], rgb[1], rgb[2]));
+            }
+        const Bytes written = jpegOf(bmp, "depth" + std::to_string(bits));
+        ASSERT_GT(written.size(), 100u);
+        EXPECT_EQ(written, jpegOf(copy, "depth-copy" + std::to_string(bits)));
+    }
+    // One pixel wide, bands of 16 rows in colours of their own.
+    constexpr int kHeight = 65000;  // under the format's 65500
+    Cwbmp tall;
+    ASSERT_EQ(tall.Create(24, 1, kHeight, 0, nullptr, 0, nullptr), 0);
+    const auto band = [](int y) { return static_cast<unsigned>(y / 16) * 2654435761u; };
+    for (int y = 0; y < kHeight; ++y) tall.SetPixelTopDown(0, y, bmp_rgb(band(y) >> 24, band(y) >> 16, band(y) >> 8));
+    const std::string file = Folder() + "/tall.jpg";
+    ASSERT_EQ(tall.SaveJpegFile(file.c_str(), 100, 0, nullptr), 0);
+    Cwbmp back;
+    ASSERT_EQ(back.LoadJpegFile(file.c_str(), 0, nullptr), 0);
+    ASSERT_EQ(back.GetHeight(), kHeight);
+    int worst = 0;
+    for (int y = 0; y < kHeight; ++y) {
+        unsigned char rgb[3];
+        back.GetPixelRGB(0, kHeight - 1 - y, rgb);
+        const unsigned want[3] = {(band(y) >> 24) & 0xFF, (band(y) >> 16) & 0xFF, (band(y) >> 8) & 0xFF};
+        for (int k = 0; k < 3; ++k) worst = std::max(worst, std::abs(static_cast<int>(rgb[k]) - static_cast<int>(want[k])));
+    }
+    EXPECT_LE(worst, 24);
+}
+
 TEST(ImageFiles, KindsByExtension) {
     Cwbmpext table;
     table.SetDefaults();
