@@ -604,7 +604,12 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
         }
     };
     const auto line = [&](int y) { return m_bits + lineBytes * static_cast<std::size_t>(y); };
-    const auto sameAsBefore = [&](int y) { return y > 0 && std::memcmp(line(y), line(y - 1), lineBytes) == 0; };
+    // Narrow rows are read faster than compared: a tall image one pixel wide is millions
+    // of calls for a few bytes each.
+    const bool compareRows = lineBytes >= 32;
+    const auto sameAsBefore = [&](int y) {
+        return compareRows && y > 0 && std::memcmp(line(y), line(y - 1), lineBytes) == 0;
+    };
     std::vector<int> mapping(256, -1);
     std::vector<int> order_of;
     bool blackWhite = true;
