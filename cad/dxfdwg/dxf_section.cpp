@@ -1,5 +1,6 @@
 #include "cad/dxfdwg/dxf_section.h"
 
+#include <algorithm>
 #include <cstring>
 
 using platform::win::GHND;
@@ -361,6 +362,8 @@ std::int32_t dxfSetLayAttrTbl(const DxfLayerAttrTable* table) {
     return 1;
 }
 
+constexpr std::int32_t kMostDeclaredLayers = 65536;
+
 // Room for at least `capacity` entries; the entries kept stay.
 static bool ReserveLayers(std::int32_t capacity) {
     if (capacity <= g_layers.capacity) return true;
@@ -388,9 +391,10 @@ std::int32_t dxfMakeLayAttrTbl(const DxfDataTable* table) {
             return 0;
         }
         // The declared maximum only sizes the table at first: it grows beyond it, as
-        // writers often declare 0.
+        // writers often declare 0. A damaged one would take gigabytes at once: no more
+        // than kMostDeclaredLayers are made before the layers are read.
         if (std::strcmp(name->value, "LAYER") == 0 && dxf::ItemInt(*maximum) >= 1)
-            return ReserveLayers(dxf::ItemInt(*maximum)) ? 1 : 0;
+            return ReserveLayers(std::min(dxf::ItemInt(*maximum), kMostDeclaredLayers)) ? 1 : 0;
         return 1;
     }
     if (table->kind != kDxfLayer) return 1;

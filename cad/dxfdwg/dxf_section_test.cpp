@@ -101,6 +101,18 @@ TEST(DxfLayAttrTbl, GrowsBeyondTheDeclaredSizeAndCutsNamesWhole) {
     const std::vector<std::pair<std::string, int>> abc = {{"A", 1}, {"B", -2}, {"C", 3}};
     EXPECT_EQ(LayerTable(Tables(three, 2)), abc);
     EXPECT_EQ(LayerTable(Tables(three, 0)), abc);
+    // A damaged maximum makes no table of its size before the layers are read (it took
+    // 6.8 GB).
+    EXPECT_EQ(LayerTable(Tables(three, 2000000000)), abc);
+    {
+        OpenText text(Tables(three, 2000000000));
+        dxfCreateLayAttrTbl();
+        ASSERT_EQ(dxfLoadSecTables(text.handle(), nullptr, nullptr, nullptr), 1);
+        DxfLayerAttrTable table{};
+        dxfGetLayAttrTbl(&table);
+        EXPECT_LE(table.capacity, 65536);
+        dxfDestroyLayAttrTbl();
+    }
     // 40 bytes: the first 31 are kept when byte 31 ends a character; when it would
     // split one, only 30.
     const std::string ascii(40, 'n');
