@@ -157,20 +157,21 @@ int Cwjb2bmp::Extend(int newHeight, int defaultPixel) {
         unsigned char& b = m_pixels.m_bytes[static_cast<std::size_t>(oldBits >> 3)];
         b = static_cast<unsigned char>(b & ((1u << (oldBits & 7)) - 1));
     }
-    if (defaultPixel == 1) {
-        // The new rows' bits run on from the old: the rest of the last old byte, whole
-        // bytes, and the first bits of a last byte.
-        const std::int64_t newBits = static_cast<std::int64_t>(m_width) * m_height;
-        auto set = [this](std::int64_t i) {
-            m_pixels.m_bytes[static_cast<std::size_t>(i >> 3)] |= static_cast<unsigned char>(1u << (i & 7));
-        };
-        std::int64_t i = oldBits;
-        for (; i < newBits && i % 8 != 0; ++i) set(i);
-        const std::int64_t whole = (newBits - i) / 8;
-        std::memset(m_pixels.m_bytes.data() + (i >> 3), 0xFF, static_cast<std::size_t>(whole));
-        for (i += whole * 8; i < newBits; ++i) set(i);
-    }
+    // The new rows' bits run on from the old.
+    if (defaultPixel == 1) SetBitRange(oldBits, static_cast<std::int64_t>(m_width) * m_height);
     return 0;
+}
+
+void Cwjb2bmp::SetBitRange(std::int64_t from, std::int64_t to) {
+    unsigned char* bytes = m_pixels.m_bytes.data();
+    const auto set = [bytes](std::int64_t i) {
+        bytes[i >> 3] = static_cast<unsigned char>(bytes[i >> 3] | (1u << (i & 7)));
+    };
+    for (; from < to && (from & 7) != 0; ++from) set(from);
+    if (from >= to) return;
+    const std::int64_t whole = (to - from) >> 3;
+    std::memset(bytes + (from >> 3), 0xFF, static_cast<std::size_t>(whole));
+    for (from += whole * 8; from < to; ++from) set(from);
 }
 
 namespace {

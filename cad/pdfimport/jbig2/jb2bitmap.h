@@ -89,6 +89,9 @@ public:
             b = static_cast<unsigned char>(b & ~(1u << (i & 7)));
     }
     void Fill(int value);
+    // Sets the store's bits [from, to), counted on across rows (pixel x of row y is bit
+    // y * width + x): a run costs its bytes, not its pixels.
+    void SetBitRange(std::int64_t from, std::int64_t to);
     void Combine(const Cwjb2bmp* source, int x, int y, int op);
     void CopyRow(int to, int from);
     Cwjb2bmp* Slice(int x, int width, int height) const;

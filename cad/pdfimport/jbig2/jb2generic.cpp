@@ -1,7 +1,6 @@
 // Generic region decoding (MMR and arithmetic, templates 0 to 3, typical prediction,
 // skip bitmap), generic refinement (templates 0 and 1), and the generic region segment.
 #include <algorithm>
-#include <cstring>
 #include <new>
 #include <vector>
 
@@ -182,24 +181,6 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
     return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
 }
 
-namespace {
-
-// Sets the bits [from, to) of a store whose first pixel is bit 0 of byte 0: a black run
-// of a long row costs its bytes, not its pixels.
-void SetBitRun(unsigned char* bytes, std::int64_t from, std::int64_t to) {
-    while (from < to && (from & 7) != 0) {
-        bytes[from >> 3] = static_cast<unsigned char>(bytes[from >> 3] | (1u << (from & 7)));
-        ++from;
-    }
-    if (to - from >= 8) {
-        std::memset(bytes + (from >> 3), 0xFF, static_cast<std::size_t>((to - from) >> 3));
-        from += (to - from) & ~std::int64_t{7};
-    }
-    for (; from < to; ++from) bytes[from >> 3] = static_cast<unsigned char>(bytes[from >> 3] | (1u << (from & 7)));
-}
-
-}  // namespace
-
 int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
     m_mmr->Reset();
     // Every mode code takes a bit at least and gives at most two changing elements: a row
@@ -225,7 +206,7 @@ int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
         }
         Jb2FillRow(cur.data(), curCount, m_width, [&](int from, int to) {
             const std::int64_t base = static_cast<std::int64_t>(y) * m_width;
-            SetBitRun(m_pixels.m_bytes.data(), base + from, base + to);
+            SetBitRange(base + from, base + to);
         });
         refCount = Jb2MakeReference(cur.data(), curCount, m_width, ref.data());
     }
