@@ -1,6 +1,9 @@
 // Fuzz target of the JBIG2 decoder: the input is a segment stream (with or without the
 // file header) decoded as a file and as the data of a PDF image between the header and
-// trailer the image reader adds; the page, when there is one, is handed back.
+// trailer the image reader adds; the page, when there is one, is handed back. Both decode
+// as for an image of 8,192 x 8,192 pixels: the image reader holds the page to the size
+// its image declares, and a page of billions of pixels from a few bytes only measures
+// how fast memory is filled.
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -8,10 +11,15 @@
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/jbig2/wjbig2.h"
 
+namespace {
+constexpr std::int64_t kDeclaredPixels = std::int64_t{8192} * 8192;
+}
+
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     if (size > (1u << 20)) return 0;
     {
         Cwjbig2 front;
+        front.SetMaxPagePixels(kDeclaredPixels);
         if (front.Decode(data, static_cast<int>(size)) == 0) {
             Cwbmp page;
             front.GetPageBitmap(1, &page);
@@ -24,6 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     file.insert(file.end(), trailer, trailer + 21);
     Cwjbig2 front;
     front.SetTrailerStart(static_cast<int>(file.size()) - 21);
+    front.SetMaxPagePixels(kDeclaredPixels);
     if (front.Decode(file.data(), static_cast<int>(file.size())) == 0) {
         Cwbmp page;
         front.GetPageBitmap(1, &page);

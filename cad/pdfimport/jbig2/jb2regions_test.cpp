@@ -129,6 +129,28 @@ TEST(Jb2Generic, StripedPageIsExtended) {
     EXPECT_EQ(Jb2TestRows(*page), Jb2TestRows(*expected));
 }
 
+// A page limit set by the caller holds the page as it is declared, as a striped page
+// grows, and the regions of a page of unknown height; a page at the limit is made.
+TEST(Jb2Generic, PagesAreHeldToTheCallersLimit) {
+    auto stripe = Picture(50, 10, 5u);
+    auto decode = [&](int pageHeight, int regionY, std::int64_t limit, int striping = 0x8020) {
+        Jb2TestStream stream;
+        stream.PageInfo(0, 50, pageHeight, 0x04, striping);
+        stream.Segment(1, 38, {}, 1, Jb2TestGenericRegion(*stripe, 0, regionY, 4, 1, 0, kNominalAtx, kNominalAty));
+        stream.End(2);
+        Cwjbig2 front;
+        front.SetMaxPagePixels(limit);
+        return front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size()));
+    };
+    EXPECT_EQ(decode(40, 30, 50 * 40), 0);
+    EXPECT_EQ(decode(40, 30, 50 * 40 - 1), -23);
+    EXPECT_EQ(decode(-1, 30, 50 * 40), 0);
+    EXPECT_EQ(decode(-1, 31, 50 * 40), -23);
+    EXPECT_EQ(decode(-1, 0, 50 * 32 - 1), -23);
+    EXPECT_EQ(decode(-1, 0, 50 * 10 - 1, 0x8001), -23);
+    EXPECT_EQ(decode(-1, 0, 50 * 10, 0x8001), 0);
+}
+
 // A region of known length is left at its end even when the coder stopped earlier, so
 // that the next header is read from the right place.
 TEST(Jb2Generic, NextHeaderIsReadAfterTheDeclaredLength) {

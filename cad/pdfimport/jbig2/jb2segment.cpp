@@ -95,6 +95,7 @@ int Cwjb2pageinfoseg::ReadData() {
     m_striping = static_cast<short>(reader->ReadUnsigned(2));
     if (reader->HasOverrun() || m_pagewidth < 0 || m_pageheight < -1) return Malformed(__LINE__);
     int height = m_pageheight == -1 ? (m_striping & 0x7FFF) : m_pageheight;
+    if (static_cast<std::int64_t>(m_pagewidth) * height > m_decoder->m_maxpagepixels) return Malformed(__LINE__);
     m_pagebitmap.reset(Cwjb2bmp::Make(m_pagewidth, height, m_arith, m_huffman, m_mmr));
     if (m_pagebitmap == nullptr) return comerr_getno();
     // The bitmap is made all 0: only a page of 1s is filled, so that a blank page's
@@ -127,11 +128,12 @@ int Cwjb2regionseg::ReadData() {
 
 Cwjb2bmp* Cwjb2regionseg::MakeRegionBitmap() {
     // A region larger than its page is damaged data; a page of unknown height bounds the
-    // region by the largest bitmap alone.
+    // region by the largest page.
     Cwjb2pageinfoseg* page = m_decoder->FindPageInfo(m_header->m_pageassociation);
     if (page != nullptr && page->m_pagebitmap != nullptr) {
         if (m_regionwidth > page->m_pagewidth ||
-            (page->m_pageheight != -1 && m_regionheight > page->m_pageheight)) {
+            (page->m_pageheight != -1 && m_regionheight > page->m_pageheight) ||
+            static_cast<std::int64_t>(m_regionwidth) * m_regionheight > m_decoder->m_maxpagepixels) {
             Malformed(__LINE__);
             return nullptr;
         }
@@ -151,7 +153,8 @@ int Cwjb2regionseg::Compose(Cwjb2bmp* bitmap, int extendPage) {
     if (extendPage && page->m_pageheight == -1) {
         std::int64_t bottom = static_cast<std::int64_t>(m_regiony) + m_regionheight;
         if (bottom > page->m_pagebitmap->GetHeight()) {
-            if (bottom > 0x7FFFFFFF) return Malformed(__LINE__);
+            if (bottom > 0x7FFFFFFF || bottom * page->m_pagebitmap->GetWidth() > m_decoder->m_maxpagepixels)
+                return Malformed(__LINE__);
             int result = page->m_pagebitmap->Extend(static_cast<int>(bottom),
                                                     page->m_pageflags.GetFlag(Cwjb2pageinfoflags::kDefaultPixel));
             if (result < 0) return result;

@@ -209,6 +209,10 @@ public:
     // end-of-file headers); a segment of the data that runs into them was cut short. -1
     // for none.
     int m_trailerstart = -1;
+    // The most pixels a page may have: the caller that knows the picture the page is for
+    // holds it to that picture's size, so that a few bytes cannot ask for a page far
+    // larger than anything that will be drawn.
+    std::int64_t m_maxpagepixels = Cwjb2bmp::kMaxPixels;
 
 private:
     void FreeDecoders();

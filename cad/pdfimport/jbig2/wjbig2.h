@@ -3,6 +3,8 @@
 // alive until the page has been fetched.
 #pragma once
 
+#include <cstdint>
+
 #include "cad/pdfimport/jbig2/jb2segment.h"
 
 class Cwbmp;
@@ -17,6 +19,8 @@ public:
     // Segments that begin at this offset were appended by the caller: data that run into
     // them were cut short (-23).
     void SetTrailerStart(int offset) { m_decoder.m_trailerstart = offset; }
+    // A page of more pixels than this is malformed (-23) and never made.
+    void SetMaxPagePixels(std::int64_t pixels) { m_decoder.m_maxpagepixels = pixels; }
     // Bottom-up rows padded to 4 bytes, a set JBIG2 pixel a 1 bit, monochrome palette;
     // -11 without bitmap or page, -23 when the page has no bitmap.
     int GetPageBitmap(int page, Cwbmp* bitmap);

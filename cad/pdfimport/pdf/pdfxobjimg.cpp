@@ -245,6 +245,9 @@ int Cpdfxobjimg::DecodeJBIG2(int index) {
     file.insert(file.end(), kTrailer, kTrailer + 21);
     Cwjbig2 decoder;
     decoder.SetTrailerStart(static_cast<int>(file.size()) - 21);
+    // The page is read as this image's samples: one larger than the image declares
+    // cannot be them, so it is refused before it is made.
+    decoder.SetMaxPagePixels(m_width > 0 && m_height > 0 ? static_cast<std::int64_t>(m_width) * m_height : 0);
     result = decoder.Decode(file.data(), static_cast<int>(file.size()));
     if (result < 0) return result;
     Cwbmp page;

@@ -238,6 +238,14 @@ TEST(PdfImage, Jbig2Images) {
     EXPECT_EQ(split.result, 0);
     EXPECT_EQ(split.data, r.data);
 
+    // A page of more pixels than the image declares is refused before it is made: one
+    // row short, and a page of 2^31 pixels from a few bytes.
+    EXPECT_EQ(ReadImagePdf(ImagePdf("/Width 21 /Height 8 /BitsPerComponent 1 /Filter /JBIG2Decode", data)).result, -23);
+    Jb2TestStream huge(false);
+    huge.PageInfo(1, 65536, 32768);
+    std::string hugeData(huge.Bytes().begin(), huge.Bytes().end());
+    EXPECT_EQ(ReadImagePdf(ImagePdf("/Width 21 /Height 9 /BitsPerComponent 1 /Filter /JBIG2Decode", hugeData)).result, -23);
+
     // Data cut inside the region end with the decoder's error, never a crash (a cut
     // between two segments leaves a stream that is whole as far as it goes).
     const std::size_t pageEnd = 11 + 19;
