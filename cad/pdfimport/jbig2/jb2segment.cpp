@@ -127,16 +127,16 @@ int Cwjb2regionseg::ReadData() {
 }
 
 Cwjb2bmp* Cwjb2regionseg::MakeRegionBitmap() {
-    // A region larger than its page is damaged data; a page of unknown height bounds the
-    // region by the largest page.
+    // A region larger than its page is damaged data, and so is one larger than any page
+    // may be (a page of unknown height, or none yet).
     Cwjb2pageinfoseg* page = m_decoder->FindPageInfo(m_header->m_pageassociation);
-    if (page != nullptr && page->m_pagebitmap != nullptr) {
-        if (m_regionwidth > page->m_pagewidth ||
-            (page->m_pageheight != -1 && m_regionheight > page->m_pageheight) ||
-            static_cast<std::int64_t>(m_regionwidth) * m_regionheight > m_decoder->m_maxpagepixels) {
-            Malformed(__LINE__);
-            return nullptr;
-        }
+    bool fits = static_cast<std::int64_t>(m_regionwidth) * m_regionheight <= m_decoder->m_maxpagepixels;
+    if (page != nullptr && page->m_pagebitmap != nullptr)
+        fits = fits && m_regionwidth <= page->m_pagewidth &&
+               (page->m_pageheight == -1 || m_regionheight <= page->m_pageheight);
+    if (!fits) {
+        Malformed(__LINE__);
+        return nullptr;
     }
     return Cwjb2bmp::Make(m_regionwidth, m_regionheight, m_arith, m_huffman, m_mmr);
 }
