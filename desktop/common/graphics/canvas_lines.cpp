@@ -155,12 +155,14 @@ bool StretchWithin(POINT p, POINT q, double len, const RECT& box, double* from, 
 }
 
 // The box around a raster surface's clip box within which segments are drawn whole;
-// false for other outputs (metafiles keep all they are given).
-bool NearSurface(HDC dc, int w, RECT* near) {
+// false for other outputs (metafiles keep all they are given). `shown`, when asked for,
+// gets the clip box itself.
+bool NearSurface(HDC dc, int w, RECT* near, RECT* shown = nullptr) {
     const int technology = GetDeviceCaps(dc, TECHNOLOGY);
     RECT box;
     if ((technology != DT_RASDISPLAY && technology != DT_RASPRINTER) || GetClipBox(dc, &box) == ERROR)
         return false;
+    if (shown) *shown = box;
     constexpr long kNear = 4096;
     *near = RECT{static_cast<LONG>(box.left - kNear - w), static_cast<LONG>(box.top - kNear - w),
                  static_cast<LONG>(box.right + kNear + w), static_cast<LONG>(box.bottom + kNear + w)};
@@ -221,7 +223,7 @@ void TExtCanvas::FillBrush() {
     if (OutCanvas) OutCanvas->SetBrush(FillColor, FillStyle);
 }
 
-void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near) {
+void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near, const RECT* shown) {
     HDC dc = Dc();
     if (!dc) return;
     // Device points of a drawing can lie at both ends of their range: the sides in 64 bits.
@@ -238,10 +240,23 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near) {
     double from = 0, to = len;
     if (near && !StretchWithin(p, q, len, *near, &from, &to)) from = to = len;
     SkipDashes(from);
+    // A dash whose pixels all fall outside the clip box is not handed on: a long dashed
+    // segment near a small surface made hundreds of thousands of calls that drew nothing.
+    // The reach covers the half width and the outline around a wide dash.
+    const double reach = h + 2;
+    bool lastSkipped = false;
+    POINT lastEnd{};
     WalkDashes(to - from, [&](double a, double b) {
         a += from;
         b += from;
         const double ax = p.x + c * a, ay = p.y + s * a, bx = p.x + c * b, by = p.y + s * b;
+        if (shown && (std::max(ax, bx) + reach < shown->left || std::min(ax, bx) - reach >= shown->right ||
+                      std::max(ay, by) + reach < shown->top || std::min(ay, by) - reach >= shown->bottom)) {
+            lastSkipped = true;
+            lastEnd = {RoundHalfAway(bx), RoundHalfAway(by)};
+            return;
+        }
+        lastSkipped = false;
         if (w < 2) {
             MoveToEx(dc, RoundHalfAway(ax), RoundHalfAway(ay), nullptr);
             ::LineTo(dc, RoundHalfAway(bx), RoundHalfAway(by));
@@ -253,6 +268,8 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near) {
             ::Polygon(dc, quad, 4);
         }
     });
+    // A thin dash ends at its end point: the pen is left where the skipped one would have.
+    if (lastSkipped && w < 2) MoveToEx(dc, lastEnd.x, lastEnd.y, nullptr);
     SkipDashes(len - to);
 }
 
@@ -311,9 +328,10 @@ void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
             // can be anything) draws its stretch near the surface only: a dash pattern
             // over millions of unseen pixels took seconds. Segments near the surface stay
             // whole, so that every pixel drawn stays where it was.
-            RECT near;
-            const bool raster = NearSurface(dc, w, &near);
-            for (std::size_t i = 1; i < n; ++i) OwnSegment(pts[i - 1], pts[i], w, raster ? &near : nullptr);
+            RECT near, shown;
+            const bool raster = NearSurface(dc, w, &near, &shown);
+            for (std::size_t i = 1; i < n; ++i)
+                OwnSegment(pts[i - 1], pts[i], w, raster ? &near : nullptr, raster ? &shown : nullptr);
         }
         RestorePen();
     }

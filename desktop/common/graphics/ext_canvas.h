@@ -161,8 +161,9 @@ private:
     HDC Dc() const { return OutCanvas ? OutCanvas->Handle() : nullptr; }
     void SetupPattern(bool keepPhase);
     void DrawDevicePath(std::vector<POINT>& pts);
-    // near: where a raster surface's segments are drawn whole, or null.
-    void OwnSegment(POINT p, POINT q, int w, const RECT* near);
+    // near: where a raster surface's segments are drawn whole, or null; shown: the
+    // surface's clip box, whose dashes are the only ones handed on (with near).
+    void OwnSegment(POINT p, POINT q, int w, const RECT* near, const RECT* shown);
     template <class Piece>
     void WalkDashes(double length, Piece piece);
     // Moves the dash phase on by the length without drawing.

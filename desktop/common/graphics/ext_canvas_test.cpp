@@ -196,6 +196,30 @@ TEST(ExtCanvasLines, CirclesArcsAndCurves) {
     EXPECT_EQ(filled.surface.Get(200, 59), 0xFFFFFFu);
 }
 
+// Dashes that cannot reach a small surface are left out, those that can are drawn as on
+// a large one: thin and wide pens, segments at many angles running far past the edges.
+TEST(ExtCanvasLines, DashesOfASmallSurfaceAreThoseOfALargeOne) {
+    for (int width : {1, 6}) {
+        Page small(40, 30), large(400, 300);
+        for (Page* p : {&small, &large}) {
+            p->ext.SetPen(0, width, R2_COPYPEN, 0xF0F0F0F0);
+            const double fx = p->ext.FactorX, fy = p->ext.FactorY;
+            for (int i = 0; i < 24; ++i) {
+                const double angle = i * 0.27, cx = 5 + i % 5 * 7, cy = 3 + i % 4 * 8;
+                const double dx = 3000 * std::cos(angle), dy = 3000 * std::sin(angle);
+                p->ext.Line((cx - dx) / fx, (cy - dy) / fy, (cx + dx) / fx, (cy + dy) / fy);
+            }
+        }
+        int inked = 0;
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                ASSERT_EQ(small.Ink(x, y), large.Ink(x, y)) << width << ": " << x << "," << y;
+                inked += small.Ink(x, y);
+            }
+        EXPECT_GT(inked, 100) << width;
+    }
+}
+
 // A circle of a drawing can be of any size: a dashed one ten million pixels round that
 // crosses the page draws the dashes that show there, quickly (each of its dashes was
 // drawn before).
