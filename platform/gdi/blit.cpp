@@ -107,6 +107,12 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
     const bool direct = !keepAlpha && (srcBytes == 3 || srcBytes == 4) && (outBytes == 3 || outBytes == 4) &&
                         (stretchMode == HALFTONE || stretchMode == COLORONCOLOR) && sx >= 0 && sy >= 0 &&
                         sx + sw <= src.Width() && sy + sh <= src.Height();
+    // A colour table is searched whole for each colour: the last answer is kept, so that a
+    // picture of few colours put on a table of 256 is not searched pixel by pixel (a page
+    // of 10000 x 7000 took close to a minute).
+    const bool paletted = out->BitsPerPixel() <= 8;
+    COLORREF lastColour = 0;
+    std::uint32_t lastRaw = out->ColourToRaw(lastColour);
     for (int j = 0; j < vh; ++j) {
         const int dj = visible.top + j - dst.y;
         const int jj = flipY ? dst.h - 1 - dj : dj;
@@ -167,7 +173,15 @@ std::unique_ptr<Surface> Stretched(const Surface& src, int sx, int sy, int sw, i
                     for (int x = x0; x < x1; ++x)
                         c = stretchMode == WHITEONBLACK ? (c | colourAt(x, y)) : (c & colourAt(x, y));
             }
-            out->Set(i, j, c);
+            if (paletted) {
+                if (c != lastColour) {
+                    lastColour = c;
+                    lastRaw = out->ColourToRaw(c);
+                }
+                out->SetRaw(i, j, lastRaw);
+            } else {
+                out->Set(i, j, c);
+            }
             if (keepAlpha) out->Row(j)[4 * i + 3] = alpha;
         }
     }

@@ -77,6 +77,21 @@ TEST(Blits, ColourToMonoAndBack) {
     EXPECT_EQ(out.At(1, 0), 0x0000FFu);
 }
 
+// Colours put on a colour table take its nearest entry each, however they follow one
+// another: runs of one colour, changes back and forth, black (the first asked) at the end.
+TEST(Blits, ColoursOnAColourTableTakeTheNearestEntryEach) {
+    const std::vector<RGBQUAD> table = {{0, 0, 0, 0}, {255, 255, 255, 0}, {0, 0, 200, 0}, {40, 180, 40, 0}};
+    const COLORREF colours[] = {0xFFFFFF, 0xFFFFFF, 0x0000F0, 0x0000F0, 0x20B020, 0xFFFFFF, 0x0000F0, 0x101010, 0};
+    constexpr int w = 9, h = 3;
+    DibDc src(w, h, 32, kWhite), dst(w, h, 8, kWhite, table);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) SetPixelV(src.dc, x, y, colours[(x + 2 * y) % w]);
+    ASSERT_TRUE(BitBlt(dst.dc, 0, 0, w, h, src.dc, 0, 0, SRCCOPY));
+    const COLORREF nearest[] = {0xFFFFFF, 0xFFFFFF, 0x0000C8, 0x0000C8, 0x28B428, 0xFFFFFF, 0x0000C8, 0, 0};
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) EXPECT_EQ(dst.At(x, y), nearest[(x + 2 * y) % w]) << x << "," << y;
+}
+
 TEST(Blits, StretchModesDecideWhatShrinkingKeeps) {
     struct ModeCase {
         int mode;
