@@ -83,10 +83,11 @@ public:
         Painter paint(*s_, pattern, nullptr);
         sameFormat_ = SameFormat(src);
         const std::uint32_t mask = s_->RawMask();
-        // A source copy of 24 or 32 bits in the target's own format moves the colour bytes,
-        // the fourth byte of a pixel cleared as SetRaw leaves it.
+        // A source copy of 8, 24 or 32 bits in the target's own format moves the bytes, the
+        // fourth byte of a pixel cleared as SetRaw leaves it.
         const int bytes = s_->BitsPerPixel() / 8;
-        const bool copyBytes = blit.kind == BlitKind::Rop3 && blit.rop == SRCCOPY && sameFormat_ && (bytes == 3 || bytes == 4);
+        const bool copyBytes =
+            blit.kind == BlitKind::Rop3 && blit.rop == SRCCOPY && sameFormat_ && (bytes == 1 || bytes == 3 || bytes == 4);
         for (int j = 0; j < src.Height(); ++j) {
             const int y = y0 + j;
             if (y < 0 || y >= s_->Height()) continue;
@@ -215,6 +216,9 @@ private:
             : s_(s), ink_(ink), clip_(clip), mask_(s.RawMask()), pen_(s.ColourToRaw(ink.colour)),
               back_(s.ColourToRaw(ink.background)),
               solid32_(ink.rop2 == R2_COPYPEN && ink.hatch < 0 && !ink.pattern && s.BitsPerPixel() == 32),
+              constant_(ink.hatch < 0 && !ink.pattern &&
+                        (ink.rop2 == R2_COPYPEN || ink.rop2 == R2_WHITE || ink.rop2 == R2_BLACK)),
+              constantRaw_(ApplyRop2(ink.rop2, pen_, 0) & mask_),
               solidBytes_{static_cast<BYTE>(pen_), static_cast<BYTE>(pen_ >> 8), static_cast<BYTE>(pen_ >> 16), 0} {}
 
         void Pixel(int x, int y) {
@@ -266,6 +270,11 @@ private:
                 for (int x = l; x < r; ++x, p += 4) Solid(p);
                 return;
             }
+            // Ink that gives every pixel one value, whatever was there: written as a run.
+            if (constant_) {
+                s_.SetRawSpan(y, l, r, constantRaw_);
+                return;
+            }
             for (int x = l; x < r; ++x) Put(x, y);
         }
         // A solid pen copied onto 32 bits: what the raster operation would give, written
@@ -285,7 +294,8 @@ private:
         const Ink& ink_;
         const Region* clip_;
         std::uint32_t mask_, pen_, back_;
-        bool solid32_;
+        bool solid32_, constant_;
+        std::uint32_t constantRaw_;
         BYTE solidBytes_[4];
     };
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/surface.h"
 #include "platform/threads/test_processor_time.h"
 
 namespace {
@@ -157,6 +158,24 @@ TEST(Pixels, ThirtyTwoBitDrawingKeepsTheFourthByteZero) {
     EXPECT_EQ(px[1], 2);
     EXPECT_EQ(px[2], 1);
     EXPECT_EQ(px[3], 0);
+}
+
+// A run of one raw value sets exactly what SetRaw sets pixel by pixel, at every depth,
+// from and to any pixel, the row's other bits and its padding untouched.
+TEST(Pixels, RawSpansSetWhatEachPixelWould) {
+    for (int bpp : {1, 4, 8, 16, 24, 32})
+        for (int l : {0, 1, 7, 8, 13})
+            for (int r : {l, l + 1, 9, 16, 24, 37})
+                for (std::uint32_t v : {0u, 1u, 0x5Au, 0xFFFFFFu}) {
+                    if (r < l) continue;
+                    platform::gdi::Surface span(37, 2, bpp, true), each(37, 2, bpp, true);
+                    for (std::size_t i = 0; i < span.ByteSize(); ++i)
+                        span.Bits()[i] = each.Bits()[i] = static_cast<BYTE>(i * 37 + 11);
+                    span.SetRawSpan(1, l, r, v);
+                    for (int x = l; x < r; ++x) each.SetRaw(x, 1, v);
+                    ASSERT_TRUE(std::equal(span.Bits(), span.Bits() + span.ByteSize(), each.Bits()))
+                        << bpp << " bits, " << l << "-" << r << ", " << v;
+                }
 }
 
 TEST(Pixels, IndexedDibsTakeTheNearestPaletteEntry) {

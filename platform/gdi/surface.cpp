@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 #include <new>
 
 namespace platform::gdi {
@@ -95,6 +96,23 @@ void Surface::SetRaw(int x, int y, std::uint32_t v) {
             p[3] = 0;  // drawing leaves the fourth byte 0, as GDI does
         }
     }
+}
+
+void Surface::SetRawSpan(int y, int l, int r, std::uint32_t v) {
+    if (l >= r) return;
+    BYTE* row = Row(y);
+    if (bpp_ == 8) {
+        std::memset(row + l, static_cast<BYTE>(v), static_cast<std::size_t>(r - l));
+        return;
+    }
+    if (bpp_ == 1) {
+        // The pixels up to a byte boundary one by one, whole bytes between, then the rest.
+        while (l < r && (l & 7) != 0) SetRaw(l++, y, v);
+        const int bytes = (r - l) >> 3;
+        if (bytes > 0) std::memset(row + (l >> 3), (v & 1) ? 0xFF : 0x00, static_cast<std::size_t>(bytes));
+        l += bytes << 3;
+    }
+    for (int x = l; x < r; ++x) SetRaw(x, y, v);
 }
 
 std::uint32_t Surface::ColourToRaw(COLORREF c) const {

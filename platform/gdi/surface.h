@@ -41,6 +41,8 @@ public:
 
     std::uint32_t GetRaw(int x, int y) const;
     void SetRaw(int x, int y, std::uint32_t value);
+    // Pixels [l, r) of row y, on the surface, set to one raw value as SetRaw sets each.
+    void SetRawSpan(int y, int l, int r, std::uint32_t value);
     COLORREF Get(int x, int y) const { return RawToColour(GetRaw(x, y)); }
     void Set(int x, int y, COLORREF c) { SetRaw(x, y, ColourToRaw(c)); }
     // The raw value of the format nearest to a colour (palette: the closest entry, the
