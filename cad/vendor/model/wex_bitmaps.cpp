@@ -131,7 +131,11 @@ void ThresholdToMonochrome(TBitmap& B, int T) {
                 colour = PaletteColour(B.Colours()[row[x]]);
             }
     }
+    // Every pixel is written below: the bitmap is made anew at one bit instead of having
+    // its pixels converted first.
+    B.SetSize(0, 0);
     B.SetPixelFormat(pf1bit);
+    B.SetSize(w, h);
     const RGBQUAD palette[2] = {QuadOf(colour), QuadOf(0xFFFFFF)};
     B.SetColours(palette, 2);
     for (int y = 0; y < h; ++y) {
