@@ -2,7 +2,10 @@
 // named after it (the "ATRU" attribute convention) holding a frame around the image,
 // placed once on the sheet. Thin black and white images become lines again, images are
 // merged before output, and soft-masked images are blended with their masks.
+#include <unistd.h>
+
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -13,6 +16,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "platform/files/files.h"
+#include "platform/files/temporaries.h"
 
 namespace sxf = platform::sxf;
 
@@ -86,18 +90,36 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
     info.yDensity = static_cast<int>(72.0 * bitmap->GetHeight() / box.height + 0.4);
     info.xResolution = info.xDensity;
     info.yResolution = info.yDensity;
-    // Written beside its place and moved there, so that a failure leaves no half a file.
-    const std::string temporary = path + ".tmp";
-    if ((r = bitmap->SaveJpegFile(temporary.c_str(), options->settings.jpegQuality, 0, &info)) < 0) {
-        com_deletefile(temporary.c_str());
+    // Written under a temporary name beside its place and moved there, so that a failure
+    // leaves no half a file; the temporary goes with a signal that ends the program, and
+    // the next writer into the folder removes one that a kill left.
+    const std::string native = platform::files::NativePath(path);
+    std::string temporary;
+    platform::files::WatchedTemporary watch;
+    const int fd = native.empty() ? -1 : platform::files::OpenTemporaryBeside(native, 0666, temporary, watch);
+    std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
+    if (file == nullptr) {
+        if (fd >= 0) {
+            close(fd);
+            unlink(temporary.c_str());
+        }
+        // The code of a file that cannot be opened, as the image writer gives it.
+        comerr_set(-20, nullptr, __LINE__);
+        comerr_addstr("Filename", path.c_str());
+        return -20;
+    }
+    r = bitmap->WriteJpeg(file, options->settings.jpegQuality, 0, &info);
+    const bool closed = std::fclose(file) == 0;
+    if (r < 0 || !closed || rename(temporary.c_str(), native.c_str()) != 0) {
+        unlink(temporary.c_str());
+        if (r >= 0) {
+            r = -22;
+            comerr_set(-22, nullptr, __LINE__);
+        }
+        comerr_addstr("Filename", path.c_str());
         return r;
     }
-    if (platform::files::MoveFile(temporary, path, true) != platform::files::FileError::Ok) {
-        com_deletefile(temporary.c_str());
-        comerr_set(-22, nullptr, __LINE__);
-        comerr_addstr("Filename", path.c_str());
-        return -22;
-    }
+    watch.Release();
     if ((r = options->filesWritten.AddString(path.c_str())) < 0) return r;
     if ((r = options->BeginSymbol(name.c_str(), 3)) < 0) return r;
     m_name = name;

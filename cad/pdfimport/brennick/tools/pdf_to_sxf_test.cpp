@@ -24,19 +24,8 @@ using ::testing::ElementsAre;
 
 const std::string kProgram = VT_BINARY_DIR "/bin/pdf-to-sxf";
 
-// A one-page PDF of `lines` separate strokes; a few thousand make a write that takes
-// some tens of milliseconds.
-std::string PdfOfLines(int lines) {
-    std::string content;
-    for (int i = 0; i < lines; ++i) {
-        content += std::to_string((i % 400) * 2) + " " + std::to_string(i / 400) + ".5 m " +
-                   std::to_string((i % 400) * 2 + 20) + " " + std::to_string(i / 400 + 7) + " l S\n";
-    }
-    const std::vector<std::string> objects = {
-        "<< /Type /Catalog /Pages 2 0 R >>",
-        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
-        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Contents 4 0 R >>",
-        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+// A PDF file of these objects, numbered from 1 (the first the catalog).
+std::string PdfOf(const std::vector<std::string>& objects) {
     std::string pdf = "%PDF-1.4\n";
     std::vector<std::size_t> offsets;
     for (std::size_t i = 0; i < objects.size(); ++i) {
@@ -53,6 +42,22 @@ std::string PdfOfLines(int lines) {
     pdf += "trailer\n<< /Size " + std::to_string(objects.size() + 1) + " /Root 1 0 R >>\nstartxref\n" +
            std::to_string(xref) + "\n%%EOF\n";
     return pdf;
+}
+
+// A one-page PDF of `lines` separate strokes; a few thousand make a write that takes
+// some tens of milliseconds.
+std::string PdfOfLines(int lines) {
+    std::string content;
+    for (int i = 0; i < lines; ++i) {
+        content += std::to_string((i % 400) * 2) + " " + std::to_string(i / 400) + ".5 m " +
+                   std::to_string((i % 400) * 2 + 20) + " " + std::to_string(i / 400 + 7) + " l S\n";
+    }
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"};
+    return PdfOf(objects);
 }
 
 std::vector<std::string> Listing(const std::string& folder) {
@@ -82,18 +87,41 @@ int Wait(pid_t child) {
     return status;
 }
 
-// Starts the program and stops it while its temporary file is there, half written;
+// Whether a listing of the output folder shows the program in its write: a temporary
+// file is there.
+bool InTheWrite(const std::vector<std::string>& names) {
+    for (const std::string& name : names)
+        if (IsTemporary(name)) return true;
+    return false;
+}
+
+// Whether it shows the program in the write of its image: besides the drawing that was
+// there, two files under names of their own (the drawing's and the image's, whatever
+// the image's temporary is called) and no finished one.
+bool InTheImageWrite(const std::vector<std::string>& names) {
+    int unfinished = 0;
+    for (const std::string& name : names) {
+        if (name == "kept.sfc") continue;
+        const std::string::size_type dot = name.rfind('.');
+        const std::string extension = dot == std::string::npos ? "" : name.substr(dot);
+        if (extension == ".sfc" || extension == ".jpg") return false;
+        ++unfinished;
+    }
+    return unfinished >= 2;
+}
+
+// Starts the program and stops it while the listing shows it in the middle of a write;
 // returns the stopped process, or -1 when the program ended first.
-pid_t StopWhileWriting(const std::string& pdf, const std::string& out) {
+pid_t StopWhileWriting(const std::string& pdf, const std::string& out,
+                       bool (*inTheWrite)(const std::vector<std::string>&)) {
     const pid_t child = Start(pdf, out);
     for (;;) {
-        for (const std::string& name : Listing(out)) {
-            if (!IsTemporary(name)) continue;
+        if (inTheWrite(Listing(out))) {
             kill(child, SIGSTOP);
             int status = 0;
             waitpid(child, &status, WUNTRACED);
-            // Stopped with the file still under its temporary name: in the middle of it.
-            if (WIFSTOPPED(status) && fs::exists(out + "/" + name)) return child;
+            // Stopped with the files still as they were: in the middle of it.
+            if (WIFSTOPPED(status) && inTheWrite(Listing(out))) return child;
             kill(child, SIGKILL);
             Wait(child);
             return -1;
@@ -106,9 +134,10 @@ pid_t StopWhileWriting(const std::string& pdf, const std::string& out) {
 
 // The run stopped in its write, a few tries for a machine so busy that the write ended
 // between a look at the folder and the stop.
-pid_t StoppedRun(const std::string& pdf, const std::string& out) {
+pid_t StoppedRun(const std::string& pdf, const std::string& out,
+                 bool (*inTheWrite)(const std::vector<std::string>&) = InTheWrite) {
     for (int attempt = 0; attempt < 5; ++attempt) {
-        const pid_t child = StopWhileWriting(pdf, out);
+        const pid_t child = StopWhileWriting(pdf, out, inTheWrite);
         if (child > 0) return child;
         for (const std::string& name : Listing(out))
             if (name != "kept.sfc") fs::remove(out + "/" + name);
@@ -134,6 +163,39 @@ protected:
 TEST_F(PdfToSxfEnded, BySigtermLeavesNoTemporary) {
     const pid_t child = StoppedRun(pdf, out);
     ASSERT_GT(child, 0) << "the program never wrote";
+    kill(child, SIGTERM);
+    kill(child, SIGCONT);
+    const int status = Wait(child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << status;
+    EXPECT_EQ(WTERMSIG(status), SIGTERM);
+    EXPECT_THAT(Listing(out), ElementsAre("kept.sfc"));
+}
+
+// A one-page PDF that draws a gray image of side x side samples over the page; the JPEG
+// of a 3000-sample side takes some tenths of a second to write.
+std::string PdfOfImage(int side) {
+    std::string samples(static_cast<std::size_t>(side) * side, '\0');
+    for (std::size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<char>((i * 7 + i / side * 13) % 251);
+    const std::string content = "q 800 0 0 560 20 20 cm /Im1 Do Q\n";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R] /Count 1 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 842 595] /Resources << /XObject << /Im1 5 0 R >> >> "
+        "/Contents 4 0 R >>",
+        "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width " + std::to_string(side) + " /Height " + std::to_string(side) +
+            " /ColorSpace /DeviceGray /BitsPerComponent 8 /Length " + std::to_string(samples.size()) +
+            " >>\nstream\n" + samples + "\nendstream"};
+    return PdfOf(objects);
+}
+
+// The drawing's images are written under temporaries too: ended in the write of one, the
+// run leaves neither the image nor the drawing.
+TEST_F(PdfToSxfEnded, BySigtermInItsImageLeavesNoTemporary) {
+    const std::string image = folder.path() + "/photo.pdf";
+    std::ofstream(image, std::ios::binary) << PdfOfImage(3000);
+    const pid_t child = StoppedRun(image, out, InTheImageWrite);
+    ASSERT_GT(child, 0) << "the program never wrote its image";
     kill(child, SIGTERM);
     kill(child, SIGCONT);
     const int status = Wait(child);
