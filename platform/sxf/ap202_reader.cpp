@@ -868,6 +868,10 @@ private:
             for (std::size_t at = Slot(id); slots_[at] != 0; at = (at + 1) % kSlots)
                 if (entities_[slots_[at] - 1].id == id) return slots_[at] - 1;
         } else {
+            // A walk that adds to the graph asks as it goes: the instances added since the
+            // table was filled go in first, and the table is made when the graph has just
+            // outgrown the small one (it was read before it existed).
+            if (largeFrom_ < size_) Index();
             const std::size_t mask = large_.size() - 1;
             for (std::size_t at = LargeSlot(id); large_[at] != 0; at = (at + 1) & mask)
                 if (entities_[large_[at] - 1].id == id) return large_[at] - 1;
