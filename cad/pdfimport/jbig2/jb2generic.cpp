@@ -1,6 +1,7 @@
 // Generic region decoding (MMR and arithmetic, templates 0 to 3, typical prediction,
 // skip bitmap), generic refinement (templates 0 and 1), and the generic region segment.
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -229,7 +230,13 @@ int Cwjb2bmp::DecodeGenericMmr(int mmrLength) {
 
 unsigned Jb2RefinementContext(int grTemplate, const Cwjb2bmp& target, const Cwjb2bmp& reference, int x, int y,
                               int dx, int dy, const short* atx, const short* aty) {
-    auto r = [&](int i, int j) { return static_cast<unsigned>(reference.GetPixel(x + i - dx, y + j - dy)); };
+    // The offsets come from the data and can be any integers: the reference's pixel is
+    // found in 64 bits, and one beyond the integers lies outside it (0).
+    auto r = [&](int i, int j) {
+        const std::int64_t rx = std::int64_t{x} + i - dx, ry = std::int64_t{y} + j - dy;
+        if (rx < INT_MIN || rx > INT_MAX || ry < INT_MIN || ry > INT_MAX) return 0u;
+        return static_cast<unsigned>(reference.GetPixel(static_cast<int>(rx), static_cast<int>(ry)));
+    };
     auto p = [&](int i, int j) { return static_cast<unsigned>(target.GetPixel(x + i, y + j)); };
     if (grTemplate == 0)
         return (p(0, -1) << 12) | (p(1, -1) << 11) | (p(-1, 0) << 10) | (r(0, -1) << 9) | (r(1, -1) << 8) |

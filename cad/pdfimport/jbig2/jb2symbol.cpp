@@ -1,6 +1,7 @@
 // Symbol dictionaries, text regions and the text region decoding procedure that both use
 // (a symbol dictionary runs it for aggregated symbols).
 #include <algorithm>
+#include <climits>
 #include <new>
 #include <vector>
 
@@ -127,9 +128,11 @@ int Cwjb2bmp::DecodeTextRegion(const TextRegionParams& p) {
                     return Fail(nullptr, __LINE__);
                 refined.reset(Cwjb2bmp::Make(static_cast<int>(w), static_cast<int>(h), m_arith, m_huffman, m_mmr));
                 if (refined == nullptr) return comerr_getno();
-                // floor(RDW / 2) for negative values too.
-                int dx = (rdw >> 1) + rdx;
-                int dy = (rdh >> 1) + rdy;
+                // floor(RDW / 2) for negative values too; an offset beyond the integers is
+                // damaged data.
+                const std::int64_t dx64 = (rdw >> 1) + std::int64_t{rdx}, dy64 = (rdh >> 1) + std::int64_t{rdy};
+                if (dx64 < INT_MIN || dx64 > INT_MAX || dy64 < INT_MIN || dy64 > INT_MAX) return Fail(nullptr, __LINE__);
+                const int dx = static_cast<int>(dx64), dy = static_cast<int>(dy64);
                 int result;
                 if (p.huffman) {
                     int size = m_huffman->Decode(p.tableRSize)->m_value;
