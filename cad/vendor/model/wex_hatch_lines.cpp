@@ -18,6 +18,9 @@ namespace {
 
 // The search for the first line that meets the ring gives up beyond the widest paper.
 const double kSearchWidth = kPaperTable[A5A].Width;
+// The most lines a family is walked for: a hatch across the widest paper at a tenth of a
+// unit's spacing stays well within it.
+constexpr double kMaxFamilyLines = 1e5;
 
 // The crossings of the unbounded line through A and B with the ring, in ring order.
 void RingCrossings(const TWexRegionList& Ring, const TCood& A, const TCood& B, std::vector<TCood>& Out) {
@@ -128,6 +131,17 @@ void TWexHatch::GenerateFamily(const TCood& Base, double Spacing, double Angle, 
     // Without a positive spacing (and a positive course for bricks) the walks would
     // never move on: such a family has no lines.
     if (!Usable(Spacing) || (Staggered && !Usable(Pattern.Spacings[0]))) return;
+    // Nor would they end in any time for a spacing far below any drawn one (a file's
+    // 1e-303 walked on for ever): a family that would need more than kMaxFamilyLines
+    // lines, or brick joints along a line, to reach the ring and cross it has none.
+    TBoundsRect box;
+    ExtendRingBounds(Region, box, true);
+    const double spanX = box.BottomRight.X - box.TopLeft.X, spanY = box.TopLeft.Y - box.BottomRight.Y;
+    const double awayX = std::max({box.TopLeft.X - Base.X, Base.X - box.BottomRight.X, 0.0});
+    const double awayY = std::max({box.BottomRight.Y - Base.Y, Base.Y - box.TopLeft.Y, 0.0});
+    const double reach = std::min(std::hypot(awayX, awayY), kSearchWidth) + std::hypot(spanX, spanY);
+    if (!(reach / Spacing <= kMaxFamilyLines) || (Staggered && !(reach / Pattern.Spacings[0] <= kMaxFamilyLines)))
+        return;
     TDataProps props;
     GetProps(props);
     props.LineWidth = Width;
@@ -140,8 +154,10 @@ void TWexHatch::GenerateFamily(const TCood& Base, double Spacing, double Angle, 
     TCood l1 = r1, l2 = r2;
     double step = 0, covered = 0;
     TCood f1, f2;
-    for (;;) {
-        if (covered > kSearchWidth) return;
+    // The walk also ends after as many steps as a family may have lines: a ring that no
+    // line crosses (all its points in one) left the sum of tiny steps where it was.
+    for (double steps = 0;; ++steps) {
+        if (covered > kSearchWidth || steps > kMaxFamilyLines) return;
         OffsetLine(r1, r2, -step);
         RingCrossings(Region, r1, r2, crossings);
         if (crossings.size() >= 2) {

@@ -89,9 +89,12 @@ TEST(WexHatchLines, UnusableSpacingsAndCountsEndWithoutLines) {
         std::uint16_t count;
         int lines;
     };
-    // A spacing of 0 or below would never move on; a count above the four entries is cut
-    // to them (each entry here gives the same four lines).
-    const Case cases[] = {{0, 1, 0}, {-2, 1, 0}, {NAN, 1, 0}, {2, 0, 0}, {2, 4, 16}, {2, 65535, 16}};
+    // A spacing of 0 or below would never move on, nor would one far below any drawn one
+    // end in any time (a ring 10 wide at 1e-4 needs 141,000 lines to cross, at 1e-3 its
+    // 10,000 are drawn); a count above the four entries is cut to them (each entry here
+    // gives the same four lines).
+    const Case cases[] = {{0, 1, 0},         {-2, 1, 0},       {NAN, 1, 0},     {1e-303, 1, 0}, {1e-4, 1, 0},
+                          {1e-3, 1, 9999},   {2, 0, 0},        {2, 4, 16},      {2, 65535, 16}};
     for (const Case& c : cases) {
         THatchStruct p = OneLine(c.spacing, 0);
         p.Kind = wex_2Lattice;
@@ -100,6 +103,9 @@ TEST(WexHatchLines, UnusableSpacingsAndCountsEndWithoutLines) {
         auto h = TWexHatch::Create(kProps, Rect(0, 0, 10, 10), p, "");
         EXPECT_EQ(h->GetHatchLineCount(), c.lines) << c.spacing << " " << c.count;
     }
+    // A ring of one point is crossed by no line: the search for one gives up.
+    auto point = TWexHatch::Create(kProps, Rect(3, 3, 3, 3), OneLine(1e-303, 0), "");
+    EXPECT_EQ(point->GetHatchLineCount(), 0);
 }
 
 TEST(WexHatchLines, BrickCoursesAlternateAlongTheLine) {
