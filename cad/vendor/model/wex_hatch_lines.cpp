@@ -199,7 +199,14 @@ void TWexHatch::GenerateFamily(const TCood& Base, double Spacing, double Angle, 
     r2 = l2 = f2;
     step = 0;
     bool right = true, left = true;
-    while (right || left) {
+    // A step too small to move a line at all would walk in place: past as many steps as a
+    // family may have lines, what it made goes and it has none.
+    const std::size_t made = Generated.size();
+    for (double steps = 0; right || left; ++steps) {
+        if (steps > kMaxFamilyLines) {
+            Generated.resize(made);
+            return;
+        }
         if (right) {
             OffsetLine(r1, r2, -step);
             right = addSegments(r1, r2);
