@@ -130,9 +130,21 @@ Cwjb2bmp* Cwjb2bmp::Slice(int x, int width, int height) const {
         comerr_set(-201, nullptr, __LINE__);
         return nullptr;
     }
-    for (int j = 0; j < slice->m_height; ++j)
-        for (int i = 0; i < slice->m_width; ++i)
+    // Eight pixels of a zero store byte inside the row are passed over at once: a
+    // collective bitmap that its data left blank cost a call per pixel.
+    for (int j = 0; j < slice->m_height; ++j) {
+        const std::int64_t row = static_cast<std::int64_t>(j) * m_width;
+        for (int i = 0; i < slice->m_width;) {
+            const std::int64_t bit = row + x + i;
+            if (j < m_height && x + i >= 0 && (bit & 7) == 0 && static_cast<std::int64_t>(x) + i + 8 <= m_width &&
+                m_pixels.m_bytes[static_cast<std::size_t>(bit >> 3)] == 0) {
+                i += 8;
+                continue;
+            }
             if (GetPixel(x + i, j)) slice->SetPixel(i, j, 1);
+            ++i;
+        }
+    }
     return slice;
 }
 

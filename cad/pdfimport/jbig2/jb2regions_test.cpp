@@ -129,6 +129,22 @@ TEST(Jb2Generic, StripedPageIsExtended) {
     EXPECT_EQ(Jb2TestRows(*page), Jb2TestRows(*expected));
 }
 
+// A slice holds the pixels of its columns whatever they are: blank stretches (passed
+// over a byte at a time), marks beside and at byte ends, offsets and widths of any phase.
+TEST(Jb2Bitmaps, SlicesHoldTheirColumnsPixels) {
+    std::unique_ptr<Cwjb2bmp> source(Cwjb2bmp::Make(77, 9, nullptr, nullptr, nullptr));
+    const int marks[][2] = {{0, 0}, {7, 0}, {8, 1}, {15, 2}, {16, 2}, {40, 4}, {63, 5}, {64, 6}, {76, 8}, {33, 7}};
+    for (const auto& m : marks) source->SetPixel(m[0], m[1], 1);
+    for (int x : {0, 1, 7, 8, 13, 40, 70})
+        for (int width : {1, 5, 8, 9, 24, 37}) {
+            std::unique_ptr<Cwjb2bmp> slice(source->Slice(x, width, 9));
+            ASSERT_NE(slice, nullptr);
+            for (int j = 0; j < 9; ++j)
+                for (int i = 0; i < width; ++i)
+                    ASSERT_EQ(slice->GetPixel(i, j), source->GetPixel(x + i, j)) << x << "+" << i << "," << j;
+        }
+}
+
 // A page limit set by the caller holds the page as it is declared, as a striped page
 // grows, and the regions of a page of unknown height; a page at the limit is made.
 TEST(Jb2Generic, PagesAreHeldToTheCallersLimit) {
