@@ -245,7 +245,7 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near, const REC
     // The reach covers the half width and the outline around a wide dash.
     const double reach = h + 2;
     bool lastSkipped = false;
-    POINT lastEnd{};
+    double lastX = 0, lastY = 0;
     WalkDashes(to - from, [&](double a, double b) {
         a += from;
         b += from;
@@ -253,7 +253,7 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near, const REC
         if (shown && (std::max(ax, bx) + reach < shown->left || std::min(ax, bx) - reach >= shown->right ||
                       std::max(ay, by) + reach < shown->top || std::min(ay, by) - reach >= shown->bottom)) {
             lastSkipped = true;
-            lastEnd = {RoundHalfAway(bx), RoundHalfAway(by)};
+            lastX = bx, lastY = by;
             return;
         }
         lastSkipped = false;
@@ -269,7 +269,7 @@ void TExtCanvas::OwnSegment(POINT p, POINT q, int w, const RECT* near, const REC
         }
     });
     // A thin dash ends at its end point: the pen is left where the skipped one would have.
-    if (lastSkipped && w < 2) MoveToEx(dc, lastEnd.x, lastEnd.y, nullptr);
+    if (lastSkipped && w < 2) MoveToEx(dc, RoundHalfAway(lastX), RoundHalfAway(lastY), nullptr);
     SkipDashes(len - to);
 }
 
