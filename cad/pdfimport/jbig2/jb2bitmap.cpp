@@ -65,7 +65,8 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     std::int64_t j1 = std::min<std::int64_t>(source->m_height, static_cast<std::int64_t>(m_height) - y);
     if (i0 >= i1 || j0 >= j1) return;
     // Row by row on the bit stores: destination bits one at a time up to a byte
-    // boundary, then eight at a time with the source's eight bits taken from two bytes.
+    // boundary, then 64 at a time, then eight at a time with the source's eight bits
+    // taken from two bytes, then one at a time.
     const unsigned char* src = source->m_pixels.m_bytes.data();
     const std::size_t srcSize = source->m_pixels.m_bytes.size();
     unsigned char* dst = m_pixels.m_bytes.data();
@@ -89,16 +90,18 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
             ++p, ++q, --n;
         }
-        // Source and destination both on a byte boundary: 64 pixels at a time.
-        if ((q & 7) == 0) {
-            while (n >= 64) {
-                std::uint64_t s64, d64;
-                std::memcpy(&s64, src + (q >> 3), 8);
-                std::memcpy(&d64, dst + (p >> 3), 8);
-                d64 = apply(d64, s64);
-                std::memcpy(dst + (p >> 3), &d64, 8);
-                p += 64, q += 64, n -= 64;
-            }
+        // The source's 64 are taken from nine bytes where it lies off a byte boundary.
+        const unsigned shift = static_cast<unsigned>(q & 7);
+        while (n >= 64 && static_cast<std::size_t>(q >> 3) + (shift != 0 ? 9 : 8) <= srcSize) {
+            std::uint64_t s64, d64;
+            std::memcpy(&s64, src + (q >> 3), 8);
+            if (shift != 0)
+                s64 = (s64 >> shift) | (static_cast<std::uint64_t>(src[(q >> 3) + 8]) << (64 - shift));
+            std::memcpy(&d64, dst + (p >> 3), 8);
+            // Words left as they were are not written: a fresh store's pages stay unmade.
+            const std::uint64_t r64 = apply(d64, s64);
+            if (r64 != d64) std::memcpy(dst + (p >> 3), &r64, 8);
+            p += 64, q += 64, n -= 64;
         }
         while (n >= 8) {
             std::size_t at = static_cast<std::size_t>(q >> 3);
@@ -130,21 +133,9 @@ Cwjb2bmp* Cwjb2bmp::Slice(int x, int width, int height) const {
         comerr_set(-201, nullptr, __LINE__);
         return nullptr;
     }
-    // Eight pixels of a zero store byte inside the row are passed over at once: a
-    // collective bitmap that its data left blank cost a call per pixel.
-    for (int j = 0; j < slice->m_height; ++j) {
-        const std::int64_t row = static_cast<std::int64_t>(j) * m_width;
-        for (int i = 0; i < slice->m_width;) {
-            const std::int64_t bit = row + x + i;
-            if (j < m_height && x + i >= 0 && (bit & 7) == 0 && static_cast<std::int64_t>(x) + i + 8 <= m_width &&
-                m_pixels.m_bytes[static_cast<std::size_t>(bit >> 3)] == 0) {
-                i += 8;
-                continue;
-            }
-            if (GetPixel(x + i, j)) slice->SetPixel(i, j, 1);
-            ++i;
-        }
-    }
+    // Copied row by row on the bit stores: a collective bitmap is one row of up to
+    // 2^31 pixels from a few bytes of data, too many to visit one at a time.
+    slice->Combine(this, -x, 0, 0);
     return slice;
 }
 

@@ -157,8 +157,9 @@ private:
     int DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip, const Cwjb2bmp* skipBitmap,
                            const short* atx, const short* aty);
     int DecodeGenericMmr(int mmrLength);
-    // Sets the pixels of row y that are 1 in a row of one value per pixel.
-    void StoreRow(const std::uint16_t* row, int y);
+    // Sets the pixels of row y that are 1 among the first count of a row of one value
+    // per pixel.
+    void StoreRow(const std::uint16_t* row, int y, int count);
 
     int m_width;
     int m_height;

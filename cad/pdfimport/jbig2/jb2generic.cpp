@@ -69,14 +69,14 @@ struct RowContext {
 // the n0 pixels left of x at bit s0; the adaptive pixels take the lowest bits. Each
 // window is shifted by one pixel per step and takes the next pixel at its right end.
 template <bool checked, int lo2, int n2, int s2, int lo1, int n1, int s1, int n0, int s0, int atCount, typename At>
-void DecodeRow(RowContext<At>& c) {
+int DecodeRow(RowContext<At>& c) {
     unsigned w2 = 0, w1 = 0, w0 = 0;
     for (int i = 0; i < n2; ++i) w2 = (w2 << 1) | c.r2[lo2 + i];
     for (int i = 0; i < n1; ++i) w1 = (w1 << 1) | c.r1[lo1 + i];
     for (int x = 0; x < c.width; ++x) {
         // Data that ended long before a row of millions of pixels did end the row too;
-        // the region then fails as exhausted at its next row.
-        if ((x & 0xFFF) == 0xFFF && c.arith->IsExhausted()) return;
+        // the region then fails as exhausted at its next row. The pixels decoded are told.
+        if ((x & 0xFFF) == 0xFFF && c.arith->IsExhausted()) return x;
         int bit = 0;
         if (!checked || c.skip == nullptr || !c.skip->GetPixel(x, c.y)) {
             unsigned cx = (w2 << s2) | (w1 << s1) | (w0 << s0);
@@ -88,15 +88,16 @@ void DecodeRow(RowContext<At>& c) {
         w1 = ((w1 << 1) | c.r1[x + lo1 + n1]) & ((1u << n1) - 1);
         w0 = ((w0 << 1) | static_cast<unsigned>(bit)) & ((1u << n0) - 1);
     }
+    return c.width;
 }
 
 template <bool checked, typename At>
-void DecodeTemplateRow(int gbTemplate, RowContext<At>& c) {
+int DecodeTemplateRow(int gbTemplate, RowContext<At>& c) {
     switch (gbTemplate) {
-        case 0: DecodeRow<checked, -1, 3, 13, -2, 5, 8, 4, 4, 4>(c); break;
-        case 1: DecodeRow<checked, -1, 4, 9, -2, 5, 4, 3, 1, 1>(c); break;
-        case 2: DecodeRow<checked, -1, 3, 7, -2, 4, 3, 2, 1, 1>(c); break;
-        default: DecodeRow<checked, 0, 0, 0, -3, 5, 5, 4, 1, 1>(c); break;
+        case 0: return DecodeRow<checked, -1, 3, 13, -2, 5, 8, 4, 4, 4>(c);
+        case 1: return DecodeRow<checked, -1, 4, 9, -2, 5, 4, 3, 1, 1>(c);
+        case 2: return DecodeRow<checked, -1, 3, 7, -2, 4, 3, 2, 1, 1>(c);
+        default: return DecodeRow<checked, 0, 0, 0, -3, 5, 5, 4, 1, 1>(c);
     }
 }
 
@@ -108,10 +109,10 @@ int Cwjb2bmp::DecodeGeneric(int mmr, int gbTemplate, int typicalPrediction, int 
     return DecodeGenericArith(gbTemplate & 3, typicalPrediction, skip, skipBitmap, atx, aty);
 }
 
-void Cwjb2bmp::StoreRow(const std::uint16_t* row, int y) {
+void Cwjb2bmp::StoreRow(const std::uint16_t* row, int y, int count) {
     std::int64_t base = static_cast<std::int64_t>(y) * m_width;
     unsigned char* bytes = m_pixels.m_bytes.data();
-    for (int x = 0; x < m_width; ++x) {
+    for (int x = 0; x < count; ++x) {
         if (row[x]) {
             std::int64_t i = base + x;
             bytes[i >> 3] = static_cast<unsigned char>(bytes[i >> 3] | (1u << (i & 7)));
@@ -139,7 +140,7 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
             if (ltp) {
                 // A copy of the row above: its pixels go into the store like a decoded row.
                 std::copy(r1, r1 + m_width, r0);
-                StoreRow(r0, y);
+                StoreRow(r0, y, m_width);
                 continue;
             }
         }
@@ -170,14 +171,17 @@ int Cwjb2bmp::DecodeGenericArith(int gbTemplate, int typicalPrediction, int skip
         };
         auto fast = [&](int i, int x) -> unsigned { return atRow[i][x]; };
         const Cwjb2bmp* skipRows = skip ? skipBitmap : nullptr;
+        // A row its data ended in is stored as far as it was decoded: the rest is blank,
+        // and a row of millions of pixels cost a pass over them for nothing.
+        int decoded;
         if (buffered && skipRows == nullptr) {
             RowContext<decltype(fast)> context{r0, r1, r2, m_arith, stats, nullptr, y, m_width, fast};
-            DecodeTemplateRow<false>(gbTemplate, context);
+            decoded = DecodeTemplateRow<false>(gbTemplate, context);
         } else {
             RowContext<decltype(general)> context{r0, r1, r2, m_arith, stats, skipRows, y, m_width, general};
-            DecodeTemplateRow<true>(gbTemplate, context);
+            decoded = DecodeTemplateRow<true>(gbTemplate, context);
         }
-        StoreRow(r0, y);
+        StoreRow(r0, y, decoded);
     }
     return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
 }

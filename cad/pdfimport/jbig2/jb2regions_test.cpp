@@ -129,20 +129,41 @@ TEST(Jb2Generic, StripedPageIsExtended) {
     EXPECT_EQ(Jb2TestRows(*page), Jb2TestRows(*expected));
 }
 
-// A slice holds the pixels of its columns whatever they are: blank stretches (passed
-// over a byte at a time), marks beside and at byte ends, offsets and widths of any phase.
+// A slice holds the pixels of its columns whatever they are: blank stretches, marks
+// beside and at byte ends, offsets and widths of any phase, rows wider than a word.
 TEST(Jb2Bitmaps, SlicesHoldTheirColumnsPixels) {
-    std::unique_ptr<Cwjb2bmp> source(Cwjb2bmp::Make(77, 9, nullptr, nullptr, nullptr));
+    std::unique_ptr<Cwjb2bmp> source(Cwjb2bmp::Make(301, 9, nullptr, nullptr, nullptr));
     const int marks[][2] = {{0, 0}, {7, 0}, {8, 1}, {15, 2}, {16, 2}, {40, 4}, {63, 5}, {64, 6}, {76, 8}, {33, 7}};
     for (const auto& m : marks) source->SetPixel(m[0], m[1], 1);
-    for (int x : {0, 1, 7, 8, 13, 40, 70})
-        for (int width : {1, 5, 8, 9, 24, 37}) {
-            std::unique_ptr<Cwjb2bmp> slice(source->Slice(x, width, 9));
+    for (int x = 150; x < 301; x += 3) source->SetPixel(x, x % 9, 1);
+    for (int x : {0, 1, 7, 8, 13, 40, 70, 151})
+        for (int width : {1, 5, 8, 9, 24, 37, 64, 65, 130}) {
+            std::unique_ptr<Cwjb2bmp> slice(source->Slice(x, width, 10));
             ASSERT_NE(slice, nullptr);
-            for (int j = 0; j < 9; ++j)
+            for (int j = 0; j < 10; ++j)
                 for (int i = 0; i < width; ++i)
                     ASSERT_EQ(slice->GetPixel(i, j), source->GetPixel(x + i, j)) << x << "+" << i << "," << j;
         }
+}
+
+// Each operator puts every pixel of the source where a pixel-by-pixel placement would,
+// at any phase of source and destination, partly outside or not.
+TEST(Jb2Bitmaps, CombineMatchesPixelByPixel) {
+    auto source = Picture(203, 7, 5u);
+    for (int op = 0; op <= 4; ++op)
+        for (int x : {-70, -9, -1, 0, 3, 8, 61})
+            for (int y : {-2, 0, 4}) {
+                auto page = Picture(230, 12, 9u);
+                std::unique_ptr<Cwjb2bmp> before(page->Slice(0, 230, 12));
+                page->Combine(source.get(), x, y, op);
+                for (int j = 0; j < 12; ++j)
+                    for (int i = 0; i < 230; ++i) {
+                        int d = before->GetPixel(i, j), s = source->GetPixel(i - x, j - y);
+                        bool inside = i - x >= 0 && i - x < 203 && j - y >= 0 && j - y < 7;
+                        int r = !inside ? d : op == 0 ? (d | s) : op == 1 ? (d & s) : op == 2 ? (d ^ s) : op == 3 ? !(d ^ s) : s;
+                        ASSERT_EQ(page->GetPixel(i, j), r) << op << " at " << x << "," << y << ": " << i << "," << j;
+                    }
+            }
 }
 
 // A page limit set by the caller holds the page as it is declared, as a striped page
