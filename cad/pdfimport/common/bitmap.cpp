@@ -604,18 +604,33 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
         }
     };
     const auto line = [&](int y) { return m_bits + lineBytes * static_cast<std::size_t>(y); };
-    // Narrow rows are read faster than compared: a tall image one pixel wide is millions
-    // of calls for a few bytes each.
-    const bool compareRows = lineBytes >= 32;
-    const auto sameAsBefore = [&](int y) {
-        return compareRows && y > 0 && std::memcmp(line(y), line(y - 1), lineBytes) == 0;
+    // How many rows from y on equal the row before. Rows y to y + n - 1 all equal row
+    // y - 1 exactly when the n rows from y equal the n from y - 1, so a run is measured
+    // in blocks of rows that double: a tall narrow image is millions of blank rows.
+    const int maxBlock = static_cast<int>(std::max<std::size_t>(1, (std::size_t{1} << 20) / lineBytes));
+    const auto sameRun = [&](int y) {
+        if (y == 0 || std::memcmp(line(y), line(y - 1), lineBytes) != 0) return 0;
+        int n = 1;
+        for (int k = 1; k > 0 && y + n < m_height;) {
+            k = std::min(k, m_height - y - n);
+            if (std::memcmp(line(y + n), line(y + n - 1), lineBytes * static_cast<std::size_t>(k)) == 0) {
+                n += k;
+                k = std::min(2 * k, maxBlock);
+            } else {
+                k /= 2;
+            }
+        }
+        return n;
     };
     std::vector<int> mapping(256, -1);
     std::vector<int> order_of;
     bool blackWhite = true;
-    for (int y = 0; y < m_height; ++y) {
-        if (sameAsBefore(y)) continue;
-        readRow(line(y));
+    for (int y = 0; y < m_height;) {
+        if (const int n = sameRun(y)) {
+            y += n;
+            continue;
+        }
+        readRow(line(y++));
         for (const unsigned char index : row) {
             if (mapping[index] >= 0) continue;
             mapping[index] = static_cast<int>(order_of.size());
@@ -631,13 +646,20 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
     for (int n = 0; n < used && m_palette != nullptr; ++n) result.GetPalette()[n] = m_palette[order_of[static_cast<std::size_t>(n)]];
     const std::size_t outBytes = result.GetLineBytes();
     std::memset(result.m_bits, 0, outBytes * static_cast<std::size_t>(m_height));
-    for (int y = 0; y < m_height; ++y) {
-        unsigned char* out = result.m_bits + outBytes * static_cast<std::size_t>(y);
-        if (sameAsBefore(y)) {
-            std::memcpy(out, out - outBytes, outBytes);
+    const auto outLine = [&](int y) { return result.m_bits + outBytes * static_cast<std::size_t>(y); };
+    for (int y = 0; y < m_height;) {
+        if (const int n = sameRun(y)) {
+            // The row before is copied with the copies made so far, doubling each time.
+            for (int done = 0; done < n;) {
+                const int k = std::min(done + 1, n - done);
+                std::memcpy(outLine(y + done), outLine(y - 1), outBytes * static_cast<std::size_t>(k));
+                done += k;
+            }
+            y += n;
             continue;
         }
-        readRow(line(y));
+        unsigned char* out = outLine(y);
+        readRow(line(y++));
         for (int x = 0; x < w; ++x) {
             const auto value = static_cast<unsigned>(mapping[row[static_cast<std::size_t>(x)]]);
             if (depth == 1)

@@ -145,6 +145,30 @@ TEST(Bitmaps, CompactingKeepsEveryPixelOfOddWidthsAndRepeatedRows) {
         EXPECT_EQ(image.GetBitCount(), c.depth) << c.bits << "/" << c.width;
         EXPECT_EQ(Rows(image), before) << c.bits << "/" << c.width;
     }
+    // Tall narrow images: long runs of one row, broken by single rows whose colours are
+    // found nowhere else, the last run reaching the bottom.
+    for (const int bits : {8, 4})
+        for (const int width : {1, 3, 40}) {
+            Cwbmp image;
+            const int height = 5000;
+            ASSERT_EQ(image.Create(bits, width, height, 0, nullptr, 0, nullptr), 0);
+            // Four reds from eight bits make four; black and white from four bits make one.
+            for (int n = 0; n < 4; ++n)
+                image.GetPalette()[2 + n] = bits == 8 ? Cwbmprgb{static_cast<unsigned char>(60 * n), 0, 0}
+                                                      : Cwbmprgb{0, 0, 0};
+            if (bits == 4) image.GetPalette()[3] = Cwbmprgb{255, 255, 255};
+            for (int y = 0; y < height; ++y) {
+                const int row = y == 0 ? 0 : y == 3000 ? 2 : y == 3001 ? 3 : 1;
+                for (int x = 0; x < width; ++x) {
+                    const int index = bits == 8 ? 2 + (row + x) % 4 : (row == 2 && x % 2 == 0) || row == 3 ? 3 : 2;
+                    image.SetPixel(x, y, static_cast<std::uint32_t>(index));
+                }
+            }
+            const Grid before = Rows(image);
+            EXPECT_EQ(image.CompactPalette(0, nullptr), 1) << bits << "/" << width;
+            EXPECT_EQ(image.GetBitCount(), bits == 8 ? 4 : 1) << bits << "/" << width;
+            EXPECT_EQ(Rows(image), before) << bits << "/" << width;
+        }
 }
 
 TEST(Bitmaps, GreyConversionsAndErrorDiffusion) {
