@@ -55,6 +55,14 @@ void Cwjb2bmp::Fill(int value) {
     std::memset(m_pixels.m_bytes.data(), value == 1 ? 0xFF : 0x00, m_pixels.m_bytes.size());
 }
 
+namespace {
+
+// Blank stretches of a source are compared with this a block of pixels at a time.
+constexpr std::int64_t kBlankRun = 4096;
+const unsigned char kBlank[kBlankRun / 8 + 1] = {};
+
+}  // namespace
+
 void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     if (source == nullptr || op < 0 || op > 4) return;
     // Only the part of the source that lands inside this bitmap is visited.
@@ -70,6 +78,8 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
     const unsigned char* src = source->m_pixels.m_bytes.data();
     const std::size_t srcSize = source->m_pixels.m_bytes.size();
     unsigned char* dst = m_pixels.m_bytes.data();
+    // OR and XOR leave the destination as it is under a blank source.
+    const bool blankKeeps = op == 0 || op == 2;
     auto apply = [op](auto d, auto s2) -> decltype(d) {
         switch (op) {
             case 0: return d | s2;
@@ -97,6 +107,18 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             std::memcpy(&s64, src + (q >> 3), 8);
             if (shift != 0)
                 s64 = (s64 >> shift) | (static_cast<std::uint64_t>(src[(q >> 3) + 8]) << (64 - shift));
+            if (s64 == 0 && blankKeeps) {
+                // A blank stretch is passed over a block at a time where the bytes under it
+                // (one more for the source's phase) are all 0: sources of a billion pixels
+                // are mostly blank.
+                if (n >= kBlankRun && static_cast<std::size_t>(q >> 3) + sizeof kBlank <= srcSize &&
+                    std::memcmp(src + (q >> 3), kBlank, sizeof kBlank) == 0) {
+                    p += kBlankRun, q += kBlankRun, n -= kBlankRun;
+                } else {
+                    p += 64, q += 64, n -= 64;
+                }
+                continue;
+            }
             std::memcpy(&d64, dst + (p >> 3), 8);
             // Words left as they were are not written: a fresh store's pages stay unmade.
             const std::uint64_t r64 = apply(d64, s64);

@@ -119,7 +119,8 @@ public:
     // Refinement of the reference into this bitmap (all 0) with the refinement statistics.
     int DecodeRefinement(int grTemplate, const Cwjb2bmp* reference, int dx, int dy, const short* atx,
                          const short* aty);
-    // Text region decoding (see symbol dictionaries and text regions): 0 or -23.
+    // Text region decoding (see symbol dictionaries and text regions) into this bitmap
+    // (all 0): 0 or -23.
     struct TextRegionParams {
         int huffman = 0;
         int refine = 0;

@@ -105,6 +105,9 @@ int Cwjb2htoneregionseg::ReadData() {
     if (region == nullptr) return comerr_getno();
     // Made all 0: only a region of 1s is filled.
     if (m_flags.GetFlag(Cwjb2htoneregionflags::kDefaultPixel) == 1) region->Fill(1);
+    // A grid of no columns or no rows has no cells to decode or draw, and its other
+    // side can be millions long.
+    if (cells == 0) return Compose(region.release(), 0);
 
     int gw = static_cast<int>(gridWidth);
     int gh = static_cast<int>(gridHeight);

@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/jbig2/jb2encoder_testing.h"
 #include "cad/pdfimport/jbig2/wjbig2.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -147,23 +148,35 @@ TEST(Jb2Bitmaps, SlicesHoldTheirColumnsPixels) {
 }
 
 // Each operator puts every pixel of the source where a pixel-by-pixel placement would,
-// at any phase of source and destination, partly outside or not.
+// at any phase of source and destination, partly outside or not: a picture, and a wide
+// source of long blank stretches with marks at their ends.
 TEST(Jb2Bitmaps, CombineMatchesPixelByPixel) {
-    auto source = Picture(203, 7, 5u);
-    for (int op = 0; op <= 4; ++op)
-        for (int x : {-70, -9, -1, 0, 3, 8, 61})
-            for (int y : {-2, 0, 4}) {
-                auto page = Picture(230, 12, 9u);
-                std::unique_ptr<Cwjb2bmp> before(page->Slice(0, 230, 12));
-                page->Combine(source.get(), x, y, op);
-                for (int j = 0; j < 12; ++j)
-                    for (int i = 0; i < 230; ++i) {
-                        int d = before->GetPixel(i, j), s = source->GetPixel(i - x, j - y);
-                        bool inside = i - x >= 0 && i - x < 203 && j - y >= 0 && j - y < 7;
-                        int r = !inside ? d : op == 0 ? (d | s) : op == 1 ? (d & s) : op == 2 ? (d ^ s) : op == 3 ? !(d ^ s) : s;
-                        ASSERT_EQ(page->GetPixel(i, j), r) << op << " at " << x << "," << y << ": " << i << "," << j;
-                    }
-            }
+    auto check = [](const Cwjb2bmp& source, int w, int h, const std::vector<int>& xs) {
+        for (int op = 0; op <= 4; ++op)
+            for (int x : xs)
+                for (int y : {-2, 0, 1}) {
+                    if (y != 0 && source.GetHeight() == 1) continue;
+                    auto page = Picture(w, h, 9u);
+                    std::unique_ptr<Cwjb2bmp> before(page->Slice(0, w, h));
+                    page->Combine(&source, x, y, op);
+                    for (int j = 0; j < h; ++j)
+                        for (int i = 0; i < w; ++i) {
+                            int d = before->GetPixel(i, j), s = source.GetPixel(i - x, j - y);
+                            bool inside = i - x >= 0 && i - x < source.GetWidth() && j - y >= 0 && j - y < source.GetHeight();
+                            int r = !inside ? d : op == 0 ? (d | s) : op == 1 ? (d & s) : op == 2 ? (d ^ s) : op == 3 ? !(d ^ s) : s;
+                            ASSERT_EQ(page->GetPixel(i, j), r) << op << " at " << x << "," << y << ": " << i << "," << j;
+                        }
+                }
+    };
+    check(*Picture(203, 7, 5u), 230, 12, {-70, -9, -1, 0, 3, 8, 61});
+    // Blank stretches a little longer than a block, each ended by a mark: at some phase
+    // of the source a mark lies just past a stretch passed over whole.
+    std::unique_ptr<Cwjb2bmp> wide(Cwjb2bmp::Make(38000, 1, nullptr, nullptr, nullptr));
+    int mark = 90;
+    for (int gap : {4100, 4107, 4115, 4124, 4133, 4141, 4150, 4163, 4170}) wide->SetPixel(mark += gap, 0, 1);
+    std::vector<int> phases;
+    for (int x = -64; x < 8; ++x) phases.push_back(x);
+    check(*wide, 38100, 1, phases);
 }
 
 // A page limit set by the caller holds the page as it is declared, as a striped page
@@ -638,6 +651,32 @@ TEST(Jb2Halftone, BadReferencesAndGrayValues) {
         Cwjbig2 front;
         EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), -23);
     }
+}
+
+// A grid of no columns or no rows draws no cell however long its other side is: the
+// region is its default pixel, laid on the page at once (a grid of no columns and 2^31
+// rows took nine seconds).
+TEST(Jb2Halftone, GridsOfNoCellsDrawNothing) {
+    std::vector<std::unique_ptr<Cwjb2bmp>> owned;
+    for (int i = 0; i < 2; ++i) owned.push_back(std::unique_ptr<Cwjb2bmp>(Cwjb2bmp::Make(2, 2, nullptr, nullptr, nullptr)));
+    const std::vector<const Cwjb2bmp*> two = Pointers(owned);
+    for (const std::size_t patterns : {std::size_t{1}, std::size_t{2}})
+        for (const auto& [gw, gh] : {std::pair{0u, 0x7FFFFFFFu}, std::pair{0x7FFFFFFFu, 0u}}) {
+            Jb2TestBytes d;
+            Jb2TestRegionInfo(&d, 8, 8, 0, 0, 0);
+            d.U8(1 << 7);  // arithmetic, template 0, no skip, OR, default pixel 1
+            d.U32(gw), d.U32(gh), d.U32(0), d.U32(0), d.U16(0), d.U16(6 << 8);
+            Jb2TestStream stream;
+            stream.PageInfo(0, 8, 8);
+            stream.Segment(1, 16, {}, 1,
+                           Jb2TestPatternDictionary(std::vector<const Cwjb2bmp*>(two.begin(), two.begin() + patterns)));
+            stream.Segment(2, 22, {1}, 1, d.bytes);
+            stream.End(3);
+            const std::string name = std::to_string(patterns) + " patterns, " + std::to_string(gw) + " x " + std::to_string(gh);
+            const double before = platform::threads::ProcessorSeconds();
+            EXPECT_EQ(DecodeChecked(stream.Bytes(), name, false), std::vector<std::string>(8, std::string(1, '\xFF'))) << name;
+            EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.5) << name;
+        }
 }
 
 // A region whose coded data end long before it does fails at the next row, not after

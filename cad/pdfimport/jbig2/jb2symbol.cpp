@@ -69,7 +69,9 @@ int RefineHuffman(Cwjb2decoder* decoder, Cwjb2bmp* target, int grTemplate, const
 int Cwjb2bmp::DecodeTextRegion(const TextRegionParams& p) {
     Cwjb2decoder* decoder = p.decoder;
     Cwjb2streamreader& reader = decoder->m_reader;
-    Fill(p.defaultPixel);
+    // The bitmap is made blank: a fill with 0 wrote every page of a region that its
+    // data leaves blank, a gigabyte for 2^31 pixels.
+    if (p.defaultPixel) Fill(1);
     int strips = 1 << p.logStrips;
     auto decodeInt = [&](const Cwjb2huffmanrow* table, int which) -> Cwjb2decoderesult* {
         return p.huffman ? m_huffman->Decode(table) : m_arith->DecodeInt(which);
