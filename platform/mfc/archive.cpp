@@ -294,7 +294,7 @@ CObject* CArchive::LoadObject(const CRuntimeClass* requested, bool references) {
         pOb->Serialize(*this);
     } catch (...) {
         // Nobody else holds the half-read object: it and what it created are given up.
-        for (std::size_t i = at; i < m_loadArray.size(); ++i) m_loadArray[i].obj = nullptr;
+        ForgetObjectsSince(at);
         delete pOb;
         throw;
     }
@@ -302,6 +302,10 @@ CObject* CArchive::LoadObject(const CRuntimeClass* requested, bool references) {
 }
 
 CObject* CArchive::ReadNewObject(const CRuntimeClass* requested) { return LoadObject(requested, false); }
+
+void CArchive::ForgetObjectsSince(std::size_t mark) {
+    for (std::size_t i = mark; i < m_loadArray.size(); ++i) m_loadArray[i].obj = nullptr;
+}
 
 CArchive& operator<<(CArchive& ar, const CObject* pOb) {
     ar.WriteObject(pOb);

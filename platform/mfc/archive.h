@@ -92,6 +92,11 @@ public:
     // cannot give it two owners; the owner may free what it read, as the reference is
     // refused without looking at the object.
     CObject* ReadNewObject(const CRuntimeClass* requested);
+    // Loading: a mark of the objects read so far, and the forgetting of every object read
+    // since a mark (its owner freed it, or what owned it): a later reference to one
+    // raises badIndex without looking at it. Classes read since stay known.
+    std::size_t LoadMark() const { return m_loadArray.size(); }
+    void ForgetObjectsSince(std::size_t mark);
     void WriteClass(const CRuntimeClass* pClass);
     // The next class tag. An object tag gives null and its index in *pObTag (badIndex
     // when pObTag is null).

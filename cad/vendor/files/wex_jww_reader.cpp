@@ -570,8 +570,11 @@ void TJwwReader::ReadBlocks(CArchive& Ar) {
     halfWidth_ = halfHeight_ = 0;
     const std::uint32_t count = jww::ReadListCount(Ar, true);
     for (std::uint32_t i = 0; i < count; ++i) {
+        const std::size_t mark = Ar.LoadMark();
         std::unique_ptr<CObject> object(jww::AtListPosition(
             true, i + 1, [&] { return Ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
+        // Freed once it is copied: a later reference to it, or to a member of it, is refused.
+        Ar.ForgetObjectsSince(mark);
         auto* list = dynamic_cast<CDataList*>(object.get());
         if (list == nullptr) throw TJwwBlocksEnded();
         TWexDataList members;
@@ -740,8 +743,11 @@ std::int32_t TJwwReader::Read(const std::string& FileName) {
         try {
             for (std::uint32_t i = 0; i < count; ++i) {
                 SetProgressPos(position());
+                const std::size_t mark = ar.LoadMark();
                 std::unique_ptr<CObject> object(jww::AtListPosition(
                     false, i + 1, [&] { return ar.ReadNewObject(VT_RUNTIME_CLASS(CData)); }));
+                // Freed once it is converted: a block's member naming it again is refused.
+                ar.ForgetObjectsSince(mark);
                 if (auto* d = dynamic_cast<CData*>(object.get())) {
                     if (dynamic_cast<CDataList*>(d) != nullptr) {
                         CloseCurve(toCanvas);

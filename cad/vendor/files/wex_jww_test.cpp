@@ -691,6 +691,37 @@ TEST(JwwReader, DamagedFilesRaiseReadErrorsWithoutHugeAllocations) {
         b += std::string("\x02\x00\x00\x00", 4);  // the reference, then a block count 0
         cases.push_back({"reference", b});
     }
+    // A block's member names an element of the drawing again (object index 2), which
+    // the reader has converted and freed; and one names an earlier block's member.
+    {
+        TJwwFixture g;
+        g.imageSection = false;
+        g.Line(0, 0, 1, 0);
+        auto* member = new CDataSen;
+        member->m_end = {10, 0};
+        g.Block("部品", 0).m_elements.AddTail(member);
+        std::string b = g.Bytes();
+        // The member is the file's last object: its class's tag and the line's 47 bytes.
+        ASSERT_EQ(b.substr(b.size() - 49, 2), std::string("\x01\x80", 2));
+        b.resize(b.size() - 49);
+        cases.push_back({"member names an element", b + std::string("\x02\x00", 2)});
+    }
+    {
+        TJwwFixture g;
+        g.imageSection = false;
+        g.Line(0, 0, 1, 0);  // a drawing of no elements ends before its blocks
+        for (int n = 0; n < 2; ++n) {
+            auto* member = new CDataSen;
+            member->m_end = {10, 0};
+            g.Block("部品", static_cast<std::uint32_t>(n)).m_elements.AddTail(member);
+        }
+        std::string b = g.Bytes();
+        // Objects: the line 2 (its class 1), the first block 4 (its class 3), its member
+        // 5; the second block's member goes for a reference to 5.
+        ASSERT_EQ(b.substr(b.size() - 49, 2), std::string("\x01\x80", 2));
+        b.resize(b.size() - 49);
+        cases.push_back({"member names a member", b + std::string("\x05\x00", 2)});
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string path = SaveBytes(folder, std::string(c.name) + ".jww", c.bytes);
