@@ -1,4 +1,6 @@
 // Pattern dictionaries and halftone regions.
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -80,9 +82,13 @@ int Cwjb2htoneregionseg::ReadData() {
     auto* dictionary = static_cast<Cwjb2patterndicseg*>(referred);
     if (dictionary->m_patterns.GetCount() == 0) return Malformed(__LINE__);
     // The grid is bounded by the region it covers (a turned grid covers at most a few
-    // times its area).
-    std::int64_t cells = static_cast<std::int64_t>(gridWidth) * gridHeight;
-    std::int64_t regionPixels = static_cast<std::int64_t>(m_regionwidth) * m_regionheight;
+    // times its area). Counted from what can be made, so that the bounds stay within 64
+    // bits: sides of 2^32 cells, and a region over the bitmap limit, which is refused
+    // when it is made.
+    const std::int64_t cells = static_cast<std::int64_t>(
+        std::min<std::uint64_t>(std::uint64_t{gridWidth} * gridHeight, Cwjb2bmp::kMaxPixels + 1));
+    const std::int64_t regionPixels =
+        std::min<std::int64_t>(static_cast<std::int64_t>(m_regionwidth) * m_regionheight, Cwjb2bmp::kMaxPixels);
     if (cells > 4 * regionPixels + 65536 || cells > Cwjb2bmp::kMaxPixels) return Malformed(__LINE__);
 
     int bitsPerPixel = Jb2CodeLength(dictionary->m_patterncount);
@@ -91,7 +97,8 @@ int Cwjb2htoneregionseg::ReadData() {
     int patternHeight = first->GetHeight();
     // Drawing every cell costs its pattern's pixels: a grid that would paint the region
     // many times over is damaged data, not a halftone.
-    if (cells * patternWidth * patternHeight > 16 * regionPixels + (std::int64_t{1} << 24)) return Malformed(__LINE__);
+    if (cells * (static_cast<std::int64_t>(patternWidth) * patternHeight) > 16 * regionPixels + (std::int64_t{1} << 24))
+        return Malformed(__LINE__);
     int mmr = m_flags.GetFlag(Cwjb2htoneregionflags::kMmr);
     int htTemplate = m_flags.GetFlag(Cwjb2htoneregionflags::kTemplate);
     int enableSkip = m_flags.GetFlag(Cwjb2htoneregionflags::kEnableSkip);

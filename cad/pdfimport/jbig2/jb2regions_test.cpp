@@ -679,6 +679,28 @@ TEST(Jb2Halftone, GridsOfNoCellsDrawNothing) {
         }
 }
 
+// Grid sides near 2^32 and a region near 2^62 pixels are refused as damaged: their
+// products once went past 64 bits before they were compared.
+TEST(Jb2Halftone, SizesPastSixtyFourBitsAreRefused) {
+    std::unique_ptr<Cwjb2bmp> pattern(Cwjb2bmp::Make(2, 2, nullptr, nullptr, nullptr));
+    const struct {
+        std::uint32_t regionWidth, regionHeight, gw, gh;
+    } cases[] = {{8, 8, 4008633582u, 4008636142u}, {8, 8, 4294967270u, 2538209280u}, {0x7FFFFFFFu, 0x10000000u, 2, 2}};
+    for (const auto& c : cases) {
+        Jb2TestBytes d;
+        Jb2TestRegionInfo(&d, static_cast<int>(c.regionWidth), static_cast<int>(c.regionHeight), 0, 0, 0);
+        d.U8(0);
+        d.U32(c.gw), d.U32(c.gh), d.U32(0), d.U32(0), d.U16(2 << 8), d.U16(0);
+        Jb2TestStream stream;
+        stream.PageInfo(0, 8, -1, 0, 0x8020);  // a page of unknown height takes any region height
+        stream.Segment(1, 16, {}, 1, Jb2TestPatternDictionary({pattern.get(), pattern.get()}));
+        stream.Segment(2, 22, {1}, 1, d.bytes);
+        stream.End(3);
+        Cwjbig2 front;
+        EXPECT_EQ(front.Decode(stream.Bytes().data(), static_cast<int>(stream.Bytes().size())), -23) << c.gw << " x " << c.gh;
+    }
+}
+
 // A region whose coded data end long before it does fails at the next row, not after
 // decoding every pixel from fill bytes: a generic region of two million rows, and a text
 // region's symbol refined to a bitmap of 400 million pixels whose refinement data are
