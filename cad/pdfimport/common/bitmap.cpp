@@ -39,6 +39,16 @@ void RowColours(const Cwbmp& bmp, int y, std::vector<Cwbmprgb>* out) {
     bmp.GetRowsRGBTopDown(bmp.GetHeight() - 1 - y, 1, reinterpret_cast<unsigned char*>(out->data()));
 }
 
+// Fills total bytes from buf with copies of its first filled bytes, doubling what is
+// made at each copy.
+void FillByDoubling(unsigned char* buf, std::size_t filled, std::size_t total) {
+    while (filled < total) {
+        const std::size_t n = std::min(filled, total - filled);
+        std::memcpy(buf + filled, buf, n);
+        filled += n;
+    }
+}
+
 }  // namespace
 
 std::size_t bmp_linebytes(int bitCount, int width) {
@@ -650,11 +660,7 @@ int Cwbmp::CompactPalette(int order, Cwbmp* target) {
     for (int y = 0; y < m_height;) {
         if (const int n = sameRun(y)) {
             // The row before is copied with the copies made so far, doubling each time.
-            for (int done = 0; done < n;) {
-                const int k = std::min(done + 1, n - done);
-                std::memcpy(outLine(y + done), outLine(y - 1), outBytes * static_cast<std::size_t>(k));
-                done += k;
-            }
+            FillByDoubling(outLine(y - 1), outBytes, outBytes * static_cast<std::size_t>(n + 1));
             y += n;
             continue;
         }
@@ -987,11 +993,7 @@ int Cwbmp::Tile(const Cwbmp& tile, int width, int height) {
             }
             filled = n == static_cast<std::size_t>(width) ? rowBytes : tileBits;
         }
-        while (filled < rowBytes) {
-            const std::size_t n = std::min(filled, rowBytes - filled);
-            std::memcpy(row + filled, row, n);
-            filled += n;
-        }
+        FillByDoubling(row, filled, rowBytes);
         // The last byte's bits beyond the width stay clear, as in a row set pixel by pixel.
         if (rowBits % 8 != 0) row[rowBytes - 1] = static_cast<unsigned char>(row[rowBytes - 1] & (0xFF00u >> (rowBits % 8)));
     }
