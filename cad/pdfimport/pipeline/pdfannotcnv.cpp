@@ -96,11 +96,18 @@ Cfigclip* pdftofig_squigglefigure(const double* box, const Cfigcolor& colour) {
     Cwbflagposlist* zigzag = line->path.Sub(0);
     zigzag->AddPoint(6, x0, y1 - g);
     // Up and down in steps of 5g; a zigzag of no height (a box without height) has
-    // nothing to draw past its start.
-    for (double x = x0; g > 0.0; x += 10.0 * g) {
-        zigzag->AddPoint(2, x + 5.0 * g, y1 - t + g);
-        zigzag->AddPoint(2, x + 10.0 * g, y1 - g);
-        if (x + 10.0 * g >= x1) break;
+    // nothing to draw past its start. A box far longer than it is high would give
+    // millions of periods, too fine to see: past kMaxPeriods the period is stretched so
+    // that that many cover the box. Counting the periods also ends the line where x is
+    // so large that a period no longer moves it.
+    constexpr int kMaxPeriods = 16384;
+    double period = 10.0 * g;
+    if (!((x1 - x0) / period <= kMaxPeriods)) period = (x1 - x0) / kMaxPeriods;
+    for (int i = 0; g > 0.0 && i < kMaxPeriods; ++i) {
+        const double x = x0 + i * period;
+        zigzag->AddPoint(2, x + period / 2.0, y1 - t + g);
+        zigzag->AddPoint(2, x + period, y1 - g);
+        if (x + period >= x1) break;
     }
     line->UpdateRect();
     if (clip->clipMembers.AddTail(line->kind, line.get()) == nullptr) {

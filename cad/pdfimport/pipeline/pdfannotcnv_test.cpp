@@ -193,6 +193,38 @@ TEST(Annotations, SquigglyZigzagUnderTheMarkedBox) {
     EXPECT_LT(previousBottom, 30.0);
 }
 
+// A box thousands of times longer than high keeps its zigzag to a bounded number of
+// periods, still spanning the box; where x is so large that a period cannot move it,
+// the line still ends.
+TEST(Annotations, SquigglyOfALongThinBoxStaysBounded) {
+    struct Case {
+        double box[4];
+        bool reachesEnd;
+    };
+    const Case cases[] = {
+        {{0, 0, 2e8, 14}, true},
+        {{-5e7, 3, 5e7, 3.5}, true},
+        {{1e20, 0, 1e20 + 1e4, 1}, false},
+    };
+    for (const Case& c : cases) {
+        std::unique_ptr<Cfigclip> clip(pdftofig_squigglefigure(c.box, Cfigcolor()));
+        ASSERT_NE(clip, nullptr);
+        auto* line =
+            dynamic_cast<Cfigregline*>(clip->clipMembers.ShapeOf(clip->clipMembers.GetFirst()));
+        ASSERT_NE(line, nullptr);
+        const Cwbflagposlist* points = line->path.At(0);
+        ASSERT_NE(points, nullptr);
+        EXPECT_LE(points->GetCount(), 2 * 16384 + 1) << c.box[2];
+        if (!c.reachesEnd) continue;
+        int flag = 0;
+        double px = 0, py = 0;
+        points->GetPoint(points->GetCount() - 1, &flag, &px, &py);
+        EXPECT_NEAR(px, c.box[2], 1e-6 * (c.box[2] - c.box[0])) << c.box[2];
+        points->GetPoint(1, &flag, &px, &py);
+        EXPECT_LT(px - c.box[0], 1e-3 * (c.box[2] - c.box[0])) << c.box[2];
+    }
+}
+
 TEST(Annotations, SquigglyNeedsOneQuadrilateralAndThreeColours) {
     struct Case {
         const char* extra;
