@@ -194,8 +194,11 @@ HDC RegisterDc(std::shared_ptr<Dc> dc);
 
 // Geometry shared by the drawing calls.
 // The outline of a wide line as positively oriented pieces, to be filled with WINDING.
-std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& points, bool closed, double width,
-                                                DWORD style);
+// Given the box where it can show, round ends and joins that fall wholly outside it are
+// left out and those that cover it are given as it.
+std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& points, bool closed,
+                                               double width, DWORD style,
+                                               const RECT* visible = nullptr);
 // The points of an elliptic arc in device pixels, counter-clockwise on screen from a0 to
 // a1 (radians).
 std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1);

@@ -134,14 +134,19 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     const Pen& pen = *dc.state.pen;
     const double width = std::max(DeviceWidth(dc, pen), 1.0);
     const StrokeStyle style = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC ? PenStyle(dc, pen) : StrokeStyle{};
+    // Only pixels show what a raster device is given; a recording device keeps the whole
+    // outline, as it may be played back anywhere.
+    const RECT surface{0, 0, dc.device->Width(), dc.device->Height()};
+    const RECT* visible = dc.device->Pixels() ? &surface : nullptr;
     if (style.dashes.empty()) {
-        dc.device->Fill(WidenPolyline(points, closed, width, pen.style), WINDING, dc.PenInk(), dc.Clip());
+        dc.device->Fill(WidenPolyline(points, closed, width, pen.style, visible), WINDING,
+                        dc.PenInk(), dc.Clip());
         return;
     }
     // A wide dashed pen: each drawn run is widened on its own, with the pen's ends.
     std::vector<std::vector<PointF>> pieces;
     for (const auto& run : DashRuns(points, closed, style.dashes)) {
-        auto widened = WidenPolyline(run, false, width, pen.style);
+        auto widened = WidenPolyline(run, false, width, pen.style, visible);
         pieces.insert(pieces.end(), widened.begin(), widened.end());
     }
     dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
@@ -348,8 +353,8 @@ std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, do
     return ArcPoints(cx, cy, rx, ry, a0, a1, ArcPointCount(rx, ry, a1 - a0, 4096));
 }
 
-std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bool closed, double width,
-                                                DWORD style) {
+std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bool closed,
+                                               double width, DWORD style, const RECT* visible) {
     std::vector<PointF> pts;
     for (const PointF& p : in)
         if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
@@ -376,9 +381,70 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
     const std::size_t discs = (roundJoin ? pts.size() : 0) + (roundCap ? 2 : 0);
     const int discPoints = ArcPointCount(
         h, h, 2 * kPi, static_cast<int>(std::min<std::size_t>(4096, (std::size_t{1} << 16) / std::max<std::size_t>(1, discs))));
+    // Every disc is the same circle moved: its points are worked out once for each count,
+    // which a line's discs and the next lines of the same pen share.
+    thread_local std::vector<PointF> circle;
+    if (circle.size() != static_cast<std::size_t>(discPoints) + 1) circle.clear();
+    // Where the outline can show, with room for the pixels at its edge: a disc that
+    // misses it is left out and a disc that covers it becomes it, so that a pen many
+    // times wider than the surface costs four points a disc and not thousands.
+    const double margin = 2.0;
+    const double inradius = h * std::cos(kPi / discPoints) - margin;
     auto disc = [&](PointF c) {
-        std::vector<PointF> d = ArcPoints(c.x, c.y, h, h, 0, 2 * kPi, discPoints);
-        d.pop_back();
+        if (visible) {
+            const double l = visible->left - margin, t = visible->top - margin;
+            const double r = visible->right + margin, b = visible->bottom + margin;
+            if (c.x + h < l || c.x - h > r || c.y + h < t || c.y - h > b) return;
+            const double fx = std::max(std::fabs(l - c.x), std::fabs(r - c.x));
+            const double fy = std::max(std::fabs(t - c.y), std::fabs(b - c.y));
+            if (std::hypot(fx, fy) < inradius) {
+                std::vector<PointF> box{{l, t}, {r, t}, {r, b}, {l, b}};
+                orient(box);
+                return;
+            }
+        }
+        if (circle.empty()) circle = ArcPoints(0, 0, 1, 1, 0, 2 * kPi, discPoints);
+        const int n = discPoints;
+        auto point = [&](int i) { return PointF{c.x + h * circle[i].x, c.y + h * circle[i].y}; };
+        std::vector<PointF> d;
+        if (!visible) {
+            d.reserve(n);
+            for (int i = 0; i < n; ++i) d.push_back(point(i));
+            orient(d);
+            return;
+        }
+        // A disc that crosses the edge: each run of its points beyond one side of the
+        // surface is given by its first and last, whose chord stays beyond that side, so
+        // that the points near the surface and every pixel stay as they were. The runs'
+        // indices come from the angles where the circle passes each side, a point short
+        // at each end.
+        const double l = visible->left - margin, t = visible->top - margin;
+        const double r = visible->right + margin, b = visible->bottom + margin;
+        const double perIndex = n / (2 * kPi);
+        std::vector<std::pair<int, int>> runs;
+        auto beyond = [&](double from, double to) {  // angles, from < to, within [-2pi, 4pi]
+            for (double shift : {-2 * kPi, 0.0, 2 * kPi}) {
+                const int s = static_cast<int>(std::ceil((from + shift) * perIndex)) + 1;
+                const int e = static_cast<int>(std::floor((to + shift) * perIndex)) - 1;
+                if (std::max(s, 0) + 1 < std::min(e, n))
+                    runs.emplace_back(std::max(s, 0), std::min(e, n));
+            }
+        };
+        // Points are (cos a, -sin a) about the centre, y growing downward; a quotient
+        // rounded past 1 is the circle touching the side.
+        auto acos = [](double q) { return std::acos(std::clamp(q, -1.0, 1.0)); };
+        auto asin = [](double q) { return std::asin(std::clamp(q, -1.0, 1.0)); };
+        if (double q = (l - c.x) / h; q > -1) beyond(acos(q), 2 * kPi - acos(q));
+        if (double q = (r - c.x) / h; q < 1) beyond(-acos(q), acos(q));
+        if (double q = (c.y - t) / h; q < 1) beyond(asin(q), kPi - asin(q));
+        if (double q = (c.y - b) / h; q > -1) beyond(kPi - asin(q), 2 * kPi + asin(q));
+        for (int i = 0; i < n;) {
+            d.push_back(point(i));
+            int next = i + 1;
+            for (const auto& [s, e] : runs)
+                if (s <= i && i < e) next = std::max(next, e);
+            i = next;
+        }
         orient(d);
     };
     if (pts.size() == 1) {

@@ -393,6 +393,62 @@ TEST(WidePens, RoundJoinsOfAnyWidthDrawQuickly) {
     DeleteObject(wide);
 }
 
+// Round ends and joins that miss the surface are left out and those that cover it drawn as
+// it: the pixels stay those of the whole outline, which a larger surface that holds every
+// disc in part shows around the same window (pixels read in logical coordinates). Lone
+// discs are swept across the surface's edge and corner under XOR, each one's pixels
+// telling.
+TEST(WidePens, EndsAndJoinsOffOrOverTheSurfaceKeepTheirPixels) {
+    constexpr int kW = 40, kH = 30;
+    const std::vector<POINT> line{{5, 5},      {35, 8},    {20, 25}, {-300, 10},
+                                  {-300, 200}, {20, -400}, {60, 15}, {1200, 900},
+                                  {38, 29},    {-30, -20}, {44, 33}};
+    for (int width : {7, 61, 301, 1001}) {
+        const int h = width / 2;
+        const int margin = 3 * h / 4 + 20;  // no disc covers the larger surface
+        DibDc small(kW, kH), large(kW + 2 * margin, kH + 2 * margin);
+        SetViewportOrgEx(large.dc, margin, margin, nullptr);
+        HPEN pen = CreatePen(PS_SOLID, width, RGB(200, 30, 90));
+        for (DibDc* d : {&small, &large}) {
+            HGDIOBJ old = SelectObject(d->dc, pen);
+            Polyline(d->dc, line.data(), static_cast<int>(line.size()));
+            Polyline(d->dc, line.data() + 3, 2);  // two ends only, both off the surface
+            SetROP2(d->dc, R2_XORPEN);
+            for (int k = -4; k <= kW + 12; ++k) {
+                const POINT left[2] = {{k - h, kH / 2}, {k - h, kH / 2}};
+                const POINT corner[2] = {{(k - h) * 7 / 10, (k - h) * 7 / 10},
+                                         {(k - h) * 7 / 10, (k - h) * 7 / 10}};
+                Polyline(d->dc, left, 2);
+                Polyline(d->dc, corner, 2);
+            }
+            SelectObject(d->dc, old);
+        }
+        DeleteObject(pen);
+        int differ = 0;
+        for (int y = 0; y < kH; ++y)
+            for (int x = 0; x < kW; ++x) differ += small.At(x, y) != large.At(x, y);
+        EXPECT_EQ(differ, 0) << width;
+        EXPECT_LT(small.Count(kWhite), kW * kH) << width;
+    }
+}
+
+// A form repeats a box thousands of times with a pen far wider than the sheet: each of its
+// joins reached or covered the sheet with thousands of points.
+TEST(WidePens, RepeatedBoxesOfAPenWiderThanTheSurfaceDrawQuickly) {
+    DibDc d(48, 32);
+    HPEN wide = CreatePen(PS_SOLID, 110000, 0);
+    SelectObject(d.dc, wide);
+    SelectObject(d.dc, GetStockObject(NULL_BRUSH));
+    const double start = platform::threads::ProcessorSeconds();
+    // Corners whose discs cross the sheet, then boxes whose discs cover it.
+    for (int i = 0; i < 5000; ++i) Rectangle(d.dc, -54980 + i % 7, 10, -54980, 20);
+    for (int i = 0; i < 5000; ++i) Rectangle(d.dc, 2 + i % 7, 1, 40000 + i, 60);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    EXPECT_EQ(d.Count(0), 48 * 32);
+    SelectObject(d.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(wide);
+}
+
 }  // namespace
 
 namespace {
