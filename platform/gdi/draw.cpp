@@ -390,15 +390,17 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
     // times wider than the surface costs four points a disc and not thousands.
     const double margin = 2.0;
     const double inradius = h * std::cos(kPi / discPoints) - margin;
+    const double left = visible ? visible->left - margin : 0,
+                 top = visible ? visible->top - margin : 0;
+    const double right = visible ? visible->right + margin : 0,
+                 bottom = visible ? visible->bottom + margin : 0;
     auto disc = [&](PointF c) {
         if (visible) {
-            const double l = visible->left - margin, t = visible->top - margin;
-            const double r = visible->right + margin, b = visible->bottom + margin;
-            if (c.x + h < l || c.x - h > r || c.y + h < t || c.y - h > b) return;
-            const double fx = std::max(std::fabs(l - c.x), std::fabs(r - c.x));
-            const double fy = std::max(std::fabs(t - c.y), std::fabs(b - c.y));
+            if (c.x + h < left || c.x - h > right || c.y + h < top || c.y - h > bottom) return;
+            const double fx = std::max(std::fabs(left - c.x), std::fabs(right - c.x));
+            const double fy = std::max(std::fabs(top - c.y), std::fabs(bottom - c.y));
             if (std::hypot(fx, fy) < inradius) {
-                std::vector<PointF> box{{l, t}, {r, t}, {r, b}, {l, b}};
+                std::vector<PointF> box{{left, top}, {right, top}, {right, bottom}, {left, bottom}};
                 orient(box);
                 return;
             }
@@ -418,8 +420,6 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
         // that the points near the surface and every pixel stay as they were. The runs'
         // indices come from the angles where the circle passes each side, a point short
         // at each end.
-        const double l = visible->left - margin, t = visible->top - margin;
-        const double r = visible->right + margin, b = visible->bottom + margin;
         const double perIndex = n / (2 * kPi);
         std::vector<std::pair<int, int>> runs;
         auto beyond = [&](double from, double to) {  // angles, from < to, within [-2pi, 4pi]
@@ -434,10 +434,10 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
         // rounded past 1 is the circle touching the side.
         auto acos = [](double q) { return std::acos(std::clamp(q, -1.0, 1.0)); };
         auto asin = [](double q) { return std::asin(std::clamp(q, -1.0, 1.0)); };
-        if (double q = (l - c.x) / h; q > -1) beyond(acos(q), 2 * kPi - acos(q));
-        if (double q = (r - c.x) / h; q < 1) beyond(-acos(q), acos(q));
-        if (double q = (c.y - t) / h; q < 1) beyond(asin(q), kPi - asin(q));
-        if (double q = (c.y - b) / h; q > -1) beyond(kPi - asin(q), 2 * kPi + asin(q));
+        if (double q = (left - c.x) / h; q > -1) beyond(acos(q), 2 * kPi - acos(q));
+        if (double q = (right - c.x) / h; q < 1) beyond(-acos(q), acos(q));
+        if (double q = (c.y - top) / h; q < 1) beyond(asin(q), kPi - asin(q));
+        if (double q = (c.y - bottom) / h; q > -1) beyond(kPi - asin(q), 2 * kPi + asin(q));
         for (int i = 0; i < n;) {
             d.push_back(point(i));
             int next = i + 1;
