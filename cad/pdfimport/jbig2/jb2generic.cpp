@@ -253,6 +253,8 @@ unsigned Jb2RefinementContext(int grTemplate, const Cwjb2bmp& target, const Cwjb
 int Cwjb2bmp::DecodeRefinement(int grTemplate, const Cwjb2bmp* reference, int dx, int dy, const short* atx,
                                const short* aty) {
     Cwjb2arithdecoderstats* stats = m_arith->m_refinementstats;
+    // A bitmap of no pixels decodes nothing: its 2^31 empty rows were each walked.
+    if (m_width == 0 || m_height == 0) return m_arith->IsExhausted() ? Exhausted(__LINE__) : 0;
     for (int y = 0; y < m_height; ++y) {
         if (m_arith->IsExhausted()) return Exhausted(__LINE__);
         for (int x = 0; x < m_width; ++x) {

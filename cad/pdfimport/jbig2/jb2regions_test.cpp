@@ -679,6 +679,26 @@ TEST(Jb2Halftone, GridsOfNoCellsDrawNothing) {
         }
 }
 
+// A refined bitmap of no columns or no rows (an aggregate symbol's height class of 2^31
+// rows and width 0) ends at once: each of its empty rows was walked, 5 s.
+TEST(Jb2Refinement, BitmapsOfNoPixelsEndAtOnce) {
+    const unsigned char data[] = {0x84, 0xC7, 0x3B, 0xFC, 0xE1, 0xA1, 0x43, 0x04};
+    std::unique_ptr<Cwjb2bmp> reference(Cwjb2bmp::Make(6, 1, nullptr, nullptr, nullptr));
+    for (const auto& [w, h] : {std::pair{0, 0x7FFFFFFF}, std::pair{0x7FFFFFFF, 0}}) {
+        Cwjb2streamreader reader;
+        reader.Init(data, sizeof data);
+        Cwjb2arithdecoder arith(&reader);
+        arith.ResetRefinementStats(0, nullptr);
+        arith.Start();
+        std::unique_ptr<Cwjb2bmp> target(Cwjb2bmp::Make(w, h, &arith, nullptr, nullptr));
+        ASSERT_NE(target, nullptr);
+        const short at[2] = {-1, -1};
+        const double before = platform::threads::ProcessorSeconds();
+        EXPECT_EQ(target->DecodeRefinement(0, reference.get(), 9, 0, at, at), 0) << w << " x " << h;
+        EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.5) << w << " x " << h;
+    }
+}
+
 // Grid sides near 2^32 and a region near 2^62 pixels are refused as damaged: their
 // products once went past 64 bits before they were compared.
 TEST(Jb2Halftone, SizesPastSixtyFourBitsAreRefused) {
