@@ -9,6 +9,7 @@
 #include "cad/pdfimport/figure/figtransp.h"
 #include "cad/pdfimport/pdf/pdfpattern.h"
 #include "cad/pdfimport/pdf/pdfxobjimg.h"
+#include "cad/pdfimport/pipeline/pdfimage.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
 namespace {
@@ -210,6 +211,115 @@ TEST(ImageOperators, LargeImagesAreCutIntoBands) {
         EXPECT_EQ(second->picture.GetBitmap()->GetHeight(), 2048);
         EXPECT_DOUBLE_EQ(second->rect.y, 2048);
         EXPECT_EQ(figure.picture.GetBitmap(), nullptr);
+    }
+}
+
+// A sheared picture pixel by pixel as the placement reads: each source pixel to its point,
+// the gap from the previous one along x and then y in colours stepped between the two.
+void ShearedByPixels(const Cwbmp& source, const Cpdfmatrix& m, Cwbmp* out) {
+    const int W = source.GetWidth(), H = source.GetHeight();
+    double sx = 1.0 / W, sy = 1.0 / H;
+    auto bounds = [&m](double w, double h, double* box) {
+        box[0] = box[1] = 1e300, box[2] = box[3] = -1e300;
+        for (const auto& [x0, y0] : {std::pair{0.0, 0.0}, {0.0, h}, {w, h}, {w, 0.0}}) {
+            double x = x0, y = y0;
+            m.TransformPoint(&x, &y);
+            box[0] = std::min(box[0], x), box[1] = std::min(box[1], y);
+            box[2] = std::max(box[2], x), box[3] = std::max(box[3], y);
+        }
+    };
+    double box[4];
+    bounds(sx, sy, box);
+    sx /= box[2] - box[0], sy /= box[3] - box[1];
+    bounds(W * sx, H * sy, box);
+    const int nw = static_cast<int>(box[2] - box[0]), nh = static_cast<int>(box[3] - box[1]);
+    const int offX = static_cast<int>(-box[0]), offY = static_cast<int>(-box[1]);
+    out->Create(source.GetBitCount(), nw, nh, source.GetPaletteCount(), source.GetPalette(), 0,
+                nullptr);
+    const bool rgb = source.GetBitCount() == 24;
+    const std::uint32_t white = rgb ? 0xFFFFFF : source.FindWhite();
+    for (int y = 0; y < nh; ++y)
+        for (int x = 0; x < nw; ++x) out->SetPixelTopDown(x, y, white);
+    for (int i = 0; i < H; ++i) {
+        int px = 0, py = 0;
+        std::uint32_t previous = 0;
+        bool placed = false;
+        for (int j = 0; j < W; ++j) {
+            double x = j * sx, y = i * sy;
+            m.TransformPoint(&x, &y);
+            const int tx = static_cast<int>(x) + offX, ty = static_cast<int>(y) + offY;
+            if (tx < 0 || ty < 0 || tx >= nw || ty >= nh) continue;
+            const std::uint32_t value = source.GetPixelTopDown(j, i);
+            if (placed && (std::abs(tx - px) > 1 || std::abs(ty - py) > 1)) {
+                const int n = std::abs(tx - px) + std::abs(ty - py);
+                int k = 0;
+                auto mix = [&]() {
+                    ++k;
+                    if (!rgb) return value;
+                    std::uint32_t c = 0;
+                    for (int shift = 0; shift <= 16; shift += 8) {
+                        const int a = (previous >> shift) & 0xFF, b = (value >> shift) & 0xFF;
+                        c |= static_cast<std::uint32_t>(std::clamp(a + (b - a) * k / n, 0, 255))
+                             << shift;
+                    }
+                    return c;
+                };
+                for (int gx = px; gx != tx; gx += tx > px ? 1 : -1)
+                    out->SetPixelTopDown(gx, py, mix());
+                for (int gy = py; gy != ty; gy += ty > py ? 1 : -1)
+                    out->SetPixelTopDown(tx, gy, mix());
+            }
+            out->SetPixelTopDown(tx, ty, value);
+            px = tx, py = ty, previous = value;
+            placed = true;
+        }
+    }
+}
+
+// Every depth under mild, steep and flipping shears gives the pixels of the placement
+// pixel by pixel (the gaps are written straight into the rows, their colours stepped
+// without a division per pixel).
+TEST(ShearedImages, MatchTheirPixelByPixelPlacement) {
+    const double matrices[][6] = {{1, 0.3, 0, 1, 0, 0},
+                                  {1, 0, -0.7, 1, 0, 0},
+                                  {0.2, 9, 1, -0.1, 0, 0},
+                                  {-1, 0.5, 2, 1, 0, 0}};
+    for (int bits : {1, 4, 8, 24}) {
+        Cwbmprgb palette[256];
+        for (int k = 0; k < 256; ++k) {
+            const auto v = static_cast<unsigned char>(k == 0 ? 255 : k * 15 % 256);
+            palette[k] = {v, static_cast<unsigned char>(255 - v), v};
+        }
+        Cwbmp source;
+        ASSERT_EQ(source.Create(bits, 23, 17, bits == 24 ? 0 : 1 << bits,
+                                bits == 24 ? nullptr : palette, 0, nullptr),
+                  0);
+        for (int y = 0; y < 17; ++y)
+            for (int x = 0; x < 23; ++x) {
+                const std::uint32_t v = static_cast<std::uint32_t>(x * 37 + y * 101 + x * y);
+                source.SetPixelTopDown(x, y,
+                                       bits == 24 ? v * 2654435761u & 0xFFFFFF
+                                                  : v % (bits == 1   ? 2
+                                                         : bits == 4 ? 16
+                                                                     : 256));
+            }
+        for (const auto& values : matrices) {
+            Cpdfmatrix m;
+            m.Set(values);
+            Cwbmp sheared;
+            ASSERT_EQ(sheared.Copy(source), 0);
+            ASSERT_EQ(ShearBitmap(&sheared, m, 0, 0), 0);
+            Cwbmp expected;
+            ShearedByPixels(source, m, &expected);
+            ASSERT_EQ(sheared.GetWidth(), expected.GetWidth()) << bits;
+            ASSERT_EQ(sheared.GetHeight(), expected.GetHeight()) << bits;
+            int differ = 0;
+            for (int y = 0; y < expected.GetHeight(); ++y)
+                for (int x = 0; x < expected.GetWidth(); ++x)
+                    differ += sheared.GetPixelTopDown(x, y) != expected.GetPixelTopDown(x, y);
+            EXPECT_EQ(differ, 0) << bits << " bits, matrix " << values[0] << " " << values[1] << " "
+                                 << values[2];
+        }
     }
 }
 

@@ -335,6 +335,43 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     // One white row, copied into the others.
     for (int x = 0; x < nw; ++x) target->SetPixel(x, 0, white);
     for (int y = 1; y < nh; ++y) std::memcpy(target->GetLine(y), target->GetLine(0), target->GetLineBytes());
+    // The gaps of a steep shear cross the picture once per source row, millions of
+    // pixels for a small picture: each is written straight into its row, as SetPixel
+    // would (points on the picture only; a value too large for the depth is left out).
+    const int bitCount = target->GetBitCount();
+    const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(target->GetLineBytes());
+    unsigned char* const top = target->GetLineTopDown(0);
+    auto put = [&](int x, int y, std::uint32_t value) {
+        unsigned char* line = top - stride * y;
+        switch (bitCount) {
+            case 1:
+                if (value <= 1) {
+                    const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
+                    line[x >> 3] = static_cast<unsigned char>(value ? line[x >> 3] | mask
+                                                                    : line[x >> 3] & ~mask);
+                }
+                break;
+            case 4:
+                if (value <= 15) {
+                    unsigned char& b = line[x >> 1];
+                    b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value)
+                                : static_cast<unsigned char>((b & 0x0F) | (value << 4));
+                }
+                break;
+            case 8:
+                line[x] = static_cast<unsigned char>(value);
+                break;
+            case 24: {
+                unsigned char* p = line + 3 * static_cast<std::ptrdiff_t>(x);
+                p[0] = static_cast<unsigned char>(value);
+                p[1] = static_cast<unsigned char>(value >> 8);
+                p[2] = static_cast<unsigned char>(value >> 16);
+                break;
+            }
+            default:
+                target->SetPixelTopDown(x, y, value);
+        }
+    };
     for (int i = 0; i < H; ++i) {
         int px = 0, py = 0;
         std::uint32_t previous = 0;
@@ -347,21 +384,30 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
             const std::uint32_t value = source->GetPixelTopDown(j, i);
             if (placed && (std::abs(tx - px) > 1 || std::abs(ty - py) > 1)) {
                 // The gap along x, then along y, with the colour stepped between the two.
+                // Step k of n gives each channel a + (b - a) * k / n (truncated), kept as a
+                // quotient and remainder that grow by b - a each step: a gap can be
+                // thousands of pixels long.
                 const int n = std::abs(tx - px) + std::abs(ty - py);
-                int step = 0;
-                auto mix = [&](int k) -> std::uint32_t {
-                    if (!rgb || n == 0) return value;
+                int a[3], d[3], q[3] = {0, 0, 0}, r[3] = {0, 0, 0};
+                for (int c = 0; c < 3; ++c) {
+                    a[c] = (previous >> (8 * c)) & 0xFF;
+                    d[c] = static_cast<int>((value >> (8 * c)) & 0xFF) - a[c];
+                }
+                auto mix = [&]() -> std::uint32_t {
+                    if (!rgb) return value;
                     std::uint32_t out = 0;
-                    for (int shift = 0; shift <= 16; shift += 8) {
-                        const int a = (previous >> shift) & 0xFF, b = (value >> shift) & 0xFF;
-                        out |= static_cast<std::uint32_t>(std::clamp(a + (b - a) * k / n, 0, 255)) << shift;
+                    for (int c = 0; c < 3; ++c) {
+                        r[c] += std::abs(d[c]);
+                        while (r[c] >= n) r[c] -= n, ++q[c];
+                        out |= static_cast<std::uint32_t>(a[c] + (d[c] < 0 ? -q[c] : q[c]))
+                               << (8 * c);
                     }
                     return out;
                 };
-                for (int gx = px; gx != tx; gx += tx > px ? 1 : -1) target->SetPixelTopDown(gx, py, mix(++step));
-                for (int gy = py; gy != ty; gy += ty > py ? 1 : -1) target->SetPixelTopDown(tx, gy, mix(++step));
+                for (int gx = px; gx != tx; gx += tx > px ? 1 : -1) put(gx, py, mix());
+                for (int gy = py; gy != ty; gy += ty > py ? 1 : -1) put(tx, gy, mix());
             }
-            target->SetPixelTopDown(tx, ty, value);
+            put(tx, ty, value);
             px = tx, py = ty, previous = value;
             placed = true;
         }
