@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <type_traits>
 #include <vector>
 
 #include "cad/pdfimport/common/bitmap.h"
@@ -337,80 +338,96 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     for (int y = 1; y < nh; ++y) std::memcpy(target->GetLine(y), target->GetLine(0), target->GetLineBytes());
     // The gaps of a steep shear cross the picture once per source row, millions of
     // pixels for a small picture: each is written straight into its row, as SetPixel
-    // would (points on the picture only; a value too large for the depth is left out).
-    const int bitCount = target->GetBitCount();
+    // would (points on the picture only; a value too large for the depth is left out),
+    // by a loop made for the depth.
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(target->GetLineBytes());
     unsigned char* const top = target->GetLineTopDown(0);
-    auto put = [&](int x, int y, std::uint32_t value) {
-        unsigned char* line = top - stride * y;
-        switch (bitCount) {
-            case 1:
-                if (value <= 1) {
-                    const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
-                    line[x >> 3] = static_cast<unsigned char>(value ? line[x >> 3] | mask
-                                                                    : line[x >> 3] & ~mask);
-                }
-                break;
-            case 4:
-                if (value <= 15) {
-                    unsigned char& b = line[x >> 1];
-                    b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value)
-                                : static_cast<unsigned char>((b & 0x0F) | (value << 4));
-                }
-                break;
-            case 8:
+    auto shear = [&](auto depth) {
+        constexpr int kBits = decltype(depth)::value;
+        auto put = [&](int x, int y, std::uint32_t value) {
+            unsigned char* line = top - stride * y;
+            if constexpr (kBits == 1) {
+                if (value > 1) return;
+                const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
+                line[x >> 3] =
+                    static_cast<unsigned char>(value ? line[x >> 3] | mask : line[x >> 3] & ~mask);
+            } else if constexpr (kBits == 4) {
+                if (value > 15) return;
+                unsigned char& b = line[x >> 1];
+                b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value)
+                            : static_cast<unsigned char>((b & 0x0F) | (value << 4));
+            } else if constexpr (kBits == 8) {
                 line[x] = static_cast<unsigned char>(value);
-                break;
-            case 24: {
+            } else if constexpr (kBits == 24) {
                 unsigned char* p = line + 3 * static_cast<std::ptrdiff_t>(x);
                 p[0] = static_cast<unsigned char>(value);
                 p[1] = static_cast<unsigned char>(value >> 8);
                 p[2] = static_cast<unsigned char>(value >> 16);
-                break;
-            }
-            default:
+            } else {
                 target->SetPixelTopDown(x, y, value);
+            }
+        };
+        for (int i = 0; i < H; ++i) {
+            int px = 0, py = 0;
+            std::uint32_t previous = 0;
+            bool placed = false;
+            for (int j = 0; j < W; ++j) {
+                double x = j * sx, y = i * sy;
+                m.TransformPoint(&x, &y);
+                const int tx = static_cast<int>(x) + offX, ty = static_cast<int>(y) + offY;
+                if (tx < 0 || ty < 0 || tx >= nw || ty >= nh) continue;
+                const std::uint32_t value = source->GetPixelTopDown(j, i);
+                if (placed && (std::abs(tx - px) > 1 || std::abs(ty - py) > 1)) {
+                    // The gap along x, then along y, with the colour stepped between the
+                    // two: step k of n gives each channel a + (b - a) * k / n (truncated),
+                    // kept as a quotient and a remainder that grow each step.
+                    const int n = std::abs(tx - px) + std::abs(ty - py);
+                    int a[3] = {}, sign[3] = {}, whole[3] = {}, rest[3] = {}, q[3] = {}, r[3] = {};
+                    if constexpr (kBits == 24)
+                        for (int c = 0; c < 3; ++c) {
+                            a[c] = (previous >> (8 * c)) & 0xFF;
+                            const int d = static_cast<int>((value >> (8 * c)) & 0xFF) - a[c];
+                            sign[c] = d < 0 ? -1 : 1;
+                            whole[c] = std::abs(d) / n, rest[c] = std::abs(d) % n;
+                        }
+                    auto mix = [&]() -> std::uint32_t {
+                        if constexpr (kBits != 24) {
+                            return value;
+                        } else {
+                            std::uint32_t out = 0;
+                            for (int c = 0; c < 3; ++c) {
+                                q[c] += whole[c], r[c] += rest[c];
+                                if (r[c] >= n) r[c] -= n, ++q[c];
+                                out |= static_cast<std::uint32_t>(a[c] + sign[c] * q[c]) << (8 * c);
+                            }
+                            return out;
+                        }
+                    };
+                    for (int gx = px; gx != tx; gx += tx > px ? 1 : -1) put(gx, py, mix());
+                    for (int gy = py; gy != ty; gy += ty > py ? 1 : -1) put(tx, gy, mix());
+                }
+                put(tx, ty, value);
+                px = tx, py = ty, previous = value;
+                placed = true;
+            }
         }
     };
-    for (int i = 0; i < H; ++i) {
-        int px = 0, py = 0;
-        std::uint32_t previous = 0;
-        bool placed = false;
-        for (int j = 0; j < W; ++j) {
-            double x = j * sx, y = i * sy;
-            m.TransformPoint(&x, &y);
-            const int tx = static_cast<int>(x) + offX, ty = static_cast<int>(y) + offY;
-            if (tx < 0 || ty < 0 || tx >= nw || ty >= nh) continue;
-            const std::uint32_t value = source->GetPixelTopDown(j, i);
-            if (placed && (std::abs(tx - px) > 1 || std::abs(ty - py) > 1)) {
-                // The gap along x, then along y, with the colour stepped between the two.
-                // Step k of n gives each channel a + (b - a) * k / n (truncated), kept as a
-                // quotient and remainder that grow by b - a each step: a gap can be
-                // thousands of pixels long.
-                const int n = std::abs(tx - px) + std::abs(ty - py);
-                int a[3], d[3], q[3] = {0, 0, 0}, r[3] = {0, 0, 0};
-                for (int c = 0; c < 3; ++c) {
-                    a[c] = (previous >> (8 * c)) & 0xFF;
-                    d[c] = static_cast<int>((value >> (8 * c)) & 0xFF) - a[c];
-                }
-                auto mix = [&]() -> std::uint32_t {
-                    if (!rgb) return value;
-                    std::uint32_t out = 0;
-                    for (int c = 0; c < 3; ++c) {
-                        r[c] += std::abs(d[c]);
-                        while (r[c] >= n) r[c] -= n, ++q[c];
-                        out |= static_cast<std::uint32_t>(a[c] + (d[c] < 0 ? -q[c] : q[c]))
-                               << (8 * c);
-                    }
-                    return out;
-                };
-                for (int gx = px; gx != tx; gx += tx > px ? 1 : -1) put(gx, py, mix());
-                for (int gy = py; gy != ty; gy += ty > py ? 1 : -1) put(tx, gy, mix());
-            }
-            put(tx, ty, value);
-            px = tx, py = ty, previous = value;
-            placed = true;
-        }
+    switch (target->GetBitCount()) {
+        case 1:
+            shear(std::integral_constant<int, 1>{});
+            break;
+        case 4:
+            shear(std::integral_constant<int, 4>{});
+            break;
+        case 8:
+            shear(std::integral_constant<int, 8>{});
+            break;
+        case 24:
+            shear(std::integral_constant<int, 24>{});
+            break;
+        default:
+            shear(std::integral_constant<int, 0>{});
+            break;
     }
     bitmap->TakeOver(target.release(), 1);
     return 0;
