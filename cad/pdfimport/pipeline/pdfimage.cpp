@@ -396,8 +396,10 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
                         } else {
                             std::uint32_t out = 0;
                             for (int c = 0; c < 3; ++c) {
-                                q[c] += whole[c], r[c] += rest[c];
-                                if (r[c] >= n) r[c] -= n, ++q[c];
+                                r[c] += rest[c];
+                                const int carry = r[c] >= n;  // no branch: a gap's pixels are many
+                                r[c] -= carry * n;
+                                q[c] += whole[c] + carry;
                                 out |= static_cast<std::uint32_t>(a[c] + sign[c] * q[c]) << (8 * c);
                             }
                             return out;
