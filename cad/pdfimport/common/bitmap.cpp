@@ -381,32 +381,19 @@ int Cwbmp::SetPixel(int x, int y, std::uint32_t value) {
     unsigned char* line = GetLine(y);
     if (line == nullptr || x < 0 || x >= m_width) return 0;
     switch (m_bitcount) {
-    case 1: {
-        if (value > 1) return 0;
-        const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
-        line[x >> 3] = static_cast<unsigned char>(value ? line[x >> 3] | mask : line[x >> 3] & ~mask);
-        return 1;
-    }
-    case 4: {
-        if (value > 15) return 0;
-        unsigned char& b = line[x >> 1];
-        b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value) : static_cast<unsigned char>((b & 0x0F) | (value << 4));
-        return 1;
-    }
-    case 8: line[x] = static_cast<unsigned char>(value); return 1;
-    case 24: {
-        unsigned char* p = line + 3 * static_cast<std::size_t>(x);
-        p[0] = static_cast<unsigned char>(value);
-        p[1] = static_cast<unsigned char>(value >> 8);
-        p[2] = static_cast<unsigned char>(value >> 16);
-        return 1;
-    }
-    case 32: {
-        unsigned char* p = line + 4 * static_cast<std::size_t>(x);
-        for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(value >> (8 * k));
-        return 0;
-    }
-    default: return Fail(-200, "BPP", m_bitcount);
+        case 1:
+            return bmp_putpixel<1>(line, x, value) ? 1 : 0;
+        case 4:
+            return bmp_putpixel<4>(line, x, value) ? 1 : 0;
+        case 8:
+            return bmp_putpixel<8>(line, x, value) ? 1 : 0;
+        case 24:
+            return bmp_putpixel<24>(line, x, value) ? 1 : 0;
+        case 32:
+            bmp_putpixel<32>(line, x, value);
+            return 0;
+        default:
+            return Fail(-200, "BPP", m_bitcount);
     }
 }
 

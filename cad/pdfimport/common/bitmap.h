@@ -27,6 +27,34 @@ inline std::uint32_t bmp_rgb(int r, int g, int b) {
     return static_cast<std::uint32_t>(r & 0xFF) << 16 | static_cast<std::uint32_t>(g & 0xFF) << 8 |
            static_cast<std::uint32_t>(b & 0xFF);
 }
+// Writes pixel x of a row of that bit count, as SetPixel does; false for a value that 1
+// or 4 bits cannot hold, which is left out. For loops over many pixels of a known depth.
+template <int Bits>
+inline bool bmp_putpixel(unsigned char* line, int x, std::uint32_t value) {
+    if constexpr (Bits == 1) {
+        if (value > 1) return false;
+        const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
+        line[x >> 3] =
+            static_cast<unsigned char>(value ? line[x >> 3] | mask : line[x >> 3] & ~mask);
+    } else if constexpr (Bits == 4) {
+        if (value > 15) return false;
+        unsigned char& b = line[x >> 1];
+        b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value)
+                    : static_cast<unsigned char>((b & 0x0F) | (value << 4));
+    } else if constexpr (Bits == 8) {
+        line[x] = static_cast<unsigned char>(value);
+    } else if constexpr (Bits == 24) {
+        unsigned char* p = line + 3 * static_cast<std::size_t>(x);
+        p[0] = static_cast<unsigned char>(value);
+        p[1] = static_cast<unsigned char>(value >> 8);
+        p[2] = static_cast<unsigned char>(value >> 16);
+    } else {
+        static_assert(Bits == 32);
+        unsigned char* p = line + 4 * static_cast<std::size_t>(x);
+        for (int k = 0; k < 4; ++k) p[k] = static_cast<unsigned char>(value >> (8 * k));
+    }
+    return true;
+}
 // 2, 16, 256, 65536 or 0 entries; -1 for another bit count.
 int bmp_palettecount(int bitCount);
 int bmp_cmykchannel(int v, int k);

@@ -337,35 +337,17 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     for (int x = 0; x < nw; ++x) target->SetPixel(x, 0, white);
     for (int y = 1; y < nh; ++y) std::memcpy(target->GetLine(y), target->GetLine(0), target->GetLineBytes());
     // The gaps of a steep shear cross the picture once per source row, millions of
-    // pixels for a small picture: each is written straight into its row, as SetPixel
-    // would (points on the picture only; a value too large for the depth is left out),
-    // by a loop made for the depth.
+    // pixels for a small picture: each is written straight into its row (points on the
+    // picture only), by a loop made for the depth.
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(target->GetLineBytes());
     unsigned char* const top = target->GetLineTopDown(0);
     auto shear = [&](auto depth) {
         constexpr int kBits = decltype(depth)::value;
         auto put = [&](int x, int y, std::uint32_t value) {
-            unsigned char* line = top - stride * y;
-            if constexpr (kBits == 1) {
-                if (value > 1) return;
-                const unsigned char mask = static_cast<unsigned char>(0x80 >> (x & 7));
-                line[x >> 3] =
-                    static_cast<unsigned char>(value ? line[x >> 3] | mask : line[x >> 3] & ~mask);
-            } else if constexpr (kBits == 4) {
-                if (value > 15) return;
-                unsigned char& b = line[x >> 1];
-                b = (x & 1) ? static_cast<unsigned char>((b & 0xF0) | value)
-                            : static_cast<unsigned char>((b & 0x0F) | (value << 4));
-            } else if constexpr (kBits == 8) {
-                line[x] = static_cast<unsigned char>(value);
-            } else if constexpr (kBits == 24) {
-                unsigned char* p = line + 3 * static_cast<std::ptrdiff_t>(x);
-                p[0] = static_cast<unsigned char>(value);
-                p[1] = static_cast<unsigned char>(value >> 8);
-                p[2] = static_cast<unsigned char>(value >> 16);
-            } else {
+            if constexpr (kBits == 0)
                 target->SetPixelTopDown(x, y, value);
-            }
+            else
+                bmp_putpixel<kBits>(top - stride * y, x, value);
         };
         for (int i = 0; i < H; ++i) {
             int px = 0, py = 0;
@@ -426,6 +408,9 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
             break;
         case 24:
             shear(std::integral_constant<int, 24>{});
+            break;
+        case 32:
+            shear(std::integral_constant<int, 32>{});
             break;
         default:
             shear(std::integral_constant<int, 0>{});
