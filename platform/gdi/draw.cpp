@@ -384,7 +384,6 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
     // Every disc is the same circle moved: its points are worked out once for each count,
     // which a line's discs and the next lines of the same pen share.
     thread_local std::vector<PointF> circle;
-    if (circle.size() != static_cast<std::size_t>(discPoints) + 1) circle.clear();
     // Where the outline can show, with room for the pixels at its edge: a disc that
     // misses it is left out and a disc that covers it becomes it, so that a pen many
     // times wider than the surface costs four points a disc and not thousands.
@@ -405,23 +404,16 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
                 return;
             }
         }
-        if (circle.empty()) circle = ArcPoints(0, 0, 1, 1, 0, 2 * kPi, discPoints);
         const int n = discPoints;
-        auto point = [&](int i) { return PointF{c.x + h * circle[i].x, c.y + h * circle[i].y}; };
-        std::vector<PointF> d;
-        if (!visible) {
-            d.reserve(n);
-            for (int i = 0; i < n; ++i) d.push_back(point(i));
-            orient(d);
-            return;
-        }
+        if (circle.size() != static_cast<std::size_t>(n) + 1)
+            circle = ArcPoints(0, 0, 1, 1, 0, 2 * kPi, n);
         // A disc that crosses the edge: each run of its points beyond one side of the
         // surface is given by its first and last, whose chord stays beyond that side, so
         // that the points near the surface and every pixel stay as they were. The runs'
         // indices come from the angles where the circle passes each side, a point short
-        // at each end.
-        const double perIndex = n / (2 * kPi);
+        // at each end. Without a surface there are no runs and every point is given.
         std::vector<std::pair<int, int>> runs;
+        const double perIndex = n / (2 * kPi);
         auto beyond = [&](double from, double to) {  // angles, from < to, within [-2pi, 4pi]
             for (double shift : {-2 * kPi, 0.0, 2 * kPi}) {
                 const int s = static_cast<int>(std::ceil((from + shift) * perIndex)) + 1;
@@ -434,10 +426,14 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
         // rounded past 1 is the circle touching the side.
         auto acos = [](double q) { return std::acos(std::clamp(q, -1.0, 1.0)); };
         auto asin = [](double q) { return std::asin(std::clamp(q, -1.0, 1.0)); };
-        if (double q = (left - c.x) / h; q > -1) beyond(acos(q), 2 * kPi - acos(q));
-        if (double q = (right - c.x) / h; q < 1) beyond(-acos(q), acos(q));
-        if (double q = (c.y - top) / h; q < 1) beyond(asin(q), kPi - asin(q));
-        if (double q = (c.y - bottom) / h; q > -1) beyond(kPi - asin(q), 2 * kPi + asin(q));
+        if (visible) {
+            if (double q = (left - c.x) / h; q > -1) beyond(acos(q), 2 * kPi - acos(q));
+            if (double q = (right - c.x) / h; q < 1) beyond(-acos(q), acos(q));
+            if (double q = (c.y - top) / h; q < 1) beyond(asin(q), kPi - asin(q));
+            if (double q = (c.y - bottom) / h; q > -1) beyond(kPi - asin(q), 2 * kPi + asin(q));
+        }
+        auto point = [&](int i) { return PointF{c.x + h * circle[i].x, c.y + h * circle[i].y}; };
+        std::vector<PointF> d;
         for (int i = 0; i < n;) {
             d.push_back(point(i));
             int next = i + 1;
