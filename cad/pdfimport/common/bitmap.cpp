@@ -246,19 +246,21 @@ std::uint32_t Cwbmp::GetPixel(int x, int y) const {
     if (line == nullptr || x < 0 || x >= m_width) return 0;
     std::uint32_t index = 0;
     switch (m_bitcount) {
-    case 1: index = (line[x >> 3] >> (7 - (x & 7))) & 1; break;
-    case 4: index = (x & 1) ? line[x >> 1] & 0x0F : line[x >> 1] >> 4; break;
-    case 8: index = line[x]; break;
-    case 24: {
-        const unsigned char* p = line + 3 * static_cast<std::size_t>(x);
-        return bmp_rgb(p[2], p[1], p[0]);
-    }
-    case 32: {
-        const unsigned char* p = line + 4 * static_cast<std::size_t>(x);
-        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
-               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
-    }
-    default: return 0;
+        case 1:
+            index = bmp_getpixel<1>(line, x);
+            break;
+        case 4:
+            index = bmp_getpixel<4>(line, x);
+            break;
+        case 8:
+            index = bmp_getpixel<8>(line, x);
+            break;
+        case 24:
+            return bmp_getpixel<24>(line, x);
+        case 32:
+            return bmp_getpixel<32>(line, x);
+        default:
+            return 0;
     }
     if (m_palettecount > 0 && index >= m_palettecount) index = m_palettecount - 1;
     return index;
@@ -1006,7 +1008,22 @@ int Cwbmp::ResampleBilinear(const Cwbmp& source, int w, int h) {
     if (result.Create(24, w, h, 0, nullptr, 0, nullptr) < 0) return -201;
     const double kx = static_cast<double>(w) / source.m_width;
     const double ky = static_cast<double>(h) / source.m_height;
+    // Each column's two samples (clamped at the edge) and weight, found once for all rows.
+    struct Column {
+        std::size_t x0, x1;
+        double fx;
+    };
+    std::vector<Column> columns(static_cast<std::size_t>(w));
+    for (int j = 0; j < w; ++j) {
+        const double x = j / kx;
+        const int xi = static_cast<int>(x);
+        const int x0 = std::min(xi, source.m_width - 1);
+        const int x1 = x0 + 1 < source.m_width ? x0 + 1 : x0;
+        columns[static_cast<std::size_t>(j)] = {static_cast<std::size_t>(x0),
+                                                static_cast<std::size_t>(x1), x - xi};
+    }
     std::vector<Cwbmprgb> row0(static_cast<std::size_t>(source.m_width)), row1(row0.size());
+    int loaded0 = -1, loaded1 = -1;
     for (int i = 0; i < h; ++i) {
         const double y = i / ky;
         const int yi = static_cast<int>(y);
@@ -1014,26 +1031,23 @@ int Cwbmp::ResampleBilinear(const Cwbmp& source, int w, int h) {
         // The sample left of and below the point, and the next one (clamped at the edge).
         const int y0 = std::min(yi, source.m_height - 1);
         const int y1 = y0 + 1 < source.m_height ? y0 + 1 : y0;
-        RowColours(source, y0, &row0);
-        RowColours(source, y1, &row1);
+        if (y0 != loaded0) RowColours(source, loaded0 = y0, &row0);
+        if (y1 != loaded1) RowColours(source, loaded1 = y1, &row1);
         unsigned char* out = result.GetLine(i);
-        for (int j = 0; j < w; ++j) {
-            const double x = j / kx;
-            const int xi = static_cast<int>(x);
-            const double fx = x - xi;
-            const int x0 = std::min(xi, source.m_width - 1);
-            const int x1 = x0 + 1 < source.m_width ? x0 + 1 : x0;
-            const Cwbmprgb& a = row0[static_cast<std::size_t>(x0)];
-            const Cwbmprgb& b = row0[static_cast<std::size_t>(x1)];
-            const Cwbmprgb& c = row1[static_cast<std::size_t>(x0)];
-            const Cwbmprgb& d = row1[static_cast<std::size_t>(x1)];
+        for (const Column& column : columns) {
+            const double fx = column.fx;
+            const Cwbmprgb& a = row0[column.x0];
+            const Cwbmprgb& b = row0[column.x1];
+            const Cwbmprgb& c = row1[column.x0];
+            const Cwbmprgb& d = row1[column.x1];
             auto mix = [&](unsigned char pa, unsigned char pb, unsigned char pc, unsigned char pd) {
                 const double v = fy * ((1 - fx) * pc + fx * pd) + (1 - fy) * ((1 - fx) * pa + fx * pb);
                 return static_cast<unsigned char>(std::min(255, static_cast<int>(v)));
             };
-            out[3 * j] = mix(a.b, b.b, c.b, d.b);
-            out[3 * j + 1] = mix(a.g, b.g, c.g, d.g);
-            out[3 * j + 2] = mix(a.r, b.r, c.r, d.r);
+            out[0] = mix(a.b, b.b, c.b, d.b);
+            out[1] = mix(a.g, b.g, c.g, d.g);
+            out[2] = mix(a.r, b.r, c.r, d.r);
+            out += 3;
         }
     }
     TakeOver(&result, 0);

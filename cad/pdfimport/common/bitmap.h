@@ -55,6 +55,26 @@ inline bool bmp_putpixel(unsigned char* line, int x, std::uint32_t value) {
     }
     return true;
 }
+// Reads pixel x of a row of that bit count: a palette index, or the colour as GetPixel
+// gives it (24 bits: 0xRRGGBB); the palette clamp is the caller's.
+template <int Bits>
+inline std::uint32_t bmp_getpixel(const unsigned char* line, int x) {
+    if constexpr (Bits == 1) {
+        return (line[x >> 3] >> (7 - (x & 7))) & 1;
+    } else if constexpr (Bits == 4) {
+        return (x & 1) ? line[x >> 1] & 0x0F : line[x >> 1] >> 4;
+    } else if constexpr (Bits == 8) {
+        return line[x];
+    } else if constexpr (Bits == 24) {
+        const unsigned char* p = line + 3 * static_cast<std::size_t>(x);
+        return bmp_rgb(p[2], p[1], p[0]);
+    } else {
+        static_assert(Bits == 32);
+        const unsigned char* p = line + 4 * static_cast<std::size_t>(x);
+        return static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+               static_cast<std::uint32_t>(p[2]) << 16 | static_cast<std::uint32_t>(p[3]) << 24;
+    }
+}
 // 2, 16, 256, 65536 or 0 entries; -1 for another bit count.
 int bmp_palettecount(int bitCount);
 int bmp_cmykchannel(int v, int k);

@@ -411,6 +411,55 @@ TEST(Bitmaps, Resampling) {
     EXPECT_EQ(inPlace.GetHeight(), 2);
 }
 
+// Enlarged, shrunk and stretched one way, a picture (palette or colour) gets at every
+// pixel the mix of its four samples computed point by point.
+TEST(Bitmaps, ResamplingMatchesEachPointsMix) {
+    Cwbmprgb palette[16];
+    for (int k = 0; k < 16; ++k)
+        palette[k] = {static_cast<unsigned char>(k * 17), static_cast<unsigned char>(255 - k * 13),
+                      static_cast<unsigned char>(k * k)};
+    const int sizes[][4] = {
+        {7, 5, 31, 23}, {31, 23, 7, 5}, {9, 4, 9, 17}, {13, 11, 40, 3}, {1, 1, 6, 2}};
+    for (int bits : {4, 24}) {
+        for (const auto& size : sizes) {
+            const int sw = size[0], sh = size[1], w = size[2], h = size[3];
+            Cwbmp source;
+            ASSERT_EQ(source.Create(bits, sw, sh, bits == 4 ? 16 : 0, bits == 4 ? palette : nullptr,
+                                    0, nullptr),
+                      0);
+            for (int y = 0; y < sh; ++y)
+                for (int x = 0; x < sw; ++x) {
+                    const std::uint32_t v =
+                        static_cast<std::uint32_t>(x * 37 + y * 101 + x * y) * 2654435761u;
+                    source.SetPixel(x, y, bits == 4 ? v >> 28 : v & 0xFFFFFF);
+                }
+            Cwbmp out;
+            ASSERT_EQ(out.ResampleBilinear(source, w, h), 0);
+            ASSERT_EQ(out.GetBitCount(), 24);
+            int differ = 0;
+            for (int i = 0; i < h; ++i)
+                for (int j = 0; j < w; ++j) {
+                    const double y = i / (static_cast<double>(h) / sh),
+                                 x = j / (static_cast<double>(w) / sw);
+                    const int y0 = std::min(static_cast<int>(y), sh - 1),
+                              x0 = std::min(static_cast<int>(x), sw - 1);
+                    const int y1 = std::min(y0 + 1, sh - 1), x1 = std::min(x0 + 1, sw - 1);
+                    const double fy = y - static_cast<int>(y), fx = x - static_cast<int>(x);
+                    unsigned char a[3], b[3], c[3], d[3], got[3];
+                    source.GetPixelRGB(x0, y0, a), source.GetPixelRGB(x1, y0, b);
+                    source.GetPixelRGB(x0, y1, c), source.GetPixelRGB(x1, y1, d);
+                    out.GetPixelRGB(j, i, got);
+                    for (int k = 0; k < 3; ++k) {
+                        const double v = fy * ((1 - fx) * c[k] + fx * d[k]) +
+                                         (1 - fy) * ((1 - fx) * a[k] + fx * b[k]);
+                        differ += got[k] != std::min(255, static_cast<int>(v));
+                    }
+                }
+            EXPECT_EQ(differ, 0) << bits << " bits, " << sw << "x" << sh << " to " << w << "x" << h;
+        }
+    }
+}
+
 TEST(Bitmaps, DeviceHeader) {
     Cwbmp bmp;
     EXPECT_EQ(bmp.GetBitmapInfo(), nullptr);

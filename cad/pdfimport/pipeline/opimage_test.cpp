@@ -276,32 +276,35 @@ void ShearedByPixels(const Cwbmp& source, const Cpdfmatrix& m, Cwbmp* out) {
     }
 }
 
-// Every depth under mild, steep and flipping shears gives the pixels of the placement
-// pixel by pixel (the gaps are written straight into the rows, their colours stepped
-// without a division per pixel).
+// Every depth under mild, steep, flipping and moved shears gives the pixels of the
+// placement pixel by pixel (the gaps are written straight into the rows, their colours
+// stepped without a division per pixel).
 TEST(ShearedImages, MatchTheirPixelByPixelPlacement) {
     const double matrices[][6] = {{1, 0.3, 0, 1, 0, 0},
                                   {1, 0, -0.7, 1, 0, 0},
                                   {0.2, 9, 1, -0.1, 0, 0},
-                                  {-1, 0.5, 2, 1, 0, 0}};
-    for (int bits : {1, 4, 8, 24}) {
+                                  {-1, 0.5, 2, 1, 0, 0},
+                                  {1.3, 0.4, 0.1, -0.9, 7.3, -2.1}};
+    for (int bits : {1, 4, 8, 24, 32}) {
         Cwbmprgb palette[256];
         for (int k = 0; k < 256; ++k) {
             const auto v = static_cast<unsigned char>(k == 0 ? 255 : k * 15 % 256);
             palette[k] = {v, static_cast<unsigned char>(255 - v), v};
         }
+        const bool indexed = bits <= 8;
         Cwbmp source;
-        ASSERT_EQ(source.Create(bits, 23, 17, bits == 24 ? 0 : 1 << bits,
-                                bits == 24 ? nullptr : palette, 0, nullptr),
+        ASSERT_EQ(source.Create(bits, 23, 17, indexed ? 1 << bits : 0, indexed ? palette : nullptr,
+                                0, nullptr),
                   0);
         for (int y = 0; y < 17; ++y)
             for (int x = 0; x < 23; ++x) {
                 const std::uint32_t v = static_cast<std::uint32_t>(x * 37 + y * 101 + x * y);
                 source.SetPixelTopDown(x, y,
-                                       bits == 24 ? v * 2654435761u & 0xFFFFFF
-                                                  : v % (bits == 1   ? 2
-                                                         : bits == 4 ? 16
-                                                                     : 256));
+                                       !indexed
+                                           ? v * 2654435761u & (bits == 24 ? 0xFFFFFF : 0xFFFFFFFF)
+                                           : v % (bits == 1   ? 2
+                                                  : bits == 4 ? 16
+                                                              : 256));
             }
         for (const auto& values : matrices) {
             Cpdfmatrix m;
@@ -320,6 +323,40 @@ TEST(ShearedImages, MatchTheirPixelByPixelPlacement) {
             EXPECT_EQ(differ, 0) << bits << " bits, matrix " << values[0] << " " << values[1] << " "
                                  << values[2];
         }
+    }
+}
+
+// A picture smaller than its box is enlarged to the box before the shear, while the box
+// is at most an A0 sheet's area; in a larger box it is sheared at its own size.
+TEST(ShearedImages, EnlargeToTheirBoxUpToAnA0Sheet) {
+    Cwbmp source;
+    ASSERT_EQ(source.Create(24, 23, 17, 0, nullptr, 0, nullptr), 0);
+    for (int y = 0; y < 17; ++y)
+        for (int x = 0; x < 23; ++x)
+            source.SetPixelTopDown(
+                x, y, static_cast<std::uint32_t>(x * 37 + y * 101) * 2654435761u & 0xFFFFFF);
+    Cpdfmatrix m;
+    const double values[6] = {1, 0.3, 0.2, 1, 0, 0};
+    m.Set(values);
+    struct Case {
+        double boxWidth, boxHeight;
+        bool enlarged;
+    };
+    for (const Case& c : {Case{100.5, 60.2, true}, Case{2048, 4097, false}, Case{20, 60, false}}) {
+        Cwbmp sheared;
+        ASSERT_EQ(sheared.Copy(source), 0);
+        ASSERT_EQ(ShearBitmap(&sheared, m, c.boxWidth, c.boxHeight), 0);
+        Cwbmp working, expected;
+        if (c.enlarged)
+            ASSERT_EQ(working.ResampleBilinear(source, static_cast<int>(c.boxWidth),
+                                               static_cast<int>(c.boxHeight)),
+                      0);
+        else
+            ASSERT_EQ(working.Copy(source), 0);
+        ShearedByPixels(working, m, &expected);
+        ASSERT_EQ(sheared.GetWidth(), expected.GetWidth()) << c.boxWidth << " x " << c.boxHeight;
+        ASSERT_EQ(sheared.GetHeight(), expected.GetHeight()) << c.boxWidth << " x " << c.boxHeight;
+        EXPECT_EQ(sheared.IsSame(expected), 1) << c.boxWidth << " x " << c.boxHeight;
     }
 }
 

@@ -293,9 +293,12 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     // Pictures are sheared up to this many pixels (before and after); larger ones keep
     // their form, and their size is known before any pixel is made.
     constexpr long long kMaxShearPixels = 1ll << 26;
-    // A picture smaller than its box both ways is sheared at the box's size.
-    const bool enlarge = bitmap->GetWidth() < boxWidth && bitmap->GetHeight() < boxHeight;
-    if (enlarge && boxWidth * boxHeight > static_cast<double>(kMaxShearPixels)) return 0;
+    // A picture smaller than its box both ways is sheared at the box's size, up to an A0
+    // sheet's area in figure units (2,384 x 3,370); enlarging adds no detail, so a picture
+    // in a larger box is sheared at its own size.
+    constexpr double kMaxEnlargedPixels = 1 << 23;
+    const bool enlarge = bitmap->GetWidth() < boxWidth && bitmap->GetHeight() < boxHeight &&
+                         boxWidth * boxHeight <= kMaxEnlargedPixels;
     const int W = enlarge ? static_cast<int>(boxWidth) : bitmap->GetWidth();
     const int H = enlarge ? static_cast<int>(boxHeight) : bitmap->GetHeight();
     double sx = 1.0 / W, sy = 1.0 / H;
@@ -340,6 +343,8 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     // pixels for a small picture: each is written straight into its row (points on the
     // picture only), by a loop made for the depth.
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(target->GetLineBytes());
+    const std::uint32_t palette =
+        static_cast<std::uint32_t>(std::max(0, source->GetPaletteCount()));
     unsigned char* const top = target->GetLineTopDown(0);
     auto shear = [&](auto depth) {
         constexpr int kBits = decltype(depth)::value;
@@ -349,16 +354,26 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
             else
                 bmp_putpixel<kBits>(top - stride * y, x, value);
         };
+        // A palette is whole for its depth, so an index read is always in it.
+        auto get = [&](const unsigned char* line, int x, int y) -> std::uint32_t {
+            if constexpr (kBits == 0)
+                return source->GetPixelTopDown(x, y);
+            else
+                return bmp_getpixel<kBits>(line, x);
+        };
         for (int i = 0; i < H; ++i) {
             int px = 0, py = 0;
             std::uint32_t previous = 0;
             bool placed = false;
+            const unsigned char* line = source->GetLineTopDown(i);
+            // The matrix applied as TransformPoint does, with the row's terms found once.
+            const double rowY = i * sy, cy = m.c * rowY, dy = m.d * rowY;
             for (int j = 0; j < W; ++j) {
-                double x = j * sx, y = i * sy;
-                m.TransformPoint(&x, &y);
+                const double px0 = j * sx;
+                const double x = m.a * px0 + cy + m.e, y = m.b * px0 + dy + m.f;
                 const int tx = static_cast<int>(x) + offX, ty = static_cast<int>(y) + offY;
                 if (tx < 0 || ty < 0 || tx >= nw || ty >= nh) continue;
-                const std::uint32_t value = source->GetPixelTopDown(j, i);
+                const std::uint32_t value = get(line, j, i);
                 if (placed && (std::abs(tx - px) > 1 || std::abs(ty - py) > 1)) {
                     // The gap along x, then along y, with the colour stepped between the
                     // two: step k of n gives each channel a + (b - a) * k / n (truncated),
