@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <new>
 
@@ -61,6 +62,30 @@ namespace {
 constexpr std::int64_t kBlankRun = 4096;
 const unsigned char kBlank[kBlankRun / 8 + 1] = {};
 
+// How many bits from bit `from` up to bit `end` of a store are 0 (bit k is bit k % 8 of
+// byte k / 8).
+std::int64_t BlankBits(const unsigned char* bits, std::size_t size, std::int64_t from,
+                       std::int64_t end) {
+    end = std::min<std::int64_t>(end, static_cast<std::int64_t>(size) * 8);
+    std::int64_t at = from;
+    if (at < end && (at & 7) != 0) {
+        const unsigned rest = static_cast<unsigned>(bits[at >> 3]) >> (at & 7);
+        if (rest != 0) return std::min<std::int64_t>(std::countr_zero(rest), end - from);
+        at = (at | 7) + 1;
+    }
+    while (at + 64 <= end) {
+        std::uint64_t word;
+        std::memcpy(&word, bits + (at >> 3), 8);
+        if (word != 0) return std::min<std::int64_t>(at + std::countr_zero(word), end) - from;
+        at += 64;
+    }
+    for (; at < end; at += 8) {
+        const unsigned byte = bits[at >> 3];
+        if (byte != 0) return std::min<std::int64_t>(at + std::countr_zero(byte), end) - from;
+    }
+    return end - from;
+}
+
 }  // namespace
 
 void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
@@ -89,15 +114,14 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             default: return s2;
         }
     };
-    for (std::int64_t j = j0; j < j1; ++j) {
-        std::int64_t q = j * source->m_width + i0;               // source bit
-        std::int64_t p = (y + j) * m_width + x + i0;             // destination bit
-        std::int64_t n = i1 - i0;
+    // n bits from source bit q onto destination bit p.
+    auto run = [&](std::int64_t p, std::int64_t q, std::int64_t n) {
         while (n > 0 && (p & 7) != 0) {
             unsigned s2 = (src[q >> 3] >> (q & 7)) & 1;
             unsigned d = (dst[p >> 3] >> (p & 7)) & 1;
             unsigned r = apply(d, s2) & 1;
-            dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
+            dst[p >> 3] =
+                static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
             ++p, ++q, --n;
         }
         // The source's 64 are taken from nine bytes where it lies off a byte boundary.
@@ -106,7 +130,8 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             std::uint64_t s64, d64;
             std::memcpy(&s64, src + (q >> 3), 8);
             if (shift != 0)
-                s64 = (s64 >> shift) | (static_cast<std::uint64_t>(src[(q >> 3) + 8]) << (64 - shift));
+                s64 = (s64 >> shift) |
+                      (static_cast<std::uint64_t>(src[(q >> 3) + 8]) << (64 - shift));
             if (s64 == 0 && blankKeeps) {
                 // A blank stretch is passed over a block at a time where the bytes under it
                 // (one more for the source's phase) are all 0: sources of a billion pixels
@@ -127,7 +152,8 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
         }
         while (n >= 8) {
             std::size_t at = static_cast<std::size_t>(q >> 3);
-            unsigned word = src[at] | (at + 1 < srcSize ? static_cast<unsigned>(src[at + 1]) << 8 : 0u);
+            unsigned word =
+                src[at] | (at + 1 < srcSize ? static_cast<unsigned>(src[at + 1]) << 8 : 0u);
             unsigned s8 = (word >> (q & 7)) & 0xFF;
             unsigned char& d = dst[p >> 3];
             d = static_cast<unsigned char>(apply(d, s8));
@@ -137,9 +163,30 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
             unsigned s2 = (src[q >> 3] >> (q & 7)) & 1;
             unsigned d = (dst[p >> 3] >> (p & 7)) & 1;
             unsigned r = apply(d, s2) & 1;
-            dst[p >> 3] = static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
+            dst[p >> 3] =
+                static_cast<unsigned char>((dst[p >> 3] & ~(1u << (p & 7))) | (r << (p & 7)));
             ++p, ++q, --n;
         }
+    };
+    const std::int64_t sw = source->m_width, columns = i1 - i0;
+    // Rows as wide as both bitmaps follow one another in both stores: one run.
+    if (columns == sw && columns == m_width) {
+        run((y + j0) * m_width, j0 * sw, (j1 - j0) * sw);
+        return;
+    }
+    const std::int64_t lastBit = (j1 - 1) * sw + i1;
+    for (std::int64_t j = j0; j < j1; ++j) {
+        const std::int64_t q = j * sw + i0;
+        if (blankKeeps) {
+            // Whole blank rows of the source change nothing: a narrow source of hundreds
+            // of millions of rows, mostly never drawn, is passed over a word at a time.
+            const std::int64_t blank = BlankBits(src, srcSize, q, lastBit);
+            if (blank >= columns) {
+                j += (blank - columns) / sw;
+                continue;
+            }
+        }
+        run((y + j) * m_width + x + i0, q, columns);
     }
 }
 

@@ -148,8 +148,9 @@ TEST(Jb2Bitmaps, SlicesHoldTheirColumnsPixels) {
 }
 
 // Each operator puts every pixel of the source where a pixel-by-pixel placement would,
-// at any phase of source and destination, partly outside or not: a picture, and a wide
-// source of long blank stretches with marks at their ends.
+// at any phase of source and destination, partly outside or not: a picture, a wide
+// source of long blank stretches with marks at their ends, narrow tall sources of blank
+// rows between marked ones, and a source as wide as the page (its rows run on).
 TEST(Jb2Bitmaps, CombineMatchesPixelByPixel) {
     auto check = [](const Cwjb2bmp& source, int w, int h, const std::vector<int>& xs) {
         for (int op = 0; op <= 4; ++op)
@@ -177,6 +178,15 @@ TEST(Jb2Bitmaps, CombineMatchesPixelByPixel) {
     std::vector<int> phases;
     for (int x = -64; x < 8; ++x) phases.push_back(x);
     check(*wide, 38100, 1, phases);
+    for (int width : {1, 2, 11}) {
+        std::unique_ptr<Cwjb2bmp> tall(Cwjb2bmp::Make(width, 3000, nullptr, nullptr, nullptr));
+        for (const auto& [x, y] :
+             {std::pair{0, 5}, {width - 1, 6}, {width - 1, 40}, {0, 41}, {width - 1, 2999}})
+            tall->SetPixel(x, y, 1);
+        for (int y = 100; y < 110; ++y) tall->SetPixel(y % width, y, 1);
+        check(*tall, 11, 3005, {-1, 0, 3, 10});
+    }
+    check(*Picture(11, 400, 3u), 11, 410, {0});
 }
 
 // A page limit set by the caller holds the page as it is declared, as a striped page
