@@ -68,7 +68,13 @@ public:
     void Fill(const std::vector<std::vector<PointF>>& contours, int fillMode, const Ink& ink,
               const Region* clip) override {
         Painter paint(*s_, ink, clip);
-        ScanPolygons(contours, fillMode, [&](int y, int l, int r) { paint.Span(y, l, r); }, 0, s_->Height());
+        ScanPolygons(
+            contours, fillMode,
+            [&](int top, int bottom, const std::vector<Span>& spans) {
+                for (int y = top; y < bottom; ++y)
+                    for (const Span& sp : spans) paint.Span(y, sp.first, sp.second);
+            },
+            0, s_->Height(), 0, s_->Width());
     }
 
     void FillRegion(const Region& region, const Ink& ink) override {

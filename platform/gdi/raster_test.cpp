@@ -2,9 +2,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
 #include "platform/threads/test_processor_time.h"
 
@@ -115,6 +118,87 @@ TEST(Fills, AlternateShowsTheHoleWindingFillsIt) {
         EXPECT_EQ(d.At(10, 10), mode == ALTERNATE ? kWhite : kBlack) << mode;
         EXPECT_EQ(d.At(20, 10), kWhite);  // right edge excluded
     }
+}
+
+// Scans give the pixels whose centres the outlines hold, found pixel by pixel from the
+// crossings at or left of each centre: for slanted outlines reaching far to both sides,
+// for upright boxes (tall, stacked, nested) that scan as bands of rows, under both fill
+// modes, and whether or not the scan keeps only the surface's columns.
+TEST(Fills, ScansGiveThePixelsWhoseCentresAreInside) {
+    using platform::gdi::PointF;
+    using Contours = std::vector<std::vector<PointF>>;
+    std::uint32_t seed = 12345;
+    auto next = [&seed](double lo, double hi) {
+        seed = seed * 1664525u + 1013904223u;
+        return lo + (hi - lo) * (seed >> 8) / double(1 << 24);
+    };
+    Contours slanted, boxes;
+    for (int k = 0; k < 120; ++k) {
+        std::vector<PointF> c;
+        const int n = 3 + k % 5;
+        const double reach = k % 3 == 0 ? 1e6 : 60;
+        for (int i = 0; i < n; ++i) c.push_back({next(-reach, 64 + reach), next(-10, 58)});
+        slanted.push_back(std::move(c));
+    }
+    auto box = [&](double l, double t, double r, double b) {
+        boxes.push_back({{l, t}, {r, t}, {r, b}, {l, b}});
+    };
+    for (int k = 0; k < 40; ++k) {
+        const double l = next(-20, 80), t = next(-20, 60);
+        box(l, t, l + next(0.2, 30), t + next(0.2, k % 2 ? 8 : 1e4));
+    }
+    box(10, 3.5, 20.25, 20), box(10, 20, 20.25, 30.5), box(12.5, 8, 14, 9.5);
+    // Two far-reaching boxes of opposite turns: all their crossings lie off the surface
+    // and cancel in both modes.
+    box(-5e5, 1e-3, 5e5, 47.9);
+    boxes.push_back({{-5e5, 1e-3}, {-5e5, 47.9}, {5e5, 47.9}, {5e5, 1e-3}});
+    Contours both = slanted;
+    both.insert(both.end(), boxes.begin(), boxes.end());
+    for (const Contours* contours : {&boxes, &both})
+        for (int mode : {ALTERNATE, WINDING}) {
+            std::vector<std::vector<bool>> expected(48, std::vector<bool>(64, false));
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x) {
+                    const double px = x + 0.5, py = y + 0.5;
+                    int winding = 0, count = 0;
+                    for (const auto& c : *contours)
+                        for (std::size_t i = 0; i < c.size(); ++i) {
+                            PointF a = c[i], b = c[(i + 1) % c.size()];
+                            int dir = 1;
+                            if (a.y > b.y) std::swap(a, b), dir = -1;
+                            if (!(a.y <= py && py < b.y)) continue;
+                            if (a.x + (py - a.y) / (b.y - a.y) * (b.x - a.x) <= px)
+                                winding += dir, ++count;
+                        }
+                    expected[y][x] = mode == WINDING ? winding != 0 : count % 2 == 1;
+                }
+            for (const auto& [xFirst, xLast] : {std::pair{INT_MIN, INT_MAX}, std::pair{0, 64}}) {
+                std::vector<std::vector<bool>> rows(48, std::vector<bool>(64, false));
+                int lastBottom = INT_MIN;
+                platform::gdi::ScanPolygons(
+                    *contours, mode,
+                    [&](int top, int bottom, const std::vector<platform::gdi::Span>& spans) {
+                        EXPECT_LE(lastBottom, top);
+                        lastBottom = bottom;
+                        for (int y = top; y < bottom; ++y)
+                            for (const auto& [l, r] : spans)
+                                for (int x = std::max(l, 0); x < std::min(r, 64); ++x) {
+                                    EXPECT_FALSE(rows[y][x])
+                                        << "pixel " << x << "," << y << " twice";
+                                    rows[y][x] = true;
+                                }
+                    },
+                    0, 48, xFirst, xLast);
+                int differ = 0, set = 0;
+                for (int y = 0; y < 48; ++y)
+                    for (int x = 0; x < 64; ++x)
+                        differ += rows[y][x] != expected[y][x], set += rows[y][x];
+                EXPECT_EQ(differ, 0)
+                    << (contours == &boxes ? "boxes" : "all") << " " << mode << " " << xFirst;
+                EXPECT_GT(set, 64 * 48 / 10) << mode;
+                EXPECT_LT(set, 64 * 48) << mode;
+            }
+        }
 }
 
 TEST(Fills, HatchesTileFromTheBrushOriginAndRespectTheBackgroundMode) {

@@ -159,20 +159,9 @@ bool Region::operator==(const Region& other) const {
 
 Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode) {
     Region out;
-    int rowY = INT_MIN;
-    std::vector<Span> row;
-    auto flush = [&] {
-        if (rowY != INT_MIN) out.AppendBand(rowY, rowY + 1, std::move(row));
-        row.clear();
-    };
-    ScanPolygons(contours, fillMode, [&](int y, int l, int r) {
-        if (y != rowY) {
-            flush();
-            rowY = y;
-        }
-        row.push_back({l, r});
+    ScanPolygons(contours, fillMode, [&](int top, int bottom, const std::vector<Span>& spans) {
+        out.AppendBand(top, bottom, spans);
     });
-    flush();
     return out;
 }
 
@@ -200,7 +189,8 @@ Region LinePixels(const std::vector<platform::win::POINT>& points) {
 }
 
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
-                  const std::function<void(int, int, int)>& out, int yFirst, int yLast) {
+                  const std::function<void(int, int, const std::vector<Span>&)>& out, int yFirst,
+                  int yLast, int xFirst, int xLast) {
     struct Edge {
         double x0, y0, x1, y1;
         int dir;
@@ -235,39 +225,64 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
     const int yEnd = static_cast<int>(std::ceil(std::min(ymax, static_cast<double>(yLast)) - 0.5));
     std::vector<const Edge*> active;
     std::vector<std::pair<double, int>> xs;
+    std::vector<Span> spans;
     std::size_t next = 0;
-    for (int y = yStart; y < yEnd; ++y) {
+    for (int y = yStart, rows = 1; y < yEnd; y += rows) {
         const double cy = y + 0.5;
         while (next < edges.size() && edges[next].y0 <= cy) active.push_back(&edges[next++]);
         active.erase(std::remove_if(active.begin(), active.end(), [cy](const Edge* e) { return e->y1 <= cy; }),
                      active.end());
-        xs.clear();
-        for (const Edge* e : active) {
-            if (e->y0 > cy) continue;
-            const double t = (cy - e->y0) / (e->y1 - e->y0);
-            xs.push_back({e->x0 + t * (e->x1 - e->x0), e->dir});
+        // The rows below have this row's crossings while every edge is upright and none
+        // starts or ends: a tall box is one band, not a call a row.
+        rows = 1;
+        if (std::all_of(active.begin(), active.end(),
+                        [](const Edge* e) { return e->x0 == e->x1; })) {
+            double until = next < edges.size() ? edges[next].y0 : INFINITY;
+            for (const Edge* e : active) until = std::min(until, e->y1);
+            rows =
+                static_cast<int>(std::ceil(std::min(until, static_cast<double>(yEnd)) - 0.5)) - y;
+            rows = std::max(rows, 1);
         }
-        if (xs.size() < 2) continue;
+        // Crossings left of the columns kept all act at their first, and those right of
+        // them at their end: only the ones between are sorted (a wide outline over a
+        // small surface has thousands a row, nearly all far off).
+        xs.clear();
+        int leftWinding = 0;
+        std::size_t left = 0, right = 0;
+        for (const Edge* e : active) {
+            const double t = (cy - e->y0) / (e->y1 - e->y0);
+            const double x = e->x0 + t * (e->x1 - e->x0);
+            if (x < xFirst) {
+                leftWinding += e->dir;
+                ++left;
+            } else if (x >= xLast) {
+                ++right;
+            } else {
+                xs.push_back({x, e->dir});
+            }
+        }
+        if (left + xs.size() + right < 2) continue;
         std::sort(xs.begin(), xs.end());
+        if (left > 0) xs.insert(xs.begin(), {static_cast<double>(xFirst), leftWinding});
+        if (right > 0) xs.push_back({static_cast<double>(xLast), 0});
         int winding = 0;
-        int pendingLeft = 0, pendingRight = INT_MIN;
+        std::size_t crossed = 0;
+        spans.clear();
         for (std::size_t i = 0; i + 1 < xs.size(); ++i) {
             winding += xs[i].second;
-            const bool inside = fillMode == kWinding ? winding != 0 : (i % 2) == 0;
+            crossed += i == 0 && left > 0 ? left : 1;
+            const bool inside = fillMode == kWinding ? winding != 0 : crossed % 2 == 1;
             if (!inside) continue;
             // Far-off crossings are held to +-2^30, where no device reaches.
             const int l = static_cast<int>(std::ceil(std::clamp(xs[i].first, -1e9, 1e9) - 0.5));
             const int r = static_cast<int>(std::ceil(std::clamp(xs[i + 1].first, -1e9, 1e9) - 0.5));
             if (l >= r) continue;
-            if (l <= pendingRight) {
-                pendingRight = std::max(pendingRight, r);
-                continue;
-            }
-            if (pendingRight != INT_MIN) out(y, pendingLeft, pendingRight);
-            pendingLeft = l;
-            pendingRight = r;
+            if (!spans.empty() && l <= spans.back().second)
+                spans.back().second = std::max(spans.back().second, r);
+            else
+                spans.push_back({l, r});
         }
-        if (pendingRight != INT_MIN) out(y, pendingLeft, pendingRight);
+        if (!spans.empty()) out(y, y + rows, spans);
     }
 }
 

@@ -3,6 +3,7 @@
 // and hands out through GetRegionData.
 #pragma once
 
+#include <climits>
 #include <functional>
 #include <utility>
 #include <vector>
@@ -53,13 +54,16 @@ private:
     std::vector<Band> bands_;
 };
 
-// Scan conversion shared by fills and polygon regions: calls out(y, left, right) for each
-// run of pixels of row y whose centres (x + 0.5, y + 0.5) lie inside, for the rows
-// yFirst .. yLast - 1 only (a device's rows; regions take +-2^20).
+// Scan conversion shared by fills and polygon regions: calls out(top, bottom, spans) for
+// each band of rows whose pixels with centres (x + 0.5, y + 0.5) inside are the same
+// sorted, disjoint spans, for the rows yFirst .. yLast - 1 only (a device's rows;
+// regions take +-2^20); a row without pixels is left out. A caller that keeps only the
+// columns xFirst .. xLast - 1 says so, and spans are then cut to them.
 constexpr int kRegionRowLimit = 1 << 20;
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
-                  const std::function<void(int, int, int)>& out, int yFirst = -kRegionRowLimit,
-                  int yLast = kRegionRowLimit);
+                  const std::function<void(int, int, const std::vector<Span>&)>& out,
+                  int yFirst = -kRegionRowLimit, int yLast = kRegionRowLimit, int xFirst = INT_MIN,
+                  int xLast = INT_MAX);
 
 // The pixels of a one-pixel line from a towards b, b itself left out, stepping like
 // Bresenham along the major axis.
