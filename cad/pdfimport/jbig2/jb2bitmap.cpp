@@ -175,11 +175,14 @@ void Cwjb2bmp::Combine(const Cwjb2bmp* source, int x, int y, int op) {
         return;
     }
     const std::int64_t lastBit = (j1 - 1) * sw + i1;
+    // Whole blank rows of the source change nothing: a narrow source of hundreds of
+    // millions of rows, mostly never drawn, is passed over a word at a time. The bits
+    // between the rows' columns are read too, so only where they are fewer than a word
+    // (a wide source, such as a collective bitmap cut into slices, goes row by row).
+    const bool skipBlankRows = blankKeeps && sw - columns < 64;
     for (std::int64_t j = j0; j < j1; ++j) {
         const std::int64_t q = j * sw + i0;
-        if (blankKeeps) {
-            // Whole blank rows of the source change nothing: a narrow source of hundreds
-            // of millions of rows, mostly never drawn, is passed over a word at a time.
+        if (skipBlankRows) {
             const std::int64_t blank = BlankBits(src, srcSize, q, lastBit);
             if (blank >= columns) {
                 j += (blank - columns) / sw;
