@@ -689,6 +689,37 @@ TEST(Jb2Halftone, GridsOfNoCellsDrawNothing) {
         }
 }
 
+// Blank stretches pass quickly: a narrow source of 200 million rows ORed and XORed into
+// a wider bitmap (a row at a time, 4 s), and a wide blank collective bitmap cut into
+// 65,536 slices (each slice read the rest of the row, 2 s); the marks still land.
+TEST(Jb2Bitmaps, BlankStretchesOfNarrowAndSlicedSourcesPassQuickly) {
+    constexpr int kRows = 200000000;
+    std::unique_ptr<Cwjb2bmp> narrow(Cwjb2bmp::Make(1, kRows, nullptr, nullptr, nullptr));
+    std::unique_ptr<Cwjb2bmp> wider(Cwjb2bmp::Make(2, kRows, nullptr, nullptr, nullptr));
+    ASSERT_TRUE(narrow && wider);
+    narrow->SetPixel(0, kRows - 1, 1);
+    double before = platform::threads::ProcessorSeconds();
+    wider->Combine(narrow.get(), 1, 0, 0);
+    wider->Combine(narrow.get(), 0, 0, 2);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.5);
+    EXPECT_EQ(wider->GetPixel(0, kRows - 1), 1);
+    EXPECT_EQ(wider->GetPixel(1, kRows - 1), 1);
+    EXPECT_EQ(wider->GetPixel(1, kRows - 2), 0);
+
+    constexpr int kSlices = 65536, kWidth = 16;
+    std::unique_ptr<Cwjb2bmp> collective(
+        Cwjb2bmp::Make(kSlices * kWidth, 2, nullptr, nullptr, nullptr));
+    ASSERT_NE(collective, nullptr);
+    collective->SetPixel(kSlices * kWidth - 1, 1, 1);
+    before = platform::threads::ProcessorSeconds();
+    for (int i = 0; i < kSlices; ++i) {
+        std::unique_ptr<Cwjb2bmp> slice(collective->Slice(i * kWidth, kWidth, 2));
+        ASSERT_NE(slice, nullptr);
+        if (i == kSlices - 1) EXPECT_EQ(slice->GetPixel(kWidth - 1, 1), 1);
+    }
+    EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.5);
+}
+
 // A refined bitmap of no columns or no rows (an aggregate symbol's height class of 2^31
 // rows and width 0) ends at once: each of its empty rows was walked, 5 s.
 TEST(Jb2Refinement, BitmapsOfNoPixelsEndAtOnce) {
