@@ -150,7 +150,9 @@ void CZuCvStdItem::SetPaperAttr(CZuTreeIni* ini) {
     for (const CString& entry : Sections(ini, "PaperAttr\\SizeList")) {
         const CString section = "PaperAttr\\SizeList\\" + entry;
         CZuCvFlame* frame = m_frames.GetFlame(m_frames.AddFlame());
+        // An entry the path cannot reach again (a section of no name) keeps its frame as made.
         CZuTreeItem* node = ini->GetPathItem(section);
+        if (node == nullptr) continue;
         for (POSITION p = node->GetHeadPos(); p != nullptr;) {
             CZuTreeItem* key = node->GetItem(p);
             node->GetNextPos(p);
