@@ -343,8 +343,6 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     // pixels for a small picture: each is written straight into its row (points on the
     // picture only), by a loop made for the depth.
     const std::ptrdiff_t stride = static_cast<std::ptrdiff_t>(target->GetLineBytes());
-    const std::uint32_t palette =
-        static_cast<std::uint32_t>(std::max(0, source->GetPaletteCount()));
     unsigned char* const top = target->GetLineTopDown(0);
     auto shear = [&](auto depth) {
         constexpr int kBits = decltype(depth)::value;
