@@ -4,6 +4,7 @@
 #include <dlfcn.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -194,9 +195,10 @@ TEST(DxfInfo, ExitCodesAndMessagesForEachInput) {
         {"-x", 2, "", U8(u8"dxf-info: オプション -x はありません")},
         {"'" + dir + "none.dxf'", 1, "", U8(u8"none.dxf: ファイルを開けません (エラー 2)")},
         {"'" + dir + "empty.dxf'", 1, "", U8(u8"empty.dxf: ファイルを読めないか、空です (エラー 3)")},
-        // What was read before the cut is printed; the fault says where the walk stopped.
+        // What was read before the cut is printed; the fault says where the data end, with
+        // the walk's error that the cut caused.
         {"'" + dir + "cut.dxf'", 1, "VERTEX 1\ntotal 26\n",
-         U8(u8"cut.dxf: 図形 26 個の後: DXF のデータが途中で終わっています (エラー 111)")},
+         U8(u8"cut.dxf: 4060 行目の後: ENTITIES セクションの途中でデータが終わっています (エラー 111)")},
         // The lines come sorted by type: a HATCH of the block nothing places would stand
         // between the second and the third.
         {"'" + dir + "skipped.dxf'", 1, "INSERT 1\nLINE 2\ntotal 3\n",
@@ -206,6 +208,58 @@ TEST(DxfInfo, ExitCodesAndMessagesForEachInput) {
              line("WIPEOUT") + U8(u8" 行目: 読めない図形 WIPEOUT 1 個を読み飛ばしました\n")},
         {"'" VT_SOURCE_DIR "/testdata/r12.dxf'", 0, "total 48\n", ""},
     });
+}
+
+// The first `count` lines of a text.
+std::string FirstLines(const std::string& text, int count) {
+    std::size_t end = 0;
+    for (int line = 0; line < count; ++line) end = text.find('\n', end) + 1;
+    return text.substr(0, end);
+}
+
+// The line (from 1) on which the section of that name is named.
+int SectionLine(const std::string& text, const std::string& name) {
+    const std::size_t at = text.find("SECTION\n  2\n" + name + "\n");
+    EXPECT_NE(at, std::string::npos) << name;
+    return static_cast<int>(std::count(text.begin(), text.begin() + static_cast<long>(at), '\n')) + 3;
+}
+
+// An ezdxf drawing cut in each of its sections, or just before its EOF, is told with the
+// line after which its data end and the section they end in, whether the library stopped
+// on the cut (HEADER, TABLES), read on without what was cut (BLOCKS), its walk stopped
+// (ENTITIES), or it never read that far (CLASSES, OBJECTS). A group that does not read,
+// where the library does not look, is told at its line.
+TEST(DxfInfo, ACutOrBrokenFileIsToldWhereItsDataEnd) {
+    platform::files::TestFolder folder("dxfinfo-cut");
+    const std::string dir = folder.path() + "/";
+    const std::string whole = ReadAll(VT_SOURCE_DIR "/testdata/r2000.dxf");
+    const int lines = static_cast<int>(std::count(whole.begin(), whole.end(), '\n'));
+    std::vector<platform::text::testing::ProgramCase> cases;
+    struct Cut {
+        const char* section;
+        const char* out;  // what the library read before it
+    };
+    for (const Cut cut : {Cut{"HEADER", ""}, Cut{"CLASSES", "total 0\n"}, Cut{"TABLES", ""}, Cut{"BLOCKS", "total 0\n"},
+                          Cut{"ENTITIES", "total "}, Cut{"OBJECTS", "total 49\n"}}) {
+        const int end = SectionLine(whole, cut.section) + 60;
+        const std::string name = std::string("cut-") + cut.section + ".dxf";
+        std::ofstream(dir + name, std::ios::binary) << FirstLines(whole, end);
+        cases.push_back({"'" + dir + name + "'", 1, cut.out,
+                         name + ": " + std::to_string(end) + U8(u8" 行目の後: ") + cut.section +
+                             U8(u8" セクションの途中でデータが終わっています")});
+    }
+    // The EOF alone missing.
+    std::ofstream(dir + "no-eof.dxf", std::ios::binary) << FirstLines(whole, lines - 2);
+    cases.push_back({"'" + dir + "no-eof.dxf'", 1, "total 49\n",
+                     "no-eof.dxf: " + std::to_string(lines - 2) + U8(u8" 行目の後: EOF の前でデータが終わっています")});
+    // A group code that is no number among the OBJECTS.
+    const int bad = SectionLine(whole, "OBJECTS") + 41;
+    std::string broken = FirstLines(whole, bad - 1) + "abc\n";
+    broken += whole.substr(FirstLines(whole, bad).size());
+    std::ofstream(dir + "broken.dxf", std::ios::binary) << broken;
+    cases.push_back({"'" + dir + "broken.dxf'", 1, "total 49\n",
+                     "broken.dxf: " + std::to_string(bad) + U8(u8" 行目: DXF のデータが正しくありません")});
+    platform::text::testing::ExpectRuns(VT_DXF_INFO, cases);
 }
 
 }  // namespace

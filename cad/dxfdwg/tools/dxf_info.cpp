@@ -4,8 +4,9 @@
 // Entities the library does not read (an ACAD_TABLE, a proxy, a HATCH, ...) in the model
 // space or in a block it places are named on standard error by type, with their count and
 // the line of the first, and so is a walk that stops on an error: status 1, the counts of
-// what was read still printed. A file that does not read gives the library's error and
-// status 1.
+// what was read still printed. A file whose data end before its EOF (cut), in whatever
+// section, or at a group that does not read, is named with the line where that happens.
+// A file that does not read gives the library's error and status 1.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -126,11 +127,24 @@ bool IsRead(const std::string& name) {
     return false;
 }
 
-// One pass over the file's group pairs: the entity types the library does not read in the
-// model space and in the blocks that the model space places (through INSERT and DIMENSION,
-// followed with a work list), each occurrence counted once as it stands in the file.
-SkippedByType FindSkipped(const std::string& path) {
-    SkippedByType out;
+// Where the file's groups end: at its EOF, or cut (the data end without one), or at a
+// group that does not read (a code that is no number, a value of the wrong type).
+enum class FileEnd { Whole, Cut, Broken };
+
+struct FileScan {
+    SkippedByType skipped;
+    FileEnd end = FileEnd::Whole;
+    std::uint32_t line = 0;  // cut: the last line read; broken: the line of the bad group
+    std::string section;     // cut: the section the data end in, empty between sections
+};
+
+// One pass over the file's group pairs: how they end, and the entity types the library
+// does not read in the model space and in the blocks that the model space places (through
+// INSERT and DIMENSION, followed with a work list), each occurrence counted once as it
+// stands in the file. The library reads only the sections it needs and stops at the end
+// of the model space, so a file cut after it (in its OBJECTS) is seen only here.
+FileScan ScanFile(const std::string& path) {
+    FileScan out;
     platform::win::HGLOBAL file = dxfOpenFile(0, path.c_str());
     if (file == nullptr) return out;
     struct Scope {
@@ -140,10 +154,11 @@ SkippedByType FindSkipped(const std::string& path) {
     Scope model;
     std::map<std::string, Scope> blocks;
     std::string section, entity, block;
-    bool sectionName = false, inBlock = false;
+    bool sectionName = false, inBlock = false, eof = false;
     // The groups as the library's loaders read them, two lines each.
     DxfDataItem item;
-    for (std::uint32_t pair = 0; dxfLoadGrop(file, &item) != 0; ++pair) {
+    std::uint32_t pair = 0;
+    for (; !eof && dxfLoadGrop(file, &item) != 0; ++pair) {
         const std::uint32_t line = 2 * pair + 1;
         const std::int32_t group = item.code;
         if (group != 0 && group != 2) continue;
@@ -157,6 +172,8 @@ SkippedByType FindSkipped(const std::string& path) {
             } else if (v == "ENDSEC") {
                 section.clear();
                 inBlock = false;
+            } else if (v == "EOF") {
+                eof = true;  // as the library takes it, also where an ENDSEC is missing
             } else if (section == "BLOCKS" && v == "BLOCK") {
                 inBlock = true;
                 block.clear();
@@ -176,8 +193,14 @@ SkippedByType FindSkipped(const std::string& path) {
             }
         }
     }
+    if (!eof) {
+        const bool cut = dxfGetLastError() == kDxfEndOfData;
+        out.end = cut ? FileEnd::Cut : FileEnd::Broken;
+        out.line = cut ? 2 * pair : 2 * pair + 1;
+        out.section = section;
+    }
     dxfCloseFile(file);
-    out = model.skipped;
+    out.skipped = model.skipped;
     std::set<std::string> seen;
     std::vector<std::string> work = model.places;
     while (!work.empty()) {
@@ -186,10 +209,30 @@ SkippedByType FindSkipped(const std::string& path) {
         if (!seen.insert(name).second) continue;
         const auto it = blocks.find(name);
         if (it == blocks.end()) continue;
-        for (const auto& [type, s] : it->second.skipped) Add(out, type, s.count, s.line);
+        for (const auto& [type, s] : it->second.skipped) Add(out.skipped, type, s.count, s.line);
         work.insert(work.end(), it->second.places.begin(), it->second.places.end());
     }
     return out;
+}
+
+// The library's errors that a cut or broken file explains: they are told as that fault,
+// at its place, rather than as a second fault without one.
+bool FollowsFromTheDamage(std::uint32_t code) {
+    return code == kQoadEndOfData || code == kQoadBlockOpen || code == kQoadBadDxf || code == kQoadCannotRead;
+}
+
+// A cut or broken file at its place; `code`, when not 0, is the library's error it caused.
+void ReportDamage(const std::string& file, const FileScan& scan, std::uint32_t code) {
+    const std::string withCode = code != 0 ? " (エラー " + std::to_string(code) + ")" : "";
+    if (scan.end == FileEnd::Cut) {
+        const std::string where =
+            scan.section.empty() ? "EOF の前で" : scan.section + " セクションの途中で";
+        text::ReportFault(kProgram, file, std::to_string(scan.line) + " 行目の後",
+                          where + "データが終わっています" + withCode);
+    } else {
+        text::ReportFault(kProgram, file, std::to_string(scan.line) + " 行目",
+                          "DXF のデータが正しくありません" + withCode);
+    }
 }
 
 }  // namespace
@@ -200,18 +243,25 @@ int main(int argc, char** argv) {
     const std::string path = text::Utf8ToCp932(file);
     QoadCtrl* control = qoadCreateCtrlHandle();
     if (control == nullptr || !qoadReadFile(control, 1, path.c_str())) {
-        text::ReportFault(kProgram, file, "", ReasonWithCode(qoadGetLastError()));
+        const std::uint32_t code = qoadGetLastError();
+        const bool made = control != nullptr;
         qoadDestroyCtrlHandle(control);
+        const FileScan scan = made ? ScanFile(path) : FileScan{};
+        if (scan.end != FileEnd::Whole && FollowsFromTheDamage(code)) {
+            ReportDamage(file, scan, code);
+        } else {
+            text::ReportFault(kProgram, file, "", ReasonWithCode(code));
+            if (scan.end != FileEnd::Whole) ReportDamage(file, scan, 0);
+        }
         return text::kExitFaults;
     }
     std::map<std::string, long> counts;
-    bool whole = true;
+    bool walked = true;
     long read = 0;
+    std::uint32_t walkError = 0;
     if (EntityGroup* model = qoadReadStartEntity(control)) {
-        whole = Walk(control, model, counts, &read);
-        if (!whole)
-            text::ReportFault(kProgram, file, "図形 " + std::to_string(read) + " 個の後",
-                              ReasonWithCode(qoadGetLastError()));
+        walked = Walk(control, model, counts, &read);
+        if (!walked) walkError = qoadGetLastError();
         qoadReadEndEntity(control, model);
     }
     qoadDestroyCtrlHandle(control);
@@ -221,10 +271,13 @@ int main(int argc, char** argv) {
         total += n;
     }
     std::printf("total %ld\n", total);
-    for (const auto& [type, s] : FindSkipped(path)) {
+    const FileScan scan = ScanFile(path);
+    for (const auto& [type, s] : scan.skipped)
         text::ReportFault(kProgram, file, std::to_string(s.line) + " 行目",
                           "読めない図形 " + type + " " + std::to_string(s.count) + " 個を読み飛ばしました");
-        whole = false;
-    }
-    return whole ? text::kExitWhole : text::kExitFaults;
+    const bool damaged = scan.end != FileEnd::Whole;
+    if (!walked && !(damaged && FollowsFromTheDamage(walkError)))
+        text::ReportFault(kProgram, file, "図形 " + std::to_string(read) + " 個の後", ReasonWithCode(walkError));
+    if (damaged) ReportDamage(file, scan, !walked && FollowsFromTheDamage(walkError) ? walkError : 0);
+    return walked && !damaged && scan.skipped.empty() ? text::kExitWhole : text::kExitFaults;
 }
