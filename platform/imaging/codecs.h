@@ -67,6 +67,12 @@ int ReadJpegSize(std::string_view path, int* width, int* height);
 // for anything found before the pixels, without decoding them: the header and the
 // tables are read and the decoder is started.
 int ReadJpegHeader(std::string_view path, BITMAPINFOHEADER* out);
+// Whether a JPEG file's data reach its end-of-image marker: its segments and the coded
+// data of every scan are walked through to it, without decoding a pixel. kCodecDamaged
+// when the file ends before it (a cut file, whose missing rows the decoder fills with grey
+// after its warning "Premature end of JPEG file") or its markers break off (no start-of-
+// image, a segment length below 2, a second start-of-image); kCodecCannotOpen.
+int CheckJpegComplete(std::string_view path);
 // quality 1..100. The JFIF density is the header's resolution in dots per inch.
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message);
 // The whole file's bytes into *out.

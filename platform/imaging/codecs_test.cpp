@@ -3,6 +3,7 @@
 #include <zlib.h>
 
 #include <cstdint>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -203,6 +204,64 @@ TEST(Jpeg, SidesBeyondTheBitmapOrTheBytesAreRefused) {
             << c.width;
         EXPECT_EQ(image.bits.empty(), c.expected != kCodecOk) << c.width;
     }
+}
+
+std::string ReadBytes(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// Photos ImageMagick writes, whole and cut: a file whose data end before the end-of-image
+// marker is told, whatever its scans, and an end-of-image marker inside a segment (an Exif
+// thumbnail's) or bytes after the end are no cut.
+TEST(Jpeg, AFileWhoseDataEndBeforeItsEndOfImageIsDamage) {
+    platform::files::TestFolder folder("jpeg-complete");
+    const std::string dir = folder.path() + "/";
+    for (const char* options : {"", "-interlace JPEG "}) {
+        const std::string name = std::string(*options ? "progressive" : "baseline") + ".jpg";
+        ASSERT_EQ(std::system(("convert -size 320x240 -seed 7 plasma:fractal " + std::string(options) + "-quality 90 '" +
+                               dir + name + "'").c_str()),
+                  0);
+    }
+    const std::string baseline = ReadBytes(dir + "baseline.jpg"), progressive = ReadBytes(dir + "progressive.jpg");
+    ASSERT_GT(baseline.size(), 20000u);
+    ASSERT_EQ(baseline.substr(baseline.size() - 2), "\xFF\xD9");
+    // An APP1 segment that holds a whole small JPEG, as an Exif thumbnail does.
+    std::string thumbnail;
+    {
+        BITMAPINFOHEADER h{40, 8, 8, 1, 24, 0, 0, 0, 0, 0, 0};
+        std::vector<std::uint8_t> rows(std::size_t{DibLineBytes(8, 24)} * 8, 0x40);
+        std::string message;
+        ASSERT_EQ(EncodeJpegMemory(DibView{&h, nullptr, rows.data()}, 90, &thumbnail, &message), kCodecOk);
+    }
+    const std::string body = std::string("Exif\0\0", 6) + thumbnail;
+    std::string app1 = "\xFF\xE1";
+    app1 += static_cast<char>((body.size() + 2) >> 8);
+    app1 += static_cast<char>(body.size() + 2);
+    app1 += body;
+    const std::string withThumbnail = baseline.substr(0, 2) + app1 + baseline.substr(2);
+    struct Case {
+        const char* name;
+        std::string bytes;
+        int expected;
+    } cases[] = {
+        {"whole", baseline, kCodecOk},
+        {"bytes after its end", baseline + "trailing bytes", kCodecOk},
+        {"cut at 2000 bytes", baseline.substr(0, 2000), kCodecDamaged},
+        {"only its end-of-image marker missing", baseline.substr(0, baseline.size() - 2), kCodecDamaged},
+        {"progressive, whole", progressive, kCodecOk},
+        {"progressive, cut in its scans", progressive.substr(0, progressive.size() / 2), kCodecDamaged},
+        {"a thumbnail, whole", withThumbnail, kCodecOk},
+        {"a thumbnail, cut after it", withThumbnail.substr(0, app1.size() + 3000), kCodecDamaged},
+        {"a start-of-image alone", "\xFF\xD8", kCodecDamaged},
+        {"no start-of-image", baseline.substr(2), kCodecDamaged},
+    };
+    for (const Case& c : cases) {
+        const std::string path = dir + "case.jpg";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << c.bytes;
+        EXPECT_EQ(CheckJpegComplete(path), c.expected) << c.name;
+    }
+    EXPECT_EQ(CheckJpegComplete(dir + "none.jpg"), kCodecCannotOpen);
 }
 
 // A 24-bit bitmap file of w x h with `rows` rows of pixels present.

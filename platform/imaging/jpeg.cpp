@@ -1,6 +1,8 @@
 // JPEG over libjpeg: its error exit jumps back here, so a damaged file is a result code.
+#include <algorithm>
 #include <csetjmp>
 #include <cstdio>
+#include <cstring>
 #include <memory>
 #include <new>
 
@@ -232,6 +234,83 @@ int ReadJpegSize(std::string_view path, int* width, int* height) {
         *height = static_cast<int>(info.image_height);
         return static_cast<int>(kCodecOk);
     });
+}
+
+namespace {
+
+// The bytes of a file one by one, read in blocks.
+class ByteWalk {
+public:
+    explicit ByteWalk(std::FILE* file) : file_(file) {}
+
+    // The next byte, or -1 at the end.
+    int Next() {
+        if (at_ == size_ && !Fill()) return -1;
+        return buffer_[at_++];
+    }
+    // Past the next 0xFF byte; false when the file ends first.
+    bool PastNextFF() {
+        for (;;) {
+            if (at_ == size_ && !Fill()) return false;
+            const void* ff = std::memchr(buffer_ + at_, 0xFF, size_ - at_);
+            if (ff != nullptr) {
+                at_ = static_cast<std::size_t>(static_cast<const unsigned char*>(ff) - buffer_) + 1;
+                return true;
+            }
+            at_ = size_;
+        }
+    }
+    // Past `count` bytes; false when the file ends first.
+    bool Skip(std::uint32_t count) {
+        while (count > 0) {
+            if (at_ == size_ && !Fill()) return false;
+            const std::size_t step = std::min<std::size_t>(count, size_ - at_);
+            at_ += step;
+            count -= static_cast<std::uint32_t>(step);
+        }
+        return true;
+    }
+
+private:
+    bool Fill() {
+        size_ = std::fread(buffer_, 1, sizeof buffer_, file_);
+        at_ = 0;
+        return size_ > 0;
+    }
+
+    std::FILE* file_;
+    unsigned char buffer_[64 * 1024];
+    std::size_t at_ = 0, size_ = 0;
+};
+
+// The walk as libjpeg reads a file: bytes other than 0xFF before a marker are passed over
+// (as the decoder does, with a warning), 0xFF fill bytes too; inside coded data 0xFF 0x00
+// is a data byte and the restart markers carry no length.
+int WalkToEndOfImage(ByteWalk& walk) {
+    if (walk.Next() != 0xFF || walk.Next() != 0xD8) return kCodecDamaged;
+    for (;;) {
+        if (!walk.PastNextFF()) return kCodecDamaged;
+        int marker = walk.Next();
+        while (marker == 0xFF) marker = walk.Next();
+        if (marker < 0 || marker == 0xD8) return kCodecDamaged;
+        if (marker == 0xD9) return kCodecOk;
+        if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD7)) continue;
+        const int high = walk.Next(), low = walk.Next();
+        if (low < 0) return kCodecDamaged;
+        const int length = high << 8 | low;
+        if (length < 2 || !walk.Skip(static_cast<std::uint32_t>(length - 2))) return kCodecDamaged;
+    }
+}
+
+}  // namespace
+
+int CheckJpegComplete(std::string_view path) {
+    auto file = OpenForReading(path);
+    if (!file) return kCodecCannotOpen;
+    // The walk's buffer is larger than a stack frame should hold.
+    auto walk = std::make_unique<ByteWalk>(file.get());
+    const int result = WalkToEndOfImage(*walk);
+    return std::ferror(file.get()) ? kCodecCannotOpen : result;
 }
 
 int EncodeJpeg(const DibView& dib, int quality, std::string_view path, std::string* message) {

@@ -153,12 +153,15 @@ TEST(HeadlessChecksTest, ThePhotoFaultsGiveTheirFindings) {
     }
 }
 
-// A photo that is there but cannot be read as a picture, empty or damaged, is told as
-// such in the data check's list, and the photo checker measures nothing of it.
+// A photo that is there but cannot be read as a picture, empty, damaged or cut short
+// inside its pixels (the sample's own photo to its first 2,000 bytes: the decoder would
+// show 95 % of it grey), is told as such in the data check's list, and the photo checker
+// finds nothing else in it.
 TEST(HeadlessChecksTest, AnEmptyOrDamagedPhotoIsToldAsUnreadable) {
     const std::string head =
         "data\r\n確認,NO.,管理フォルダ名,書類名 ・ ファイル名,項目名,入力内容,状態\r\n";
-    for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short")}) {
+    const std::string cut = ReadFile(kSamples / "deliverable" / "PHOTO" / "PIC" / "P0000005.JPG").substr(0, 2000);
+    for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short"), cut}) {
         platform::files::TestFolder scratch("app-photo-unreadable");
         const fs::path medium = CopySampleWithFault(scratch.path(), "missing-photo");
         std::ofstream(medium / "PHOTO" / "PIC" / "P0000005.JPG", std::ios::binary) << bytes;

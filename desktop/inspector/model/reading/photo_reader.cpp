@@ -9,6 +9,7 @@
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
 #include "desktop/inspector/model/reading/read_progress.h"
+#include "platform/imaging/codecs.h"
 #include "platform/text/text.h"
 #include "platform/ui/progress_sink.h"
 #include "platform/vcl/rtl/file_names.h"
@@ -61,14 +62,17 @@ void ReportUnlistedFiles(TPovFolder& Folder, const std::string& Path) {
     }
 }
 
-// A photo that is there but cannot be read as a picture: an empty file, or a JPEG that
-// does not load. The photo checker gives it no sizes, so that no size check tells of it.
+// A photo that is there but cannot be read as a picture: an empty file, a JPEG that does
+// not load, or one whose data end before its end (cut short, its missing rows would show
+// grey). The photo checker gives the first two no sizes, so that no size check tells of
+// them; a cut one keeps the sides its header gives.
 bool IsUnreadablePhoto(const std::string& Path) {
     if (GetFileSize64(Path) == 0) return true;
     const std::string extension = platform::text::ToUpperAscii(vcl::ExtractFileExt(Path));
     if (extension != ".JPG" && extension != ".JPEG") return false;
     std::int32_t width = 0, height = 0;
-    return !ReadJpegSides(Path, width, height);
+    return !ReadJpegSides(Path, width, height) ||
+           platform::imaging::CheckJpegComplete(Path) != platform::imaging::kCodecOk;
 }
 
 std::string PhotoFolderOnMedium(const TPovFolder& Folder, const std::string& MediaPath) {
