@@ -2,14 +2,19 @@
 // named after the PDF file (with the page number when it has several pages), through the
 // library's exports only. Prints the files written; a conversion that fails gives the
 // reason of the library's error code in words, with the library's own message: status 1.
+// The folders of OUTFOLDER that are not there are made, and removed again when the
+// conversion fails; a folder or file that cannot be written is named with the cause.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/brennick/brennick_api.h"
+#include "platform/sxf/sxf_messages.h"
 #include "platform/text/program_messages.h"
 #include "platform/text/text.h"
 
@@ -22,6 +27,7 @@ const text::ProgramText kProgram{
     "PDF ファイルの各ページを SXF (SFC) ファイルに変換し、出力フォルダーに書きます。ファイル名は\n"
     "PDF ファイルの名前で、複数ページのときはページ番号が付きます。書いた SFC ファイルの名前を\n"
     "1 行ずつ、そのページの画像 (JPEG) ファイルの名前を字下げして出力します。\n"
+    "出力フォルダーがないときは作り、変換できなかったときは作ったフォルダーを消します。\n"
     "変換できないときは、その理由を標準エラー出力に書きます。\n"
     "\n"
     "終了コード:\n"
@@ -65,6 +71,110 @@ std::string Reason(int code, const std::string& message) {
     }
 }
 
+namespace fs = std::filesystem;
+
+// Why the system refused a write, in the user's words.
+std::string Cause(int error) {
+    switch (error) {
+        case EACCES:
+        case EPERM: return "権限がありません";
+        case EROFS: return "読み取り専用の場所です";
+        case ENOSPC: return "ディスクの空きが足りません";
+        case EDQUOT: return "ディスクの使用量の上限に達しています";
+        case EFBIG: return "ファイルが大きすぎます";
+        case ENOTDIR: return "パスの途中にフォルダーではないものがあります";
+        case EISDIR: return "同じ名前のフォルダーがあります";
+        case ENOENT: return "パスの途中のフォルダーがありません";
+        case EEXIST: return "同じ名前のファイルがあります";
+        case ENAMETOOLONG: return "名前が長すぎます";
+        case ELOOP: return "シンボリックリンクが循環しています";
+        case EIO: return "ディスクの読み書きでエラーが起きました";
+        case EMFILE:
+        case ENFILE: return "開いているファイルが多すぎます";
+        case ENOMEM: return "メモリが足りません";
+        default: return "システムのエラー " + std::to_string(error) + " が起きました";
+    }
+}
+
+// "書き込めません" and the cause, when there is one.
+std::string CannotWrite(int error) {
+    return error != 0 ? "書き込めません (" + Cause(error) + ")" : "書き込めません";
+}
+
+// The folder the files go to. Its folders that are not there are made, outermost first;
+// Abandon removes them again, innermost first, as far as they are still empty.
+class OutputFolder {
+public:
+    // What stopped the folder from being there for writing: the path, and the errno value
+    // or kNotAFolder.
+    struct Fault {
+        fs::path path;
+        int error = 0;
+    };
+    static constexpr int kNotAFolder = -1;
+
+    Fault Prepare(const fs::path& folder) {
+        fs::path at = folder.lexically_normal();
+        if (!at.has_filename()) at = at.parent_path();  // "out/" as "out"
+        std::vector<fs::path> missing;
+        std::error_code error;
+        fs::path there = at;  // the innermost folder that is there
+        for (; !there.empty(); there = there.parent_path()) {
+            if (fs::symlink_status(there, error).type() != fs::file_type::not_found) break;
+            missing.push_back(there);
+            if (there == there.parent_path()) break;
+        }
+        if (!there.empty() && !fs::is_directory(there, error)) return {there, kNotAFolder};
+        for (auto it = missing.rbegin(); it != missing.rend(); ++it) {
+            if (fs::create_directory(*it, error))
+                made_.push_back(*it);
+            else if (error)
+                return {*it, error.value()};
+        }
+        // Permission and a read-only file system are told now rather than by the library,
+        // whose message would give the system's English text.
+        if (!at.empty() && ::access(at.c_str(), W_OK | X_OK) != 0) return {at, errno};
+        return {};
+    }
+
+    void Abandon() {
+        std::error_code error;
+        while (!made_.empty() && fs::remove(made_.back(), error)) made_.pop_back();
+        made_.clear();
+    }
+
+private:
+    std::vector<fs::path> made_;
+};
+
+// The output file the library could not create or write, named in the message it gives
+// for the SXF engine's error: "[SXF Error message no:N][<text>: <path> (<system text>)]".
+// The system text is the one strerror gives in this process, so it is matched back to its
+// errno value to be told in Japanese. False when the message tells of another error.
+bool OutputFault(const std::string& message, std::string* path, int* error) {
+    for (const int code : {platform::sxf::kMsgCannotOpen, platform::sxf::kMsgWriteFailed}) {
+        const std::string tag = "[SXF Error message no:" + std::to_string(code) + "][";
+        const std::size_t at = message.find(tag);
+        if (at == std::string::npos) continue;
+        const std::size_t colon = message.find(": ", at + tag.size());
+        if (colon == std::string::npos) return false;
+        const std::size_t end = message.find(")]", colon);
+        const std::size_t open = end == std::string::npos ? std::string::npos : message.rfind(" (", end);
+        *error = 0;
+        if (open != std::string::npos && open > colon) {
+            const std::string text = message.substr(open + 2, end - open - 2);
+            for (int e = 1; e < 256 && *error == 0; ++e)
+                if (text == std::strerror(e)) *error = e;
+            *path = message.substr(colon + 2, open - colon - 2);
+        } else {
+            const std::size_t close = message.find(']', colon);
+            *path = message.substr(colon + 2, close == std::string::npos ? std::string::npos : close - colon - 2);
+        }
+        return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -76,12 +186,20 @@ int main(int argc, char** argv) {
     std::error_code error;
     const std::filesystem::path program = std::filesystem::read_symlink("/proc/self/exe", error);
     const std::string etc = Utf8ToCp932((program.parent_path() / "Brennick").string() + "/");
-    std::filesystem::create_directories(argv[2], error);
+    OutputFolder out;
+    if (const OutputFolder::Fault fault = out.Prepare(argv[2]); !fault.path.empty()) {
+        out.Abandon();
+        text::ReportFault(kProgram, fault.path.string(), "",
+                          fault.error == OutputFolder::kNotAFolder ? "書き込めません (フォルダーではありません)"
+                                                                   : CannotWrite(fault.error));
+        return text::kExitFaults;
+    }
     const std::string sxf =
         Utf8ToCp932((std::filesystem::path(argv[2]) / std::filesystem::path(argv[1]).stem()).string() + ".sfc");
     const std::string pdf = Utf8ToCp932(argv[1]);
     BRENNICKHANDLE handle = brennick_create();
     if (handle == nullptr) {
+        out.Abandon();
         text::ReportFault(kProgram, argv[1], "", "変換ライブラリを使えません (メモリが足りません)");
         return text::kExitFaults;
     }
@@ -90,8 +208,14 @@ int main(int argc, char** argv) {
     if (result < 0) {
         const char* message = brennick_geterrormsg(handle);
         const std::string detail = message != nullptr ? message : "";
-        text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (detail.empty() ? "" : " (" + detail + ")"));
         brennick_release(handle);
+        out.Abandon();
+        std::string written;
+        int cause = 0;
+        if (OutputFault(detail, &written, &cause))
+            text::ReportFault(kProgram, ToUtf8(written), "", CannotWrite(cause));
+        else
+            text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (detail.empty() ? "" : " (" + detail + ")"));
         return text::kExitFaults;
     }
     for (int i = 0; i < brennick_getoutsxffilecount(handle); ++i) {

@@ -1,5 +1,6 @@
 // pdf-to-sxf ended while it writes: by SIGTERM it leaves nothing of the write behind, and
-// what a SIGKILL left goes with the next run into the same folder.
+// what a SIGKILL left goes with the next run into the same folder. A run that fails leaves
+// none of the folders it made, and an output it cannot write is named with the cause.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <fcntl.h>
@@ -16,6 +17,7 @@
 #include <vector>
 
 #include "platform/files/test_folder.h"
+#include "platform/text/program_messages_testing.h"
 
 namespace {
 
@@ -218,6 +220,49 @@ TEST_F(PdfToSxfEnded, BySigkillLeavesATemporaryTheNextRunRemoves) {
     const int status = Wait(Start(small, out));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_THAT(Listing(out), ElementsAre("kept.sfc", "small.sfc"));
+}
+
+const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Each run: its exit code and messages, and the folders that are there after it. The
+// folders it makes for its output go again when the conversion fails, those that were
+// there stay; what stands where a folder or the drawing should be is named, not the
+// library's English system text.
+TEST(PdfToSxf, AFailedRunLeavesNoFolderItMadeAndNamesWhatItCannotWrite) {
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    platform::files::TestFolder folder("pdf-to-sxf-folders");
+    const std::string dir = folder.path() + "/";
+    std::ofstream(dir + "plan.pdf", std::ios::binary) << PdfOfLines(10);
+    std::string noise;
+    for (int i = 0; i < 1000; ++i) noise += static_cast<char>(i * 73 + i / 7);
+    std::ofstream(dir + "random.bin", std::ios::binary) << noise;
+    std::ofstream(dir + "a-file") << "not a folder";
+    fs::create_directories(dir + "taken/plan.sfc");
+    fs::create_directories(dir + "kept");
+    struct Case {
+        platform::text::testing::ProgramCase run;
+        std::vector<std::string> there, gone;
+    };
+    const Case cases[] = {
+        {{"'" + dir + "random.bin' '" + dir + "out/x/y/z'", 1, "", U8(u8"PDF のデータが正しくないか")}, {}, {"out"}},
+        {{"'" + dir + "random.bin' '" + dir + "kept/a/b/'", 1, "", U8(u8"PDF のデータが正しくないか")},
+         {"kept"},
+         {"kept/a"}},
+        {{"'" + dir + "plan.pdf' '" + dir + "a-file/sub'", 1, "",
+          dir + U8(u8"a-file: 書き込めません (フォルダーではありません)")},
+         {},
+         {"a-file/sub"}},
+        {{"'" + dir + "plan.pdf' '" + dir + "taken'", 1, "",
+          dir + U8(u8"taken/plan.sfc: 書き込めません (同じ名前のフォルダーがあります)")},
+         {"taken/plan.sfc"},
+         {}},
+        {{"'" + dir + "plan.pdf' '" + dir + "made/a/b'", 0, "made/a/b/plan.sfc\n", ""}, {"made/a/b/plan.sfc"}, {}},
+    };
+    for (const Case& c : cases) {
+        platform::text::testing::ExpectRuns(kProgram, {c.run});
+        for (const std::string& path : c.there) EXPECT_TRUE(fs::exists(dir + path)) << c.run.arguments << " " << path;
+        for (const std::string& path : c.gone) EXPECT_FALSE(fs::exists(dir + path)) << c.run.arguments << " " << path;
+    }
 }
 
 }  // namespace
