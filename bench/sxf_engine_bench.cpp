@@ -27,7 +27,20 @@
 // --read-step) through the peak probe, taking turns at going first. Counters as above,
 // the peak being the whole process's; the 500,000 run also gives "per_instance_vs_50k",
 // its time per instance over the smaller's.
+// BM_ReadScaledLibraryP21/K/dense: the project's P21 of the output library's form
+// (platform/sxf/testdata/library_form.p21) with its features copied K times (10, 100,
+// 1,000) into its one sheet, figures and layers, numbered in blocks (dense 0: copy j at
+// number + j * 10^d) or again 10, 20, 30 ... (dense 1), read whole by the sxf-features
+// program, against the STEP reader reading the same file; each a whole process through the
+// peak probe, taking turns at going first, three rounds. Counters as above, and
+// "ours_median_ms", "ours_median_cpu_ms" (of the three rounds), and for 100
+// and 1,000 copies "median_vs_10_copies" and "mb_vs_10_copies": the median time and the
+// peak over those of 10 copies numbered the same way (the copies are 10 and 100 times as
+// many; a reading linear in the drawing's size keeps the first near them).
 #include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <map>
 
 #include <cmath>
 #include <cstdio>
@@ -44,6 +57,7 @@
 #include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_testing.h"
 
 #ifdef VT_HAVE_OCCT
 #include <IFSelect_ReturnStatus.hxx>
@@ -321,8 +335,10 @@ void BM_IndexP21AgainstStepReader(benchmark::State& state) {
 }
 BENCHMARK(BM_IndexP21AgainstStepReader)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
-// Both readers of the P21 file, each a whole process of this program (defined below).
-void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21);
+// Both readers of the P21 file, each a whole process (defined below): ours this program
+// unless `ours` names another command; each of our runs into `runs` when given.
+void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21, std::vector<std::string> ours = {},
+                            std::vector<vtbench::Measured>* runs = nullptr);
 
 // The instances of a P21 file: its lines that begin with "#".
 long CountInstances(const std::string& path) {
@@ -598,17 +614,20 @@ long ReadEveryFeature(const std::string& path) {
 // Seconds per instance of the 50,000-instance run, for the larger run to compare with.
 double g_perInstanceAt50k = 0;
 
-void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21) {
+void AgainstPeerAsProcesses(benchmark::State& state, const std::string& p21, std::vector<std::string> ours,
+                            std::vector<vtbench::Measured>* runs) {
     const long instances = CountInstances(p21);
     const std::string self = fs::read_symlink("/proc/self/exe").string();
+    if (ours.empty()) ours = {self, "--read-p21", p21};
     vtbench::Side mine("ours"), peer("peer");
     bool oursFirst = true;
     for (auto _ : state) {
         vtbench::InTurn(
             oursFirst,
             [&] {
-                const vtbench::Measured run = vtbench::RunMeasured({self, "--read-p21", p21});
+                const vtbench::Measured run = vtbench::RunMeasured(ours);
                 mine.Add(run);
+                if (runs != nullptr) runs->push_back(run);
                 state.SetIterationTime(run.seconds);
             },
             [&] {
@@ -632,6 +651,51 @@ void BM_ReadLibraryP21(benchmark::State& state) {
     fs::remove_all(folder);
 }
 BENCHMARK(BM_ReadLibraryP21)->Arg(50000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
+
+#ifdef VT_SXF_FEATURES
+// The median of three or more values.
+double Median(std::vector<double> values) {
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0 : values[values.size() / 2];
+}
+
+// The 10-copy runs' median time and peak, by numbering, for the larger runs to compare with.
+std::map<bool, std::pair<double, double>> g_tenCopies;
+
+void BM_ReadScaledLibraryP21(benchmark::State& state) {
+    const int copies = static_cast<int>(state.range(0));
+    const bool dense = state.range(1) != 0;
+    std::ifstream in(std::string(VT_BENCH_DIR) + "/../platform/sxf/testdata/library_form.p21", std::ios::binary);
+    const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string folder = Scratch();
+    fs::create_directories(folder);
+    const std::string p21 = folder + "/SCALED.P21";
+    std::ofstream(p21, std::ios::binary) << testing::ScaledDrawing(original, copies, dense);
+    std::vector<vtbench::Measured> runs;
+    AgainstPeerAsProcesses(state, p21, {VT_SXF_FEATURES, p21}, &runs);
+    std::vector<double> wall, cpu;
+    for (const vtbench::Measured& run : runs) {
+        wall.push_back(run.seconds);
+        cpu.push_back(run.cpuSeconds);
+    }
+    const double median = Median(wall), peak = state.counters["ours_mb"];
+    state.counters["ours_median_ms"] = median * 1e3;
+    state.counters["ours_median_cpu_ms"] = Median(cpu) * 1e3;
+    if (copies == 10) {
+        g_tenCopies[dense] = {median, peak};
+    } else if (const auto ten = g_tenCopies.find(dense); ten != g_tenCopies.end() && ten->second.first > 0) {
+        state.counters["median_vs_10_copies"] = median / ten->second.first;
+        state.counters["mb_vs_10_copies"] = ten->second.second > 0 ? peak / ten->second.second : 0;
+    }
+    fs::remove_all(folder);
+}
+BENCHMARK(BM_ReadScaledLibraryP21)
+    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
+    ->ArgNames({"copies", "dense"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3);
+#endif
 
 }  // namespace
 

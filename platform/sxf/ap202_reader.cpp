@@ -764,23 +764,40 @@ public:
     // With `styles`, the style assignments whose codes they hold are left out of the walk
     // (their chains are most of a small feature's instances); one asked for after all,
     // because another read in the feature took its place, is walked then.
-    void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr) {
+    // With `containers`, the marks by place of the instances that list a share of the
+    // drawing (a composite figure's representation, which every placement of it reaches,
+    // a sheet, a layer): one that a walk took whole without fault is left out of the walks
+    // after it the same way, so that each is walked once for the file, not once for each
+    // feature that reaches it. Leaving it out hides no fault: any walk into it would find
+    // what that first walk found.
+    void Walk(const P21File& file, std::int64_t root, const StyleCodes* styles = nullptr,
+              std::uint8_t* containers = nullptr) {
         file_ = &file;
         size_ = 0;
         largeFrom_ = 0;
         std::fill(std::begin(slots_), std::end(slots_), std::uint8_t{0});
         skipped_.clear();
+        entered_.clear();
         replaced = false;
         std::string error;
         const bool walked =
             styles == nullptr ? file.WalkPlaces(root, Keep(), error)
-                              : file.WalkPlaces(root, Keep(), [&](std::int64_t id) {
+                              : file.WalkPlaces(root, Keep(), [&](std::int64_t id, std::size_t at) {
+                                    if (containers != nullptr && containers[at] != kNoContainer) {
+                                        if (containers[at] == kContainerWalked) {
+                                            skipped_.push_back(id);
+                                            return true;
+                                        }
+                                        entered_.push_back(at);
+                                        return false;
+                                    }
                                     const StyleCodes& kept = styles[StyleSlot(id)];
                                     if (kept.assignment != id || id == 0) return false;
                                     skipped_.push_back(id);
                                     return true;
                                 }, error);
         if (!walked) throw Bad{error};
+        for (const std::size_t at : entered_) containers[at] = kContainerWalked;
         Index();
     }
     // The file's bytes, which the instances' keywords stand in.
@@ -931,6 +948,8 @@ private:
     mutable std::size_t largeFrom_ = 0;
     mutable int largeShift_ = 0;
     std::vector<std::int64_t> skipped_;
+    // The places of the containers the walk went into, not walked before.
+    std::vector<std::size_t> entered_;
     const char* bytesEnd_ = nullptr;
 };
 
@@ -990,6 +1009,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         // title and the sheets' drawings.
         "DRAUGHTING_CONTRACT_ASSIGNMENT", "DRAUGHTING_ORGANIZATION_ASSIGNMENT", "DRAUGHTING_APPROVAL_ASSIGNMENT",
         "APPROVAL_DATE_TIME", "DRAUGHTING_TITLE", "DRAWING_SHEET_REVISION_USAGE"};
+    containerAt_.clear();
     if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
     bytes_ = bytes;
     graph_->SetBytes(bytes);
@@ -1022,6 +1042,10 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         }
         tables_[table].push_back(std::move(entry));
         return tables_[table].back().code;
+    };
+    auto markContainer = [&](std::size_t at) {
+        if (containerAt_.empty()) containerAt_.assign(file_.Size(), kNoContainer);
+        containerAt_[at] = kContainer;
     };
     for (const std::size_t i : file_.Noted()) {
         const std::string_view name = file_.NameAt(i);
@@ -1143,15 +1167,19 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
                     SetText(reinterpret_cast<TextFontStruct*>(s)->name, font);
                 });
             } else if (IsName(name, "PRESENTATION_LAYER_ASSIGNMENT")) {
+                markContainer(i);
                 layerIds.push_back(id);
             } else if (IsName(name, "INVISIBILITY")) {
+                markContainer(i);
                 parse(id, e);
                 const Args list = Args::Of(e, id).List(0);
                 for (std::size_t k = 0; k < list.Size(); ++k) invisible.insert(list.Ref(k));
             } else if (IsName(name, "DRAUGHTING_SUBFIGURE_REPRESENTATION")) {
+                markContainer(i);
                 parse(id, e);
                 (Args::Of(e, id).Str(0) == kCurveGroupMark ? curveGroups : symbols).push_back(id);
             } else if (IsName(name, "DRAWING_SHEET_REVISION")) {
+                markContainer(i);
                 sheets.push_back(id);
             } else if (IsName(name, "PLANAR_BOX")) {
                 boxes.push_back(i);
@@ -2384,7 +2412,7 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
     if (void* line = ReadPlainLine(root, item, spares)) return line;
     Graph& g = *graph_;
     try {
-        g.Walk(file_, root, styleCodes_);
+        g.Walk(file_, root, styleCodes_, containerAt_.empty() ? nullptr : containerAt_.data());
     } catch (const Bad& b) {
         error = b.text;
         return nullptr;

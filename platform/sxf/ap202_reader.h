@@ -98,6 +98,10 @@ private:
         void operator()(int* codes) const { std::free(codes); }
     };
     std::unique_ptr<int[], FreeCodes> layerAt_;
+    // By place, whether an instance lists a share of the drawing and whether a feature's
+    // walk has taken it whole (empty while the file has none).
+    enum : std::uint8_t { kNoContainer, kContainer, kContainerWalked };
+    mutable std::vector<std::uint8_t> containerAt_;
     std::unique_ptr<Graph> graph_;  // the last feature's instances
     mutable StyleCodes styleCodes_[kStyleCodes];
     // Where the feature read last stood and the step from the one before: features are

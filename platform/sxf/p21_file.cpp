@@ -902,18 +902,26 @@ void P21File::IndexNumbers() {
     hashed_.assign(std::size_t{1} << (64 - hashShift_), {-1, 0});
     const std::size_t mask = hashed_.size() - 1;
     for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at =
-            static_cast<std::size_t>(static_cast<std::uint64_t>(index_[i].id) * 0x9E3779B97F4A7C15ull >> hashShift_);
+        std::size_t at = HashSlot(index_[i].id);
         while (hashed_[at].first >= 0) at = (at + 1) & mask;
         hashed_[at] = {index_[i].id, static_cast<std::uint32_t>(i)};
     }
 }
 
+std::size_t P21File::HashSlot(std::int64_t id) const {
+    // Every bit of the number stirred into the top ones before they pick the slot: a
+    // multiplication alone left numbers in arithmetic blocks (a drawing's copies, each
+    // at its own offset) in runs of neighbouring slots that the probe then went along.
+    auto x = static_cast<std::uint64_t>(id);
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return static_cast<std::size_t>((x ^ (x >> 33)) >> hashShift_);
+}
+
 std::size_t P21File::FindHashed(std::int64_t id) const {
     if (hashed_.empty() || id < 0 || id > INT32_MAX) return std::string_view::npos;
     const std::size_t mask = hashed_.size() - 1;
-    for (std::size_t at = static_cast<std::size_t>(static_cast<std::uint64_t>(id) * 0x9E3779B97F4A7C15ull >> hashShift_);
-         hashed_[at].first >= 0; at = (at + 1) & mask)
+    for (std::size_t at = HashSlot(id); hashed_[at].first >= 0; at = (at + 1) & mask)
         if (hashed_[at].first == id) return hashed_[at].second;
     return std::string_view::npos;
 }
@@ -1089,7 +1097,7 @@ int P21File::Next(WalkState& walk, SkipCall skip, const void* context, bool pars
                 error = "#" + std::to_string(top.id) + " から #" + std::to_string(ref) + " への参照が循環しています";
                 return -1;
             }
-            if (skip != nullptr && skip(context, ref)) continue;
+            if (skip != nullptr && skip(context, ref, at)) continue;
             marks[at] = onPath;
             // `top` may move with the frames.
             if (!Enter(walk, ref, at, error)) return -1;

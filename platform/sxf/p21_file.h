@@ -83,7 +83,9 @@ public:
     }
     // The same, but an instance that skip(id) -> bool answers true for when the walk first
     // reaches it (never the root) is left out with what it alone refers to: for branches
-    // that the caller has read before. A reference to a missing instance still fails.
+    // that the caller has read before. A reference to a missing instance still fails. A
+    // skip called as skip(id, place) is also given the instance's position in the
+    // ascending order, for callers that keep what they know of an instance by its place.
     template <class VisitFn, class SkipFn>
     bool Walk(std::int64_t root, VisitFn&& visit, SkipFn&& skip, std::string& error) const;
     // The same walk, each instance visited unparsed as visit(id, place, error) -> bool with
@@ -168,7 +170,7 @@ private:
     struct NoSkip {
         bool operator()(std::int64_t) const { return false; }
     };
-    using SkipCall = bool (*)(const void* context, std::int64_t id);
+    using SkipCall = bool (*)(const void* context, std::int64_t id, std::size_t at);
     // The walk's steps: Start pushes the root; Next goes down until an instance whose
     // references are all visited stands on top (1), the walk is done (0) or failed (-1);
     // Pop marks the top visited.
@@ -194,6 +196,7 @@ private:
     // the numbers from firstId_ on where they lie close enough together, else a hash table.
     void IndexNumbers();
     std::size_t FindHashed(std::int64_t id) const;
+    std::size_t HashSlot(std::int64_t id) const;
     // The keywords whose instances the open notes.
     struct NameSet;
 
@@ -302,8 +305,10 @@ bool P21File::Run(std::int64_t root, SkipFn& skip, bool parse, StepFn&& step, st
     if (!Start(walk, root, error)) return false;
     SkipCall asked = nullptr;
     if constexpr (!std::is_same_v<std::decay_t<SkipFn>, NoSkip>) {
-        asked = [](const void* context, std::int64_t id) -> bool {
-            return (*static_cast<std::remove_reference_t<SkipFn>*>(const_cast<void*>(context)))(id);
+        asked = [](const void* context, std::int64_t id, std::size_t at) -> bool {
+            auto& skip = *static_cast<std::remove_reference_t<SkipFn>*>(const_cast<void*>(context));
+            if constexpr (std::is_invocable_v<decltype(skip), std::int64_t, std::size_t>) return skip(id, at);
+            else return skip(id);
         };
     }
     for (;;) {

@@ -342,6 +342,17 @@ TEST(P21FileTest, WalkLeavesOutTheBranchesItIsToldTo) {
     EXPECT_EQ(asked, "#1 #3 ");
     EXPECT_FALSE(walk(7));
     EXPECT_EQ(error, "#7 が指すインスタンス #8 がありません");
+    // A skip that takes the place is asked with each instance's position.
+    std::string places;
+    ASSERT_TRUE(file.WalkPlaces(
+        6, [](std::int64_t, std::size_t, std::string&) { return true; },
+        [&](std::int64_t id, std::size_t place) {
+            places += "#" + std::to_string(id) + "@" + std::to_string(place) + " ";
+            return id == 2;
+        },
+        error))
+        << error;
+    EXPECT_EQ(places, "#4@3 #2@1 #5@4 #3@2 #2@1 ");
     // The same file walked whole afterwards.
     EXPECT_EQ(WalkOrder(file, 6, error), "#1 P #3 C #2 S #5 B #4 A #6 R ") << error;
 }
@@ -772,6 +783,40 @@ TEST(P21FileTest, FindsEachNumberOfALargeFileWhereverTheStepBreaks) {
                 ASSERT_EQ(file.Find(ids[i] + 10), std::string_view::npos) << label << " #" << ids[i] + 10;
             }
         }
+    }
+}
+
+// Numbers in blocks far apart, as copies of a drawing each at its own offset are, too
+// sparse for a table by number: each is found at its place, in order or not, and the
+// numbers between them are not.
+TEST(P21FileTest, FindsNumbersCopiedInBlocksFarApart) {
+    struct Case {
+        int blocks, perBlock;
+        std::int64_t offset, step;
+        bool reversed;
+    };
+    const Case cases[] = {{400, 60, 100000, 1, false}, {60, 400, 1000000, 10, true}, {1000, 20, 65536, 2, false}};
+    for (const Case& c : cases) {
+        std::vector<std::int64_t> ids;
+        for (int b = 0; b < c.blocks; ++b)
+            for (int k = 1; k <= c.perBlock; ++k) ids.push_back(b * c.offset + k * c.step);
+        std::string data;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            const std::int64_t id = c.reversed ? ids[ids.size() - 1 - i] : ids[i];
+            data += "#" + std::to_string(id) + "=A(" + std::to_string(id) + ");\n";
+        }
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        const std::string label = std::to_string(c.blocks) + " blocks at " + std::to_string(c.offset);
+        ASSERT_TRUE(file.Open(Frame(data), error, at)) << label << ": " << error;
+        ASSERT_FALSE(file.FindsByStep()) << label;
+        for (std::size_t i = 0; i < ids.size(); ++i) {
+            ASSERT_EQ(file.Find(ids[i]), i) << label << " #" << ids[i];
+            ASSERT_EQ(file.Find(ids[i] + c.offset / 2), std::string_view::npos) << label << " #" << ids[i];
+        }
+        EXPECT_EQ(file.Find(0), std::string_view::npos) << label;
+        EXPECT_EQ(file.Find(c.blocks * c.offset + c.step), std::string_view::npos) << label;
     }
 }
 

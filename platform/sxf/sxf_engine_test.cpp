@@ -857,6 +857,55 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
         EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
 }
 
+// A drawing of the output library's form with its features copied, numbered in blocks or
+// densely, reads as the copies of its features: every placement of a figure, which reaches
+// the figure's list of every copy, reads its figure; and each fault inside a figure's list
+// fails every placement of it, not the first only.
+TEST_F(SxfEngineTest, CopiesOfALibraryDrawingReadAsItsFeaturesOverAgain) {
+    const std::string original = ReadBytes(fs::path(VT_TESTDATA_DIR) / "library_form.p21");
+    auto read = [&](const std::string& bytes, const std::string& name) {
+        WriteBytes(folder_ / name, bytes);
+        SxfEngine engine;
+        EXPECT_EQ(OpenRead(engine, PathOf(name), kAp202ModeFile), 0) << PopText(engine);
+        return ReadWholeFile(engine);
+    };
+    auto count = [](const std::vector<testing::WrittenItem>& items, std::string_view text) {
+        return std::count_if(items.begin(), items.end(),
+                             [&](const testing::WrittenItem& i) { return (i.name + " " + i.fields).find(text) != std::string::npos; });
+    };
+    const auto once = read(original, "ONCE.P21");
+    const std::string lines = ItemLines(once);
+    const long placements = count(once, "SFIG_LOCATE ");
+    ASSERT_EQ(placements, 2);
+    std::string blockLines;
+    for (const bool dense : {false, true}) {
+        const auto copies = read(testing::ScaledDrawing(original, 3, dense), dense ? "DENSE.P21" : "BLOCKS.P21");
+        for (const auto& item : copies) EXPECT_GT(item.result, 0) << dense << " " << item.fields;
+        EXPECT_EQ(count(copies, "SFIG_LOCATE "), 3 * placements) << dense;
+        // Each line of the drawing read once stands among those of its copies.
+        const std::string copyLines = ItemLines(copies);
+        for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
+            EXPECT_THAT(copyLines, ::testing::HasSubstr(lines.substr(at, end + 1 - at))) << dense;
+        if (dense) EXPECT_EQ(copyLines, blockLines);
+        blockLines = copyLines;
+    }
+    // The part drawing's list (#740) names, beside its members, a missing instance or the
+    // placement of the drawing itself (#3460): each of the three placements fails.
+    const std::string list = "#740=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_\\X2\\90E8520656F3\\X0\\-1',(#570,#630,#710,#730";
+    ASSERT_NE(original.find(list), std::string::npos);
+    for (const char* extra : {",#9999", ",#3460"}) {
+        std::string broken = original;
+        broken.insert(broken.find(list) + list.size(), extra);
+        const auto copies = read(testing::ScaledDrawing(broken, 3, false), "BROKEN.P21");
+        const char* message = extra == std::string(",#9999") ? "#9999 がありません" : "循環しています";
+        long failed = 0;
+        for (const auto& item : copies) failed += item.result < 0 && item.fields.find(message) != std::string::npos;
+        // The three placements, and the list's members read as the figure's.
+        EXPECT_GE(failed, 3) << extra;
+        EXPECT_EQ(count(copies, "SFIG_LOCATE "), 3) << extra;
+    }
+}
+
 // Every complex instance the writer puts out is one of the forms the output library writes,
 // its partial values in alphabetical order, one a line.
 TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {

@@ -1,6 +1,11 @@
 #include "platform/sxf/sxf_testing.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
+#include <functional>
+#include <map>
+#include <set>
 
 #include "platform/sxf/struct_helpers.h"
 #include "platform/sxf/struct_text.h"
@@ -446,6 +451,228 @@ std::string ItemLines(const std::vector<WrittenItem>& items) {
         out += " " + item.fields + "\n";
     }
     return out;
+}
+
+namespace {
+
+// The instance numbers a body refers to, with where each "#" stands and ends.
+struct RefAt {
+    std::size_t from, to;
+    std::int64_t id;
+};
+
+std::vector<RefAt> RefsOf(std::string_view body) {
+    std::vector<RefAt> refs;
+    for (std::size_t k = 0; k < body.size(); ++k) {
+        if (body[k] != '#' || k + 1 >= body.size() || body[k + 1] < '0' || body[k + 1] > '9') continue;
+        std::size_t end = k + 1;
+        std::int64_t id = 0;
+        for (; end < body.size() && body[end] >= '0' && body[end] <= '9'; ++end) id = id * 10 + (body[end] - '0');
+        refs.push_back({k, end, id});
+        k = end - 1;
+    }
+    return refs;
+}
+
+// The first "(#a,#b,...)" of a body, as [from, to) with its references; false for none.
+bool ListPart(std::string_view body, std::size_t& from, std::size_t& to, std::vector<std::int64_t>& items) {
+    for (std::size_t open = body.find('('); open != std::string_view::npos; open = body.find('(', open + 1)) {
+        items.clear();
+        std::size_t k = open + 1;
+        for (;;) {
+            if (k + 1 >= body.size() || body[k] != '#' || body[k + 1] < '0' || body[k + 1] > '9') break;
+            std::int64_t id = 0;
+            for (++k; k < body.size() && body[k] >= '0' && body[k] <= '9'; ++k) id = id * 10 + (body[k] - '0');
+            items.push_back(id);
+            if (k < body.size() && body[k] == ',') {
+                ++k;
+                continue;
+            }
+            if (k < body.size() && body[k] == ')') {
+                from = open;
+                to = k + 1;
+                return true;
+            }
+            break;
+        }
+    }
+    return false;
+}
+
+bool StartsWithAny(std::string_view body, std::initializer_list<std::string_view> names) {
+    return std::any_of(names.begin(), names.end(), [&](std::string_view n) { return body.starts_with(n); });
+}
+
+}  // namespace
+
+std::string ScaledDrawing(std::string_view p21, int copies, bool dense) {
+    std::string text;
+    text.reserve(p21.size());
+    for (std::size_t k = 0; k < p21.size(); ++k)
+        if (!(p21[k] == '\r' && k + 1 < p21.size() && p21[k + 1] == '\n')) text += p21[k];
+    const std::size_t dataAt = text.find("\nDATA;\n"), endAt = text.rfind("\nENDSEC;");
+    if (dataAt == std::string::npos || endAt == std::string::npos || endAt < dataAt) return {};
+    const std::string head = text.substr(0, dataAt), tail = text.substr(endAt + 8);
+    const std::string_view data = std::string_view(text).substr(dataAt + 7, endAt - dataAt - 7);
+    // The instances: "#n=" at the start of a line, up to the first ";" that only blanks
+    // follow on its line.
+    std::map<std::int64_t, std::string_view> body;
+    std::vector<std::int64_t> order;
+    for (std::size_t line = 0; line < data.size();) {
+        std::size_t k = line;
+        std::int64_t id = 0;
+        bool found = false;
+        if (data[k] == '#' && k + 1 < data.size() && data[k + 1] >= '0' && data[k + 1] <= '9') {
+            for (++k; k < data.size() && data[k] >= '0' && data[k] <= '9'; ++k) id = id * 10 + (data[k] - '0');
+            if (k < data.size() && data[k] == '=') {
+                const std::size_t from = ++k;
+                for (std::size_t semi = data.find(';', from); semi != std::string_view::npos; semi = data.find(';', semi + 1)) {
+                    std::size_t after = semi + 1;
+                    while (after < data.size() && data[after] != '\n' && std::strchr(" \t\f\v\r", data[after]) != nullptr) ++after;
+                    if (after < data.size() && data[after] != '\n') continue;
+                    body[id] = data.substr(from, semi - from);
+                    order.push_back(id);
+                    line = after + 1;
+                    found = true;
+                    break;
+                }
+            }
+        }
+        if (!found) {
+            const std::size_t next = data.find('\n', line);
+            if (next == std::string_view::npos) break;
+            line = next + 1;
+        }
+    }
+    if (order.empty()) return {};
+    auto bodyOf = [&](std::int64_t id) {
+        const auto b = body.find(id);
+        return b == body.end() ? std::string_view() : b->second;
+    };
+    const std::int64_t maxId = *std::max_element(order.begin(), order.end());
+    std::int64_t offset = 1;
+    for (std::int64_t m = maxId; m > 0; m /= 10) offset *= 10;
+    std::int64_t firstPoint = INT64_MAX, adminFrom = INT64_MAX;
+    for (const std::int64_t id : order) {
+        if (bodyOf(id).starts_with("CARTESIAN_POINT")) firstPoint = std::min(firstPoint, id);
+        if (bodyOf(id).starts_with("DRAWING_DEFINITION")) adminFrom = std::min(adminFrom, id);
+    }
+    auto isContainer = [&](std::int64_t id) {
+        return StartsWithAny(bodyOf(id), {"DRAUGHTING_SUBFIGURE_REPRESENTATION", "SYMBOL_REPRESENTATION_MAP",
+                                          "DRAWING_SHEET_REVISION", "PRESENTATION_LAYER_ASSIGNMENT",
+                                          "PRESENTATION_LAYER_USAGE", "INVISIBILITY"}) ||
+               id >= adminFrom;
+    };
+    auto hasList = [&](std::string_view b) {
+        return StartsWithAny(b, {"DRAUGHTING_SUBFIGURE_REPRESENTATION", "DRAWING_SHEET_REVISION",
+                                 "PRESENTATION_LAYER_ASSIGNMENT", "INVISIBILITY"});
+    };
+    std::set<std::int64_t> keep;
+    for (const std::int64_t id : order)
+        if (id < firstPoint || isContainer(id)) keep.insert(id);
+    // Everything an instance reaches, into `keep`, past what it holds already.
+    auto reach = [&](std::int64_t from) {
+        std::vector<std::int64_t> stack{from};
+        while (!stack.empty()) {
+            const std::int64_t id = stack.back();
+            stack.pop_back();
+            if (keep.count(id) != 0 || body.count(id) == 0) continue;
+            keep.insert(id);
+            for (const RefAt& r : RefsOf(bodyOf(id))) stack.push_back(r.id);
+        }
+    };
+    for (const std::int64_t id : order) {
+        if (!isContainer(id)) continue;
+        const std::string_view b = bodyOf(id);
+        std::size_t from = 0, to = 0;
+        std::vector<std::int64_t> items;
+        const bool listed = hasList(b) && ListPart(b, from, to, items);
+        for (const RefAt& r : RefsOf(b))
+            if ((!listed || r.to <= from || r.from >= to) && body.count(r.id) != 0 && !isContainer(r.id)) reach(r.id);
+    }
+    // What places a figure: an instance that reaches a figure map through instances not kept.
+    std::set<std::int64_t> maps;
+    for (const std::int64_t id : order)
+        if (bodyOf(id).starts_with("SYMBOL_REPRESENTATION_MAP")) maps.insert(id);
+    std::map<std::int64_t, bool> reachesMap;
+    std::function<bool(std::int64_t)> placesFigure = [&](std::int64_t id) {
+        if (const auto known = reachesMap.find(id); known != reachesMap.end()) return known->second;
+        reachesMap[id] = false;
+        bool found = false;
+        for (const RefAt& r : RefsOf(bodyOf(id))) {
+            if (maps.count(r.id) != 0 || (keep.count(r.id) == 0 && placesFigure(r.id))) {
+                found = true;
+                break;
+            }
+        }
+        return reachesMap[id] = found;
+    };
+    for (const std::int64_t id : order)
+        if (keep.count(id) == 0 && placesFigure(id)) reach(id);
+    auto copied = [&](std::int64_t id) { return body.count(id) != 0 && keep.count(id) == 0; };
+    std::string out = head + "\nDATA;\n";
+    auto put = [&](std::int64_t id, const std::string& b) { out += "#" + std::to_string(id) + "=" + b + ";\n"; };
+    for (const std::int64_t id : order) {
+        const std::string_view b = bodyOf(id);
+        if (copied(id)) {
+            const std::vector<RefAt> refs = RefsOf(b);
+            for (int j = 0; j < copies; ++j) {
+                std::string moved;
+                std::size_t at = 0;
+                for (const RefAt& r : refs) {
+                    moved.append(b.substr(at, r.from - at));
+                    moved += "#" + std::to_string(copied(r.id) ? r.id + j * offset : r.id);
+                    at = r.to;
+                }
+                moved.append(b.substr(at));
+                put(id + j * offset, moved);
+            }
+            continue;
+        }
+        std::size_t from = 0, to = 0;
+        std::vector<std::int64_t> items;
+        if (isContainer(id) && hasList(b) && ListPart(b, from, to, items)) {
+            std::string list;
+            for (const std::int64_t item : items)
+                for (int j = 0; j < (copied(item) ? copies : 1); ++j)
+                    list += (list.empty() ? "#" : ",#") + std::to_string(item + j * offset);
+            put(id, std::string(b.substr(0, from)) + "(" + list + ")" + std::string(b.substr(to)));
+        } else {
+            put(id, std::string(b));
+        }
+    }
+    out += "ENDSEC;" + tail;
+    if (dense) {
+        const std::size_t bodyAt = out.find("\nDATA;\n") + 7;
+        std::vector<std::int64_t> numbers;
+        for (std::size_t line = bodyAt; line < out.size(); line = out.find('\n', line) + 1) {
+            if (out[line] == '#') {
+                std::int64_t id = 0;
+                std::size_t k = line + 1;
+                for (; k < out.size() && out[k] >= '0' && out[k] <= '9'; ++k) id = id * 10 + (out[k] - '0');
+                if (k > line + 1 && k < out.size() && out[k] == '=') numbers.push_back(id);
+            }
+            if (out.find('\n', line) == std::string::npos) break;
+        }
+        std::sort(numbers.begin(), numbers.end());
+        std::string renumbered = out.substr(0, bodyAt);
+        std::size_t at = bodyAt;
+        for (const RefAt& r : RefsOf(std::string_view(out).substr(bodyAt))) {
+            renumbered.append(out, at, bodyAt + r.from - at);
+            const auto n = std::lower_bound(numbers.begin(), numbers.end(), r.id);
+            renumbered += "#" + std::to_string(n != numbers.end() && *n == r.id ? 10 * (n - numbers.begin() + 1) : r.id);
+            at = bodyAt + r.to;
+        }
+        renumbered.append(out, at, std::string::npos);
+        out = std::move(renumbered);
+    }
+    std::string crlf;
+    crlf.reserve(out.size() + out.size() / 16);
+    for (const char c : out) {
+        if (c == '\n') crlf += '\r';
+        crlf += c;
+    }
+    return crlf;
 }
 
 }  // namespace platform::sxf::testing

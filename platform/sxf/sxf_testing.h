@@ -5,6 +5,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/sxf/item_types.h"
@@ -33,5 +34,17 @@ std::vector<WrittenItem> ReadWholeFile(SxfLibrary& library);
 
 // "table 1 name='A' lflag=1", one line per item, results left out.
 std::string ItemLines(const std::vector<WrittenItem>& items);
+
+// A large drawing made from a P21 file of the output library's form (AP202 mode, one
+// instance from the start of a line to a ";" that ends one): its features `copies` times
+// over, as a drawing of one sheet holds many. Kept once: the instances numbered below the
+// first CARTESIAN_POINT (units, colours, fonts), the containers (figure representations
+// and maps, sheets, layer assignments and usages, invisibility, and all from the first
+// DRAWING_DEFINITION on), what the containers reach outside their lists, and what places a
+// figure; every other instance is written `copies` times, copy j numbered n + j * 10^d (10^d
+// above the file's largest number) and referring to copy j of what it refers to, and each
+// container's list names every copy of each member. With `dense`, the instances are
+// numbered again 10, 20, 30 ... in order of number. Lines end with CR LF.
+std::string ScaledDrawing(std::string_view p21, int copies, bool dense);
 
 }  // namespace platform::sxf::testing
