@@ -1152,11 +1152,13 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
 
 // Files the system wrote before it wrote the output library's forms (by the writer of
 // then, kept in testdata) read as the drawing they hold: hatches naming their curves by
-// instance number in SFC, simple instances in P21.
+// instance number in SFC, simple instances in P21, and angles in degrees under a
+// conversion-based unit.
 TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
     const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
     for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
-                                     std::pair{"written_before.p21", kAp202ModeFile}}) {
+                                     std::pair{"written_before.p21", kAp202ModeFile},
+                                     std::pair{"written_in_degrees.p21", kAp202ModeFile}}) {
         SxfEngine engine;
         ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
         EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
