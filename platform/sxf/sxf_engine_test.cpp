@@ -857,6 +857,48 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
         EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
 }
 
+// A drawing built around a linear dimension as measured on a real P21 of the output
+// library (dimension and extension lines as LINEs trimmed by their end points, the
+// extension line's LINE through its base), and its copy without extension lines, read as
+// the same features with the same points as its SFC twin; so does the P21 with its
+// dimension line as a POLYLINE of its two ends.
+TEST_F(SxfEngineTest, MeasuredDimensionsReadAsTheirSfcTwin) {
+    std::string p21 = ReadBytes(fs::path(VT_TESTDATA_DIR) / "measured_dims.p21");
+    const std::string trimmed = "#73960=TRIMMED_CURVE(' ',#73950,(#73920),(#73910),.T.,.CARTESIAN.);";
+    ASSERT_NE(p21.find(trimmed), std::string::npos);
+    p21.replace(p21.find(trimmed), trimmed.size(), "#73960=POLYLINE(' ',(#73920,#73910));");
+    WriteBytes(folder_ / "POLYLINE.P21", p21);
+    const std::pair<fs::path, int> files[] = {{fs::path(VT_TESTDATA_DIR) / "measured_dims.sfc", kFeatureModeFile},
+                                              {fs::path(VT_TESTDATA_DIR) / "measured_dims.p21", kAp202ModeFile},
+                                              {folder_ / "POLYLINE.P21", kAp202ModeFile}};
+    std::string lines[3];
+    for (std::size_t k = 0; k < std::size(files); ++k) {
+        const auto& [file, mode] = files[k];
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+        lines[k] = ItemLines(items);
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file << " " << PopText(engine);
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+    for (const char* line : {
+             "LINEAR_DIMENSION layer=1 color=8 type=1 line_width=1 sun_x1=2256.6445050000002 "
+             "sun_y1=5655.7687679999999 sun_x2=2326.6445050000002 sun_y2=5655.7687679999999 flag=1 "
+             "base_x=2256.6445050000002 base_y=5375.7687679999999 start_x=2256.6445050000002 "
+             "start_y=5395.7687679999999 end_x=2256.6445050000002 end_y=5675.7687679999999 flag=1 "
+             "base_x=2326.6445050000002 base_y=5375.7687679999999 start_x=2326.6445050000002 "
+             "start_y=5395.7687679999999 end_x=2326.6445050000002 end_y=5675.7687679999999 code=9 flag=1 "
+             "x=2256.6445050000002 y=5655.7687679999999 scale=0.26666666666666",
+             "sun_y2=5255.7687679999999 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=0",
+             "str='70' text_x=2291.6445050000002 text_y=5675.7687679999999 height=70 width=56 spc=0 angle=0 "
+             "slant=0 b_pnt=8",
+             "assembly 1 name='sheet' type=1 orient=1 x=841 y=594",
+         })
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
 // Every complex instance the writer puts out is one of the forms the output library writes,
 // its partial values in alphabetical order, one a line.
 TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {

@@ -56,17 +56,24 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
 }
 
 // The output library's P21 and SFC forms of one drawing (complex instances; hatches naming
-// their curves by place) give the same lines.
+// their curves by place; dimension and extension lines as trimmed LINEs) give the same lines.
 TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
-    const ProgramRun p21 = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.p21"));
-    const ProgramRun sfc = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.sfc"));
-    EXPECT_EQ(p21.status, 0) << p21.err;
-    EXPECT_EQ(sfc.status, 0) << sfc.err;
-    EXPECT_EQ(p21.out, sfc.out);
-    EXPECT_EQ(p21.out,
-              "ANGULAR_DIMENSION 1\nARC 2\nATTRIBUTE 1\nBALLOON 1\nCIRCLE 2\nDIAMETER_DIMENSION 1\n"
-              "EXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\nLINEAR_DIMENSION 2\n"
-              "POLYLINE 3\nRADIUS_DIMENSION 1\nSFIG_LOCATE 2\nTEXT 3\ntotal 25\n");
+    const std::pair<const char*, const char*> drawings[] = {
+        {"library_form",
+         "ANGULAR_DIMENSION 1\nARC 2\nATTRIBUTE 1\nBALLOON 1\nCIRCLE 2\nDIAMETER_DIMENSION 1\n"
+         "EXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\nLINEAR_DIMENSION 2\n"
+         "POLYLINE 3\nRADIUS_DIMENSION 1\nSFIG_LOCATE 2\nTEXT 3\ntotal 25\n"},
+        {"measured_dims", "LINEAR_DIMENSION 2\ntotal 2\n"},
+    };
+    for (const auto& [name, lines] : drawings) {
+        const ProgramRun p21 = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/" + name + ".p21"));
+        const ProgramRun sfc = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/" + name + ".sfc"));
+        EXPECT_EQ(p21.status, 0) << p21.err;
+        EXPECT_EQ(sfc.status, 0) << sfc.err;
+        EXPECT_EQ(p21.err, "") << name;
+        EXPECT_EQ(p21.out, sfc.out) << name;
+        EXPECT_EQ(p21.out, lines) << name;
+    }
 }
 
 // Each kind of input: the exit code, and the lines that matter on standard output and
