@@ -961,13 +961,26 @@ bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
             if (units.Tok(u).kind != TokenKind::EntityName || !file_.Parse(units.Ref(u), unit, why) ||
                 !IsOfType(unit, "PLANE_ANGLE_UNIT"))
                 continue;
-            // An SI unit is the radian; any other, the degree the system writes.
+            // An SI unit is the radian (the output library's); a conversion-based unit counts
+            // its factor's radians (the degree this writer declared before); any other, the
+            // degree.
             const Parts unitParts(unit);
             const std::size_t si = unitParts.IndexOf("SI_UNIT");
+            const std::size_t converted = unitParts.IndexOf("CONVERSION_BASED_UNIT");
             if (si != npos) {
                 const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, units.Ref(u));
                 if (a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN"))
                     degreesPerUnit_ = 180.0 / 3.14159265358979323846;
+            } else if (converted != npos) {
+                const Args a(unit.params.data(), unitParts.from[converted], unitParts.to[converted], 2, units.Ref(u));
+                P21Entity factor;
+                if (a.Size() > 1 && a.Tok(1).kind == TokenKind::EntityName && file_.Parse(a.Ref(1), factor, why) &&
+                    IsName(factor.name, "PLANE_ANGLE_MEASURE_WITH_UNIT")) {
+                    const double degrees = Args::Of(factor, a.Ref(1)).Real(0) * 180.0 / 3.14159265358979323846;
+                    // The degree's factor as a double comes back as 1 within rounding.
+                    if (std::isfinite(degrees) && degrees > 0 && std::abs(degrees - 1) > 1e-12)
+                        degreesPerUnit_ = degrees;
+                }
             }
             return true;
         }

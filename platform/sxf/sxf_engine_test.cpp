@@ -672,6 +672,60 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
     EXPECT_EQ(end, 1);
 }
 
+// The writer declares the plane angle as the SI radian, as the output library does, and
+// writes angles in it; angles with up to 15 significant digits read back as written.
+TEST_F(SxfEngineTest, Ap202AnglesAreWrittenInRadiansAndReadBack) {
+    struct Angles {
+        double start, end, slant;
+    };
+    const Angles angles[] = {{0, 90, 0},           {0.1, 359.9, -0.1},  {33.3333333333333, 66.6666666666667, 3.33333333333333},
+                             {123.456789012345, 1e-10, 85}, {270, 359.999999999999, -85}};
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("ANGLES.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_EQ(engine.SXFwrite_table_AP202(kTableTextFont, &font), 1);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        sheet.type = 3;
+        sheet.orient = 1;
+        engine.SXFwrite_assembly_name_AP202(kAssemblySheet, &sheet);
+        for (const auto& [start, end, slant] : angles) {
+            ArcStruct arc{0, 1, 1, 1, 10.0, 20.0, 5.0, 1, start, end};
+            ASSERT_GT(engine.SXFwrite_next_feature_AP202("ARC", &arc), 0) << PopText(engine);
+            TextStruct text{};
+            text.color = text.font = text.b_pnt = text.direct = 1;
+            text.angle = end;
+            text.slant = slant;
+            std::strcpy(text.str, "t");
+            ASSERT_GT(engine.SXFwrite_next_feature_AP202("TEXT", &text), 0) << PopText(engine);
+        }
+        ASSERT_EQ(engine.SXFclose_AP202(), 0);
+    }
+    const std::string bytes = ReadBytes(PathOf("ANGLES.P21"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("#20=(\r\nNAMED_UNIT(*)\r\nPLANE_ANGLE_UNIT()\r\nSI_UNIT($,.RADIAN.)\r\n);"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("GLOBAL_UNIT_ASSIGNED_CONTEXT((#10,#20))"));
+    EXPECT_THAT(bytes, ::testing::Not(::testing::HasSubstr("DEGREE")));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.5707963267948966))"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("BOX_SLANT_ANGLE(0.),BOX_ROTATE_ANGLE(1.5707963267948966)"));
+    SxfEngine engine;
+    OpenPastSheet(engine, "ANGLES.P21");
+    char name[kFeatureNameSize];
+    void* data = nullptr;
+    int end = 0;
+    for (const Angles& a : angles) {
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->start_angle, a.start);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->end_angle, a.end);
+        engine.SXFdelete_feature_AP202(name, data);
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<TextStruct*>(data)->angle, a.end);
+        EXPECT_EQ(static_cast<TextStruct*>(data)->slant, a.slant);
+        engine.SXFdelete_feature_AP202(name, data);
+    }
+}
+
 // A P21 text with a character that CP932 lacks reads with "?" in its place and a message.
 TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     {
@@ -945,8 +999,6 @@ TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
         "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
         "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
         "RADIUS_DIMENSION REPRESENTATION_ITEM",
-        // The degree, a unit of the system's own.
-        "CONVERSION_BASED_UNIT NAMED_UNIT PLANE_ANGLE_UNIT",
     };
     WriteSample("FORMS.P21", HeaderForm::Library, kAp202ModeFile);
     const std::string bytes = ReadBytes(PathOf("FORMS.P21"));
