@@ -1259,6 +1259,43 @@ TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
     }
 }
 
+// A file cut short fails the open unless it is asked to read up to the break: then the
+// open gives what stands before it (tables, and the assemblies whose comments or instances
+// came before it), says the break with its line first, and a whole file opens as ever.
+TEST_F(SxfEngineTest, ReadBeforeBreakOpensWhatStandsBeforeACut) {
+    for (const auto& [name, mode] : {std::pair{"library_form.sfc", kFeatureModeFile},
+                                     std::pair{"library_form.p21", kAp202ModeFile}}) {
+        const std::string whole = ReadBytes(fs::path(VT_TESTDATA_DIR) / name);
+        WriteBytes(folder_ / "CUT", whole.substr(0, whole.size() * 3 / 5));
+        {
+            SxfEngine engine;
+            EXPECT_EQ(OpenRead(engine, PathOf("CUT"), mode), -kMsgBadFile) << name;
+        }
+        SxfEngine engine;
+        engine.SetReadBeforeBreak(true);
+        ASSERT_EQ(OpenRead(engine, PathOf("CUT"), mode), 0) << name;
+        EXPECT_TRUE(engine.ReadOnlyBeforeBreak());
+        char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
+        int code = 0;
+        ASSERT_GT(engine.PopMsg(ident, &code, text), kNoMessage);
+        EXPECT_EQ(code, kMsgBadFile);
+        EXPECT_THAT(text, ::testing::MatchesRegex(".* [0-9]+ 行目: #[0-9]+: .*その前までを読みました.*")) << name;
+        const auto items = ReadWholeFile(engine);
+        std::size_t features = 0;
+        for (const auto& item : items) {
+            EXPECT_GT(item.result, 0) << name << " " << item.fields;
+            features += item.category == ItemCategory::Feature;
+        }
+        EXPECT_GT(features, 0u) << name;
+        EXPECT_THAT(ItemLines(items), ::testing::HasSubstr("table 7 name=")) << name;
+        engine.Close();
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << name;
+        EXPECT_FALSE(engine.ReadOnlyBeforeBreak());
+        EXPECT_EQ(ReadWholeFile(engine).size(), 43u) << name;
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << name;
+    }
+}
+
 // A broken frame fails the open with a message; a feature whose values do not agree with
 // their count fails only its own read, and the next one reads.
 TEST_F(SxfEngineTest, BrokenInputGivesNegativeResultsAndMessages) {
