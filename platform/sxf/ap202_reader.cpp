@@ -954,6 +954,13 @@ bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
     const Parts parts(e);
     const std::size_t k = parts.IndexOf("GLOBAL_UNIT_ASSIGNED_CONTEXT");
     if (k == npos) return false;
+    auto isRadian = [](const P21Entity& unit, std::int64_t id) {
+        const Parts unitParts(unit);
+        const std::size_t si = unitParts.IndexOf("SI_UNIT");
+        if (si == npos) return false;
+        const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, id);
+        return a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN");
+    };
     try {
         const Args units = Args(e.params.data(), parts.from[k], parts.to[k], 2, context).List(0);
         for (std::size_t u = 0; u < units.Size(); ++u) {
@@ -964,21 +971,19 @@ bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
             // An SI unit is the radian (the output library's); a conversion-based unit counts
             // its factor's radians (the degree this writer declared before); any other, the
             // degree.
-            const Parts unitParts(unit);
-            const std::size_t si = unitParts.IndexOf("SI_UNIT");
-            const std::size_t converted = unitParts.IndexOf("CONVERSION_BASED_UNIT");
-            if (si != npos) {
-                const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, units.Ref(u));
-                if (a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN"))
-                    degreesPerUnit_ = 180.0 / 3.14159265358979323846;
-            } else if (converted != npos) {
-                const Args a(unit.params.data(), unitParts.from[converted], unitParts.to[converted], 2, units.Ref(u));
-                P21Entity factor;
+            if (isRadian(unit, units.Ref(u))) {
+                degreesPerUnit_ = 180.0 / 3.14159265358979323846;
+            } else if (const Parts unitParts(unit); unitParts.IndexOf("CONVERSION_BASED_UNIT") != npos) {
+                const std::size_t c = unitParts.IndexOf("CONVERSION_BASED_UNIT");
+                const Args a(unit.params.data(), unitParts.from[c], unitParts.to[c], 2, units.Ref(u));
+                P21Entity factor, base;
                 if (a.Size() > 1 && a.Tok(1).kind == TokenKind::EntityName && file_.Parse(a.Ref(1), factor, why) &&
                     IsName(factor.name, "PLANE_ANGLE_MEASURE_WITH_UNIT")) {
-                    const double degrees = Args::Of(factor, a.Ref(1)).Real(0) * 180.0 / 3.14159265358979323846;
+                    const Args f = Args::Of(factor, a.Ref(1));
+                    const double degrees = f.Real(0) * 180.0 / 3.14159265358979323846;
                     // The degree's factor as a double comes back as 1 within rounding.
-                    if (std::isfinite(degrees) && degrees > 0 && std::abs(degrees - 1) > 1e-12)
+                    if (file_.Parse(f.Ref(1), base, why) && isRadian(base, f.Ref(1)) && std::isfinite(degrees) &&
+                        degrees > 0 && std::abs(degrees - 1) > 1e-12)
                         degreesPerUnit_ = degrees;
                 }
             }

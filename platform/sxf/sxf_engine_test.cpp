@@ -726,6 +726,50 @@ TEST_F(SxfEngineTest, Ap202AnglesAreWrittenInRadiansAndReadBack) {
     }
 }
 
+// An arc's trims read in the plane angle unit its context declares: the SI radian, a
+// conversion-based unit by its factor in radians (the degree, a grad), none the degree.
+TEST_F(SxfEngineTest, Ap202AnglesReadInTheDeclaredUnit) {
+    const char* const kRadian = "#20=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n";
+    struct Case {
+        std::string units, trims;
+        const char* unit = "#40";  // the context's
+    };
+    const Case cases[] = {
+        {kRadian, "PARAMETER_VALUE(0.7853981633974483)),(PARAMETER_VALUE(3.141592653589793", "#20"},
+        {kRadian + std::string("#30=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#20);\n"
+                               "#40=(CONVERSION_BASED_UNIT('DEGREE',#30)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"),
+         "PARAMETER_VALUE(45.)),(PARAMETER_VALUE(180."},
+        {kRadian + std::string("#30=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.015707963267948967),#20);\n"
+                               "#40=(CONVERSION_BASED_UNIT('GRAD',#30)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"),
+         "PARAMETER_VALUE(50.)),(PARAMETER_VALUE(200."},
+        {"#40=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n", "PARAMETER_VALUE(45.)),(PARAMETER_VALUE(180."},
+    };
+    for (const Case& c : cases) {
+        WriteAp202("UNIT.P21", c.units +
+                                   "#50=(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + c.unit +
+                                   "))REPRESENTATION_CONTEXT('',''));\n"
+                                   "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+                                   "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+                                   "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+                                   "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+                                   "#5=CARTESIAN_POINT('',(0.,0.));\n#6=AXIS2_PLACEMENT_2D('',#5,$);\n"
+                                   "#7=CIRCLE('',#6,10.);\n"
+                                   "#8=TRIMMED_CURVE('',#7,(" + c.trims + ")),.T.,.PARAMETER.);\n"
+                                   "#9=ANNOTATION_CURVE_OCCURRENCE('',(#4),#8);\n"
+                                   "#90=PLANAR_BOX('',0.,0.,#6);\n"
+                                   "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#9,#90),#50,'sheet');\n");
+        SxfEngine engine;
+        OpenPastSheet(engine, "UNIT.P21");
+        char name[kFeatureNameSize];
+        void* data = nullptr;
+        int end = 0;
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->start_angle, 45) << c.units;
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->end_angle, 180) << c.units;
+        engine.SXFdelete_feature_AP202(name, data);
+    }
+}
+
 // A P21 text with a character that CP932 lacks reads with "?" in its place and a message.
 TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     {
