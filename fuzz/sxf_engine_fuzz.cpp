@@ -1,5 +1,5 @@
 // Fuzz target of the SXF engine's reader: any bytes as an SFC file and as a P21 file open
-// or fail with a message, and every table, assembly and feature of what opens reads or
+// (or, asked to, open up to a break) or fail with a message, and every table, assembly and feature of what opens reads or
 // fails alone. The
 // same bytes go through the ISO 10303-21 tokeniser and entity reader to their end, and as
 // a P21 file through the instance index, whose reference walks end on every input.
@@ -48,19 +48,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
     }
     FuzzInputFile file(data, size, ".sxf");
-    // The same bytes in both modes: as an SFC file and as a P21 file.
+    // The same bytes in both modes: as an SFC file and as a P21 file; an open that fails is
+    // tried again reading up to the break, which opens with the break as its first message
+    // or fails again with one.
     for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
-        SxfEngine engine;
-        char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
-        const int opened = engine.SXFopen_part21(file.path().c_str(), kAccessRead, 1e-6, 1e-6, 0, 2,
-                                                 mode, author, organization, translator, version);
-        if (opened < 0) {
-            // A failed open says why.
-            if (engine.SXFPopMsg(nullptr, nullptr, nullptr) <= kNoMessage) std::abort();
-            continue;
+        for (const bool beforeBreak : {false, true}) {
+            SxfEngine engine;
+            engine.SetReadBeforeBreak(beforeBreak);
+            char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+            const int opened = engine.SXFopen_part21(file.path().c_str(), kAccessRead, 1e-6, 1e-6, 0, 2,
+                                                     mode, author, organization, translator, version);
+            if (opened < 0) {
+                // A failed open says why.
+                if (engine.SXFPopMsg(nullptr, nullptr, nullptr) <= kNoMessage) std::abort();
+                continue;
+            }
+            if (beforeBreak && engine.ReadOnlyBeforeBreak() != (engine.SXFPopMsg(nullptr, nullptr, nullptr) > kNoMessage))
+                std::abort();
+            testing::ReadWholeFile(engine);
+            if (engine.SXFclose_part21() != 0) std::abort();
+            break;
         }
-        testing::ReadWholeFile(engine);
-        if (engine.SXFclose_part21() != 0) std::abort();
     }
     return 0;
 }

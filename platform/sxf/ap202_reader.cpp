@@ -973,6 +973,13 @@ bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
     const Parts parts(e);
     const std::size_t k = parts.IndexOf("GLOBAL_UNIT_ASSIGNED_CONTEXT");
     if (k == npos) return false;
+    auto isRadian = [](const P21Entity& unit, std::int64_t id) {
+        const Parts unitParts(unit);
+        const std::size_t si = unitParts.IndexOf("SI_UNIT");
+        if (si == npos) return false;
+        const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, id);
+        return a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN");
+    };
     try {
         const Args units = Args(e.params.data(), parts.from[k], parts.to[k], 2, context).List(0);
         for (std::size_t u = 0; u < units.Size(); ++u) {
@@ -980,13 +987,24 @@ bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
             if (units.Tok(u).kind != TokenKind::EntityName || !file_.Parse(units.Ref(u), unit, why) ||
                 !IsOfType(unit, "PLANE_ANGLE_UNIT"))
                 continue;
-            // An SI unit is the radian; any other, the degree the system writes.
-            const Parts unitParts(unit);
-            const std::size_t si = unitParts.IndexOf("SI_UNIT");
-            if (si != npos) {
-                const Args a(unit.params.data(), unitParts.from[si], unitParts.to[si], 2, units.Ref(u));
-                if (a.Size() > 1 && a.Tok(1).kind == TokenKind::Enumeration && IsName(a.Enum(1), "RADIAN"))
-                    degreesPerUnit_ = 180.0 / 3.14159265358979323846;
+            // An SI unit is the radian (the output library's); a conversion-based unit counts
+            // its factor's radians (the degree this writer declared before); any other, the
+            // degree.
+            if (isRadian(unit, units.Ref(u))) {
+                degreesPerUnit_ = 180.0 / 3.14159265358979323846;
+            } else if (const Parts unitParts(unit); unitParts.IndexOf("CONVERSION_BASED_UNIT") != npos) {
+                const std::size_t c = unitParts.IndexOf("CONVERSION_BASED_UNIT");
+                const Args a(unit.params.data(), unitParts.from[c], unitParts.to[c], 2, units.Ref(u));
+                P21Entity factor, base;
+                if (a.Size() > 1 && a.Tok(1).kind == TokenKind::EntityName && file_.Parse(a.Ref(1), factor, why) &&
+                    IsName(factor.name, "PLANE_ANGLE_MEASURE_WITH_UNIT")) {
+                    const Args f = Args::Of(factor, a.Ref(1));
+                    const double degrees = f.Real(0) * 180.0 / 3.14159265358979323846;
+                    // The degree's factor as a double comes back as 1 within rounding.
+                    if (file_.Parse(f.Ref(1), base, why) && isRadian(base, f.Ref(1)) && std::isfinite(degrees) &&
+                        degrees > 0 && std::abs(degrees - 1) > 1e-12)
+                        degreesPerUnit_ = degrees;
+                }
             }
             return true;
         }
@@ -1718,13 +1736,41 @@ struct Decoder {
         e.flag = ToInt(name.substr(std::strlen(kProjectionMark)), "補助線フラグ");
         ProjectionPoints(id, e);
     }
+    // An extension line's base, start and end: a POLYLINE of the three (as this writer
+    // wrote it before), or a LINE through the base trimmed by the start and end points, as
+    // the output library stores it.
     void ProjectionPoints(std::int64_t id, ExtensionLineBlock& e) const {
-        const Args p = g.A(id, "PROJECTION_CURVE");
+        const std::int64_t geometry = g.A(id, "PROJECTION_CURVE").Ref(2);
+        if (IsName(g.Name(geometry), "TRIMMED_CURVE")) {
+            const Trims t = Trimmed(geometry);
+            if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 補助線の端点がありません"};
+            Point(g.A(t.basis, "LINE").Ref(1), e.base_x, e.base_y);
+            Point(t.point1, e.start_x, e.start_y);
+            Point(t.point2, e.end_x, e.end_y);
+            return;
+        }
         std::int32_t n = 0;
         DoubleArray x, y;
-        Points(p.Ref(2), n, x, y);
+        Points(geometry, n, x, y);
         if (n != 3) throw Bad{"#" + std::to_string(id) + ": 補助線の点が 3 つではありません"};
         e.base_x = x[0], e.base_y = y[0], e.start_x = x[1], e.start_y = y[1], e.end_x = x[2], e.end_y = y[2];
+    }
+    // A straight dimension line's two ends: a TRIMMED_CURVE trimmed by its end points (as a
+    // line feature is) or a POLYLINE of the two.
+    template <class S>
+    void DimensionLine(std::int64_t geometry, S& s) const {
+        if (IsName(g.Name(geometry), "POLYLINE")) {
+            std::int32_t n = 0;
+            DoubleArray x, y;
+            Points(geometry, n, x, y);
+            if (n != 2) throw Bad{"#" + std::to_string(geometry) + ": 寸法線の点が 2 つではありません"};
+            s.sun_x1 = x[0], s.sun_y1 = y[0], s.sun_x2 = x[1], s.sun_y2 = y[1];
+            return;
+        }
+        const Trims t = Trimmed(geometry);
+        if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(geometry) + ": 寸法線の端点がありません"};
+        Point(t.point1, s.sun_x1, s.sun_y1);
+        Point(t.point2, s.sun_x2, s.sun_y2);
     }
     void Target(std::int64_t id, double& x, double& y, double& angle, double& sx, double& sy) const {
         const Args t = g.A(id, "SYMBOL_TARGET");
@@ -1863,17 +1909,13 @@ void* Decoder::Decode(std::int64_t root, Item& item, int layer) const {
         const Args curve = g.A(contents.Ref(0), "DIMENSION_CURVE");
         std::int32_t colour = 0, lineType = 0, width = 0, textColour = 0;
         CurveStyle(curve, colour, lineType, width);
-        const Trims t = Trimmed(curve.Ref(2));
         auto head = [&](auto* s) {
             s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
             return s;
         };
-        auto line = [&](auto* s) {
-            if (!t.point1 || !t.point2) throw Bad{"#" + std::to_string(curve.Ref(2)) + ": 寸法線の端点がありません"};
-            Point(t.point1, s->sun_x1, s->sun_y1);
-            Point(t.point2, s->sun_x2, s->sun_y2);
-        };
+        auto line = [&](auto* s) { DimensionLine(curve.Ref(2), *s); };
         if (arcs) {
+            const Trims t = Trimmed(curve.Ref(2));
             auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension : Item::CurveDimension, item));
             Circle(t.basis, s->center_x, s->center_y, s->radius);
             s->angle0 = Angle(t.value1);
@@ -2091,17 +2133,11 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
     const Args dimensionCurve = g.A(curve, "DIMENSION_CURVE");
     std::int32_t colour = 0, lineType = 0, width = 0, textColour = 0;
     CurveStyle(dimensionCurve, colour, lineType, width);
-    const Trims t = Trimmed(dimensionCurve.Ref(2));
     auto head = [&](auto* s) {
         s->layer = layer, s->color = colour, s->type = lineType, s->line_width = width;
         return s;
     };
-    auto line = [&](auto* s) {
-        if (!t.point1 || !t.point2)
-            throw Bad{"#" + std::to_string(dimensionCurve.Ref(2)) + ": 寸法線の端点がありません"};
-        Point(t.point1, s->sun_x1, s->sun_y1);
-        Point(t.point2, s->sun_x2, s->sun_y2);
-    };
+    auto line = [&](auto* s) { DimensionLine(dimensionCurve.Ref(2), *s); };
     auto arrow = [&](std::int64_t terminator, ArrowBlock& a) {
         if (terminator != 0) Arrow(terminator, a, ArrowName::Ordinal, false);
     };
@@ -2120,6 +2156,7 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
         auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension
                                                                                : Item::CurveDimension,
                                               item));
+        const Trims t = Trimmed(dimensionCurve.Ref(2));
         Circle(t.basis, s->center_x, s->center_y, s->radius);
         s->angle0 = Angle(t.value1);
         s->angle1 = Angle(t.value2);

@@ -252,17 +252,26 @@ struct Ap202Writer::State {
     }
     std::int64_t Segment(double x1, double y1, double x2, double y2) {
         const std::int64_t p1 = Point(x1, y1), p2 = Point(x2, y2);
-        const double dx = x2 - x1, dy = y2 - y1, length = std::hypot(dx, dy);
+        return TrimmedLine(p1, p1, p2, x2 - x1, y2 - y1);
+    }
+    // A LINE through `through` along (dx, dy), trimmed by the points `from` and `to`: a line
+    // feature, a dimension line, and an extension line through its base point.
+    std::int64_t TrimmedLine(std::int64_t through, std::int64_t from, std::int64_t to, double dx, double dy) {
+        const double length = std::hypot(dx, dy);
         const std::int64_t d = length > 0 ? Emit("DIRECTION('',(" + Real(dx / length) + "," + Real(dy / length) + "))")
                                            : xAxis;
         const std::int64_t v = Emit("VECTOR(''," + Ref(d) + "," + Real(length) + ")");
-        const std::int64_t line = Emit("LINE(''," + Ref(p1) + "," + Ref(v) + ")");
-        return Emit("TRIMMED_CURVE(''," + Ref(line) + ",(" + Ref(p1) + "),(" + Ref(p2) +
+        const std::int64_t line = Emit("LINE(''," + Ref(through) + "," + Ref(v) + ")");
+        return Emit("TRIMMED_CURVE(''," + Ref(line) + ",(" + Ref(from) + "),(" + Ref(to) +
                     "),.T.,.CARTESIAN.)");
     }
     std::int64_t Trimmed(std::int64_t basis, double from, double to, const char* sense) {
         return Emit("TRIMMED_CURVE(''," + Ref(basis) + ",(PARAMETER_VALUE(" + Real(from) +
                     ")),(PARAMETER_VALUE(" + Real(to) + ")),"+ sense + ",.PARAMETER.)");
+    }
+    // A circle or ellipse trimmed by two angles in degrees, written in the file's radians.
+    std::int64_t TrimmedByAngles(std::int64_t basis, double from, double to, const char* sense) {
+        return Trimmed(basis, from * kDegree, to * kDegree, sense);
     }
     std::int64_t Circle(double cx, double cy, double r) {
         return Emit("CIRCLE(''," + Ref(Placement(cx, cy)) + "," + Real(r) + ")");
@@ -287,7 +296,7 @@ struct Ap202Writer::State {
         const std::string literal = Text(str);
         const std::string fontRef = Font(font);
         const std::string box = "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(width) + "),BOX_SLANT_ANGLE(" +
-                                Real(slant) + "),BOX_ROTATE_ANGLE(" + Real(angle) + "))";
+                                Real(slant * kDegree) + "),BOX_ROTATE_ANGLE(" + Real(angle * kDegree) + "))";
         const std::string spacing = "LENGTH_MEASURE(" + Real(spc) + ")";
         const std::int64_t placement = Placement(x, y);
         const std::int64_t extent = Emit("PLANAR_EXTENT(''," + Real(width) + "," + Real(height) + ")");
@@ -341,7 +350,9 @@ struct Ap202Writer::State {
         if (e.flag == 0 && e.base_x == 0 && e.base_y == 0 && e.start_x == 0 && e.start_y == 0 && e.end_x == 0 &&
             e.end_y == 0)
             return;
-        const std::int64_t points = Polyline({e.base_x, e.start_x, e.end_x}, {e.base_y, e.start_y, e.end_y});
+        const std::int64_t base = Point(e.base_x, e.base_y), start = Point(e.start_x, e.start_y),
+                           end = Point(e.end_x, e.end_y);
+        const std::int64_t points = TrimmedLine(base, start, end, e.end_x - e.start_x, e.end_y - e.start_y);
         std::string name = kProjectionMark + std::to_string(line);
         if (e.flag != 1) name += "_" + std::to_string(e.flag);
         const std::int64_t style = CurveStyle(colour, type, width);
@@ -424,7 +435,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         case Item::Arc: {
             const auto& s = *static_cast<const ArcStruct*>(data);
             const char* sense = Sense(s.direction);
-            const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, sense);
+            const std::int64_t g = TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, sense);
             const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
             OnLayer(s.layer, root);
             return root;
@@ -442,7 +453,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             std::int64_t g = Emit("ELLIPSE(''," + Ref(placement) + "," +
                                   Real(arc ? a->radius_x : e->radius_x) + "," +
                                   Real(arc ? a->radius_y : e->radius_y) + ")");
-            if (arc) g = Trimmed(g, a->start_angle, a->end_angle, sense);
+            if (arc) g = TrimmedByAngles(g, a->start_angle, a->end_angle, sense);
             const std::int64_t root = arc ? CurveOccurrence({}, "", a->color, a->type, a->line_width, g)
                                           : CurveOccurrence({}, "", e->color, e->type, e->line_width, g);
             OnLayer(layer, root);
@@ -556,7 +567,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         case Item::AngularDimension:
         case Item::CurveDimension: {
             const auto& s = *static_cast<const AngularDimStruct*>(data);
-            const std::int64_t g = Trimmed(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
+            const std::int64_t g = TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
             const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", s.color, s.type, s.line_width, g);
             std::vector<std::int64_t> contents{curve};
             Terminator(1, s.color, s.arr1, curve, ".ORIGIN.", contents);
@@ -620,7 +631,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
                 const std::int64_t repeat = Emit("ONE_DIRECTION_REPEAT_FACTOR(''," + Ref(VectorAt(90.0, s.hatch_spacing[i])) + ")");
                 const std::int64_t start = Point(s.hatch_start_x[i], s.hatch_start_y[i]);
                 sets.push_back(Emit("FILL_AREA_STYLE_HATCHING(''," + style + "," + Ref(repeat) + "," + Ref(start) + "," +
-                                    Ref(start) + "," + Real(s.hatch_angle[i]) + ")"));
+                                    Ref(start) + "," + Real(s.hatch_angle[i] * kDegree) + ")"));
             }
             return FillArea(s.layer, s.out_id, s.in_id, List(sets));
         }
@@ -738,13 +749,8 @@ Ap202Writer::~Ap202Writer() = default;
 void Ap202Writer::Begin() {
     State& s = *state_;
     s.lengthUnit = s.Emit(ComplexOf({{"LENGTH_UNIT", ""}, {"NAMED_UNIT", "*"}, {"SI_UNIT", ".MILLI.,.METRE."}}));
-    const std::int64_t radian = s.Emit(ComplexOf({{"NAMED_UNIT", "*"}, {"PLANE_ANGLE_UNIT", ""}, {"SI_UNIT", "$,.RADIAN."}}));
-    const std::int64_t exponents = s.Emit("DIMENSIONAL_EXPONENTS(0.,0.,0.,0.,0.,0.,0.)");
-    const std::int64_t factor =
-        s.Emit("PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(" + Real(kDegree) + ")," + Ref(radian) + ")");
-    s.angleUnit = s.Emit(ComplexOf({{"CONVERSION_BASED_UNIT", "'DEGREE'," + Ref(factor)},
-                                    {"NAMED_UNIT", Ref(exponents)},
-                                    {"PLANE_ANGLE_UNIT", ""}}));
+    // Plane angles in the SI radian, as the output library declares them.
+    s.angleUnit = s.Emit(ComplexOf({{"NAMED_UNIT", "*"}, {"PLANE_ANGLE_UNIT", ""}, {"SI_UNIT", "$,.RADIAN."}}));
     s.context = s.Emit(ComplexOf({{"GEOMETRIC_REPRESENTATION_CONTEXT", "2"},
                                   {"GLOBAL_UNIT_ASSIGNED_CONTEXT", "(" + Ref(s.lengthUnit) + "," + Ref(s.angleUnit) + ")"},
                                   {"REPRESENTATION_CONTEXT", "'',''"}}));

@@ -59,6 +59,8 @@ void GiveFeatureName(char* out, Item item) {
 constexpr std::size_t npos = std::string_view::npos;
 
 constexpr int kAbortEvery = 4096;
+// Ends the message of a break that the open read up to.
+constexpr const char* kReadBeforeBreak = " (その前までを読みました)";
 
 bool IsSpace(char c) {
     return c == ' ' || c == '\t' || c == '\r' || c == '\n' || c == '\f' || c == '\v';
@@ -144,6 +146,10 @@ struct SxfEngine::State {
     // ---- Reading ----
     files::MappedFile file;
     std::string_view data;
+    // Reading up to a break: the option, whether the open file was, and the bytes of a P21
+    // read up to its break (`data` then views them).
+    bool readBeforeBreak = false, brokenOff = false;
+    std::string beforeBreak;
     struct TableEntry {
         int code;
         std::string bytes;  // the table's struct
@@ -233,6 +239,8 @@ struct SxfEngine::State {
         members = nullptr;
         fileVersion.clear();
         lineStarts.clear();
+        brokenOff = false;
+        beforeBreak = std::string();
     }
     void ResetWriting() {
         if (fd >= 0) ::close(fd);
@@ -301,6 +309,7 @@ struct SxfEngine::State {
     int OpenRead(const std::string& path, int mode, char* author, char* organization, char* translator,
                  char* version);
     int OpenAp202(const std::string& path);
+    bool OpenAp202BeforeBreak(std::size_t breakAt, std::string& broken);
     int ScanFeatureMode(P21Lexer& lexer, const std::string& path);
     int ReadHeader(P21Lexer& lexer, std::string& failure);
     bool ScanData(std::size_t from, std::string& failure, bool& aborted);
@@ -535,9 +544,16 @@ int SxfEngine::State::OpenAp202(const std::string& path) {
     std::string error;
     std::size_t at = 0;
     if (!ap202->Open(data, error, at)) {
-        const std::string line = LineOf(at);
-        ResetReading();
-        return Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + line + " 行目: " + error);
+        const std::string failure = "SXF ファイルの形式が正しくありません: " + LineOf(at) + " 行目: ";
+        std::string broken;
+        if (!readBeforeBreak || !OpenAp202BeforeBreak(at, broken)) {
+            ResetReading();
+            return Fail(kMsgBadFile, kIdent, failure + error);
+        }
+        brokenOff = true;
+        if (!broken.empty() && !error.starts_with('#')) broken += ": ";
+        else broken.clear();
+        Fail(kMsgBadFile, kIdent, failure + broken + error + kReadBeforeBreak);
     }
     for (int table = 1; table <= 7; ++table) {
         for (const Ap202Reader::TableEntry& e : ap202->Table(table))
@@ -545,6 +561,47 @@ int SxfEngine::State::OpenAp202(const std::string& path) {
     }
     (void)path;
     return 0;
+}
+
+// The data section up to the last instance that ends before `breakAt`, closed as a whole
+// file is, read in place of the file; `broken`, the number of the instance the break lies
+// in, when it is one. One more read at most, as long as the file.
+bool SxfEngine::State::OpenAp202BeforeBreak(std::size_t breakAt, std::string& broken) {
+    P21Lexer lexer(data);
+    std::size_t cut = npos;  // after the last statement of the data section
+    bool inData = false, statementStarts = false;
+    int depth = 0;
+    for (Token t = lexer.Next(); t.kind != TokenKind::End && t.kind != TokenKind::Error; t = lexer.Next()) {
+        if (statementStarts) broken = t.kind == TokenKind::EntityName ? std::string(t.text) : std::string();
+        statementStarts = false;
+        if (t.offset >= breakAt) break;
+        if (t.kind == TokenKind::LeftParen) {
+            ++depth;
+        } else if (t.kind == TokenKind::RightParen) {
+            --depth;
+        } else if (t.kind == TokenKind::Keyword && depth == 0 && t.text == "DATA") {
+            inData = true;
+        } else if (t.kind == TokenKind::Keyword && depth == 0 && inData && t.text == "ENDSEC") {
+            // The data section is whole; the break lies after it.
+            broken.clear();
+            break;
+        } else if (t.kind == TokenKind::Semicolon && depth == 0 && inData) {
+            cut = t.offset + 1;
+            statementStarts = true;
+            broken.clear();
+        }
+    }
+    if (cut == npos) return false;
+    beforeBreak.reserve(cut + 32);
+    beforeBreak.assign(data.substr(0, cut));
+    beforeBreak += "\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n";
+    ap202 = std::make_unique<Ap202Reader>();
+    std::string error;
+    std::size_t at = 0;
+    if (!ap202->Open(beforeBreak, error, at)) return false;
+    // The lines before the break are the file's own.
+    data = beforeBreak;
+    return true;
 }
 
 int SxfEngine::State::ScanFeatureMode(P21Lexer& lexer, const std::string& path) {
@@ -575,6 +632,13 @@ int SxfEngine::State::ScanFeatureMode(P21Lexer& lexer, const std::string& path) 
     codes = {};
     wrongMode = false;
     if (!ScanData(lexer.Position(), failure, aborted)) {
+        if (readBeforeBreak && !aborted && !wrongMode) {
+            // What was scanned before the break stays; features after the last assembly
+            // belong to none, as at the end of a whole file.
+            brokenOff = true;
+            Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + failure + kReadBeforeBreak);
+            return 0;
+        }
         ResetReading();
         if (aborted) return Fail(kMsgAborted, kIdent, "読み込みが中断されました");
         if (wrongMode)
@@ -612,6 +676,14 @@ void SxfEngine::SetHeaderForm(HeaderForm form) {
 
 void SxfEngine::SetTimeStamp(std::string stamp) {
     state_->timeStamp = std::move(stamp);
+}
+
+void SxfEngine::SetReadBeforeBreak(bool on) {
+    state_->readBeforeBreak = on;
+}
+
+bool SxfEngine::ReadOnlyBeforeBreak() const {
+    return state_->access != State::Access::Closed && state_->brokenOff;
 }
 
 int SxfEngine::Mode() const {

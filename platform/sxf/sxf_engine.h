@@ -68,6 +68,14 @@ public:
     // local time of the open.
     void SetTimeStamp(std::string stamp);
 
+    // Option of the next opens for reading: a file whose data section breaks off (cut
+    // short, or damaged part way) opens with what stands before the break instead of
+    // failing, and the break is queued as the first message (40003, with its line). Off by
+    // default, as the common library's open fails on such a file.
+    void SetReadBeforeBreak(bool on);
+    // Whether the open file was read only up to a break in its data section.
+    bool ReadOnlyBeforeBreak() const;
+
     // 0 closed, else the mode of the open file.
     int Mode() const;
 

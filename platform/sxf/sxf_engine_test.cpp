@@ -672,6 +672,104 @@ TEST_F(SxfEngineTest, Ap202RealsAndAlternatingStylesReadAsWritten) {
     EXPECT_EQ(end, 1);
 }
 
+// The writer declares the plane angle as the SI radian, as the output library does, and
+// writes angles in it; angles with up to 15 significant digits read back as written.
+TEST_F(SxfEngineTest, Ap202AnglesAreWrittenInRadiansAndReadBack) {
+    struct Angles {
+        double start, end, slant;
+    };
+    const Angles angles[] = {{0, 90, 0},           {0.1, 359.9, -0.1},  {33.3333333333333, 66.6666666666667, 3.33333333333333},
+                             {123.456789012345, 1e-10, 85}, {270, 359.999999999999, -85}};
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("ANGLES.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_EQ(engine.SXFwrite_table_AP202(kTableTextFont, &font), 1);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        sheet.type = 3;
+        sheet.orient = 1;
+        engine.SXFwrite_assembly_name_AP202(kAssemblySheet, &sheet);
+        for (const auto& [start, end, slant] : angles) {
+            ArcStruct arc{0, 1, 1, 1, 10.0, 20.0, 5.0, 1, start, end};
+            ASSERT_GT(engine.SXFwrite_next_feature_AP202("ARC", &arc), 0) << PopText(engine);
+            TextStruct text{};
+            text.color = text.font = text.b_pnt = text.direct = 1;
+            text.angle = end;
+            text.slant = slant;
+            std::strcpy(text.str, "t");
+            ASSERT_GT(engine.SXFwrite_next_feature_AP202("TEXT", &text), 0) << PopText(engine);
+        }
+        ASSERT_EQ(engine.SXFclose_AP202(), 0);
+    }
+    const std::string bytes = ReadBytes(PathOf("ANGLES.P21"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("#20=(\r\nNAMED_UNIT(*)\r\nPLANE_ANGLE_UNIT()\r\nSI_UNIT($,.RADIAN.)\r\n);"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("GLOBAL_UNIT_ASSIGNED_CONTEXT((#10,#20))"));
+    EXPECT_THAT(bytes, ::testing::Not(::testing::HasSubstr("DEGREE")));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.5707963267948966))"));
+    EXPECT_THAT(bytes, ::testing::HasSubstr("BOX_SLANT_ANGLE(0.),BOX_ROTATE_ANGLE(1.5707963267948966)"));
+    SxfEngine engine;
+    OpenPastSheet(engine, "ANGLES.P21");
+    char name[kFeatureNameSize];
+    void* data = nullptr;
+    int end = 0;
+    for (const Angles& a : angles) {
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->start_angle, a.start);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->end_angle, a.end);
+        engine.SXFdelete_feature_AP202(name, data);
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<TextStruct*>(data)->angle, a.end);
+        EXPECT_EQ(static_cast<TextStruct*>(data)->slant, a.slant);
+        engine.SXFdelete_feature_AP202(name, data);
+    }
+}
+
+// An arc's trims read in the plane angle unit its context declares: the SI radian, a
+// conversion-based unit by its factor in radians (the degree, a grad), none the degree.
+TEST_F(SxfEngineTest, Ap202AnglesReadInTheDeclaredUnit) {
+    const char* const kRadian = "#20=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));\n";
+    struct Case {
+        std::string units, trims;
+        const char* unit = "#40";  // the context's
+    };
+    const Case cases[] = {
+        {kRadian, "PARAMETER_VALUE(0.7853981633974483)),(PARAMETER_VALUE(3.141592653589793", "#20"},
+        {kRadian + std::string("#30=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.017453292519943295),#20);\n"
+                               "#40=(CONVERSION_BASED_UNIT('DEGREE',#30)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"),
+         "PARAMETER_VALUE(45.)),(PARAMETER_VALUE(180."},
+        {kRadian + std::string("#30=PLANE_ANGLE_MEASURE_WITH_UNIT(PLANE_ANGLE_MEASURE(0.015707963267948967),#20);\n"
+                               "#40=(CONVERSION_BASED_UNIT('GRAD',#30)NAMED_UNIT(*)PLANE_ANGLE_UNIT());\n"),
+         "PARAMETER_VALUE(50.)),(PARAMETER_VALUE(200."},
+        {"#40=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n", "PARAMETER_VALUE(45.)),(PARAMETER_VALUE(180."},
+    };
+    for (const Case& c : cases) {
+        WriteAp202("UNIT.P21", c.units +
+                                   "#50=(GEOMETRIC_REPRESENTATION_CONTEXT(2)GLOBAL_UNIT_ASSIGNED_CONTEXT((" + c.unit +
+                                   "))REPRESENTATION_CONTEXT('',''));\n"
+                                   "#1=DRAUGHTING_PRE_DEFINED_COLOUR('black');\n"
+                                   "#2=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');\n"
+                                   "#3=CURVE_STYLE('',#2,POSITIVE_LENGTH_MEASURE(0.13),#1);\n"
+                                   "#4=PRESENTATION_STYLE_ASSIGNMENT((#3));\n"
+                                   "#5=CARTESIAN_POINT('',(0.,0.));\n#6=AXIS2_PLACEMENT_2D('',#5,$);\n"
+                                   "#7=CIRCLE('',#6,10.);\n"
+                                   "#8=TRIMMED_CURVE('',#7,(" + c.trims + ")),.T.,.PARAMETER.);\n"
+                                   "#9=ANNOTATION_CURVE_OCCURRENCE('',(#4),#8);\n"
+                                   "#90=PLANAR_BOX('',0.,0.,#6);\n"
+                                   "#100=DRAWING_SHEET_REVISION('A3_horizontal',(#9,#90),#50,'sheet');\n");
+        SxfEngine engine;
+        OpenPastSheet(engine, "UNIT.P21");
+        char name[kFeatureNameSize];
+        void* data = nullptr;
+        int end = 0;
+        ASSERT_GT(engine.SXFread_next_feature_AP202(name, &data, &end), 0) << PopText(engine);
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->start_angle, 45) << c.units;
+        EXPECT_EQ(static_cast<ArcStruct*>(data)->end_angle, 180) << c.units;
+        engine.SXFdelete_feature_AP202(name, data);
+    }
+}
+
 // A P21 text with a character that CP932 lacks reads with "?" in its place and a message.
 TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     {
@@ -906,6 +1004,48 @@ TEST_F(SxfEngineTest, CopiesOfALibraryDrawingReadAsItsFeaturesOverAgain) {
     }
 }
 
+// A drawing built around a linear dimension as measured on a real P21 of the output
+// library (dimension and extension lines as LINEs trimmed by their end points, the
+// extension line's LINE through its base), and its copy without extension lines, read as
+// the same features with the same points as its SFC twin; so does the P21 with its
+// dimension line as a POLYLINE of its two ends.
+TEST_F(SxfEngineTest, MeasuredDimensionsReadAsTheirSfcTwin) {
+    std::string p21 = ReadBytes(fs::path(VT_TESTDATA_DIR) / "measured_dims.p21");
+    const std::string trimmed = "#73960=TRIMMED_CURVE(' ',#73950,(#73920),(#73910),.T.,.CARTESIAN.);";
+    ASSERT_NE(p21.find(trimmed), std::string::npos);
+    p21.replace(p21.find(trimmed), trimmed.size(), "#73960=POLYLINE(' ',(#73920,#73910));");
+    WriteBytes(folder_ / "POLYLINE.P21", p21);
+    const std::pair<fs::path, int> files[] = {{fs::path(VT_TESTDATA_DIR) / "measured_dims.sfc", kFeatureModeFile},
+                                              {fs::path(VT_TESTDATA_DIR) / "measured_dims.p21", kAp202ModeFile},
+                                              {folder_ / "POLYLINE.P21", kAp202ModeFile}};
+    std::string lines[3];
+    for (std::size_t k = 0; k < std::size(files); ++k) {
+        const auto& [file, mode] = files[k];
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+        lines[k] = ItemLines(items);
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file << " " << PopText(engine);
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    EXPECT_EQ(lines[2], lines[0]);
+    for (const char* line : {
+             "LINEAR_DIMENSION layer=1 color=8 type=1 line_width=1 sun_x1=2256.6445050000002 "
+             "sun_y1=5655.7687679999999 sun_x2=2326.6445050000002 sun_y2=5655.7687679999999 flag=1 "
+             "base_x=2256.6445050000002 base_y=5375.7687679999999 start_x=2256.6445050000002 "
+             "start_y=5395.7687679999999 end_x=2256.6445050000002 end_y=5675.7687679999999 flag=1 "
+             "base_x=2326.6445050000002 base_y=5375.7687679999999 start_x=2326.6445050000002 "
+             "start_y=5395.7687679999999 end_x=2326.6445050000002 end_y=5675.7687679999999 code=9 flag=1 "
+             "x=2256.6445050000002 y=5655.7687679999999 scale=0.26666666666666",
+             "sun_y2=5255.7687679999999 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=0",
+             "str='70' text_x=2291.6445050000002 text_y=5675.7687679999999 height=70 width=56 spc=0 angle=0 "
+             "slant=0 b_pnt=8",
+             "assembly 1 name='sheet' type=1 orient=1 x=841 y=594",
+         })
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
 // Every complex instance the writer puts out is one of the forms the output library writes,
 // its partial values in alphabetical order, one a line.
 TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
@@ -952,8 +1092,6 @@ TEST_F(SxfEngineTest, Ap202ComplexInstancesAreTheLibrarysForms) {
         "GEOMETRIC_REPRESENTATION_ITEM REPRESENTATION_ITEM",
         "DIMENSION_CURVE_DIRECTED_CALLOUT DRAUGHTING_CALLOUT DRAUGHTING_ELEMENTS GEOMETRIC_REPRESENTATION_ITEM "
         "RADIUS_DIMENSION REPRESENTATION_ITEM",
-        // The degree, a unit of the system's own.
-        "CONVERSION_BASED_UNIT NAMED_UNIT PLANE_ANGLE_UNIT",
     };
     WriteSample("FORMS.P21", HeaderForm::Library, kAp202ModeFile);
     const std::string bytes = ReadBytes(PathOf("FORMS.P21"));
@@ -1201,14 +1339,53 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
 
 // Files the system wrote before it wrote the output library's forms (by the writer of
 // then, kept in testdata) read as the drawing they hold: hatches naming their curves by
-// instance number in SFC, simple instances in P21.
+// instance number in SFC, simple instances in P21, and angles in degrees under a
+// conversion-based unit.
 TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
     const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
     for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
-                                     std::pair{"written_before.p21", kAp202ModeFile}}) {
+                                     std::pair{"written_before.p21", kAp202ModeFile},
+                                     std::pair{"written_in_degrees.p21", kAp202ModeFile}}) {
         SxfEngine engine;
         ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
         EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
+    }
+}
+
+// A file cut short fails the open unless it is asked to read up to the break: then the
+// open gives what stands before it (tables, and the assemblies whose comments or instances
+// came before it), says the break with its line first, and a whole file opens as ever.
+TEST_F(SxfEngineTest, ReadBeforeBreakOpensWhatStandsBeforeACut) {
+    for (const auto& [name, mode] : {std::pair{"library_form.sfc", kFeatureModeFile},
+                                     std::pair{"library_form.p21", kAp202ModeFile}}) {
+        const std::string whole = ReadBytes(fs::path(VT_TESTDATA_DIR) / name);
+        WriteBytes(folder_ / "CUT", whole.substr(0, whole.size() * 3 / 5));
+        {
+            SxfEngine engine;
+            EXPECT_EQ(OpenRead(engine, PathOf("CUT"), mode), -kMsgBadFile) << name;
+        }
+        SxfEngine engine;
+        engine.SetReadBeforeBreak(true);
+        ASSERT_EQ(OpenRead(engine, PathOf("CUT"), mode), 0) << name;
+        EXPECT_TRUE(engine.ReadOnlyBeforeBreak());
+        char ident[kMessageIdentSize] = {}, text[kMessageTextSize] = {};
+        int code = 0;
+        ASSERT_GT(engine.PopMsg(ident, &code, text), kNoMessage);
+        EXPECT_EQ(code, kMsgBadFile);
+        EXPECT_THAT(text, ::testing::MatchesRegex(".* [0-9]+ 行目: #[0-9]+: .*その前までを読みました.*")) << name;
+        const auto items = ReadWholeFile(engine);
+        std::size_t features = 0;
+        for (const auto& item : items) {
+            EXPECT_GT(item.result, 0) << name << " " << item.fields;
+            features += item.category == ItemCategory::Feature;
+        }
+        EXPECT_GT(features, 0u) << name;
+        EXPECT_THAT(ItemLines(items), ::testing::HasSubstr("table 7 name=")) << name;
+        engine.Close();
+        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << name;
+        EXPECT_FALSE(engine.ReadOnlyBeforeBreak());
+        EXPECT_EQ(ReadWholeFile(engine).size(), 43u) << name;
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << name;
     }
 }
 

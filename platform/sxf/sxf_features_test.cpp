@@ -56,17 +56,24 @@ TEST(SxfFeaturesProgram, P21AndSfcFormsOfOneDrawingGiveTheSameLines) {
 }
 
 // The output library's P21 and SFC forms of one drawing (complex instances; hatches naming
-// their curves by place) give the same lines.
+// their curves by place; dimension and extension lines as trimmed LINEs) give the same lines.
 TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
-    const ProgramRun p21 = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.p21"));
-    const ProgramRun sfc = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/library_form.sfc"));
-    EXPECT_EQ(p21.status, 0) << p21.err;
-    EXPECT_EQ(sfc.status, 0) << sfc.err;
-    EXPECT_EQ(p21.out, sfc.out);
-    EXPECT_EQ(p21.out,
-              "ANGULAR_DIMENSION 1\nARC 2\nATTRIBUTE 1\nBALLOON 1\nCIRCLE 2\nDIAMETER_DIMENSION 1\n"
-              "EXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\nLINEAR_DIMENSION 2\n"
-              "POLYLINE 3\nRADIUS_DIMENSION 1\nSFIG_LOCATE 2\nTEXT 3\ntotal 25\n");
+    const std::pair<const char*, const char*> drawings[] = {
+        {"library_form",
+         "ANGULAR_DIMENSION 1\nARC 2\nATTRIBUTE 1\nBALLOON 1\nCIRCLE 2\nDIAMETER_DIMENSION 1\n"
+         "EXTERNALLY_DEFINED_HATCH 1\nFILL_AREA_STYLE_HATCHING 1\nLABEL 1\nLINE 3\nLINEAR_DIMENSION 2\n"
+         "POLYLINE 3\nRADIUS_DIMENSION 1\nSFIG_LOCATE 2\nTEXT 3\ntotal 25\n"},
+        {"measured_dims", "LINEAR_DIMENSION 2\ntotal 2\n"},
+    };
+    for (const auto& [name, lines] : drawings) {
+        const ProgramRun p21 = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/" + name + ".p21"));
+        const ProgramRun sfc = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/" + name + ".sfc"));
+        EXPECT_EQ(p21.status, 0) << p21.err;
+        EXPECT_EQ(sfc.status, 0) << sfc.err;
+        EXPECT_EQ(p21.err, "") << name;
+        EXPECT_EQ(p21.out, sfc.out) << name;
+        EXPECT_EQ(p21.out, lines) << name;
+    }
 }
 
 // Each kind of input: the exit code, and the lines that matter on standard output and
@@ -78,6 +85,13 @@ TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
     const std::string good(std::istreambuf_iterator<char>(in), {});
     std::ofstream(dir + "empty.sfc", std::ios::binary);
     std::ofstream(dir + "cut.sfc", std::ios::binary) << good.substr(0, good.size() / 2);
+    // A P21 cut inside an instance, and one whose data section is whole but its last line
+    // is missing.
+    std::ifstream p21in(std::string(VT_TESTDATA_DIR) + "/library_form.p21", std::ios::binary);
+    const std::string p21(std::istreambuf_iterator<char>(p21in), {});
+    std::ofstream(dir + "cut.p21", std::ios::binary) << p21.substr(0, p21.size() / 2);
+    ASSERT_EQ(p21.substr(p21.size() - 19), "END-ISO-10303-21;\r\n");
+    std::ofstream(dir + "no_end.p21", std::ios::binary) << p21.substr(0, p21.size() - 19);
     // The second line loses its last four arguments.
     std::string fault = good;
     const std::string whole = "#110 = line_feature('1','8','1','1','100.000000','100.000000','0.000000','0.000000')";
@@ -92,7 +106,16 @@ TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
         {"-x", 2, "", U8(u8"sxf-features: オプション -x はありません")},
         {Quoted(dir + "none.sfc"), 1, "", U8(u8"none.sfc: ファイルを開けません (エラー 40001)\n")},
         {Quoted(dir + "empty.sfc"), 1, "", U8(u8"empty.sfc: SXF ファイルではありません (空のファイル) (エラー 40003)")},
-        {Quoted(dir + "cut.sfc"), 1, "", U8(u8"cut.sfc: SXF ファイルの形式が正しくありません: 80 行目: ")},
+        // A file cut short: what stands before the break is read and counted, and the break
+        // is named with its line and instance.
+        {Quoted(dir + "cut.sfc"), 1, "ARC 1\nLINE 2\nTEXT 1\ntotal 4\n",
+         U8(u8"cut.sfc: SXF ファイルの形式が正しくありません: 80 行目: #170: 文字列が閉じていません (その前までを読みました) "
+            u8"(エラー 40003)\n")},
+        {Quoted(dir + "cut.p21"), 1, "CIRCLE 1\nEXTERNALLY_DEFINED_HATCH 1\nLINE 1\nPOLYLINE 2\nTEXT 1\ntotal 6\n",
+         U8(u8"cut.p21: SXF ファイルの形式が正しくありません: 454 行目: #2020: エンティティが閉じていません "
+            u8"(その前までを読みました) (エラー 40003)\n")},
+        {Quoted(dir + "no_end.p21"), 1, "LINEAR_DIMENSION 2\n",
+         U8(u8"no_end.p21: SXF ファイルの形式が正しくありません: 909 行目: END-ISO-10303-21; がありません")},
         // What reads is still counted; the fault names its instance and line.
         {Quoted(dir + "fault.sfc"), 1, "LINE 1\nLINEAR_DIMENSION 1\nPOLYLINE 1\nSFIG_LOCATE 3\nTEXT 1\ntotal 11\n",
          U8(u8"fault.sfc: #110 line_feature (57 行目): start_x がありません (エラー 40004)")},

@@ -24,9 +24,15 @@ library_form.p21, library_form.sfc: one drawing in the two forms the SXF output 
   sheet's drawing with a title block assigned to it, numbers out of order; in SFC the
   layers after the sheet, the title block before it ("/*SXF3") and hatches naming their
   curves by place (1, 2).
+measured_dims.p21, measured_dims.sfc: one drawing in the two forms, its P21 built around the
+  lines measured on a real P21 of the output library: a linear dimension whose dimension
+  line and two extension lines are LINEs trimmed by their end points (the extension line's
+  LINE through its base point), and the same dimension 400 lower without extension lines;
+  in SFC the same two linear_dim_features.
 """
 
 import math
+import re
 
 
 def block(number, name, args, opener="SXF"):
@@ -639,6 +645,195 @@ def library_form():
     return p21, "".join(out)
 
 
+# A linear dimension with its extension lines as the output library stores it, measured on a
+# real P21 (its lines as they stand, CR LF in the file).
+MEASURED_DIMENSION = """\
+#73910=CARTESIAN_POINT(' ',(2326.644505,5655.768768));
+#73920=CARTESIAN_POINT(' ',(2256.644505,5655.768768));
+#73930=DIRECTION(' ',(70.000000,0.000000));
+#73940=VECTOR(' ',#73930,1.000000);
+#73950=LINE(' ',#73920,#73940);
+#73960=TRIMMED_CURVE(' ',#73950,(#73920),(#73910),.T.,.CARTESIAN.);
+#73970=CURVE_STYLE(' ',#50,#70,#40);
+#73980=PRESENTATION_STYLE_ASSIGNMENT((#73970));
+#73990=(
+ANNOTATION_CURVE_OCCURRENCE()
+ANNOTATION_OCCURRENCE()
+DIMENSION_CURVE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM(' ')
+STYLED_ITEM((#73980),#73960)
+);
+#74000=CARTESIAN_POINT(' ',(2256.644505,5675.768768));
+#74010=CARTESIAN_POINT(' ',(2256.644505,5395.768768));
+#74020=DIRECTION(' ',(0.000000,280.000000));
+#74030=VECTOR(' ',#74020,1.000000);
+#74040=CARTESIAN_POINT(' ',(2256.644505,5375.768768));
+#74050=LINE(' ',#74040,#74030);
+#74060=TRIMMED_CURVE(' ',#74050,(#74010),(#74000),.T.,.CARTESIAN.);
+#74070=(
+ANNOTATION_CURVE_OCCURRENCE()
+ANNOTATION_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+PROJECTION_CURVE()
+REPRESENTATION_ITEM('$$SXF_prj_1')
+STYLED_ITEM((#73980),#74060)
+);
+#74080=CARTESIAN_POINT(' ',(2326.644505,5675.768768));
+#74090=CARTESIAN_POINT(' ',(2326.644505,5395.768768));
+#74100=DIRECTION(' ',(0.000000,280.000000));
+#74110=VECTOR(' ',#74100,1.000000);
+#74120=CARTESIAN_POINT(' ',(2326.644505,5375.768768));
+#74130=LINE(' ',#74120,#74110);
+#74140=TRIMMED_CURVE(' ',#74130,(#74090),(#74080),.T.,.CARTESIAN.);
+#74150=(
+ANNOTATION_CURVE_OCCURRENCE()
+ANNOTATION_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+PROJECTION_CURVE()
+REPRESENTATION_ITEM('$$SXF_prj_2')
+STYLED_ITEM((#73980),#74140)
+);
+#74160=PLANAR_EXTENT(' ',70.000000,70.000000);
+#74170=DIRECTION(' ',(1.00000000000000,0.00000000000000));
+#74180=CARTESIAN_POINT(' ',(2291.644505,5675.768768));
+#74190=AXIS2_PLACEMENT_2D(' ',#74180,#74170);
+#74200=TEXT_LITERAL_WITH_EXTENT('$$SXF_topline centre','70',#74190,'baseline centre',.RIGHT.,#120,#74160);
+#74210=TEXT_STYLE_FOR_DEFINED_FONT(#40);
+#74220=(
+TEXT_STYLE(' ',#74210)
+TEXT_STYLE_WITH_BOX_CHARACTERISTICS((BOX_HEIGHT(70.000000),BOX_WIDTH(56.000000),BOX_SLANT_ANGLE(0.00000000000000),BOX_ROTATE_ANGLE(0.00000000000000)))
+TEXT_STYLE_WITH_SPACING(LENGTH_MEASURE(0.000000))
+);
+#74230=PRESENTATION_STYLE_ASSIGNMENT((#74220));
+#74240=(
+ANNOTATION_OCCURRENCE()
+ANNOTATION_TEXT_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM('dimension value')
+STYLED_ITEM((#74230),#74200)
+);
+#74250=DIRECTION(' ',(-0.99999999999999,0.00000000000000));
+#74260=CARTESIAN_POINT(' ',(2256.644505,5655.768768));
+#74270=AXIS2_PLACEMENT_2D(' ',#74260,#74250);
+#74280=SYMBOL_TARGET(' ',#74270,0.26666666666666,0.26666666666666);
+#74290=PRE_DEFINED_TERMINATOR_SYMBOL('open arrow');
+#74300=DEFINED_SYMBOL(' ',#74290,#74280);
+#74310=SYMBOL_COLOUR(#40);
+#74320=SYMBOL_STYLE(' ',#74310);
+#74330=PRESENTATION_STYLE_ASSIGNMENT((#74320));
+#74340=(
+ANNOTATION_OCCURRENCE()
+ANNOTATION_SYMBOL_OCCURRENCE()
+DIMENSION_CURVE_TERMINATOR(.ORIGIN.)
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM('$$SXF_arw_1')
+STYLED_ITEM((#74330),#74300)
+TERMINATOR_SYMBOL(#73990)
+);
+#74350=DIRECTION(' ',(1.00000000000000,0.00000000000000));
+#74360=CARTESIAN_POINT(' ',(2326.644505,5655.768768));
+#74370=AXIS2_PLACEMENT_2D(' ',#74360,#74350);
+#74380=SYMBOL_TARGET(' ',#74370,0.26666666666666,0.26666666666666);
+#74390=PRE_DEFINED_TERMINATOR_SYMBOL('open arrow');
+#74400=DEFINED_SYMBOL(' ',#74390,#74380);
+#74410=(
+ANNOTATION_OCCURRENCE()
+ANNOTATION_SYMBOL_OCCURRENCE()
+DIMENSION_CURVE_TERMINATOR(.TARGET.)
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM('$$SXF_arw_2')
+STYLED_ITEM((#74330),#74400)
+TERMINATOR_SYMBOL(#73990)
+);
+#74420=(
+DRAUGHTING_CALLOUT((#74240))
+DRAUGHTING_ELEMENTS()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM(' ')
+STRUCTURED_DIMENSION_CALLOUT()
+);
+#74430=(
+DIMENSION_CURVE_DIRECTED_CALLOUT()
+DRAUGHTING_CALLOUT((#73990,#74070,#74150,#74240,#74340,#74410))
+DRAUGHTING_ELEMENTS()
+GEOMETRIC_REPRESENTATION_ITEM()
+LINEAR_DIMENSION()
+REPRESENTATION_ITEM(' ')
+);
+#74440=DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#74430,#74420);
+"""
+
+
+def measured_dims():
+    """The P21 and SFC texts of a drawing of the measured dimension and a copy of it without
+    extension lines, 400 lower."""
+    def shifted(line):  # its own instances renumbered by 1000, the tables' kept; moved 400 down
+        line = re.sub(r"#(\d+)", lambda m: "#%d" % (int(m.group(1)) + (1000 if int(m.group(1)) >= 73910 else 0)), line)
+        return re.sub(r"\((-?[\d.]+),(5\d{3}\.\d+)\)",
+                      lambda m: "(%s,%.6f)" % (m.group(1), float(m.group(2)) - 400), line)
+
+    # The copy leaves out the extension lines' instances (#74000 to #74150) and lists the
+    # dimension line, the text and the arrows.
+    instances = re.split(r"\n(?=#)", MEASURED_DIMENSION.strip("\n"))
+    copy = [shifted(i) for i in instances if not 74000 <= int(re.match(r"#(\d+)", i).group(1)) <= 74150]
+    copy = [i.replace("(#74990,#75070,#75150,#75240,#75340,#75410)", "(#74990,#75240,#75340,#75410)") for i in copy]
+    assert any("(#74990,#75240,#75340,#75410)" in i for i in copy)
+    prologue = [
+        "#10=" + complex_of([("LENGTH_UNIT", ""), ("NAMED_UNIT", "*"), ("SI_UNIT", ".MILLI.,.METRE.")]) + ";",
+        "#20=" + complex_of([("NAMED_UNIT", "*"), ("PLANE_ANGLE_UNIT", ""), ("SI_UNIT", "$,.RADIAN.")]) + ";",
+        "#30=" + complex_of([("GEOMETRIC_REPRESENTATION_CONTEXT", "2"), ("GLOBAL_UNIT_ASSIGNED_CONTEXT", "(#10,#20)"),
+                             ("REPRESENTATION_CONTEXT", "'ID1','2D'")]) + ";",
+        "#40=DRAUGHTING_PRE_DEFINED_COLOUR('white');",
+        "#50=DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous');",
+        "#60=EXTERNAL_SOURCE(IDENTIFIER('scadec'));",
+        "#70=LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.130000),#10);",
+        "#120=EXTERNALLY_DEFINED_TEXT_FONT(IDENTIFIER(%s),#60);" % p21_text("ＭＳ ゴシック"),
+    ]
+    epilogue = [
+        "#75450=CARTESIAN_POINT(' ',(0.000000,0.000000));",
+        "#75460=AXIS2_PLACEMENT_2D(' ',#75450,$);",
+        "#75470=PLANAR_BOX(' ',841.000000,594.000000,#75460);",
+        "#75480=PRESENTATION_SIZE(#75490,#75470);",
+        "#75490=DRAWING_SHEET_REVISION('A1_horizontal',(#74430,#74420,#75430,#75420,#75470),#30,'sheet');",
+        "#75500=PRESENTATION_LAYER_ASSIGNMENT(%s,' ',(#74430,#74420,#75430,#75420));" % p21_text("寸法"),
+        "#75510=PRESENTATION_LAYER_USAGE(#75500,#75490);",
+    ]
+    p21 = ("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),\n\t'2;1');\n"
+           "FILE_NAME('D0LS002Z.P21',\n\t'2026-12-31T9:5:6',\n\t(''),\n\t('ORG'),\n\t'OUTPUT_API$$3.0',\n"
+           "\t'OTHER CAD',\n\t'');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+           + "\n".join(prologue + instances + copy + epilogue) + "\nENDSEC;\nEND-ISO-10303-21;\n")
+
+    n = iter(range(10, 100000, 10))
+    out = [HEADER.replace("D0PL001Z.SFC", "D0LS002Z.SFC").replace("OTHER_API", "OUTPUT_API")]
+    out.append(block(next(n), "pre_defined_colour_feature", t("white")))
+    out.append(block(next(n), "pre_defined_font_feature", t("continuous")))
+    out.append(block(next(n), "width_feature", q("0.130000")))
+    out.append(block(next(n), "text_font_feature", t("ＭＳ ゴシック")))
+    x1, x2 = 2256.644505, 2326.644505
+    scale = "0.26666666666666"
+    for dy, lines in ((0, True), (-400, False)):
+        y = 5655.768768 + dy
+        fields = ["1", "8", "1", "1"] + ["%.6f" % v for v in (x1, y, x2, y)]
+        for x in (x1, x2):
+            fields += ["1"] + ["%.6f" % v for v in (x, y - 280, x, y - 260, x, y + 20)] if lines else ["0"] + ["0.000000"] * 6
+        fields += ["9", "1", "%.6f" % x1, "%.6f" % y, scale, "9", "1", "%.6f" % x2, "%.6f" % y, scale]
+        text = ["1", "1", None, "%.6f" % ((x1 + x2) / 2), "%.6f" % (y + 20), "70.000000", "56.000000", "0.000000",
+                "0.00000000000000", "0.00000000000000", "8", "1"]
+        args = [q(v) for v in fields] + [t("70") if v is None else q(v) for v in text]
+        out.append(block(next(n), "linear_dim_feature", join(*args)))
+    out.append(block(next(n), "drawing_sheet_feature", join(t("sheet"), q(1), q(1), q(841), q(594))))
+    out.append(block(next(n), "layer_feature", join(t("寸法"), q(1))))
+    out.append(TRAILER)
+    return p21, "".join(out)
+
+
 def main():
     with open("other_writer.sfc", "wb") as f:
         f.write(other_writer().replace("\n", "\r\n").encode("cp932"))
@@ -652,6 +847,11 @@ def main():
     with open("library_form.p21", "wb") as f:
         f.write(p21.replace("\n", "\r\n").encode("ascii"))
     with open("library_form.sfc", "wb") as f:
+        f.write(sfc.replace("\n", "\r\n").encode("cp932"))
+    p21, sfc = measured_dims()
+    with open("measured_dims.p21", "wb") as f:
+        f.write(p21.replace("\n", "\r\n").encode("ascii"))
+    with open("measured_dims.sfc", "wb") as f:
         f.write(sfc.replace("\n", "\r\n").encode("cp932"))
 
 

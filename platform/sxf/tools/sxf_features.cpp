@@ -2,8 +2,9 @@
 // per feature type read, "<name> <count>", sorted by name, then "total <N>". A table entry,
 // assembly or feature that does not read is named on standard error with the engine's
 // message, which holds its place (instance number and line), and the rest is still read
-// and counted: status 1. A file that does not open prints nothing but the engine's message:
-// status 1 too. The mode is the one the file's first bytes name ("AP202_mode" after
+// and counted: status 1. A file cut short or broken part way is read up to the break, what
+// was read printed and the break named with its line: status 1 too. A file that does not
+// open at all prints nothing but the engine's message: status 1 as well. The mode is the one the file's first bytes name ("AP202_mode" after
 // "FILE_DESCRIPTION"), as the exchange library picks it.
 #include <cstdio>
 #include <fstream>
@@ -28,6 +29,8 @@ const text::ProgramText kProgram{
     "種類の名前順に出力し、最後に「total <合計>」を出力します。\n"
     "読めない表・アセンブリ・フィーチャは、ファイル内の位置 (インスタンス番号と行) とともに\n"
     "標準エラー出力に書き、残りを読み続けます。\n"
+    "途中で終わっているファイルや途中から壊れているファイルは、その前までを読んで出力し、\n"
+    "途切れた位置 (行) を標準エラー出力に書きます。\n"
     "\n"
     "終了コード:\n"
     "  0  ファイルを最後まで読めた\n"
@@ -82,13 +85,14 @@ int main(int argc, char** argv) {
     const char* file = argv[1];
     const std::string path = text::Utf8ToCp932(file);
     SxfEngine engine;
+    engine.SetReadBeforeBreak(true);
     char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
     if (engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, ModeOf(file), author, organization,
                               translator, version) < 0) {
         ReportMessages(engine, file, path);
         return text::kExitFaults;
     }
-    bool whole = ReadTables(engine);
+    bool whole = ReadTables(engine) && !engine.ReadOnlyBeforeBreak();
     std::map<std::string, long> counts;
     long total = 0;
     for (int kind : {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}) {
