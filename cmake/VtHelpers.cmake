@@ -89,6 +89,23 @@ function(vt_folder_tests)
         PROPERTIES ${properties})
 endfunction()
 
+# vt_virtual_display_test(name exe filter): the tests of the test executable exe that the
+# GoogleTest filter names, once more on a virtual X display of their own (Xvfb, which
+# stays up between them; VT_VIRTUAL_DISPLAY tells them they are there); none without
+# xvfb-run.
+function(vt_virtual_display_test name exe filter)
+    find_program(XVFB_RUN xvfb-run)
+    if(NOT XVFB_RUN)
+        return()
+    endif()
+    add_test(NAME ${name}
+             COMMAND "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT} VT_VIRTUAL_DISPLAY=1
+                     "${XVFB_RUN}" -a -s "-screen 0 1024x768x24 -noreset"
+                     /bin/sh "${PROJECT_SOURCE_DIR}/cmake/test_process.sh" "$<TARGET_FILE:${exe}>"
+                     "--gtest_filter=${filter}")
+    set_tests_properties(${name} PROPERTIES TIMEOUT 120)
+endfunction()
+
 # vt_test_module(name source TEST test DEFINE macro [LIBS lib...]): a library that the
 # test executable loads at run time, built before it; the test finds its file under the
 # macro.

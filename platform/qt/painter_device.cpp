@@ -16,6 +16,7 @@
 #include <cstring>
 #include <map>
 #include <memory>
+#include <optional>
 
 #include "platform/gdi/device.h"
 #include "platform/gdi/recording.h"
@@ -368,15 +369,23 @@ constexpr Paper kPapers[] = {
 };
 
 struct PrintJob {
-    const Paper* paper = &kPapers[1];
+    // The paper's portrait size in tenths of a millimetre, and its standard size when it
+    // is one of the printer's papers.
+    int paperWidth = kPapers[1].width, paperHeight = kPapers[1].height;
+    std::optional<QPageSize::PageSizeId> standard = kPapers[1].id;
     bool landscape = false;
     int dpi = 600;
     std::string path;  // UTF-8
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     bool inPage = false;
-    int Width() const { return static_cast<int>(std::lround((landscape ? paper->height : paper->width) * dpi / 254.0)); }
-    int Height() const { return static_cast<int>(std::lround((landscape ? paper->width : paper->height) * dpi / 254.0)); }
+    int Width() const { return static_cast<int>(std::lround((landscape ? paperHeight : paperWidth) * dpi / 254.0)); }
+    int Height() const { return static_cast<int>(std::lround((landscape ? paperWidth : paperHeight) * dpi / 254.0)); }
+    QPageSize PageSize() const {
+        if (standard) return QPageSize(*standard);
+        return QPageSize(QSizeF(paperWidth / 10.0, paperHeight / 10.0), QPageSize::Millimeter, QString(),
+                         QPageSize::ExactMatch);
+    }
 };
 
 std::map<HDC, std::unique_ptr<PrintJob>>& Jobs() {
@@ -461,7 +470,19 @@ HDC CreateDCA(const char*, const char*, const char*, const DEVMODEA* mode) {
     if (mode) {
         if (mode->dmFields & DM_PAPERSIZE)
             for (const auto& p : kPapers)
-                if (p.number == mode->dmPaperSize) job->paper = &p;
+                if (p.number == mode->dmPaperSize) {
+                    job->paperWidth = p.width;
+                    job->paperHeight = p.height;
+                    job->standard = p.id;
+                }
+        // A length and a width given override the paper size's, as a Windows printer
+        // driver takes them: the user-defined paper.
+        if ((mode->dmFields & DM_PAPERLENGTH) && (mode->dmFields & DM_PAPERWIDTH) && mode->dmPaperLength > 0 &&
+            mode->dmPaperWidth > 0) {
+            job->paperWidth = mode->dmPaperWidth;
+            job->paperHeight = mode->dmPaperLength;
+            job->standard.reset();
+        }
         if (mode->dmFields & DM_ORIENTATION) job->landscape = mode->dmOrientation == DMORIENT_LANDSCAPE;
         if ((mode->dmFields & DM_PRINTQUALITY) && mode->dmPrintQuality > 0)
             job->dpi = std::clamp<int>(mode->dmPrintQuality, 72, 1200);
@@ -482,7 +503,7 @@ int StartDocA(HDC hdc, const DOCINFOA* info) {
     job->path = platform::text::ToUtf8(info->lpszOutput);
     job->writer = std::make_unique<QPdfWriter>(QString::fromStdString(job->path));
     job->writer->setResolution(job->dpi);
-    job->writer->setPageSize(QPageSize(job->paper->id));
+    job->writer->setPageSize(job->PageSize());
     job->writer->setPageOrientation(job->landscape ? QPageLayout::Landscape : QPageLayout::Portrait);
     job->writer->setPageMargins(QMarginsF(0, 0, 0, 0));
     if (info->lpszDocName) job->writer->setTitle(QString::fromStdU16String(platform::text::ToUtf16(info->lpszDocName)));

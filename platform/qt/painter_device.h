@@ -40,7 +40,8 @@ private:
 }  // namespace platform::qt
 
 // Printing to a file: a printer DC whose document is a PDF (StartDoc with an output
-// path), pages from StartPage and EndPage, the papers of the DEVMODE.
+// path), pages from StartPage and EndPage, the paper of the DEVMODE (one of the printer's
+// papers or a user-defined one).
 constexpr int CCHDEVICENAME = 32, CCHFORMNAME = 32;
 struct DEVMODEA {
     char dmDeviceName[CCHDEVICENAME];
@@ -54,6 +55,9 @@ struct DEVMODEA {
 enum : DWORD { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8, DM_PRINTQUALITY = 0x400 };
 enum : short { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
 enum : short { DMPAPER_LETTER = 1, DMPAPER_A3 = 8, DMPAPER_A4 = 9, DMPAPER_A5 = 11, DMPAPER_B4 = 12, DMPAPER_B5 = 13 };
+// A paper of its own size: dmPaperWidth by dmPaperLength, tenths of a millimetre, which
+// override the paper size's whenever DM_PAPERWIDTH and DM_PAPERLENGTH are both set.
+enum : short { DMPAPER_USER = 256 };
 enum : WORD { DC_PAPERS = 2, DC_PAPERSIZE = 3, DC_PAPERNAMES = 16 };
 struct DOCINFOA {
     int cbSize;

@@ -42,13 +42,25 @@ long NextUtf8(std::string_view s, std::size_t* i) {
     return value;
 }
 
-// The double-byte code pages of Chinese and Korean Windows, through iconv's tables.
+constexpr int kJohab = 1361;
+constexpr char16_t kWonSign = 0x20A9;  // iconv's reading of Johab's 0x5C
+
+// The double-byte code pages of Chinese and Korean Windows and the single-byte ANSI code
+// pages, through iconv's tables.
 const char* IconvName(int codePage) {
     switch (codePage) {
         case 936: return "CP936";
         case 949: return "CP949";
         case 950: return "CP950";
-        case 1361: return "JOHAB";
+        case kJohab: return "JOHAB";
+        case 874: return "CP874";
+        case 1250: return "CP1250";
+        case 1251: return "CP1251";
+        case 1253: return "CP1253";
+        case 1254: return "CP1254";
+        case 1255: return "CP1255";
+        case 1256: return "CP1256";
+        case 1257: return "CP1257";
         default: return nullptr;
     }
 }
@@ -115,10 +127,111 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
             }
             return true;
         }
-        default:
-            if (const char* name = IconvName(codePage)) return DecodeWithIconv(name, bytes, strict, out);
-            return false;
+        default: {
+            const char* name = IconvName(codePage);
+            if (!name || !DecodeWithIconv(name, bytes, strict, out)) return false;
+            if (codePage == kJohab)
+                for (char16_t& c : *out)
+                    if (c == kWonSign) c = u'\\';
+            return true;
+        }
     }
+}
+
+CodePageEncoder::CodePageEncoder(int codePage) : codePage_(codePage) {
+    if (codePage == 932 || codePage == 1252 || codePage == 65001) {
+        known_ = true;
+        return;
+    }
+    const char* name = IconvName(codePage);
+    if (!name) return;
+    iconv_t to = iconv_open(name, "UTF-16LE");
+    iconv_t back = iconv_open("UTF-16LE", name);
+    const iconv_t none = reinterpret_cast<iconv_t>(-1);
+    if (to == none || back == none) {
+        if (to != none) iconv_close(to);
+        if (back != none) iconv_close(back);
+        return;
+    }
+    to_ = to;
+    back_ = back;
+    known_ = true;
+}
+
+CodePageEncoder::~CodePageEncoder() {
+    if (to_) iconv_close(static_cast<iconv_t>(to_));
+    if (back_) iconv_close(static_cast<iconv_t>(back_));
+}
+
+namespace {
+
+// One conversion of a whole input through cd into out; false when iconv refuses any of it.
+bool Convert(void* cd, std::string_view in, std::string* out) {
+    auto* handle = static_cast<iconv_t>(cd);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char buffer[16];
+    char* from = const_cast<char*>(in.data());
+    std::size_t fromLeft = in.size();
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    if (iconv(handle, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0 ||
+        iconv(handle, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
+        return false;
+    out->assign(buffer, static_cast<std::size_t>(to - buffer));
+    return true;
+}
+
+}  // namespace
+
+bool CodePageEncoder::Encode(char16_t c, std::string* bytes) {
+    bytes->clear();
+    if (!known_ || (c >= 0xD800 && c <= 0xDFFF)) return false;
+    switch (codePage_) {
+        case 932: {
+            const EncodeResult r = FromUtf16(std::u16string_view(&c, 1), EncodeMode::Strict);
+            if (r.usedDefault || r.text.empty() || ToUtf16(r.text) != std::u16string_view(&c, 1)) return false;
+            *bytes = r.text;
+            return true;
+        }
+        case 1252: {
+            if (c < 0x80 || (c >= 0xA0 && c <= 0xFF)) {
+                bytes->push_back(static_cast<char>(c));
+                return true;
+            }
+            for (int i = 0; i < 32; ++i)
+                if (kCp1252High[i] == c) {
+                    bytes->push_back(static_cast<char>(0x80 + i));
+                    return true;
+                }
+            return false;
+        }
+        case 65001:
+            if (c < 0x80) {
+                bytes->push_back(static_cast<char>(c));
+            } else if (c < 0x800) {
+                bytes->push_back(static_cast<char>(0xC0 | c >> 6));
+                bytes->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            } else {
+                bytes->push_back(static_cast<char>(0xE0 | c >> 12));
+                bytes->push_back(static_cast<char>(0x80 | (c >> 6 & 0x3F)));
+                bytes->push_back(static_cast<char>(0x80 | (c & 0x3F)));
+            }
+            return true;
+        default: break;
+    }
+    if (codePage_ == kJohab && c < 0x80) {
+        bytes->push_back(static_cast<char>(c));
+        return true;
+    }
+    // Johab's 0x5C is the backslash here, never the won sign iconv writes it for.
+    if (codePage_ == kJohab && c == kWonSign) return false;
+    const char unit[2] = {static_cast<char>(c & 0xFF), static_cast<char>(c >> 8)};
+    std::string encoded, decoded;
+    if (!Convert(to_, std::string_view(unit, 2), &encoded) || encoded.empty() ||
+        !Convert(back_, encoded, &decoded) || decoded != std::string_view(unit, 2))
+        return false;
+    *bytes = std::move(encoded);
+    return true;
 }
 
 }  // namespace platform::text

@@ -1,7 +1,9 @@
 // Other code pages than CP932, as Windows' MultiByteToWideChar converts them: code page
 // 1252 (Windows keeps its five unassigned bytes 0x81, 0x8D, 0x8F, 0x90 and 0x9D as the
-// C1 controls of the same value, where iconv refuses them), UTF-8 and 932, and the
-// Chinese and Korean double-byte code pages 936, 949, 950 and 1361.
+// C1 controls of the same value, where iconv refuses them), UTF-8 and 932, the Chinese
+// and Korean double-byte code pages 936, 949, 950 and 1361 (whose bytes below 0x80 are
+// ASCII, as in every Windows code page, where iconv reads 0x5C as the won sign), and the
+// single-byte ANSI code pages 874, 1250, 1251 and 1253 to 1257.
 #pragma once
 
 #include <cstddef>
@@ -16,6 +18,29 @@ namespace platform::text {
 // not listed or, when strict, for bytes the code page does not define (ill-formed UTF-8,
 // CP932 cells without a character). Without strict such bytes give U+FFFD.
 bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out);
+
+// Characters into the bytes of one of the code pages above, one at a time and only
+// exactly: a character the code page lacks, or whose bytes read back as another one, has
+// no form (where WideCharToMultiByte would put a best-fit or default character).
+class CodePageEncoder {
+public:
+    explicit CodePageEncoder(int codePage);
+    ~CodePageEncoder();
+    CodePageEncoder(const CodePageEncoder&) = delete;
+    CodePageEncoder& operator=(const CodePageEncoder&) = delete;
+
+    // False for a code page not listed: it encodes nothing.
+    bool Known() const { return known_; }
+    // The bytes of c into *bytes; false, with *bytes empty, when c has no exact form (a
+    // lone surrogate half among them).
+    bool Encode(char16_t c, std::string* bytes);
+
+private:
+    int codePage_;
+    bool known_ = false;
+    void* to_ = nullptr;    // iconv from UTF-16LE, for the iconv code pages
+    void* back_ = nullptr;  // iconv to UTF-16LE: the bytes must read back as c
+};
 
 }  // namespace platform::text
 

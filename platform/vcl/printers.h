@@ -19,8 +19,6 @@ public:
     using Exception::Exception;
 };
 
-enum : short { DMPAPER_USER = 256 };
-
 class TPrinter {
 public:
     TPrinter();

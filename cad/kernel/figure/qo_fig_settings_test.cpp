@@ -269,7 +269,7 @@ TEST_F(Settings, LocaleChangeConvertsNames) {
     fig.figInt.RefFigCtrl()->LCID = 1033;
     const char escaped[] = "\\U+56F3\\U+9762";
     f.SetFigInfoString("Name", escaped);
-    f.SetFigInfoString("Note[5]", "\xE9t\xE9");  // no 1252 text of ours converts it: kept
+    f.SetFigInfoString("Note[5]", "\xE9t\xE9");  // é in 1252, which 932 lacks
     CQoLayer layer;
     layer.SetName(escaped);
     ASSERT_GE(fig.layerCtrl.Add(layer, 2), 0);
@@ -282,11 +282,12 @@ TEST_F(Settings, LocaleChangeConvertsNames) {
     EXPECT_STREQ(f.GetFigInfoString("Name"), "図面");
     EXPECT_STREQ(fig.layerCtrl.GetLayer(2)->GetName(), "図面");
     EXPECT_STREQ(dash->GetName(), "図面");
-    EXPECT_STREQ(f.GetFigInfoString("Note[5]"), "\xE9t\xE9");
+    EXPECT_STREQ(f.GetFigInfoString("Note[5]"), "\\U+00E9t\\U+00E9");
     EXPECT_STREQ(f.GetTemplateName(), escaped);  // the template name keeps its bytes
     // Back to 1033: the names are held as escapes again.
     f.SetLCID(1033, 1);
     EXPECT_STREQ(fig.layerCtrl.GetLayer(2)->GetName(), escaped);
+    EXPECT_STREQ(f.GetFigInfoString("Note[5]"), "\xE9t\xE9");
 }
 
 TEST_F(Settings, TextConversionsByCodePage) {

@@ -6,11 +6,10 @@
 #include <string_view>
 
 #include "cad/kernel/util/locale_helper.h"
-#include "platform/text/text.h"
+#include "platform/text/codepage.h"
 
 namespace {
 
-constexpr int kCp932 = 932;
 constexpr int kCpVietnamese = 1258;
 constexpr int kCpDefault = -3;
 constexpr std::size_t kEscapeLength = 7;  // \U+XXXX
@@ -61,7 +60,12 @@ void WriteEscape(char16_t c, char* piece) {
 // emit(bytes, length), which returns false to end the text.
 template <class Emit>
 void EncodeFigText(const char16_t* text, std::size_t n, int codePage, Emit emit) {
+    // Code page 1258 takes ASCII only; so does a code page without a table here.
+    std::optional<platform::text::CodePageEncoder> encoder;
+    if (codePage != kCpVietnamese) encoder.emplace(codePage);
+    if (encoder && !encoder->Known()) encoder.reset();
     char piece[kEscapeLength];
+    std::string bytes;
     for (std::size_t i = 0; i < n && text[i] != 0; ++i) {
         const char16_t c = text[i];
         std::size_t length = 0;
@@ -73,13 +77,9 @@ void EncodeFigText(const char16_t* text, std::size_t n, int codePage, Emit emit)
             // ASCII is the same in every code page handled here.
             piece[0] = static_cast<char>(c);
             length = 1;
-        } else if (codePage == kCp932) {
-            const auto r = platform::text::FromUtf16(std::u16string_view(&c, 1),
-                                                     platform::text::EncodeMode::Strict);
-            if (!r.usedDefault && !r.text.empty() && r.text.size() <= 2) {
-                std::memcpy(piece, r.text.data(), r.text.size());
-                length = r.text.size();
-            }
+        } else if (encoder && encoder->Encode(c, &bytes) && bytes.size() <= sizeof piece) {
+            std::memcpy(piece, bytes.data(), bytes.size());
+            length = bytes.size();
         }
         if (length == 0) {
             WriteEscape(c, piece);
@@ -92,8 +92,9 @@ void EncodeFigText(const char16_t* text, std::size_t n, int codePage, Emit emit)
 // The wide text of n bytes in the code page, or nothing when it cannot be converted.
 std::optional<std::u16string> DecodeCodePage(const char* text, std::size_t n, int codePage) {
     const std::string_view bytes(text, n);
-    if (codePage == kCp932) return platform::text::ToUtf16(bytes);
-    std::u16string wide(n, u'\0');
+    std::u16string wide;
+    if (codePage != kCpVietnamese && platform::text::DecodeCodePage(codePage, bytes, false, &wide)) return wide;
+    wide.assign(n, u'\0');
     for (std::size_t i = 0; i < n; ++i) {
         const auto b = static_cast<unsigned char>(bytes[i]);
         if (b >= 0x80 && codePage != kCpVietnamese) return std::nullopt;

@@ -7,11 +7,12 @@
 // unchanged after decoding; any other backslash is an ordinary character.
 //
 // Code pages: 0 or less is the ANSI code page of the thread's locale (CQoLocaleHelper: 932
-// for Japanese, 0 for a locale without one). Code page 932 converts through the CP932
-// table. Code page 1258 is a single-byte page without conversion: ASCII is written as it
-// is and everything else escaped; bytes from 0x80 read as U+0080-U+00FF. Any other code
-// page (0 among them) is limited to ASCII: other characters are escaped, and a text with
-// bytes from 0x80 cannot be read.
+// for Japanese, 0 for a locale without one). The code pages of platform/text/codepage.h
+// (932, 936, 949, 950, 1361, UTF-8 and the single-byte ANSI pages 874 and 1250-1257)
+// convert through their tables. Code page 1258 is a single-byte page without conversion:
+// ASCII is written as it is and everything else escaped; bytes from 0x80 read as
+// U+0080-U+00FF. Any other code page (0 among them) is limited to ASCII: other characters
+// are escaped, and a text with bytes from 0x80 cannot be read.
 #pragma once
 
 #include <string>

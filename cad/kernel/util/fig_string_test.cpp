@@ -36,10 +36,43 @@ TEST(FigString, EncodesWhatTheCodePageCannotHoldAsEscapes) {
         {u"Aé~", 1258, "A\\U+00E9~"},
         {u"Aあ", 1252, "A\\U+3042"},
         {u"a\\b\\U+", 932, "a\\b\\U+"},  // ordinary backslashes stay
+        {u"Aé", 28591, "A\\U+00E9"},           // a code page without a table here
     };
     for (const Case& c : cases) {
         EXPECT_EQ(Encode(c.wide, c.codePage), c.stored) << c.stored;
         EXPECT_EQ(Decode(c.stored, c.codePage), c.wide) << c.stored;
+    }
+}
+
+TEST(FigString, OtherCodePagesHoldWhatTheirTablesHave) {
+    // Per code page: the first and the last character of its upper range, and one it lacks.
+    struct Case {
+        int codePage;
+        std::u16string wide;
+        std::string stored;
+    };
+    const Case cases[] = {
+        {1250, u"\u20AC\u02D9\u00E9あ", "\x80\xFF\xE9\\U+3042"},
+        {1251, u"\u0402\u044F\u00E9", "\x80\xFF\\U+00E9"},
+        {1252, u"\u20AC\u00FF\u00E9\u0100", "\x80\xFF\xE9\\U+0100"},
+        {1252, u"\u0081\u009D", "\x81\x9D"},  // Windows keeps the unassigned bytes as C1 controls
+        {1253, u"\u20AC\u03CE\u00E9", "\x80\xFE\\U+00E9"},
+        {874, u"\u0E01\u0E5B\u00E9", "\xA1\xFB\\U+00E9"},
+        {936, u"\u20AC\u4E02\uFA29\uAC00", "\x80\x81\x40\xFE\x4F\\U+AC00"},
+        {949, u"\uAC02\u8A70\u4E02", "\x81\x41\xFD\xFE\\U+4E02"},
+        {950, u"\u3000\u9F98\uAC00", "\xA1\x40\xF9\xD5\\U+AC00"},
+        // A trail byte 0x5C followed by U+ is a character, not an escape.
+        {950, u"\u529FU+0041", "\xA5\x5CU+0041"},
+        {1361, u"\uAC00\uD7A3\u8A70\u4E02", "\x88\x61\xD3\xBD\xF9\xFE\\U+4E02"},
+        // 0x5C is the backslash, so escapes read back; the won sign has no byte of its own.
+        {1361, u"\u00E9\u20A9\\", "\\U+00E9\\U+20A9\\"},
+        {65001, std::u16string(u"\u00E9\u3042") + char16_t{0xD83D}, "\xC3\xA9\xE3\x81\x82\\U+D83D"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(Encode(c.wide, c.codePage), c.stored) << c.codePage;
+        EXPECT_EQ(Decode(c.stored, c.codePage), c.wide) << c.codePage;
+        EXPECT_EQ(qoToMBCSString(c.wide.c_str(), c.codePage, 0).str(), c.stored) << c.codePage;
+        EXPECT_EQ(qoToWideString(c.stored.c_str(), c.codePage, 0), c.wide) << c.codePage;
     }
 }
 
@@ -133,9 +166,10 @@ TEST(FigString, ReadingIntoTheCallersBuffer) {
     EXPECT_EQ(std::u16string(buf.data()), u"ABC");
     EXPECT_EQ(qoGetFigStringW(buf.data(), "x\\U+3042", 11, -1, 932, 0), 8);
     EXPECT_EQ(std::u16string(buf.data()), u"xあ");
-    // Code page 1258 reads high bytes as U+0080-U+00FF; other pages cannot read them.
+    // Code page 1258 reads high bytes as U+0080-U+00FF; a page without a table cannot
+    // read them.
     EXPECT_EQ(Decode("\xE9\x80", 1258), u"\u00E9\u0080");
-    EXPECT_EQ(Decode("A\xE9", 1252), u"");
+    EXPECT_EQ(Decode("A\xE9", 28591), u"");
 }
 
 TEST(FigString, StringObjects) {

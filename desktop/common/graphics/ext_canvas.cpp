@@ -358,9 +358,12 @@ bool SetPrinterPaper(int code) {
         case 13: system = DMPAPER_B5; break;
         default: break;
     }
+    // A user-defined paper's length and width marks go when a paper of the printer is
+    // chosen: the driver would take them over the paper size.
+    constexpr DWORD kUserSize = DM_PAPERLENGTH | DM_PAPERWIDTH;
     if (system) {
         mode.dmPaperSize = system;
-        mode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+        mode.dmFields = (mode.dmFields | DM_ORIENTATION | DM_PAPERSIZE) & ~kUserSize;
     } else {
         const TPaperSize s = PaperSizeOf(code);
         const TPaperList& papers = GetPaperList();
@@ -369,12 +372,12 @@ bool SetPrinterPaper(int code) {
             std::memset(mode.dmFormName, 0, sizeof mode.dmFormName);
             std::strncpy(mode.dmFormName, papers[choice].Name.c_str(), CCHFORMNAME - 1);
             mode.dmPaperSize = static_cast<short>(papers[choice].PaperId);
-            mode.dmFields |= DM_ORIENTATION | DM_PAPERSIZE;
+            mode.dmFields = (mode.dmFields | DM_ORIENTATION | DM_PAPERSIZE) & ~kUserSize;
         } else {
             mode.dmPaperSize = DMPAPER_USER;
             mode.dmPaperWidth = static_cast<short>(s.Width);
             mode.dmPaperLength = static_cast<short>(s.Height);
-            mode.dmFields = (mode.dmFields | DM_PAPERSIZE | DM_PAPERLENGTH | DM_PAPERWIDTH) & ~DWORD{DM_ORIENTATION};
+            mode.dmFields = (mode.dmFields | DM_PAPERSIZE | kUserSize) & ~DWORD{DM_ORIENTATION};
         }
     }
     return printer.ResetDC();

@@ -93,6 +93,48 @@ TEST(PrintJob, ListPageOnA4LandscapeToPdf) {
     std::filesystem::remove_all(dir);
 }
 
+// The page size of a one-page job on the paper of the code, as pdfinfo reads the file.
+std::string PrintedPageSize(int code) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "ext_canvas_paper";
+    std::filesystem::create_directories(dir);
+    const std::string pdf = (dir / "page.pdf").string();
+    Printer().OutputFile = pdf;
+    {
+        TExtCanvas canvas;
+        canvas.BeginPrint(code);
+        canvas.SetUnits(1);
+        canvas.ResetAttributes();
+        canvas.SetPen(0, 1, R2_COPYPEN, 0xFFFFFFFF);
+        canvas.Line(5, 5, 100, 100);
+        canvas.EndPrint();
+    }
+    const std::string info = (dir / "info.txt").string();
+    std::string size;
+    if (std::system(("pdfinfo '" + pdf + "' > '" + info + "'").c_str()) == 0) {
+        std::ifstream in(info);
+        for (std::string line; std::getline(in, line);)
+            if (line.rfind("Page size:", 0) == 0) size = line.substr(line.find_first_not_of(' ', 10));
+    }
+    std::filesystem::remove_all(dir);
+    return size;
+}
+
+TEST(PrintJob, PageHasThePaperOfTheDeviceMode) {
+    struct Case {
+        int code;
+        const char* size;
+    };
+    // In order: a standard paper after a user-defined one is the standard paper again.
+    const Case cases[] = {
+        {0x02, "1191 x 1684 pts (A2)"},              // no printer paper fits: user-defined
+        {(300 << 8) | (200 << 20), "850 x 567 pts"},  // a custom size of its own
+        {0x42, "1684 x 1191 pts (A2)"},              // landscape A2: a wide user-defined paper
+        {0x44, "842 x 595 pts (A4)"},
+        {(210 << 8) | (297 << 20) | 0x03, "595 x 842 pts (A4)"},  // the printer's paper nearest
+    };
+    for (const Case& c : cases) EXPECT_EQ(PrintedPageSize(c.code), c.size) << std::hex << c.code;
+}
+
 TEST(PrintJob, DocToFileRefusesASecondJob) {
     const std::string pdf = (std::filesystem::temp_directory_path() / "ext_canvas_twice.pdf").string();
     Printer().BeginDocToFile(pdf);

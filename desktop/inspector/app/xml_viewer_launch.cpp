@@ -151,7 +151,8 @@ std::string TPhotoViewerLauncher::TargetName(const std::string& Folder) const {
 
 bool TPhotoViewerLauncher::ViewerFree(const std::string& Folder) {
     platform::ui::ScopedWaitCursor cursor;
-    if (!Viewer.IsRunning()) return true;
+    ViewerWindow = process::FindTopLevelWindow({kViewerTitle, kViewerFallbackTitle});
+    if (ViewerWindow == 0 && !Viewer.IsRunning()) return true;
     if (LastFolder != Folder)
         Inform("'" + TargetName(LastFolder) + "'で " + kViewerTitle + " が起動中です。" + "\n\r\n\r" + "'" +
                TargetName(Folder) + "'を閲覧したい場合は、" + "\n\r" + kViewerTitle +
@@ -197,8 +198,10 @@ void TPhotoViewerLauncher::StartViewer(const std::string& Folder) {
 }
 
 void TPhotoViewerLauncher::BringViewerToFront() {
-    // Another program's window cannot be raised from here; a running viewer keeps its
-    // place, which is what the user sees when the window manager refuses focus stealing.
+    if (process::IsTopLevelWindowShown(ViewerWindow))
+        process::ActivateTopLevelWindow(ViewerWindow);
+    else
+        process::RestoreTopLevelWindow(process::OwnerOfWindow(ViewerWindow));
 }
 
 void TPhotoViewerLauncher::CloseViewer() {

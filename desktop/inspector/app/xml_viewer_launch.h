@@ -4,13 +4,14 @@
 // photo folder or the digest photo folder, refuses a second viewer for another folder
 // and asks the viewer it started to close.
 //
-// A viewer is recognised by the process this launcher started, not by window titles:
-// the program's windows belong to another process and the window system offers no
-// enumeration of them.
+// A viewer is recognised by its top-level window on the display, whose title begins with
+// one of the viewer's two titles, whoever started it; without a display, by the process
+// this launcher started.
 #pragma once
 
 #include <string>
 
+#include "platform/win/process/other_windows.h"
 #include "platform/win/process/process.h"
 
 class TAnyFolder;
@@ -24,6 +25,7 @@ inline constexpr char kViewerFallbackProgram[] = "KomorebiXMLViewer";
 inline constexpr char kViewerRegistryKey[] = "FendelXMLViewer";
 inline constexpr char kViewerStartSection[] = "XMLViewer";
 inline constexpr char kViewerTitle[] = "フェンデル XML ビューア";
+inline constexpr char kViewerFallbackTitle[] = "コモレビ XML ビューア";
 
 struct TPhotoViewerCommands {
     bool ButtonVisible = false;  // 写真閲覧 (and its menu item)
@@ -50,12 +52,15 @@ public:
     // "工事写真(ダイジェスト版)(ORG700)" for a folder, the photo folder's title and name
     // for "" (the photo folder).
     std::string TargetName(const std::string& Folder) const;
-    // True when no viewer started here still runs; else tells which folder it shows
-    // when that is another one.
+    // True when no viewer runs (no viewer window, and none started here still runs);
+    // else tells which folder it shows when that is another one. Remembers the viewer
+    // window it found.
     bool ViewerFree(const std::string& Folder);
     // False with the message when PHOTO.XML is missing.
     bool CheckPhotoXml(const std::string& Folder) const;
     void StartViewer(const std::string& Folder);
+    // The viewer window found last becomes the active window when it is shown; else its
+    // owner is restored. Nothing happens without one, or where the display refuses.
     void BringViewerToFront();
     void CloseViewer();
     // The command: the digest folder for the digest item, else the photo folder.
@@ -63,4 +68,5 @@ public:
 
     platform::win::process::Process Viewer;
     std::string LastFolder;
+    platform::win::process::OtherWindow ViewerWindow = 0;
 };

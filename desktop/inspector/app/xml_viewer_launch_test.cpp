@@ -8,6 +8,7 @@
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/win/process/x_display_testing.h"
 #include "platform/win/resources/elf_image_testing.h"
 
 namespace fs = std::filesystem;
@@ -50,6 +51,14 @@ protected:
     void InstallStandin(const std::string& Folder) {
         fs::create_directories(Folder);
         fs::copy_file(VT_VIEWER_STANDIN, Folder + kViewerProgram, fs::copy_options::overwrite_existing);
+    }
+    // The stand-in beside the deliverable, started by the command for the photo folder.
+    void StartStandinOnThePhotoFolder() {
+        InstallStandin(delivery);
+        fs::create_directories(delivery + "PHOTO");
+        std::ofstream(delivery + "PHOTO/PHOTO.XML") << "<photodata/>";
+        GetInspectData().PhotoMediaNumbers.Add(1);
+        launcher.Click(false);
     }
     static std::string ReadStarted(const std::string& Folder) {
         for (int i = 0; i < 100 && !fs::exists(Folder + "started.txt"); ++i)
@@ -137,11 +146,7 @@ TEST_F(ViewerTest, CommandsStayDisabledWithoutAViewer) {
 }
 
 TEST_F(ViewerTest, StartsOnceTellsAboutAnotherFolderAndClosesOnRequest) {
-    InstallStandin(delivery);
-    fs::create_directories(delivery + "PHOTO");
-    std::ofstream(delivery + "PHOTO/PHOTO.XML") << "<photodata/>";
-    GetInspectData().PhotoMediaNumbers.Add(1);
-    launcher.Click(false);
+    StartStandinOnThePhotoFolder();
     ASSERT_TRUE(launcher.Viewer.IsRunning());
     EXPECT_EQ(ReadStarted(delivery), delivery + "Photo/\n");
     TExtRegistry registry(nullptr);
@@ -156,7 +161,42 @@ TEST_F(ViewerTest, StartsOnceTellsAboutAnotherFolderAndClosesOnRequest) {
               messages[0].find("\n\r\n\r") + 4);
     launcher.CloseViewer();
     EXPECT_EQ(launcher.Viewer.Wait(5000), platform::win::process::Process::WaitResult::Exited);
-    EXPECT_TRUE(launcher.ViewerFree(""));
+    // On a display its window goes as soon as the display has seen the program end.
+    EXPECT_TRUE(platform::win::process::testing::Eventually([&] { return launcher.ViewerFree(""); }));
+}
+
+// On a display: the running viewer is found by its window, whoever started it, and the
+// command brings it to the front, hidden or behind another window.
+TEST_F(ViewerTest, ARunningViewerComesToTheFront) {
+    namespace x = platform::win::process::testing;
+    if (!x::OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display of its ctest entry";
+    x::XServer server;
+    ASSERT_TRUE(server.Ok());
+    StartStandinOnThePhotoFolder();
+    ASSERT_TRUE(launcher.Viewer.IsRunning());
+    ReadStarted(delivery);
+    ASSERT_TRUE(x::Eventually([&] { return fs::exists(delivery + "window.txt"); }));
+    const auto window = static_cast<xcb_window_t>(std::stoul(ReadFile(delivery + "window.txt")));
+
+    // Behind a window of another program: raised and focused, and nothing else started.
+    const xcb_window_t cover = server.ShowOwnWindow();
+    ASSERT_EQ(server.Topmost(), cover);
+    launcher.Click(false);
+    EXPECT_EQ(launcher.ViewerWindow, window);
+    EXPECT_EQ(server.Topmost(), window);
+    EXPECT_EQ(server.Focus(), window);
+    EXPECT_TRUE(messages.empty());
+
+    // Hidden by its program, and found by a main window that did not start it: shown again.
+    server.Withdraw(window);
+    ASSERT_FALSE(server.Viewable(window));
+    TPhotoViewerLauncher other;
+    other.Click(false);
+    EXPECT_EQ(other.ViewerWindow, window);
+    EXPECT_FALSE(other.Viewer.IsRunning());
+    EXPECT_TRUE(server.Viewable(window));
+    EXPECT_EQ(server.Topmost(), window);
+    EXPECT_TRUE(messages.empty());
 }
 
 TEST_F(ViewerTest, AFailedStartIsReported) {

@@ -1,11 +1,21 @@
 // For tests only: the photo XML viewer as an outside program. It writes its arguments,
-// one per line, to "started.txt" beside itself and runs until it is asked to end.
+// one per line, to "started.txt" beside itself and runs until it is asked to end. Where
+// an X display is at hand it shows a window titled as the viewer's main window and
+// writes that window's id to "window.txt" beside itself.
 #include <unistd.h>
 
 #include <climits>
 #include <csignal>
+#include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <string>
+#include <string_view>
+
+#include "platform/win/process/x_display_testing.h"
+
+// The viewer's title in UTF-8, whatever the narrow literals are compiled to.
+const char8_t kTitle[] = u8"フェンデル XML ビューア";
 
 int main(int argc, char** argv) {
     char self[PATH_MAX] = {};
@@ -15,6 +25,19 @@ int main(int argc, char** argv) {
     {
         std::ofstream out(folder + "started.txt");
         for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+    }
+    const char* display = std::getenv("DISPLAY");
+    if (display != nullptr && *display != '\0') {
+        xcb_connection_t* c = xcb_connect(nullptr, nullptr);
+        if (!xcb_connection_has_error(c)) {
+            const std::string_view title(reinterpret_cast<const char*>(kTitle), sizeof kTitle - 1);
+            // Under its name only once written whole.
+            std::ofstream(folder + "window.tmp")
+                << platform::win::process::testing::CreateTitledWindow(c, title, true) << "\n";
+            std::rename((folder + "window.tmp").c_str(), (folder + "window.txt").c_str());
+            while (xcb_generic_event_t* event = xcb_wait_for_event(c)) std::free(event);
+        }
+        xcb_disconnect(c);
     }
     for (;;) pause();
 }

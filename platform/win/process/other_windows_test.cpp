@@ -1,0 +1,160 @@
+// Windows of other processes on a virtual X display, with and without a window manager.
+// They run where the test run made a display of its own for them (VT_VIRTUAL_DISPLAY, set
+// by the ctest entry that starts Xvfb), never on the user's desktop.
+#include "platform/win/process/other_windows.h"
+
+#include <gtest/gtest.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/text/text.h"
+#include "platform/win/process/x_display_testing.h"
+
+extern char** environ;
+
+namespace platform::win::process {
+namespace {
+
+// Titles are CP932 here, as the literals are; the helper takes them in UTF-8.
+const std::string kViewer = "フェンデル XML ビューア";
+const std::string kOtherViewer = "コモレビ XML ビューア";
+
+// A process of its own; ended with its object.
+class Child {
+public:
+    Child(const std::vector<std::string>& args, bool readsWindow) {
+        int out[2] = {-1, -1};
+        if (readsWindow && pipe(out) != 0) return;
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        if (readsWindow) {
+            posix_spawn_file_actions_adddup2(&actions, out[1], STDOUT_FILENO);
+            posix_spawn_file_actions_addclose(&actions, out[0]);
+        }
+        std::vector<char*> argv;
+        for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        if (posix_spawn(&pid_, argv[0], &actions, nullptr, argv.data(), environ) != 0) pid_ = -1;
+        posix_spawn_file_actions_destroy(&actions);
+        if (!readsWindow) return;
+        close(out[1]);
+        // The helper prints its window once the server has it.
+        pollfd p{out[0], POLLIN, 0};
+        std::string line;
+        char c;
+        while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(out[0], &c, 1) == 1 && c != '\n') line += c;
+        close(out[0]);
+        window_ = static_cast<OtherWindow>(std::strtoul(line.c_str(), nullptr, 10));
+    }
+    ~Child() { End(); }
+    Child(const Child&) = delete;
+    Child& operator=(const Child&) = delete;
+
+    OtherWindow Window() const { return window_; }
+    void End() {
+        if (pid_ <= 0) return;
+        kill(pid_, SIGTERM);
+        waitpid(pid_, nullptr, 0);
+        pid_ = -1;
+    }
+
+private:
+    pid_t pid_ = -1;
+    OtherWindow window_ = 0;
+};
+
+std::unique_ptr<Child> Window(const std::string& title, bool shown, OtherWindow owner = 0) {
+    std::vector<std::string> args = {VT_X_WINDOW, text::ToUtf8(title), shown ? "shown" : "withdrawn"};
+    if (owner != 0) args.push_back(std::to_string(owner));
+    return std::make_unique<Child>(args, true);
+}
+
+class OtherWindows : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!testing::OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display of its ctest entry";
+        ASSERT_TRUE(server.Ok());
+    }
+    testing::XServer server;
+};
+
+TEST_F(OtherWindows, WithoutAWindowManagerAreMappedRaisedAndFocused) {
+    auto viewer = Window("フェンデル XML ビューア - 工事写真", false);
+    auto other = Window("メモ帳", true);
+    auto dialog = Window("コモレビ XML ビューア", false, other->Window());
+    ASSERT_NE(viewer->Window(), 0u);
+    ASSERT_NE(other->Window(), 0u);
+
+    // The topmost match of either title; a prefix must start the title.
+    EXPECT_EQ(FindTopLevelWindow({kViewer}), viewer->Window());
+    EXPECT_EQ(FindTopLevelWindow({kViewer, kOtherViewer}), dialog->Window());
+    EXPECT_EQ(FindTopLevelWindow({std::string("XML ビューア")}), 0u);
+    EXPECT_EQ(OwnerOfWindow(dialog->Window()), other->Window());
+    EXPECT_EQ(OwnerOfWindow(viewer->Window()), viewer->Window());
+
+    EXPECT_FALSE(IsTopLevelWindowShown(viewer->Window()));
+    EXPECT_TRUE(IsTopLevelWindowShown(other->Window()));
+    ASSERT_TRUE(RestoreTopLevelWindow(viewer->Window()));
+    EXPECT_TRUE(IsTopLevelWindowShown(viewer->Window()));
+    EXPECT_EQ(server.Topmost(), viewer->Window());
+
+    ASSERT_TRUE(ActivateTopLevelWindow(other->Window()));
+    EXPECT_EQ(server.Topmost(), other->Window());
+    EXPECT_EQ(server.Focus(), other->Window());
+    ASSERT_TRUE(ActivateTopLevelWindow(viewer->Window()));
+    EXPECT_EQ(server.Topmost(), viewer->Window());
+    EXPECT_EQ(server.Focus(), viewer->Window());
+
+    // A window whose program ended is gone: nothing is found and nothing is raised.
+    const OtherWindow gone = viewer->Window();
+    viewer->End();
+    EXPECT_TRUE(testing::Eventually([] { return FindTopLevelWindow({kViewer}) == 0; }));
+    EXPECT_FALSE(ActivateTopLevelWindow(gone));
+    EXPECT_FALSE(RestoreTopLevelWindow(gone));
+    EXPECT_FALSE(IsTopLevelWindowShown(gone));
+    EXPECT_EQ(OwnerOfWindow(gone), 0u);
+}
+
+TEST_F(OtherWindows, AWindowManagerActivatesAndDeiconifiesOnRequest) {
+#ifndef VT_OPENBOX
+    GTEST_SKIP() << "no window manager to run";
+#else
+    Child manager({VT_OPENBOX, "--sm-disable"}, false);
+    ASSERT_TRUE(testing::Eventually([&] { return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; }));
+    auto viewer = Window("フェンデル XML ビューア", true);
+    ASSERT_TRUE(testing::Eventually([&] { return FindTopLevelWindow({kViewer}) == viewer->Window(); }));
+    auto other = Window("メモ帳", true);
+    ASSERT_TRUE(testing::Eventually([&] { return FindTopLevelWindow({std::string("メモ帳")}) == other->Window(); }));
+
+    // The manager ignores requests until its start-up is over, which it does not announce:
+    // the first request is made again until it is granted.
+    ASSERT_TRUE(testing::Eventually([&] {
+        return ActivateTopLevelWindow(other->Window()) &&
+               server.RootWindowProperty("_NET_ACTIVE_WINDOW") == other->Window();
+    }));
+    ASSERT_TRUE(ActivateTopLevelWindow(viewer->Window()));
+    EXPECT_TRUE(testing::Eventually([&] { return server.RootWindowProperty("_NET_ACTIVE_WINDOW") == viewer->Window(); }));
+
+    server.Iconify(viewer->Window());
+    ASSERT_TRUE(testing::Eventually([&] { return !IsTopLevelWindowShown(viewer->Window()); }));
+    EXPECT_EQ(FindTopLevelWindow({kViewer}), viewer->Window());  // the client list keeps it
+    ASSERT_TRUE(RestoreTopLevelWindow(viewer->Window()));
+    EXPECT_TRUE(testing::Eventually([&] { return IsTopLevelWindowShown(viewer->Window()); }));
+    EXPECT_TRUE(testing::Eventually([&] { return server.RootWindowProperty("_NET_ACTIVE_WINDOW") == viewer->Window(); }));
+#endif
+}
+
+}  // namespace
+}  // namespace platform::win::process

@@ -1,0 +1,129 @@
+// For tests of other programs' windows: what the X display says, through a connection of
+// the test's own. They run only on a virtual display that their ctest entry made for them
+// (VT_VIRTUAL_DISPLAY), never on the user's desktop.
+#pragma once
+
+#include <xcb/xcb.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <cstring>
+#include <functional>
+#include <string_view>
+#include <thread>
+
+namespace platform::win::process::testing {
+
+inline xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
+    xcb_intern_atom_reply_t* reply =
+        xcb_intern_atom_reply(c, xcb_intern_atom(c, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr);
+    const xcb_atom_t atom = reply ? reply->atom : xcb_atom_t{XCB_ATOM_NONE};
+    std::free(reply);
+    return atom;
+}
+
+// Every request made so far on the connection is done.
+inline void Sync(xcb_connection_t* c) {
+    std::free(xcb_get_input_focus_reply(c, xcb_get_input_focus(c), nullptr));
+}
+
+// A top-level window of the connection's own, titled in UTF-8 (_NET_WM_NAME and WM_NAME),
+// mapped when shown.
+inline xcb_window_t CreateTitledWindow(xcb_connection_t* c, std::string_view titleUtf8, bool shown) {
+    xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(c)).data;
+    const xcb_window_t window = xcb_generate_id(c);
+    const uint32_t values[] = {screen->white_pixel};
+    xcb_create_window(c, XCB_COPY_FROM_PARENT, window, screen->root, 10, 10, 320, 240, 0,
+                      XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, XCB_CW_BACK_PIXEL, values);
+    const auto length = static_cast<uint32_t>(titleUtf8.size());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "_NET_WM_NAME"), Atom(c, "UTF8_STRING"), 8, length,
+                        titleUtf8.data());
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, XCB_ATOM_WM_NAME, XCB_ATOM_STRING, 8, length,
+                        titleUtf8.data());
+    if (shown) xcb_map_window(c, window);
+    Sync(c);
+    return window;
+}
+
+inline bool OnVirtualDisplay() {
+    return std::getenv("VT_VIRTUAL_DISPLAY") != nullptr;
+}
+
+// Polls for up to five seconds: a window manager answers in its own time.
+inline bool Eventually(const std::function<bool()>& holds) {
+    for (int i = 0; i < 500; ++i) {
+        if (holds()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    return holds();
+}
+
+// What the display says, through a connection of the test's own.
+class XServer {
+public:
+    XServer() : c_(xcb_connect(nullptr, nullptr)) {
+        root_ = xcb_setup_roots_iterator(xcb_get_setup(c_)).data->root;
+    }
+    ~XServer() { xcb_disconnect(c_); }
+    bool Ok() const { return !xcb_connection_has_error(c_); }
+
+    // The topmost child of the root window, or the frame the window manager put it in.
+    xcb_window_t Topmost() const {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        xcb_window_t top = XCB_WINDOW_NONE;
+        if (tree && xcb_query_tree_children_length(tree) > 0)
+            top = xcb_query_tree_children(tree)[xcb_query_tree_children_length(tree) - 1];
+        std::free(tree);
+        return top;
+    }
+    xcb_window_t Focus() const {
+        xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
+        const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
+        std::free(reply);
+        return focus;
+    }
+    xcb_window_t RootWindowProperty(const char* name) const {
+        const xcb_atom_t atom = Atom(name);
+        xcb_get_property_reply_t* reply =
+            xcb_get_property_reply(c_, xcb_get_property(c_, 0, root_, atom, XCB_ATOM_WINDOW, 0, 1), nullptr);
+        xcb_window_t window = XCB_WINDOW_NONE;
+        if (reply && xcb_get_property_value_length(reply) == 4)
+            std::memcpy(&window, xcb_get_property_value(reply), 4);
+        std::free(reply);
+        return window;
+    }
+    bool Viewable(xcb_window_t window) const {
+        xcb_get_window_attributes_reply_t* reply =
+            xcb_get_window_attributes_reply(c_, xcb_get_window_attributes(c_, window), nullptr);
+        const bool viewable = reply && reply->map_state == XCB_MAP_STATE_VIEWABLE;
+        std::free(reply);
+        return viewable;
+    }
+    // Unmaps another client's window, as a program that hides its window does.
+    void Withdraw(xcb_window_t window) const {
+        xcb_unmap_window(c_, window);
+        Sync();
+    }
+    // A window of the test's own, mapped on top of the others.
+    xcb_window_t ShowOwnWindow() const { return CreateTitledWindow(c_, "cover", true); }
+    // Asks the window manager to iconify the window, as its own program would.
+    void Iconify(xcb_window_t window) const {
+        xcb_client_message_event_t event{};
+        event.response_type = XCB_CLIENT_MESSAGE;
+        event.format = 32;
+        event.window = window;
+        event.type = Atom("WM_CHANGE_STATE");
+        event.data.data32[0] = 3;  // IconicState
+        xcb_send_event(c_, 0, root_, XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+                       reinterpret_cast<const char*>(&event));
+        xcb_flush(c_);
+    }
+
+private:
+    void Sync() const { testing::Sync(c_); }
+    xcb_atom_t Atom(const char* name) const { return testing::Atom(c_, name); }
+    xcb_connection_t* c_;
+    xcb_window_t root_;
+};
+
+}  // namespace platform::win::process::testing
