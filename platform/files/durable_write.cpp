@@ -15,11 +15,13 @@ namespace {
 
 std::atomic<void (*)(const std::string&)> g_commitHook{nullptr};
 
-// The folder a temporary of OpenTemporaryBeside stands in: it names it in full.
-std::string FolderOfTemp(const std::string& temp) {
-    const std::size_t slash = temp.rfind('/');
+// The folder that holds the entry `path` names.
+std::string FolderOf(const std::string& path) {
+    std::size_t end = path.size();
+    while (end > 1 && path[end - 1] == '/') --end;
+    const std::size_t slash = path.rfind('/', end - 1);
     if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : temp.substr(0, slash);
+    return slash == 0 ? "/" : path.substr(0, slash);
 }
 
 // Puts the folder's entries on the disk. A file system that cannot sync a folder says
@@ -84,6 +86,18 @@ int DurableWrite::Open(const std::string& nativeTarget, unsigned mode) {
     return 0;
 }
 
+int DurableWrite::Adopt(const std::string& nativeFile, const std::string& nativeTarget) {
+    Abandon();
+    if (nativeFile.empty() || nativeTarget.empty()) return ENOENT;
+    // Read-only is enough: the data are put on the disk through any descriptor.
+    fd_ = open(nativeFile.c_str(), O_RDONLY | O_CLOEXEC | O_NOFOLLOW);
+    if (fd_ < 0) return errno;
+    temp_ = nativeFile;
+    target_ = nativeTarget;
+    watch_.Watch(temp_);
+    return 0;
+}
+
 int DurableWrite::Commit(Replace replace, Sync sync) {
     if (fd_ < 0) return EBADF;
     if (void (*hook)(const std::string&) = g_commitHook.load()) hook(temp_);
@@ -100,7 +114,7 @@ int DurableWrite::Commit(Replace replace, Sync sync) {
     if (error != 0) {
         unlink(temp_.c_str());
     } else if (toDisk) {
-        error = SyncFolder(FolderOfTemp(temp_));
+        error = SyncFolder(FolderOf(target_));
     }
     watch_.Release();
     temp_.clear();

@@ -10,6 +10,8 @@
 //
 // A writer that opens the file by its name (a library that takes a path) writes
 // TempPath() in place; it must write that file, not replace it by another of the name.
+// A writer that can only make the file in a place of its own choosing hands it over
+// complete (Adopt).
 #pragma once
 
 #include <string>
@@ -39,6 +41,12 @@ public:
     // or the errno value; nothing is open then.
     int Open(const std::string& nativeTarget, unsigned mode = 0666);
 
+    // Takes over a complete file that a writer made by its own name in a temporary place
+    // on the target's file system (a work folder beside the target), to be committed as
+    // if written here; it is watched as a temporary from now on. Returns 0 or the errno
+    // value (nothing is open then, and the file stays).
+    int Adopt(const std::string& nativeFile, const std::string& nativeTarget);
+
     bool IsOpen() const { return fd_ >= 0; }
     int Descriptor() const { return fd_; }
     const std::string& TempPath() const { return temp_; }
@@ -46,7 +54,7 @@ public:
 
     // Puts the file in the target's place: its data reach the disk, the descriptor is
     // closed, the temporary is renamed onto the target (with Replace::Never only while no
-    // entry holds the name: EEXIST otherwise) and the folder reaches the disk, so that the
+    // entry holds the name: EEXIST otherwise) and the target's folder reaches the disk, so that the
     // rename too survives a crash. Returns 0 once all of it is done, else the errno value
     // of the first step that failed. A failure up to the rename removes the temporary and
     // leaves the target as it was; a failure to sync the folder is reported, though the

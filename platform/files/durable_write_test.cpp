@@ -67,6 +67,15 @@ TEST(DurableWrite, CommitPutsTheFileInTheTargetsPlace) {
     ASSERT_EQ(Fill(file, fresh, "scratch"), 0);
     EXPECT_EQ(file.Commit(DurableWrite::Replace::Always, DurableWrite::Sync::Scratch), 0);
     EXPECT_EQ(Read(fresh), "scratch");
+    // A file made complete in a work folder beside the target is committed the same way.
+    const std::string work = folder.path() + "/work";
+    fs::create_directories(work);
+    std::ofstream(work + "/plan.sfc") << "made elsewhere";
+    ASSERT_EQ(file.Adopt(work + "/plan.sfc", old), 0);
+    EXPECT_EQ(file.Commit(), 0);
+    EXPECT_EQ(Read(old), "made elsewhere");
+    EXPECT_EQ(file.Adopt(work + "/missing.sfc", old), ENOENT);
+    fs::remove(work);
     EXPECT_THAT(Listing(folder.path()), ElementsAre("new.sfc", "plan.sfc"));
 }
 

@@ -1,7 +1,8 @@
 // For tests only: ends a writer with SIGKILL in the middle of its write, where all its
 // bytes are in the temporary and none has taken the target's place, to show that the old
-// file stays whole. The writer runs in a forked child whose DurableWrite commits stop
-// before their first step.
+// file stays whole. The writer runs in a forked child whose DurableWrite commit stops
+// before its first step: the first one, or the one after `passing` others (a writer that
+// makes the file in a work folder first).
 #pragma once
 
 #include <signal.h>
@@ -25,9 +26,11 @@ struct KilledWrite {
 namespace kill_testing {
 
 inline int g_report = -1;
+inline int g_passing = 0;
 
 // Tells the parent which temporary is about to be committed, and waits to be killed.
 inline void StopInCommit(const std::string& temp) {
+    if (g_passing-- > 0) return;
     const std::string line = temp + "\n";
     if (write(g_report, line.data(), line.size()) != static_cast<ssize_t>(line.size())) _exit(3);
     for (;;) pause();
@@ -35,9 +38,9 @@ inline void StopInCommit(const std::string& temp) {
 
 }  // namespace kill_testing
 
-// Runs `write` in a child and kills it in its first commit.
+// Runs `write` in a child and kills it in a commit.
 template <typename Write>
-KilledWrite KillInItsCommit(const Write& write) {
+KilledWrite KillInItsCommit(const Write& write, int passing = 0) {
     int report[2];
     KilledWrite result;
     if (pipe(report) != 0) return result;
@@ -45,6 +48,7 @@ KilledWrite KillInItsCommit(const Write& write) {
     if (child == 0) {
         close(report[0]);
         kill_testing::g_report = report[1];
+        kill_testing::g_passing = passing;
         SetCommitHookForTesting(kill_testing::StopInCommit);
         write();
         _exit(0);  // the write never committed
