@@ -114,6 +114,24 @@ TEST(DurableWrite, EveryFailureLeavesTheTargetAsItWas) {
     EXPECT_FALSE(file.IsOpen());
 }
 
+// A file made beside the target under a writer's own name is committed as MoveFile
+// would move it, but a target it may not replace refuses it, and the file goes.
+TEST(DurableWrite, CommitFileReplacesAsMoveFileWould) {
+    TestFolder folder("durable-write");
+    const std::string target = folder.path() + "/plan.sfc", made = folder.path() + "/plan.sfc.part";
+    std::ofstream(target) << "before";
+    std::ofstream(made) << "after";
+    EXPECT_EQ(CommitFile(made, target), FileError::Ok);
+    EXPECT_EQ(Read(target), "after");
+    std::ofstream(made) << "refused";
+    fs::permissions(target, fs::perms::owner_read);
+    EXPECT_EQ(CommitFile(made, target), FileError::AccessDenied);
+    EXPECT_EQ(Read(target), "after");
+    fs::permissions(target, fs::perms::owner_all);
+    EXPECT_NE(CommitFile(made, target), FileError::Ok);  // gone with the refusal or the commit
+    EXPECT_THAT(Listing(folder.path()), ElementsAre("plan.sfc"));
+}
+
 // The writers of files.h, each killed in the middle of its write: the old file stays
 // whole and the next writer into the folder sweeps the temporary the kill left.
 TEST(DurableWrite, WritersKilledInTheirWriteLeaveTheOldFileWhole) {
@@ -129,6 +147,11 @@ TEST(DurableWrite, WritersKilledInTheirWriteLeaveTheOldFileWhole) {
         {"WriteFileThroughTemp",
          [&] { WriteFileThroughTemp(target, [&](int fd) { return write(fd, bytes.data(), bytes.size()) > 0 ? 0 : EIO; }); }},
         {"CopyFile", [&] { CopyFile(source, target, false); }},
+        {"CommitFile",
+         [&] {
+             const std::string temp = folder.path() + "/plan.sfc.part";
+             if (CopyFile(source, temp, false) == FileError::Ok) CommitFile(temp, target);
+         }},
     };
     for (const auto& writer : writers) {
         SCOPED_TRACE(writer.name);
@@ -138,7 +161,11 @@ TEST(DurableWrite, WritersKilledInTheirWriteLeaveTheOldFileWhole) {
         EXPECT_EQ(killed.tempSize, static_cast<long long>(bytes.size()));
         EXPECT_EQ(Read(target), "the drawing that was there before");
         EXPECT_TRUE(fs::exists(killed.temp));
-        EXPECT_EQ(SweepStaleTemporaries(folder.path()), 1);
+        if (killed.temp == folder.path() + "/plan.sfc.part") {
+            fs::remove(killed.temp);  // a writer's own name, no stale temporary
+        } else {
+            EXPECT_EQ(SweepStaleTemporaries(folder.path()), 1);
+        }
     }
     EXPECT_THAT(Listing(folder.path()), ElementsAre("plan.sfc", "source.bin"));
 }

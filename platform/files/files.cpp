@@ -806,6 +806,21 @@ FileError MoveFile(std::string_view source, std::string_view target, bool replac
     return error == 0 ? FileError::Ok : ErrorFor(error, to);
 }
 
+FileError CommitFile(std::string_view temporary, std::string_view target) {
+    const std::string from = NativePath(temporary);
+    const std::string to = NativePath(target);
+    if (from.empty() || to.empty()) return FileError::BadNetPath;
+    struct stat dst;
+    FileError refused = FileError::Ok;
+    if (lstat(to.c_str(), &dst) == 0 && (S_ISDIR(dst.st_mode) || !Writable(dst))) refused = FileError::AccessDenied;
+    DurableWrite file;
+    int error = file.Adopt(from, to);
+    if (error != 0) return ErrorFor(error, from);
+    if (refused != FileError::Ok) return refused;  // the adopted file goes with `file`
+    error = file.Commit();
+    return error == 0 ? FileError::Ok : ErrorFor(error, to);
+}
+
 FileError DeleteFile(std::string_view path) {
     const std::string native = NativePath(path);
     if (native.empty()) return FileError::BadNetPath;

@@ -314,8 +314,10 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
 TEST(Save, KilledInItsWriteKeepsTheOldFile) {
     const struct {
         const char* name;
-        int commitsBefore;  // the engine's into the work folder, and the drawing's into the archive's
-    } saves[] = {{"/old.sfc", 1}, {"/old.sfz", 2}};
+        // The engine's into the work folder; for an archive also the drawing's into the
+        // archive's work folder and the packed archive's there.
+        int commitsBefore;
+    } saves[] = {{"/old.sfc", 1}, {"/old.sfz", 3}};
     for (const auto& [name, commitsBefore] : saves) {
         SCOPED_TRACE(name);
         platform::files::TestFolder folder("savrel-save-kill");
