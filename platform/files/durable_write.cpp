@@ -25,10 +25,11 @@ std::string FolderOf(const std::string& path) {
 }
 
 // Puts the folder's entries on the disk. A file system that cannot sync a folder says
-// EINVAL; its renames are as durable as it makes them.
+// EINVAL, and a folder we may write in but not read cannot be opened: their renames are
+// as durable as the system makes them.
 int SyncFolder(const std::string& folder) {
     const int fd = open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return errno;
+    if (fd < 0) return errno == EACCES || errno == EPERM ? 0 : errno;
     int error = fsync(fd) == 0 || errno == EINVAL ? 0 : errno;
     if (close(fd) != 0 && error == 0 && errno != EINTR) error = errno;
     return error;
