@@ -54,11 +54,13 @@ public:
 
     // Puts the file in the target's place: its data reach the disk, the descriptor is
     // closed, the temporary is renamed onto the target (with Replace::Never only while no
-    // entry holds the name: EEXIST otherwise) and the target's folder reaches the disk, so that the
-    // rename too survives a crash. Returns 0 once all of it is done, else the errno value
-    // of the first step that failed. A failure up to the rename removes the temporary and
-    // leaves the target as it was; a failure to sync the folder is reported, though the
-    // new file stands at the target. The write is closed afterwards either way.
+    // entry holds the name: EEXIST otherwise) and the target's folder reaches the disk,
+    // so that the rename too survives a crash. Returns 0 once all of it is done, else the
+    // errno value of the first step that failed (EBADF when nothing is open). A failure
+    // up to the rename removes the temporary and leaves the target as it was; a failure
+    // to sync the folder is reported, though the new file stands at the target. With
+    // Sync::Scratch neither the data nor the folder are waited for. The write is closed
+    // afterwards either way.
     int Commit(Replace replace = Replace::Always, Sync sync = Sync::ToDisk);
 
     // Closes and removes the temporary; the target stays as it was. Nothing when closed.
