@@ -165,7 +165,7 @@ YARROW_EXPORT int32_t GCDLL_SetFigName(const char16_t* path, const char* name) {
         if (auto* zucv = dynamic_cast<CZuCvFig*>(fig.get())) zucv->SetSummaryName(name);
         fig->GetFigInt()->SetFigInfoString("Name", name);
         // Written beside the drawing under a name of its own (same extension, so the same
-        // converter writes it) and renamed over it: a failed save leaves the drawing whole.
+        // converter writes it) and committed over it: a failed save leaves the drawing whole.
         const platform::files::PathParts parts = platform::files::SplitPath(file);
         const std::string temporary =
             parts.folder + "~" + parts.name + "." + std::to_string(getpid()) + parts.extension;
@@ -174,10 +174,7 @@ YARROW_EXPORT int32_t GCDLL_SetFigName(const char16_t* path, const char* name) {
             platform::files::DeleteFile(temporary);
             return saved;
         }
-        if (platform::files::MoveFile(temporary, file, true) != platform::files::FileError::Ok) {
-            platform::files::DeleteFile(temporary);
-            return 0;
-        }
+        if (platform::files::CommitFile(temporary, file) != platform::files::FileError::Ok) return 0;
         return 1;
     });
 }

@@ -108,7 +108,7 @@ void TStreamHolder::SaveToFile() {
     } catch (const vcl::EStreamError&) {
         fail();
     }
-    if (platform::files::MoveFile(scratch, FFileName, true) != platform::files::FileError::Ok)
+    if (platform::files::CommitFile(scratch, FFileName) != platform::files::FileError::Ok)
         fail();
 }
 

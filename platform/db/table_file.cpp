@@ -9,7 +9,7 @@
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/text/text.h"
 
 namespace platform::db {
@@ -219,35 +219,23 @@ void WriteTableFile(const std::string& nativePath, const TableSchema& schema, co
     if (!replaceExisting && ::access(nativePath.c_str(), F_OK) == 0) {
         throw DatabaseError(DatabaseError::Kind::Usage, nativePath + ": the table exists");
     }
-    std::string temporary;
-    files::WatchedTemporary watch;
-    const int fd = files::OpenTemporaryBeside(nativePath, 0666, temporary, watch);
-    if (fd < 0) {
+    // The table is built in a temporary beside the path; one that fails is removed.
+    files::DurableWrite file;
+    if (const int error = file.Open(nativePath); error != 0) {
         throw DatabaseError(DatabaseError::Kind::Io,
-                            nativePath + ": cannot create a temporary file: " + std::strerror(errno));
+                            nativePath + ": cannot create a temporary file: " + std::strerror(error));
     }
-    ::close(fd);
-    try {
-        {
-            Connection connection(temporary, true);
-            WriteContents(connection, schema, rows);
-        }
-        if (replaceExisting) {
-            if (::rename(temporary.c_str(), nativePath.c_str()) != 0) {
-                throw DatabaseError(DatabaseError::Kind::Io,
-                                    nativePath + ": " + std::strerror(errno));
-            }
-        } else if (::renameat2(AT_FDCWD, temporary.c_str(), AT_FDCWD, nativePath.c_str(),
-                               RENAME_NOREPLACE) != 0) {
-            // Another process may have made the table in the meantime: it stays.
-            int error = errno;
-            throw DatabaseError(
-                error == EEXIST ? DatabaseError::Kind::Usage : DatabaseError::Kind::Io,
-                nativePath + ": " + (error == EEXIST ? "the table exists" : std::strerror(error)));
-        }
-    } catch (...) {
-        ::unlink(temporary.c_str());
-        throw;
+    {
+        Connection connection(file.TempPath(), true);
+        WriteContents(connection, schema, rows);
+    }
+    const int error =
+        file.Commit(replaceExisting ? files::DurableWrite::Replace::Always : files::DurableWrite::Replace::Never);
+    if (error != 0) {
+        // Another process may have made the table in the meantime: it stays.
+        const bool made = !replaceExisting && error == EEXIST;
+        throw DatabaseError(made ? DatabaseError::Kind::Usage : DatabaseError::Kind::Io,
+                            nativePath + ": " + (made ? "the table exists" : std::strerror(error)));
     }
 }
 

@@ -11,6 +11,7 @@
 #include "platform/db/table.h"
 #include "platform/db/table_file.h"
 #include "platform/db/test_table.h"
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 
 namespace platform::db {
@@ -141,6 +142,21 @@ TEST(TableFileWriter, ValuesThatDoNotFitNameTheirLine) {
         WriteTableFile(folder.path() + "/T.dat", schema, ParseRowsText(text, schema, "r"), true);
     });
     EXPECT_TRUE(std::filesystem::is_empty(folder.path()));  // no table, no temporary file
+}
+
+// A rebuild killed in the middle of its write leaves the previous table whole.
+TEST(TableFileWriter, KilledRebuildKeepsThePreviousTable) {
+    files::TestFolder folder("db");
+    TableSchema schema = ParseSchemaText(kSchema, "t.schema");
+    const std::string target = folder.path() + "/T.dat";
+    WriteTableFile(target, schema, ParseRowsText("ID,Name\n1,old\n", schema, "r"), true);
+    const TableRows rows = ParseRowsText("ID,Name\n1,new\n2,more\n", schema, "r");
+    const files::KilledWrite killed = files::KillInItsCommit([&] { WriteTableFile(target, schema, rows, true); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 0);
+    FolderTable table(folder.path(), "T");
+    EXPECT_EQ(table->RecordCount(), 1);
+    EXPECT_EQ(table->FieldByName("Name").AsString(), "old");
 }
 
 TEST(TableFileWriter, FailedRebuildKeepsThePreviousTable) {

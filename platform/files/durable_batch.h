@@ -1,11 +1,11 @@
 // Durable writes of a run of files whose waits for the disk overlap the writer's work.
 // A file written through a temporary name reaches the disk before it is renamed onto its
 // target; a writer of many files in a row (one per page of a drawing) would wait for the
-// disk once a file. While a DurableBatch is open on a thread, such a writer hands each
-// filled temporary to the batch instead: a worker of the batch flushes it to the disk and
-// only then renames it onto its target, in the order handed over, while the writer goes
-// on. What stood under a target stays whole until the new file is complete; a process
-// that ends before the rename leaves the temporary, removed as temporaries.h says.
+// disk once a file. Given a DurableBatch, such a writer hands each filled DurableWrite to
+// the batch instead: a worker of the batch commits it (its data on the disk, the rename,
+// the folder synced), in the order handed over, while the writer goes on. What stood
+// under a target stays whole until the new file is complete; a process that ends before
+// the rename leaves the temporary, removed as temporaries.h says.
 // Paths are native (UTF-8).
 #pragma once
 
@@ -13,7 +13,7 @@
 #include <optional>
 #include <string>
 
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/threads/work_threads.h"
 
 namespace platform::files {
@@ -27,39 +27,27 @@ public:
         std::string nativeTarget;
     };
 
-    // Opens the batch as the thread's current one, in place of any open before it.
-    DurableBatch();
-    // Waits as Finish() does, and gives the thread back the batch that was current.
+    DurableBatch() = default;
+    // Waits as Finish() does.
     ~DurableBatch();
     DurableBatch(const DurableBatch&) = delete;
     DurableBatch& operator=(const DurableBatch&) = delete;
 
-    // The batch open on the calling thread, or null.
-    static DurableBatch* Current();
-
-    // Takes over the descriptor of a filled temporary (the batch closes it), its name and
-    // its watch; the file is renamed onto `nativeTarget` once its data are on the disk, or
-    // removed when they cannot be. Waits while many files are still on their way, so that
-    // descriptors and watched temporaries stay few.
-    void HandOver(int fd, std::string nativeTemp, std::string nativeTarget, WatchedTemporary watch);
+    // Takes over a filled write and commits it on the worker; a write that cannot be
+    // committed is removed (DurableWrite::Commit). Waits while many files are still on
+    // their way, so that descriptors and watched temporaries stay few.
+    void HandOver(DurableWrite file);
 
     // Waits until every file handed over has taken its place or gone; the first failure
     // since the last Finish.
     Failure Finish();
 
 private:
-    struct Job {
-        int fd;
-        std::string temp, target;
-        WatchedTemporary watch;
-    };
-    // Flushes, closes and renames the job's file, or removes it; 0 or the errno value.
-    static int PutInPlace(Job& job);
-    void Record(int error, const std::string& target);
+    // Commits the file and records a failure.
+    void PutInPlace(DurableWrite& file);
 
-    DurableBatch* previous_;
     // The files on their way, while the worker runs.
-    std::optional<threads::HandOver<Job>> queue_;
+    std::optional<threads::HandOver<DurableWrite>> queue_;
     std::mutex failureMutex_;
     Failure failure_;
     threads::Thread worker_;

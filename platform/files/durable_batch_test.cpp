@@ -9,7 +9,6 @@
 #include <sstream>
 #include <string>
 
-#include "platform/files/temporaries.h"
 #include "platform/files/test_folder.h"
 
 namespace platform::files {
@@ -26,12 +25,10 @@ std::string Read(const std::string& path) {
 
 // A temporary beside `target` holding `bytes`, handed to the batch as a writer does.
 void HandOverFile(DurableBatch& batch, const std::string& target, const std::string& bytes) {
-    std::string temp;
-    WatchedTemporary watch;
-    const int fd = OpenTemporaryBeside(target, 0666, temp, watch);
-    ASSERT_GE(fd, 0) << target;
-    ASSERT_EQ(write(fd, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-    batch.HandOver(fd, temp, target, std::move(watch));
+    DurableWrite file;
+    ASSERT_EQ(file.Open(target), 0) << target;
+    ASSERT_EQ(write(file.Descriptor(), bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+    batch.HandOver(std::move(file));
 }
 
 // Files take their targets in the order handed over, the old bytes of a target replaced
@@ -81,21 +78,6 @@ TEST(DurableBatch, ReportsTheFirstFileThatCouldNotTakeItsPlace) {
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder.path())) ++entries;
     EXPECT_EQ(entries, 2);
     EXPECT_EQ(batch.Finish().error, 0);
-}
-
-// The thread's current batch is the innermost open one, and none outside them.
-TEST(DurableBatch, CurrentIsTheInnermostOpenBatch) {
-    EXPECT_EQ(DurableBatch::Current(), nullptr);
-    {
-        DurableBatch outer;
-        EXPECT_EQ(DurableBatch::Current(), &outer);
-        {
-            DurableBatch inner;
-            EXPECT_EQ(DurableBatch::Current(), &inner);
-        }
-        EXPECT_EQ(DurableBatch::Current(), &outer);
-    }
-    EXPECT_EQ(DurableBatch::Current(), nullptr);
 }
 
 }  // namespace

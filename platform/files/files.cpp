@@ -18,7 +18,7 @@
 
 #include "platform/files/drives.h"
 #include "platform/files/path.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/text/text.h"
 
 namespace platform::files {
@@ -227,20 +227,6 @@ bool WriteAll(int fd, std::string_view data) {
     return true;
 }
 
-// rename() that never replaces: RENAME_NOREPLACE where the file system has it, else a
-// hard link, which fails on an existing name just as atomically.
-int RenameNoReplace(const std::string& from, const std::string& to) {
-    if (renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
-    if (errno != EINVAL && errno != ENOSYS) return errno;
-    if (link(from.c_str(), to.c_str()) == 0) {
-        unlink(from.c_str());
-        return 0;
-    }
-    if (errno != EPERM && errno != EOPNOTSUPP) return errno;
-    if (Exists(to)) return EEXIST;
-    return rename(from.c_str(), to.c_str()) == 0 ? 0 : errno;
-}
-
 struct TempWrite {
     mode_t newFileMode = 0666;
     const struct stat* replaced = nullptr;  // the target being replaced, if any
@@ -249,14 +235,13 @@ struct TempWrite {
     std::function<int(int fd)> fill;  // returns 0 or an errno value
 };
 
-// Fills a new file under a temporary name beside the target, flushes it and renames it
-// onto the target. On any failure the temporary file goes and the target stays.
+// Fills a new file under a temporary name beside the target and commits it onto the
+// target. On any failure the temporary file goes and the target stays.
 FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job) {
-    std::string temp;
-    WatchedTemporary watch;
-    const int fd = OpenTemporaryBeside(nativeTarget, job.newFileMode, temp, watch);
-    if (fd < 0) return errno == EEXIST ? FileError::GenFailure : ErrorFor(errno, nativeTarget);
-
+    DurableWrite file;
+    if (const int opened = file.Open(nativeTarget, job.newFileMode); opened != 0)
+        return opened == EEXIST ? FileError::GenFailure : ErrorFor(opened, nativeTarget);
+    const int fd = file.Descriptor();
     int error = job.fill(fd);
     if (error == 0 && job.replaced) {
         // The replaced file keeps its permissions, and its owner where we may give the
@@ -264,24 +249,12 @@ FileError WriteThroughTemp(const std::string& nativeTarget, const TempWrite& job
         [[maybe_unused]] const int owned = fchown(fd, job.replaced->st_uid, job.replaced->st_gid);
         if (fchmod(fd, job.replaced->st_mode & 07777) != 0) error = errno;
     }
-    if (error == 0 && job.durable && fdatasync(fd) != 0) error = errno;
-    if (close(fd) != 0 && error == 0) error = errno;
     if (error == 0) {
-        if (job.noReplace) {
-            error = RenameNoReplace(temp, nativeTarget);
-            if (error == EEXIST) {
-                unlink(temp.c_str());
-                return FileError::FileExists;
-            }
-        } else if (rename(temp.c_str(), nativeTarget.c_str()) != 0) {
-            error = errno;
-        }
+        error = file.Commit(job.noReplace ? DurableWrite::Replace::Never : DurableWrite::Replace::Always,
+                            job.durable ? DurableWrite::Sync::ToDisk : DurableWrite::Sync::Scratch);
+        if (error == EEXIST && job.noReplace) return FileError::FileExists;
     }
-    if (error != 0) {
-        unlink(temp.c_str());
-        return ErrorFromErrno(error);
-    }
-    return FileError::Ok;
+    return error == 0 ? FileError::Ok : ErrorFromErrno(error);
 }
 
 int CopyBytes(int from, int to) {
@@ -830,6 +803,21 @@ FileError MoveFile(std::string_view source, std::string_view target, bool replac
         if (copied != FileError::Ok) return copied;
         return unlink(from.c_str()) == 0 ? FileError::Ok : ErrorFromErrno(errno);
     }
+    return error == 0 ? FileError::Ok : ErrorFor(error, to);
+}
+
+FileError CommitFile(std::string_view temporary, std::string_view target) {
+    const std::string from = NativePath(temporary);
+    const std::string to = NativePath(target);
+    if (from.empty() || to.empty()) return FileError::BadNetPath;
+    struct stat dst;
+    FileError refused = FileError::Ok;
+    if (lstat(to.c_str(), &dst) == 0 && (S_ISDIR(dst.st_mode) || !Writable(dst))) refused = FileError::AccessDenied;
+    DurableWrite file;
+    int error = file.Adopt(from, to);
+    if (error != 0) return ErrorFor(error, from);
+    if (refused != FileError::Ok) return refused;  // the adopted file goes with `file`
+    error = file.Commit();
     return error == 0 ? FileError::Ok : ErrorFor(error, to);
 }
 

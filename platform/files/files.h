@@ -177,6 +177,13 @@ FileError CopyFile(std::string_view source, std::string_view target, bool failIf
 // (NotSameDevice). A move onto the same entry changes only the letter case of its name.
 FileError MoveFile(std::string_view source, std::string_view target, bool replaceExisting);
 
+// MoveFile(temporary, target, true) for a complete file that a writer made under a
+// temporary name beside the target: it is committed as DurableWrite commits (its data on
+// the disk, the rename, the folder synced), so the target holds the old file or the whole
+// new one even after a crash. A read-only target or a folder gives AccessDenied; on any
+// failure the temporary goes and the target stays.
+FileError CommitFile(std::string_view temporary, std::string_view target);
+
 // Windows' DeleteFile: a read-only file or a folder gives AccessDenied.
 FileError DeleteFile(std::string_view path);
 

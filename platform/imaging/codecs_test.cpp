@@ -10,6 +10,7 @@
 #include <utility>
 #include <vector>
 
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/picture/picture.h"
@@ -343,6 +344,27 @@ TEST(Tiff, ColourImagesReadRunByRunInEveryOrientation) {
         EXPECT_EQ(wrong, 0) << l.width << "x" << l.height << " orientation " << l.orientation
                             << " tile " << l.tile;
     }
+}
+
+// Killed in the middle of its write, the TIFF writer leaves the old file whole.
+TEST(Tiff, KilledInItsWriteLeavesTheOldFileWhole) {
+    platform::files::TestFolder folder("tiff-kill");
+    const std::string path = folder.path() + "/plan.tif";
+    std::ofstream(path) << "the picture that was there before";
+    BITMAPINFOHEADER header{};
+    header.biSize = sizeof header;
+    header.biWidth = 64;
+    header.biHeight = 64;
+    header.biPlanes = 1;
+    header.biBitCount = 24;
+    std::vector<std::uint8_t> bits(std::size_t{DibLineBytes(64, 24)} * 64, 0x80);
+    const DibView dib{&header, nullptr, bits.data()};
+    const platform::files::KilledWrite killed =
+        platform::files::KillInItsCommit([&] { EncodeTiff(dib, path, nullptr); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 0);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the picture that was there before");
 }
 
 }  // namespace

@@ -13,7 +13,7 @@
 #include <unistd.h>
 
 #include "platform/files/files.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/imaging/codecs.h"
 
 namespace platform::imaging {
@@ -296,18 +296,15 @@ int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) 
     std::int64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
     std::string native = platform::files::NativePath(path);
     if (native.empty()) return kCodecCannotWrite;
-    // Written beside the target and renamed into place.
-    std::string temp;
-    platform::files::WatchedTemporary watch;
-    const int fd = platform::files::OpenTemporaryBeside(native, 0666, temp, watch);
-    if (fd < 0) {
+    // Written beside the target (the library writes it by its name) and put in its place.
+    platform::files::DurableWrite file;
+    if (file.Open(native) != 0) {
         if (message) *message = "cannot create the file";
         return kCodecCannotWrite;
     }
-    close(fd);
     bool ok = true;
     {
-        TiffFile tif(TIFFOpen(temp.c_str(), "w"));
+        TiffFile tif(TIFFOpen(file.TempPath().c_str(), "w"));
         ok = tif != nullptr;
         bool bilevel = h.biBitCount == 1;
         bool grey = IsGreyRamp(dib);
@@ -358,8 +355,8 @@ int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) 
             }
         }
     }
-    if (!ok || std::rename(temp.c_str(), native.c_str()) != 0) {
-        std::remove(temp.c_str());
+    if (!ok || file.Commit() != 0) {
+        file.Abandon();
         if (message) *message = "cannot write the file";
         return kCodecCannotWrite;
     }

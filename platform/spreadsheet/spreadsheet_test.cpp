@@ -6,6 +6,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "platform/com/dispatch_driver.h"
 #include "platform/com/dispatch_object.h"
 #include "platform/com/object_table.h"
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 
@@ -318,6 +320,20 @@ TEST_F(Spreadsheet, SavedBooksOpenElsewhere) {
     EXPECT_NE(ReadBack(xls).find("value B3 3.25"), std::string::npos);
     // An unwritable destination is refused and nothing is left behind.
     EXPECT_FALSE(book->Refused("SaveAs", {Str(folder.path() + "/missing/book.xlsx"), I4Variant(51)}).empty());
+}
+
+// Killed in the middle of its save, the workbook writer leaves the old file whole.
+TEST(WorkbookFile, KilledInItsWriteLeavesTheOldFileWhole) {
+    platform::files::TestFolder folder("spreadsheet-kill");
+    const std::string path = folder.path() + "/book.xlsx";
+    std::ofstream(path) << "the book that was there before";
+    const ss::WorkbookModel book("Book1");
+    const platform::files::KilledWrite killed =
+        platform::files::KillInItsCommit([&] { ss::WriteWorkbook(book, path, nullptr); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 0);
+    std::ifstream in(path);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the book that was there before");
 }
 
 }  // namespace

@@ -8,7 +8,7 @@
 #include <unistd.h>
 
 #include "platform/files/files.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/text/text.h"
 
@@ -171,15 +171,13 @@ bool WriteWorkbook(const WorkbookModel& book, const std::string& path, std::stri
         if (error) *error = "保存先 " + path + " に書き込めません。";
         return false;
     }
-    std::string temporary;
-    files::WatchedTemporary watch;
-    const int fd = files::OpenTemporaryBeside(target, 0666, temporary, watch);
-    if (fd < 0) {
+    // The library writes the temporary by its name.
+    files::DurableWrite file;
+    if (file.Open(target) != 0) {
         if (error) *error = "保存先 " + path + " のフォルダに書き込めません。";
         return false;
     }
-    close(fd);
-    lxw_workbook* out = workbook_new(temporary.c_str());
+    lxw_workbook* out = workbook_new(file.TempPath().c_str());
     bool ok = out != nullptr;
     bool any = false;
     for (const auto& sheet : book.Sheets()) {
@@ -190,9 +188,9 @@ bool WriteWorkbook(const WorkbookModel& book, const std::string& path, std::stri
     // A workbook needs one worksheet at least.
     if (ok && !any) ok = workbook_add_worksheet(out, nullptr) != nullptr;
     if (out != nullptr && workbook_close(out) != LXW_NO_ERROR) ok = false;
-    if (ok && std::rename(temporary.c_str(), target.c_str()) != 0) ok = false;
+    if (ok && file.Commit() != 0) ok = false;
     if (!ok) {
-        std::remove(temporary.c_str());
+        file.Abandon();
         if (error) *error = "ブック " + path + " を保存できません。";
     }
     return ok;

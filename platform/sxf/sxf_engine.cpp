@@ -19,7 +19,6 @@
 #include "platform/files/durable_batch.h"
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
-#include "platform/files/temporaries.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/ap202_writer.h"
 #include "platform/sxf/item_types.h"
@@ -190,9 +189,9 @@ struct SxfEngine::State {
 
     // ---- Writing ----
     std::string targetPath;  // CP932
-    std::string tempPath;    // native
-    files::WatchedTemporary tempWatch;
-    int fd = -1;
+    files::DurableWrite written;
+    // The batch a written file is handed to at Close (not owned), or null.
+    files::DurableBatch* batch = nullptr;
     std::string out;
     int writeError = 0;
     std::int64_t nextInstance = 10;
@@ -243,11 +242,7 @@ struct SxfEngine::State {
         beforeBreak = std::string();
     }
     void ResetWriting() {
-        if (fd >= 0) ::close(fd);
-        fd = -1;
-        if (!tempPath.empty()) ::unlink(tempPath.c_str());
-        tempWatch.Release();
-        tempPath.clear();
+        written.Abandon();
         targetPath.clear();
         out.clear();
         writeError = 0;
@@ -264,7 +259,7 @@ struct SxfEngine::State {
     void Flush() {
         std::size_t done = 0;
         while (writeError == 0 && done < out.size()) {
-            const ssize_t n = ::write(fd, out.data() + done, out.size() - done);
+            const ssize_t n = ::write(written.Descriptor(), out.data() + done, out.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 writeError = errno;
@@ -686,6 +681,8 @@ bool SxfEngine::ReadOnlyBeforeBreak() const {
     return state_->access != State::Access::Closed && state_->brokenOff;
 }
 
+void SxfEngine::SetDurableBatch(files::DurableBatch* batch) { state_->batch = batch; }
+
 int SxfEngine::Mode() const {
     return state_->access == State::Access::Closed ? 0 : state_->mode;
 }
@@ -715,13 +712,9 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     const std::string native = files::NativePath(path);
     if (native.empty()) return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
     s.ResetWriting();
-    std::string temp;
-    const int fd = files::OpenTemporaryBeside(native, 0666, temp, s.tempWatch);
-    if (fd < 0)
+    if (const int error = s.written.Open(native))
         return s.Fail(kMsgCannotOpen, kIdent,
-                      std::string("ファイルを作れません: ") + path + " (" + std::strerror(errno) + ")");
-    s.fd = fd;
-    s.tempPath = temp;
+                      std::string("ファイルを作れません: ") + path + " (" + std::strerror(error) + ")");
     s.targetPath = path;
     s.access = State::Access::Writing;
     s.mode = mode;
@@ -1042,23 +1035,15 @@ int SxfEngine::Close() {
         s.Put("\r\nENDSEC;\r\nEND-ISO-10303-21;\r\n");
     }
     s.Flush();
-    const std::string target = files::NativePath(s.targetPath);
-    if (files::DurableBatch* batch = files::DurableBatch::Current(); batch != nullptr && s.writeError == 0) {
+    if (s.writeError == 0 && s.batch != nullptr) {
         // The batch's owner hears of a file that could not take its place.
-        batch->HandOver(s.fd, std::exchange(s.tempPath, {}), target, std::move(s.tempWatch));
-        s.fd = -1;
-    }
-    if (s.fd >= 0) {
-        if (s.writeError == 0 && ::fsync(s.fd) != 0) s.writeError = errno;
-        if (::close(s.fd) != 0 && s.writeError == 0) s.writeError = errno;
-        s.fd = -1;
-        if (s.writeError == 0 && ::rename(s.tempPath.c_str(), target.c_str()) != 0) s.writeError = errno;
+        s.batch->HandOver(std::move(s.written));
+    } else if (s.writeError == 0) {
+        s.writeError = s.written.Commit();
     }
     int result = 0;
     if (s.writeError != 0) {
         result = s.WriteFailure(kIdent);
-    } else {
-        s.tempPath.clear();
     }
     s.ResetWriting();
     s.access = State::Access::Closed;

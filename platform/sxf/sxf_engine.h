@@ -9,8 +9,8 @@
 // as the format wants, and is written when the next assembly starts or at Close. The
 // file is written under a temporary name beside the target and takes the target's place
 // only at a successful Close; an engine destroyed before that leaves nothing behind.
-// While a files::DurableBatch is open on the thread, Close hands the written file to the
-// batch, which renames it once it is on the disk: the file is at its target when the
+// Given a files::DurableBatch (SetDurableBatch), Close hands the written file to the
+// batch, which commits it while the writer goes on: the file is at its target when the
 // batch has finished, and a failure to put it there is the batch's to report.
 //
 // Reading indexes the whole file at open in one forward pass (tables, assemblies and where
@@ -26,6 +26,10 @@
 #include <string>
 
 #include "platform/sxf/sxf_library.h"
+
+namespace platform::files {
+class DurableBatch;
+}
 
 namespace platform::sxf {
 
@@ -67,6 +71,9 @@ public:
     // The header's time stamp as it is to stand ("2026-12-28T09:30:00"); empty takes the
     // local time of the open.
     void SetTimeStamp(std::string stamp);
+    // The batch that the files closed from now on are handed to (not owned; it outlives
+    // their Close), or null to commit each file at its Close.
+    void SetDurableBatch(files::DurableBatch* batch);
 
     // Option of the next opens for reading: a file whose data section breaks off (cut
     // short, or damaged part way) opens with what stands before the break instead of

@@ -14,6 +14,7 @@
 #include <sstream>
 
 #include "platform/files/durable_batch.h"
+#include "platform/files/kill_testing.h"
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/struct_helpers.h"
@@ -70,9 +71,11 @@ protected:
     // The sample drawing written to `name`; what was written.
     std::vector<testing::WrittenItem> WriteSample(const std::string& name,
                                                   HeaderForm form = HeaderForm::Library,
-                                                  int mode = kFeatureModeFile) {
+                                                  int mode = kFeatureModeFile,
+                                                  files::DurableBatch* batch = nullptr) {
         SxfEngine engine;
         engine.SetHeaderForm(form);
+        engine.SetDurableBatch(batch);
         EXPECT_EQ(OpenWrite(engine, PathOf(name), mode), 0);
         auto items = WriteSampleDrawing(engine);
         EXPECT_EQ(engine.Close(), 0);
@@ -1514,21 +1517,30 @@ TEST_F(SxfEngineTest, TableWritesAnswerCodesOrRefuse) {
     EXPECT_THAT(lines, ::testing::HasSubstr("table 6 width=0.90000000000000002"));
 }
 
-// Closed inside a durable batch, the file is handed to the batch: it is under its name,
-// with the bytes of a file closed alone, once the batch has finished.
+// Given a durable batch, Close hands the file to the batch: it is under its name, with
+// the bytes of a file closed alone, once the batch has finished.
 TEST_F(SxfEngineTest, CloseInABatchPutsTheFileInPlaceWhenTheBatchFinishes) {
     fs::create_directories(folder_ / "alone");
     fs::create_directories(folder_ / "batch");
     WriteSample("alone/PLAN.SFC");
     {
         files::DurableBatch batch;
-        WriteSample("batch/PLAN.SFC");
+        WriteSample("batch/PLAN.SFC", HeaderForm::Library, kFeatureModeFile, &batch);
         EXPECT_EQ(batch.Finish().error, 0);
     }
     EXPECT_EQ(ReadBytes(folder_ / "batch/PLAN.SFC"), ReadBytes(folder_ / "alone/PLAN.SFC"));
     int entries = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(folder_ / "batch")) ++entries;
     EXPECT_EQ(entries, 1);
+}
+
+// Killed in the middle of its Close, the engine leaves the old file whole.
+TEST_F(SxfEngineTest, KilledInItsCloseLeavesTheOldFileWhole) {
+    WriteBytes(folder_ / "PLAN.SFC", "the drawing that was there before");
+    const files::KilledWrite killed = files::KillInItsCommit([&] { WriteSample("PLAN.SFC"); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 100);
+    EXPECT_EQ(ReadBytes(folder_ / "PLAN.SFC"), "the drawing that was there before");
 }
 
 // Writes that break the order or name what is not there are refused; the target file

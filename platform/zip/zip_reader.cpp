@@ -10,6 +10,7 @@
 #include <map>
 #include <span>
 
+#include "platform/files/durable_write.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/files/temporaries.h"
@@ -122,23 +123,27 @@ ZipError ExtractToNative(const ArchiveReader& archive, const Entry& entry, const
     struct stat existing {};
     const bool replacing = ::stat(native.c_str(), &existing) == 0;
     if (replacing && (S_ISDIR(existing.st_mode) || ::access(native.c_str(), W_OK) != 0)) return ZipError::WriteFailed;
-    // A new file is written in place (and removed again when its entry fails, or a signal
-    // ends the process); a file that is there already is replaced only by a complete one,
-    // through a temporary name.
-    std::string temp;
-    files::WatchedTemporary watch;
-    const int fd = replacing ? files::OpenTemporaryBeside(native, existing.st_mode & 07777, temp, watch)
-                             : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+    const auto unpack = [&](int fd) {
+        return archive.Read(entry, [fd](const unsigned char* data, std::size_t size) { return WriteAll(fd, data, size); });
+    };
+    if (replacing) {
+        // A file that is there already is replaced only by a complete one, keeping its
+        // permissions.
+        files::DurableWrite file;
+        if (file.Open(native, existing.st_mode & 07777) != 0) return ZipError::WriteFailed;
+        ::fchmod(file.Descriptor(), existing.st_mode & 07777);
+        ZipError error = unpack(file.Descriptor());
+        if (error == ZipError::Ok && file.Commit() != 0) error = ZipError::WriteFailed;
+        return error;
+    }
+    // A new file is written in place, and removed again when its entry fails or a signal
+    // ends the process.
+    const int fd = ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
     if (fd < 0) return ZipError::WriteFailed;
-    if (!replacing) watch.Watch(native);
-    if (replacing) ::fchmod(fd, existing.st_mode & 07777);  // a replaced file keeps its permissions
-    ZipError error = archive.Read(entry, [fd](const unsigned char* data, std::size_t size) {
-        return WriteAll(fd, data, size);
-    });
+    const files::WatchedTemporary watch(native);
+    ZipError error = unpack(fd);
     if (::close(fd) != 0 && error == ZipError::Ok) error = ZipError::WriteFailed;
-    if (replacing && error == ZipError::Ok && ::rename(temp.c_str(), native.c_str()) != 0)
-        error = ZipError::WriteFailed;
-    if (error != ZipError::Ok) ::unlink(replacing ? temp.c_str() : native.c_str());
+    if (error != ZipError::Ok) ::unlink(native.c_str());
     return error;
 }
 

@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <functional>
 
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/zip/zip_testing.h"
 
@@ -176,6 +177,22 @@ TEST(ZipReader, RefusesDamagedArchivesWithoutLeavingTheDamagedFile) {
         for (const auto& [name, bytes] : ReadTree(out)) EXPECT_TRUE(name == "a.txt" || name == "b.bin") << name;
         EXPECT_FALSE(ZipErrorMessage(result.error).empty());
     }
+}
+
+// An entry that replaces a file, killed in the middle of its write, leaves the old file whole.
+TEST(ZipReader, AReplacingEntryKilledInItsWriteLeavesTheOldFile) {
+    platform::files::TestFolder folder("zipkill");
+    const std::string archive = folder.path() + "/base.zip";
+    WriteBytes(archive, BaseArchive(folder.path()));
+    const std::string target = folder.path() + "/a.txt";
+    WriteBytes(target, "the text that was there before");
+    ArchiveReader reader;
+    ASSERT_EQ(reader.Open(archive), ZipError::Ok);
+    const platform::files::KilledWrite killed =
+        platform::files::KillInItsCommit([&] { reader.ExtractToFile(reader.Entries()[0], target); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_EQ(killed.tempSize, 20000);
+    EXPECT_EQ(ReadBytes(target), "the text that was there before");
 }
 
 TEST(ZipReader, AnArchiveWithAnEscapingNameWritesNothing) {

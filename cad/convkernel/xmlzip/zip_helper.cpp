@@ -74,13 +74,13 @@ CString UniqueTempArchive() {
     return name;
 }
 
-// The archive written to a temporary file beside its path and renamed into place when
+// The archive written to a temporary file beside its path and committed into place when
 // complete; `fill` writes it and returns 1 on success.
 template <class Fill>
 int WriteArchiveThroughTemp(const char* archive, Fill fill) {
     const std::string temp = std::string(archive) + "." + std::to_string(::getpid()) + ".ziptmp";
     int result = fill(temp.c_str());
-    if (result && files::MoveFile(temp, archive, true) != files::FileError::Ok) {
+    if (result && files::CommitFile(temp, archive) != files::FileError::Ok) {
         DebugAssert(0, "CZuZipHelper::DoCompress() 書庫の書き込みに失敗");
         result = 0;
     }

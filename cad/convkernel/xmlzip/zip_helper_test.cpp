@@ -10,6 +10,7 @@
 
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "platform/files/files.h"
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/zip/zip_reader.h"
@@ -131,6 +132,19 @@ TEST_F(ZipHelperTest, SingleSourcesAndTheirLimits) {
     EXPECT_FALSE(fs::exists(root_ + "huge.zip"));
     EXPECT_EQ(zip.DoCompress((root_ + "missing.txt").c_str(), (root_ + "m.zip").c_str()), 0);
     EXPECT_EQ(zip.DoCompress((root_ + "x/a").c_str(), (root_ + std::string(260, 'n') + ".zip").c_str()), 0);
+}
+
+// A pack killed in the middle of its write leaves the archive that was there before whole.
+TEST_F(ZipHelperTest, APackKilledInItsWriteLeavesTheOldArchive) {
+    zt::WriteTree(root_ + "docs", {{"a.txt", zt::RandomBytes(50000, 3)}});
+    const std::string archive = root_ + "docs.zip";
+    zt::WriteBytes(archive, "the archive that was there before");
+    const platform::files::KilledWrite killed =
+        platform::files::KillInItsCommit([&] { CZuZipHelper::Instance()->DoCompress((root_ + "docs/").c_str(), archive.c_str()); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 50000);
+    EXPECT_EQ(zt::ReadBytes(archive), "the archive that was there before");
+    std::filesystem::remove(killed.temp);
 }
 
 TEST_F(ZipHelperTest, DamagedAndEscapingArchivesFailWritingNothingOutside) {

@@ -304,7 +304,7 @@ std::int32_t CAutQoFig::MakeImage(const std::string& type, std::int32_t xSize, s
     ReleaseDC(nullptr, screen);
     if (toClipboard) return result;
     if (result == 0 &&
-        platform::files::MoveFile(temporary, fileName, true) != platform::files::FileError::Ok)
+        platform::files::CommitFile(temporary, fileName) != platform::files::FileError::Ok)
         result = -5;
     if (result != 0) platform::files::DeleteFile(temporary);
     return result;

@@ -579,8 +579,8 @@ int CQoFileInfoCache::RemoveOldEntrys(int kind, unsigned long minimumFileSize, u
         return -9;
     }
     Close();
-    platform::files::DeleteFile(catalog);
-    platform::files::MoveFile(rebuilt, catalog, true);
+    // The rebuilt catalog replaces the old one whole, or the old one stays.
+    platform::files::CommitFile(rebuilt, catalog);
     Open(wasWritable ? 1 : 0, kind);
     return 0;
 }

@@ -321,7 +321,7 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
 }
 
 int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName,
-                           Cstrtbl* pageFiles) {
+                           Cstrtbl* pageFiles, platform::files::DurableBatch* batch) {
     Cfigwopt dumpOptions;
     Cfigtosxf writer;
     auto sxfOptions = std::make_unique<Cfigtosxfopt>();
@@ -346,6 +346,7 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     sxfOptions->ResetTables();
     sxfOptions->renderDocument = &rendering;
     sxfOptions->pdfFontCache = &converter->LoadedFaces();
+    sxfOptions->sxf.batch = batch;
     if ((r = converter->SelectPage(page)) < 0) return r;
     try {
         r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
@@ -427,7 +428,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         Cwstring name(options->sxfPath.GetStr());
         if (several) MakePageFileName(&name, "-", page, options->settings.sxfNameDigits);
         Cstrtbl pageFiles{1};
-        r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles);
+        r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles, &batch);
         if (r < 0) {
             // The page's failure stays the one reported: the files written before it are
             // put in place, and deleted, recording nothing.

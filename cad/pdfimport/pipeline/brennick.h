@@ -11,6 +11,9 @@
 
 class Cfigs;
 class Cfigtosxfopt;
+namespace platform::files {
+class DurableBatch;
+}
 
 // The page converter over a PDF file on disk, read through a stream.
 class Cmypdftofig : public Cpdftofig {
@@ -36,7 +39,8 @@ public:
     int CountPages(const char* pdfPath, const char* password, const char* etcFolder, int* pageCount);
     int ConvertDocument(Cbrennickopt* options);
     // The files the page wrote before a failure go to pageFiles.
-    int ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName, Cstrtbl* pageFiles);
+    int ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName, Cstrtbl* pageFiles,
+                    platform::files::DurableBatch* batch);
     int RunPasses(Cfigtosxfopt* options, Cfigs* document);
     static void MakeEnvFolders(const char* etcFolder, Cwstring* envFolder, Cwstring* unicodeFolder,
                                Cwstring* localeFolder);

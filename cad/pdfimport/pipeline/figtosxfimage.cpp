@@ -4,6 +4,7 @@
 // merged before output, and soft-masked images are blended with their masks.
 #include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -16,7 +17,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "platform/files/files.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 
 namespace sxf = platform::sxf;
 
@@ -90,19 +91,17 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
     info.yDensity = static_cast<int>(72.0 * bitmap->GetHeight() / box.height + 0.4);
     info.xResolution = info.xDensity;
     info.yResolution = info.yDensity;
-    // Written under a temporary name beside its place and moved there, so that a failure
-    // leaves no half a file; the temporary goes with a signal that ends the program, and
-    // the next writer into the folder removes one that a kill left.
+    // Written under a temporary name beside its place and committed there, so that a
+    // failure or a crash leaves no half a file; the temporary goes with a signal that ends
+    // the program, and the next writer into the folder removes one that a kill left.
     const std::string native = platform::files::NativePath(path);
-    std::string temporary;
-    platform::files::WatchedTemporary watch;
-    const int fd = native.empty() ? -1 : platform::files::OpenTemporaryBeside(native, 0666, temporary, watch);
+    platform::files::DurableWrite written;
+    const int opened = native.empty() ? ENOENT : written.Open(native);
+    // The stream closes a descriptor of its own; the write keeps its own for the commit.
+    const int fd = opened == 0 ? dup(written.Descriptor()) : -1;
     std::FILE* file = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (file == nullptr) {
-        if (fd >= 0) {
-            close(fd);
-            unlink(temporary.c_str());
-        }
+        if (fd >= 0) close(fd);
         // The code of a file that cannot be opened, as the image writer gives it.
         comerr_set(-20, nullptr, __LINE__);
         comerr_addstr("Filename", path.c_str());
@@ -110,8 +109,7 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
     }
     r = bitmap->WriteJpeg(file, options->settings.jpegQuality, 0, &info);
     const bool closed = std::fclose(file) == 0;
-    if (r < 0 || !closed || rename(temporary.c_str(), native.c_str()) != 0) {
-        unlink(temporary.c_str());
+    if (r < 0 || !closed || written.Commit() != 0) {
         if (r >= 0) {
             r = -22;
             comerr_set(-22, nullptr, __LINE__);
@@ -119,7 +117,6 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
         comerr_addstr("Filename", path.c_str());
         return r;
     }
-    watch.Release();
     if ((r = options->filesWritten.AddString(path.c_str())) < 0) return r;
     if ((r = options->BeginSymbol(name.c_str(), 3)) < 0) return r;
     m_name = name;

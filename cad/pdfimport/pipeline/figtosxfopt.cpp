@@ -108,6 +108,7 @@ int Csxffunc::Open(const char* path, int access, double tolerance1, double toler
     CopyName(texts[2], originatingSystem);
     m_engine->SetHeaderForm(sxf::HeaderForm::Scadec);
     m_engine->SetTimeStamp(timeStamp);
+    m_engine->SetDurableBatch(batch);
     return m_engine->Open(path, access, tolerance1, tolerance2, tolerance3, level,
                           kind != 0 ? sxf::kFeatureModeFile : sxf::kAp202ModeFile, texts[0], texts[1], texts[2],
                           nullptr);

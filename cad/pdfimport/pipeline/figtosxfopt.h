@@ -66,6 +66,8 @@ public:
     std::int32_t kind = 1;
     // The header's time stamp as it is to stand; empty takes the time of the open.
     std::string timeStamp;
+    // The batch a closed file is handed to (not owned), or null to put it in place at Close.
+    platform::files::DurableBatch* batch = nullptr;
 
 private:
     int Logged(int result, const char* operation);

@@ -7,12 +7,15 @@
 #include <cmath>
 #include <cstdio>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/imagefile.h"
 #include "cad/pdfimport/pipeline/figtosxf_testing.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/files/kill_testing.h"
 
 namespace {
 
@@ -419,6 +422,30 @@ TEST(FigToSxfImage, TheResolutionFollowsTheBoxAndMirroredBoxesFlipTheBitmap) {
         for (std::size_t i = 0; i < 5; ++i) EXPECT_NEAR(xs[i], want[i], 1e-6) << i;
         EXPECT_NE(SxfLinesOf(out.lines, "assembly 2")[0].find("$$page_001.jpg' flag=3"), std::string::npos);
     }
+}
+
+// An image killed in the middle of its write leaves the picture that was there before.
+TEST(FigToSxfImage, KilledInItsWriteLeavesTheOldPicture) {
+    const std::string picture = TestFolderPath() + "/page_001.jpg";
+    std::ofstream(picture, std::ios::binary) << "the picture that was there before";
+    auto doc = SxfTestPage();
+    Image(doc.get(), SolidBitmap(100, 50, 255, 255, 255), 200, 200, 100, 50);
+    Cfigtosxfopt options;
+    options.settings.connectImages = 0;
+    const platform::files::KilledWrite killed = platform::files::KillInItsCommit([&] { WritePlain(doc.get(), &options); });
+    ASSERT_TRUE(killed.killed);
+    // Killed with the whole JPEG in the temporary beside the picture.
+    EXPECT_EQ(std::filesystem::path(killed.temp).parent_path(), std::filesystem::path(TestFolderPath()));
+    std::ifstream temp(killed.temp, std::ios::binary);
+    std::string jpeg((std::istreambuf_iterator<char>(temp)), std::istreambuf_iterator<char>());
+    ASSERT_GE(jpeg.size(), 4u);
+    EXPECT_EQ(jpeg.substr(0, 2), "\xFF\xD8");
+    EXPECT_EQ(jpeg.substr(jpeg.size() - 2), "\xFF\xD9");
+    std::ifstream in(picture, std::ios::binary);
+    EXPECT_EQ(std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>()),
+              "the picture that was there before");
+    std::filesystem::remove(killed.temp);
+    std::filesystem::remove(picture);
 }
 
 TEST(FigToSxfImage, ADegenerateBoxIsLeftOut) {

@@ -16,6 +16,7 @@
 #include "cad/vendor/model/wex_curves.h"
 #include "cad/vendor/model/wex_geometry.h"
 #include "cad/vendor/model/wex_settings.h"
+#include "platform/files/kill_testing.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 
@@ -395,6 +396,30 @@ TEST(DxfWriter, LibraryModeSavesWithDefaultsThroughTheFileControl) {
     const std::string text = FileBytes(path);
     EXPECT_EQ(EntityValues(text, "CIRCLE", " 40"), std::vector<std::string>{"2.5"});
     EXPECT_FALSE(std::filesystem::exists(path + ".tmp-dxf"));
+}
+
+// Each writer of the file control, killed in the middle of its write, leaves the file that
+// was there before whole.
+TEST(DxfWriter, WritersKilledInTheirWriteLeaveTheOldFileWhole) {
+    const bool was = LibraryMode;
+    LibraryMode = true;
+    TWexCanvas canvas;
+    canvas.AddData(std::make_unique<TWexCircle>(kProps, MakeCood(10, 10, 0), 2.5), false);
+    const std::string folder = ScratchFolder("wex_kill");
+    for (const char* name : {"c.DXF", "c.JWW", "c.JWC", "c.wex"}) {
+        SCOPED_TRACE(name);
+        const std::string path = folder + name;
+        std::ofstream(path) << "the drawing that was there before";
+        TWexFileCtrl ctrl;
+        const platform::files::KilledWrite killed =
+            platform::files::KillInItsCommit([&] { ctrl.SaveDrawingFile(path, canvas, 1); });
+        ASSERT_TRUE(killed.killed);
+        EXPECT_EQ(killed.temp.rfind(path + ".tmp-", 0), 0u) << killed.temp;
+        EXPECT_GT(killed.tempSize, 0);
+        EXPECT_EQ(FileBytes(path), "the drawing that was there before");
+        std::filesystem::remove(killed.temp);
+    }
+    LibraryMode = was;
 }
 
 TEST(DxfWriter, AFailedWriteLeavesNoFile) {

@@ -184,8 +184,7 @@ void WriteThroughTemporary(TWexFileCtrl& Ctrl, const std::string& FileName, cons
         platform::files::DeleteFile(temp);
         throw;
     }
-    if (platform::files::MoveFile(temp, FileName, true) != platform::files::FileError::Ok) {
-        platform::files::DeleteFile(temp);
+    if (platform::files::CommitFile(temp, FileName) != platform::files::FileError::Ok) {
         throw platform::vcl::EFCreateError("Cannot create file \"" + FileName + "\"");
     }
 }

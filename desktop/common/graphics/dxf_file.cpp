@@ -7,7 +7,7 @@
 #include <numbers>
 
 #include "desktop/common/settings/ext_registry.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -63,7 +63,6 @@ TDxfWriter::TDxfWriter(double f, double u, double s) : f_(f), u_(u), s_(s) {}
 TDxfWriter::~TDxfWriter() {
     if (target_) std::fclose(target_);
     if (work_) std::fclose(work_);
-    if (!tempPath_.empty()) std::remove(tempPath_.c_str());
     if (!workPath_.empty()) std::remove(platform::text::ToUtf8(workPath_).c_str());
 }
 
@@ -98,7 +97,8 @@ void TDxfWriter::Start(HDC) {
     settings.SetSection("DXFFile");
     targetPath_ = settings.ReadString("DXFFile", platform::files::UserDataFolder() + "DXFFILES.dxf");
     thin_ = settings.ReadInteger("DXFMode", 0) != 0;
-    const int fd = platform::files::OpenTemporaryBeside(platform::text::ToUtf8(targetPath_), 0666, tempPath_, tempWatch_);
+    // The stream closes a descriptor of its own; the write keeps its own for the commit.
+    const int fd = written_.Open(platform::text::ToUtf8(targetPath_)) == 0 ? dup(written_.Descriptor()) : -1;
     target_ = fd >= 0 ? fdopen(fd, "wb") : nullptr;
     if (fd >= 0 && !target_) close(fd);
     workPath_ = platform::files::PrivateTempFolder() + "DXFENTI.txt";
@@ -348,15 +348,12 @@ void TDxfWriter::End() {
         }
         if (std::fclose(target_) != 0) targetError_ = true;
         target_ = nullptr;
-        const std::string& temp = tempPath_;
-        if (targetError_ || workError_ || std::rename(temp.c_str(), platform::text::ToUtf8(targetPath_).c_str()) != 0) {
+        if (targetError_ || workError_ || written_.Commit() != 0) {
             targetError_ = true;
-            std::remove(temp.c_str());
+            written_.Abandon();
         }
         std::remove(platform::text::ToUtf8(workPath_).c_str());
-        tempPath_.clear();
         workPath_.clear();
-        tempWatch_.Release();
         workWatch_.Release();
     }
     if (wasEnabled) {

@@ -1,7 +1,7 @@
 // TDxfWriter: the DXF file output of TExtCanvas. Every primitive becomes entities of
 // layer "0" (polylines, circles, arcs, texts; no fills). The header, tables and blocks
 // go to the target while the entities collect in a work file that is appended at the
-// end; the target is written under a temporary name and renamed into place, so a failed
+// end; the target is written under a temporary name and committed into place, so a failed
 // job leaves no half-written drawing. Settings: section "DXFFile", values "DXFFile" (the
 // target, default DXFFILES.dxf in the user's data folder) and "DXFMode" (not 0: thin).
 #pragma once
@@ -10,7 +10,7 @@
 #include <string>
 
 #include "desktop/common/graphics/ext_canvas.h"
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 
 // Full-width form of a CP932 text: double-byte characters stay, single-byte ones take
 // their full-width forms; the back-quote and control bytes are dropped.
@@ -62,7 +62,8 @@ private:
     FILE* work_ = nullptr;
     bool targetError_ = false, workError_ = false;
     std::string targetPath_, workPath_;
-    std::string tempPath_;  // native
-    // A signal that ends the program takes the half-written files along.
-    platform::files::WatchedTemporary tempWatch_, workWatch_;
+    // The target being written; a signal that ends the program takes the half-written
+    // files along.
+    platform::files::DurableWrite written_;
+    platform::files::WatchedTemporary workWatch_;
 };

@@ -8,6 +8,8 @@
 #include <numbers>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "platform/files/kill_testing.h"
+#include "platform/files/test_folder.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/registry/test_registry.h"
 
@@ -18,12 +20,17 @@ std::string ReadAll(const std::string& path) {
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
-// A small job: A4 landscape, device units of 1/1016 inch, 1 drawing unit = 1 mm.
-std::string WriteJob(const std::filesystem::path& dir, std::vector<platform::ui::Message>* shown) {
+// The job's target, in the settings.
+std::string SetTarget(const std::filesystem::path& dir) {
     const std::string target = (dir / "job.dxf").string();
     TExtRegistry settings(nullptr);
     settings.SetSection("DXFFile");
     settings.WriteString("DXFFile", target);
+    return target;
+}
+
+// A small job: A4 landscape, device units of 1/1016 inch, 1 drawing unit = 1 mm.
+void PrintJob(std::vector<platform::ui::Message>* shown) {
     platform::ui::ScriptedMessages messages;
     {
         TExtCanvas canvas;
@@ -54,6 +61,11 @@ std::string WriteJob(const std::filesystem::path& dir, std::vector<platform::ui:
         canvas.EndPrint();
     }
     *shown = messages.Shown();
+}
+
+std::string WriteJob(const std::filesystem::path& dir, std::vector<platform::ui::Message>* shown) {
+    const std::string target = SetTarget(dir);
+    PrintJob(shown);
     return target;
 }
 
@@ -105,4 +117,18 @@ TEST(DxfFile, SmallJobMatchesItsGoldenFileAndReadsBack) {
     EXPECT_NE(read.find("0.0 90.0"), std::string::npos) << read;
     EXPECT_NE(read.find("efbca1efbca2efbc91"), std::string::npos) << read;  // "ＡＢ１"
     std::filesystem::remove_all(dir);
+}
+
+// A job killed in the middle of its write leaves the drawing that was there before whole.
+TEST(DxfFile, AJobKilledInItsWriteLeavesTheOldDrawing) {
+    platform::win::registry::TestRegistry registry;
+    platform::files::TestFolder folder("dxf-kill");
+    const std::string target = SetTarget(folder.path());
+    std::ofstream(target) << "the drawing that was there before";
+    std::vector<platform::ui::Message> shown;
+    const platform::files::KilledWrite killed = platform::files::KillInItsCommit([&] { PrintJob(&shown); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_EQ(std::filesystem::path(killed.temp).parent_path().string(), folder.path());
+    EXPECT_GT(killed.tempSize, 1000);
+    EXPECT_EQ(ReadAll(target), "the drawing that was there before");
 }

@@ -10,7 +10,7 @@
 #include <cerrno>
 #include <cstdio>
 
-#include "platform/files/temporaries.h"
+#include "platform/files/durable_write.h"
 #include "platform/files/user_folders.h"
 #include "platform/text/text.h"
 
@@ -48,16 +48,20 @@ bool WriteAll(int fd, std::string_view bytes) {
 // A new locked file holding the title, under its final name only once it is locked and
 // written, so that a reader never takes it for the file of an ended program.
 int ListTitle(const std::string& file, std::string_view title) {
-    std::string temp;
-    files::WatchedTemporary watch;
-    const int fd = files::OpenTemporaryBeside(file, 0600, temp, watch);
-    if (fd < 0) return -1;
-    if (Flock(fd, LOCK_SH) != 0 || !WriteAll(fd, title) || ::rename(temp.c_str(), file.c_str()) != 0) {
-        ::unlink(temp.c_str());
-        ::close(fd);
+    files::DurableWrite listed;
+    if (listed.Open(file, 0600) != 0) return -1;
+    const int fd = listed.Descriptor();
+    if (Flock(fd, LOCK_SH) != 0 || !WriteAll(fd, title)) return -1;
+    // The lock is the open file's: a second descriptor keeps it after the commit closes
+    // the first.
+    const int kept = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
+    if (kept < 0) return -1;
+    // A crash ends the program that the title lists: the file need not reach the disk.
+    if (listed.Commit(files::DurableWrite::Replace::Always, files::DurableWrite::Sync::Scratch) != 0) {
+        ::close(kept);
         return -1;
     }
-    return fd;
+    return kept;
 }
 
 }  // namespace

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 
 namespace platform::win::process {
@@ -36,6 +37,15 @@ TEST_F(WindowTitlesTest, TitlesAreListedWhileTheirWindowsLive) {
         EXPECT_EQ(TopLevelWindowTitles().size(), 2u);
     }
     EXPECT_TRUE(TopLevelWindowTitles().empty());
+}
+
+// A title change killed in the middle of its write leaves the title listed before it.
+TEST_F(WindowTitlesTest, AChangeKilledInItsWriteLeavesTheOldTitle) {
+    ListedWindowTitle title("アルヴェン");
+    const files::KilledWrite killed = files::KillInItsCommit([&] { title.SetTitle("アルヴェン - 表示"); });
+    ASSERT_TRUE(killed.killed);
+    EXPECT_GT(killed.tempSize, 0);
+    EXPECT_EQ(TopLevelWindowTitles(), std::vector<std::string>{"アルヴェン"});
 }
 
 TEST_F(WindowTitlesTest, OtherProcessesAreSeenAndEndedOnesAreNot) {

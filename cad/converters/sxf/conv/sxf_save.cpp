@@ -47,6 +47,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "platform/files/durable_write.h"
 #include "platform/files/temporaries.h"
 #include "platform/mfc/array.h"
 #include "platform/mfc/list.h"
@@ -730,23 +731,14 @@ int CQoSfcConv::FixHeaderFileName() {
     // The header form allows the name to grow by 256 bytes at the most.
     if (name.size() > quote - start + 256) return 1;
     bytes.replace(start, quote - start, name);
-    std::string temporary;
-    platform::files::WatchedTemporary watch;
-    const int fd = platform::files::OpenTemporaryBeside(path, 0666, temporary, watch);
-    if (fd < 0) return 1;
-    close(fd);
+    platform::files::DurableWrite file;
+    if (file.Open(path) != 0) return 1;
     {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        std::ofstream out(file.TempPath(), std::ios::binary | std::ios::trunc);
         out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        if (!out.flush()) {
-            out.close();
-            std::remove(temporary.c_str());
-            return 1;
-        }
+        if (!out.flush()) return 1;
     }
-    std::error_code ec;
-    std::filesystem::rename(temporary, path, ec);
-    if (ec) std::filesystem::remove(temporary, ec);
+    file.Commit();
     return 1;
 }
 
@@ -817,7 +809,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     }
 
     // A private folder beside the target: the file is written there under its own name
-    // (the header names it) and renamed into place. A signal that ends the process takes
+    // (the header names it) and committed into place. A signal that ends the process takes
     // the folder along.
     platform::files::WatchedTemporary watch;
     const std::string folder = platform::files::MakeTemporaryFolderBeside(path, watch);
@@ -844,11 +836,8 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
             const int walked = WriteFeatures(copy.get(), standard, sync);
             // Every negative answer of the write is a failure; no file is left then.
             const int written = qoSXFWriteFile();
-            std::error_code ec;
-            if (walked != 0 && written >= 0) {
-                std::filesystem::rename(work, path, ec);
-                result = ec ? 0 : 1;
-            }
+            platform::files::DurableWrite file;
+            if (walked != 0 && written >= 0) result = file.Adopt(work, path) == 0 && file.Commit() == 0 ? 1 : 0;
             // The attribute file goes beside the target, for a drawing that was written.
             if (result != 0 && attributes && m_xmlAttr.HasATRF() != 0) {
                 m_xmlAttr.OptOutputAttrSet();
@@ -872,7 +861,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
 int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char* name) {
     if (fig == nullptr || path == nullptr || *path == '\0') return 0;
     // The drawing (and whatever is written beside it) goes into a private work folder
-    // beside the archive under the target's title; the archive made there is renamed
+    // beside the archive under the target's title; the archive made there is committed
     // over the path, and the folder goes with all it holds.
     platform::files::WatchedTemporary watch;
     const std::string folder = platform::files::MakeTemporaryFolderBeside(path, watch);
@@ -891,8 +880,8 @@ int CQoSfzConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
         const std::string archive =
             (std::filesystem::path(folder) / (title + static_cast<const char*>(m_strExt))).string();
         // A failed pack or move is a failed save: the old archive stays.
-        std::filesystem::rename(archive, path, ec);
-        result = packed != 0 && !ec ? 1 : 0;
+        platform::files::DurableWrite file;
+        result = packed != 0 && file.Adopt(archive, path) == 0 && file.Commit() == 0 ? 1 : 0;
     }
     std::error_code ec;
     std::filesystem::remove_all(folder, ec);

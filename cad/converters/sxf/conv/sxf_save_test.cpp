@@ -29,6 +29,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -306,6 +307,33 @@ TEST(Save, AFailedWriteKeepsTheOldFile) {
     for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(folder.path()))
         ++entries;
     EXPECT_EQ(entries, 2);  // the source and the target: no work folder is left
+}
+
+// A save killed in the middle of putting the drawing or the archive in place (after the
+// engine has written it in the work folder) leaves the old file whole.
+TEST(Save, KilledInItsWriteKeepsTheOldFile) {
+    const struct {
+        const char* name;
+        // The engine's into the work folder; for an archive also the drawing's into the
+        // archive's work folder and the packed archive's there.
+        int commitsBefore;
+    } saves[] = {{"/old.sfc", 1}, {"/old.sfz", 3}};
+    for (const auto& [name, commitsBefore] : saves) {
+        SCOPED_TRACE(name);
+        platform::files::TestFolder folder("savrel-save-kill");
+        CQoFig fig;
+        ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
+        const std::string target = folder.path() + name;
+        WriteText(target, "the drawing that was there before");
+        CQoSfcConv& conv = name[5] == 'c' ? SavrelSfcConverter() : static_cast<CQoSfcConv&>(SavrelSfzConverter());
+        const platform::files::KilledWrite killed =
+            platform::files::KillInItsCommit([&] { conv.DoSave(target.c_str(), &fig, nullptr, nullptr); }, commitsBefore);
+        ASSERT_TRUE(killed.killed);
+        // Killed as the file made in the work folder was to take the target's place.
+        EXPECT_EQ(std::filesystem::path(killed.temp).filename().string(), name + 1);
+        EXPECT_GT(killed.tempSize, 100);
+        EXPECT_EQ(ReadFile(target), "the drawing that was there before");
+    }
 }
 
 TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {

@@ -132,7 +132,7 @@ CCompressZip::~CCompressZip() {
 
 int CCompressZip::OpenZip() {
     if (m_pWriter != nullptr || m_strDestFolder.IsEmpty() || m_strDestName.IsEmpty()) return 0;
-    // The archive is written beside its destination and renamed over it when complete.
+    // The archive is written beside its destination and committed over it when complete.
     const std::string temp = files::CreateTempFileName(m_strDestFolder.str(), "~~FC");
     if (temp.empty()) return 0;
     m_strTempPath = temp.c_str();
@@ -170,7 +170,7 @@ int CCompressZip::CloseZip() {
     m_pWriter.reset();
     if (error != zip::ZipError::Ok || m_bFailed) return 0;
     const std::string target = (m_strDestFolder + m_strDestName).str();
-    if (files::MoveFile(m_strTempPath.str(), target, true) != files::FileError::Ok) return 0;
+    if (files::CommitFile(m_strTempPath.str(), target) != files::FileError::Ok) return 0;
     m_strTempPath.Empty();
     return 1;
 }

@@ -9,7 +9,6 @@
 #include <string>
 
 #include "cad/kernel/figure/qo_fig.h"
-#include "platform/files/temporaries.h"
 
 int main(int argc, char** argv) {
     if (argc != 2) {
@@ -19,18 +18,11 @@ int main(int argc, char** argv) {
     const std::filesystem::path out(argv[1]);
     std::error_code error;
     std::filesystem::create_directories(out.parent_path(), error);
-    // Written beside the target and renamed into place, so a failed run leaves no
-    // truncated template where a good one was; a build stopped by a signal takes it along.
-    const std::string temporary = out.string() + ".part";
-    const platform::files::WatchedTemporary watch(temporary);
+    // The figure is saved as every drawing is, through a temporary beside the target that
+    // is committed only when whole: a failed or stopped run leaves no truncated template
+    // where a good one was.
     CQoFig fig(-1);
-    if (fig.Save(temporary.c_str(), 0, nullptr) != 1) {
-        std::fprintf(stderr, "zucv_template_build: cannot write %s\n", temporary.c_str());
-        std::filesystem::remove(temporary, error);
-        return 1;
-    }
-    std::filesystem::rename(temporary, out, error);
-    if (error) {
+    if (fig.Save(out.string().c_str(), 0, nullptr) != 1) {
         std::fprintf(stderr, "zucv_template_build: cannot write %s\n", out.string().c_str());
         return 1;
     }

@@ -5,7 +5,10 @@
 //   qo_vfont_build INPUT.lff OUTPUT.vfd
 // The output is written beside the kernel library at build time and never kept in the
 // sources.
+#include <unistd.h>
+
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
@@ -16,6 +19,8 @@
 #include <sstream>
 #include <string>
 #include <vector>
+
+#include "platform/files/durable_write.h"
 
 namespace {
 
@@ -197,13 +202,19 @@ int main(int argc, char** argv) {
     out.insert(out.end(), 32, 0);
     out.insert(out.end(), index.begin(), index.end());
     out.insert(out.end(), section.begin(), section.end());
-    const std::string tmp = std::string(argv[2]) + ".part";
-    std::ofstream file(tmp, std::ios::binary);
-    file.write(reinterpret_cast<const char*>(out.data()), static_cast<std::streamsize>(out.size()));
-    file.close();
-    if (!file || std::rename(tmp.c_str(), argv[2]) != 0) {
-        std::fprintf(stderr, "cannot write %s\n", argv[2]);
-        std::remove(tmp.c_str());
+    // Committed beside the target only when whole: a failed or stopped build leaves no
+    // truncated font where a good one was.
+    platform::files::DurableWrite file;
+    int error = file.Open(argv[2]);
+    for (std::size_t done = 0; error == 0 && done < out.size();) {
+        const ssize_t put = write(file.Descriptor(), out.data() + done, out.size() - done);
+        if (put < 0 && errno == EINTR) continue;
+        if (put <= 0) error = put < 0 ? errno : EIO;
+        if (put > 0) done += static_cast<std::size_t>(put);
+    }
+    if (error == 0) error = file.Commit();
+    if (error != 0) {
+        std::fprintf(stderr, "cannot write %s: %s\n", argv[2], std::strerror(error));
         return 1;
     }
     std::printf("%d glyphs\n", written);

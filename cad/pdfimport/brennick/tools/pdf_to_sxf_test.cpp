@@ -11,6 +11,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 #include <set>
 #include <string>
 #include <thread>
@@ -171,6 +172,19 @@ TEST_F(PdfToSxfEnded, BySigtermLeavesNoTemporary) {
     ASSERT_TRUE(WIFSIGNALED(status)) << status;
     EXPECT_EQ(WTERMSIG(status), SIGTERM);
     EXPECT_THAT(Listing(out), ElementsAre("kept.sfc"));
+}
+
+// Killed in the middle of writing over a drawing of the same name, the run leaves the old
+// drawing whole.
+TEST_F(PdfToSxfEnded, BySigkillLeavesTheDrawingItWasReplacingWhole) {
+    const std::string old = out + "/plan.sfc";
+    std::ofstream(old) << "the plan that was there before";
+    const pid_t child = StopWhileWriting(pdf, out, InTheWrite);
+    ASSERT_GT(child, 0) << "the program never wrote";
+    kill(child, SIGKILL);
+    Wait(child);
+    std::ifstream in(old);
+    EXPECT_EQ(std::string(std::istreambuf_iterator<char>(in), {}), "the plan that was there before");
 }
 
 // A one-page PDF that draws a gray image of side x side samples over the page; the JPEG
