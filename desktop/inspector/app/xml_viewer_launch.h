@@ -11,7 +11,7 @@
 
 #include <string>
 
-#include "platform/win/process/other_windows.h"
+#include "platform/qt/other_windows.h"
 #include "platform/win/process/process.h"
 
 class TAnyFolder;

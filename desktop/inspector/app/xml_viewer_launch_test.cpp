@@ -8,7 +8,7 @@
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
-#include "platform/win/process/x_display_testing.h"
+#include "platform/qt/x_display_testing.h"
 #include "platform/win/resources/elf_image_testing.h"
 
 namespace fs = std::filesystem;

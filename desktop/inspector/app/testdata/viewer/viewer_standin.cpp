@@ -12,7 +12,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/win/process/x_display_testing.h"
+#include "platform/qt/x_display_testing.h"
 
 // The viewer's title in UTF-8, whatever the narrow literals are compiled to.
 const char8_t kTitle[] = u8"フェンデル XML ビューア";

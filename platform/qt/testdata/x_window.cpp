@@ -7,7 +7,7 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "platform/win/process/x_display_testing.h"
+#include "platform/qt/x_display_testing.h"
 
 namespace x = platform::win::process::testing;
 

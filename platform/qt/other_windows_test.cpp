@@ -1,7 +1,7 @@
 // Windows of other processes on a virtual X display, with and without a window manager.
 // They run where the test run made a display of its own for them (VT_VIRTUAL_DISPLAY, set
 // by the ctest entry that starts Xvfb), never on the user's desktop.
-#include "platform/win/process/other_windows.h"
+#include "platform/qt/other_windows.h"
 
 #include <gtest/gtest.h>
 #include <poll.h>
@@ -20,7 +20,7 @@
 #include <vector>
 
 #include "platform/text/text.h"
-#include "platform/win/process/x_display_testing.h"
+#include "platform/qt/x_display_testing.h"
 
 extern char** environ;
 

@@ -1,4 +1,4 @@
-#include "platform/win/process/other_windows.h"
+#include "platform/qt/other_windows.h"
 
 #include <xcb/xcb.h>
 
