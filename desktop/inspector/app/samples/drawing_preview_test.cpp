@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QImage>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/common/files/file_tools.h"
@@ -15,8 +17,10 @@
 
 namespace {
 
-TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
-    ASSERT_NE(LoadGraphicCadLibrary(GetExeDir() + "ZuCvCad/"), 0);
+// The preview form, shown at 560 x 400, drawing through the library; null when the
+// library does not load.
+std::unique_ptr<TfrmFilePreview> ShownPreview() {
+    if (LoadGraphicCadLibrary(GetExeDir() + "ZuCvCad/") == 0) return nullptr;
     InstallFilePreview();
     SetFilePreviewPaneMaker(nullptr);
     auto preview = std::make_unique<TfrmFilePreview>(nullptr);
@@ -24,6 +28,12 @@ TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
     preview->show();
     preview->IconFolder = false;
     QApplication::processEvents();
+    return preview;
+}
+
+TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
+    auto preview = ShownPreview();
+    ASSERT_TRUE(preview);
     for (const char* name : {"001C0PLZ.P21", "002C0PLZ.SFC"}) {
         SCOPED_TRACE(name);
         const std::string file = std::string(VT_SAMPLES_DIR) + "/deliverable/DRAWINGF/" + name;
@@ -35,6 +45,30 @@ TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
         platform::vcl::testing::ExpectLooksLike(*preview, std::string(VT_APP_SAMPLES_TESTDATA) +
                                                               "/preview_plan.png");
     }
+}
+
+// A drawing in the two forms another CAD writes through the SXF output library (Japanese
+// texts, lines, a dimension without projection lines; make_drawing_pair.py): the P21 shows
+// the very picture of its SFC twin, and that picture is the drawing's.
+TEST(SampleDrawingPreview, TheP21OfADrawingShowsAsItsSfc) {
+    auto preview = ShownPreview();
+    ASSERT_TRUE(preview);
+    std::vector<QImage> shots;
+    for (const char* name : {"drawing_pair.sfc", "drawing_pair.p21"}) {
+        SCOPED_TRACE(name);
+        preview->PreviewFile(std::string(VT_APP_SAMPLES_TESTDATA) + "/" + name);
+        QApplication::processEvents();
+        ASSERT_TRUE(preview->CADPctConfirm->isVisible());
+        shots.push_back(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    }
+    platform::vcl::testing::ExpectLooksLike(*preview, std::string(VT_APP_SAMPLES_TESTDATA) +
+                                                          "/preview_drawing_pair.png");
+    ASSERT_EQ(shots[0].size(), shots[1].size());
+    int differing = 0;
+    for (int y = 0; y < shots[0].height(); ++y)
+        for (int x = 0; x < shots[0].width(); ++x)
+            if (shots[0].pixel(x, y) != shots[1].pixel(x, y)) ++differing;
+    EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
