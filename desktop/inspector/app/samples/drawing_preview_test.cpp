@@ -48,7 +48,8 @@ TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
 }
 
 // A drawing in the two forms another CAD writes through the SXF output library (Japanese
-// texts, lines, a dimension without projection lines; make_drawing_pair.py): the P21 shows
+// texts, lines, a part drawing placed at a tenth of its size, a dimension without projection
+// lines; make_drawing_pair.py): the P21 shows
 // the very picture of its SFC twin, and that picture is the drawing's.
 TEST(SampleDrawingPreview, TheP21OfADrawingShowsAsItsSfc) {
     auto preview = ShownPreview();

@@ -1,8 +1,8 @@
 #!/usr/bin/env python3
 """Writes drawing_pair.p21 and drawing_pair.sfc, one A1 drawing in the two forms the SXF
-output library writes (as measured on its files): Japanese texts, lines and a linear
-dimension without projection lines. Run from this folder (python3 make_drawing_pair.py);
-the files are kept.
+output library writes (as measured on its files): Japanese texts, lines, a part drawing
+of them in model units placed at a tenth of its size, and a linear dimension without
+projection lines. Run from this folder (python3 make_drawing_pair.py); the files are kept.
 
 P21: CR LF, the header one field a line, names ' ', annotation occurrences, text styles and
 callouts as complex instances (one partial value a line), lines as TRIMMED_CURVEs of LINEs,
@@ -32,6 +32,11 @@ LINES = [(1, 20, 20, 821, 20), (1, 821, 20, 821, 574), (1, 821, 574, 20, 574), (
          (1, 100, 300, 500, 300), (1, 500, 300, 500, 420), (1, 500, 420, 100, 420), (1, 100, 420, 100, 300)]
 TEXTS = [(1, "一般平面図", 60, 480, 40.0, 200.0, 1), (1, "道路改良工事 第1工区", 120, 340, 25.0, 275.0, 1),
          (2, "構造物", 560, 330, 30.0, 90.0, 1)]
+# A part drawing in model units (lines and texts as above), placed at 560, 80 on layer 1 at
+# a tenth of its size.
+PART = dict(name="部分図-1", x=560, y=80, ratio=0.1,
+            lines=[(1, 0, 0, 2400, 0), (1, 2400, 0, 2400, 2000), (1, 2400, 2000, 0, 2000), (1, 0, 2000, 0, 0)],
+            texts=[(1, "側面図", 200, 1600, 200.0, 600.0, 1), (2, "H=2000", 200, 300, 150.0, 600.0, 1)])
 DIMENSION = dict(layer=2, x1=100, y1=200, x2=500, y2=200, text="400", tx=300, ty=205, height=30.0, width=45.0,
                  base=2)
 
@@ -99,14 +104,33 @@ def p21():
         return occurrence(["ANNOTATION_TEXT_OCCURRENCE"], [add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ts)], literal,
                           name)
 
-    for layer, x1, y1, x2, y2 in LINES:
-        occ = occurrence(["ANNOTATION_CURVE_OCCURRENCE"], [style], segment(x1, y1, x2, y2))
-        layers[layer].append(occ)
-        sheet.append(occ)
-    for layer, string, x, y, height, width, base in TEXTS:
-        occ = text(string, x, y, height, width, base)
-        layers[layer].append(occ)
-        sheet.append(occ)
+    def features(lines, texts, members):
+        for layer, x1, y1, x2, y2 in lines:
+            occ = occurrence(["ANNOTATION_CURVE_OCCURRENCE"], [style], segment(x1, y1, x2, y2))
+            layers[layer].append(occ)
+            members.append(occ)
+        for layer, string, x, y, height, width, base in texts:
+            occ = text(string, x, y, height, width, base)
+            layers[layer].append(occ)
+            members.append(occ)
+
+    # The part drawing: its items with its placement last, mapped by a placement on the sheet.
+    part = []
+    features(PART["lines"], PART["texts"], part)
+    origin = add("AXIS2_PLACEMENT_2D(' ',#%d,$)" % point(0, 0))
+    representation = add("DRAUGHTING_SUBFIGURE_REPRESENTATION(%s,(%s),#%d)" % (
+        p21_text("$$SXF_FM_" + PART["name"]), ",".join("#%d" % m for m in part + [origin]), context))
+    mapping = add("SYMBOL_REPRESENTATION_MAP(#%d,#%d)" % (origin, representation))
+    features(LINES, TEXTS, sheet)
+    axis = add("AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (point(PART["x"], PART["y"]),
+                                                    add("DIRECTION(' ',(%s,%s))" % (angle(1), angle(0)))))
+    target = add("SYMBOL_TARGET(' ',#%d,%s,%s)" % (axis, angle(PART["ratio"]), angle(PART["ratio"])))
+    mapped = add(complex_of([("ANNOTATION_SYMBOL", ""), ("GEOMETRIC_REPRESENTATION_ITEM", ""),
+                             ("MAPPED_ITEM", "#%d,#%d" % (mapping, target)),
+                             ("REPRESENTATION_ITEM", p21_text(PART["name"]))]))
+    placed = occurrence(["ANNOTATION_SUBFIGURE_OCCURRENCE"], [], mapped)
+    layers[1].append(placed)
+    sheet.append(placed)
 
     # The dimension: its line, its value, its two open arrows, in two related callouts.
     d = DIMENSION
@@ -163,15 +187,21 @@ def sfc():
     feature("pre_defined_font_feature", t("continuous"))
     feature("width_feature", q(real(0.13)))
     feature("text_font_feature", t("ＭＳ ゴシック"))
-    for layer, x1, y1, x2, y2 in LINES:
-        feature("line_feature", q(layer), q(8), q(1), q(1), *(q(real(v)) for v in (x1, y1, x2, y2)))
-
     def text_fields(string, x, y, height, width, base):
         return [q(1), t(string), q(real(x)), q(real(y)), q(real(height)), q(real(width)), q(real(0)), q(angle(0)),
                 q(angle(0)), q(base), q(1)]
 
-    for layer, string, x, y, height, width, base in TEXTS:
-        feature("text_string_feature", q(layer), q(8), *text_fields(string, x, y, height, width, base))
+    def features(lines, texts):
+        for layer, x1, y1, x2, y2 in lines:
+            feature("line_feature", q(layer), q(8), q(1), q(1), *(q(real(v)) for v in (x1, y1, x2, y2)))
+        for layer, string, x, y, height, width, base in texts:
+            feature("text_string_feature", q(layer), q(8), *text_fields(string, x, y, height, width, base))
+
+    features(PART["lines"], PART["texts"])
+    feature("sfig_org_feature", t(PART["name"]), q(1))
+    features(LINES, TEXTS)
+    feature("sfig_locate_feature", q(1), t(PART["name"]), q(real(PART["x"])), q(real(PART["y"])), q(angle(0)),
+            q(angle(PART["ratio"])), q(angle(PART["ratio"])))
     d = DIMENSION
     no_line = [q(0)] + [q(real(0))] * 6
     arrows = []
