@@ -3,6 +3,8 @@
 output library writes (as measured on its files): Japanese texts, lines, a part drawing
 of them in model units placed at a tenth of its size, and a linear dimension without
 projection lines. Run from this folder (python3 make_drawing_pair.py); the files are kept.
+With --projection-lines it writes drawing_pair_projected.{p21,sfc}, the same drawing with a
+second dimension that has both its projection lines.
 
 P21: CR LF, the header one field a line, names ' ', annotation occurrences, text styles and
 callouts as complex instances (one partial value a line), lines as TRIMMED_CURVEs of LINEs,
@@ -37,8 +39,13 @@ TEXTS = [(1, "一般平面図", 60, 480, 40.0, 200.0, 1), (1, "道路改良工�
 PART = dict(name="部分図-1", x=560, y=80, ratio=0.1,
             lines=[(1, 0, 0, 2400, 0), (1, 2400, 0, 2400, 2000), (1, 2400, 2000, 0, 2000), (1, 0, 2000, 0, 0)],
             texts=[(1, "側面図", 200, 1600, 200.0, 600.0, 1), (2, "H=2000", 200, 300, 150.0, 600.0, 1)])
-DIMENSION = dict(layer=2, x1=100, y1=200, x2=500, y2=200, text="400", tx=300, ty=205, height=30.0, width=45.0,
-                 base=2)
+DIMENSIONS = [dict(layer=2, x1=100, y1=200, x2=500, y2=200, text="400", tx=300, ty=205, height=30.0, width=45.0,
+                   base=2, lines=None)]
+# With --projection-lines (drawing_pair_projected.*): a second linear dimension with both
+# projection lines (base point, start, end each), stored in P21 as the real files store them:
+# a TRIMMED_CURVE of a LINE through the base point, trimmed by start and end.
+PROJECTED = dict(layer=2, x1=100, y1=100, x2=300, y2=100, text="200", tx=200, ty=105, height=20.0, width=30.0,
+                 base=2, lines=[((100, 60), (100, 80), (100, 110)), ((300, 60), (300, 80), (300, 110))])
 
 
 def real(v):
@@ -54,7 +61,7 @@ ROWS = {1: "baseline", 2: "centreline", 3: "topline"}
 COLUMNS = {1: "left", 2: "centre", 3: "right"}
 
 
-def p21():
+def p21(dimensions):
     items = []
 
     def add(body):
@@ -132,31 +139,42 @@ def p21():
     layers[1].append(placed)
     sheet.append(placed)
 
-    # The dimension: its line, its value, its two open arrows, in two related callouts.
-    d = DIMENSION
-    curve = occurrence(["ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CURVE"], [style],
-                       segment(d["x1"], d["y1"], d["x2"], d["y2"]))
-    value = text(d["text"], d["tx"], d["ty"], d["height"], d["width"], d["base"], "'dimension value'")
+    # Each dimension: its line, its projection lines, its value, its two open arrows, in two
+    # related callouts.
     symbol_style = add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % add("SYMBOL_STYLE(' ',#%d)" % add(
         "SYMBOL_COLOUR(#%d)" % white)))
-    arrows = []
-    for k, (x, y, dx, role) in enumerate([(d["x1"], d["y1"], -1, ".ORIGIN."), (d["x2"], d["y2"], 1, ".TARGET.")]):
-        direction = add("DIRECTION(' ',(%s,%s))" % (angle(dx), angle(0)))
-        target = add("SYMBOL_TARGET(' ',#%d,1.000000,1.000000)" % add("AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (
-            point(x, y), direction)))
-        defined = add("DEFINED_SYMBOL(' ',#%d,#%d)" % (add("PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')"), target))
-        arrows.append(occurrence(["ANNOTATION_SYMBOL_OCCURRENCE"], [symbol_style], defined, "'$$SXF_arw_%d'" % (k + 1),
-                                 [("DIMENSION_CURVE_TERMINATOR", role), ("TERMINATOR_SYMBOL", "#%d" % curve)]))
-    structured = add(complex_of([("DRAUGHTING_CALLOUT", "(#%d)" % value), ("DRAUGHTING_ELEMENTS", ""),
-                                 ("GEOMETRIC_REPRESENTATION_ITEM", ""), ("REPRESENTATION_ITEM", "' '"),
-                                 ("STRUCTURED_DIMENSION_CALLOUT", "")]))
-    dimension = add(complex_of([("DIMENSION_CURVE_DIRECTED_CALLOUT", ""),
-                                ("DRAUGHTING_CALLOUT", "(%s)" % ",".join("#%d" % c for c in [curve, value] + arrows)),
-                                ("DRAUGHTING_ELEMENTS", ""), ("GEOMETRIC_REPRESENTATION_ITEM", ""),
-                                ("LINEAR_DIMENSION", ""), ("REPRESENTATION_ITEM", "' '")]))
-    add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#%d,#%d)" % (dimension, structured))
-    layers[d["layer"]] += [dimension, structured]
-    sheet += [dimension, structured]
+    for d in dimensions:
+        curve = occurrence(["ANNOTATION_CURVE_OCCURRENCE", "DIMENSION_CURVE"], [style],
+                           segment(d["x1"], d["y1"], d["x2"], d["y2"]))
+        projections = []
+        for k, ((bx, by), (sx, sy), (ex, ey)) in enumerate(d["lines"] or []):
+            start, end = point(sx, sy), point(ex, ey)
+            v = add("VECTOR(' ',#%d,1.000000)" % add("DIRECTION(' ',(%s,%s))" % (real(ex - bx), real(ey - by))))
+            line = add("LINE(' ',#%d,#%d)" % (point(bx, by), v))
+            trimmed = add("TRIMMED_CURVE(' ',#%d,(#%d),(#%d),.T.,.CARTESIAN.)" % (line, start, end))
+            projections.append(occurrence(["ANNOTATION_CURVE_OCCURRENCE", "PROJECTION_CURVE"], [style], trimmed,
+                                          "'$$SXF_prj_%d'" % (k + 1)))
+        value = text(d["text"], d["tx"], d["ty"], d["height"], d["width"], d["base"], "'dimension value'")
+        arrows = []
+        for k, (x, y, dx, role) in enumerate([(d["x1"], d["y1"], -1, ".ORIGIN."), (d["x2"], d["y2"], 1, ".TARGET.")]):
+            direction = add("DIRECTION(' ',(%s,%s))" % (angle(dx), angle(0)))
+            target = add("SYMBOL_TARGET(' ',#%d,1.000000,1.000000)" % add("AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (
+                point(x, y), direction)))
+            defined = add("DEFINED_SYMBOL(' ',#%d,#%d)" % (add("PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')"), target))
+            arrows.append(occurrence(["ANNOTATION_SYMBOL_OCCURRENCE"], [symbol_style], defined,
+                                     "'$$SXF_arw_%d'" % (k + 1),
+                                     [("DIMENSION_CURVE_TERMINATOR", role), ("TERMINATOR_SYMBOL", "#%d" % curve)]))
+        structured = add(complex_of([("DRAUGHTING_CALLOUT", "(#%d)" % value), ("DRAUGHTING_ELEMENTS", ""),
+                                     ("GEOMETRIC_REPRESENTATION_ITEM", ""), ("REPRESENTATION_ITEM", "' '"),
+                                     ("STRUCTURED_DIMENSION_CALLOUT", "")]))
+        contents = [curve] + projections + [value] + arrows
+        dimension = add(complex_of([("DIMENSION_CURVE_DIRECTED_CALLOUT", ""),
+                                    ("DRAUGHTING_CALLOUT", "(%s)" % ",".join("#%d" % c for c in contents)),
+                                    ("DRAUGHTING_ELEMENTS", ""), ("GEOMETRIC_REPRESENTATION_ITEM", ""),
+                                    ("LINEAR_DIMENSION", ""), ("REPRESENTATION_ITEM", "' '")]))
+        add("DIMENSION_CALLOUT_RELATIONSHIP('primary',' ',#%d,#%d)" % (dimension, structured))
+        layers[d["layer"]] += [dimension, structured]
+        sheet += [dimension, structured]
 
     box = add("PLANAR_BOX(' ',841.000000,594.000000,#%d)" % add("AXIS2_PLACEMENT_2D(' ',#%d,$)" % point(0, 0)))
     add("PRESENTATION_SIZE(#%d,#%d)" % ((len(items) + 2) * 10, box))
@@ -170,7 +188,7 @@ def p21():
     return HEADER.format(mode="AP202_mode", ext="P21") + body + TRAILER
 
 
-def sfc():
+def sfc(dimensions):
     out = [HEADER.format(mode="feature_mode", ext="SFC")]
     number = iter(range(10, 100000, 10))
 
@@ -202,14 +220,17 @@ def sfc():
     features(LINES, TEXTS)
     feature("sfig_locate_feature", q(1), t(PART["name"]), q(real(PART["x"])), q(real(PART["y"])), q(angle(0)),
             q(angle(PART["ratio"])), q(angle(PART["ratio"])))
-    d = DIMENSION
-    no_line = [q(0)] + [q(real(0))] * 6
-    arrows = []
-    for x, y in [(d["x1"], d["y1"]), (d["x2"], d["y2"])]:
-        arrows += [q(9), q(1), q(real(x)), q(real(y)), q(angle(1))]
-    feature("linear_dim_feature", q(d["layer"]), q(8), q(1), q(1),
-            *(q(real(d[k])) for k in ("x1", "y1", "x2", "y2")), *no_line, *no_line, *arrows, q(1),
-            *text_fields(d["text"], d["tx"], d["ty"], d["height"], d["width"], d["base"]))
+    for d in dimensions:
+        extension = []
+        for k in range(2):
+            points = d["lines"][k] if d["lines"] else None
+            extension += [q(1 if points else 0)] + [q(real(v)) for p in (points or [(0, 0)] * 3) for v in p]
+        arrows = []
+        for x, y in [(d["x1"], d["y1"]), (d["x2"], d["y2"])]:
+            arrows += [q(9), q(1), q(real(x)), q(real(y)), q(angle(1))]
+        feature("linear_dim_feature", q(d["layer"]), q(8), q(1), q(1),
+                *(q(real(d[k])) for k in ("x1", "y1", "x2", "y2")), *extension, *arrows, q(1),
+                *text_fields(d["text"], d["tx"], d["ty"], d["height"], d["width"], d["base"]))
     feature("drawing_sheet_feature", t("plan"), q(1), q(1), q(841), q(594))
     for name in LAYERS:
         feature("layer_feature", t(name), q(1))
@@ -218,10 +239,13 @@ def sfc():
 
 
 def main():
-    with open("drawing_pair.p21", "wb") as f:
-        f.write(p21().replace("\n", "\r\n").encode("ascii"))
-    with open("drawing_pair.sfc", "wb") as f:
-        f.write(sfc().replace("\n", "\r\n").encode("cp932"))
+    projected = "--projection-lines" in sys.argv[1:]
+    name = "drawing_pair_projected" if projected else "drawing_pair"
+    dimensions = DIMENSIONS + ([PROJECTED] if projected else [])
+    with open(name + ".p21", "wb") as f:
+        f.write(p21(dimensions).replace("\n", "\r\n").encode("ascii"))
+    with open(name + ".sfc", "wb") as f:
+        f.write(sfc(dimensions).replace("\n", "\r\n").encode("cp932"))
 
 
 if __name__ == "__main__":
