@@ -189,6 +189,25 @@ bool CompletedJpeg(const std::map<int, std::vector<std::uint8_t>>& tables, std::
     return true;
 }
 
+// The sides its frame header gives a JPEG stream; false when no frame header comes
+// before the first scan.
+bool JpegFrameSides(const std::vector<std::uint8_t>& jpeg, int& width, int& height) {
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const unsigned marker = jpeg[at + 1];
+        const std::size_t length = (jpeg[at + 2] << 8 | jpeg[at + 3]) + 2u;
+        if (marker == 0xDA) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && at + 9 <= jpeg.size()) {
+            height = jpeg[at + 5] << 8 | jpeg[at + 6];
+            width = jpeg[at + 7] << 8 | jpeg[at + 8];
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool IsCompoundDocument(std::string_view path) {
@@ -262,10 +281,13 @@ int DecodeFlashPix(std::string_view path, int resolution, RasterImage* out) {
                 for (int x = 0; x < w; ++x)
                     put(x0 + x, y0 + y, &bytes[(std::size_t{static_cast<unsigned>(y)} * s.tileWidth + x) * s.channels]);
         } else if (tile.compression == kFlashPixJpeg) {
-            // No tile is larger than four times its pixels' bytes and a set of tables.
+            // No tile is larger than four times its pixels' bytes and a set of tables, nor
+            // a picture larger than its tile.
             RasterImage decoded;
+            int jw = 0, jh = 0;
             if (tile.size > plain * 4 + 4096 || !ReadAt(s.data.get(), tile.offset, tile.size, bytes) ||
-                !CompletedJpeg(fpx.tables, tile.subtype, bytes) ||
+                !CompletedJpeg(fpx.tables, tile.subtype, bytes) || !JpegFrameSides(bytes, jw, jh) ||
+                jw > s.tileWidth || jh > s.tileHeight ||
                 DecodeJpegMemory(bytes.data(), bytes.size(), &decoded) != kCodecOk)
                 return kCodecDamaged;
             const BITMAPINFOHEADER& d = decoded.header;

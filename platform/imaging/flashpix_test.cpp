@@ -179,6 +179,11 @@ TEST(FlashPix, DamagedFilesAreRefused) {
         return b;
     };
     const std::size_t firstTile = header + 36;
+    // The frame header of the first JPEG tile claiming 2000 x 2000 pixels.
+    std::string bigTile = bytes;
+    const std::size_t frame = bigTile.find(std::string("\xFF\xC0\x00\x11\x08", 5));
+    ASSERT_NE(frame, std::string::npos);
+    bigTile.replace(frame + 5, 4, std::string("\x07\xD0\x07\xD0", 4));
     struct Case {
         const char* name;
         std::string bytes;
@@ -192,6 +197,7 @@ TEST(FlashPix, DamagedFilesAreRefused) {
         {"a compression of no kind", patched(firstTile + 8, 9), kCodecDamaged},
         {"a table that is not there", patched(firstTile + 12, 5u << 24), kCodecDamaged},
         {"no channels", patched(header + 24, 0), kCodecDamaged},
+        {"a JPEG tile larger than its tile", bigTile, kCodecDamaged},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
