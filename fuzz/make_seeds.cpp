@@ -48,6 +48,7 @@
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photoauth/cressel/test_photos.h"
 #include "platform/imaging/codecs.h"
+#include "platform/imaging/flashpix_testing.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/mfc/list.h"
 #include "platform/sxf/sxf_engine.h"
@@ -779,6 +780,42 @@ int main(int argc, char** argv) {
         write("tiff_decode", "project_rgb.tif", 24, imaging::EncodeTiff);
         write("png_decode", "project_grey.png", 8, imaging::EncodePng);
         write("png_decode", "project_rgb.png", 24, imaging::EncodePng);
+    }
+
+    // FlashPix photos of the tests' generator, small tiles: each tile kind, a nested image
+    // object, shared JPEG tables, grey.
+    {
+        namespace imaging = platform::imaging;
+        struct Seed {
+            const char* name;
+            int compression, channels, resolutions;
+            bool shared, nested;
+        } seeds[] = {
+            {"plain_rgb.fpx", imaging::kFlashPixUncompressed, 3, 2, false, false},
+            {"single_colour.fpx", imaging::kFlashPixSingleColour, 4, 1, false, true},
+            {"jpeg_shared_tables.fpx", imaging::kFlashPixJpeg, 3, 2, true, true},
+            {"jpeg_grey.fpx", imaging::kFlashPixJpeg, 1, 1, false, false},
+        };
+        for (const Seed& seed : seeds) {
+            imaging::testing::FlashPixSpec spec;
+            spec.width = 40;
+            spec.height = 24;
+            spec.tileSide = 16;
+            spec.channels = seed.channels;
+            spec.resolutions = seed.resolutions;
+            spec.compression = seed.compression;
+            spec.sharedTables = seed.shared;
+            spec.nested = seed.nested;
+            spec.pixel = [](int x, int y, std::uint8_t* c) {
+                c[0] = static_cast<std::uint8_t>(x * 6), c[1] = static_cast<std::uint8_t>(y * 10), c[2] = 90, c[3] = 255;
+            };
+            const fs::path file = g_root / seed.name;
+            if (!imaging::testing::WriteFlashPix(file.string(), spec)) continue;
+            std::ifstream in(file, std::ios::binary);
+            Put("flashpix_decode", seed.name, std::string((std::istreambuf_iterator<char>(in)), {}));
+            in.close();
+            fs::remove(file);
+        }
     }
 
     return 0;

@@ -1,5 +1,6 @@
-// The FlashPix preview: the imaging kit's picture narrowed to the kit's FlashPix kinds.
-// The kit here reads no FlashPix file, so every file loads as an empty graphic.
+// The FlashPix preview: the imaging kit's picture narrowed to the kit's FlashPix kinds,
+// drawn from the resolution nearest the rectangle. A file the kit reports as another kind,
+// or a damaged one, loads as an empty graphic.
 #pragma once
 
 #include "desktop/common/graphics/image_graphics.h"

@@ -18,6 +18,7 @@
 #include "desktop/photocheck/graphic_pdf.h"
 #include "desktop/photocheck/graphic_tiff.h"
 #include "platform/files/test_folder.h"
+#include "platform/imaging/flashpix_testing.h"
 #include "platform/win/process/own_process_testing.h"
 
 namespace {
@@ -83,6 +84,44 @@ TEST(FlashPixPreview, RegistersItsExtensionAndLoadsAnyOtherKindEmpty) {
     graphic.LoadFromFile(file);
     EXPECT_TRUE(graphic.GetEmpty());
     EXPECT_EQ(graphic.GetWidth(), 0);
+}
+
+// A FlashPix photo (JPEG tiles at three resolutions) previews at its largest size and
+// draws its colours; a damaged one is empty, as an undecodable photo is.
+TEST(FlashPixPreview, APhotoPreviewsAndADamagedOneIsEmpty) {
+    TestFolder folder("fpx");
+    platform::imaging::testing::FlashPixSpec spec;
+    spec.width = 300;
+    spec.height = 200;
+    spec.resolutions = 3;
+    spec.compression = platform::imaging::kFlashPixJpeg;
+    spec.sharedTables = true;
+    spec.pixel = [](int x, int, std::uint8_t* c) {
+        c[0] = x < 150 ? 220 : 20, c[1] = 40, c[2] = x < 150 ? 30 : 210;  // red left, blue right
+    };
+    const std::string file = folder.path() + "/photo.fpx";
+    ASSERT_TRUE(platform::imaging::testing::WriteFlashPix(file, spec));
+    TGraphicFPX graphic;
+    graphic.LoadFromFile(file);
+    ASSERT_FALSE(graphic.GetEmpty());
+    EXPECT_EQ(graphic.GetWidth(), 300);
+    EXPECT_EQ(graphic.GetHeight(), 200);
+    EXPECT_EQ(graphic.ImageCount(), 3);
+    const auto bitmap = Drawn(graphic, 150, 100);
+    const Rgb left = PixelOf(*bitmap, 30, 50), right = PixelOf(*bitmap, 120, 50);
+    EXPECT_GT(left.r, 180);
+    EXPECT_LT(left.b, 80);
+    EXPECT_GT(right.b, 170);
+    EXPECT_LT(right.r, 70);
+
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const std::string damaged = folder.path() + "/damaged.fpx";
+    std::ofstream(damaged, std::ios::binary) << bytes.substr(0, bytes.size() / 2);
+    TGraphicFPX broken;
+    broken.LoadFromFile(damaged);
+    EXPECT_TRUE(broken.GetEmpty());
+    EXPECT_EQ(broken.GetWidth(), 0);
 }
 
 class PdfPreview : public ::testing::Test {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <vector>
 
+#include "platform/imaging/flashpix.h"
+
 namespace platform::imaging {
 namespace {
 
@@ -51,6 +53,18 @@ int GreyOf(const RGBQUAD& q) {
 }  // namespace
 
 bool DescribeImageFile(std::string_view path, ImageFileInfo* info) {
+    if (IsCompoundDocument(path)) {
+        FlashPixDescription f;
+        if (DescribeFlashPix(path, &f) != kCodecOk) return false;
+        info->bitsPerPixel = f.channels <= 2 ? 8 : 24;
+        info->width = f.width;
+        info->height = f.height;
+        info->fileType = f.compression == kFlashPixUncompressed ? kImageTypeFlashPixPlain
+                         : f.compression == kFlashPixSingleColour ? kImageTypeFlashPixSingleColour
+                                                                  : kImageTypeFlashPixJpeg;
+        info->imageCount = f.resolutions;
+        return true;
+    }
     TiffDescription d;
     if (DescribeTiff(path, &d) != kCodecOk) return false;
     info->bitsPerPixel = d.bitsPerPixel;
@@ -63,8 +77,10 @@ bool DescribeImageFile(std::string_view path, ImageFileInfo* info) {
 
 std::unique_ptr<KitImage> LoadImageOfFile(std::string_view path, int index) {
     auto image = std::make_unique<KitImage>();
-    if (index < 0 || DecodeTiff(path, index + 1, &image->image, nullptr) != kCodecOk)
-        return nullptr;
+    if (index < 0) return nullptr;
+    const int decoded = IsCompoundDocument(path) ? DecodeFlashPix(path, index, &image->image)
+                                                 : DecodeTiff(path, index + 1, &image->image, nullptr);
+    if (decoded != kCodecOk) return nullptr;
     return image;
 }
 

@@ -1,7 +1,8 @@
 // The imaging kit of the scan previews: image files described without decoding their
 // pixels, one image of a multi-image file decoded on request, and a decoded image drawn
-// stretched into a rectangle of a DC. The kit knows TIFF files; their pages and
-// reduced-resolution levels are its images, numbered from 0 in file order.
+// stretched into a rectangle of a DC. The kit knows TIFF files, whose pages and
+// reduced-resolution levels are its images, numbered from 0 in file order, and FlashPix
+// files, whose resolutions are its images from the largest (0) down.
 //
 // A large reduction is averaged over the source pixels (a one-bit scan becomes grey), so
 // thin lines stay visible; the reduced pixels are kept for the next draw at the same size.
@@ -24,6 +25,11 @@ enum ImageFileType : int {
     kImageTypeTiffJpeg = 11,
     kImageTypeTiffDeflate = 12,
     kImageTypeTiffOther = 13,
+    // FlashPix files 16 to 18 by the compression of the first tile of their largest
+    // resolution: none, a single colour, JPEG.
+    kImageTypeFlashPixPlain = 16,
+    kImageTypeFlashPixSingleColour = 17,
+    kImageTypeFlashPixJpeg = 18,
 };
 
 struct ImageFileInfo {
@@ -34,7 +40,7 @@ struct ImageFileInfo {
     int imageCount = 0;
 };
 
-// False when the file cannot be opened or is of no kind the kit knows.
+// False when the file cannot be opened, is of no kind the kit knows or is damaged.
 bool DescribeImageFile(std::string_view path, ImageFileInfo* info);
 
 struct KitImage {

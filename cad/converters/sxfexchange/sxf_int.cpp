@@ -35,6 +35,13 @@ bool NoneLeft(int result) {
            (result < kNoTableEntry && result >= kNoTableEntry - 7);
 }
 
+// An item that does not read (its arguments, a hatch boundary naming no curve): the engine
+// passes over it and the rest reads on, so the drawing is read without it, also when it is
+// the file's last.
+bool PassedOver(int result) {
+    return result == -kMsgBadFeature || result == -kMsgNoCurve;
+}
+
 // The largest entity number ("#" after a line break) in the file's last bytes, and the
 // mode its header's FILE_DESCRIPTION names (0 when none): what the open looks at before
 // it chooses a library.
@@ -323,7 +330,7 @@ int CQoSxfInt::ReadFile() {
     phase_ = Phase::Idle;
     mode = 0;
     if (result == 0) return 0;
-    return (lastRead_ >= 0 || NoneLeft(lastRead_)) && closed >= 0 ? 1 : 0;
+    return (lastRead_ >= 0 || NoneLeft(lastRead_) || PassedOver(lastRead_)) && closed >= 0 ? 1 : 0;
 }
 
 int CQoSxfInt::Read() {

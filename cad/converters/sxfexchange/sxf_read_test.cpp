@@ -454,6 +454,30 @@ TEST(ReadMalformed, ALeaderOfOneVertexIsSkippedAndLogged) {
     EXPECT_NE(log.lines()[0].find("#10 (LABEL)"), std::string::npos);
 }
 
+// A feature whose arguments do not read is passed over and the drawing read without it,
+// also when it is the sheet's last (the read used to fail there and take the drawing with
+// it).
+TEST(ReadMalformed, AnUnreadableFeatureIsPassedOverWhereverItStands) {
+    const std::string line = "\n/*SXF\n#%d = line_feature('1','1','1','1','0.0','0.0','1.0','0.0')\nSXF*/\n";
+    const std::string bad = "\n/*SXF\n#%d = line_feature('1','1')\nSXF*/\n";
+    auto feature = [](const std::string& form, int n) {
+        const std::size_t at = form.find("%d");
+        return form.substr(0, at) + std::to_string(n) + form.substr(at + 2);
+    };
+    for (const bool last : {false, true}) {
+        SCOPED_TRACE(last ? "last" : "first");
+        std::string data = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
+                           "FILE_NAME('a.sfc','2026-1-1T0:0:0',(''),(''),'X$$3.1','','');\n"
+                           "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+                           "\n/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n";
+        data += last ? feature(line, 20) + feature(bad, 30) : feature(bad, 20) + feature(line, 30);
+        data += "\n/*SXF\n#40 = drawing_sheet_feature(\\'S\\','3','0','0','0')\nSXF*/\nENDSEC;\nEND-ISO-10303-21;\n";
+        const std::string out = dump::DumpSxfFile(WriteBytes("bad_feature.sfc", data), {});
+        EXPECT_EQ(Count(out, "f LINE"), 1) << out;
+        EXPECT_NE(out.find("read 1 features 1"), std::string::npos) << out;
+    }
+}
+
 TEST(ReadReentry, ACallbackCannotOpenOrReadAnotherFile) {
     ScopedRecording recording;
     ScriptDrawing(recording.library());

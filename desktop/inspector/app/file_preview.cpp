@@ -27,6 +27,7 @@
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/qt/qt_text.h"
+#include "platform/sxf/sxf_read_summary.h"
 #include "platform/text/text.h"
 #include "platform/xml/xslt.h"
 
@@ -114,6 +115,16 @@ std::string IconFolderPreviewText(const std::string& DataWord) {
 
 void PrepareAcrobatFor(const std::string&) {}
 
+std::string DrawingReadNote(const std::string& FileName) {
+    const std::string extension = Extension(FileName);
+    if (extension != ".SFC" && extension != ".P21") return {};
+    const platform::sxf::SxfReadSummary summary = platform::sxf::SummarizeSxfFile(FileName);
+    if (!summary.opened) return "図面ファイルを読み込めませんでした。";
+    if (summary.faults == 0) return {};
+    return "この図面には読み込めない要素が " + std::to_string(summary.faults) +
+           " 個あります。プレビューには読み込めた要素だけを表示しています。";
+}
+
 TfrmFilePreview::TfrmFilePreview(QWidget* Owner) : TForm(Owner) {
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
     if (Owner) setWindowFlags(Qt::Widget);
@@ -128,6 +139,12 @@ TfrmFilePreview::TfrmFilePreview(QWidget* Owner) : TForm(Owner) {
     lblState->setWordWrap(true);
     lblState->hide();
     layout->addWidget(lblState, 1);
+    lblReadFaults = new QLabel(this);
+    lblReadFaults->setObjectName("lblReadFaults");
+    lblReadFaults->setWordWrap(true);
+    lblReadFaults->setContentsMargins(4, 2, 4, 2);
+    lblReadFaults->hide();
+    layout->addWidget(lblReadFaults, 0);
     pnlFilePrev = new QWidget(this);
     pnlFilePrev->setObjectName("pnlFilePrev");
     auto* browserLayout = new QVBoxLayout(pnlFilePrev);
@@ -164,6 +181,7 @@ void TfrmFilePreview::ShowState(const std::string& Text) {
     // The label breaks lines at LF.
     lblState->setText(platform::qt::ToQString(Text).replace(QLatin1Char('\r'), QLatin1Char('\n')));
     lblState->show();
+    lblReadFaults->hide();
     fileName_.clear();
     CADPctConfirm->hide();
     pnlFilePrev->hide();
@@ -202,7 +220,11 @@ void TfrmFilePreview::PreviewFile(const std::string& FileName) {
                 CADPctConfirm->ReloadFile(FileName);
             else
                 CADPctConfirm->ShowFile(FileName);
+            const std::string note = DrawingReadNote(FileName);
+            lblReadFaults->setText(platform::qt::ToQString(note));
+            lblReadFaults->setVisible(!note.empty());
         } else {
+            lblReadFaults->hide();
             CADPctConfirm->hide();
             pnlFilePrev->show();
             TextView->clear();  // the empty page first

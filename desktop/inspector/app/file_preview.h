@@ -17,6 +17,12 @@ class QTextBrowser;
 class TCADPctConfirm;
 class TPdfView;
 
+// The note shown above a drawing's preview when the drawing reads with faults: for an SXF
+// drawing (SFC or P21) whose table entries, assemblies or features do not all read, how
+// many are not shown, or that the file does not read; empty for a drawing read whole and
+// every other file (CP932 path).
+std::string DrawingReadNote(const std::string& FileName);
+
 // "NNICT" or "i-Construction".
 std::string PreviewDataWord(bool Nnict);
 class TConstructionFolder;
@@ -49,6 +55,8 @@ public:
     const std::vector<std::string>& TemporaryCopies() const { return copies_; }
 
     QLabel* lblState = nullptr;
+    // Above a drawing that read with faults: how many of its items it does not show.
+    QLabel* lblReadFaults = nullptr;
     QWidget* pnlFilePrev = nullptr;
     QStackedWidget* WebBrowser = nullptr;  // the text view or the PDF view
     QTextBrowser* TextView = nullptr;

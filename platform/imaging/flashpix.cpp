@@ -1,0 +1,310 @@
+#include "platform/imaging/flashpix.h"
+
+#include <gsf/gsf-infile-msole.h>
+#include <gsf/gsf-infile.h>
+#include <gsf/gsf-input-stdio.h>
+#include <gsf/gsf-input.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <vector>
+
+#include "platform/files/files.h"
+#include "platform/imaging/dib_format.h"
+
+namespace platform::imaging {
+namespace {
+
+struct Unref {
+    void operator()(void* object) const {
+        if (object) g_object_unref(object);
+    }
+};
+using Input = std::unique_ptr<GsfInput, Unref>;
+
+GsfInfile* AsInfile(const Input& input) {
+    return input && GSF_IS_INFILE(input.get()) ? GSF_INFILE(input.get()) : nullptr;
+}
+
+Input Child(GsfInfile* parent, const char* name) {
+    return Input(parent ? gsf_infile_child_by_name(parent, name) : nullptr);
+}
+
+std::uint32_t Le32(const std::uint8_t* p) {
+    return p[0] | (std::uint32_t{p[1]} << 8) | (std::uint32_t{p[2]} << 16) | (std::uint32_t{p[3]} << 24);
+}
+
+// `size` bytes of the stream from `offset`; false when the stream is shorter.
+bool ReadAt(GsfInput* in, std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& out) {
+    const gsf_off_t total = gsf_input_size(in);
+    if (total < 0 || offset > static_cast<std::uint64_t>(total) || size > static_cast<std::uint64_t>(total) - offset)
+        return false;
+    out.resize(size);
+    if (size == 0) return true;
+    return !gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
+           gsf_input_read(in, size, out.data()) != nullptr;
+}
+
+// A whole stream of at most `limit` bytes.
+bool ReadWhole(GsfInput* in, std::uint64_t limit, std::vector<std::uint8_t>& out) {
+    const gsf_off_t total = gsf_input_size(in);
+    return total >= 0 && static_cast<std::uint64_t>(total) <= limit && ReadAt(in, 0, total, out);
+}
+
+constexpr std::uint32_t kHeaderBytes = 36;
+constexpr std::uint32_t kTileEntryBytes = 16;
+constexpr int kMostTileSide = 1024;
+constexpr int kMostResolutions = 64;
+constexpr std::uint32_t kJpegTableBase = 0x03000000;  // + the table's number, 1 to 255
+constexpr std::uint32_t kTypeBlob = 0x41;
+
+struct Tile {
+    std::uint32_t offset, size, compression, subtype;
+};
+
+struct Subimage {
+    int width = 0, height = 0, tileWidth = 0, tileHeight = 0, channels = 0;
+    std::vector<Tile> tiles;
+    Input data;
+};
+
+// The JPEG tables of the image contents property set (the first section), by number.
+void ReadJpegTables(const std::vector<std::uint8_t>& set, std::map<int, std::vector<std::uint8_t>>& tables) {
+    if (set.size() < 48 || set[0] != 0xFE || set[1] != 0xFF || Le32(&set[24]) == 0) return;
+    const std::uint64_t at = Le32(&set[44]);
+    if (at + 8 > set.size()) return;
+    const std::uint64_t size = std::min<std::uint64_t>(Le32(&set[at]), set.size() - at);
+    const std::uint64_t count = Le32(&set[at + 4]);
+    if (size < 8 || count > (size - 8) / 8) return;
+    for (std::uint64_t k = 0; k < count; ++k) {
+        const std::uint32_t id = Le32(&set[at + 8 + 8 * k]);
+        const std::uint64_t value = Le32(&set[at + 12 + 8 * k]);
+        if ((id & 0xFFFFFF00u) != kJpegTableBase || (id & 0xFF) == 0 || value + 8 > size) continue;
+        const std::uint8_t* v = &set[at + value];
+        const std::uint64_t length = Le32(v + 4);
+        if (Le32(v) != kTypeBlob || length > size - value - 8) continue;
+        tables[static_cast<int>(id & 0xFF)].assign(v + 8, v + 8 + length);
+    }
+}
+
+// A resolution's header: its sides, tiles and channels, checked against the stream and
+// the file.
+int ReadSubimage(GsfInfile* resolution, std::uint64_t fileBytes, Subimage& s) {
+    const Input header = Child(resolution, "Subimage 0000 Header");
+    s.data = Child(resolution, "Subimage 0000 Data");
+    std::vector<std::uint8_t> h;
+    if (!header || !s.data || !ReadWhole(header.get(), fileBytes, h) || h.size() < kHeaderBytes) return kCodecDamaged;
+    const std::uint32_t length = Le32(&h[0]), width = Le32(&h[4]), height = Le32(&h[8]), tiles = Le32(&h[12]),
+                        tileWidth = Le32(&h[16]), tileHeight = Le32(&h[20]), channels = Le32(&h[24]),
+                        table = Le32(&h[28]), entry = Le32(&h[32]);
+    if (length < kHeaderBytes || width == 0 || height == 0) return kCodecDamaged;
+    if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
+    if (tileWidth == 0 || tileHeight == 0 || tileWidth > kMostTileSide || tileHeight > kMostTileSide ||
+        channels == 0 || channels > 4 || entry < kTileEntryBytes)
+        return kCodecDamaged;
+    const std::uint64_t across = (width + tileWidth - 1) / tileWidth, down = (height + tileHeight - 1) / tileHeight;
+    if (tiles != across * down || table > h.size() || std::uint64_t{tiles} * entry > h.size() - table)
+        return kCodecDamaged;
+    if (!CanHoldPixels(fileBytes, std::uint64_t{width} * height)) return kCodecTooLarge;
+    s.width = static_cast<int>(width), s.height = static_cast<int>(height);
+    s.tileWidth = static_cast<int>(tileWidth), s.tileHeight = static_cast<int>(tileHeight);
+    s.channels = static_cast<int>(channels);
+    s.tiles.resize(tiles);
+    for (std::uint32_t t = 0; t < tiles; ++t) {
+        const std::uint8_t* e = &h[table + std::uint64_t{t} * entry];
+        s.tiles[t] = {Le32(e), Le32(e + 4), Le32(e + 8), Le32(e + 12)};
+        if (s.tiles[t].compression > kFlashPixJpeg) return kCodecDamaged;
+    }
+    return kCodecOk;
+}
+
+// An opened FlashPix file: its resolutions from the largest down and its JPEG tables.
+struct FlashPixFile {
+    Input file, document, object;
+    std::vector<Subimage> resolutions;
+    std::map<int, std::vector<std::uint8_t>> tables;
+
+    int Open(std::string_view path) {
+        GError* error = nullptr;
+        file.reset(reinterpret_cast<GsfInput*>(gsf_input_stdio_new(files::NativePath(std::string(path)).c_str(), &error)));
+        if (error) g_error_free(error);
+        if (!file) return kCodecCannotOpen;
+        const gsf_off_t bytes = gsf_input_size(file.get());
+        error = nullptr;
+        document.reset(reinterpret_cast<GsfInput*>(gsf_infile_msole_new(file.get(), &error)));
+        if (error) g_error_free(error);
+        if (!document || bytes <= 0) return kCodecDamaged;
+        GsfInfile* root = AsInfile(document);
+        // The image object: the root, or the first storage under it with the contents.
+        Input contents = Child(root, "\005Image Contents");
+        if (contents) {
+            object.reset(GSF_INPUT(g_object_ref(document.get())));
+        } else {
+            const int children = std::min(gsf_infile_num_children(root), 4096);
+            for (int k = 0; k < children && !contents; ++k) {
+                Input child(gsf_infile_child_by_index(root, k));
+                if (!AsInfile(child) || gsf_infile_num_children(AsInfile(child)) < 0) continue;
+                contents = Child(AsInfile(child), "\005Image Contents");
+                if (contents) object = std::move(child);
+            }
+        }
+        if (!contents) return kCodecDamaged;
+        std::vector<std::uint8_t> set;
+        if (ReadWhole(contents.get(), static_cast<std::uint64_t>(bytes), set)) ReadJpegTables(set, tables);
+        for (int n = 0; n < kMostResolutions; ++n) {
+            char name[32];
+            std::snprintf(name, sizeof name, "Resolution %04d", n);
+            const Input storage = Child(AsInfile(object), name);
+            if (!AsInfile(storage)) break;
+            Subimage s;
+            if (const int read = ReadSubimage(AsInfile(storage), static_cast<std::uint64_t>(bytes), s); read != kCodecOk)
+                return read;
+            resolutions.push_back(std::move(s));
+        }
+        if (resolutions.empty()) return kCodecDamaged;
+        std::stable_sort(resolutions.begin(), resolutions.end(),
+                         [](const Subimage& a, const Subimage& b) { return a.width > b.width; });
+        for (std::size_t k = 1; k < resolutions.size(); ++k)
+            if (resolutions[k].height > resolutions[k - 1].height) return kCodecDamaged;
+        return kCodecOk;
+    }
+};
+
+// A JPEG tile completed by its table where the tile holds none of its own: the table's
+// markers before the tile's frame (the table's end and the tile's start dropped).
+bool CompletedJpeg(const std::map<int, std::vector<std::uint8_t>>& tables, std::uint32_t subtype,
+                   std::vector<std::uint8_t>& tile) {
+    const int number = static_cast<int>(subtype >> 24);
+    if (number == 0) return true;
+    const auto table = tables.find(number);
+    if (table == tables.end()) return false;
+    std::vector<std::uint8_t> whole = table->second;
+    if (whole.size() >= 2 && whole[whole.size() - 2] == 0xFF && whole.back() == 0xD9) whole.resize(whole.size() - 2);
+    const std::size_t from = tile.size() >= 2 && tile[0] == 0xFF && tile[1] == 0xD8 ? 2 : 0;
+    whole.insert(whole.end(), tile.begin() + static_cast<std::ptrdiff_t>(from), tile.end());
+    tile = std::move(whole);
+    return true;
+}
+
+// The sides its frame header gives a JPEG stream; false when no frame header comes
+// before the first scan.
+bool JpegFrameSides(const std::vector<std::uint8_t>& jpeg, int& width, int& height) {
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && jpeg[at] == 0xFF) {
+        const unsigned marker = jpeg[at + 1];
+        const std::size_t length = (jpeg[at + 2] << 8 | jpeg[at + 3]) + 2u;
+        if (marker == 0xDA) return false;
+        const bool frame = marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
+        if (frame && at + 9 <= jpeg.size()) {
+            height = jpeg[at + 5] << 8 | jpeg[at + 6];
+            width = jpeg[at + 7] << 8 | jpeg[at + 8];
+            return true;
+        }
+        at += length;
+    }
+    return false;
+}
+
+}  // namespace
+
+bool IsCompoundDocument(std::string_view path) {
+    static constexpr std::uint8_t kMagic[8] = {0xD0, 0xCF, 0x11, 0xE0, 0xA1, 0xB1, 0x1A, 0xE1};
+    std::FILE* f = std::fopen(files::NativePath(std::string(path)).c_str(), "rb");
+    if (!f) return false;
+    std::uint8_t head[8] = {};
+    const bool read = std::fread(head, 1, 8, f) == 8;
+    std::fclose(f);
+    return read && std::memcmp(head, kMagic, 8) == 0;
+}
+
+int DescribeFlashPix(std::string_view path, FlashPixDescription* out) {
+    FlashPixFile fpx;
+    if (const int opened = fpx.Open(path); opened != kCodecOk) return opened;
+    const Subimage& s = fpx.resolutions.front();
+    *out = {s.width, s.height, s.channels, static_cast<int>(s.tiles.front().compression),
+            static_cast<int>(fpx.resolutions.size())};
+    return kCodecOk;
+}
+
+int DecodeFlashPix(std::string_view path, int resolution, RasterImage* out) {
+    FlashPixFile fpx;
+    if (const int opened = fpx.Open(path); opened != kCodecOk) return opened;
+    if (resolution < 0 || resolution >= static_cast<int>(fpx.resolutions.size())) return kCodecNoPage;
+    const Subimage& s = fpx.resolutions[static_cast<std::size_t>(resolution)];
+    const bool grey = s.channels <= 2;
+    RasterImage image;
+    BITMAPINFOHEADER& h = image.header;
+    h.biSize = 40;
+    h.biWidth = s.width;
+    h.biHeight = s.height;
+    h.biPlanes = 1;
+    h.biBitCount = static_cast<WORD>(grey ? 8 : 24);
+    std::uint32_t line = 0;
+    std::uint64_t total = 0;
+    if (!CheckedDibSize(h, &line, &total)) return kCodecTooLarge;
+    h.biSizeImage = static_cast<std::uint32_t>(total);
+    if (grey) image.colours = GreyRamp();
+    try {
+        image.bits.assign(h.biSizeImage, 0);
+    } catch (const std::bad_alloc&) {
+        return kCodecTooLarge;
+    }
+    // Sets pixel (x, y) of the picture, counted from its top left, from the channels.
+    auto put = [&](int x, int y, const std::uint8_t* c) {
+        std::uint8_t* p = image.bits.data() + std::size_t{line} * (s.height - 1 - y);
+        if (grey) {
+            p[x] = c[0];
+        } else {
+            p[3 * x] = c[2], p[3 * x + 1] = c[1], p[3 * x + 2] = c[0];
+        }
+    };
+    const int across = (s.width + s.tileWidth - 1) / s.tileWidth;
+    const std::uint64_t plain = std::uint64_t{static_cast<unsigned>(s.tileWidth)} * s.tileHeight * s.channels;
+    std::vector<std::uint8_t> bytes, rgb(static_cast<std::size_t>(s.tileWidth) * 3);
+    for (std::size_t t = 0; t < s.tiles.size(); ++t) {
+        const Tile& tile = s.tiles[t];
+        const int x0 = static_cast<int>(t % across) * s.tileWidth, y0 = static_cast<int>(t / across) * s.tileHeight;
+        const int w = std::min(s.tileWidth, s.width - x0), hh = std::min(s.tileHeight, s.height - y0);
+        if (tile.compression == kFlashPixSingleColour) {
+            const std::uint8_t c[4] = {static_cast<std::uint8_t>(tile.subtype), static_cast<std::uint8_t>(tile.subtype >> 8),
+                                       static_cast<std::uint8_t>(tile.subtype >> 16),
+                                       static_cast<std::uint8_t>(tile.subtype >> 24)};
+            for (int y = 0; y < hh; ++y)
+                for (int x = 0; x < w; ++x) put(x0 + x, y0 + y, c);
+        } else if (tile.compression == kFlashPixUncompressed) {
+            // A tile holds all its pixels, also where it passes the picture's edge.
+            if (tile.size < plain || !ReadAt(s.data.get(), tile.offset, plain, bytes)) return kCodecDamaged;
+            for (int y = 0; y < hh; ++y)
+                for (int x = 0; x < w; ++x)
+                    put(x0 + x, y0 + y, &bytes[(std::size_t{static_cast<unsigned>(y)} * s.tileWidth + x) * s.channels]);
+        } else if (tile.compression == kFlashPixJpeg) {
+            // No tile is larger than four times its pixels' bytes and a set of tables, nor
+            // a picture larger than its tile.
+            RasterImage decoded;
+            int jw = 0, jh = 0;
+            if (tile.size > plain * 4 + 4096 || !ReadAt(s.data.get(), tile.offset, tile.size, bytes) ||
+                !CompletedJpeg(fpx.tables, tile.subtype, bytes) || !JpegFrameSides(bytes, jw, jh) ||
+                jw > s.tileWidth || jh > s.tileHeight ||
+                DecodeJpegMemory(bytes.data(), bytes.size(), &decoded) != kCodecOk)
+                return kCodecDamaged;
+            const BITMAPINFOHEADER& d = decoded.header;
+            if (d.biWidth < w || d.biHeight < hh) return kCodecDamaged;
+            const DibView view{&decoded.header, decoded.colours.empty() ? nullptr : decoded.colours.data(),
+                               decoded.bits.data()};
+            rgb.resize(static_cast<std::size_t>(d.biWidth) * 3);
+            for (int y = 0; y < hh; ++y) {
+                DibRowToRgb(view, d.biHeight - 1 - y, rgb.data());
+                for (int x = 0; x < w; ++x) put(x0 + x, y0 + y, &rgb[std::size_t{static_cast<unsigned>(x)} * 3]);
+            }
+        } else {
+            return kCodecDamaged;
+        }
+    }
+    *out = std::move(image);
+    return kCodecOk;
+}
+
+}  // namespace platform::imaging

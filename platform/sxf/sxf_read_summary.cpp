@@ -1,0 +1,84 @@
+#include "platform/sxf/sxf_read_summary.h"
+
+#include <fstream>
+
+#include "platform/files/files.h"
+#include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_messages.h"
+#include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
+
+namespace platform::sxf {
+
+int SxfModeOfFile(const std::string& Path) {
+    std::ifstream in(files::NativePath(Path), std::ios::binary);
+    std::string head(510, '\0');
+    in.read(head.data(), static_cast<std::streamsize>(head.size()));
+    head.resize(static_cast<std::size_t>(in.gcount()));
+    const std::size_t description = head.find("FILE_DESCRIPTION");
+    if (description == std::string::npos) return kFeatureModeFile;
+    if (head.find("feature_mode", description) != std::string::npos) return kFeatureModeFile;
+    return head.find("AP202_mode", description) != std::string::npos ? kAp202ModeFile : kFeatureModeFile;
+}
+
+namespace {
+
+void TakeMessages(SxfLibrary& library, SxfReadSummary& summary) {
+    char ident[kMessageIdentSize], message[kMessageTextSize];
+    int code = 0;
+    while (library.PopMsg(ident, &code, message) > kNoMessage) summary.messages.push_back({code, message});
+}
+
+}  // namespace
+
+SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak) {
+    SxfReadSummary summary;
+    SxfEngine engine;
+    engine.SetReadBeforeBreak(readBeforeBreak);
+    char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
+    if (engine.SXFopen_part21(Path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, SxfModeOfFile(Path), author, organization,
+                              translator, version) < 0) {
+        TakeMessages(engine, summary);
+        return summary;
+    }
+    summary.opened = true;
+    summary.brokenOff = engine.ReadOnlyBeforeBreak();
+    for (int table = kTableLayer; table <= kTableTextFont; ++table) {
+        std::string entry(TableStructSize(table), '\0');
+        for (int end = 0; !end;) {
+            const int code = engine.SXFread_table(table, entry.data(), &end);
+            if (code == kNoTableEntry - table) break;  // no (further) entry
+            if (code < 0) ++summary.faults;
+        }
+    }
+    for (int kind : {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}) {
+        for (int end = 0; !end;) {
+            void* assembly = nullptr;
+            const int id = engine.SXFread_assembly_name(kind, &assembly, &end);
+            if (id == kNoFurtherAssembly) break;
+            if (id < 0) {
+                ++summary.faults;
+                continue;
+            }
+            engine.SXFdelete_assembly(kind, assembly);
+            for (int last = 0; !last;) {
+                char name[kFeatureNameSize];
+                void* feature = nullptr;
+                const int fid = engine.SXFread_next_feature(name, &feature, &last);
+                if (fid == kNoFurtherFeature) break;
+                if (fid < 0) {
+                    ++summary.faults;
+                    continue;
+                }
+                ++summary.counts[name];
+                ++summary.total;
+                engine.SXFdelete_feature(name, feature);
+            }
+        }
+    }
+    engine.SXFclose_part21();
+    TakeMessages(engine, summary);
+    return summary;
+}
+
+}  // namespace platform::sxf

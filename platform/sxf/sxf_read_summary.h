@@ -1,0 +1,37 @@
+// A whole read of an SXF file (SFC or P21) through the engine: the features of every
+// assembly counted by type, and what did not read (a table entry, an assembly or a
+// feature) passed over with the engine's message, as the exchange library reads a drawing.
+// What the drawing programs use to say how much of a drawing they show.
+#pragma once
+
+#include <map>
+#include <string>
+#include <vector>
+
+namespace platform::sxf {
+
+// The engine's mode for the file (kAp202ModeFile or kFeatureModeFile): AP202 when
+// FILE_DESCRIPTION and then "AP202_mode" (without "feature_mode") stand in its first 510
+// bytes, as the exchange library picks it. Path in CP932.
+int SxfModeOfFile(const std::string& Path);
+
+struct SxfReadSummary {
+    bool opened = false;                  // false: the file did not open (its message is kept)
+    std::map<std::string, long> counts;   // features read, by type name
+    long total = 0;
+    long faults = 0;                      // table entries, assemblies and features passed over
+    bool brokenOff = false;               // read only up to a break (a cut or damaged data section)
+    struct Message {
+        int code;
+        std::string text;  // CP932
+    };
+    std::vector<Message> messages;        // the engine's, in order (also those beside a whole read)
+    bool Whole() const { return opened && faults == 0 && !brokenOff; }
+};
+
+// Reads the file (CP932 path) to its end; with readBeforeBreak, a file whose data section
+// breaks off is read up to the break (the engine's SetReadBeforeBreak) instead of failing
+// to open.
+SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak = false);
+
+}  // namespace platform::sxf
