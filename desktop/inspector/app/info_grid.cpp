@@ -387,14 +387,26 @@ void TInfoGridView::RestoreColours() {
     SetColours(QColor(170, 193, 255), QColor(230, 242, 255));
 }
 
-bool TInfoGridView::OnSeparator(int X) const {
-    return std::abs(X - header()->sectionViewportPosition(1)) <= kSeparatorReach;
+int TInfoGridView::SeparatorAt(const QPoint& At) const {
+    const int edge = header()->sectionViewportPosition(1);
+    if (std::abs(At.x() - edge) <= kSeparatorReach) return 0;
+    // A field row's mark cell moves with the header's right edge, so its left edge
+    // drags it as well; a category row has no mark cell.
+    const QModelIndex index = indexAt(At);
+    if (!index.isValid()) return -1;
+    const int at = index.siblingAtColumn(0).data(kRowRole).toInt();
+    if (at < 0 || at >= static_cast<int>(rows_.size()) || rows_[at].IsCategory) return -1;
+    return std::abs(At.x() - (edge - MarkWidth())) <= kSeparatorReach ? MarkWidth() : -1;
 }
 
 void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
-    if (Event->button() == Qt::LeftButton && OnSeparator(Event->position().toPoint().x())) {
-        dragging_ = true;
-        return;
+    if (Event->button() == Qt::LeftButton) {
+        const int offset = SeparatorAt(Event->position().toPoint());
+        if (offset >= 0) {
+            dragging_ = true;
+            dragOffset_ = offset;
+            return;
+        }
     }
     QTreeView::mousePressEvent(Event);
 }
@@ -402,11 +414,11 @@ void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
 void TInfoGridView::mouseMoveEvent(QMouseEvent* Event) {
     const int x = Event->position().toPoint().x();
     if (dragging_) {
-        wantedHeader_ = std::max(kMinHeaderWidth, x - header()->sectionViewportPosition(0));
+        wantedHeader_ = std::max(kMinHeaderWidth, x + dragOffset_ - header()->sectionViewportPosition(0));
         ApplyHeaderWidth();
         return;
     }
-    viewport()->setCursor(OnSeparator(x) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    viewport()->setCursor(SeparatorAt(Event->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     QTreeView::mouseMoveEvent(Event);
 }
 

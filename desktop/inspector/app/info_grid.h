@@ -114,7 +114,9 @@ protected:
 private:
     void ApplyColours();
     void RequestHelp(const QModelIndex& Index);
-    bool OnSeparator(int X) const;
+    // What a press there drags: 0 on the edge between header and value, the mark cell's
+    // width on the edge between a field's caption and its mark, -1 elsewhere.
+    int SeparatorAt(const QPoint& At) const;
     // The wanted header width within what the viewport leaves the value column.
     void ApplyHeaderWidth();
 
@@ -124,5 +126,6 @@ private:
     QColor category_{170, 193, 255};
     QColor header_{230, 242, 255};
     bool dragging_ = false;
+    int dragOffset_ = 0;  // from the edge dragged to the header's right edge
     int wantedHeader_ = kDefaultHeaderWidth;
 };
