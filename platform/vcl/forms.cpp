@@ -592,14 +592,24 @@ TModalResult TForm::RunLoop() {
 }
 
 void TForm::Show() {
-    if (Position == TPosition::poScreenCenter || Position == TPosition::poDesktopCenter ||
-        (Position == TPosition::poMainFormCenter && !Application()->MainForm)) {
+    const QWidget* owner = nullptr;
+    if (Position == TPosition::poMainFormCenter) owner = Application()->MainForm;
+    if (Position == TPosition::poOwnerFormCenter) {
+        if (parentWidget()) owner = parentWidget()->window();
+        if (!owner && QApplication::activeWindow() != this) owner = QApplication::activeWindow();
+        if (!owner) owner = Application()->MainForm;
+        if (owner == this || (owner && !owner->isVisible())) owner = nullptr;
+    }
+    const bool centred = Position == TPosition::poScreenCenter || Position == TPosition::poDesktopCenter ||
+                         Position == TPosition::poMainFormCenter || Position == TPosition::poOwnerFormCenter;
+    // A form its layout sizes has its size only once shown: take it now to centre it.
+    if (centred && !isVisible() && !testAttribute(Qt::WA_Resized)) adjustSize();
+    if (centred && !owner) {
         const TMonitor m = Screen()->PrimaryMonitor();
         SetBounds(m.Left() + (m.Width() - Width()) / 2, m.Top() + (m.Height() - Height()) / 2, Width(), Height());
-    } else if (Position == TPosition::poMainFormCenter) {
-        const TForm* main = Application()->MainForm;
-        SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-                  Height());
+    } else if (centred) {
+        const QRect o = owner->geometry();
+        SetBounds(o.left() + (o.width() - Width()) / 2, o.top() + (o.height() - Height()) / 2, Width(), Height());
     }
     show();
     if (!IsOffscreen()) raise();  // the offscreen platform has no stacking

@@ -152,6 +152,13 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
     DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
+    // Inspection windows open over the panes, leaving the menu and the tool bar free.
+    GetInspectViewController().OnGetWorkArea = [this] {
+        const QRect frame = frameGeometry(), client = geometry();
+        return TInspectWorkArea{QRect(splMain->mapToGlobal(QPoint(0, 0)), splMain->size()),
+                                QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                         frame.right() - client.right(), frame.bottom() - client.bottom())};
+    };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -179,6 +186,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    GetInspectViewController().OnGetWorkArea = nullptr;
     delete formControl_;
     formControl_ = nullptr;
     GetAssistantEventPool().OnAssistantShown.Remove(this);

@@ -224,7 +224,7 @@ int main(int argc, char** argv) {
     auto owned = std::make_unique<TfrmMain>(platform::text::Utf8ToCp932(argv[1]));
     TfrmMain& form = *owned;
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
-    form.resize(1100, 720);
+    if (view != "default") form.resize(1100, 720);
     form.Show();
     Settle();
     form.FormPaint();
