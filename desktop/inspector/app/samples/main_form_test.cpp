@@ -327,19 +327,23 @@ TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(form->grdKojiInfo, &focus);
     EXPECT_EQ(GetHelpCommandPool().Command().ItemName, "工事名称");
-    ShowAssistant();
-    QElapsedTimer timer;
-    timer.start();
-    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
-        QApplication::processEvents();
-        QThread::msleep(5);
+    // Opened once, and again after it was closed with the same field still selected.
+    for (const char* opening : {"first", "again"}) {
+        SCOPED_TRACE(opening);
+        ShowAssistant();
+        QElapsedTimer timer;
+        timer.start();
+        while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(AssistantExists());
+        const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
+        EXPECT_NE(page.find("工事名称"), std::string::npos);
+        EXPECT_NE(page.find("記入必要度"), std::string::npos);
+        CloseAssistant();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_TRUE(AssistantExists());
-    const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
-    EXPECT_NE(page.find("工事名称"), std::string::npos);
-    EXPECT_NE(page.find("記入必要度"), std::string::npos);
-    CloseAssistant();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
