@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -294,8 +295,21 @@ int TInfoGridView::FittingHeaderWidth() const {
     return widest;
 }
 
+int TInfoGridView::FittingWidth(int MaxValue) const {
+    const QFontMetrics metrics(font());
+    int widest = kMinValueWidth;
+    for (const TInfoGridRow& row : rows_)
+        if (!row.IsCategory)
+            widest = std::max(widest, std::min(MaxValue, metrics.horizontalAdvance(platform::qt::ToQString(row.Value)) +
+                                                             2 * kCellMargin + 1));
+    return FittingHeaderWidth() + widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
 void TInfoGridView::ApplyHeaderWidth() {
-    const int widest = viewport()->width() - kMinValueWidth;
+    int widest = viewport()->width() - kMinValueWidth;
+    // A header fitted to the captions leaves the values half of a narrow grid; its longer
+    // captions wrap instead. A width the user chose holds as far as the minimum value.
+    if (headerFitted_) widest = std::min(widest, std::max(kDefaultHeaderWidth, viewport()->width() / 2));
     const int width = std::clamp(wantedHeader_, kMinHeaderWidth, std::max(kMinHeaderWidth, widest));
     setColumnWidth(0, width);
     setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - width));
@@ -342,6 +356,7 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
     // The width the user dragged to, else one that shows the longest caption on one line.
     const int stored = registry_->ReadInteger("HeaderWidth", -1);
     wantedHeader_ = std::max(kMinHeaderWidth, stored >= 0 ? stored : FittingHeaderWidth());
+    headerFitted_ = stored < 0;
     if (isVisible())
         ApplyHeaderWidth();
     else
@@ -405,6 +420,7 @@ void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
         if (offset >= 0) {
             dragging_ = true;
             dragOffset_ = offset;
+            headerFitted_ = false;
             return;
         }
     }

@@ -250,8 +250,13 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
         view.show();
         QApplication::processEvents();
         view.doItemsLayout();
+        // The fitted header leaves the values half of a narrow grid, and never less than
+        // their minimum.
         const int fitting = view.FittingHeaderWidth();
-        EXPECT_EQ(view.HeaderWidth(), std::min(fitting, view.viewport()->width() - TInfoGridView::kMinValueWidth));
+        const int viewport = view.viewport()->width();
+        EXPECT_EQ(view.HeaderWidth(),
+                  std::min({fitting, std::max(TInfoGridView::kDefaultHeaderWidth, viewport / 2),
+                            viewport - TInfoGridView::kMinValueWidth}));
         for (int r = 0; r < view.Model->rowCount(); ++r) {
             std::vector<QModelIndex> pending = {view.Model->index(r, 0)};
             while (!pending.empty()) {
