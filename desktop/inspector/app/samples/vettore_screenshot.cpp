@@ -42,6 +42,7 @@
 #include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/inspector/app/assistant_form.h"
 #include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/file_views.h"
 #include "desktop/inspector/app/help_thread.h"
 #include "desktop/inspector/app/inspect_document_view.h"
@@ -396,6 +397,8 @@ int main(int argc, char** argv) {
     QApplication::setFont(platform::qt::DefaultFormFont());
     if (view == "folder") return ShootFolderDialog(argv[2]);
     platform::vcl::Application()->SetTitle("アルヴェン");
+    // The previews of the inspection windows, as the program has them.
+    InstallFilePreview();
     platform::ui::ScriptedMessages messages;
     platform::vcl::ScriptedModalForms forms;
     forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
