@@ -592,16 +592,21 @@ TModalResult TForm::RunLoop() {
 }
 
 void TForm::Show() {
+    // A modal form that was given no place of its own opens over its owner, as a dialog
+    // does, instead of in the screen's corner.
+    const TPosition position = modal_ && Position == TPosition::poDesigned && !testAttribute(Qt::WA_Moved)
+                                   ? TPosition::poOwnerFormCenter
+                                   : Position;
     const QWidget* owner = nullptr;
-    if (Position == TPosition::poMainFormCenter) owner = Application()->MainForm;
-    if (Position == TPosition::poOwnerFormCenter) {
+    if (position == TPosition::poMainFormCenter) owner = Application()->MainForm;
+    if (position == TPosition::poOwnerFormCenter) {
         if (parentWidget()) owner = parentWidget()->window();
         if (!owner && QApplication::activeWindow() != this) owner = QApplication::activeWindow();
         if (!owner) owner = Application()->MainForm;
         if (owner == this || (owner && !owner->isVisible())) owner = nullptr;
     }
-    const bool centred = Position == TPosition::poScreenCenter || Position == TPosition::poDesktopCenter ||
-                         Position == TPosition::poMainFormCenter || Position == TPosition::poOwnerFormCenter;
+    const bool centred = position == TPosition::poScreenCenter || position == TPosition::poDesktopCenter ||
+                         position == TPosition::poMainFormCenter || position == TPosition::poOwnerFormCenter;
     // A form its layout sizes has its size only once shown: take it now to centre it.
     if (centred && !isVisible() && !testAttribute(Qt::WA_Resized)) adjustSize();
     if (centred && !owner) {

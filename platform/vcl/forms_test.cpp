@@ -409,5 +409,29 @@ TEST(Position, CentredFormsUseTheirShownSizeOverScreenOrOwner) {
     Screen()->SetMonitorLayout({});
 }
 
+// A modal form without a place of its own opens over its owner; one placed keeps its place.
+TEST(Position, AModalFormWithoutAPlaceOpensOverItsOwner) {
+    Screen()->SetMonitorLayout({{0, 0, 1200, 800}});
+    TForm main;
+    main.setGeometry(100, 50, 600, 400);
+    main.Show();
+    Application()->MainForm = &main;
+    ScriptedModalForms forms;
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed" : "no place");
+        Dialog dialog;
+        if (placed) dialog.move(10, 20);
+        QPoint centre;
+        forms.Add({"dlgTest", mrCancel, {}, [&](TForm& F) { centre = F.geometry().center(); }});
+        dialog.ShowModal();
+        if (placed)
+            EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+        else
+            EXPECT_LE((centre - QPoint(400, 250)).manhattanLength(), 2);
+    }
+    Application()->MainForm = nullptr;
+    Screen()->SetMonitorLayout({});
+}
+
 }  // namespace
 }  // namespace platform::vcl
