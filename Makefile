@@ -12,6 +12,11 @@ CMAKE_SAN := -DVT_SANITIZE=OFF
 endif
 JOBS ?= $(shell nproc)
 SAMPLE ?= $(CURDIR)/samples/deliverable
+# FAULT=NAME opens the fault sample samples/faults/NAME, made openable in build/faults/.
+FAULT ?=
+ifneq ($(FAULT),)
+SAMPLE := $(CURDIR)/$(BUILD_DIR)/faults/$(FAULT)
+endif
 # The package set that scripts/install-deps brings: `make run` (and a plain build) needs
 # the build and run sets, the tests, benchmarks and fuzzing need the test oracles too.
 ifneq ($(filter test bench fuzz,$(MAKECMDGOALS)),)
@@ -43,6 +48,9 @@ program: configure
 
 # The installation's registration first, as an installer leaves it.
 run: program
+ifneq ($(FAULT),)
+	@scripts/fault-sample "$(FAULT)" "$(SAMPLE)" > /dev/null
+endif
 	@$(BUILD_DIR)/bin/RegisterInstall
 	@exec $(BUILD_DIR)/bin/vettore "$(SAMPLE)"
 

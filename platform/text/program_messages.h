@@ -1,6 +1,6 @@
-// What the small command-line programs (sxf-features, dxf-info, jww-info, pdf-to-sxf) say
-// to their user, in one form and in Japanese: the help, a fault in the arguments, and a
-// fault of the input as
+// What the small command-line programs (sxf-features, dxf-info, jww-info, pdf-to-sxf,
+// cressel-check) say to their user, in one form and in Japanese: the help, a fault in the
+// arguments, and a fault of the input as
 //
 //   <program>: <file>: <place>: <what>      (": <place>" left out when there is none)
 //
@@ -50,10 +50,11 @@ inline int UsageFault(const ProgramText& program, std::string_view what = {}) {
 }
 
 // The start of a program's main: answers "--help" (or "-h") alone, an option other than
-// `known`, and a number of other arguments other than `count`. -1 when the arguments are
-// right and the program goes on; else the exit code.
+// `known`, and a number of other arguments other than `count` (or, with `orMore`, fewer
+// than `count`). -1 when the arguments are right and the program goes on; else the exit
+// code.
 inline int CheckArguments(const ProgramText& program, int argc, char** argv, int count,
-                          const char* known = nullptr) {
+                          const char* known = nullptr, bool orMore = false) {
     if (argc == 2 && (std::strcmp(argv[1], "--help") == 0 || std::strcmp(argv[1], "-h") == 0))
         return PrintHelp(program);
     int others = 0;
@@ -63,7 +64,7 @@ inline int CheckArguments(const ProgramText& program, int argc, char** argv, int
             return UsageFault(program, std::string("オプション ") + argv[i] + " はありません");
         ++others;
     }
-    return others == count ? -1 : UsageFault(program);
+    return others == count || (orMore && others > count) ? -1 : UsageFault(program);
 }
 
 // A fault of the input on standard error, after what standard output holds so far.

@@ -592,14 +592,29 @@ TModalResult TForm::RunLoop() {
 }
 
 void TForm::Show() {
-    if (Position == TPosition::poScreenCenter || Position == TPosition::poDesktopCenter ||
-        (Position == TPosition::poMainFormCenter && !Application()->MainForm)) {
+    // A modal form that was given no place of its own opens over its owner, as a dialog
+    // does, instead of in the screen's corner.
+    const TPosition position = modal_ && Position == TPosition::poDesigned && !testAttribute(Qt::WA_Moved)
+                                   ? TPosition::poOwnerFormCenter
+                                   : Position;
+    const QWidget* owner = nullptr;
+    if (position == TPosition::poMainFormCenter) owner = Application()->MainForm;
+    if (position == TPosition::poOwnerFormCenter) {
+        if (parentWidget()) owner = parentWidget()->window();
+        if (!owner && QApplication::activeWindow() != this) owner = QApplication::activeWindow();
+        if (!owner) owner = Application()->MainForm;
+        if (owner == this || (owner && !owner->isVisible())) owner = nullptr;
+    }
+    const bool centred = position == TPosition::poScreenCenter || position == TPosition::poDesktopCenter ||
+                         position == TPosition::poMainFormCenter || position == TPosition::poOwnerFormCenter;
+    // A form its layout sizes has its size only once shown: take it now to centre it.
+    if (centred && !isVisible() && !testAttribute(Qt::WA_Resized)) adjustSize();
+    if (centred && !owner) {
         const TMonitor m = Screen()->PrimaryMonitor();
         SetBounds(m.Left() + (m.Width() - Width()) / 2, m.Top() + (m.Height() - Height()) / 2, Width(), Height());
-    } else if (Position == TPosition::poMainFormCenter) {
-        const TForm* main = Application()->MainForm;
-        SetBounds(main->Left() + (main->Width() - Width()) / 2, main->Top() + (main->Height() - Height()) / 2, Width(),
-                  Height());
+    } else if (centred) {
+        const QRect o = owner->geometry();
+        SetBounds(o.left() + (o.width() - Width()) / 2, o.top() + (o.height() - Height()) / 2, Width(), Height());
     }
     show();
     if (!IsOffscreen()) raise();  // the offscreen platform has no stacking

@@ -4,8 +4,10 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <QWindow>
 #include <QStyle>
 #include <algorithm>
@@ -364,6 +366,71 @@ TEST(Screen, MonitorFromRectTakesTheLargestOverlapElseTheNearest) {
     EXPECT_TRUE(Screen()->Monitors(0).Primary);
     Screen()->SetMonitorLayout({});
     EXPECT_GE(Screen()->MonitorCount(), 1);
+}
+
+// A centred form, sized by its layout, is centred by the size it opens at: on the screen,
+// or over its owner (its parent's window, else the active one, else the main form).
+TEST(Position, CentredFormsUseTheirShownSizeOverScreenOrOwner) {
+    Screen()->SetMonitorLayout({{0, 0, 1200, 800}});
+    TForm main;
+    main.setGeometry(100, 50, 600, 400);
+    main.Show();
+    struct Case {
+        const char* what;
+        TPosition position;
+        TForm* mainForm;
+        bool child;
+        QPoint centre;
+    } cases[] = {
+        {"screen", TPosition::poScreenCenter, &main, false, {600, 400}},
+        {"main form", TPosition::poMainFormCenter, &main, false, {400, 250}},
+        {"owner: the parent's window", TPosition::poOwnerFormCenter, nullptr, true, {400, 250}},
+        {"owner: the main form", TPosition::poOwnerFormCenter, &main, false, {400, 250}},
+        // A hidden window owns nothing.
+        {"no owner: the screen", TPosition::poOwnerFormCenter, nullptr, false, {600, 400}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application()->MainForm = c.mainForm;
+        if (&c == &cases[std::size(cases) - 1]) main.hide();
+        TForm dialog(c.child ? &main : nullptr);
+        if (c.child) dialog.setWindowFlags(Qt::Dialog);
+        auto* text = new QLabel(QStringLiteral("a line of text that sets the width"), &dialog);
+        (new QVBoxLayout(&dialog))->addWidget(text);
+        dialog.Position = c.position;
+        dialog.Show();
+        const QSize opened = dialog.size();
+        EXPECT_EQ(opened, dialog.sizeHint());
+        EXPECT_LE(std::abs(dialog.geometry().center().x() - c.centre.x()), 1);
+        EXPECT_LE(std::abs(dialog.geometry().center().y() - c.centre.y()), 1);
+        dialog.hide();
+    }
+    Application()->MainForm = nullptr;
+    Screen()->SetMonitorLayout({});
+}
+
+// A modal form without a place of its own opens over its owner; one placed keeps its place.
+TEST(Position, AModalFormWithoutAPlaceOpensOverItsOwner) {
+    Screen()->SetMonitorLayout({{0, 0, 1200, 800}});
+    TForm main;
+    main.setGeometry(100, 50, 600, 400);
+    main.Show();
+    Application()->MainForm = &main;
+    ScriptedModalForms forms;
+    for (const bool placed : {false, true}) {
+        SCOPED_TRACE(placed ? "placed" : "no place");
+        Dialog dialog;
+        if (placed) dialog.move(10, 20);
+        QPoint centre;
+        forms.Add({"dlgTest", mrCancel, {}, [&](TForm& F) { centre = F.geometry().center(); }});
+        dialog.ShowModal();
+        if (placed)
+            EXPECT_EQ(dialog.pos(), QPoint(10, 20));
+        else
+            EXPECT_LE((centre - QPoint(400, 250)).manhattanLength(), 2);
+    }
+    Application()->MainForm = nullptr;
+    Screen()->SetMonitorLayout({});
 }
 
 }  // namespace

@@ -53,6 +53,7 @@ bool TPrintDialog::Execute() {
     form.SetName("PrintDialog");
     form.SetCaption("印刷");
     form.setFixedSize(420, 332);
+    form.Position = TPosition::poOwnerFormCenter;
     auto* printer = new QComboBox(&form);
     printer->setGeometry(12, 12, 396, 24);
     for (const std::string& name : Printer().Printers()) printer->addItem(Q(name.c_str()));

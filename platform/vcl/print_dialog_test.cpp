@@ -59,6 +59,32 @@ TEST_F(PrintDialogTest, ProposesAFreeNumberedFileAndThePrinterNamesWhatItWrote) 
     EXPECT_EQ(text, "an earlier printout");
 }
 
+// Like the system's print dialog, it opens over the window it prints for, else in the
+// middle of the screen.
+TEST_F(PrintDialogTest, OpensCentredOverTheMainForm) {
+    Screen()->SetMonitorLayout({{0, 0, 1200, 800}});
+    TForm main;
+    main.setGeometry(300, 200, 700, 500);
+    struct Case {
+        const char* what;
+        TForm* mainForm;
+        QPoint centre;
+    } cases[] = {{"over the main form", &main, {650, 450}}, {"without one", nullptr, {600, 400}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Application()->MainForm = c.mainForm;
+        if (c.mainForm) c.mainForm->Show();
+        QPoint centre;
+        forms_.Add({"PrintDialog", mrCancel, {}, [&](TForm& F) { centre = F.geometry().center(); }});
+        TPrintDialog dialog;
+        EXPECT_FALSE(dialog.Execute());
+        EXPECT_LE((centre - c.centre).manhattanLength(), 2) << centre.x() << "," << centre.y();
+        main.hide();
+    }
+    Application()->MainForm = nullptr;
+    Screen()->SetMonitorLayout({});
+}
+
 TEST_F(PrintDialogTest, AnExistingFileIsReplacedOnlyWhenTheUserAgrees) {
     const std::string existing = In("report.pdf");
     std::ofstream(existing) << "x";

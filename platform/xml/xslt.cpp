@@ -7,7 +7,10 @@
 #include <libxslt/xslt.h>
 #include <libxslt/xsltInternals.h>
 #include <libxslt/xsltutils.h>
+#include <iconv.h>
 
+#include <fstream>
+#include <iterator>
 #include <memory>
 
 #include "platform/files/files.h"
@@ -129,6 +132,46 @@ XmlView Transform(xmlDoc* Doc, std::string_view StylesheetPath) {
     return view;
 }
 
+// The bytes of the file in UTF-8 by the encoding the parse found: the text as delivered,
+// its declaration and line breaks (as LF) included. False when the file does not read
+// again or its encoding does not convert.
+bool DeliveredText(const xmlDoc* Doc, std::string_view Path, std::string& Utf8) {
+    std::ifstream in(platform::files::NativePath(Path), std::ios::binary);
+    if (!in) return false;
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string encoding = Doc->encoding ? reinterpret_cast<const char*>(Doc->encoding) : "";
+    std::string text;
+    if (IsCp932EncodingName(encoding)) {
+        text = DecodeCp932(bytes);
+    } else if (encoding.empty() || platform::text::CompareIgnoreAsciiCase(encoding, "UTF-8") == 0) {
+        text = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? bytes.substr(3) : std::move(bytes);
+    } else {
+        iconv_t convert = iconv_open("UTF-8", encoding.c_str());
+        if (convert == reinterpret_cast<iconv_t>(-1)) return false;
+        text.resize(bytes.size() * 4 + 16);
+        char* from = bytes.data();
+        size_t left = bytes.size();
+        char* to = text.data();
+        size_t room = text.size();
+        const size_t done = iconv(convert, &from, &left, &to, &room);
+        iconv_close(convert);
+        if (done == static_cast<size_t>(-1)) return false;
+        text.resize(text.size() - room);
+        if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);
+    }
+    Utf8.clear();
+    Utf8.reserve(text.size());
+    for (size_t i = 0; i < text.size(); ++i) {
+        if (text[i] == '\r') {
+            Utf8 += '\n';
+            if (i + 1 < text.size() && text[i + 1] == '\n') ++i;
+        } else {
+            Utf8 += text[i];
+        }
+    }
+    return true;
+}
+
 }  // namespace
 
 std::string StylesheetOf(std::string_view XmlPath) {
@@ -151,11 +194,14 @@ XmlView ViewXmlFile(std::string_view XmlPath) {
         if (view.Kind == XmlViewKind::Transformed) return view;
     }
     XmlView view;
-    xmlChar* bytes = nullptr;
-    int length = 0;
-    xmlDocDumpFormatMemoryEnc(doc.get(), &bytes, &length, "UTF-8", 1);
-    view.Utf8.assign(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
-    xmlFree(bytes);
+    if (!DeliveredText(doc.get(), XmlPath, view.Utf8)) {
+        // An encoding that only libxml2 knows: its reading of the document, written out.
+        xmlChar* bytes = nullptr;
+        int length = 0;
+        xmlDocDumpFormatMemoryEnc(doc.get(), &bytes, &length, "UTF-8", 1);
+        view.Utf8.assign(bytes ? reinterpret_cast<const char*>(bytes) : "", bytes ? length : 0);
+        xmlFree(bytes);
+    }
     view.Kind = XmlViewKind::Source;
     ShowAsRead(doc.get(), view);
     return view;

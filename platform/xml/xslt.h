@@ -1,6 +1,7 @@
 // XML shown as the web browser control shows it: through the style sheet that its
 // processing instruction <?xml-stylesheet type="text/xsl" href="..."?> names (XSLT 1.0,
-// libxslt), or, without one, as its own text with its tags.
+// libxslt), or, without one, as the file holds it: its own declaration and text, decoded
+// by the encoding it declares, never a copy written out again.
 //
 // Documents and style sheets are read as the document layer reads them: Shift_JIS as
 // CP932, no network, no external entities. A transform may read local files (includes,
@@ -21,7 +22,7 @@ enum class XmlViewKind {
 
 struct XmlView {
     XmlViewKind Kind = XmlViewKind::Failed;
-    std::string Utf8;        // the HTML of the transform, or the document's text
+    std::string Utf8;        // the HTML of the transform, or the file's text (line breaks as LF)
     std::string Stylesheet;  // the style sheet used (CP932 path), else empty
 };
 

@@ -208,6 +208,8 @@ void TExtRegistry::SaveWindowPos(QWidget* Form) {
 void CenterFormOnScreen(QWidget* Form) {
     const QScreen* screen = QGuiApplication::primaryScreen();
     if (!screen) return;
+    // A form its layout sizes has its size only once shown: take it now.
+    if (!Form->isVisible() && !Form->testAttribute(Qt::WA_Resized)) Form->adjustSize();
     const QRect area = screen->geometry();
     const QRect frame = Form->frameGeometry();
     Form->move(std::max(0, (area.width() - frame.width()) / 2),

@@ -183,9 +183,12 @@ bool AssistantExists() {
 
 void ShowAssistant() {
     TfrmAssist* form = GetAssistantForm();
+    // A form that starts its help anew shows a blank page: it takes the selection the
+    // pool holds, changed since the last showing or not.
+    const bool blank = !form->Started;
     form->show();
     THelpCommandPool& pool = GetHelpCommandPool();
-    if (pool.Changed) {
+    if (pool.Changed || (blank && pool.Command().Kind != 0)) {
         const THelpCommandRec& command = pool.Command();
         PostHelpCommand(command.Kind, command.ItemName, command.PropertyKind, command.IndexInfo);
         pool.Changed = false;

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <QEvent>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTreeView>
@@ -210,9 +211,11 @@ void TfrmBinderTree::Build(bool ShowFolders) {
     const TBinderTreeNode root =
         BuildBinderTreeNodes(*data.ConstructionFolder, binders, ShowFolders, vcl::Application()->Title());
     trlBinders->setColumnHidden(colFolder, ShowFolders);
-    FitNameColumn();
     AddItems(Model->invisibleRootItem(), root);
     trlBinders->expandAll();
+    for (int column = colDocumentCount; column <= colFolder; ++column)
+        trlBinders->setColumnWidth(column, ColumnNeed(column));
+    FitNameColumn();
     trlBinders->setCurrentIndex(Model->index(0, 0));
     QApplication::restoreOverrideCursor();
 }
@@ -222,6 +225,23 @@ void TfrmBinderTree::FitNameColumn() {
     for (int column = colDocumentCount; column <= colFolder; ++column)
         if (!trlBinders->isColumnHidden(column)) others += trlBinders->columnWidth(column);
     trlBinders->setColumnWidth(colBinderName, std::max(kNameWidth, trlBinders->viewport()->width() - others));
+}
+
+int TfrmBinderTree::ColumnNeed(int Column) const {
+    static constexpr int kDesigned[] = {kNameWidth, 45, 0, 86};
+    const QString caption = Model->horizontalHeaderItem(Column)->text();
+    const QFontMetrics metrics(trlBinders->header()->font());
+    // The caption with the header's margins on both sides.
+    const int margin = 2 * trlBinders->style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, trlBinders->header());
+    return std::max({kDesigned[Column], metrics.horizontalAdvance(caption) + margin + 4,
+                     static_cast<const QAbstractItemView*>(trlBinders)->sizeHintForColumn(Column)});
+}
+
+int TfrmBinderTree::ContentsWidth() const {
+    int width = 2 * trlBinders->frameWidth() + trlBinders->verticalScrollBar()->sizeHint().width();
+    for (int column = colBinderName; column <= colFolder; ++column)
+        if (!trlBinders->isColumnHidden(column)) width += ColumnNeed(column);
+    return width;
 }
 
 bool TfrmBinderTree::eventFilter(QObject* Watched, QEvent* Event) {

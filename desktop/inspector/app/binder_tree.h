@@ -62,6 +62,9 @@ public:
     void AttachStateObserver();
 
     std::function<void(QObject* Sender, TCustomEntity* Entity)> OnBinderSelect;
+    // The pane width that shows every visible column whole: the longest name at its
+    // depth, the counts under their captions.
+    int ContentsWidth() const;
 
     TGradatePanel* pnlTitle = nullptr;
     QTreeView* trlBinders = nullptr;
@@ -74,6 +77,8 @@ private:
     void StateChanged(TPovDocument* Document);
     // The name column at least its designed width, wider by what the pane has to spare.
     void FitNameColumn();
+    // A column at least its designed width, as wide as its caption and its cells.
+    int ColumnNeed(int Column) const;
     static constexpr int kNameWidth = 154;
 
     std::unique_ptr<TInspectStateObserver> observer_;

@@ -7,7 +7,6 @@
 #include <QStyle>
 #include <QVBoxLayout>
 
-#include "desktop/common/settings/ext_registry.h"
 #include "platform/qt/qt_text.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -17,6 +16,7 @@ TfrmCloseMessage::TfrmCloseMessage(QWidget* Owner, const std::string& Suffix) : 
     SetName("frmCloseMessage");
     SetCaption("確認");
     SetBorderStyle(vcl::TBorderStyle::bsDialog);
+    Position = vcl::TPosition::poScreenCenter;
     auto* layout = new QVBoxLayout(this);
     auto* head = new QHBoxLayout;
     auto* icon = new QLabel(this);
@@ -61,7 +61,6 @@ vcl::TModalResult ShowCloseMessage(QWidget* Owner, const std::string& Suffix, in
         Owner->activateWindow();
     }
     TfrmCloseMessage form(nullptr, Suffix);
-    CenterFormOnScreen(&form);
     const vcl::TModalResult result = form.ShowModal();
     Tag = form.CheckedTag();
     return result;

@@ -1,6 +1,7 @@
 #include "desktop/inspector/app/contents_list.h"
 
 #include <QHeaderView>
+#include <QStyle>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -14,6 +15,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/inspect_state_images.h"
+#include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/documents.h"
@@ -146,10 +148,20 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     rightLayout->addWidget(DocumentInfo);
     spl->setStretchFactor(0, 1);
     spl->setStretchFactor(1, 0);
-    const int rightWidth = std::max(kPaneMinWidth, registry_->ReadInteger("pnlRightWidth", 230));
+    const int stored = registry_->ReadInteger("pnlRightWidth", -1);
+    // Without a stored width the pane takes, for the first document it shows, what its
+    // captions and values need.
+    fitInfoPane_ = stored < 0;
+    const int rightWidth = std::max(kPaneMinWidth, stored < 0 ? 230 : stored);
     spl->setSizes({std::max(kPaneMinWidth, width() - rightWidth), rightWidth});
     QObject::connect(spl, &QSplitter::splitterMoved, this, [this] { FitPanes(); });
-    OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) { DocumentInfo->ShowDocument(Sender, Document); };
+    OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) {
+        DocumentInfo->ShowDocument(Sender, Document);
+        if (Document && fitInfoPane_ && pnlRight->isVisible()) {
+            fitInfoPane_ = false;
+            FitInfoPaneToContents();
+        }
+    };
     QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
     QObject::connect(lsv, &QTreeView::doubleClicked, this, [this] { pmiSelectClick(); });
@@ -244,6 +256,7 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     for (std::size_t i = 0; i < columns.size(); ++i)
         Model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(platform::qt::ToQString(columns[i].Caption)));
     for (std::size_t i = 0; i < columns.size(); ++i) lsv->setColumnWidth(static_cast<int>(i), columns[i].Width);
+    lsv->setColumnWidth(0, std::max(columns[0].Width, StateColumnWidth()));
     const std::vector<TContentsRow> rows = ContentsRows(*Binder);
     const std::vector<QIcon> icons = InspectStateIcons();
     stxt->setVisible(Binder->GetDocumentCount() == 0);
@@ -263,6 +276,34 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     } else {
         lsv->setCurrentIndex(Model->index(0, 0));
     }
+}
+
+void TfrmDocumentContents::FitInfoPaneToContents() {
+    // Values up to about twenty characters stand on one line; longer ones wrap.
+    const int longest = 20 * DocumentInfo->upperGrid->fontMetrics().horizontalAdvance(QChar(0x3042));
+    int wanted = std::max(pnlRight->width(), DocumentInfo->upperGrid->FittingWidth(longest));
+    if (!DocumentInfo->lowerGrid->isHidden())
+        wanted = std::max(wanted, DocumentInfo->lowerGrid->FittingWidth(longest));
+    // The list keeps the larger part.
+    const int handle = spl->handleWidth();
+    const int right = std::max(kPaneMinWidth, std::min(wanted, (width() - handle) * 2 / 5));
+    spl->setSizes({std::max(kPaneMinWidth, width() - handle - right), right});
+}
+
+int TfrmDocumentContents::StateColumnWidth() const {
+    // The widest state with its picture, and the caption, each with the margins the
+    // view and the header draw them in.
+    const QStyle* style = lsv->style();
+    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsv) + 1) +
+                            (lsv->rootIsDecorated() ? lsv->indentation() : 0);
+    const int picture = lsv->iconSize().isValid() ? lsv->iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize);
+    int text = 0;
+    for (const char* state : {"－", "検査済", "指摘あり"})
+        text = std::max(text, lsv->fontMetrics().horizontalAdvance(platform::qt::ToQString(state)));
+    const int cell = cellMargins + picture + 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsv) + text;
+    const int caption = lsv->header()->fontMetrics().horizontalAdvance(platform::qt::ToQString("検査状態")) +
+                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lsv->header()) + 4;
+    return std::max(cell, caption);
 }
 
 void TfrmDocumentContents::SetInfoWish(bool Wish) {

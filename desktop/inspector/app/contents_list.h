@@ -92,6 +92,11 @@ public:
     // 選択(&S) and double click: the document in an inspection window.
     void pmiSelectClick();
     std::function<void(TPovDocument* Document)> OnShowDocument;
+    // The state column's width that shows "指摘あり" with its picture, and its caption.
+    int StateColumnWidth() const;
+    // The information pane as wide as the shown document's captions and values need,
+    // the list keeping its least width.
+    void FitInfoPaneToContents();
     static constexpr int kPaneMinWidth = 200;
     bool InfoWish = false;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentSelect;
@@ -127,4 +132,5 @@ private:
     std::unique_ptr<TExtRegistry> registry_;
 
     TCustomBinder* binder_ = nullptr;
+    bool fitInfoPane_ = false;
 };

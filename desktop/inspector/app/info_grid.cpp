@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QStandardItemModel>
@@ -294,8 +295,21 @@ int TInfoGridView::FittingHeaderWidth() const {
     return widest;
 }
 
+int TInfoGridView::FittingWidth(int MaxValue) const {
+    const QFontMetrics metrics(font());
+    int widest = kMinValueWidth;
+    for (const TInfoGridRow& row : rows_)
+        if (!row.IsCategory)
+            widest = std::max(widest, std::min(MaxValue, metrics.horizontalAdvance(platform::qt::ToQString(row.Value)) +
+                                                             2 * kCellMargin + 1));
+    return FittingHeaderWidth() + widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+}
+
 void TInfoGridView::ApplyHeaderWidth() {
-    const int widest = viewport()->width() - kMinValueWidth;
+    int widest = viewport()->width() - kMinValueWidth;
+    // A header fitted to the captions leaves the values half of a narrow grid; its longer
+    // captions wrap instead. A width the user chose holds as far as the minimum value.
+    if (headerFitted_) widest = std::min(widest, std::max(kDefaultHeaderWidth, viewport()->width() / 2));
     const int width = std::clamp(wantedHeader_, kMinHeaderWidth, std::max(kMinHeaderWidth, widest));
     setColumnWidth(0, width);
     setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - width));
@@ -342,6 +356,7 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
     // The width the user dragged to, else one that shows the longest caption on one line.
     const int stored = registry_->ReadInteger("HeaderWidth", -1);
     wantedHeader_ = std::max(kMinHeaderWidth, stored >= 0 ? stored : FittingHeaderWidth());
+    headerFitted_ = stored < 0;
     if (isVisible())
         ApplyHeaderWidth();
     else
@@ -387,14 +402,27 @@ void TInfoGridView::RestoreColours() {
     SetColours(QColor(170, 193, 255), QColor(230, 242, 255));
 }
 
-bool TInfoGridView::OnSeparator(int X) const {
-    return std::abs(X - header()->sectionViewportPosition(1)) <= kSeparatorReach;
+int TInfoGridView::SeparatorAt(const QPoint& At) const {
+    const int edge = header()->sectionViewportPosition(1);
+    if (std::abs(At.x() - edge) <= kSeparatorReach) return 0;
+    // A field row's mark cell moves with the header's right edge, so its left edge
+    // drags it as well; a category row has no mark cell.
+    const QModelIndex index = indexAt(At);
+    if (!index.isValid()) return -1;
+    const int at = index.siblingAtColumn(0).data(kRowRole).toInt();
+    if (at < 0 || at >= static_cast<int>(rows_.size()) || rows_[at].IsCategory) return -1;
+    return std::abs(At.x() - (edge - MarkWidth())) <= kSeparatorReach ? MarkWidth() : -1;
 }
 
 void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
-    if (Event->button() == Qt::LeftButton && OnSeparator(Event->position().toPoint().x())) {
-        dragging_ = true;
-        return;
+    if (Event->button() == Qt::LeftButton) {
+        const int offset = SeparatorAt(Event->position().toPoint());
+        if (offset >= 0) {
+            dragging_ = true;
+            dragOffset_ = offset;
+            headerFitted_ = false;
+            return;
+        }
     }
     QTreeView::mousePressEvent(Event);
 }
@@ -402,11 +430,11 @@ void TInfoGridView::mousePressEvent(QMouseEvent* Event) {
 void TInfoGridView::mouseMoveEvent(QMouseEvent* Event) {
     const int x = Event->position().toPoint().x();
     if (dragging_) {
-        wantedHeader_ = std::max(kMinHeaderWidth, x - header()->sectionViewportPosition(0));
+        wantedHeader_ = std::max(kMinHeaderWidth, x + dragOffset_ - header()->sectionViewportPosition(0));
         ApplyHeaderWidth();
         return;
     }
-    viewport()->setCursor(OnSeparator(x) ? Qt::SplitHCursor : Qt::ArrowCursor);
+    viewport()->setCursor(SeparatorAt(Event->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     QTreeView::mouseMoveEvent(Event);
 }
 

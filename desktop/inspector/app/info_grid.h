@@ -91,6 +91,9 @@ public:
     // default width. Without a width the user dragged to, the header takes it, as far as
     // the value column keeps its minimum width.
     int FittingHeaderWidth() const;
+    // The grid's width that shows the fitting header and every value of up to MaxValue
+    // pixels on one line.
+    int FittingWidth(int MaxValue) const;
 
     // For meetings: the category whose "管理区分" decides the work-type fields.
     std::function<const TCategory*()> OnGetReferenceCategory;
@@ -114,7 +117,9 @@ protected:
 private:
     void ApplyColours();
     void RequestHelp(const QModelIndex& Index);
-    bool OnSeparator(int X) const;
+    // What a press there drags: 0 on the edge between header and value, the mark cell's
+    // width on the edge between a field's caption and its mark, -1 elsewhere.
+    int SeparatorAt(const QPoint& At) const;
     // The wanted header width within what the viewport leaves the value column.
     void ApplyHeaderWidth();
 
@@ -124,5 +129,7 @@ private:
     QColor category_{170, 193, 255};
     QColor header_{230, 242, 255};
     bool dragging_ = false;
+    int dragOffset_ = 0;  // from the edge dragged to the header's right edge
+    bool headerFitted_ = false;  // the header width is the captions' fitting width
     int wantedHeader_ = kDefaultHeaderWidth;
 };

@@ -250,8 +250,13 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
         view.show();
         QApplication::processEvents();
         view.doItemsLayout();
+        // The fitted header leaves the values half of a narrow grid, and never less than
+        // their minimum.
         const int fitting = view.FittingHeaderWidth();
-        EXPECT_EQ(view.HeaderWidth(), std::min(fitting, view.viewport()->width() - TInfoGridView::kMinValueWidth));
+        const int viewport = view.viewport()->width();
+        EXPECT_EQ(view.HeaderWidth(),
+                  std::min({fitting, std::max(TInfoGridView::kDefaultHeaderWidth, viewport / 2),
+                            viewport - TInfoGridView::kMinValueWidth}));
         for (int r = 0; r < view.Model->rowCount(); ++r) {
             std::vector<QModelIndex> pending = {view.Model->index(r, 0)};
             while (!pending.empty()) {
@@ -280,39 +285,61 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
     }
 }
 
-// A press on the edge between header and value of a field row, a move and a release
-// widen the header and keep the width; the row under the mouse is not selected.
+// A press on the edge between header and value of a field row, or on the edge between
+// its caption and its mark, a move and a release widen the header and keep the width; the
+// row under the mouse is not selected.
 TEST(InfoGridTest, DraggingTheEdgeWidensTheHeaderWithoutSelecting) {
     TExtRegistry registry(nullptr);
     registry.SetSection("frmTestDragView");
-    registry.WriteInteger("HeaderWidth", 170);
     TInfoGridView view(nullptr, "frmTestDragView");
     view.resize(600, 300);
     view.SetRows(ConstructionRows());
     view.show();
     QApplication::processEvents();
-    const QModelIndex focused = view.currentIndex();
-    const QModelIndex last = view.Model->index(0, 0, view.Model->index(0, 0, view.Model->index(0, 0)));
-    const int y = view.visualRect(last.sibling(2, 0)).center().y();
+    int y = 0;
+    // A field row's middle, once the rows are laid out afresh.
+    auto aim = [&] {
+        view.doItemsLayout();
+        const QModelIndex last = view.Model->index(0, 0, view.Model->index(0, 0, view.Model->index(0, 0)));
+        y = view.visualRect(last.sibling(2, 0)).center().y();
+    };
     auto send = [&](QEvent::Type Type, int X, Qt::MouseButton Button, Qt::MouseButtons Buttons) {
         const QPoint at(X, y);
         QMouseEvent event(Type, at, view.viewport()->mapToGlobal(at), Button, Buttons, Qt::NoModifier);
         QApplication::sendEvent(view.viewport(), &event);
     };
-    EXPECT_EQ(view.HeaderWidth(), 170);
-    send(QEvent::MouseButtonPress, 170 + 3, Qt::LeftButton, Qt::LeftButton);
-    send(QEvent::MouseMove, 250, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseMove, 260, Qt::NoButton, Qt::LeftButton);
-    send(QEvent::MouseButtonRelease, 260, Qt::LeftButton, Qt::NoButton);
-    EXPECT_EQ(view.HeaderWidth(), 260);
-    EXPECT_EQ(view.currentIndex(), focused);
-    EXPECT_EQ(view.columnWidth(1), view.viewport()->width() - 260);
-    EXPECT_EQ(registry.ReadInteger("HeaderWidth", 0), 260);
-    // Away from the edge a press selects as always.
+    const int mark = view.MarkWidth();
+    struct Drag {
+        const char* edge;
+        int press, release, header;
+    } drags[] = {
+        {"header and value", 170 + 3, 260, 260},
+        {"caption and mark", 170 - mark - 2, 260 - mark, 260},
+        {"caption and mark, narrowing", 170 - mark + 1, 150 - mark, 150},
+    };
+    for (const Drag& drag : drags) {
+        SCOPED_TRACE(drag.edge);
+        registry.WriteInteger("HeaderWidth", 170);
+        view.SetRows(ConstructionRows());
+        QApplication::processEvents();
+        aim();
+        ASSERT_EQ(view.HeaderWidth(), 170);
+        const QModelIndex focused = view.currentIndex();
+        send(QEvent::MouseButtonPress, drag.press, Qt::LeftButton, Qt::LeftButton);
+        send(QEvent::MouseMove, (drag.press + drag.release) / 2, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseMove, drag.release, Qt::NoButton, Qt::LeftButton);
+        send(QEvent::MouseButtonRelease, drag.release, Qt::LeftButton, Qt::NoButton);
+        EXPECT_EQ(view.HeaderWidth(), drag.header);
+        EXPECT_EQ(view.currentIndex(), focused);
+        EXPECT_EQ(view.columnWidth(1), view.viewport()->width() - drag.header);
+        EXPECT_EQ(registry.ReadInteger("HeaderWidth", 0), drag.header);
+    }
+    // Away from both edges a press selects as always.
+    const QModelIndex focused = view.currentIndex();
     send(QEvent::MouseButtonPress, 100, Qt::LeftButton, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, 100, Qt::LeftButton, Qt::NoButton);
     EXPECT_NE(view.currentIndex(), focused);
-    EXPECT_EQ(view.HeaderWidth(), 260);
+    EXPECT_EQ(view.HeaderWidth(), 150);
 }
 
 }  // namespace

@@ -144,7 +144,7 @@ void TfrmInspectStateEdit::DrawPicture() {
 TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmInspectDocumentView");
     SetCaption("書類検査");
-    setMinimumSize(494, 356);
+    setMinimumSize(kMinClientWidth, kMinClientHeight);
     registry_ = std::make_unique<TExtRegistry>(nullptr);
     registry_->SetSection("frmInspectDocumentView");
 

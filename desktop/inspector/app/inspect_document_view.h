@@ -55,6 +55,9 @@ private:
 
 class TfrmInspectDocumentView : public platform::vcl::TForm {
 public:
+    static constexpr int kMinClientWidth = 494;
+    static constexpr int kMinClientHeight = 356;
+
     explicit TfrmInspectDocumentView(QWidget* Owner);
     ~TfrmInspectDocumentView() override;
 

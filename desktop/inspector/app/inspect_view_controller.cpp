@@ -1,10 +1,13 @@
 #include "desktop/inspector/app/inspect_view_controller.h"
 
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 
 #include "platform/vcl/stdctrls.h"
 
@@ -54,6 +57,28 @@ TfrmInspectDocumentView* TInspectViewController::FindWindow(const TPovDocument* 
     return nullptr;
 }
 
+QRect InspectWindowPlacement(const TInspectWorkArea& Work, const QRect& Screen, int Open) {
+    constexpr int kStep = 24;
+    const QMargins& frame = Work.Frame;
+    QRect outer = Work.Area;
+    if (outer.isEmpty()) {
+        outer = QRect(0, 0, Screen.width() * 3 / 4, Screen.height() * 3 / 4);
+        outer.moveCenter(Screen.center());
+    }
+    const int step = kStep * (Open % 6);
+    outer.translate(step, step);
+    outer.setWidth(std::max(outer.width() - step, TfrmInspectDocumentView::kMinClientWidth +
+                                                      frame.left() + frame.right()));
+    outer.setHeight(std::max(outer.height() - step, TfrmInspectDocumentView::kMinClientHeight +
+                                                        frame.top() + frame.bottom()));
+    // Inside the screen, its top left corner first.
+    outer.setWidth(std::min(outer.width(), Screen.width()));
+    outer.setHeight(std::min(outer.height(), Screen.height()));
+    outer.moveLeft(std::clamp(outer.left(), Screen.left(), Screen.right() + 1 - outer.width()));
+    outer.moveTop(std::clamp(outer.top(), Screen.top(), Screen.bottom() + 1 - outer.height()));
+    return outer.marginsRemoved(frame);
+}
+
 void TInspectViewController::ShowDocument(TPovDocument* Document) {
     if (TfrmInspectDocumentView* open = FindWindow(Document)) {
         open->show();
@@ -62,6 +87,11 @@ void TInspectViewController::ShowDocument(TPovDocument* Document) {
         return;
     }
     auto* window = new TfrmInspectDocumentView(nullptr);
+    // The window is given no stored place: it opens over the main window's panes.
+    const TInspectWorkArea work = OnGetWorkArea ? OnGetWorkArea() : TInspectWorkArea{};
+    const QScreen* screen = QGuiApplication::screenAt(work.Area.center());
+    if (!screen) screen = QGuiApplication::primaryScreen();
+    if (screen) window->setGeometry(InspectWindowPlacement(work, screen->availableGeometry(), Count()));
     windows_.push_back(window);
     window->Show();
     window->OnCloseView = [this](TfrmInspectDocumentView* Closed) { WindowClosed(Closed); };

@@ -11,6 +11,9 @@
 #include <string>
 #include <vector>
 
+#include <QMargins>
+#include <QRect>
+
 #include "platform/vcl/forms.h"
 
 class QListWidget;
@@ -30,6 +33,20 @@ using TInspectViewList = std::vector<TfrmInspectDocumentView*>;
 
 using TDocumentShownHandler = std::function<void(QObject* Sender, TPovDocument* Document)>;
 
+// The part of the main window that a new inspection window covers (global coordinates:
+// below the menu and the tool bar, above the status bar), and the thickness of a
+// window's frame there.
+struct TInspectWorkArea {
+    QRect Area;
+    QMargins Frame;
+};
+
+// The client rectangle a new inspection window opens at, Open windows being open: its
+// frame over the work area (each further window a step lower and to the right), at least
+// the window's minimum client size, inside the screen's available area. Without a work
+// area, three quarters of the screen, centred.
+QRect InspectWindowPlacement(const TInspectWorkArea& Work, const QRect& Screen, int Open);
+
 class TInspectViewController {
 public:
     // Reads "ExecInspectState" (default 1).
@@ -48,6 +65,8 @@ public:
     void SetDocumentShownHandler(TDocumentShownHandler Handler);
     void RefreshPreviews();
     TInspectViewProperties& Properties() { return properties_; }
+    // Where new windows open; set by the main window while it exists.
+    std::function<TInspectWorkArea()> OnGetWorkArea;
 
 private:
     void NotifyAll();

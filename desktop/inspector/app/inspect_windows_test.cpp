@@ -191,6 +191,40 @@ TEST_F(InspectWindowsTest, ArrangingUsesTheLeftWindowsWorkAreaAndLeavesTheOddCol
     vcl::Screen()->SetMonitorLayout({});
 }
 
+// A new window's frame covers the main window's panes, below its menu and tool bar; each
+// further window opens a step lower and to the right, never below the minimum size nor
+// beyond the screen.
+TEST(InspectWindowPlacement, OverTheMainWindowsPanesInsideTheScreen) {
+    const QRect screen(0, 0, 1280, 800);
+    const QMargins frame(4, 26, 4, 4);
+    const TInspectWorkArea panes{QRect(100, 150, 860, 500), frame};
+    struct Case {
+        const char* what;
+        TInspectWorkArea work;
+        int open;
+        QRect client;
+    } cases[] = {
+        {"the first window", panes, 0, QRect(104, 176, 852, 470)},
+        {"the second, a step further", panes, 1, QRect(128, 200, 828, 446)},
+        {"the seventh starts again", panes, 6, QRect(104, 176, 852, 470)},
+        {"small panes: the minimum size", {QRect(100, 150, 300, 200), frame}, 0, QRect(104, 176, 494, 356)},
+        {"near the screen's edge: moved in", {QRect(1000, 600, 300, 200), frame}, 0, QRect(782, 440, 494, 356)},
+        {"no main window: centred", {}, 0, QRect(160, 100, 960, 600)},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EXPECT_EQ(InspectWindowPlacement(c.work, screen, c.open), c.client);
+    }
+}
+
+TEST_F(InspectWindowsTest, TheFirstWindowOpensOverTheWorkArea) {
+    GetInspectViewController().OnGetWorkArea = [] { return TInspectWorkArea{QRect(40, 90, 700, 450), {}}; };
+    GetInspectViewController().ShowDocument(docs[0]);
+    GetInspectViewController().ShowDocument(docs[1]);
+    EXPECT_EQ(GetInspectViewController().GetWindow(0)->geometry(), QRect(40, 90, 700, 450));
+    EXPECT_EQ(GetInspectViewController().GetWindow(1)->geometry(), QRect(64, 114, 676, 426));
+}
+
 TEST_F(InspectWindowsTest, SelectionDialogListsTheOtherWindows) {
     TInspectViewController& controller = GetInspectViewController();
     controller.ShowDocument(docs[0]);

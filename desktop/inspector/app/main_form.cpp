@@ -48,6 +48,7 @@
 #include "platform/qt/qt_text.h"
 #include <QLabel>
 #include <QToolBar>
+#include <QScreen>
 #include <QAction>
 
 namespace vcl = platform::vcl;
@@ -60,6 +61,10 @@ int previewBackground = 0;
 constexpr int kLeftMinWidth = 170;
 constexpr int kBaseMinWidth = 600;
 constexpr int kMainMinHeight = 300;
+// The size a first start opens at, and what the work area keeps for a window's frame.
+constexpr int kDefaultWidth = 1240;
+constexpr int kDefaultHeight = 780;
+constexpr int kFrameAllowance = 40;
 constexpr int kBottomMinHeight = 130;
 
 QString Q(const std::string& Text) {
@@ -152,6 +157,13 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 
     BinderTree->OnBinderSelect = [this](QObject*, TCustomEntity* Entity) { BinderSelect(Entity); };
     DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
+    // Inspection windows open over the panes, leaving the menu and the tool bar free.
+    GetInspectViewController().OnGetWorkArea = [this] {
+        const QRect frame = frameGeometry(), client = geometry();
+        return TInspectWorkArea{QRect(splMain->mapToGlobal(QPoint(0, 0)), splMain->size()),
+                                QMargins(client.left() - frame.left(), client.top() - frame.top(),
+                                         frame.right() - client.right(), frame.bottom() - client.bottom())};
+    };
 
     checks_ = std::make_unique<TDeliveryChecks>(this);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
@@ -179,6 +191,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
 }
 
 TfrmMain::~TfrmMain() {
+    GetInspectViewController().OnGetWorkArea = nullptr;
     delete formControl_;
     formControl_ = nullptr;
     GetAssistantEventPool().OnAssistantShown.Remove(this);
@@ -190,15 +203,49 @@ TfrmMain::~TfrmMain() {
     container_ = nullptr;
 }
 
-void TfrmMain::FMCWinPosReading(QObject*, TBounds&, vcl::TWindowState& State, TReadState) {
+void TfrmMain::FMCWinPosReading(QObject*, TBounds& Bounds, vcl::TWindowState& State, TReadState Read) {
     // A window last left minimised opens in its normal state.
     if (State == vcl::TWindowState::wsMinimized) State = vcl::TWindowState::wsNormal;
+    if (Read != TReadState::rsDefault) return;
+    // Without a stored place the window opens as large as its panes want, within the
+    // work area (its frame left room), centred.
+    const vcl::TRect work = vcl::Screen()->MonitorFromWindow(this).WorkareaRect;
+    Bounds.Width = std::max(Bounds.Width, std::min(kDefaultWidth, work.Width() - kFrameAllowance));
+    Bounds.Height = std::max(Bounds.Height, std::min(kDefaultHeight, work.Height() - kFrameAllowance));
+    Bounds.Left = std::max(work.Left, work.Left + (work.Width() - Bounds.Width) / 2);
+    Bounds.Top = std::max(work.Top, work.Top + (work.Height() - Bounds.Height) / 2);
+}
+
+void TfrmMain::FitLeftPaneToTree() {
+    const int handle = splLeft->handleWidth();
+    const int wanted = std::max(kLeftMinWidth, BinderTree->ContentsWidth());
+    // The window widens, as far as its screen lets it, to keep the right pane its least width.
+    const int grow = wanted + handle + kBaseMinWidth - splLeft->width();
+    if (grow > 0 && windowState() == Qt::WindowNoState) {
+        const QRect work = screen() ? screen()->availableGeometry() : QRect();
+        const int room = work.isEmpty() ? grow : work.width() - frameGeometry().width();
+        const int by = std::min(grow, room);
+        if (by > 0) {
+            // Moved left as far as the wider window needs to stay on the screen.
+            const int left = work.isEmpty() ? x() : std::max(work.left(), std::min(x(), work.right() + 1 - (frameGeometry().width() + by)));
+            resize(width() + by, height());
+            move(left, pos().y());
+            if (layout()) layout()->activate();
+        }
+    }
+    const int total = splLeft->width() - handle;
+    const int leftWidth = std::max(kLeftMinWidth, std::min(wanted, total - kBaseMinWidth));
+    splLeft->setSizes({leftWidth, std::max(kBaseMinWidth, total - leftWidth)});
+    leftSizes_ = splLeft->sizes();
 }
 
 void TfrmMain::FormCreate() {
     WizardPending = true;
     LeftWidthGuard = true;
-    const int leftWidth = std::max(kLeftMinWidth, registry_->ReadInteger("pnlLeftWidth", 200));
+    const int stored = registry_->ReadInteger("pnlLeftWidth", -1);
+    // Without a stored width the left pane takes, once the tree is built, what its names need.
+    fitLeftPane_ = stored < 0;
+    const int leftWidth = std::max(kLeftMinWidth, stored < 0 ? 200 : stored);
     splLeft->setSizes({leftWidth, std::max(kBaseMinWidth, width() - leftWidth)});
     leftSizes_ = splLeft->sizes();
     bottomHeight_ = std::max(kBottomMinHeight, registry_->ReadInteger("pnlBottomHeight", 100));
@@ -300,6 +347,10 @@ bool TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
             if (construction->ConstructionInfo)
                 KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
+        if (fitLeftPane_) {
+            fitLeftPane_ = false;
+            FitLeftPaneToTree();
+        }
         commands_->UpdateCommands();
     };
     // The binder shown belongs to the deliverable that is about to be replaced.

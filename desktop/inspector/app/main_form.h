@@ -132,6 +132,9 @@ private:
     TOpening OpenChosenDelivery(const std::string& Argument, bool Replace);
 
     void BinderSelect(TCustomEntity* Entity);
+    // The left pane as wide as the binder tree's columns need, the window wider where
+    // the right pane would fall below its least width.
+    void FitLeftPaneToTree();
     void SaveSettings();
     // The handler of the posted layout message.
     void WMLayout();
@@ -155,6 +158,7 @@ private:
     TfrmDmyBrowser* browser_ = nullptr;
     TMainCommands* commands_ = nullptr;
     int bottomHeight_ = 100;
+    bool fitLeftPane_ = false;
     std::unique_ptr<TPostedLayout> layoutMessage_;
     QList<int> leftSizes_;
     QList<int> mainSizes_;

@@ -3,12 +3,15 @@
 #include <QApplication>
 #include <QPointer>
 
+#include <cstdlib>
 #include <string>
 
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "platform/files/files.h"
+#include "platform/files/user_folders.h"
 #include "platform/qt/clipboard.h"
 #include "platform/qt/dialogs.h"
 #include "platform/qt/fonts.h"
@@ -17,6 +20,13 @@
 #include "platform/vcl/forms.h"
 
 int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Started) {
+    // A session without a runtime folder (a console login, a container) makes Qt warn at
+    // every start; it gets the private folder the system keeps its session objects in.
+    const char* runtime = std::getenv("XDG_RUNTIME_DIR");
+    if (runtime == nullptr || runtime[0] != '/') {
+        const std::string folder = platform::files::UserRuntimeFolder();
+        if (!folder.empty()) setenv("XDG_RUNTIME_DIR", platform::files::NativePath(folder).c_str(), 1);
+    }
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
     // Forms look alike on every machine: one named face, which install-deps provides.

@@ -5,6 +5,7 @@
 #include <QTextBrowser>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/model/edition/pov_book.h"
@@ -80,6 +81,22 @@ TEST_F(XmlPreviewTest, ShowsTheFileWithItsStyleSheetOrTheMissingText) {
     EXPECT_TRUE(form.webBrowser->isHidden());
     EXPECT_FALSE(form.pnlRight->isHidden());
     EXPECT_EQ(platform::qt::FromQString(form.stxt->text()), "XMLファイルが存在しません。");
+}
+
+// The sample's Shift_JIS INDEX_C.XML names no style sheet: the page is its own text, the
+// declaration as delivered included.
+TEST_F(XmlPreviewTest, AnIndexWithoutAStyleSheetShowsItsDeliveredText) {
+    const std::string folder = std::string(VT_SOURCE_DIR) + "/../../../samples/deliverable/";
+    std::ifstream in(folder + "INDEX_C.XML", std::ios::binary);
+    std::string delivered(std::istreambuf_iterator<char>(in), {});
+    ASSERT_EQ(delivered.rfind("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>", 0), 0u);
+    for (size_t at; (at = delivered.find('\r')) != std::string::npos;) delivered.erase(at, 1);
+    TDocumentProperty* index = Property(1, "工事");
+    index->XMLName = "INDEX_C.XML";
+    TfrmXMLPreview form(nullptr, folder, {{"工事", index}});
+    form.ShowTab(0);
+    const std::string shown = platform::qt::FromQString(form.webBrowser->toPlainText());
+    EXPECT_EQ(shown, delivered);
 }
 
 }  // namespace

@@ -12,6 +12,7 @@
 #include "desktop/photoauth/cressel/svg_board_check.h"
 #include "desktop/photoauth/cressel/test_photos.h"
 #include "platform/files/test_folder.h"
+#include "platform/text/program_messages_testing.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/registry/test_registry.h"
 
@@ -188,24 +189,39 @@ namespace {
 
 using namespace cressel::testing;
 
-TEST(CresselCheckTool, PrintsTheResultOfEachFile) {
+const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
+
+// Each kind of file: the exit code, the result line with its meaning, and the reason on
+// standard error when the file could not be checked.
+TEST(CresselCheckTool, ExitCodesAndMessagesForEachInput) {
     platform::files::TestFolder folder("tool");
+    const std::string dir = folder.path() + "/";
     PhotoOptions o;
-    std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
-    std::string intact = folder.path() + "/intact.jpg";
-    WriteBytes(intact, TamperCheckedJpeg(jpeg, o));
-    std::string missing = folder.path() + "/missing.svg";
-    std::string out;
-    if (std::FILE* pipe = popen(
-            (std::string(VT_BINARY_DIR) + "/bin/cressel-check '" + intact + "' '" + missing + "'")
-                .c_str(),
-            "r")) {
-        char buffer[1024];
-        std::size_t got;
-        while ((got = std::fread(buffer, 1, sizeof buffer, pipe)) > 0) out.append(buffer, got);
-        pclose(pipe);
-    }
-    EXPECT_EQ(out, intact + "\t1\n" + missing + "\t-900\n");
+    const std::string jpeg = ReadBytes(MakeDatedJpeg(folder.path(), "t", o));
+    ASSERT_FALSE(jpeg.empty());
+    WriteBytes(dir + "intact.jpg", TamperCheckedJpeg(jpeg, o));
+    WriteBytes(dir + "plain.jpg", jpeg);
+    PhotoOptions later = o;
+    later.date = "2024:05:02 10:20:30";
+    WriteBytes(dir + "redated.jpg", TamperCheckedJpeg(jpeg, later));
+    const auto q = [](const std::string& path) { return "'" + path + "'"; };
+    using platform::text::testing::ExpectRuns;
+    ExpectRuns(std::string(VT_BINARY_DIR) + "/bin/cressel-check", {
+        {"--help", 0, U8(u8"使い方: cressel-check ファイル...\n"), ""},
+        {"-h", 0, U8(u8"  -303  画像の前に改ざん検知のメタデータ (APP5) がない\n"), ""},
+        {"--help", 0, U8(u8"  2  引数が正しくない\n"), ""},
+        {"", 2, "", U8(u8"使い方: cressel-check ファイル...\n詳しくは cressel-check --help を見てください")},
+        {"--verbose a.jpg", 2, "", U8(u8"cressel-check: オプション --verbose はありません")},
+        {q(dir + "intact.jpg"), 0, dir + U8(u8"intact.jpg\t1\t改ざんなし (写真・撮影日時とも元のまま)\n"), ""},
+        // A changed date is a finding of the check, not a failure of it.
+        {q(dir + "redated.jpg"), 0, dir + U8(u8"redated.jpg\t-2\t改ざんあり (撮影日時が元と異なる"), ""},
+        {q(dir + "plain.jpg"), 1, dir + "plain.jpg\t-303\t",
+         U8(u8"cressel-check: ") + dir + U8(u8"plain.jpg: 検査できません: 画像の前に改ざん検知のメタデータ (APP5) がない (結果 -303)")},
+        // Every file is still checked after one that cannot be.
+        {q(dir + "none.jpg") + " " + q(dir + "intact.jpg"), 1, dir + "intact.jpg\t1\t",
+         dir + U8(u8"none.jpg: 検査できません: ファイルを開けない (ファイルがない、または読む権限がない) (結果 -201)")},
+        {q(dir + "none.svg"), 1, dir + "none.svg\t-900\t", U8(u8"照合用の設定 SvgGuard が空など) (結果 -900)")},
+    });
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include <QListWidget>
 #include <QTextBrowser>
 #include <QThread>
+#include <QHeaderView>
 #include <QSplitter>
 #include <QStatusBar>
 #include <QLabel>
@@ -66,9 +67,11 @@ class MainFormTest : public ::testing::Test {
 protected:
     void TearDown() override { FreeInspectData(); }
 
-    std::unique_ptr<TfrmMain> Open(const fs::path& Medium) {
+    std::unique_ptr<TfrmMain> Open(const fs::path& Medium, QSize Size = {}) {
         FreeInspectData();
         auto form = std::make_unique<TfrmMain>(Medium.string());
+        // Given a size, the window is shown at it before it opens, as the program does.
+        if (Size.isValid()) form->resize(Size);
         form->Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
         // The wizard is taken through its pages with the choices it remembers.
         forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
@@ -77,6 +80,7 @@ protected:
                        wizard.chkPhotoCheck->SetChecked(true);
                        while (wizard.ModalResult() == platform::vcl::mrNone) wizard.bbtNext->click();
                    }});
+        if (Size.isValid()) form->Show();
         form->FormPaint();
         return form;
     }
@@ -327,19 +331,23 @@ TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(form->grdKojiInfo, &focus);
     EXPECT_EQ(GetHelpCommandPool().Command().ItemName, "工事名称");
-    ShowAssistant();
-    QElapsedTimer timer;
-    timer.start();
-    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
-        QApplication::processEvents();
-        QThread::msleep(5);
+    // Opened once, and again after it was closed with the same field still selected.
+    for (const char* opening : {"first", "again"}) {
+        SCOPED_TRACE(opening);
+        ShowAssistant();
+        QElapsedTimer timer;
+        timer.start();
+        while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
+            QApplication::processEvents();
+            QThread::msleep(5);
+        }
+        ASSERT_TRUE(AssistantExists());
+        const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
+        EXPECT_NE(page.find("工事名称"), std::string::npos);
+        EXPECT_NE(page.find("記入必要度"), std::string::npos);
+        CloseAssistant();
+        QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
-    ASSERT_TRUE(AssistantExists());
-    const std::string page = platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText());
-    EXPECT_NE(page.find("工事名称"), std::string::npos);
-    EXPECT_NE(page.find("記入必要度"), std::string::npos);
-    CloseAssistant();
-    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {
@@ -397,6 +405,33 @@ TEST_F(MainFormTest, TheWindowComesBackAsItWasLeft) {
         EXPECT_EQ(Form.WindowState(), platform::vcl::TWindowState::wsNormal);
         EXPECT_EQ(Form.geometry(), left);
     });
+}
+
+// A first start gives the binder tree's pane what its names and count columns need, as
+// far as the right pane keeps its least width; a stored width holds at the next start.
+TEST_F(MainFormTest, AFirstStartFitsTheTreePaneToItsColumns) {
+    TExtRegistry settings(nullptr);
+    settings.SetSection("frmMain");
+    platform::win::registry::DeleteValue(platform::win::registry::Hive::CurrentUser, settings.GetKeyPath(),
+                                         "pnlLeftWidth");
+    int fitted = 0;
+    {
+        auto form = Open(kSamples / "deliverable", QSize(1200, 700));
+        QApplication::processEvents();
+        const int room = form->splLeft->width() - form->splLeft->handleWidth() - 600;
+        fitted = form->pnlLeft->width();
+        EXPECT_EQ(fitted, std::max(170, std::min(form->BinderTree->ContentsWidth(), room)));
+        EXPECT_GT(fitted, 200);
+        QTreeView& tree = *form->BinderTree->trlBinders;
+        for (int column = 1; column <= 2; ++column)
+            EXPECT_GE(tree.columnWidth(column),
+                      tree.header()->fontMetrics().horizontalAdvance(
+                          form->BinderTree->Model->horizontalHeaderItem(column)->text()))
+                << column;
+    }
+    auto again = Open(kSamples / "deliverable", QSize(1200, 700));
+    QApplication::processEvents();
+    EXPECT_EQ(again->pnlLeft->width(), fitted);
 }
 
 TPovDocument* FirstDocument(TCustomEntity* Entity) {

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QStringList>
 
 #include <filesystem>
@@ -58,6 +59,21 @@ TEST(Program, TheCloseButtonEndsTheProcessWithStatusZero) {
     const DriverRun run = RunDriver("quit");
     ASSERT_TRUE(run.ended) << "the process was still running after its main window closed";
     EXPECT_EQ(run.status, 0);
+}
+
+// A session without a runtime folder starts the program without a word on the terminal.
+TEST(Program, StartsQuietlyWithoutARuntimeFolder) {
+    QProcess process;
+    process.setProgram(QStringLiteral(VT_VETTORE_DRIVER));
+    process.setArguments({QStringLiteral(VT_SAMPLES_DIR "/deliverable"), QStringLiteral("quit")});
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.remove(QStringLiteral("XDG_RUNTIME_DIR"));
+    process.setProcessEnvironment(environment);
+    process.start();
+    ASSERT_TRUE(process.waitForStarted(10000));
+    ASSERT_TRUE(process.waitForFinished(120000));
+    EXPECT_EQ(process.exitCode(), 0);
+    EXPECT_EQ(process.readAllStandardError().toStdString(), "");
 }
 
 TEST(Program, ARefusedCloseQuestionKeepsTheProgramAndAnAgreedOneEndsIt) {

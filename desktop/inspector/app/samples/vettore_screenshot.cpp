@@ -9,15 +9,27 @@
 //   folder  the media merge's folder dialog on a deep folder with long names (made in
 //           the temporary folder); fails when the path or the chosen folder's name is
 //           not shown whole.
+//   default the main window at the size of a first start, a binder with documents
+//           selected; fails when a binder name, a column caption of the tree, the
+//           inspection state or a short value of the information pane is cut;
+//   document the first document's inspection window as it opens; fails when its frame
+//           is not over the main window's panes or its preview is small;
+//   print   the print dialog; fails when it is not centred on the main window;
+//   close   the close dialog "確認"; fails when it is not centred on the screen;
+//   xml     "XML確認" on the index; fails when the page is not the file's own text;
+//   assistant the assistant opened with a field selected; fails when its page is blank.
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
 #include <QApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSplitter>
 #include <QStandardItemModel>
+#include <QTextBrowser>
 #include <QThread>
 #include <QTreeView>
 
@@ -28,6 +40,14 @@
 #include <string>
 
 #include "desktop/common/dialogs/select_folder_dialog.h"
+#include "desktop/inspector/app/assistant_form.h"
+#include "desktop/inspector/app/close_message_form.h"
+#include "desktop/inspector/app/file_preview.h"
+#include "desktop/inspector/app/file_views.h"
+#include "desktop/inspector/app/help_thread.h"
+#include "desktop/inspector/app/inspect_document_view.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
+#include "desktop/inspector/app/xml_preview.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/csv_output.h"
@@ -46,6 +66,7 @@
 #include "platform/qt/text_fit.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/print_dialog.h"
 
 namespace {
 
@@ -180,18 +201,19 @@ int ShootInfoGrid(TfrmMain& Form, const char* File) {
     return colours > 3 && cut == 0 ? 0 : 1;
 }
 
-int ShootMainWindow(TfrmMain& Form, const char* File) {
-    TCustomBinder* chosen = nullptr;
+// The first binder with documents, selected in the tree.
+TCustomBinder* SelectDocumentBinder(TfrmMain& Form) {
     for (const auto& binder : GetInspectData().BinderController->Binders.Items)
         if (binder->GetDocumentCount() > 0 && (binder->GetKind() & 0x7F) != 10) {
-            chosen = binder.get();
-            break;
+            Form.BinderTree->FocusEntity(binder.get());
+            return binder.get();
         }
-    if (!chosen) {
-        std::fprintf(stderr, "no binder with documents\n");
-        return 1;
-    }
-    Form.BinderTree->FocusEntity(chosen);
+    std::fprintf(stderr, "no binder with documents\n");
+    return nullptr;
+}
+
+int ShootMainWindow(TfrmMain& Form, const char* File) {
+    if (!SelectDocumentBinder(Form)) return 1;
     QImage shot;
     if (!Shoot(Form, File, &shot)) return 1;
     const int tree = Colours(shot, &Form, Form.BinderTree->trlBinders);
@@ -201,11 +223,172 @@ int ShootMainWindow(TfrmMain& Form, const char* File) {
     return tree > 3 && contents > 3 && grid > 3 ? 0 : 1;
 }
 
+// The texts of the tree's visible columns, and their captions, that do not fit their column.
+int CutTreeCells(const TfrmBinderTree& Tree) {
+    QTreeView& view = *Tree.trlBinders;
+    int cut = 0;
+    const QFontMetrics header(view.header()->font());
+    for (int column = 0; column < Tree.Model->columnCount(); ++column) {
+        if (view.isColumnHidden(column)) continue;
+        const QString caption = Tree.Model->horizontalHeaderItem(column)->text();
+        if (header.horizontalAdvance(caption) + 8 > view.columnWidth(column)) {
+            std::fprintf(stderr, "cut caption: %s\n", caption.toUtf8().constData());
+            ++cut;
+        }
+    }
+    std::vector<QModelIndex> pending;
+    for (int r = 0; r < Tree.Model->rowCount(); ++r) pending.push_back(Tree.Model->index(r, 0));
+    while (!pending.empty()) {
+        const QModelIndex index = pending.back();
+        pending.pop_back();
+        for (int r = 0; r < Tree.Model->rowCount(index); ++r) pending.push_back(Tree.Model->index(r, 0, index));
+        for (int column = 0; column < Tree.Model->columnCount(); ++column) {
+            if (view.isColumnHidden(column)) continue;
+            const QModelIndex cell = index.siblingAtColumn(column);
+            const QRect rect = view.visualRect(cell);
+            const int icon = column == 0 ? view.iconSize().width() + 4 : 0;
+            const int need = view.fontMetrics().horizontalAdvance(cell.data().toString()) + icon + 6;
+            if (rect.width() < need) {
+                std::fprintf(stderr, "cut: %s\n", cell.data().toString().toUtf8().constData());
+                ++cut;
+            }
+        }
+    }
+    return cut;
+}
+
+// The values of the grid short enough for one line that wrap.
+int WrappedShortValues(TInfoGridView& Grid) {
+    const QFontMetrics metrics(Grid.font());
+    int cut = 0;
+    for (const TInfoGridRow& row : Grid.Rows()) {
+        if (row.IsCategory) continue;
+        const int width = metrics.horizontalAdvance(platform::qt::ToQString(row.Value));
+        if (width <= 12 * metrics.horizontalAdvance(QChar(0x3042)) && width > Grid.ValueWidth()) {
+            std::fprintf(stderr, "wrapped: %s\n", platform::text::ToUtf8(row.Value).c_str());
+            ++cut;
+        }
+    }
+    return cut;
+}
+
+int ShootDefaultMainWindow(TfrmMain& Form, const char* File) {
+    if (!SelectDocumentBinder(Form)) return 1;
+    QImage shot;
+    if (!Shoot(Form, File, &shot)) return 1;
+    const int tree = CutTreeCells(*Form.BinderTree);
+    QTreeView& list = *Form.DocumentContents->lsv;
+    const bool state = list.columnWidth(0) >= Form.DocumentContents->StateColumnWidth();
+    const int values = WrappedShortValues(*Form.DocumentContents->DocumentInfo->upperGrid);
+    const bool onScreen = OnScreen(Form);
+    std::printf("main window %d x %d%s: %d tree cells cut, state column %s, %d short values wrapped\n", Form.width(),
+                Form.height(), onScreen ? "" : " (off the screen)", tree, state ? "whole" : "cut", values);
+    return onScreen && tree == 0 && state && values == 0 ? 0 : 1;
+}
+
+int ShootDocumentWindow(TfrmMain& Form, const char* File) {
+    TCustomBinder* binder = SelectDocumentBinder(Form);
+    if (!binder) return 1;
+    Settle();
+    TPovDocument* document = Form.DocumentContents->SelectedDocument();
+    if (!document) {
+        std::fprintf(stderr, "no document selected\n");
+        return 1;
+    }
+    GetInspectViewController().ShowDocument(document);
+    TfrmInspectDocumentView& window = *GetInspectViewController().GetWindow(0);
+    Settle();
+    const bool written = Shoot(window, File);
+    const QRect panes(Form.splMain->mapToGlobal(QPoint(0, 0)), Form.splMain->size());
+    const QRect frame = window.frameGeometry();
+    // The frame's top stands on the panes, below the menu and the tool bar.
+    const bool placed = std::abs(frame.top() - panes.top()) <= 2 && std::abs(frame.left() - panes.left()) <= 2;
+    const QWidget& preview = *window.FilesView;
+    const bool large = preview.width() >= 400 && preview.height() >= 250;
+    std::printf("document window at %d,%d %d x %d over panes at %d,%d %d x %d: %s, preview %d x %d\n", frame.x(),
+                frame.y(), frame.width(), frame.height(), panes.x(), panes.y(), panes.width(), panes.height(),
+                placed ? "placed" : "misplaced", preview.width(), preview.height());
+    GetInspectViewController().CloseAll();
+    return written && placed && large && OnScreen(window) ? 0 : 1;
+}
+
+// The dialog's centre within two pixels of the point.
+bool CentredOn(const QWidget& Dialog, const QPoint& Centre) {
+    return (Dialog.frameGeometry().center() - Centre).manhattanLength() <= 4;
+}
+
+int ShootPrintDialog(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const char* File) {
+    int result = 1;
+    Forms.Add({"PrintDialog", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
+                   const bool written = Shoot(F, File);
+                   const bool centred = CentredOn(F, Form.frameGeometry().center());
+                   std::printf("print dialog at %d,%d %d x %d: %s\n", F.x(), F.y(), F.width(), F.height(),
+                               centred ? "centred on the main window" : "not centred");
+                   result = written && centred ? 0 : 1;
+               }});
+    platform::vcl::TPrintDialog dialog;
+    dialog.Execute();
+    return result;
+}
+
+int ShootCloseDialog(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const char* File) {
+    int result = 1;
+    Forms.Add({"frmCloseMessage", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
+                   const bool written = Shoot(F, File);
+                   const bool centred = CentredOn(F, QGuiApplication::primaryScreen()->geometry().center());
+                   std::printf("close dialog at %d,%d %d x %d: %s\n", F.x(), F.y(), F.width(), F.height(),
+                               centred ? "centred on the screen" : "not centred");
+                   result = written && centred ? 0 : 1;
+               }});
+    int tag = 0;
+    ShowCloseMessage(&Form, "終了する", tag);
+    return result;
+}
+
+int ShootXmlPreview(platform::vcl::ScriptedModalForms& Forms, const char* File) {
+    int result = 1;
+    Forms.Add({"frmXMLPreview", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
+                   auto& form = static_cast<TfrmXMLPreview&>(F);
+                   const bool written = Shoot(F, File);
+                   const QString page = form.webBrowser->toPlainText();
+                   const bool own = page.startsWith(QStringLiteral("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>"));
+                   std::printf("XML preview %d x %d: %s\n", F.width(), F.height(),
+                               own ? "the file's own text" : "not the file's text");
+                   result = written && own && OnScreen(F) ? 0 : 1;
+               }});
+    ShowXmlPreview();
+    return result;
+}
+
+int ShootAssistant(TfrmMain& Form, const char* File) {
+    Form.BinderTree->FocusEntity(GetInspectData().ConstructionFolder.get());
+    Settle();
+    // The grid asks for the help of its focused field.
+    for (const TInfoGridRow& row : Form.grdKojiInfo->Rows())
+        if (row.Field && row.Field->GetName() == "工事名称") Form.grdKojiInfo->FocusField(row.Field);
+    Form.grdKojiInfo->setFocus();
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(Form.grdKojiInfo, &focus);
+    Settle();
+    ShowAssistant();
+    QElapsedTimer timer;
+    timer.start();
+    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) Settle();
+    TfrmAssist& assistant = *GetAssistantForm();
+    const bool written = Shoot(assistant, File);
+    const std::string item = GetHelpCommandPool().Command().ItemName;
+    const std::string page = platform::qt::FromQString(assistant.WebBrowser->toPlainText());
+    const bool shown = !item.empty() && page.find(item) != std::string::npos;
+    std::printf("assistant %d x %d: %s\n", assistant.width(), assistant.height(), shown ? "the field's help" : "blank");
+    CloseAssistant();
+    return written && shown ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png [main|info|csv|folder]\n");
+        std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png [main|info|csv|folder|default|document|print|close|xml|assistant]\n");
         return 2;
     }
     const std::string view = argc > 3 ? argv[3] : "main";
@@ -214,6 +397,8 @@ int main(int argc, char** argv) {
     QApplication::setFont(platform::qt::DefaultFormFont());
     if (view == "folder") return ShootFolderDialog(argv[2]);
     platform::vcl::Application()->SetTitle("アルヴェン");
+    // The previews of the inspection windows, as the program has them.
+    InstallFilePreview();
     platform::ui::ScriptedMessages messages;
     platform::vcl::ScriptedModalForms forms;
     forms.Add({"frmSetupMedia2", platform::vcl::mrOk, {}, [](platform::vcl::TForm& F) {
@@ -223,14 +408,24 @@ int main(int argc, char** argv) {
                }});
     auto owned = std::make_unique<TfrmMain>(platform::text::Utf8ToCp932(argv[1]));
     TfrmMain& form = *owned;
+    platform::vcl::Application()->MainForm = &form;
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
-    form.resize(1100, 720);
+    // The views of the windows' first places keep the size of a first start.
+    const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close";
+    if (!firstStart) form.resize(1100, 720);
     form.Show();
     Settle();
     form.FormPaint();
-    const int result = view == "info" ? ShootInfoGrid(form, argv[2])
-                       : view == "csv" ? ShootCsvDialog(form, argv[2])
-                                       : ShootMainWindow(form, argv[2]);
+    const int result = view == "info"        ? ShootInfoGrid(form, argv[2])
+                       : view == "csv"       ? ShootCsvDialog(form, argv[2])
+                       : view == "default"   ? ShootDefaultMainWindow(form, argv[2])
+                       : view == "document"  ? ShootDocumentWindow(form, argv[2])
+                       : view == "print"     ? ShootPrintDialog(form, forms, argv[2])
+                       : view == "close"     ? ShootCloseDialog(form, forms, argv[2])
+                       : view == "xml"       ? ShootXmlPreview(forms, argv[2])
+                       : view == "assistant" ? ShootAssistant(form, argv[2])
+                                             : ShootMainWindow(form, argv[2]);
+    platform::vcl::Application()->MainForm = nullptr;
     owned.reset();
     FreeInspectData();
     return result;
