@@ -19,6 +19,8 @@
 //   xml     "XML確認" on the index; fails when the page is not the file's own text;
 //   assistant the assistant opened with a field selected; fails when its page is blank.
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
+#include <unistd.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -34,6 +36,7 @@
 #include <QTreeView>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <memory>
 #include <set>
@@ -392,6 +395,18 @@ int main(int argc, char** argv) {
         return 2;
     }
     const std::string view = argc > 3 ? argv[3] : "main";
+    // A first start finds no settings: the other tests of the run share the test home and
+    // leave the main window's sizes and panes stored there.
+    const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close";
+    std::filesystem::path freshConfig;
+    if (firstStart) {
+        const char* tmp = std::getenv("TMPDIR");
+        freshConfig = std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
+                      ("vettore-first-start-" + std::to_string(::getpid()));
+        std::filesystem::remove_all(freshConfig);
+        std::filesystem::create_directories(freshConfig);
+        ::setenv("XDG_CONFIG_HOME", freshConfig.c_str(), 1);
+    }
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
     QApplication::setFont(platform::qt::DefaultFormFont());
@@ -411,7 +426,6 @@ int main(int argc, char** argv) {
     platform::vcl::Application()->MainForm = &form;
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
     // The views of the windows' first places keep the size of a first start.
-    const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close";
     if (!firstStart) form.resize(1100, 720);
     form.Show();
     Settle();
@@ -428,5 +442,6 @@ int main(int argc, char** argv) {
     platform::vcl::Application()->MainForm = nullptr;
     owned.reset();
     FreeInspectData();
+    if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
     return result;
 }
