@@ -54,27 +54,30 @@ TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
 
 // A drawing in the two forms another CAD writes through the SXF output library (Japanese
 // texts, lines, a part drawing placed at a tenth of its size, a dimension without
-// projection lines; make_drawing_pair.py): the P21 shows the very picture of its SFC twin,
-// and that picture is the drawing's.
+// projection lines, and in the second pair a dimension with both, trimmed lines as the
+// library stores them; make_drawing_pair.py): the P21 shows the very picture of its SFC
+// twin, and that picture is the drawing's.
 TEST(SampleDrawingPreview, TheP21OfADrawingShowsAsItsSfc) {
     auto preview = ShownPreview();
     ASSERT_TRUE(preview);
-    std::vector<QImage> shots;
-    for (const char* name : {"drawing_pair.sfc", "drawing_pair.p21"}) {
-        SCOPED_TRACE(name);
-        preview->PreviewFile(std::string(VT_APP_SAMPLES_TESTDATA) + "/" + name);
-        QApplication::processEvents();
-        ASSERT_TRUE(preview->CADPctConfirm->isVisible());
-        shots.push_back(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+    for (const std::string pair : {"drawing_pair", "drawing_pair_projected"}) {
+        SCOPED_TRACE(pair);
+        std::vector<QImage> shots;
+        for (const char* form : {".sfc", ".p21"}) {
+            preview->PreviewFile(std::string(VT_APP_SAMPLES_TESTDATA) + "/" + pair + form);
+            QApplication::processEvents();
+            ASSERT_TRUE(preview->CADPctConfirm->isVisible()) << form;
+            shots.push_back(preview->grab().toImage().convertToFormat(QImage::Format_RGB32));
+        }
+        platform::vcl::testing::ExpectLooksLike(*preview, std::string(VT_APP_SAMPLES_TESTDATA) + "/preview_" +
+                                                              pair + ".png");
+        ASSERT_EQ(shots[0].size(), shots[1].size());
+        int differing = 0;
+        for (int y = 0; y < shots[0].height(); ++y)
+            for (int x = 0; x < shots[0].width(); ++x)
+                if (shots[0].pixel(x, y) != shots[1].pixel(x, y)) ++differing;
+        EXPECT_EQ(differing, 0);
     }
-    platform::vcl::testing::ExpectLooksLike(*preview, std::string(VT_APP_SAMPLES_TESTDATA) +
-                                                          "/preview_drawing_pair.png");
-    ASSERT_EQ(shots[0].size(), shots[1].size());
-    int differing = 0;
-    for (int y = 0; y < shots[0].height(); ++y)
-        for (int x = 0; x < shots[0].width(); ++x)
-            if (shots[0].pixel(x, y) != shots[1].pixel(x, y)) ++differing;
-    EXPECT_EQ(differing, 0);
 }
 
 // A drawing that reads with faults still shows what reads, and the note above it says how
