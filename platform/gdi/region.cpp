@@ -165,10 +165,10 @@ Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, in
     return out;
 }
 
-Region LinePixels(const std::vector<platform::win::POINT>& points) {
+Region LinePixels(const std::vector<platform::win::POINT>& points, const platform::win::RECT& box) {
     std::vector<std::pair<int, int>> pixels;  // (y, x)
     for (std::size_t i = 1; i < points.size(); ++i)
-        WalkLine(points[i - 1], points[i], [&](int x, int y) { pixels.push_back({y, x}); });
+        WalkLineWithin(points[i - 1], points[i], box, [&](int x, int y) { pixels.push_back({y, x}); });
     std::sort(pixels.begin(), pixels.end());
     pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
     Region out;
