@@ -3,13 +3,13 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <limits>
 #include <random>
 #include <vector>
 
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -144,9 +144,7 @@ TEST(FigToSxfGeometry, ContainmentOfLongFlattenedCurvesTakesNoTimeOfTheirProduct
         figtosxf_flattenbezier({0, double(i)}, {1, i + 1.0}, {1e9, i + 2.0}, {3, i + 3.0}, &outer);
         figtosxf_flattenbezier({0, i + 0.5}, {1, i + 1.5}, {1e9, i + 2.5}, {3, i + 3.5}, &inner);
     }
-    const auto start = std::chrono::steady_clock::now();
-    const int state = figtosxf_containment(outer, inner);
-    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-    EXPECT_EQ(state, 3);
-    EXPECT_LT(seconds, 0.5);
+    const double start = platform::threads::ProcessorSeconds();
+    EXPECT_EQ(figtosxf_containment(outer, inner), 3);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.5);
 }
