@@ -156,7 +156,7 @@ void WalkLineWithin(platform::win::POINT a, platform::win::POINT b, const platfo
     if (k0 > k1) return;
     long long m = minorSteps(k0);
     long long along = majorAt + sMajor * k0, across = minorAt + sMinor * m;
-    long long err = err0 - k0 * minor + m * major;
+    long long err = static_cast<long long>(err0 - static_cast<__int128>(k0) * minor + static_cast<__int128>(m) * major);
     for (long long k = k0; k <= k1; ++k) {
         if (xMajor)
             pixel(static_cast<int>(along), static_cast<int>(across));
