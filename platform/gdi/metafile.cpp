@@ -367,6 +367,12 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
             1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
         height = std::max(
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
+        // A frame is held to 65,536 pixels a side, more than an A0 sheet at 1,200 dpi:
+        // an outline under an inverting operation makes a clip of the device's size, one
+        // band a row, and a frame of kilometres gave one of ten million rows.
+        constexpr int kMaxSide = 1 << 16;
+        width = std::min(width, kMaxSide);
+        height = std::min(height, kMaxSide);
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
                             DeviceDcOptions{kind, kind == OBJ_METADC ? DT_METAFILE : DT_RASDISPLAY, p.ref.logPixels,

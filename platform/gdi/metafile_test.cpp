@@ -67,6 +67,23 @@ TEST(EnhancedMetafile, APictureStretchedHugeIsMadeWhereItShows) {
     DeleteEnhMetaFile(emf);
 }
 
+// A frame of kilometres records on a device of at most 65,536 pixels a side: under an
+// inverting operation a shape's fill is clipped to the device less its outline, which
+// for a frame of ten million rows made a clip of as many bands (seconds, hundreds of MB).
+TEST(EnhancedMetafile, AHugeFrameRecordsInvertingShapesQuickly) {
+    const RECT frame{0, 0, 2000, 2000000000};
+    const double start = platform::threads::ProcessorSeconds();
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(rec, nullptr);
+    SetROP2(rec, R2_XORPEN);
+    const POINT tall[] = {{2, 2}, {40, 2000000}, {20, 8000000}, {1, 30}};
+    EXPECT_TRUE(Polygon(rec, tall, 4));
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    DeleteEnhMetaFile(emf);
+}
+
 // A stretch of sixteen million pixels played on a small clipped device makes only the
 // pixels within the clip (each play made the whole stretch: a quarter of a second, seconds
 // under the sanitizers), and they are the ones the unclipped play has there.

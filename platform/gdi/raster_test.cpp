@@ -663,3 +663,22 @@ TEST(Lines, AnInvertingShapeReachingFarOffTheSurfaceDrawsQuickly) {
         EXPECT_EQ(d.Count(kWhite), 64 * 48) << rop2;
     }
 }
+
+// The outline's pixels as a region are those of its walk, one by one, inside the box.
+TEST(Lines, AnOutlinesPixelsInsideABoxAreItsWalksPixels) {
+    using platform::gdi::Region;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> near(-40, 120);
+    const RECT box{0, 0, 80, 60};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<POINT> points;
+        for (int i = 0; i < 2 + round % 9; ++i) points.push_back({near(random), near(random)});
+        if (round % 3 == 0) points.push_back({near(random) * 1000, near(random)});  // long and flat
+        std::vector<RECT> pixels;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            platform::gdi::WalkLine(points[i - 1], points[i], [&](int x, int y) {
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) pixels.push_back({x, y, x + 1, y + 1});
+            });
+        ASSERT_TRUE(platform::gdi::LinePixels(points, box) == Region::FromRects(pixels)) << round;
+    }
+}
