@@ -4,9 +4,12 @@
 
 #include <cstdint>
 #include <cstring>
+#include <random>
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/region.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -319,6 +322,31 @@ TEST(Regions, CombineRgnTable) {
     DeleteObject(empty);
     DeleteObject(a);
     DeleteObject(b);
+}
+
+// A region of many rectangles is their union as one joined at a time would make it, and
+// is made at once: a clip of 36,000 rectangles took 20 s.
+TEST(Regions, ManyRectanglesJoinAsOneAtATime) {
+    using platform::gdi::Region;
+    std::mt19937 random(5);
+    std::uniform_int_distribution<int> at(-20, 60), side(0, 12);
+    for (int round = 0; round < 50; ++round) {
+        std::vector<RECT> rects;
+        Region oneByOne;
+        for (int i = 0; i < 1 + round * 3; ++i) {
+            const int x = at(random), y = at(random);
+            rects.push_back({x, y, x + side(random), y + side(random)});
+            oneByOne = Region::Combine(oneByOne, Region::FromRect(rects.back().left, rects.back().top,
+                                                                  rects.back().right, rects.back().bottom), RGN_OR);
+        }
+        ASSERT_TRUE(Region::FromRects(rects) == oneByOne) << round;
+    }
+    std::vector<RECT> rows;
+    for (int y = 0; y < 40000; ++y) rows.push_back({y % 7, y, y % 7 + 3, y + 1});
+    const double start = platform::threads::ProcessorSeconds();
+    const Region joined = Region::FromRects(rows);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    EXPECT_EQ(joined.Bands().size(), 40000u);
 }
 
 TEST(Regions, PolygonRegionsAndExtCreateRegionWithATransform) {

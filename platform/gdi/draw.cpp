@@ -241,12 +241,15 @@ void Shapes(Dc& dc, const std::vector<std::vector<PointF>>& outlines, const std:
     // Under an inverting operation the fill leaves the outline's pixels to the pen, so that
     // no pixel is inverted twice.
     if (Inverting(dc.state.rop2) && !NullPen(dc) && DeviceWidth(dc, *dc.state.pen) <= 1.5) {
+        // Only the outline's pixels on the surface can be filled: those off it are never
+        // walked, however far the outline reaches.
+        const RECT surface{0, 0, dc.device->Width(), dc.device->Height()};
         Region ring;
         for (const auto& o : outlines) {
             std::vector<POINT> pts;
             for (const PointF& p : o) pts.push_back({Round(p.x), Round(p.y)});
             if (!pts.empty()) pts.push_back(pts.front());
-            ring = Region::Combine(ring, LinePixels(pts), RGN_OR);
+            ring = Region::Combine(ring, LinePixels(pts, surface), RGN_OR);
         }
         const std::optional<Region> saved = dc.state.clip;
         const Region whole = Region::FromRect(0, 0, dc.device->Width(), dc.device->Height());

@@ -367,6 +367,14 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
             1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
         height = std::max(
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
+        // A frame is held to 32,768 pixels a side (8.7 m at 96 dpi), the widest picture a
+        // metafile reads back: a stretch is recorded cut to the device, and one cut to a
+        // wider frame was written as a bitmap its reading drops. An outline under an
+        // inverting operation makes a clip of the device's size too, one band a row, and
+        // a frame of kilometres gave one of ten million rows.
+        constexpr int kMaxSide = 1 << 15;
+        width = std::min(width, kMaxSide);
+        height = std::min(height, kMaxSide);
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
                             DeviceDcOptions{kind, kind == OBJ_METADC ? DT_METAFILE : DT_RASDISPLAY, p.ref.logPixels,

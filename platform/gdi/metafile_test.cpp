@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/threads/test_processor_time.h"
 
@@ -64,6 +66,44 @@ TEST(EnhancedMetafile, APictureStretchedHugeIsMadeWhereItShows) {
     const RECT huge{-100000000, -100000000, 100000000, 100000000};
     ASSERT_TRUE(PlayEnhMetaFile(d.dc, emf, &huge));
     EXPECT_EQ(d.Count(RGB(0, 0, 255)), 50 * 50);  // the bottom right quadrant
+    DeleteEnhMetaFile(emf);
+}
+
+// A frame of kilometres records on a device of at most 32,768 pixels a side: under an
+// inverting operation a shape's fill is clipped to the device less its outline, which
+// for a frame of ten million rows made a clip of as many bands (seconds, hundreds of MB).
+TEST(EnhancedMetafile, AHugeFrameRecordsInvertingShapesQuickly) {
+    const RECT frame{0, 0, 2000, 2000000000};
+    const double start = platform::threads::ProcessorSeconds();
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(rec, nullptr);
+    SetROP2(rec, R2_XORPEN);
+    const POINT tall[] = {{2, 2}, {40, 2000000}, {20, 8000000}, {1, 30}};
+    EXPECT_TRUE(Polygon(rec, tall, 4));
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    DeleteEnhMetaFile(emf);
+}
+
+// A stretch far wider than a frame of 20 m is recorded cut to the device, as a bitmap that
+// reads back: cut to the frame's 76,823 pixels it was one the reading drops, being wider
+// than any picture a metafile holds.
+TEST(EnhancedMetafile, AStretchCutToAWideFrameReadsBack) {
+    const RECT frame{0, 0, 2032616, 800};
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    ASSERT_NE(rec, nullptr);
+    DibDc src(8, 4, 32, kRed);
+    StretchBlt(rec, 3, 3, 16772872, 4, src.dc, 0, 0, 8, 4, SRCCOPY);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    ASSERT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    HENHMETAFILE back = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(back, nullptr);
+    EXPECT_GE(EnhMetaFileMarkCount(emf), 1);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+    DeleteEnhMetaFile(back);
     DeleteEnhMetaFile(emf);
 }
 

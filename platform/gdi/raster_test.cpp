@@ -4,6 +4,8 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <random>
+#include <utility>
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
@@ -613,3 +615,70 @@ TEST(GdiState, GeometricUserStyleDashesScaleWithTheMapping) {
 }
 
 }  // namespace
+
+// A line walked only inside a box gives the pixels of the whole walk that lie in it, in
+// the same order: segments across, along and beyond the box's sides, steep and flat,
+// and ones from the ends of the coordinate range.
+TEST(Lines, AWalkInsideABoxKeepsTheWholeWalksPixelsThere) {
+    using platform::gdi::WalkLine;
+    using platform::gdi::WalkLineWithin;
+    using Pixels = std::vector<std::pair<int, int>>;
+    auto check = [](POINT a, POINT b, RECT box) {
+        Pixels whole, within;
+        WalkLine(a, b, [&](int x, int y) {
+            if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) whole.push_back({x, y});
+        });
+        WalkLineWithin(a, b, box, [&](int x, int y) { within.push_back({x, y}); });
+        EXPECT_EQ(within, whole) << a.x << "," << a.y << " " << b.x << "," << b.y;
+    };
+    const RECT box{10, 20, 74, 68};
+    const POINT ends[] = {{0, 0},    {100, 90}, {42, 44},  {9, 67},   {74, 20},  {-5, 44},   {42, 200},
+                          {11, 21},  {73, 67},  {10, 19},  {75, 68},  {42, -37}, {300, 45},  {-200, -100}};
+    for (const POINT& a : ends)
+        for (const POINT& b : ends) check(a, b, box);
+    std::mt19937 random(3);
+    std::uniform_int_distribution<int> near(-150, 250);
+    for (int i = 0; i < 4000; ++i) check({near(random), near(random)}, {near(random), near(random)}, box);
+    // Long lines are checked inside boxes at their two ends.
+    for (const auto& [a, b] : {std::pair<POINT, POINT>{{0, 0}, {100000000, 33}}, {{5, 7}, {-3, 20000000}}}) {
+        check(a, b, RECT{-4, -4, 40, 60});
+        check(a, b, RECT{b.x - 40, b.y - 50, b.x + 3, b.y + 3});
+    }
+}
+
+// Under an inverting operation the fill leaves the outline's pixels to the pen; an outline
+// reaching far off the surface had each of its pixels walked and sorted (x = 10^8: 24 s,
+// 2 GB). Drawn twice, every pixel is inverted an even number of times.
+TEST(Lines, AnInvertingShapeReachingFarOffTheSurfaceDrawsQuickly) {
+    for (int rop2 : {R2_NOTXORPEN, R2_XORPEN}) {
+        DibDc d(64, 48);
+        SetROP2(d.dc, rop2);
+        const POINT polygon[] = {{2, 2}, {2000000000, 20}, {20, 40}, {2, 30}};
+        const double start = platform::threads::ProcessorSeconds();
+        Polygon(d.dc, polygon, 4);
+        const int changed = 64 * 48 - d.Count(kWhite);
+        Polygon(d.dc, polygon, 4);
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << rop2;
+        EXPECT_GT(changed, 100) << rop2;
+        EXPECT_EQ(d.Count(kWhite), 64 * 48) << rop2;
+    }
+}
+
+// The outline's pixels as a region are those of its walk, one by one, inside the box.
+TEST(Lines, AnOutlinesPixelsInsideABoxAreItsWalksPixels) {
+    using platform::gdi::Region;
+    std::mt19937 random(11);
+    std::uniform_int_distribution<int> near(-40, 120);
+    const RECT box{0, 0, 80, 60};
+    for (int round = 0; round < 200; ++round) {
+        std::vector<POINT> points;
+        for (int i = 0; i < 2 + round % 9; ++i) points.push_back({near(random), near(random)});
+        if (round % 3 == 0) points.push_back({near(random) * 1000, near(random)});  // long and flat
+        std::vector<RECT> pixels;
+        for (std::size_t i = 1; i < points.size(); ++i)
+            platform::gdi::WalkLine(points[i - 1], points[i], [&](int x, int y) {
+                if (x >= box.left && x < box.right && y >= box.top && y < box.bottom) pixels.push_back({x, y, x + 1, y + 1});
+            });
+        ASSERT_TRUE(platform::gdi::LinePixels(points, box) == Region::FromRects(pixels)) << round;
+    }
+}

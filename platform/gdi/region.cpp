@@ -12,6 +12,18 @@ constexpr int kWinding = 2;
 
 // The spans of the boolean combination of two sorted span lists.
 std::vector<Span> CombineSpans(const std::vector<Span>& a, const std::vector<Span>& b, int mode) {
+    // A row where one side has nothing is the other side, when its spans are apart as the
+    // combination leaves them, or nothing: regions joined from many rectangles meet
+    // mostly such rows.
+    auto apart = [](const std::vector<Span>& spans) {
+        for (std::size_t i = 0; i < spans.size(); ++i)
+            if (spans[i].first >= spans[i].second || (i > 0 && spans[i - 1].second >= spans[i].first)) return false;
+        return true;
+    };
+    if (a.empty() && mode != kOr && mode != kXor) return {};
+    if (b.empty() && mode == kAnd) return {};
+    if (a.empty() && apart(b)) return b;
+    if (b.empty() && apart(a)) return a;
     std::vector<int> xs;
     for (const Span& s : a) xs.insert(xs.end(), {s.first, s.second});
     for (const Span& s : b) xs.insert(xs.end(), {s.first, s.second});
@@ -143,9 +155,20 @@ std::vector<platform::win::RECT> Region::Rects() const {
 }
 
 Region Region::FromRects(const std::vector<platform::win::RECT>& rects) {
-    Region out;
-    for (const auto& r : rects) out = Combine(out, FromRect(r.left, r.top, r.right, r.bottom), kOr);
-    return out;
+    // Joined in pairs, then pairs of pairs: one at a time, each rectangle copied the whole
+    // region so far (36,000 rectangles of a clip region took 20 s). A union is the same
+    // region in any order, and Combine keeps it in its one banded form.
+    std::vector<Region> parts;
+    parts.reserve(rects.size());
+    for (const auto& r : rects) parts.push_back(FromRect(r.left, r.top, r.right, r.bottom));
+    if (parts.empty()) return Region();
+    while (parts.size() > 1) {
+        std::size_t kept = 0;
+        for (std::size_t i = 0; i < parts.size(); i += 2)
+            parts[kept++] = i + 1 < parts.size() ? Combine(parts[i], parts[i + 1], kOr) : std::move(parts[i]);
+        parts.resize(kept);
+    }
+    return std::move(parts.front());
 }
 
 bool Region::operator==(const Region& other) const {
@@ -165,23 +188,40 @@ Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, in
     return out;
 }
 
-Region LinePixels(const std::vector<platform::win::POINT>& points) {
-    std::vector<std::pair<int, int>> pixels;  // (y, x)
+Region LinePixels(const std::vector<platform::win::POINT>& points, const platform::win::RECT& box) {
+    // Runs of pixels next to each other in a row, as the walk makes them: a flat line
+    // across a wide surface is a few runs to sort, not a pixel each.
+    struct Run {
+        int y, left, right;  // [left, right)
+        bool operator<(const Run& o) const { return y != o.y ? y < o.y : left < o.left; }
+    };
+    std::vector<Run> runs;
     for (std::size_t i = 1; i < points.size(); ++i)
-        WalkLine(points[i - 1], points[i], [&](int x, int y) { pixels.push_back({y, x}); });
-    std::sort(pixels.begin(), pixels.end());
-    pixels.erase(std::unique(pixels.begin(), pixels.end()), pixels.end());
+        WalkLineWithin(points[i - 1], points[i], box, [&](int x, int y) {
+            if (!runs.empty() && runs.back().y == y) {
+                Run& last = runs.back();
+                if (x == last.right) {
+                    ++last.right;
+                    return;
+                }
+                if (x == last.left - 1) {
+                    --last.left;
+                    return;
+                }
+            }
+            runs.push_back({y, x, x + 1});
+        });
+    std::sort(runs.begin(), runs.end());
     Region out;
     std::size_t i = 0;
-    while (i < pixels.size()) {
-        const int y = pixels[i].first;
+    while (i < runs.size()) {
+        const int y = runs[i].y;
         std::vector<Span> row;
-        for (; i < pixels.size() && pixels[i].first == y; ++i) {
-            const int x = pixels[i].second;
-            if (!row.empty() && row.back().second == x)
-                ++row.back().second;
+        for (; i < runs.size() && runs[i].y == y; ++i) {
+            if (!row.empty() && runs[i].left <= row.back().second)
+                row.back().second = std::max(row.back().second, runs[i].right);
             else
-                row.push_back({x, x + 1});
+                row.push_back({runs[i].left, runs[i].right});
         }
         out.AppendBand(y, y + 1, std::move(row));
     }

@@ -5,10 +5,12 @@
 #include <unistd.h>
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <map>
 #include <span>
+#include <utility>
 
 #include "platform/files/durable_write.h"
 #include "platform/files/files.h"
@@ -238,6 +240,36 @@ ZipError ArchiveReader::ReadDirectory() {
         Entry entry;
         if (ZipError error = ReadCentralDirHeader(directory, at, entry); error != ZipError::Ok) return error;
         entries_.push_back(std::move(entry));
+    }
+    return CheckExtents();
+}
+
+ZipError ArchiveReader::CheckExtents() const {
+    // Deflate gives at most 1032 bytes for one (a match of 258 bytes coded in no fewer
+    // than 2 bits) and stored data one for one, so entries said to hold more than 1032
+    // times the whole archive cannot be its data, whatever their producer.
+    constexpr std::uint64_t kMaxRatio = 1032;
+    std::uint64_t declared = 0;
+    for (const Entry& entry : entries_) declared += entry.header.uncompressedSize;
+    if (declared / kMaxRatio > size_) return ZipError::TooMuchData;
+    // Each entry's local header and data, which no other entry's may share: one header
+    // named by many entries would be unpacked once for each.
+    std::vector<std::pair<std::uint64_t, std::uint64_t>> extents;
+    extents.reserve(entries_.size());
+    for (const Entry& entry : entries_) {
+        const std::uint64_t start = entry.header.localHeaderOffset;
+        std::uint64_t dataAt = 0, end = start + kLocalHeaderSize;
+        // A header that does not read, or data said to run into the directory, are
+        // refused when the entry is read; here such an entry holds its fixed part.
+        if (ReadZipHeader(entry, dataAt) == ZipError::Ok && dataAt + entry.header.compressedSize <= directoryStart_)
+            end = std::max(end, dataAt + entry.header.compressedSize);
+        extents.emplace_back(start, end);
+    }
+    std::sort(extents.begin(), extents.end());
+    std::uint64_t reached = 0;
+    for (std::size_t i = 0; i < extents.size(); ++i) {
+        if (i > 0 && extents[i].first < reached) return ZipError::OverlappingData;
+        reached = std::max(reached, extents[i].second);
     }
     return ZipError::Ok;
 }

@@ -8,6 +8,9 @@
 // - Data are streamed a buffer at a time: nothing is allocated by a size the archive
 //   gives. An entry's data must lie before the central directory, must inflate to
 //   exactly the size given, and must have the CRC given.
+// - An archive whose entries share bytes (a local header named by several entries), or
+//   whose entries are said to unpack to more than deflate can make of its size, is
+//   refused at opening.
 // - Names become CP932: UTF-8 when the entry says so (flag bit 11, or the Unicode path
 //   extra field whose CRC matches the stored name), or when an archive made on Unix or
 //   macOS holds a name that is valid UTF-8 beyond ASCII; otherwise the bytes are taken as
@@ -66,6 +69,9 @@ private:
     ZipError ReadCentralDirHeader(const std::vector<unsigned char>& directory, std::size_t& at, Entry& entry);
     // The entry's local header, checked; where its data start.
     ZipError ReadZipHeader(const Entry& entry, std::uint64_t& dataAt) const;
+    // No two entries share bytes, and what they are said to unpack to is within what
+    // the archive's size allows.
+    ZipError CheckExtents() const;
 
     int fd_ = -1;
     std::uint64_t size_ = 0;

@@ -157,6 +157,18 @@ TEST(ZipReader, RefusesDamagedArchivesWithoutLeavingTheDamagedFile) {
          ZipError::Ok},
         {"second disk", [](std::string& b) { Put16(b, b.size() - 18, 1); }, ZipError::MultiDisk, ZipError::Ok},
         {"not an archive", [](std::string& b) { b = std::string(500, 'x'); }, ZipError::NotAnArchive, ZipError::Ok},
+        // Entries that share bytes, which would be unpacked once for each (a bomb names one
+        // header thousands of times), and sizes no data of the archive's size can reach.
+        {"two entries of one local header", [](std::string& b) { Put32(b, FindCentral(b, 1) + 42, 0); },
+         ZipError::OverlappingData, ZipError::Ok},
+        {"data said to run into the next entry",
+         [](std::string& b) { Put32(b, FindCentral(b, 0) + 20, Get32(b, FindCentral(b, 0) + 20) + 1); },
+         ZipError::OverlappingData, ZipError::Ok},
+        {"size beyond what deflate makes of the archive",
+         [](std::string& b) { Put32(b, FindCentral(b, 0) + 24, static_cast<std::uint32_t>(b.size() * 1033)); },
+         ZipError::TooMuchData, ZipError::Ok},
+        {"size within it", [](std::string& b) { Put32(b, FindCentral(b, 0) + 24, static_cast<std::uint32_t>(b.size() * 1000)); },
+         ZipError::Ok, ZipError::SizeMismatch},
     };
     for (const Damage& damage : damages) {
         SCOPED_TRACE(damage.what);
@@ -169,7 +181,11 @@ TEST(ZipReader, RefusesDamagedArchivesWithoutLeavingTheDamagedFile) {
         fs::create_directories(out);
         ArchiveReader reader;
         ASSERT_EQ(reader.Open(archive), damage.open);
-        if (damage.open != ZipError::Ok) continue;
+        EXPECT_TRUE(reader.Entries().empty() == (damage.open != ZipError::Ok));
+        if (damage.open != ZipError::Ok) {
+            EXPECT_FALSE(ZipErrorMessage(damage.open).empty());
+            continue;
+        }
         const UnpackResult result = Unpack(reader, out.string());
         EXPECT_EQ(result.error, damage.unpack);
         // The damaged entry leaves no file, not even its temporary one.

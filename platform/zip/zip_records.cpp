@@ -176,6 +176,8 @@ std::string ZipErrorMessage(ZipError error) {
     case ZipError::CrcMismatch: return "展開したデータの CRC が一致しません。";
     case ZipError::SizeMismatch: return "展開したデータの大きさが書庫の記録と一致しません。";
     case ZipError::UnsafeName: return "出力フォルダの外を指す名前のファイルが含まれています。";
+    case ZipError::OverlappingData: return "ZIP 書庫の中でファイルのデータが重なっています。";
+    case ZipError::TooMuchData: return "ZIP 書庫に記録された展開後の大きさが、書庫の大きさに対して大きすぎます。";
     case ZipError::TooLarge: return "4GB 以上のファイルや書庫は扱えません。";
     case ZipError::TooManyEntries: return "65535 個を超えるファイルは一つの書庫に入れられません。";
     case ZipError::ReadFailed: return "ファイルを読み込めません。";

@@ -121,6 +121,8 @@ enum class ZipError {
     CrcMismatch,        // the bytes do not have the CRC the archive gives
     SizeMismatch,       // the bytes are not as many as the archive gives
     UnsafeName,         // an entry that would land outside the output folder
+    OverlappingData,    // two entries whose headers and data share bytes of the archive
+    TooMuchData,        // entries said to unpack to more than any archive of its size can hold
     TooLarge,           // a file or an archive of 4 GiB or more
     TooManyEntries,     // more than 65535 entries
     ReadFailed,         // a read from a source failed

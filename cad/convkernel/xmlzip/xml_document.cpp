@@ -1,6 +1,7 @@
 #include "cad/convkernel/xmlzip/xml_document.h"
 
 #include <libxml/parser.h>
+#include <libxml/SAX2.h>
 #include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
@@ -14,6 +15,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -620,6 +622,7 @@ public:
         sax.comment = Comment;
         sax.processingInstruction = Instruction;
         sax.reference = Reference;
+        sax.getEntity = GetEntity;
         sax.serror = KeepFirstError;
         context->_private = this;
     }
@@ -630,7 +633,8 @@ public:
         // Nothing from outside: no network, no DTD loaded, no entity substituted. With
         // nothing substituted the document cannot grow, so texts and values past
         // libxml2's default limits read as they always did (a point list of a long road);
-        // the depth, which that lifts as well, is bounded by the reader (kMaxDepth).
+        // the depth, which that lifts as well, is bounded by the reader (kMaxDepth), and
+        // the guard against entity amplification, by GetEntity.
         xmlCtxtUseOptions(m_context, XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE);
         xmlParserInputPtr input = xmlNewStringInputStream(m_context, reinterpret_cast<const xmlChar*>(text.c_str()));
         if (input == nullptr || inputPush(m_context, input) < 0) {
@@ -783,6 +787,35 @@ private:
         self.m_run += ';';
     }
 
+    // The entity a reference names. libxml2 parses an internal entity's content at its
+    // first reference, for its well-formedness, and in a reader of events, which builds
+    // no tree of it, again at each later one: references nested ten deep made 10^10
+    // parses of a file of a few hundred bytes. The content is never substituted, so each
+    // entity is parsed once and later references meet a stand-in of no content. In an
+    // attribute value the entity itself stands, marked as parsed: libxml2 then only looks
+    // whether its content holds a '<', which is not allowed there.
+    static xmlEntityPtr GetEntity(void* context, const xmlChar* name) {
+        auto* parser = static_cast<xmlParserCtxtPtr>(context);
+        xmlEntityPtr entity = xmlSAX2GetEntity(context, name);
+        if (entity == nullptr || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return entity;
+        if (entity->checked == 0) {
+            if (parser->instate != XML_PARSER_ATTRIBUTE_VALUE) return entity;
+            entity->checked = 2 | (entity->content != nullptr && xmlStrchr(entity->content, '<') != nullptr ? 1 : 0);
+        }
+        if (parser->instate == XML_PARSER_ATTRIBUTE_VALUE) return entity;
+        std::unique_ptr<xmlEntity>& standIn = Reader(context)->m_standIns[entity];
+        if (!standIn) {
+            standIn = std::make_unique<xmlEntity>();
+            std::memset(standIn.get(), 0, sizeof(xmlEntity));
+            standIn->type = XML_ENTITY_DECL;
+            standIn->name = entity->name;
+            standIn->etype = XML_INTERNAL_GENERAL_ENTITY;
+            standIn->content = const_cast<xmlChar*>(reinterpret_cast<const xmlChar*>(""));
+            standIn->checked = entity->checked;
+        }
+        return standIn.get();
+    }
+
     // Keeps the first error of the parse; warnings do not count.
     static void KeepFirstError(void* context, xmlErrorPtr error) {
         std::string& first = Reader(context)->m_error;
@@ -799,6 +832,7 @@ private:
     std::string m_run;          // UTF-8 of the character data since the last other node
     std::string m_error;
     const char* m_stop = nullptr;  // why the reader stopped the parse
+    std::unordered_map<const xmlEntity*, std::unique_ptr<xmlEntity>> m_standIns;  // see GetEntity
 };
 
 // Parses the CP932 text; the tree is replaced only when the parse succeeds. `lost` tells

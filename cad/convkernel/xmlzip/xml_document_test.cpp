@@ -11,6 +11,7 @@
 
 #include "cad/convkernel/base/convkernel_testing.h"
 #include "platform/files/test_folder.h"
+#include "platform/threads/test_processor_time.h"
 #include "platform/zip/zip_testing.h"
 
 using platform::zip::testing::Quote;
@@ -363,6 +364,36 @@ TEST(XmlDocument, NestingPastTheBoundIsRefusedAndKeepsTheTree) {
     EXPECT_EQ(doc.LoadXml(path.c_str(), 1), 0);
     EXPECT_STREQ(doc.GetNode("stale").GetValue(), "x");
     EXPECT_NE(capture.text.find("nested too deep"), std::string::npos) << capture.text;
+}
+
+// An entity's content is read once, for its well-formedness, and never again: references
+// nested ten deep (a file of a few hundred bytes) were read 10^n times over, in texts and
+// in attribute values. What libxml2 refuses of entities it still refuses.
+TEST(XmlDocument, NestedEntityReferencesReadOnceAndStandAsWritten) {
+    platform::files::TestFolder folder("zuxmlnested");
+    std::string declarations = "<!DOCTYPE a [<!ENTITY e0 'ha'>";
+    for (int i = 1; i <= 12; ++i) {
+        declarations += "<!ENTITY e" + std::to_string(i) + " '";
+        for (int k = 0; k < 10; ++k) declarations += "&e" + std::to_string(i - 1) + ";";
+        declarations += "'>";
+    }
+    declarations += "]>";
+    struct Case {
+        std::string text;
+        const char* tree;
+    } cases[] = {
+        {declarations + "<a>&e12;&e12;</a>", "{a={&e12;&e12;}}"},
+        {declarations + "<a k='&e12;'>&e11;</a>", "{a={&e11;<xmlattr>={k={&e12;}}}}"},
+        {declarations + "<a>&e11;<b k='&e12;&e3;'/></a>", "{a={&e11;b={<xmlattr>={k={&e12;&e3;}}}}}"},
+        {"<!DOCTYPE a [<!ENTITY e '<b>'>]><a>&e;</a>", "failed"},             // content not well-formed
+        {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a>&e;<c k='&e;'/></a>", "failed"},  // '<' in a value
+        {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a k='&e;'/>", "failed"},
+        {"<!DOCTYPE a [<!ENTITY e '&f;&f;'><!ENTITY f '&e;&e;'>]><a>&e;</a>", "failed"},  // a loop
+        {"<a>&undeclared;</a>", "failed"},
+    };
+    const double start = platform::threads::ProcessorSeconds();
+    for (const Case& c : cases) EXPECT_EQ(ReadOurs(folder.path(), c.text), c.tree) << c.text;
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
 }
 
 TEST(XmlDocument, EntitiesFromOutsideAreNeverRead) {

@@ -6,8 +6,11 @@
 // so a curve run is written with its points as they are.
 #include <algorithm>
 #include <cmath>
+#include <limits>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 
 namespace sxf = platform::sxf;
@@ -82,7 +85,14 @@ void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
 void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
                             const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
     const double length = p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3);
-    const double step = length > 0.0 ? std::min(0.1, 5.0 / length) : 0.1;
+    // A point per 5 units of the control polygon, at least 10 and at most 4,096 points a
+    // curve: the ceiling is a control polygon of 20,480 points, over 7 m, beyond any sheet.
+    // Once the list holds as many points as a figure block may, curves give their 10 alone,
+    // so a long path grows it by its curves, never by their lengths.
+    constexpr double kMinStep = 1.0 / 4096;
+    constexpr std::size_t kMaxPoints = static_cast<std::size_t>(kFigMaxBlock) / sizeof(Cfigtosxfcalcpoint);
+    double step = 0.1;
+    if (length > 0.0 && out->size() < kMaxPoints) step = std::clamp(5.0 / length, kMinStep, 0.1);
     for (double t = 0.0; t < 1.0; t += step) {
         const double u = 1.0 - t;
         const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
@@ -119,35 +129,129 @@ int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const
 
 namespace {
 
-// Inside the polygon (even-odd) or on its edge within the tolerance.
-bool InPolygon(const std::vector<Cfigtosxfcalcpoint>& polygon, const Cfigtosxfcalcpoint& p, double tolerance) {
-    const std::size_t n = polygon.size();
-    if (n < 3) return false;
-    bool in = false;
-    for (std::size_t i = 0, j = n - 1; i < n; j = i++) {
-        const Cfigtosxfcalcpoint& a = polygon[i];
-        const Cfigtosxfcalcpoint& b = polygon[j];
-        // On the edge.
-        const double dx = b.x - a.x, dy = b.y - a.y;
-        const double len2 = dx * dx + dy * dy;
-        double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-        t = std::clamp(t, 0.0, 1.0);
-        if (std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= tolerance) return true;
-        if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+constexpr double kContainmentTolerance = 0.00001;
+
+// The edges of a polygon sorted into horizontal bands, so that a point meets only the
+// edges whose height reaches its own: the even-odd ray and the edge and corner tests of
+// a point need nothing else. Item i stands for corner i and the edge from it to corner
+// i - 1. Every test below is the one a pass over all edges would make, so the answers
+// are the same; bands only leave out the edges that cannot change them.
+class EdgeBands {
+public:
+    EdgeBands(const std::vector<Cfigtosxfcalcpoint>& polygon, const std::vector<Cfigtosxfcalcpoint>& points)
+        : m_polygon(polygon) {
+        const std::size_t n = polygon.size();
+        double largest = 0.0;
+        for (const std::vector<Cfigtosxfcalcpoint>* list : {&polygon, &points})
+            for (const Cfigtosxfcalcpoint& p : *list)
+                for (double v : {p.x, p.y})
+                    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
+        // Wider than the tolerance by more than rounding can move a computed distance.
+        m_margin = 2 * kContainmentTolerance + 1e-12 * largest;
+        double low = 0.0, high = 0.0;
+        bool any = false;
+        for (const Cfigtosxfcalcpoint& p : polygon) {
+            if (!std::isfinite(p.y)) continue;
+            low = any ? std::min(low, p.y) : p.y;
+            high = any ? std::max(high, p.y) : p.y;
+            any = true;
+        }
+        m_low = low - m_margin;
+        std::vector<std::pair<double, double>> spans(n);
+        std::vector<bool> used(n, false);
+        for (std::size_t i = 0; i < n; ++i) {
+            const Cfigtosxfcalcpoint& a = polygon[i];
+            const Cfigtosxfcalcpoint& b = polygon[i == 0 ? n - 1 : i - 1];
+            if (std::isnan(a.y)) continue;  // no corner test, crossing or edge distance holds
+            double lo = a.y, hi = a.y;
+            if (!std::isnan(b.y)) {
+                lo = std::min(lo, b.y);
+                hi = std::max(hi, b.y);
+            }
+            spans[i] = {lo - m_margin, hi + m_margin};
+            used[i] = true;
+        }
+        // As many bands as corners while the items they hold stay a few per corner.
+        const std::size_t budget = 8 * (n + points.size()) + (std::size_t{1} << 16);
+        for (std::size_t bands = std::min<std::size_t>(std::max<std::size_t>(n, 1), std::size_t{1} << 20);;
+             bands /= 2) {
+            m_count = std::max<std::size_t>(bands, 1);
+            const double height = (high + m_margin - m_low) / static_cast<double>(m_count);
+            m_height = height > 0.0 && std::isfinite(height) ? height : 0.0;
+            if (m_height == 0.0) m_count = 1;
+            std::size_t total = 0;
+            for (std::size_t i = 0; i < n; ++i)
+                if (used[i]) total += Band(spans[i].second) - Band(spans[i].first) + 1;
+            if (total <= budget || m_count == 1) break;
+        }
+        m_start.assign(m_count + 1, 0);
+        for (std::size_t i = 0; i < n; ++i)
+            if (used[i])
+                for (std::size_t k = Band(spans[i].first), e = Band(spans[i].second); k <= e; ++k) ++m_start[k + 1];
+        for (std::size_t k = 0; k < m_count; ++k) m_start[k + 1] += m_start[k];
+        m_items.resize(m_start[m_count]);
+        std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
+        for (std::size_t i = 0; i < n; ++i)
+            if (used[i])
+                for (std::size_t k = Band(spans[i].first), e = Band(spans[i].second); k <= e; ++k)
+                    m_items[fill[k]++] = i;
     }
-    return in;
-}
+
+    // Inside the polygon (even-odd) or on its edge within the tolerance, and no corner.
+    bool Inside(const Cfigtosxfcalcpoint& p) const {
+        const std::size_t n = m_polygon.size();
+        // A point at no finite height, or beyond the right at +inf or NaN, neither meets an
+        // edge nor crosses one.
+        if (!std::isfinite(p.y) || !(p.x < std::numeric_limits<double>::infinity())) return false;
+        const std::size_t band = Band(p.y);
+        bool onEdge = false, in = false;
+        for (std::size_t k = m_start[band]; k < m_start[band + 1]; ++k) {
+            const std::size_t i = m_items[k];
+            const Cfigtosxfcalcpoint& a = m_polygon[i];
+            const Cfigtosxfcalcpoint& b = m_polygon[i == 0 ? n - 1 : i - 1];
+            if (a.IsEqual(p)) return false;
+            if (n < 3 || onEdge) continue;
+            const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
+            const bool near = !finite || (p.x >= std::min(a.x, b.x) - m_margin && p.x <= std::max(a.x, b.x) + m_margin &&
+                                          p.y >= std::min(a.y, b.y) - m_margin && p.y <= std::max(a.y, b.y) + m_margin);
+            if (near) {
+                const double dx = b.x - a.x, dy = b.y - a.y;
+                const double len2 = dx * dx + dy * dy;
+                double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
+                t = std::clamp(t, 0.0, 1.0);
+                if (std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= kContainmentTolerance) onEdge = true;
+            }
+            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
+        }
+        return n >= 3 && (onEdge || in);
+    }
+
+private:
+    std::size_t Band(double y) const {
+        if (m_height == 0.0) return 0;
+        const double r = (y - m_low) / m_height;
+        if (!(r >= 0.0)) return 0;
+        if (r >= static_cast<double>(m_count)) return m_count - 1;
+        return std::min(static_cast<std::size_t>(r), m_count - 1);
+    }
+
+    const std::vector<Cfigtosxfcalcpoint>& m_polygon;
+    double m_margin = 0.0, m_low = 0.0, m_height = 0.0;
+    std::size_t m_count = 1;
+    std::vector<std::size_t> m_start, m_items;
+};
 
 }  // namespace
 
 int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
                          const std::vector<Cfigtosxfcalcpoint>& points) {
+    std::vector<Cfigtosxfcalcpoint> zeroed;
+    zeroed.reserve(points.size());
+    for (const Cfigtosxfcalcpoint& q : points) zeroed.emplace_back(ZeroNear(q.x), ZeroNear(q.y));
+    const EdgeBands bands(polygon, zeroed);
     int inside = 0, outside = 0;
-    for (const Cfigtosxfcalcpoint& q : points) {
-        const Cfigtosxfcalcpoint p(ZeroNear(q.x), ZeroNear(q.y));
-        bool corner = false;
-        for (const Cfigtosxfcalcpoint& c : polygon) corner = corner || c.IsEqual(p);
-        if (!corner && InPolygon(polygon, p, 0.00001))
+    for (const Cfigtosxfcalcpoint& p : zeroed) {
+        if (bands.Inside(p))
             ++inside;
         else
             ++outside;
