@@ -2,12 +2,17 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/fonts/fonts.h"
 
 void FormatSystemMessage(int code, Cwstring* out) {
     if (out == nullptr) return;
@@ -110,6 +115,56 @@ int FindFontProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, s
     return 0;
 }
 
+// The screen's answers by face, found and not found: a page's texts ask for the same
+// faces again and again, and each enumeration costs a device context and a walk of the
+// family list. An answer holds for the family list it came from; a private font added
+// or removed makes a new list, and the answers of the old one are let go.
+class ScreenFaceMemo {
+public:
+    using Families = std::shared_ptr<const std::vector<platform::fonts::FamilyInfo>>;
+
+    // The list an enumeration now would walk, and the answer kept for it, if any.
+    Families Recall(FontSearch* search) {
+        Families families = platform::fonts::SharedFamilies();
+        std::lock_guard lock(mutex_);
+        if (families != families_) return families;
+        const auto it = answers_.find(search->face);
+        if (it == answers_.end()) return families;
+        search->found = it->second.found;
+        search->type = it->second.type;
+        search->font = it->second.font;
+        search->metrics = it->second.metrics;
+        return nullptr;
+    }
+    // Kept only when the list is still the one the enumeration walked.
+    void Keep(const FontSearch& search, const Families& walked) {
+        if (platform::fonts::SharedFamilies() != walked) return;
+        std::lock_guard lock(mutex_);
+        if (families_ != walked) {
+            answers_.clear();
+            families_ = walked;
+        }
+        answers_[search.face] = {search.found, search.type, search.font, search.metrics};
+    }
+
+private:
+    struct Answer {
+        bool found;
+        DWORD type;
+        LOGFONTA font;
+        NEWTEXTMETRICA metrics;
+    };
+    std::mutex mutex_;
+    // Held, so that no later list can take its address while answers are compared with it.
+    Families families_;
+    std::map<std::string, Answer, std::less<>> answers_;
+};
+
+ScreenFaceMemo& ScreenFaces() {
+    static ScreenFaceMemo memo;
+    return memo;
+}
+
 }  // namespace
 
 int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio) {
@@ -125,15 +180,21 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
-    HDC screen = nullptr;
-    if (hdc == nullptr) hdc = screen = GetDC(nullptr);
     FontSearch search{face, false, 0, {}, {}};
-    // Asked for by name, the enumeration reports that face alone instead of every face of
-    // the system with its metrics. A name too long for a face name is no face's: cut to
-    // fit, it could name another.
-    if (std::strlen(face) < LF_FACESIZE)
-        EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    const ScreenFaceMemo::Families walked = hdc == nullptr ? ScreenFaces().Recall(&search) : nullptr;
+    if (hdc != nullptr || walked != nullptr) {
+        HDC screen = nullptr;
+        if (hdc == nullptr) hdc = screen = GetDC(nullptr);
+        // Asked for by name, the enumeration reports that face alone instead of every face of
+        // the system with its metrics. A name too long for a face name is no face's: cut to
+        // fit, it could name another.
+        if (std::strlen(face) < LF_FACESIZE)
+            EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
+        if (screen != nullptr) {
+            ReleaseDC(nullptr, screen);
+            ScreenFaces().Keep(search, walked);
+        }
+    }
     if (!search.found) {
         comerr_set(-31, nullptr, __LINE__);
         comerr_addstr("API", "EnumFontFamilies");
