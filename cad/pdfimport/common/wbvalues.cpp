@@ -328,6 +328,15 @@ void Cwbflagposlist::RemoveAll() {
 }
 
 int Cwbflagposlist::AddPoint(int flag, double x, double y) {
+    // The passes add points by the million: with room in the table the point goes
+    // straight into a slot, as AddItem would copy it there.
+    if (m_owns && m_count < m_capacity) {
+        if (Cwbflagpos* slot = NewSlot()) {
+            slot->Set(flag, x, y);
+            m_array[m_count++] = reinterpret_cast<Clongval>(slot);
+            return 0;
+        }
+    }
     Cwbflagpos point(flag, x, y);
     return AddItem(&point);
 }

@@ -172,7 +172,10 @@ class Cwbflagposlist : public Cptrtbl {
 public:
     Cwbflagposlist() = default;
     ~Cwbflagposlist() override { RemoveAll(); }
-    void* CopyItem(void* item) override;
+    // Final, as AddPoint puts its points in place as these would.
+    void* CopyItem(void* item) final;
+    int AddItem(void* item) final { return Cptrtbl::AddItem(item); }
+    int Add(Clongval value) final { return Clongtbl::Add(value); }
     void DeleteItem(void*) override {}
     void RemoveAll() override;
     // Drops every point but keeps the room of the list and the points' blocks for new ones.
