@@ -8,7 +8,9 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/fontlist.h"
+#include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/pdf/syswrap.h"
 #include "platform/files/files.h"
 #include "platform/files/test_folder.h"
@@ -114,7 +116,12 @@ TEST(FontList, LookUpFollowsPrivateFontsAddedAndRemoved) {
         EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
         EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
         EXPECT_EQ(Message(), "[31]:System call error[API:EnumFontFamilies][Font:DejaVu Sanq]");
+        EXPECT_TRUE(IsKnownMissingFont("DejaVu Sanq"));
+        // A face that is not there takes the locale's character set.
+        EXPECT_EQ(Cwdfontcachetbl().GetCharSet("DejaVu Sanq"), com_getlocale()->GetLocalCharset());
         ASSERT_GT(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+        EXPECT_FALSE(IsKnownMissingFont("DejaVu Sanq"));
+        EXPECT_EQ(Cwdfontcachetbl().GetCharSet("DejaVu Sanq"), ANSI_CHARSET);
         for (int again = 0; again < 2; ++again) {
             ASSERT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr),
                       static_cast<int>(TRUETYPE_FONTTYPE));

@@ -1,12 +1,11 @@
 #include "cad/pdfimport/pdf/syswrap.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
 #include <map>
-#include <memory>
 #include <mutex>
 #include <string>
-#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wstring.h"
@@ -117,32 +116,35 @@ int FindFontProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, s
 
 // The screen's answers by face, found and not found: a page's texts ask for the same
 // faces again and again, and each enumeration costs a device context and a walk of the
-// family list. An answer holds for the family list it came from; a private font added
-// or removed makes a new list, and the answers of the old one are let go.
+// family list. An answer holds while the family list it came from does; a private font
+// added or removed makes a new list, and the answers of the old one are let go.
 class ScreenFaceMemo {
 public:
-    using Families = std::shared_ptr<const std::vector<platform::fonts::FamilyInfo>>;
-
-    // The list an enumeration now would walk, and the answer kept for it, if any.
-    Families Recall(FontSearch* search) {
-        Families families = platform::fonts::SharedFamilies();
+    // The answer kept for the fonts now installed, if any.
+    bool Recall(FontSearch* search) {
+        const std::uint64_t generation = platform::fonts::FamiliesGeneration();
         std::lock_guard lock(mutex_);
-        if (families != families_) return families;
+        if (generation != generation_) return false;
         const auto it = answers_.find(search->face);
-        if (it == answers_.end()) return families;
+        if (it == answers_.end()) return false;
         search->found = it->second.found;
         search->type = it->second.type;
         search->font = it->second.font;
         search->metrics = it->second.metrics;
-        return nullptr;
+        return true;
     }
-    // Kept only when the list is still the one the enumeration walked.
-    void Keep(const FontSearch& search, const Families& walked) {
-        if (platform::fonts::SharedFamilies() != walked) return;
+    bool KnownMissing(const char* face) {
+        FontSearch search{face, false, 0, {}, {}};
+        return Recall(&search) && !search.found;
+    }
+    // Kept only when the list did not change since `generation` was read, before the
+    // enumeration that found the answer.
+    void Keep(const FontSearch& search, std::uint64_t generation) {
+        if (platform::fonts::FamiliesGeneration() != generation) return;
         std::lock_guard lock(mutex_);
-        if (families_ != walked) {
+        if (generation_ != generation) {
             answers_.clear();
-            families_ = walked;
+            generation_ = generation;
         }
         answers_[search.face] = {search.found, search.type, search.font, search.metrics};
     }
@@ -155,8 +157,7 @@ private:
         NEWTEXTMETRICA metrics;
     };
     std::mutex mutex_;
-    // Held, so that no later list can take its address while answers are compared with it.
-    Families families_;
+    std::uint64_t generation_ = ~std::uint64_t{0};
     std::map<std::string, Answer, std::less<>> answers_;
 };
 
@@ -181,8 +182,8 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
         return -11;
     }
     FontSearch search{face, false, 0, {}, {}};
-    const ScreenFaceMemo::Families walked = hdc == nullptr ? ScreenFaces().Recall(&search) : nullptr;
-    if (hdc != nullptr || walked != nullptr) {
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+    if (hdc != nullptr || !ScreenFaces().Recall(&search)) {
         HDC screen = nullptr;
         if (hdc == nullptr) hdc = screen = GetDC(nullptr);
         // Asked for by name, the enumeration reports that face alone instead of every face of
@@ -192,7 +193,7 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
             EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
         if (screen != nullptr) {
             ReleaseDC(nullptr, screen);
-            ScreenFaces().Keep(search, walked);
+            ScreenFaces().Keep(search, generation);
         }
     }
     if (!search.found) {
@@ -206,4 +207,8 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
     if (ratio != nullptr && search.metrics.ntmSizeEM != 0)
         *ratio = static_cast<double>(search.metrics.ntmAvgWidth) / search.metrics.ntmSizeEM;
     return static_cast<int>(search.type);
+}
+
+bool IsKnownMissingFont(const char* face) {
+    return face != nullptr && std::strlen(face) < 132 && ScreenFaces().KnownMissing(face);
 }
