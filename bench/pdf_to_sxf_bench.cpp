@@ -5,14 +5,27 @@
 // 10-page drawing (lines, dashed lines, rectangles, fills, circles and texts on every page)
 // and a 50-page text, both written by LibreOffice from documents made here, and a page of
 // 200,000 line segments in 50,000 strokes written by ghostscript from a PostScript program.
+// Beside them the three files of the shared generator (../shared/tools/pdf-bench-inputs/make.sh DIR:
+// lo10.pdf, gs_200000.pdf, text50.pdf) in the folder VT_PDF_BENCH_INPUTS names; without
+// it, or without a file, that case is skipped with a message.
 // Counters per program (ours, peer = pdftocairo, mutool): "_ms" wall, "_cpu_ms" user and
-// system, "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over pdftocairo's;
+// system, "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over pdftocairo's,
+// "median_ratio" the median of our runs' walls over the median of pdftocairo's;
 // "pages" and "sfc_bytes" of our output.
+// With VT_PDF_TO_SXF_SFC_REFERENCE naming a folder, every SFC file written is compared with
+// the one of its name in the case's subfolder there, but for its time stamp line; a case
+// whose files differ fails, and a file the folder does not hold yet is kept there as the
+// reference (a first run with the code before a change writes them).
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <iterator>
+#include <regex>
 #include <string>
+#include <vector>
 
 #include "bench/measured_run.h"
 #include "bench/scratch.h"
@@ -130,32 +143,74 @@ const Files& GetFiles() {
     return files;
 }
 
-void PdfToSfc(benchmark::State& state, const std::string Files::*which) {
-    const Files& files = GetFiles();
-    const std::string pdf = files.*which;
-    if (!fs::exists(pdf)) {
-        state.SkipWithError("LibreOffice or ghostscript did not write the file");
-        return;
+double Median(std::vector<double> values) {
+    if (values.empty()) return 0;
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// An SFC file's bytes without its time stamp line, the only one that differs from run to run.
+std::string WithoutTimeStamp(const fs::path& file) {
+    std::ifstream in(file, std::ios::binary);
+    const std::string bytes(std::istreambuf_iterator<char>(in), {});
+    static const std::regex stamp("\t'\\d{4}-\\d{1,2}-\\d{1,2}T\\d{1,2}:\\d{1,2}:\\d{1,2}',\r?");
+    std::string out;
+    std::size_t at = 0;
+    while (at < bytes.size()) {
+        std::size_t end = bytes.find('\n', at);
+        end = end == std::string::npos ? bytes.size() : end + 1;
+        const std::string line = bytes.substr(at, end - at);
+        const std::string bare = line.back() == '\n' ? line.substr(0, line.size() - 1) : line;
+        if (!std::regex_match(bare, stamp)) out += line;
+        at = end;
     }
-    const std::string ours = files.folder + "/ours", cairo = files.folder + "/cairo", mutool = files.folder + "/mutool";
+    return out;
+}
+
+// The first SFC file of the output that differs from its reference; "" when none does.
+std::string DifferingFromReference(const std::string& output, const std::string& name) {
+    const char* root = std::getenv("VT_PDF_TO_SXF_SFC_REFERENCE");
+    if (root == nullptr || *root == '\0') return "";
+    const fs::path folder = fs::path(root) / name;
+    fs::create_directories(folder);
+    for (const auto& entry : fs::directory_iterator(output)) {
+        if (entry.path().extension() != ".sfc") continue;
+        const fs::path reference = folder / entry.path().filename();
+        if (!fs::exists(reference)) {
+            fs::copy_file(entry.path(), reference);
+            continue;
+        }
+        if (WithoutTimeStamp(entry.path()) != WithoutTimeStamp(reference)) return entry.path().filename().string();
+    }
+    return "";
+}
+
+// Ours against the peers on the file, in turn over the iterations, their outputs in the
+// scratch folder; `name` names the case's folder of reference files.
+void Race(benchmark::State& state, const std::string& pdf, const std::string& name, const std::string& scratch) {
+    const std::string ours = scratch + "/ours", cairo = scratch + "/cairo", mutool = scratch + "/mutool";
     vtbench::Side oursSide("ours"), peerSide("peer"), mutoolSide("mutool");
+    std::vector<double> oursWalls, peerWalls;
     auto runOurs = [&] {
         fs::remove_all(ours);
-        oursSide.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours}));
+        const vtbench::Measured run = vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours});
+        oursSide.Add(run);
+        oursWalls.push_back(run.seconds);
     };
     auto runPeers = [&] {
         fs::remove_all(cairo);
         fs::create_directories(cairo);
-        peerSide.Add(vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"}));
+        const vtbench::Measured run = vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"});
+        peerSide.Add(run);
+        peerWalls.push_back(run.seconds);
         fs::remove_all(mutool);
         fs::create_directories(mutool);
         mutoolSide.Add(vtbench::RunMeasured({"mutool", "convert", "-F", "svg", "-o", mutool + "/page.svg", pdf}));
     };
     bool oursFirst = true;
     for (auto _ : state) {
-        if (oursFirst) runOurs();
-        runPeers();
-        if (!oursFirst) runOurs();
+        vtbench::InTurn(oursFirst, runOurs, runPeers);
         oursFirst = !oursFirst;
     }
     if (!oursSide.ok || !peerSide.ok) {
@@ -168,16 +223,53 @@ void PdfToSfc(benchmark::State& state, const std::string Files::*which) {
         bytes += static_cast<double>(entry.file_size());
         ++pages;
     }
+    const std::string differing = DifferingFromReference(ours, name);
+    if (!differing.empty()) {
+        state.SkipWithError(("the SFC file differs from its reference: " + name + "/" + differing).c_str());
+        return;
+    }
     oursSide.Report(state);
     peerSide.Report(state);
     if (mutoolSide.ok) mutoolSide.Report(state);
     vtbench::ReportRatios(state, oursSide, peerSide);
+    const double peerMedian = Median(peerWalls);
+    state.counters["median_ratio"] = peerMedian > 0 ? Median(oursWalls) / peerMedian : 0;
     state.counters["pages"] = pages;
     state.counters["sfc_bytes"] = bytes;
+}
+
+void PdfToSfc(benchmark::State& state, const std::string Files::*which) {
+    const Files& files = GetFiles();
+    const std::string pdf = files.*which;
+    if (!fs::exists(pdf)) {
+        state.SkipWithError("LibreOffice or ghostscript did not write the file");
+        return;
+    }
+    Race(state, pdf, fs::path(pdf).stem().string(), files.folder);
+}
+
+// A file of the shared generator, from the folder VT_PDF_BENCH_INPUTS names.
+void SharedFile(benchmark::State& state, const char* file) {
+    const char* folder = std::getenv("VT_PDF_BENCH_INPUTS");
+    if (folder == nullptr || *folder == '\0') {
+        state.SkipWithError("VT_PDF_BENCH_INPUTS names no folder (../shared/tools/pdf-bench-inputs/make.sh DIR makes the files)");
+        return;
+    }
+    const std::string pdf = (fs::path(folder) / file).string();
+    if (!fs::exists(pdf)) {
+        state.SkipWithError((pdf + " is not there (../shared/tools/pdf-bench-inputs/make.sh DIR makes it)").c_str());
+        return;
+    }
+    static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-shared");
+    Race(state, pdf, fs::path(pdf).stem().string(), scratch);
 }
 
 BENCHMARK_CAPTURE(PdfToSfc, drawing, &Files::drawing)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(PdfToSfc, text, &Files::text)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(PdfToSfc, ghostscript, &Files::segments)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
+// The shared files, five rounds each for the medians.
+BENCHMARK_CAPTURE(SharedFile, lo10, "lo10.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(SharedFile, gs_200000, "gs_200000.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(SharedFile, text50, "text50.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <fontconfig/fontconfig.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdlib>
 #include <filesystem>
 #include <map>
@@ -106,11 +107,15 @@ FaceMemo& Memo() {
     return memo;
 }
 
+// Counts the changes of the kept family list, made under the memo's lock.
+std::atomic<std::uint64_t> g_familiesGeneration{0};
+
 void ForgetResolvedFaces(bool families = true) {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
     if (families) {
         Memo().families.reset();
+        ++g_familiesGeneration;
         Memo().styles.reset();
     }
 }
@@ -226,6 +231,7 @@ std::shared_ptr<const std::vector<T>> Kept(std::shared_ptr<const std::vector<T>>
     auto scanned = std::make_shared<const std::vector<T>>(scan());
     std::lock_guard lock(Memo().mutex);
     Memo().*slot = scanned;
+    ++g_familiesGeneration;
     return scanned;
 }
 
@@ -234,6 +240,8 @@ std::shared_ptr<const std::vector<T>> Kept(std::shared_ptr<const std::vector<T>>
 std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() { return Kept(&FaceMemo::families, ScanFamilies); }
 
 std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
+
+std::uint64_t FamiliesGeneration() { return g_familiesGeneration.load(); }
 
 namespace {
 
@@ -328,6 +336,7 @@ int AddPrivateFontFile(const std::string& pathUtf8) {
         }
         std::sort(list->begin(), list->end(), ByFamily);
         Memo().families = list;
+        ++g_familiesGeneration;
     } else if (first) {
         PrivateFamilies().erase(pathUtf8);
     }
@@ -359,6 +368,7 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
                                        }),
                         list->end());
             Memo().families = list;
+            ++g_familiesGeneration;
         }
         PrivateFamilies().erase(mine);
     }

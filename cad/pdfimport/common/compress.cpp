@@ -66,6 +66,12 @@ int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink
     });
 }
 
+int com_inflatepieces(const unsigned char* source, std::size_t length, Ccominflatepieces sink, void* context,
+                      int lenient) {
+    return InflateChunks(source, length, lenient,
+                         [&](const unsigned char* bytes, std::size_t n) { return sink(context, bytes, n); });
+}
+
 unsigned char* com_inflatebuffer(const unsigned char* source, std::size_t length, std::size_t* outLength,
                                  int lenient, std::size_t limit) {
     if (outLength != nullptr) *outLength = 0;

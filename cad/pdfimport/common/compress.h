@@ -13,6 +13,11 @@ using Ccominflatesink = int (*)(void* context, unsigned char byte);
 int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
                 int lenient);
 
+// A sink of the bytes inflated so far, in pieces of at most 2,048 bytes; as above.
+using Ccominflatepieces = int (*)(void* context, const unsigned char* bytes, std::size_t count);
+int com_inflatepieces(const unsigned char* source, std::size_t length, Ccominflatepieces sink, void* context,
+                      int lenient);
+
 // Beyond this an inflated block fails unless the caller sets another limit.
 inline constexpr std::size_t kInflateDefaultLimit = std::size_t{1} << 30;
 

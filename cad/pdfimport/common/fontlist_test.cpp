@@ -1,14 +1,19 @@
 // The installed font list, the installed-font look-up and the special folders.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/fontlist.h"
+#include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/pdf/syswrap.h"
 #include "platform/files/files.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -79,6 +84,54 @@ TEST(FontList, InstalledFontLookUp) {
     // A name longer than a face name holds is no face's, though its start is one.
     const std::string longer = "IPAGothic" + std::string(LF_FACESIZE, ' ');
     EXPECT_EQ(FindInstalledFont(nullptr, longer.c_str(), &font, &metrics, &ratio), -31);
+}
+
+// Every "from" in the bytes as "to", in ASCII and in UTF-16BE, as a font's names are kept.
+void Rename(std::string* bytes, const std::string& from, const std::string& to) {
+    const auto wide = [](const std::string& text) {
+        std::string out;
+        for (char c : text) out += std::string(1, '\0') + c;
+        return out;
+    };
+    for (const auto& [a, b] : {std::pair{from, to}, std::pair{wide(from), wide(to)}})
+        for (std::size_t at = bytes->find(a); at != std::string::npos; at = bytes->find(a, at + b.size()))
+            bytes->replace(at, a.size(), b);
+}
+
+// A face that was not there is found once a private font brings it, and is gone again
+// when the font is removed: answers kept between look-ups follow the fonts of the process.
+TEST(FontList, LookUpFollowsPrivateFontsAddedAndRemoved) {
+    const char* system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(system, std::ios::binary);
+    if (!in) GTEST_SKIP() << "needs fonts-dejavu-core";
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    Rename(&bytes, "DejaVu Sans", "DejaVu Sanq");
+    platform::files::TestFolder folder("private-face");
+    const std::string file = folder.path() + "/renamed.ttf";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    LOGFONTA font{};
+    NEWTEXTMETRICA metrics{};
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
+        EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
+        EXPECT_EQ(Message(), "[31]:System call error[API:EnumFontFamilies][Font:DejaVu Sanq]");
+        EXPECT_TRUE(IsKnownMissingFont("DejaVu Sanq"));
+        // A face that is not there takes the locale's character set.
+        EXPECT_EQ(Cwdfontcachetbl().GetCharSet("DejaVu Sanq"), com_getlocale()->GetLocalCharset());
+        ASSERT_GT(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+        EXPECT_FALSE(IsKnownMissingFont("DejaVu Sanq"));
+        EXPECT_EQ(Cwdfontcachetbl().GetCharSet("DejaVu Sanq"), ANSI_CHARSET);
+        for (int again = 0; again < 2; ++again) {
+            ASSERT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr),
+                      static_cast<int>(TRUETYPE_FONTTYPE));
+            EXPECT_STREQ(font.lfFaceName, "DejaVu Sanq");
+            EXPECT_EQ(font.lfCharSet, ANSI_CHARSET);
+        }
+        EXPECT_GE(FindInstalledFont(nullptr, "DejaVu Sans", &font, &metrics, nullptr), 0);
+        ASSERT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+    }
+    EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
 }
 
 TEST(FontList, LookUpByNameAnswersAsTheWholeList) {

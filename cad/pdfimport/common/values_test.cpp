@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -176,6 +177,26 @@ TEST(FlaggedPoints, PointsStayInPlaceAsTheListGrows) {
     EXPECT_NE(copy.At(0), list.At(0));
     list.Offset(1, 0);
     EXPECT_EQ(copy.At(0)->x, 0);
+}
+
+// An emptied list takes its points' slots again, from the blocks it kept and past them,
+// also with room reserved in between: every point keeps its own slot and value.
+TEST(FlaggedPoints, AnEmptiedListRefillsItsKeptBlocks) {
+    Cwbflagposlist list;
+    for (const int count : {3000, 2000, 4000, 10}) {
+        list.Empty();
+        for (int i = 0; i < count; ++i) {
+            if (i == count / 2) ASSERT_EQ(list.Reserve(count / 2 + 700), 0);
+            ASSERT_EQ(list.AddPoint(2, i, count), 0);
+        }
+        std::set<const Cwbflagpos*> slots;
+        for (int i = 0; i < count; ++i) {
+            slots.insert(list.At(i));
+            ASSERT_EQ(list.At(i)->x, i) << count;
+            ASSERT_EQ(list.At(i)->y, count);
+        }
+        EXPECT_EQ(slots.size(), static_cast<std::size_t>(count));
+    }
 }
 
 TEST(Lengths, ParseConvertFormat) {

@@ -258,19 +258,34 @@ int Cwbposlist::CopyFrom(const Cwbposlist& other) {
 
 Cwbflagpos* Cwbflagposlist::NewSlot() {
     if (m_used < m_blocksize) {
-        Cwbflagpos* block = m_blocks.empty() ? m_inline : m_blocks.back().get();
+        Cwbflagpos* block = m_current < 0 ? m_inline : m_blocks[static_cast<std::size_t>(m_current)].get();
         return &block[m_used++];
+    }
+    // A block that an emptied list kept is taken again before a new one is made.
+    if (m_current + 1 < static_cast<int>(m_blocks.size())) {
+        ++m_current;
+        m_blocksize = m_blocksizes[static_cast<std::size_t>(m_current)];
+        m_used = 1;
+        return &m_blocks[static_cast<std::size_t>(m_current)][0];
     }
     // Blocks double up to a size that keeps a long path's waste small.
     const int size = m_blocksize < 1024 ? m_blocksize * 2 : m_blocksize;
-    try {
-        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(size)]));
-    } catch (const std::bad_alloc&) {
-        return nullptr;
-    }
-    m_blocksize = size;
+    if (!AddBlock(size)) return nullptr;
     m_used = 1;
     return &m_blocks.back()[0];
+}
+
+bool Cwbflagposlist::AddBlock(int size) {
+    try {
+        m_blocksizes.reserve(m_blocksizes.size() + 1);
+        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(size)]));
+        m_blocksizes.push_back(size);
+    } catch (const std::bad_alloc&) {
+        return false;
+    }
+    m_current = static_cast<int>(m_blocks.size()) - 1;
+    m_blocksize = size;
+    return true;
 }
 
 void* Cwbflagposlist::CopyItem(void* item) {
@@ -281,7 +296,7 @@ void* Cwbflagposlist::CopyItem(void* item) {
 
 void Cwbflagposlist::Empty() {
     m_count = 0;
-    m_blocks.clear();
+    m_current = -1;
     m_used = 0;
     m_blocksize = kInlinePoints;
 }
@@ -293,14 +308,11 @@ int Cwbflagposlist::Reserve(int points) {
     }
     const int wanted = points - m_count;
     if (wanted <= m_blocksize - m_used) return 0;
-    try {
-        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(wanted)]));
-    } catch (const std::bad_alloc&) {
+    // The slots left in the block before are given up: the new block is the current one.
+    if (!AddBlock(wanted)) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    // The slots left in the block before are given up: the new block is the current one.
-    m_blocksize = wanted;
     m_used = 0;
     return 0;
 }
@@ -309,11 +321,22 @@ void Cwbflagposlist::RemoveAll() {
     // The points go with their blocks: there is nothing to delete one by one.
     Clongtbl::RemoveAll();
     m_blocks.clear();
+    m_blocksizes.clear();
+    m_current = -1;
     m_used = 0;
     m_blocksize = kInlinePoints;
 }
 
 int Cwbflagposlist::AddPoint(int flag, double x, double y) {
+    // The passes add points by the million: with room in the table the point goes
+    // straight into a slot, as AddItem would copy it there.
+    if (m_owns && m_count < m_capacity) {
+        if (Cwbflagpos* slot = NewSlot()) {
+            slot->Set(flag, x, y);
+            m_array[m_count++] = reinterpret_cast<Clongval>(slot);
+            return 0;
+        }
+    }
     Cwbflagpos point(flag, x, y);
     return AddItem(&point);
 }

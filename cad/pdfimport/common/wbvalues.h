@@ -172,10 +172,13 @@ class Cwbflagposlist : public Cptrtbl {
 public:
     Cwbflagposlist() = default;
     ~Cwbflagposlist() override { RemoveAll(); }
-    void* CopyItem(void* item) override;
+    // Final, as AddPoint puts its points in place as these would.
+    void* CopyItem(void* item) final;
+    int AddItem(void* item) final { return Cptrtbl::AddItem(item); }
+    int Add(Clongval value) final { return Clongtbl::Add(value); }
     void DeleteItem(void*) override {}
     void RemoveAll() override;
-    // Drops every point but keeps the room of the list for new ones.
+    // Drops every point but keeps the room of the list and the points' blocks for new ones.
     void Empty();
     // Room for the count of points in all, so that adding them allocates nothing more;
     // 0 or -201.
@@ -199,9 +202,13 @@ private:
     static constexpr int kInlinePoints = 4;
     // A free slot for a new point; null when no block can be had.
     Cwbflagpos* NewSlot();
+    // A new block of the size at the end, made the current one; false when none can be had.
+    bool AddBlock(int size);
 
     Cwbflagpos m_inline[kInlinePoints];
     std::vector<std::unique_ptr<Cwbflagpos[]>> m_blocks;
+    std::vector<int> m_blocksizes;  // the slots of each block
+    int m_current = -1;   // the block slots are taken from: -1 the inline points, else one of m_blocks
     int m_used = 0;       // slots taken in the current block (the inline points first)
     int m_blocksize = kInlinePoints;
 };

@@ -35,12 +35,17 @@ void SetFace(LOGFONTA* font, const char* face) {
 
 // ---- Face cache ----
 
-Cwdfontcache* Cwdfontcachetbl::Find(const char* face, int* error) {
-    if (error != nullptr) *error = 0;
+Cwdfontcache* Cwdfontcachetbl::Held(const char* face) const {
     for (int i = 0; i < GetCount(); ++i) {
         auto* item = static_cast<Cwdfontcache*>(GetItem(i, nullptr));
         if (face != nullptr && std::strncmp(item->font.lfFaceName, face, LF_FACESIZE) == 0) return item;
     }
+    return nullptr;
+}
+
+Cwdfontcache* Cwdfontcachetbl::Find(const char* face, int* error) {
+    if (error != nullptr) *error = 0;
+    if (Cwdfontcache* held = Held(face)) return held;
     auto item = std::make_unique<Cwdfontcache>();
     const int type = FindInstalledFont(nullptr, face, &item->font, &item->metrics, nullptr);
     if (type < 0) {
@@ -67,9 +72,14 @@ int Cwdfontcachetbl::GetFontInfo(const char* face, LOGFONTA* font, NEWTEXTMETRIC
 }
 
 int Cwdfontcachetbl::GetCharSet(const char* face) {
-    int error = 0;
-    comerr_setsuspended(1);
-    const Cwdfontcache* item = Find(face, &error);
+    // A face held, or one the screen is known not to have, needs no look-up; the error
+    // record is left as after a look-up with the record suspended.
+    const Cwdfontcache* item = Held(face);
+    if (item == nullptr && !IsKnownMissingFont(face)) {
+        int error = 0;
+        comerr_setsuspended(1);
+        item = Find(face, &error);
+    }
     comerr_setsuspended(0);
     return item != nullptr ? item->font.lfCharSet : com_getlocale()->GetLocalCharset();
 }

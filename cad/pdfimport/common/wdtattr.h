@@ -31,6 +31,10 @@ public:
     }
     int GetLogFont(const char* face, LOGFONTA* font) { return GetFontInfo(face, font, nullptr); }
     int GetCharSet(const char* face);
+
+private:
+    // The face's entry if the table holds it.
+    Cwdfontcache* Held(const char* face) const;
 };
 
 // The cache one conversion run keeps for all its drawing.

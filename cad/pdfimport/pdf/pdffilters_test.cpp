@@ -202,7 +202,8 @@ struct StreamResult {
     int damaged;
     int encoding;
 };
-StreamResult ReadStream(const std::string& dictionary, const std::string& data, const std::string& after = "\nendstream\nendobj\n") {
+StreamResult ReadStream(const std::string& dictionary, const std::string& data, const std::string& after = "\nendstream\nendobj\n",
+                        std::size_t decodeLimit = 0) {
     std::string body = "%PDF-1.4\n1 0 obj\n" + dictionary + "\nstream\n" + data + after;
     const std::size_t xref = body.size();
     char offsets[64];
@@ -210,6 +211,7 @@ StreamResult ReadStream(const std::string& dictionary, const std::string& data, 
     body += std::string("xref\n0 2\n0000000000 65535 f \n") + offsets + "trailer\n<< /Size 2 >>\nstartxref\n" +
             std::to_string(xref) + "\n%%EOF\n";
     TestPdfDocument doc(body);
+    if (decodeLimit != 0) doc.SetDecodeLimit(decodeLimit);
     if (int r = doc.Open(); r < 0) return {r, "", 0, 0};
     if (int r = doc.GotoObject(1); r < 0) return {r, "", 0, 0};
     Cpdfstreamdat stream;
@@ -217,6 +219,26 @@ StreamResult ReadStream(const std::string& dictionary, const std::string& data, 
     const int r = stream.Read();
     const auto* p = reinterpret_cast<const char*>(stream.GetData());
     return {r, p != nullptr ? std::string(p, static_cast<std::size_t>(stream.GetLength())) : "", stream.m_damaged, stream.m_encoding};
+}
+
+// Inflated data arrive in pieces; the block that takes them grows at 64 KiB and twice
+// that, with 4 bytes kept free, and stops at the document's limit.
+TEST(PdfStreams, FlateDataWholeAcrossTheBlocksGrowthAndUpToTheLimit) {
+    struct {
+        std::size_t size, limit;
+        int result;
+    } cases[] = {{65531, 0, 0},       {65532, 0, 0},      {65533, 0, 0},     {131068, 0, 0}, {131069, 0, 0},
+                 {300001, 0, 0},      {65532, 65536, 0},  {65533, 65536, -201}, {200000, 131072, -201}};
+    for (const auto& c : cases) {
+        std::string plain(c.size, '\0');
+        for (std::size_t i = 0; i < plain.size(); ++i) plain[i] = static_cast<char>((i * 7919) >> 5);
+        const std::string z = Deflate(plain);
+        const StreamResult read =
+            ReadStream("<< /Length " + std::to_string(z.size()) + " /Filter /FlateDecode >>", z,
+                       "\nendstream\nendobj\n", c.limit);
+        EXPECT_EQ(read.result, c.result) << c.size << " " << c.limit;
+        if (c.result == 0) EXPECT_TRUE(read.data == plain) << c.size;
+    }
 }
 
 TEST(PdfStreams, LengthsFiltersAndDamage) {

@@ -391,18 +391,27 @@ struct Sink {
     std::size_t used = 0, capacity = 0, limit = 0;
 };
 
-int SinkByte(void* context, unsigned char byte) {
+// The block keeps 4 bytes beyond the data free, grows when they are reached and fails
+// once it has reached the limit.
+int SinkBytes(void* context, const unsigned char* bytes, std::size_t count) {
     auto* s = static_cast<Sink*>(context);
-    if (s->used + 4 >= s->capacity) {
-        if (s->capacity >= s->limit) return -201;
-        std::size_t grown = s->capacity == 0 ? 65536 : s->capacity * 2;
-        if (grown > s->limit + 4) grown = s->limit + 4;
-        auto* bigger = static_cast<unsigned char*>(std::realloc(s->block, grown));
-        if (bigger == nullptr) return -201;
-        s->block = bigger;
-        s->capacity = grown;
+    while (count > 0) {
+        if (s->used + 4 >= s->capacity) {
+            if (s->capacity >= s->limit) return -201;
+            std::size_t grown = s->capacity == 0 ? 65536 : s->capacity * 2;
+            if (grown > s->limit + 4) grown = s->limit + 4;
+            auto* bigger = static_cast<unsigned char*>(std::realloc(s->block, grown));
+            if (bigger == nullptr) return -201;
+            s->block = bigger;
+            s->capacity = grown;
+        }
+        const std::size_t room = s->capacity - 4 - s->used;
+        const std::size_t piece = count < room ? count : room;
+        std::memcpy(s->block + s->used, bytes, piece);
+        s->used += piece;
+        bytes += piece;
+        count -= piece;
     }
-    s->block[s->used++] = byte;
     return 0;
 }
 
@@ -431,7 +440,7 @@ int Cpdfstreamcom::DecodeFlate(int index) {
     if (result < 0) return result;
     Sink sink;
     sink.limit = m_parent->GetDecodeLimit();
-    const int inflated = com_inflate(GetData(), static_cast<std::size_t>(m_length), SinkByte, &sink, 1);
+    const int inflated = com_inflatepieces(GetData(), static_cast<std::size_t>(m_length), SinkBytes, &sink, 1);
     if (sink.block == nullptr) sink.block = NewBlock(0);
     if (sink.block == nullptr) return -201;
     std::memset(sink.block + sink.used, 0, sink.capacity >= sink.used + 4 ? 4 : 1);

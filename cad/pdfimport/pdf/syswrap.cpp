@@ -1,13 +1,17 @@
 #include "cad/pdfimport/pdf/syswrap.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <mutex>
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
+#include "platform/fonts/fonts.h"
 
 void FormatSystemMessage(int code, Cwstring* out) {
     if (out == nullptr) return;
@@ -110,6 +114,58 @@ int FindFontProc(const LOGFONTA* font, const TEXTMETRICA* metrics, DWORD type, s
     return 0;
 }
 
+// The screen's answers by face, found and not found: a page's texts ask for the same
+// faces again and again, and each enumeration costs a device context and a walk of the
+// family list. An answer holds while the family list it came from does; a private font
+// added or removed makes a new list, and the answers of the old one are let go.
+class ScreenFaceMemo {
+public:
+    // The answer kept for the fonts now installed, if any.
+    bool Recall(FontSearch* search) {
+        const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) return false;
+        const auto it = answers_.find(search->face);
+        if (it == answers_.end()) return false;
+        search->found = it->second.found;
+        search->type = it->second.type;
+        search->font = it->second.font;
+        search->metrics = it->second.metrics;
+        return true;
+    }
+    bool KnownMissing(const char* face) {
+        FontSearch search{face, false, 0, {}, {}};
+        return Recall(&search) && !search.found;
+    }
+    // Kept only when the list did not change since `generation` was read, before the
+    // enumeration that found the answer.
+    void Keep(const FontSearch& search, std::uint64_t generation) {
+        if (platform::fonts::FamiliesGeneration() != generation) return;
+        std::lock_guard lock(mutex_);
+        if (generation_ != generation) {
+            answers_.clear();
+            generation_ = generation;
+        }
+        answers_[search.face] = {search.found, search.type, search.font, search.metrics};
+    }
+
+private:
+    struct Answer {
+        bool found;
+        DWORD type;
+        LOGFONTA font;
+        NEWTEXTMETRICA metrics;
+    };
+    std::mutex mutex_;
+    std::uint64_t generation_ = ~std::uint64_t{0};
+    std::map<std::string, Answer, std::less<>> answers_;
+};
+
+ScreenFaceMemo& ScreenFaces() {
+    static ScreenFaceMemo memo;
+    return memo;
+}
+
 }  // namespace
 
 int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio) {
@@ -125,15 +181,21 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
-    HDC screen = nullptr;
-    if (hdc == nullptr) hdc = screen = GetDC(nullptr);
     FontSearch search{face, false, 0, {}, {}};
-    // Asked for by name, the enumeration reports that face alone instead of every face of
-    // the system with its metrics. A name too long for a face name is no face's: cut to
-    // fit, it could name another.
-    if (std::strlen(face) < LF_FACESIZE)
-        EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
-    if (screen != nullptr) ReleaseDC(nullptr, screen);
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+    if (hdc != nullptr || !ScreenFaces().Recall(&search)) {
+        HDC screen = nullptr;
+        if (hdc == nullptr) hdc = screen = GetDC(nullptr);
+        // Asked for by name, the enumeration reports that face alone instead of every face of
+        // the system with its metrics. A name too long for a face name is no face's: cut to
+        // fit, it could name another.
+        if (std::strlen(face) < LF_FACESIZE)
+            EnumFontFamiliesA(hdc, face, FindFontProc, reinterpret_cast<std::intptr_t>(&search));
+        if (screen != nullptr) {
+            ReleaseDC(nullptr, screen);
+            ScreenFaces().Keep(search, generation);
+        }
+    }
     if (!search.found) {
         comerr_set(-31, nullptr, __LINE__);
         comerr_addstr("API", "EnumFontFamilies");
@@ -145,4 +207,8 @@ int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA*
     if (ratio != nullptr && search.metrics.ntmSizeEM != 0)
         *ratio = static_cast<double>(search.metrics.ntmAvgWidth) / search.metrics.ntmSizeEM;
     return static_cast<int>(search.type);
+}
+
+bool IsKnownMissingFont(const char* face) {
+    return face != nullptr && std::strlen(face) < 132 && ScreenFaces().KnownMissing(face);
 }

@@ -15,6 +15,9 @@ class Cwstring;
 // fonts when hdc is null. -11 for a name of 132 bytes or more or a null LOGFONT out; -31
 // ("API" = "EnumFontFamilies", "Font") for a face that is not installed.
 int FindInstalledFont(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio);
+// Whether FindInstalledFont already answered, for the fonts installed now, that the face
+// is not installed on the screen: asking again would give -31 again.
+bool IsKnownMissingFont(const char* face);
 inline int GetInstalledFontInfo(HDC hdc, const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics, double* ratio) {
     return FindInstalledFont(hdc, face, font, metrics, ratio);
 }

@@ -235,11 +235,19 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     Cwbpos inner[4], outer[4];
     Corners(rectangle, inner);
     Corners(wide, outer);
-    Cmyfiglinelist lines;
-    int r = lines.AddFromPoints(path);
+    // The path's lines one by one, as a line list would hold them, without keeping them.
+    Cwbflagposlist flat;
+    int r = cnv_flatten_path(&flat, path);
     if (r < 0) return r;
-    for (int i = 0; i < lines.GetCount(); ++i) {
-        Cmyfigline* line = lines.Line(i);
+    Cwbpos current;
+    for (int i = 0; i < flat.GetCount(); ++i) {
+        const Cwbflagpos* p = flat.At(i);
+        if (p == nullptr) continue;
+        const bool starts = p->flag == kFlagMove;
+        Cmyfigline segment(current, *p);
+        current.Set(p->x, p->y);
+        if (starts) continue;
+        Cmyfigline* line = &segment;
         if (Inside(wide, line->start) && Inside(wide, line->end)) {
             r = line->AppendTo(out);
             if (r < 0) return r;

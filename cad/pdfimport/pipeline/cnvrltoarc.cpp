@@ -138,6 +138,12 @@ int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfig
 int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape,
                                   const Cwbflagposlist& points) {
     const int n = points.GetCount();
+    m_segments.assign(static_cast<std::size_t>(n), Segment{});
+    m_segmentsOf = &points;
+    struct Forget {
+        Ccnvrltoarc* pass;
+        ~Forget() { pass->m_segmentsOf = nullptr; }
+    } forget{this};
     int emitted = 0;
     int pendingEnd = 0;
     Ccindata* insertion = node;
@@ -206,6 +212,8 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
     ClearSteps(candidate);
+    const bool measured = m_segmentsOf == &points;
+    m_sources.clear();
     bool recorded = false;
     double radius = 0, start = 0, end = 0;
     Cwbpos centre;
@@ -213,11 +221,14 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     for (int k = s; k < n; ++k) {
         const Cwbflagpos* p = points.At(k);
         if (k != s) {
-            if (cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1))) continue;
+            const bool same = measured ? SegmentTo(points, m_sources.back(), k).same
+                                       : cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1)) != 0;
+            if (same) continue;
             if (p->flag == kFlagMove) break;
         }
         const int r = candidate.AddPoint(p->flag, p->x, p->y);
         if (r < 0) return r;
+        if (measured) m_sources.push_back(k);
         if (candidate.GetCount() < kMinCandidate) continue;
         int stop = 1, arc = 0;
         TestArc(candidate, &stop, &arc);
@@ -255,6 +266,18 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     return 0;
 }
 
+const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
+    Segment& segment = m_segments[static_cast<std::size_t>(to)];
+    if (segment.from != from) {
+        const Cwbpos previous = PointAt(points, from), p = PointAt(points, to);
+        segment.from = from;
+        segment.same = cnv_point_equal(p, previous) != 0;
+        segment.length = cnv_distance(previous, p);
+        segment.direction = segment.same ? 0.0 : cnv_direction_deg(previous, p);
+    }
+    return segment;
+}
+
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_steps.clear();
     m_stepsOf = &candidate;
@@ -289,11 +312,23 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Cwbpos p = PointAt(candidate, k);
     step.x = p.x;
     step.y = p.y;
-    const double segment = cnv_distance(previous, p);
+    // The candidate's points are the converted list's, so its segments are measured there.
+    const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
+                          static_cast<std::size_t>(k) < m_sources.size();
+    Segment own;
+    if (!measured) {
+        own.same = cnv_point_equal(p, previous) != 0;
+        own.length = cnv_distance(previous, p);
+        if (!own.same) own.direction = cnv_direction_deg(previous, p);
+    }
+    const Segment& measure = measured ? SegmentTo(*m_segmentsOf, m_sources[static_cast<std::size_t>(k) - 1],
+                                                  m_sources[static_cast<std::size_t>(k)])
+                                      : own;
+    const double segment = measure.length;
     m_stepTotal += segment;
     step.total = m_stepTotal;
-    if (cnv_point_equal(p, previous)) return;
-    const double direction = cnv_direction_deg(previous, p);
+    if (measure.same) return;
+    const double direction = measure.direction;
     if (m_stepDirection >= 0 && TurnDifference(m_stepDirection, direction) > 30.0) {
         step.stops = true;
     } else {

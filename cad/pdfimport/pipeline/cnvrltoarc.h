@@ -78,6 +78,18 @@ private:
     double m_stepDirection = -1.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
 
+    // A segment of the point list being converted, from one of its points to a later one:
+    // every start of a candidate walks the same segments again, so each is measured once.
+    struct Segment {
+        int from = -1;  // the list's index of the segment's start, -1 while not measured
+        bool same = false;
+        double length = 0.0, direction = 0.0;
+    };
+    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    std::vector<Segment> m_segments;           // by the list's index of the segment's end
+    const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
+    std::vector<int> m_sources;                // the list's index of each point of m_candidate
+
     double m_radius = 0.0;
     Cfigpoint m_centre;
     Cwbangle m_angle;
