@@ -5,10 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "cad/converters/pdf/pdf_number.h"
-
-#include <emmintrin.h>
 
 namespace {
 

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,8 +18,6 @@
 #include "cad/kernel/util/zlib_binding.h"
 
 #include <zlib.h>
-
-#include <emmintrin.h>
 
 namespace {
 

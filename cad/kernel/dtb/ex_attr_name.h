@@ -5,11 +5,9 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+#include <emmintrin.h>
 
 #include "cad/kernel/calc/dtb_record.h"
-
-#include <emmintrin.h>
 
 // The stored form of the 32 name bytes in lo and hi: cut at their first NUL.
 inline void qoExAttrNameStore(char* to, __m128i lo, __m128i hi) {

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 #include "cad/kernel/calc/dtb_etype.h"
@@ -10,8 +11,6 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
-
-#include <emmintrin.h>
 
 namespace {
 

@@ -6,9 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
 #include <emmintrin.h>
+#include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/point_array.h"
@@ -130,14 +129,6 @@ inline int ChordClass(double dot, double s, double cross, const ChordTolerance& 
     return std::fabs(cross) / std::sqrt(s) <= tol.tol ? 0 : 1;
 }
 
-inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const ChordTolerance& tol) noexcept {
-    // The chord is measured only where the curve does not fold back.
-    const double dot = (b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y);
-    if (dot > 0.000001) return -1;
-    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
-}
-
 // Where a chord's class is certainly 0 without its points. On the curve itself the point
 // half way, m = (a + b) / 2, lies (b - a)^2 / 8 |B''(m)| from the chord's own mid point
 // (B'' is linear in t), so no farther from the chord, and the dot product of its arms is
@@ -207,9 +198,10 @@ private:
 };
 
 // The chords of one segment, all from the point at a (Start) to the point at b through the
-// point half way. Every point and measure is the very double of PointAt and ChordClass:
-// with SSE2 the two lanes of a register make the same products, sums and differences in
-// the same order, with the control points set up once for the segment.
+// point half way. Every point and measure is the very double that PointAt and the scalar
+// dot product, squared length and cross product of ChordClass give: the two lanes of an
+// SSE2 register make the same products, sums and differences in the same order, with the
+// control points set up once for the segment.
 //
 // The search moves its start to the end of the last chord but one, a step back from the
 // end of the last, and measures its next chord to that end again: where the parameters
