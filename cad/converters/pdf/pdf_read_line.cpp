@@ -5,12 +5,9 @@
 #include <cstddef>
 #include <cstdio>
 #include <cstring>
+#include <emmintrin.h>
 
 #include "cad/converters/pdf/pdf_number.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -35,7 +32,6 @@ constexpr std::array<bool, 256> kPassedOver = [] {
 // The first byte from p on (before end) that the operator search does not pass over:
 // sixteen bytes at a time where the processor can, then byte by byte.
 const char* SkipPassedOver(const char* p, const char* end) {
-#if defined(__SSE2__)
     const __m128i caseBit = _mm_set1_epi8(0x20);
     const __m128i a = _mm_set1_epi8('a');
     const __m128i lastLetter = _mm_set1_epi8('z' - 'a');
@@ -55,7 +51,6 @@ const char* SkipPassedOver(const char* p, const char* end) {
         if (mask != 0) return p + __builtin_ctz(static_cast<unsigned>(mask));
         p += 16;
     }
-#endif
     while (p < end && kPassedOver[static_cast<unsigned char>(*p)]) ++p;
     return p;
 }

@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <limits>
 #include <memory>
 #include <new>
@@ -17,10 +18,6 @@
 #include "cad/kernel/util/zlib_binding.h"
 
 #include <zlib.h>
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -111,7 +108,6 @@ const char* FindKey(const char* p, const char* end, const char* key) {
 // start a finding of the object scan. Streams, most of a file, hold few of them, and are
 // passed over sixteen bytes at a time where the processor can.
 std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
-#if defined(__SSE2__)
     const __m128i x = _mm_set1_epi8('x');
     const __m128i blank = _mm_set1_epi8(' ');
     const __m128i t = _mm_set1_epi8(term);
@@ -121,7 +117,6 @@ std::size_t NextMark(const char* d, std::size_t i, std::size_t n, char term) {
         const int mask = _mm_movemask_epi8(hit);
         if (mask != 0) return i + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
     }
-#endif
     while (i < n && d[i] != 'x' && d[i] != ' ' && d[i] != term) ++i;
     return i;
 }

@@ -15,6 +15,7 @@
 #include "cad/kernel/calc/rectangles.h"
 #include "cad/kernel/calc/test_records.h"
 #include "cad/kernel/calc/trig.h"
+#include "cad/kernel/search/record_range_checks.h"
 
 namespace {
 

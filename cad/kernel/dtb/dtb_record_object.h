@@ -514,7 +514,8 @@ public:
                    const DPoint* p2) const;
     static int CheckCrossSub(const CQoDtbRecord& rec, const StLine* line,
                              const CQoDtbRecord& other, const StLine* otherLine);
-    // The rectangle check of the record (texts with their layer's scale).
+    // The rectangle check of the record (texts with their layer's scale); defined with the
+    // search (search/qo_sch_text.cpp), which lays a text out.
     int CheckRect(DRect* rect) const;
     int IsOnLine(const DPoint* p, int mode) const;
     // -1 or 1 for the sides, 0 on the element, for a null point and for other kinds.

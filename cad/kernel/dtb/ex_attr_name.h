@@ -5,15 +5,10 @@
 #pragma once
 
 #include <cstdint>
-#include <cstring>
+#include <emmintrin.h>
 
 #include "cad/kernel/calc/dtb_record.h"
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
-#if defined(__SSE2__)
 // The stored form of the 32 name bytes in lo and hi: cut at their first NUL.
 inline void qoExAttrNameStore(char* to, __m128i lo, __m128i hi) {
     const __m128i zero = _mm_setzero_si128();
@@ -26,30 +21,19 @@ inline void qoExAttrNameStore(char* to, __m128i lo, __m128i hi) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 16),
                      _mm_and_si128(hi, _mm_cmpgt_epi8(cut, second)));
 }
-#endif
 
 // The stored form of the 32 name bytes at `name`, which are all readable.
 inline void qoExAttrNamePut(char* to, const char* name) {
     static_assert(kExAttrNameBytes == 32);
-#if defined(__SSE2__)
     qoExAttrNameStore(to, _mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16)));
-#else
-    const std::size_t n = strnlen(name, kExAttrNameBytes);
-    std::memcpy(to, name, n);
-    std::memset(to + n, 0, kExAttrNameBytes - n);
-#endif
 }
 
 // Whether two stored names (32 bytes each) are the same.
 inline bool qoExAttrNameEquals(const char* a, const char* b) {
-#if defined(__SSE2__)
     const __m128i lo = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a)),
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b)));
     const __m128i hi = _mm_cmpeq_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(a + 16)),
                                       _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + 16)));
     return _mm_movemask_epi8(_mm_and_si128(lo, hi)) == 0xFFFF;
-#else
-    return std::memcmp(a, b, kExAttrNameBytes) == 0;
-#endif
 }

@@ -20,18 +20,14 @@ namespace {
 // The stored form of a name given as a text. Its 32 bytes are read whole where they lie
 // in one page, which every byte of the text up to its NUL shares: what lies beyond the NUL
 // is readable then, and is cut. A text near a page's end is measured first.
-#if defined(__SSE2__)
 [[gnu::no_sanitize_address]]
-#endif
 void PutNameText(char* to, const char* name) {
     constexpr std::uintptr_t kPage = 4096;
-#if defined(__SSE2__)
     if ((reinterpret_cast<std::uintptr_t>(name) & (kPage - 1)) <= kPage - kExAttrNameBytes) {
         qoExAttrNameStore(to, _mm_loadu_si128(reinterpret_cast<const __m128i*>(name)),
                           _mm_loadu_si128(reinterpret_cast<const __m128i*>(name + 16)));
         return;
     }
-#endif
     const std::size_t n = strnlen(name, kExAttrNameBytes);
     std::memcpy(to, name, n);
     std::memset(to + n, 0, kExAttrNameBytes - n);

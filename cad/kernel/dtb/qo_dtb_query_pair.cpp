@@ -5,7 +5,6 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/distances.h"
 #include "cad/kernel/calc/ellipse_distances.h"
-#include "cad/kernel/calc/range_checks.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
@@ -248,16 +247,4 @@ int CQoDtbRecord::CheckCross(const CQoDtbRecord& prev, const DPoint* p1, const C
                                                                  : -1;
     if (parallel(t2, nextLine)) return a * CheckCrossSub(*this, &t2, next, &nextLine);
     return qoCaAngleSub(t2.Angle, nextLine.Angle) < 0.0 ? a : -a;
-}
-
-int CQoDtbRecord::CheckRect(DRect* rect) const {
-    double scale[2] = {1.0, 1.0};
-    if (GetEtype() == kEtypeChar) {
-        if (const FigHost* fig = GetFigHost()) {
-            const QoLayerScale s = fig->GetLayerScale(static_cast<int>(GetLayNo()));
-            scale[0] = s.x;
-            scale[1] = s.y;
-        }
-    }
-    return qoCalRectCheck(rect, scale, m_pRec);
 }

@@ -3,6 +3,7 @@
 #include <cstddef>
 #include <cstdlib>
 #include <cstring>
+#include <emmintrin.h>
 #include <new>
 
 #include "cad/kernel/calc/dtb_etype.h"
@@ -10,10 +11,6 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
 #include "cad/kernel/util/time_print.h"
-
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -356,7 +353,6 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
     const DtPolyLine& pl = rec.Kind.PolyLine.PolyLine;
     auto* to = reinterpret_cast<std::uint8_t*>(cell);
     const auto* from = reinterpret_cast<const std::uint8_t*>(&rec);
-#if defined(__SSE2__)
     const __m128i zero = _mm_setzero_si128();
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to), zero);
     const auto* in = reinterpret_cast<const __m128i*>(from + 16);
@@ -368,12 +364,6 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), zero);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 80),
                      _mm_setr_epi32(static_cast<int>(PolylineCount(pl)), pl.Condition, 0, 0));
-#else
-    std::memset(to, 0, kCellSize);
-    std::memcpy(to + 16, from + 16, 64);
-    cell->First.Kind.PolyLine.Count = PolylineCount(pl);
-    cell->First.Kind.PolyLine.Condition = pl.Condition;
-#endif
 }
 
 // A fresh extended-attribute head cell of record n, whole: its head (linked nowhere yet),
@@ -384,16 +374,11 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
                                                  std::uint32_t size, const void* data,
                                                  std::size_t first) {
     auto* to = reinterpret_cast<std::uint8_t*>(c);
-#if defined(__SSE2__)
     static_assert(offsetof(CellRecord, Next.ExAttr.Data) == 52 && kExAttrHeadBytes == 56);
     _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
                      _mm_setr_epi32(kCellNext, 0, 0, static_cast<int>(n)));
-#else
-    c->Head = CellHead{kCellNext, 0, {0, 0, n}};
-#endif
     qoExAttrNamePut(c->Next.ExAttr.Name, name);
     c->Next.ExAttr.Size = size;
-#if defined(__SSE2__)
     if (first == kExAttrHeadBytes) {
         // Four stores, the last overlapping the third.
         const auto* from = static_cast<const __m128i*>(data);
@@ -406,7 +391,6 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), _mm_loadu_si128(back));
         return;
     }
-#endif
     qoPutBytes(c->Next.ExAttr.Data, kExAttrHeadBytes, data, first);
 }
 
@@ -419,7 +403,6 @@ void PutPolylineFirst(CellRecord* cell, const DtbRecord& rec) {
 template <std::size_t Room>
 void PutWholeCells(CellRecord* f, std::size_t count, const std::uint8_t* src,
                    std::uint32_t firstNext, std::uint32_t n) {
-#if defined(__SSE2__)
     static_assert(sizeof(CellHead) == 16 && kCellDataSize == 92);
     static_assert(Room == kCellDataSize || Room == kCellDataSize - 12);
     __m128i head = _mm_setr_epi32(kCellNext, static_cast<int>(firstNext), 0, static_cast<int>(n));
@@ -446,18 +429,6 @@ void PutWholeCells(CellRecord* f, std::size_t count, const std::uint8_t* src,
         _mm_storeu_si128(reinterpret_cast<__m128i*>(to + 92), tail);
         head = _mm_add_epi32(head, step);
     }
-#else
-    for (std::size_t i = 0; i < count; ++i, src += Room) {
-        f[i].Head.Status = kCellNext;
-        f[i].Head.Reserve = 0;
-        f[i].Head.Link.Next = firstNext + static_cast<std::uint32_t>(i);
-        f[i].Head.Link.ExAttr = 0;
-        f[i].Head.Link.First = n;
-        std::memcpy(f[i].Next.Bytes, src, Room);
-        if constexpr (Room < kCellDataSize)
-            std::memset(f[i].Next.Bytes + Room, 0, kCellDataSize - Room);
-    }
-#endif
 }
 
 // Writing one record: cells are reached by number each time, since taking a fresh cell
@@ -584,7 +555,6 @@ struct CellWriter {
     // head, the bytes and zeros after them in seven vector stores, without the library's
     // copy and fill, as Append leaves it. A curve's extended data ends in such a cell.
     std::uint32_t AppendShort(std::uint32_t cur, const std::uint8_t* src, std::size_t len) {
-#if defined(__SSE2__)
         const std::uint32_t no = c0 + k + 1;
         CellRecord* end = dtb.OwnPtr(no);
         if (end == nullptr) return 0;
@@ -606,9 +576,6 @@ struct CellWriter {
         fresh = true;
         taken = end;
         return no;
-#else
-        return Append<kCellDataSize>(cur, src, len);
-#endif
     }
 };
 

@@ -7,7 +7,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/extents.h"
-#include "cad/kernel/calc/range_checks.h"
+#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"

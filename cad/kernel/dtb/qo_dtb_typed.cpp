@@ -4,9 +4,7 @@
 #include <cstring>
 #include <new>
 #include <string_view>
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -36,7 +34,6 @@ template <bool kCopy>
 [[gnu::always_inline]] inline DRect Extent(const DPoint* points, std::uint32_t count, DPoint* to) {
     DRect extent{{1, 1}, {-1, -1}};
     if (count == 0) return extent;
-#if defined(__SSE2__)
     __m128d low = _mm_loadu_pd(&points[0].x);
     __m128d high = low;
     if constexpr (kCopy) _mm_storeu_pd(&to[0].x, low);
@@ -60,10 +57,6 @@ template <bool kCopy>
     }
     _mm_storeu_pd(&extent.Min.x, low);
     _mm_storeu_pd(&extent.Max.x, high);
-#else
-    if constexpr (kCopy) std::memcpy(to, points, count * sizeof(DPoint));
-    for (std::uint32_t i = 0; i < count; ++i) qoComPmnx(&extent, &points[i]);
-#endif
     return extent;
 }
 

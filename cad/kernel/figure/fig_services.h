@@ -1,4 +1,4 @@
-// FigServices: what a figure, and the floors between it and the top of the kernel, ask of
+// FigServices: what a figure, and the floors between it and the services floor, ask of
 // the floors above them: the figure's view controller, the layout of its texts and its
 // preview (the views and the stroke font), the zoom and turn of its records and the
 // write-back of a placed part (the edit processes), and, for the floors below those that
@@ -7,7 +7,8 @@
 // Every figure is made with its services (CQoFig's constructor; the kernel's own unless it
 // is given others) and the objects of a figure reach them through it; an object that can
 // stand without a figure (a view, unbound settings) is made with them too. The kernel's
-// own are defined on its top floor (cad/kernel/services), which sees every floor.
+// own are defined on the services floor (cad/kernel/services), which sees every floor
+// that answers them.
 #pragma once
 
 #include "platform/win/types.h"

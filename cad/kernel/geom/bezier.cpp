@@ -6,11 +6,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
-#include <vector>
-
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
+#include <vector>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/geom/point_array.h"
@@ -132,14 +129,6 @@ inline int ChordClass(double dot, double s, double cross, const ChordTolerance& 
     return std::fabs(cross) / std::sqrt(s) <= tol.tol ? 0 : 1;
 }
 
-inline int ChordClass(const DPoint& a, const DPoint& m, const DPoint& b, const ChordTolerance& tol) noexcept {
-    // The chord is measured only where the curve does not fold back.
-    const double dot = (b.x - m.x) * (a.x - m.x) + (b.y - m.y) * (a.y - m.y);
-    if (dot > 0.000001) return -1;
-    const double s = (b.x - a.x) * (b.x - a.x) + (b.y - a.y) * (b.y - a.y);
-    return ChordClass(dot, s, (b.x - a.x) * (m.y - a.y) - (b.y - a.y) * (m.x - a.x), tol);
-}
-
 // Where a chord's class is certainly 0 without its points. On the curve itself the point
 // half way, m = (a + b) / 2, lies (b - a)^2 / 8 |B''(m)| from the chord's own mid point
 // (B'' is linear in t), so no farther from the chord, and the dot product of its arms is
@@ -209,9 +198,10 @@ private:
 };
 
 // The chords of one segment, all from the point at a (Start) to the point at b through the
-// point half way. Every point and measure is the very double of PointAt and ChordClass:
-// with SSE2 the two lanes of a register make the same products, sums and differences in
-// the same order, with the control points set up once for the segment.
+// point half way. Every point and measure is the very double that PointAt and the scalar
+// dot product, squared length and cross product of ChordClass give: the two lanes of an
+// SSE2 register make the same products, sums and differences in the same order, with the
+// control points set up once for the segment.
 //
 // The search moves its start to the end of the last chord but one, a step back from the
 // end of the last, and measures its next chord to that end again: where the parameters
@@ -221,35 +211,27 @@ class SegmentChords {
 public:
     SegmentChords(const CBezierCurve3& seg, const ChordTolerance& tol) noexcept
         : m_seg(seg), m_tol(tol), m_certain(seg, tol) {
-#if defined(__SSE2__)
         for (int i = 0; i < 4; ++i) {
             m_x[i] = _mm_set1_pd(seg.X[i]);
             m_y[i] = _mm_set1_pd(seg.Y[i]);
             m_xy[i] = _mm_set_pd(seg.Y[i], seg.X[i]);
         }
-#endif
     }
 
     // The chords start at a from now on; the point at a.
     VT_BEZIER_INLINE DPoint Start(double a) noexcept {
         m_a = a;
-#if defined(__SSE2__)
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(a);
         m_atA = bits == m_endBits[1] ? m_end[1] : bits == m_endBits[0] ? m_end[0] : PointXY(a);
         DPoint p;
         _mm_storeu_pd(&p.x, m_atA);
         return p;
-#else
-        m_atA = PointAt(m_seg.X, m_seg.Y, a);
-        return m_atA;
-#endif
     }
 
     // ChordClass of the chord from the start to the point at b.
     VT_BEZIER_INLINE int Class(double b) noexcept {
         const double a = m_a;
         if (m_certain.Within((a + b) / 2, b - a)) return 0;
-#if defined(__SSE2__)
         const std::uint64_t bits = std::bit_cast<std::uint64_t>(b);
         __m128d pm;
         __m128d pb;
@@ -291,13 +273,9 @@ public:
         const __m128d crosses = _mm_mul_pd(ba, _mm_shuffle_pd(ma, ma, 1));
         const double cross = _mm_cvtsd_f64(_mm_sub_sd(crosses, _mm_unpackhi_pd(crosses, crosses)));
         return ChordClass(dot, len2, cross, m_tol);
-#else
-        return ChordClass(m_atA, PointAt(m_seg.X, m_seg.Y, (a + b) / 2), PointAt(m_seg.X, m_seg.Y, b), m_tol);
-#endif
     }
 
 private:
-#if defined(__SSE2__)
     // PointAt(t) as an (x, y) pair: the weights of one parameter serve both lanes.
     VT_BEZIER_INLINE __m128d PointXY(double t) const noexcept {
         const double s = 1 - t;
@@ -308,13 +286,11 @@ private:
         const __m128d v = _mm_add_pd(_mm_mul_pd(_mm_set1_pd(w0), m_xy[0]), _mm_mul_pd(_mm_set1_pd(w1), m_xy[1]));
         return _mm_add_pd(_mm_add_pd(v, _mm_mul_pd(_mm_set1_pd(w2), m_xy[2])), _mm_mul_pd(_mm_set1_pd(w3), m_xy[3]));
     }
-#endif
 
     const CBezierCurve3& m_seg;
     const ChordTolerance& m_tol;
     const CertainChords m_certain;
     double m_a = 0;
-#if defined(__SSE2__)
     __m128d m_x[4];
     __m128d m_y[4];
     __m128d m_xy[4];
@@ -323,9 +299,6 @@ private:
     // their parameters (all ones: none; no parameter is a not-a-number).
     std::uint64_t m_endBits[2] = {~std::uint64_t{0}, ~std::uint64_t{0}};
     __m128d m_end[2] = {_mm_setzero_pd(), _mm_setzero_pd()};
-#else
-    DPoint m_atA{};
-#endif
 };
 
 // The flattened points, gathered on the stack while they fit and then in the output array,

@@ -32,6 +32,7 @@
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/search/qo_group_sch.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/search/record_range_checks.h"
 
 namespace {
 

@@ -30,6 +30,7 @@
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/search/qo_hatching_internal.h"
 #include "cad/kernel/search/qo_sch.h"
+#include "cad/kernel/search/record_range_checks.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 

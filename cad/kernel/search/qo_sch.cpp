@@ -18,12 +18,20 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/search/qo_sch_internal.h"
+#include "cad/kernel/view/qo_drag.h"
 #include "platform/win/system/input_state.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
 
 SchHost& AsSchHost(CQoSch& search) {
     return search;
+}
+
+// The drag is given its search here, where the search is known as the host the drag walks.
+void CQoDrag::SetElem(CQoSch* search) {
+    SetElem(nullptr, nullptr, nullptr, 0);
+    m_pSch = search;
+    m_pSchHost = search;
 }
 
 using cad::search::detail::PointsBox;

@@ -66,8 +66,8 @@ SchElem SchPointGetElem(const SchPoint& point, int i);
 void SchPointSetElem(SchPoint* point, int i, const SchElem* elem);
 
 // A text element as a closed four-point polyline of its whole laid-out area, divided by
-// the scale; 1, or 0 when the layout fails. (The outline and the rectangle check of a
-// text, qoGetRectChar and qoCalRectCheckChar, are declared with the range checks.)
+// the scale; 1, or 0 when the layout fails. (The outline and the range checks of a text
+// are declared in record_range_checks.h.)
 int qoText2CheckElem(CQoFig* fig, const DPoint* scale, const DPoint* base, const ChrInfo* info,
                      const char* text, CQoElem* out);
 

@@ -28,6 +28,7 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_dist_internal.h"
+#include "cad/kernel/search/record_range_checks.h"
 
 using namespace cad::search::detail;
 

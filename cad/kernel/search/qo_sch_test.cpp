@@ -14,6 +14,7 @@
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_internal.h"
+#include "cad/kernel/search/record_range_checks.h"
 #include "platform/win/system/input_state.h"
 
 namespace {

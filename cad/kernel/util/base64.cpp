@@ -4,10 +4,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
-
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 namespace {
 
@@ -67,7 +64,6 @@ inline bool InAlphabet(unsigned char c) {
 // Whether every one of the n characters is in the alphabet.
 bool AllInAlphabet(const unsigned char* in, std::size_t n) {
     std::size_t i = 0;
-#if defined(__SSE2__)
     // c - (x + 128) is c - x with its top bit flipped: compared as signed bytes against
     // limit - 128 it says c - x < limit as unsigned bytes.
     const __m128i upperA = _mm_set1_epi8(static_cast<char>('A' + 128));
@@ -86,7 +82,6 @@ bool AllInAlphabet(const unsigned char* in, std::size_t n) {
         const __m128i ok = _mm_or_si128(_mm_or_si128(up, low), _mm_or_si128(dig, sym));
         if (_mm_movemask_epi8(ok) != 0xFFFF) return false;
     }
-#endif
     for (; i < n; ++i)
         if (!InAlphabet(in[i])) return false;
     return true;

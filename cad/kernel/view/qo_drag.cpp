@@ -85,7 +85,7 @@ CQoDrag::~CQoDrag() {
 }
 
 CQoFig* CQoDrag::GetFigSrc() const {
-    return m_pSch != nullptr ? AsSchHost(*m_pSch).GetSchFig() : m_pFigSrc;
+    return m_pSchHost != nullptr ? m_pSchHost->GetSchFig() : m_pFigSrc;
 }
 
 CQoFig* CQoDrag::OpenWork() {
@@ -127,6 +127,7 @@ void CQoDrag::Reset(int erase) {
     m_DragCursor = {0, 0};
     m_pFigTarget = m_pFigDisp = m_pFigSrc = nullptr;
     m_pSch = nullptr;
+    m_pSchHost = nullptr;
     m_pDtbSrc = nullptr;
     m_pNumbers = nullptr;
     m_nNumbers = 0;
@@ -189,6 +190,7 @@ void CQoDrag::SetZoom(CQoFig* target, const DRect* rect, double width, double he
 void CQoDrag::SetElem(CQoFig* fig, CQoDtb* dtb, int* numbers, int count) {
     m_pFigSrc = fig;
     m_pSch = nullptr;
+    m_pSchHost = nullptr;
     m_pDtbSrc = dtb;
     m_pNumbers = numbers;
     m_nNumbers = count;
@@ -206,11 +208,6 @@ void CQoDrag::SetElem(CQoElemArray* elems, int attributeFlag) {
     SetElem(nullptr, nullptr, nullptr, 0);
     m_pElems = elems;
     m_bElemAttr = attributeFlag;
-}
-
-void CQoDrag::SetElem(CQoSch* search) {
-    SetElem(nullptr, nullptr, nullptr, 0);
-    m_pSch = search;
 }
 
 // ---- Passes ----
@@ -399,7 +396,7 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
 int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
     if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
         return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
-    if (m_pSch != nullptr) return AsSchHost(*m_pSch).SchElemLoopPtr(recordFn, data);
+    if (m_pSchHost != nullptr) return m_pSchHost->SchElemLoopPtr(recordFn, data);
     if (m_pDtbSrc != nullptr) {
         if (m_bWorkDtb != 0) {
             // A temporary database is walked by its base links, the records read whole.

@@ -21,6 +21,7 @@ using DtbLoopProc = int (*)(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, c
                             long data);
 class CQoElemArray;
 class CQoSch;
+class SchHost;
 class CQoWorkDtb;
 
 class CQoDrag : public CQoRubber {
@@ -52,7 +53,8 @@ public:
     void SetElem(CQoFig* fig, CQoDtb* dtb, int* numbers, int count);
     void SetElem(CQoWorkDtb& work, int flag);
     void SetElem(CQoElemArray* elems, int attributeFlag);
-    // The hits of a search (not owned; it must outlive the drag or be replaced).
+    // The hits of a search (not owned; it must outlive the drag or be replaced). Defined
+    // with the search (search/qo_sch.cpp), which binds itself as the drag's host.
     void SetElem(CQoSch* search);
     // The element-number list of the first form (not copied), null when another form gives
     // the set.
@@ -131,6 +133,7 @@ protected:
     DPoint m_Factors{0, 0};
     CQoFig* m_pFigSrc = nullptr;
     CQoSch* m_pSch = nullptr;
+    SchHost* m_pSchHost = nullptr;  // the same search as the host the drag walks
     CQoDtb* m_pDtbSrc = nullptr;
     int* m_pNumbers = nullptr;
     int m_nNumbers = 0;
