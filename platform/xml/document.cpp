@@ -20,6 +20,10 @@
 
 namespace platform::xml {
 
+int ParserFlags(bool largeTexts) {
+    return XML_PARSE_NONET | XML_PARSE_BIG_LINES | (largeTexts ? XML_PARSE_HUGE : 0);
+}
+
 // ---- Nodes ----
 
 Node::Node(Key, Document* owner, xml::NodeType type, const std::string* name)
@@ -131,6 +135,41 @@ bool Node::RemoveAttribute(std::string_view name) {
     return true;
 }
 
+Node* Node::AppendElement(std::string_view name) {
+    Node* child = owner_->NewNode(NodeType::Element, name);
+    Append(child);
+    return child;
+}
+
+bool Node::RemoveChild(Node* child) {
+    if (!child || child->parent_ != this || child->type_ == NodeType::Attribute) return false;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(child->index_));
+    for (std::size_t i = child->index_; i < children_.size(); ++i)
+        children_[i]->index_ = static_cast<std::uint32_t>(i);
+    child->parent_ = nullptr;
+    return true;
+}
+
+void Node::RemoveChildren() {
+    for (Node* child : children_) child->parent_ = nullptr;
+    children_.clear();
+}
+
+void Node::ReplaceContent(const Node& from) {
+    if (&from == this) return;
+    // Copied first: `from` may lie below this node.
+    std::vector<Node*> attributes, children;
+    for (const Node* attribute : from.attributes_) attributes.push_back(owner_->CopyOf(*attribute));
+    for (const Node* child : from.children_) children.push_back(owner_->CopyOf(*child));
+    std::optional<std::string> value = from.value_;
+    RemoveChildren();
+    for (Node* attribute : attributes_) attribute->parent_ = nullptr;
+    attributes_.clear();
+    value_ = std::move(value);
+    for (Node* attribute : attributes) AppendAttribute(attribute);
+    for (Node* child : children) Append(child);
+}
+
 void Node::SetText(std::string_view text) {
     if (type_ == NodeType::Document) return;
     if (type_ != NodeType::Element) {
@@ -138,8 +177,7 @@ void Node::SetText(std::string_view text) {
         return;
     }
     // The old children stay in the document's storage, out of the tree.
-    for (Node* child : children_) child->parent_ = nullptr;
-    children_.clear();
+    RemoveChildren();
     if (text.empty()) return;
     Node* child = owner_->NewNode(NodeType::Text, "#text");
     child->value_ = std::string(text);
@@ -148,7 +186,11 @@ void Node::SetText(std::string_view text) {
 
 // ---- Document ----
 
-Document::Document() {
+namespace {
+const std::string kDocumentName = "#document";
+}  // namespace
+
+Document::Document() : rootNode_(Node::Key(), this, NodeType::Document, &kDocumentName) {
     Clear();
 }
 Document::~Document() = default;
@@ -170,14 +212,40 @@ Node* Document::NewNode(xml::NodeType type, const std::string* name) {
     return &nodes_.emplace_back(Node::Key(), this, type, name);
 }
 
+Node* Document::CopyOf(const Node& from) {
+    Node* node = NewNode(from.type_, from.owner_ == this ? from.name_ : Intern(*from.name_));
+    node->value_ = from.value_;
+    for (const Node* attribute : from.attributes_) node->AppendAttribute(CopyOf(*attribute));
+    for (const Node* child : from.children_) node->Append(CopyOf(*child));
+    return node;
+}
+
+void Document::Swap(Document& other) {
+    if (&other == this) return;
+    nodes_.swap(other.nodes_);
+    names_.swap(other.names_);
+    std::swap(error_, other.error_);
+    std::swap(lostCharacters_, other.lostCharacters_);
+    std::swap(keepsUndefinedCodes_, other.keepsUndefinedCodes_);
+    originals_.swap(other.originals_);
+    nameOriginals_.swap(other.nameOriginals_);
+    std::swap(rootNode_.value_, other.rootNode_.value_);
+    std::swap(rootNode_.children_, other.rootNode_.children_);
+    for (Node& node : nodes_) node.owner_ = this;
+    for (Node& node : other.nodes_) node.owner_ = &other;
+    for (Node* child : rootNode_.children_) child->parent_ = &rootNode_;
+    for (Node* child : other.rootNode_.children_) child->parent_ = &other.rootNode_;
+}
+
 void Document::Clear() {
+    rootNode_.children_.clear();
+    rootNode_.value_.reset();
     nodes_.clear();
     names_.clear();
     originals_.clear();
     nameOriginals_.clear();
     lostCharacters_ = false;
     keepsUndefinedCodes_ = false;
-    root_ = NewNode(NodeType::Document, "#document");
 }
 
 const std::string* Document::OriginalOf(const Node& node) const {
@@ -266,8 +334,7 @@ struct TreeBuilder {
     bool overBudget = false;
     int entityDepth = 0;
     // The copy descends by recursion; libxml2 bounds the depth only without the large-text
-    // option, so the copy bounds it itself, far beyond any real document.
-    static constexpr int kMaxDepth = 2048;
+    // option, so the copy bounds it itself.
     int depth = 0;
     bool tooDeep = false;
     std::unordered_map<const xmlChar*, Named> names;  // libxml2 interns names
@@ -628,9 +695,8 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // No network and nothing from outside: neither the DTD nor external entities are
     // loaded (no DTDLOAD, DTDATTR, DTDVALID or NOENT), so a DOCTYPE naming a missing
     // DTD file loads as any other.
-    int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+    int flags = ParserFlags(options.largeTexts) | XML_PARSE_COMPACT;
     if (options.recover) flags |= XML_PARSE_RECOVER;
-    if (options.largeTexts) flags |= XML_PARSE_HUGE;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
     // Handed over in pieces: libxml2 then neither copies the whole document nor decodes it
     // at once, but decodes and parses as it reads.
@@ -1066,6 +1132,9 @@ struct TreeWriter {
     std::string Save(const Node& root) {
         out = utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                    : "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+        int elements = 0;
+        for (const Node* child : root.ChildNodes())
+            if (child->NodeType() == NodeType::Element && ++elements > 1) return {};
         for (const Node* child : root.ChildNodes()) {
             Write(*child);
             if (!ok) return {};

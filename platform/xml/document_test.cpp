@@ -732,3 +732,66 @@ TEST(XmlAttributes, RemovedAttributeLeavesTheOthersInOrder) {
 
 }  // namespace
 }  // namespace platform::xml
+
+namespace platform::xml {
+namespace {
+
+// A tree of named values: elements with values, several at the top, children taken out
+// and content copied from below the node it replaces.
+TEST(XmlNamedValues, ChildrenComeAndGoAndContentCopiesFromBelow) {
+    Document doc;
+    Node* top = doc.DocumentNode();
+    Node* a = top->AppendElement("a");
+    Node* b = top->AppendElement("b");
+    Node* c = top->AppendElement("c");
+    a->MutableValue() = "1";
+    a->AppendElement("x")->MutableValue() = "2";
+    ASSERT_EQ(top->ChildNodes().size(), 3u);
+    // Two elements at the top are no XML document.
+    EXPECT_EQ(doc.SaveToText(), "");
+
+    EXPECT_TRUE(top->RemoveChild(b));
+    EXPECT_FALSE(top->RemoveChild(b));
+    EXPECT_FALSE(a->RemoveChild(c));
+    EXPECT_EQ(a->NextSibling(), c);
+    EXPECT_EQ(c->PreviousSibling(), a);
+    EXPECT_EQ(b->ParentNode(), nullptr);
+
+    // a's content becomes its own child's (which holds only a value).
+    a->ReplaceContent(*a->ChildNodes()[0]);
+    EXPECT_EQ(*a->NodeValue(), "2");
+    EXPECT_FALSE(a->HasChildNodes());
+
+    // Copied into another document, whose names are its own.
+    Document other;
+    other.DocumentNode()->ReplaceContent(*top);
+    ASSERT_EQ(other.DocumentNode()->ChildNodes().size(), 2u);
+    const Node* copy = other.DocumentNode()->ChildNodes()[0];
+    EXPECT_EQ(copy->OwnerDocument(), &other);
+    EXPECT_EQ(copy->NodeName(), "a");
+    EXPECT_NE(&copy->NodeName(), &a->NodeName());
+    EXPECT_EQ(*copy->NodeValue(), "2");
+}
+
+// The document node stays the same through loads and swaps; the nodes follow their content.
+TEST(XmlNamedValues, SwapKeepsEachDocumentNode) {
+    Document doc, other;
+    Node* node = doc.DocumentNode();
+    ASSERT_TRUE(doc.LoadFromText("<r><e/></r>"));
+    EXPECT_EQ(doc.DocumentNode(), node);
+    ASSERT_TRUE(other.LoadFromText("<s/>"));
+    Node* r = doc.DocumentElement();
+    doc.Swap(other);
+    EXPECT_EQ(doc.DocumentNode(), node);
+    EXPECT_EQ(doc.DocumentElement()->NodeName(), "s");
+    EXPECT_EQ(doc.DocumentElement()->ParentNode(), node);
+    EXPECT_EQ(doc.DocumentElement()->OwnerDocument(), &doc);
+    EXPECT_EQ(other.DocumentElement(), r);
+    EXPECT_EQ(r->ParentNode(), other.DocumentNode());
+    EXPECT_EQ(r->OwnerDocument(), &other);
+    EXPECT_EQ(r->ChildNodes()[0]->OwnerDocument(), &other);
+    EXPECT_EQ(other.SaveToText(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<r><e/></r>\r\n");
+}
+
+}  // namespace
+}  // namespace platform::xml
