@@ -146,12 +146,17 @@ bool Node::RemoveChild(Node* child) {
     children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(child->index_));
     for (std::size_t i = child->index_; i < children_.size(); ++i)
         children_[i]->index_ = static_cast<std::uint32_t>(i);
-    child->parent_ = nullptr;
+    owner_->Release(child);
     return true;
 }
 
-void Node::RemoveChildren() {
+void Node::DetachChildren() {
     for (Node* child : children_) child->parent_ = nullptr;
+    children_.clear();
+}
+
+void Node::RemoveChildren() {
+    for (Node* child : children_) owner_->Release(child);
     children_.clear();
 }
 
@@ -163,7 +168,7 @@ void Node::ReplaceContent(const Node& from) {
     for (const Node* child : from.children_) children.push_back(owner_->CopyOf(*child));
     std::optional<std::string> value = from.value_;
     RemoveChildren();
-    for (Node* attribute : attributes_) attribute->parent_ = nullptr;
+    for (Node* attribute : attributes_) owner_->Release(attribute);
     attributes_.clear();
     value_ = std::move(value);
     for (Node* attribute : attributes) AppendAttribute(attribute);
@@ -177,7 +182,7 @@ void Node::SetText(std::string_view text) {
         return;
     }
     // The old children stay in the document's storage, out of the tree.
-    RemoveChildren();
+    DetachChildren();
     if (text.empty()) return;
     Node* child = owner_->NewNode(NodeType::Text, "#text");
     child->value_ = std::string(text);
@@ -209,7 +214,32 @@ Node* Document::NewNode(xml::NodeType type, std::string_view name) {
 }
 
 Node* Document::NewNode(xml::NodeType type, const std::string* name) {
-    return &nodes_.emplace_back(Node::Key(), this, type, name);
+    if (spare_.empty()) return &nodes_.emplace_back(Node::Key(), this, type, name);
+    Node* node = spare_.back();
+    spare_.pop_back();
+    node->type_ = type;
+    node->name_ = name;
+    node->index_ = 0;
+    node->value_.reset();
+    node->parent_ = nullptr;
+    return node;
+}
+
+void Document::Release(Node* node) {
+    // Without recursion: the subtree may be as deep as callers made it.
+    const std::size_t from = spare_.size();
+    spare_.push_back(node);
+    for (std::size_t i = from; i < spare_.size(); ++i) {
+        Node* n = spare_[i];
+        n->parent_ = nullptr;
+        spare_.insert(spare_.end(), n->attributes_.begin(), n->attributes_.end());
+        spare_.insert(spare_.end(), n->children_.begin(), n->children_.end());
+        n->attributes_.clear();
+        n->children_.clear();
+        n->value_.reset();
+        if (!originals_.empty()) originals_.erase(n);
+        if (!nameOriginals_.empty()) nameOriginals_.erase(n);
+    }
 }
 
 Node* Document::CopyOf(const Node& from) {
@@ -223,6 +253,7 @@ Node* Document::CopyOf(const Node& from) {
 void Document::Swap(Document& other) {
     if (&other == this) return;
     nodes_.swap(other.nodes_);
+    spare_.swap(other.spare_);
     names_.swap(other.names_);
     std::swap(error_, other.error_);
     std::swap(lostCharacters_, other.lostCharacters_);
@@ -241,6 +272,7 @@ void Document::Clear() {
     rootNode_.children_.clear();
     rootNode_.value_.reset();
     nodes_.clear();
+    spare_.clear();
     names_.clear();
     originals_.clear();
     nameOriginals_.clear();

@@ -22,7 +22,8 @@
 // by its own reader over libxml2 and written by its own writer): elements with values of
 // their own and any number of elements at the top, through AppendElement, MutableValue,
 // RemoveChild, RemoveChildren and ReplaceContent. Such a tree is no XML document that
-// SaveToText could write.
+// SaveToText could write. The nodes those three take out of the tree go: the document
+// makes its next nodes of them, so nothing may hold them any more.
 #pragma once
 
 #include <cstddef>
@@ -136,10 +137,10 @@ public:
         if (!value_) value_.emplace();
         return *value_;
     }
-    // Takes the child out of the tree (it stays in the document's keeping); false when it
-    // is no child of this node.
+    // Takes the child and all below it out of the tree, for good; false when it is no
+    // child of this node.
     bool RemoveChild(Node* child);
-    // Takes every child out of the tree.
+    // Takes every child out of the tree, for good.
     void RemoveChildren();
     // This node's value, attributes and children become copies of `from`'s, which may
     // belong to another document or lie below this node.
@@ -151,6 +152,8 @@ private:
 
     void Append(Node* child);
     void AppendAttribute(Node* attribute);
+    // Takes the children out of the tree; they stay in the document's keeping as they are.
+    void DetachChildren();
 
     // Laid out small: a document holds a node for every element, attribute and text.
     Document* owner_;
@@ -243,6 +246,8 @@ private:
     Node* NewNode(xml::NodeType type, const std::string* name);
     // A copy of the node and all below it, made in this document and added nowhere.
     Node* CopyOf(const Node& from);
+    // The node and all below it, out of the tree, become spare nodes for NewNode.
+    void Release(Node* node);
     // The document's copy of a name, made on first use.
     const std::string* Intern(std::string_view name);
     // cp932Text: the bytes are UTF-8 that DecodeCp932 made of a CP932 text.
@@ -262,6 +267,7 @@ private:
     const std::string* OriginalOf(const Node& node) const;
 
     std::deque<Node> nodes_;  // every node of the document but its own; stable addresses
+    std::vector<Node*> spare_;  // released nodes, made into new ones first
     std::unordered_map<std::string_view, std::unique_ptr<const std::string>> names_;
     Node rootNode_;
     Node* root_ = &rootNode_;

@@ -758,7 +758,8 @@ TEST(XmlNamedValues, ChildrenComeAndGoAndContentCopiesFromBelow) {
     EXPECT_EQ(b->ParentNode(), nullptr);
 
     // a's content becomes its own child's (which holds only a value).
-    a->ReplaceContent(*a->ChildNodes()[0]);
+    Node* x = a->ChildNodes()[0];
+    a->ReplaceContent(*x);
     EXPECT_EQ(*a->NodeValue(), "2");
     EXPECT_FALSE(a->HasChildNodes());
 
@@ -771,6 +772,13 @@ TEST(XmlNamedValues, ChildrenComeAndGoAndContentCopiesFromBelow) {
     EXPECT_EQ(copy->NodeName(), "a");
     EXPECT_NE(&copy->NodeName(), &a->NodeName());
     EXPECT_EQ(*copy->NodeValue(), "2");
+    // What was taken out is made into the next nodes, so that a tree rewritten again and
+    // again does not grow (b went into the copy of x).
+    Node* made = c->AppendElement("y");
+    EXPECT_EQ(made, x);
+    EXPECT_FALSE(made->NodeValue().has_value());
+    EXPECT_EQ(made->ParentNode(), c);
+    EXPECT_EQ(c->AppendElement("z")->NodeName(), "z");
 }
 
 // The document node stays the same through loads and swaps; the nodes follow their content.
