@@ -320,6 +320,8 @@ struct ParseState {
     TreeBuilder* builder;  // copies the document element's children as they end
     endElementNsSAX2Func endElement;  // libxml2's own
     bool cp932 = false;  // the document is decoded by the CP932 handler
+    const std::function<bool(const Node&)>* readSoFar = nullptr;
+    bool stopped = false;  // readSoFar ended the reading
 };
 
 void KeepFirstError(void* data, xmlErrorPtr error) {
@@ -681,6 +683,11 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     builder->freeCopied = true;
     builder->KeepUndefinedCodes(state->cp932);
     builder->CopyChildrenSoFar(parent);
+    if (state->readSoFar && *state->readSoFar && builder->early && !builder->overBudget &&
+        (*state->readSoFar)(*builder->early)) {
+        state->stopped = true;
+        xmlStopParser(context);
+    }
 }
 
 struct MemoryReader {
@@ -719,7 +726,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // entities, far less than a nested expansion reaches.
     TreeBuilder builder(*this, options.preserveWhiteSpace, size * 16 + (std::size_t{1} << 20));
     ParseState state{context, &error_, options.recover ? nullptr : &builder,
-                     context->sax->endElementNs, cp932Text};
+                     context->sax->endElementNs, cp932Text, &options.readSoFar};
     keepsUndefinedCodes_ = cp932Text;
     context->sax->serror = KeepFirstError;
     context->sax->endElementNs = EndElement;
@@ -735,7 +742,18 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     xmlDocPtr doc = xmlCtxtReadIO(context, read, nullptr, source, nullptr, encoding, flags);
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
-    if (ok) {
+    if (state.stopped) {
+        // What was read up to the stop is the document; libxml2's tree of it may be gone.
+        ok = !builder.overBudget && !builder.tooDeep;
+        if (ok) {
+            keepsUndefinedCodes_ = state.cp932;
+            root_->Append(builder.early);
+            if (!options.preserveWhiteSpace) builder.DropWhiteSpace(builder.early);
+        }
+        if (builder.tooDeep) error_ = ParseError{"the document is nested too deeply", 0, 0};
+        if (builder.overBudget && !builder.tooDeep)
+            error_ = ParseError{"entity expansion exceeds the limit", 0, 0};
+    } else if (ok) {
         keepsUndefinedCodes_ = state.cp932 || DecodesAsCp932(*context);
         builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);

@@ -29,6 +29,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -174,6 +175,12 @@ struct LoadOptions {
     // Accept texts and attribute values above 10,000,000 bytes (photos embedded as
     // Base64), which libxml2 refuses by default.
     bool largeTexts = false;
+    // Called during the parse each time a child element of the document element has
+    // ended, with the document element as read so far (its attributes and the children
+    // up to that one). True ends the reading there: the load succeeds with the document
+    // element as read (the nodes beside it are not kept), and the rest of the document is
+    // not looked at. Not called in recover mode.
+    std::function<bool(const Node& element)> readSoFar;
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.

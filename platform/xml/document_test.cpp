@@ -803,3 +803,34 @@ TEST(XmlNamedValues, SwapKeepsEachDocumentNode) {
 
 }  // namespace
 }  // namespace platform::xml
+
+namespace platform::xml {
+namespace {
+
+// The reading ends where the caller has what it needs: the rest need not be well-formed.
+TEST(XmlLoad, ReadingEndsWhereTheCallerSaysSo) {
+    const std::string text = "<?xml version=\"1.0\"?><r k=\"v\"><a>1</a><b/><c/><d";
+    std::vector<std::size_t> seen;
+    LoadOptions options;
+    options.readSoFar = [&](const Node& element) {
+        seen.push_back(element.ChildNodes().size());
+        return element.FindChild("b") != nullptr;
+    };
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(text, options)) << doc.LastError().reason;
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
+    const Node* r = doc.DocumentElement();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(*r->GetAttribute("k"), "v");
+    ASSERT_EQ(r->ChildNodes().size(), 2u);
+    EXPECT_EQ(r->ChildNodes()[0]->Text(), "1");
+    EXPECT_EQ(doc.LastError().reason, "");
+    // Never told to stop, the document is read whole and must be well-formed.
+    options.readSoFar = [](const Node&) { return false; };
+    EXPECT_FALSE(doc.LoadFromMemory(text, options));
+    EXPECT_TRUE(doc.LoadFromMemory(text.substr(0, text.size() - 2) + "</r>", options));
+    EXPECT_EQ(doc.DocumentElement()->ChildNodes().size(), 3u);
+}
+
+}  // namespace
+}  // namespace platform::xml

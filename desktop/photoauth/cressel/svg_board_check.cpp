@@ -41,6 +41,12 @@ struct BoardReader {
     void Text(std::string_view text);
     // Walks the element and what lies below it; the depth is bounded by the loading.
     void Walk(const platform::xml::Node& element);
+    // Walks the children of the document element not walked yet; true once the stop rule
+    // holds, so that the rest of the board is not read.
+    bool WalkOn(const platform::xml::Node& root);
+
+    bool startedRoot = false;
+    std::size_t walkedChildren = 0;  // of the document element
 };
 
 // The Base64 text after the first comma of a data reference; nothing when there is no
@@ -116,23 +122,42 @@ void BoardReader::Text(std::string_view text) {
     ApplyStopRule();
 }
 
+namespace {
+
+void WalkChild(BoardReader& reader, const platform::xml::Node& child) {
+    switch (child.NodeType()) {
+        case platform::xml::NodeType::Element:
+            reader.Walk(child);
+            break;
+        case platform::xml::NodeType::Text:
+        case platform::xml::NodeType::CData:
+            reader.Text(*child.NodeValue());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
 void BoardReader::Walk(const platform::xml::Node& element) {
     Start(element);
     for (const platform::xml::Node* child : element.ChildNodes()) {
         if (stopped) return;
-        switch (child->NodeType()) {
-            case platform::xml::NodeType::Element:
-                Walk(*child);
-                break;
-            case platform::xml::NodeType::Text:
-            case platform::xml::NodeType::CData:
-                Text(*child->NodeValue());
-                break;
-            default:
-                break;
-        }
+        WalkChild(*this, *child);
     }
     if (!stopped) End(element);
+}
+
+bool BoardReader::WalkOn(const platform::xml::Node& root) {
+    if (!startedRoot) {
+        startedRoot = true;
+        Start(root);
+    }
+    const auto children = root.ChildNodes();
+    for (; walkedChildren < children.size() && !stopped; ++walkedChildren)
+        WalkChild(*this, *children[walkedChildren]);
+    return stopped;
 }
 
 int MapOriginal(int code) {
@@ -192,11 +217,15 @@ int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board) {
         platform::xml::LoadOptions options;
         options.preserveWhiteSpace = true;
         options.largeTexts = true;
+        // The board is gone through as it is read: once both photos and the hash code are
+        // held, the rest is not read.
+        BoardReader reader;
+        options.readSoFar = [&reader](const platform::xml::Node& root) { return reader.WalkOn(root); };
         platform::xml::Document document;
         if (!document.LoadFromMemory(bytes, options)) return kBoardNotWellFormed;
         bytes = std::string();
-        BoardReader reader;
-        reader.Walk(*document.DocumentElement());
+        if (!reader.WalkOn(*document.DocumentElement()))
+            reader.End(*document.DocumentElement());
         if (!reader.found.original) return kBoardNoOriginal;
         board->original = std::move(reader.found.original);
         board->blackboard = std::move(reader.found.blackboard);

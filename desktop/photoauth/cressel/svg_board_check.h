@@ -27,8 +27,9 @@ struct SvgPhotoBoard {
     std::optional<std::string> hashCode;    // only when both photos were found
 };
 
-// path: CP932. The file is read whole and must be well-formed XML; its elements are
-// gone through in document order until both photos and the hash code are held.
+// path: CP932. The board's elements are gone through in document order as it is read,
+// and reading stops as soon as both photos and the hash code are held: only what was read
+// by then must be well-formed XML.
 int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board);
 
 // kTamperOk with the board digest, or the photo's failure mapped to -351..-354 (original)
