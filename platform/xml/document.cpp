@@ -20,6 +20,10 @@
 
 namespace platform::xml {
 
+int ParserFlags(bool largeTexts) {
+    return XML_PARSE_NONET | XML_PARSE_BIG_LINES | (largeTexts ? XML_PARSE_HUGE : 0);
+}
+
 // ---- Nodes ----
 
 Node::Node(Key, Document* owner, xml::NodeType type, const std::string* name)
@@ -131,6 +135,46 @@ bool Node::RemoveAttribute(std::string_view name) {
     return true;
 }
 
+Node* Node::AppendElement(std::string_view name) {
+    Node* child = owner_->NewNode(NodeType::Element, name);
+    Append(child);
+    return child;
+}
+
+bool Node::RemoveChild(Node* child) {
+    if (!child || child->parent_ != this || child->type_ == NodeType::Attribute) return false;
+    children_.erase(children_.begin() + static_cast<std::ptrdiff_t>(child->index_));
+    for (std::size_t i = child->index_; i < children_.size(); ++i)
+        children_[i]->index_ = static_cast<std::uint32_t>(i);
+    owner_->Release(child);
+    return true;
+}
+
+void Node::DetachChildren() {
+    for (Node* child : children_) child->parent_ = nullptr;
+    children_.clear();
+}
+
+void Node::RemoveChildren() {
+    for (Node* child : children_) owner_->Release(child);
+    children_.clear();
+}
+
+void Node::ReplaceContent(const Node& from) {
+    if (&from == this) return;
+    // Copied first: `from` may lie below this node.
+    std::vector<Node*> attributes, children;
+    for (const Node* attribute : from.attributes_) attributes.push_back(owner_->CopyOf(*attribute));
+    for (const Node* child : from.children_) children.push_back(owner_->CopyOf(*child));
+    std::optional<std::string> value = from.value_;
+    RemoveChildren();
+    for (Node* attribute : attributes_) owner_->Release(attribute);
+    attributes_.clear();
+    value_ = std::move(value);
+    for (Node* attribute : attributes) AppendAttribute(attribute);
+    for (Node* child : children) Append(child);
+}
+
 void Node::SetText(std::string_view text) {
     if (type_ == NodeType::Document) return;
     if (type_ != NodeType::Element) {
@@ -138,8 +182,7 @@ void Node::SetText(std::string_view text) {
         return;
     }
     // The old children stay in the document's storage, out of the tree.
-    for (Node* child : children_) child->parent_ = nullptr;
-    children_.clear();
+    DetachChildren();
     if (text.empty()) return;
     Node* child = owner_->NewNode(NodeType::Text, "#text");
     child->value_ = std::string(text);
@@ -148,7 +191,11 @@ void Node::SetText(std::string_view text) {
 
 // ---- Document ----
 
-Document::Document() {
+namespace {
+const std::string kDocumentName = "#document";
+}  // namespace
+
+Document::Document() : rootNode_(Node::Key(), this, NodeType::Document, &kDocumentName) {
     Clear();
 }
 Document::~Document() = default;
@@ -167,17 +214,70 @@ Node* Document::NewNode(xml::NodeType type, std::string_view name) {
 }
 
 Node* Document::NewNode(xml::NodeType type, const std::string* name) {
-    return &nodes_.emplace_back(Node::Key(), this, type, name);
+    if (spare_.empty()) return &nodes_.emplace_back(Node::Key(), this, type, name);
+    Node* node = spare_.back();
+    spare_.pop_back();
+    node->type_ = type;
+    node->name_ = name;
+    node->index_ = 0;
+    node->value_.reset();
+    node->parent_ = nullptr;
+    return node;
+}
+
+void Document::Release(Node* node) {
+    // Without recursion: the subtree may be as deep as callers made it.
+    const std::size_t from = spare_.size();
+    spare_.push_back(node);
+    for (std::size_t i = from; i < spare_.size(); ++i) {
+        Node* n = spare_[i];
+        n->parent_ = nullptr;
+        spare_.insert(spare_.end(), n->attributes_.begin(), n->attributes_.end());
+        spare_.insert(spare_.end(), n->children_.begin(), n->children_.end());
+        n->attributes_.clear();
+        n->children_.clear();
+        n->value_.reset();
+        if (!originals_.empty()) originals_.erase(n);
+        if (!nameOriginals_.empty()) nameOriginals_.erase(n);
+    }
+}
+
+Node* Document::CopyOf(const Node& from) {
+    Node* node = NewNode(from.type_, from.owner_ == this ? from.name_ : Intern(*from.name_));
+    node->value_ = from.value_;
+    for (const Node* attribute : from.attributes_) node->AppendAttribute(CopyOf(*attribute));
+    for (const Node* child : from.children_) node->Append(CopyOf(*child));
+    return node;
+}
+
+void Document::Swap(Document& other) {
+    if (&other == this) return;
+    nodes_.swap(other.nodes_);
+    spare_.swap(other.spare_);
+    names_.swap(other.names_);
+    std::swap(error_, other.error_);
+    std::swap(lostCharacters_, other.lostCharacters_);
+    std::swap(keepsUndefinedCodes_, other.keepsUndefinedCodes_);
+    originals_.swap(other.originals_);
+    nameOriginals_.swap(other.nameOriginals_);
+    std::swap(rootNode_.value_, other.rootNode_.value_);
+    std::swap(rootNode_.children_, other.rootNode_.children_);
+    for (Node& node : nodes_) node.owner_ = this;
+    for (Node& node : other.nodes_) node.owner_ = &other;
+    for (Node* child : rootNode_.children_) child->parent_ = &rootNode_;
+    for (Node* child : other.rootNode_.children_) child->parent_ = &other.rootNode_;
 }
 
 void Document::Clear() {
+    rootNode_.children_.clear();
+    rootNode_.value_.reset();
     nodes_.clear();
+    spare_.clear();
     names_.clear();
     originals_.clear();
     nameOriginals_.clear();
     lostCharacters_ = false;
     keepsUndefinedCodes_ = false;
-    root_ = NewNode(NodeType::Document, "#document");
 }
 
 const std::string* Document::OriginalOf(const Node& node) const {
@@ -220,6 +320,8 @@ struct ParseState {
     TreeBuilder* builder;  // copies the document element's children as they end
     endElementNsSAX2Func endElement;  // libxml2's own
     bool cp932 = false;  // the document is decoded by the CP932 handler
+    const std::function<bool(const Node&)>* readSoFar = nullptr;
+    bool stopped = false;  // readSoFar ended the reading
 };
 
 void KeepFirstError(void* data, xmlErrorPtr error) {
@@ -266,8 +368,7 @@ struct TreeBuilder {
     bool overBudget = false;
     int entityDepth = 0;
     // The copy descends by recursion; libxml2 bounds the depth only without the large-text
-    // option, so the copy bounds it itself, far beyond any real document.
-    static constexpr int kMaxDepth = 2048;
+    // option, so the copy bounds it itself.
     int depth = 0;
     bool tooDeep = false;
     std::unordered_map<const xmlChar*, Named> names;  // libxml2 interns names
@@ -582,6 +683,11 @@ void EndElement(void* data, const xmlChar* localname, const xmlChar* prefix, con
     builder->freeCopied = true;
     builder->KeepUndefinedCodes(state->cp932);
     builder->CopyChildrenSoFar(parent);
+    if (state->readSoFar && *state->readSoFar && builder->early && !builder->overBudget &&
+        (*state->readSoFar)(*builder->early)) {
+        state->stopped = true;
+        xmlStopParser(context);
+    }
 }
 
 struct MemoryReader {
@@ -620,7 +726,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // entities, far less than a nested expansion reaches.
     TreeBuilder builder(*this, options.preserveWhiteSpace, size * 16 + (std::size_t{1} << 20));
     ParseState state{context, &error_, options.recover ? nullptr : &builder,
-                     context->sax->endElementNs, cp932Text};
+                     context->sax->endElementNs, cp932Text, &options.readSoFar};
     keepsUndefinedCodes_ = cp932Text;
     context->sax->serror = KeepFirstError;
     context->sax->endElementNs = EndElement;
@@ -628,16 +734,26 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     // No network and nothing from outside: neither the DTD nor external entities are
     // loaded (no DTDLOAD, DTDATTR, DTDVALID or NOENT), so a DOCTYPE naming a missing
     // DTD file loads as any other.
-    int flags = XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_COMPACT;
+    int flags = ParserFlags(options.largeTexts) | XML_PARSE_COMPACT;
     if (options.recover) flags |= XML_PARSE_RECOVER;
-    if (options.largeTexts) flags |= XML_PARSE_HUGE;
     if (encoding) flags |= XML_PARSE_IGNORE_ENC;
     // Handed over in pieces: libxml2 then neither copies the whole document nor decodes it
     // at once, but decodes and parses as it reads.
     xmlDocPtr doc = xmlCtxtReadIO(context, read, nullptr, source, nullptr, encoding, flags);
     bool ok = doc != nullptr;
     if (ok && !options.recover && !context->wellFormed) ok = false;
-    if (ok) {
+    if (state.stopped) {
+        // What was read up to the stop is the document; libxml2's tree of it may be gone.
+        ok = !builder.overBudget && !builder.tooDeep;
+        if (ok) {
+            keepsUndefinedCodes_ = state.cp932;
+            root_->Append(builder.early);
+            if (!options.preserveWhiteSpace) builder.DropWhiteSpace(builder.early);
+        }
+        if (builder.tooDeep) error_ = ParseError{"the document is nested too deeply", 0, 0};
+        if (builder.overBudget && !builder.tooDeep)
+            error_ = ParseError{"entity expansion exceeds the limit", 0, 0};
+    } else if (ok) {
         keepsUndefinedCodes_ = state.cp932 || DecodesAsCp932(*context);
         builder.freeCopied = context->dictNames != 0 && doc->dict != nullptr;
         builder.AddChildren(root_, doc->children);
@@ -1066,6 +1182,9 @@ struct TreeWriter {
     std::string Save(const Node& root) {
         out = utf8 ? "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n"
                    : "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n";
+        int elements = 0;
+        for (const Node* child : root.ChildNodes())
+            if (child->NodeType() == NodeType::Element && ++elements > 1) return {};
         for (const Node* child : root.ChildNodes()) {
             Write(*child);
             if (!ok) return {};

@@ -14,13 +14,22 @@
 // dropped unless the caller preserves whitespace. Saving writes the Shift_JIS declaration
 // and CP932 bytes.
 //
-// Nodes belong to their document and live as long as it does. A document and its nodes
-// are used from one thread at a time.
+// Nodes belong to their document and live as long as it does; the document node stays
+// the same node through every load. A document and its nodes are used from one thread at
+// a time.
+//
+// The same tree also holds trees of named values (the converter kernel's documents, read
+// by its own reader over libxml2 and written by its own writer): elements with values of
+// their own and any number of elements at the top, through AppendElement, MutableValue,
+// RemoveChild, RemoveChildren and ReplaceContent. Such a tree is no XML document that
+// SaveToText could write. The nodes those three take out of the tree go: the document
+// makes its next nodes of them, so nothing may hold them any more.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <span>
@@ -46,6 +55,16 @@ enum class NodeType : int {
 };
 
 class Document;
+
+// How deep elements may nest in any document read here: trees are copied, written and
+// freed by recursion, so the depth is bounded far beyond any real document and far
+// within the stack.
+inline constexpr int kMaxDepth = 2048;
+
+// The options of libxml2's parser that every reader here starts from: nothing from the
+// network, line numbers past 65,535, and with `largeTexts` texts and values above
+// 10,000,000 bytes, which also lifts libxml2's own bound on depth (kMaxDepth holds).
+int ParserFlags(bool largeTexts);
 
 class Node {
 public:
@@ -110,12 +129,32 @@ public:
     // node but the document takes the text as its value.
     void SetText(std::string_view text);
 
+    // For a tree of named values. Appends a new element to any node, however many it
+    // holds already.
+    Node* AppendElement(std::string_view name);
+    // The value to change in place; an empty one is made for a node that has none (an
+    // element so holds a value of its own).
+    std::string& MutableValue() {
+        if (!value_) value_.emplace();
+        return *value_;
+    }
+    // Takes the child and all below it out of the tree, for good; false when it is no
+    // child of this node.
+    bool RemoveChild(Node* child);
+    // Takes every child out of the tree, for good.
+    void RemoveChildren();
+    // This node's value, attributes and children become copies of `from`'s, which may
+    // belong to another document or lie below this node.
+    void ReplaceContent(const Node& from);
+
 private:
     friend class Document;
     friend struct TreeBuilder;
 
     void Append(Node* child);
     void AppendAttribute(Node* attribute);
+    // Takes the children out of the tree; they stay in the document's keeping as they are.
+    void DetachChildren();
 
     // Laid out small: a document holds a node for every element, attribute and text.
     Document* owner_;
@@ -136,6 +175,12 @@ struct LoadOptions {
     // Accept texts and attribute values above 10,000,000 bytes (photos embedded as
     // Base64), which libxml2 refuses by default.
     bool largeTexts = false;
+    // Called during the parse each time a child element of the document element has
+    // ended, with the document element as read so far (its attributes and the children
+    // up to that one). True ends the reading there: the load succeeds with the document
+    // element as read (the nodes beside it are not kept), and the rest of the document is
+    // not looked at. Not called in recover mode.
+    std::function<bool(const Node& element)> readSoFar;
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.
@@ -170,6 +215,8 @@ public:
     Node* DocumentNode() { return root_; }
     const Node* DocumentNode() const { return root_; }
     Node* DocumentElement() const;
+    // Exchanges the content with the other document's; each keeps its document node.
+    void Swap(Document& other);
     // Makes the document element; null when the document has one already.
     Node* AddChild(std::string_view name) { return root_->AddChild(name); }
     void Clear();
@@ -204,6 +251,10 @@ private:
 
     Node* NewNode(xml::NodeType type, std::string_view name);
     Node* NewNode(xml::NodeType type, const std::string* name);
+    // A copy of the node and all below it, made in this document and added nowhere.
+    Node* CopyOf(const Node& from);
+    // The node and all below it, out of the tree, become spare nodes for NewNode.
+    void Release(Node* node);
     // The document's copy of a name, made on first use.
     const std::string* Intern(std::string_view name);
     // cp932Text: the bytes are UTF-8 that DecodeCp932 made of a CP932 text.
@@ -222,9 +273,11 @@ private:
     // The UTF-8 to save for the node: its original while it holds the loaded value.
     const std::string* OriginalOf(const Node& node) const;
 
-    std::deque<Node> nodes_;  // every node of the document; stable addresses
+    std::deque<Node> nodes_;  // every node of the document but its own; stable addresses
+    std::vector<Node*> spare_;  // released nodes, made into new ones first
     std::unordered_map<std::string_view, std::unique_ptr<const std::string>> names_;
-    Node* root_ = nullptr;
+    Node rootNode_;
+    Node* root_ = &rootNode_;
     ParseError error_;
     bool lostCharacters_ = false;
     // The document was decoded as CP932: its undefined double-byte codes are kept.

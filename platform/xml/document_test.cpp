@@ -732,3 +732,105 @@ TEST(XmlAttributes, RemovedAttributeLeavesTheOthersInOrder) {
 
 }  // namespace
 }  // namespace platform::xml
+
+namespace platform::xml {
+namespace {
+
+// A tree of named values: elements with values, several at the top, children taken out
+// and content copied from below the node it replaces.
+TEST(XmlNamedValues, ChildrenComeAndGoAndContentCopiesFromBelow) {
+    Document doc;
+    Node* top = doc.DocumentNode();
+    Node* a = top->AppendElement("a");
+    Node* b = top->AppendElement("b");
+    Node* c = top->AppendElement("c");
+    a->MutableValue() = "1";
+    a->AppendElement("x")->MutableValue() = "2";
+    ASSERT_EQ(top->ChildNodes().size(), 3u);
+    // Two elements at the top are no XML document.
+    EXPECT_EQ(doc.SaveToText(), "");
+
+    EXPECT_TRUE(top->RemoveChild(b));
+    EXPECT_FALSE(top->RemoveChild(b));
+    EXPECT_FALSE(a->RemoveChild(c));
+    EXPECT_EQ(a->NextSibling(), c);
+    EXPECT_EQ(c->PreviousSibling(), a);
+    EXPECT_EQ(b->ParentNode(), nullptr);
+
+    // a's content becomes its own child's (which holds only a value).
+    Node* x = a->ChildNodes()[0];
+    a->ReplaceContent(*x);
+    EXPECT_EQ(*a->NodeValue(), "2");
+    EXPECT_FALSE(a->HasChildNodes());
+
+    // Copied into another document, whose names are its own.
+    Document other;
+    other.DocumentNode()->ReplaceContent(*top);
+    ASSERT_EQ(other.DocumentNode()->ChildNodes().size(), 2u);
+    const Node* copy = other.DocumentNode()->ChildNodes()[0];
+    EXPECT_EQ(copy->OwnerDocument(), &other);
+    EXPECT_EQ(copy->NodeName(), "a");
+    EXPECT_NE(&copy->NodeName(), &a->NodeName());
+    EXPECT_EQ(*copy->NodeValue(), "2");
+    // What was taken out is made into the next nodes, so that a tree rewritten again and
+    // again does not grow (b went into the copy of x).
+    Node* made = c->AppendElement("y");
+    EXPECT_EQ(made, x);
+    EXPECT_FALSE(made->NodeValue().has_value());
+    EXPECT_EQ(made->ParentNode(), c);
+    EXPECT_EQ(c->AppendElement("z")->NodeName(), "z");
+}
+
+// The document node stays the same through loads and swaps; the nodes follow their content.
+TEST(XmlNamedValues, SwapKeepsEachDocumentNode) {
+    Document doc, other;
+    Node* node = doc.DocumentNode();
+    ASSERT_TRUE(doc.LoadFromText("<r><e/></r>"));
+    EXPECT_EQ(doc.DocumentNode(), node);
+    ASSERT_TRUE(other.LoadFromText("<s/>"));
+    Node* r = doc.DocumentElement();
+    doc.Swap(other);
+    EXPECT_EQ(doc.DocumentNode(), node);
+    EXPECT_EQ(doc.DocumentElement()->NodeName(), "s");
+    EXPECT_EQ(doc.DocumentElement()->ParentNode(), node);
+    EXPECT_EQ(doc.DocumentElement()->OwnerDocument(), &doc);
+    EXPECT_EQ(other.DocumentElement(), r);
+    EXPECT_EQ(r->ParentNode(), other.DocumentNode());
+    EXPECT_EQ(r->OwnerDocument(), &other);
+    EXPECT_EQ(r->ChildNodes()[0]->OwnerDocument(), &other);
+    EXPECT_EQ(other.SaveToText(), "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n<r><e/></r>\r\n");
+}
+
+}  // namespace
+}  // namespace platform::xml
+
+namespace platform::xml {
+namespace {
+
+// The reading ends where the caller has what it needs: the rest need not be well-formed.
+TEST(XmlLoad, ReadingEndsWhereTheCallerSaysSo) {
+    const std::string text = "<?xml version=\"1.0\"?><r k=\"v\"><a>1</a><b/><c/><d";
+    std::vector<std::size_t> seen;
+    LoadOptions options;
+    options.readSoFar = [&](const Node& element) {
+        seen.push_back(element.ChildNodes().size());
+        return element.FindChild("b") != nullptr;
+    };
+    Document doc;
+    ASSERT_TRUE(doc.LoadFromMemory(text, options)) << doc.LastError().reason;
+    EXPECT_EQ(seen, (std::vector<std::size_t>{1, 2}));
+    const Node* r = doc.DocumentElement();
+    ASSERT_NE(r, nullptr);
+    EXPECT_EQ(*r->GetAttribute("k"), "v");
+    ASSERT_EQ(r->ChildNodes().size(), 2u);
+    EXPECT_EQ(r->ChildNodes()[0]->Text(), "1");
+    EXPECT_EQ(doc.LastError().reason, "");
+    // Never told to stop, the document is read whole and must be well-formed.
+    options.readSoFar = [](const Node&) { return false; };
+    EXPECT_FALSE(doc.LoadFromMemory(text, options));
+    EXPECT_TRUE(doc.LoadFromMemory(text.substr(0, text.size() - 2) + "</r>", options));
+    EXPECT_EQ(doc.DocumentElement()->ChildNodes().size(), 3u);
+}
+
+}  // namespace
+}  // namespace platform::xml

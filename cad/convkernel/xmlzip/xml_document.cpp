@@ -9,7 +9,6 @@
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
-#include <list>
 #include <memory>
 #include <new>
 #include <stdexcept>
@@ -25,42 +24,37 @@
 #include "platform/files/files.h"
 #include "platform/text/text.h"
 #include "platform/xml/cp932_encoding.h"
+#include "platform/xml/document.h"
 
-// A node of the tree: its text and its named children in document order. A list keeps
-// every node and every position valid while other children come and go.
-struct CDummyBoostPropertyTree {
-    struct Child;
-    std::string data;
-    std::list<Child> children;
-};
-
-struct CDummyBoostPropertyTree::Child {
-    std::string name;
-    CDummyBoostPropertyTree node;
-};
-
-struct CDummyBoostPropertyIterator {
-    std::list<CDummyBoostPropertyTree::Child>::iterator it;
+// A position among the children of a node: the child, null after the last. A child stays
+// where it is while other children come and go.
+struct CZuXmlPosition {
+    platform::xml::Node* parent;
+    platform::xml::Node* child;
 };
 
 namespace {
 
-using Tree = CDummyBoostPropertyTree;
+using Tree = platform::xml::Node;
 
 const char kAttributes[] = "<xmlattr>";
 const char kComment[] = "<xmlcomment>";
 const char kText[] = "<xmltext>";
 
 Tree& Append(Tree& node, std::string_view name, std::string_view data = {}) {
-    return node.children.emplace_back(Tree::Child{std::string(name), Tree{std::string(data), {}}}).node;
+    Tree& child = *node.AppendElement(name);
+    if (!data.empty()) child.MutableValue() = data;
+    return child;
 }
 
-// The first child of that name in document order, or null (const for a const node).
-template <class Node>
-auto* ChildNamed(Node& node, std::string_view name) {
-    auto it = std::find_if(node.children.begin(), node.children.end(),
-                           [name](const Tree::Child& child) { return child.name == name; });
-    return it == node.children.end() ? nullptr : &it->node;
+// The first child of that name in document order, or null.
+Tree* ChildNamed(const Tree& node, std::string_view name) {
+    return node.FindChild(name);
+}
+
+const std::string& Data(const Tree& node) {
+    static const std::string kEmpty;
+    return node.NodeValue() ? *node.NodeValue() : kEmpty;
 }
 
 std::vector<std::string_view> Steps(const char* path) {
@@ -116,18 +110,18 @@ std::string ReadWhole(const char* path, bool& ok) {
 
 // ---- CZuXmlIterator ----
 
-CZuXmlIterator::CZuXmlIterator(const CDummyBoostPropertyIterator* it) {
+CZuXmlIterator::CZuXmlIterator(const CZuXmlPosition* it) {
     DebugAssert(it != nullptr, "CZuXmlIterator::CZuXmlIterator() pItがNULL");
-    if (it != nullptr) m_pIt = new CDummyBoostPropertyIterator(*it);
+    if (it != nullptr) m_pIt = new CZuXmlPosition(*it);
 }
 
 CZuXmlIterator::CZuXmlIterator(const CZuXmlIterator& other)
-    : m_pIt(other.m_pIt != nullptr ? new CDummyBoostPropertyIterator(*other.m_pIt) : nullptr) {}
+    : m_pIt(other.m_pIt != nullptr ? new CZuXmlPosition(*other.m_pIt) : nullptr) {}
 
 CZuXmlIterator& CZuXmlIterator::operator=(const CZuXmlIterator& other) {
     if (this != &other) {
         delete m_pIt;
-        m_pIt = other.m_pIt != nullptr ? new CDummyBoostPropertyIterator(*other.m_pIt) : nullptr;
+        m_pIt = other.m_pIt != nullptr ? new CZuXmlPosition(*other.m_pIt) : nullptr;
     }
     return *this;
 }
@@ -137,21 +131,19 @@ CZuXmlIterator::~CZuXmlIterator() {
 }
 
 CString CZuXmlIterator::GetName() const {
-    return m_pIt != nullptr ? CString(m_pIt->it->name.c_str()) : CString();
+    return m_pIt != nullptr && m_pIt->child != nullptr ? CString(m_pIt->child->NodeName().c_str()) : CString();
 }
 
 bool CZuXmlIterator::operator==(const CZuXmlIterator& other) const {
     if (m_pIt == nullptr || other.m_pIt == nullptr) return m_pIt == other.m_pIt;
-    return m_pIt->it == other.m_pIt->it;
+    return m_pIt->child == other.m_pIt->child && (m_pIt->child != nullptr || m_pIt->parent == other.m_pIt->parent);
 }
 
 // ---- CZuXmlNode ----
 
 CZuXmlNode& CZuXmlNode::operator=(const CZuXmlNode& other) {
     if (m_pNode != nullptr && other.m_pNode != nullptr && m_pNode != other.m_pNode) {
-        // Copied first: the other node may lie below this one.
-        Tree copy = *other.m_pNode;
-        *m_pNode = std::move(copy);
+        m_pNode->ReplaceContent(*other.m_pNode);
     }
     return *this;
 }
@@ -171,12 +163,12 @@ void CZuXmlNode::ClearChild(const char* name) {
     if (m_pNode == nullptr) return;
     Tree* node = name == nullptr ? m_pNode : ChildNamed(*m_pNode, name);
     if (node == nullptr) return;
-    node->data.clear();
-    node->children.clear();
+    node->MutableValue().clear();
+    node->RemoveChildren();
 }
 
 CString CZuXmlNode::GetValue() const {
-    return m_pNode != nullptr ? CString(m_pNode->data.c_str()) : CString();
+    return m_pNode != nullptr ? CString(Data(*m_pNode).c_str()) : CString();
 }
 
 int CZuXmlNode::GetIntValue() const {
@@ -188,11 +180,11 @@ int CZuXmlNode::GetInt() const {
 }
 
 void CZuXmlNode::SetValue(const char* value) {
-    if (m_pNode != nullptr) m_pNode->data = value != nullptr ? value : "";
+    if (m_pNode != nullptr) m_pNode->MutableValue() = value != nullptr ? value : "";
 }
 
 void CZuXmlNode::SetValue(const char* path, const char* value) {
-    if (m_pNode != nullptr) ForcePath(*m_pNode, path).data = value != nullptr ? value : "";
+    if (m_pNode != nullptr) ForcePath(*m_pNode, path).MutableValue() = value != nullptr ? value : "";
 }
 
 void CZuXmlNode::SetInt(int value) {
@@ -216,7 +208,7 @@ int CZuXmlNode::GetAttr(const char* name, CString& value) const {
     Tree* attributes = ChildNamed(*m_pNode, kAttributes);
     Tree* attribute = attributes != nullptr ? ChildNamed(*attributes, name != nullptr ? name : "") : nullptr;
     if (attribute == nullptr) return 0;
-    value = attribute->data.c_str();
+    value = Data(*attribute).c_str();
     return 1;
 }
 
@@ -233,12 +225,12 @@ void CZuXmlNode::SetAttr(const char* name, const char* value) {
     if (attributes == nullptr) attributes = &Append(*m_pNode, kAttributes);
     Tree* attribute = ChildNamed(*attributes, key);
     if (attribute == nullptr) attribute = &Append(*attributes, key);
-    attribute->data = value != nullptr ? value : "";
+    attribute->MutableValue() = value != nullptr ? value : "";
 }
 
 int CZuXmlNode::GetChildNodeCount(const char* path) const {
     const Tree* node = Resolve(m_pNode, path);
-    return node != nullptr ? static_cast<int>(node->children.size()) : -1;
+    return node != nullptr ? static_cast<int>(node->ChildNodes().size()) : -1;
 }
 
 int CZuXmlNode::IsExistChildNode(const char* path) const {
@@ -248,12 +240,12 @@ int CZuXmlNode::IsExistChildNode(const char* path) const {
 CZuXmlNode CZuXmlNode::GetChildNode(int index, const char* path) const {
     Tree* node = Resolve(m_pNode, path);
     DebugAssert(node != nullptr, "CZuXmlNode::GetChildNode() でpathがない！！");
-    if (node == nullptr || index < 0 || static_cast<std::size_t>(index) >= node->children.size()) return CZuXmlNode();
-    return CZuXmlNode(&std::next(node->children.begin(), index)->node);
+    if (node == nullptr || index < 0 || static_cast<std::size_t>(index) >= node->ChildNodes().size()) return CZuXmlNode();
+    return CZuXmlNode(node->ChildNodes()[static_cast<std::size_t>(index)]);
 }
 
 CZuXmlNode CZuXmlNode::GetChildNode(const CZuXmlIterator& it) const {
-    return it.Get() != nullptr ? CZuXmlNode(&it.Get()->it->node) : CZuXmlNode();
+    return it.Get() != nullptr ? CZuXmlNode(it.Get()->child) : CZuXmlNode();
 }
 
 namespace {
@@ -267,7 +259,7 @@ CZuXmlIterator Position(Tree* self, const char* path, bool end, const char* mess
         node = self;
     }
     if (node == nullptr) return CZuXmlIterator();
-    const CDummyBoostPropertyIterator it{end ? node->children.end() : node->children.begin()};
+    const CZuXmlPosition it{node, end || !node->HasChildNodes() ? nullptr : node->ChildNodes().front()};
     return CZuXmlIterator(&it);
 }
 
@@ -282,28 +274,36 @@ CZuXmlIterator CZuXmlNode::GetChildNodeEndPosition(const char* path) const {
 }
 
 CZuXmlNode CZuXmlNode::GetChildNodeNext(CZuXmlIterator& it) const {
-    if (it.Get() == nullptr) return CZuXmlNode();
-    CZuXmlNode child(&it.Get()->it->node);
-    const CDummyBoostPropertyIterator next{std::next(it.Get()->it)};
+    if (it.Get() == nullptr || it.Get()->child == nullptr) return CZuXmlNode();
+    CZuXmlNode child(it.Get()->child);
+    const CZuXmlPosition next{it.Get()->parent, it.Get()->child->NextSibling()};
     it = CZuXmlIterator(&next);
     return child;
 }
 
 CZuXmlIterator CZuXmlNode::GetPrevPosition(const CZuXmlIterator& it) const {
     if (it.Get() == nullptr) return it;
-    const CDummyBoostPropertyIterator previous{std::prev(it.Get()->it)};
+    const CZuXmlPosition at = *it.Get();
+    Tree* before = at.child != nullptr          ? at.child->PreviousSibling()
+                   : at.parent->HasChildNodes() ? at.parent->ChildNodes().back()
+                                                : nullptr;
+    const CZuXmlPosition previous{at.parent, before};
     return CZuXmlIterator(&previous);
 }
 
 void CZuXmlNode::Erase(const CZuXmlIterator& it) {
-    if (m_pNode != nullptr && it.Get() != nullptr) m_pNode->children.erase(it.Get()->it);
+    if (m_pNode != nullptr && it.Get() != nullptr) m_pNode->RemoveChild(it.Get()->child);
 }
 
 // ---- CZuXmlDocument ----
 
-CZuXmlDocument::CZuXmlDocument() : CZuXmlNode(new Tree) {}
+CZuXmlDocument::CZuXmlDocument() : m_pDocument(new platform::xml::Document) {
+    m_pNode = m_pDocument->DocumentNode();
+}
 
-CZuXmlDocument::CZuXmlDocument(const CZuXmlDocument& other) : CZuXmlNode(new Tree(*other.m_pNode)) {}
+CZuXmlDocument::CZuXmlDocument(const CZuXmlDocument& other) : CZuXmlDocument() {
+    m_pNode->ReplaceContent(*other.m_pNode);
+}
 
 CZuXmlDocument& CZuXmlDocument::operator=(const CZuXmlDocument& other) {
     CZuXmlNode::operator=(other);
@@ -311,7 +311,7 @@ CZuXmlDocument& CZuXmlDocument::operator=(const CZuXmlDocument& other) {
 }
 
 CZuXmlDocument::~CZuXmlDocument() {
-    delete m_pNode;
+    delete m_pDocument;
 }
 
 CZuXmlDocument::EncodeMode CZuXmlDocument::GetEncodeMode(const char* path) const {
@@ -597,11 +597,6 @@ void AppendFolded(std::string_view s, std::string& out) {
     }
 }
 
-// The deepest nesting of elements read: the tree is copied, written and freed by
-// recursion, so its depth is bounded, far beyond any document of the kernel and far
-// within the stack.
-constexpr std::size_t kMaxDepth = 2048;
-
 // Builds the tree from libxml2's events as the parse goes, so that no tree of libxml2's
 // is made, walked and freed. The texts of an element between two other nodes, with the
 // references to entities other than the five of XML (as they were written), make one
@@ -633,9 +628,10 @@ public:
         // Nothing from outside: no network, no DTD loaded, no entity substituted. With
         // nothing substituted the document cannot grow, so texts and values past
         // libxml2's default limits read as they always did (a point list of a long road);
-        // the depth, which that lifts as well, is bounded by the reader (kMaxDepth), and
-        // the guard against entity amplification, by GetEntity.
-        xmlCtxtUseOptions(m_context, XML_PARSE_NONET | XML_PARSE_BIG_LINES | XML_PARSE_HUGE);
+        // the depth, which that lifts as well, is bounded by the reader
+        // (platform::xml::kMaxDepth), and the guard against entity amplification, by
+        // GetEntity.
+        xmlCtxtUseOptions(m_context, platform::xml::ParserFlags(true));
         xmlParserInputPtr input = xmlNewStringInputStream(m_context, reinterpret_cast<const xmlChar*>(text.c_str()));
         if (input == nullptr || inputPush(m_context, input) < 0) {
             if (input != nullptr) xmlFreeInputStream(input);
@@ -650,7 +646,7 @@ public:
         return false;
     }
 
-    Tree& Top() { return m_top; }
+    platform::xml::Document& Top() { return m_document; }
     bool Lost() const { return m_decode.lost; }
 
 private:
@@ -686,10 +682,10 @@ private:
         std::string cp932;
         m_decode.Append(m_run, cp932);
         m_run.clear();
-        Tree& to = *m_open.back();
-        const std::size_t before = to.data.size();
-        AppendFolded(cp932, to.data);
-        if (m_open.size() == 1 && to.data.size() != before) {
+        std::string& to = m_open.back()->MutableValue();
+        const std::size_t before = to.size();
+        AppendFolded(cp932, to);
+        if (m_open.size() == 1 && to.size() != before) {
             Stop("character data outside the elements");
             return false;
         }
@@ -704,11 +700,11 @@ private:
         TreeReader& self = *reader;
         // The element around the content: its children are the top level.
         if (self.m_open.empty()) {
-            self.m_open.push_back(&self.m_top);
+            self.m_open.push_back(self.m_document.DocumentNode());
             return;
         }
         if (!self.Flush()) return;
-        if (self.m_open.size() > kMaxDepth) {
+        if (self.m_open.size() > static_cast<std::size_t>(platform::xml::kMaxDepth)) {
             self.Stop("elements nested too deep");
             return;
         }
@@ -760,7 +756,7 @@ private:
         TreeReader& self = *reader;
         if (!self.Flush() || self.m_open.empty()) return;
         self.m_decode.Append(std::string_view(reinterpret_cast<const char*>(text), static_cast<std::size_t>(length)),
-                             self.m_open.back()->data);
+                             self.m_open.back()->MutableValue());
     }
 
     static void Comment(void* context, const xmlChar* text) {
@@ -769,7 +765,8 @@ private:
         TreeReader& self = *reader;
         if (!self.Flush()) return;
         // A comment before the document type stands above the element around the content.
-        Append(self.m_open.empty() ? self.m_top : *self.m_open.back(), kComment, self.m_decode(text));
+        Append(self.m_open.empty() ? *self.m_document.DocumentNode() : *self.m_open.back(), kComment,
+               self.m_decode(text));
     }
 
     static void Instruction(void* context, const xmlChar*, const xmlChar*) {
@@ -827,7 +824,7 @@ private:
 
     xmlParserCtxtPtr m_context;
     ByteDecoder m_decode;
-    Tree m_top;
+    platform::xml::Document m_document;  // the tree read so far
     std::vector<Tree*> m_open;  // the elements open, innermost last; the top first
     std::string m_run;          // UTF-8 of the character data since the last other node
     std::string m_error;
@@ -837,7 +834,7 @@ private:
 
 // Parses the CP932 text; the tree is replaced only when the parse succeeds. `lost` tells
 // whether a character reference named a character without a CP932 form.
-int Parse(std::string_view text, Tree& tree, bool& lost) {
+int Parse(std::string_view text, platform::xml::Document& tree, bool& lost) {
     return Guarded("read", [&] {
         const std::string input = Prepared(text);
         if (input.size() > static_cast<std::size_t>(INT32_MAX)) throw std::runtime_error("the document is too large");
@@ -848,7 +845,7 @@ int Parse(std::string_view text, Tree& tree, bool& lost) {
         TreeReader reader(context.get());
         std::string reason;
         if (!reader.Read(input, reason)) throw std::runtime_error(reason);
-        tree = std::move(reader.Top());
+        tree.Swap(reader.Top());
         lost = reader.Lost();
         return 1;
     });
@@ -861,7 +858,7 @@ int CZuXmlDocument::LoadSJisXml(const char* path) {
     const std::string text = ReadWhole(path, ok);
     if (!ok) return 0;
     bool lost = false;
-    const int read = Parse(text, *m_pNode, lost);
+    const int read = Parse(text, *m_pDocument, lost);
     if (lost) {
         CString message;
         message.Format("CZuXmlDocument::LoadSJisXml() Shift_JISにない文字の参照を?に置き換えました：%s", path);
@@ -877,7 +874,7 @@ int CZuXmlDocument::LoadUnicodeXml(const char* path) {
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0) text.erase(0, 3);  // a byte-order mark
     const platform::text::EncodeResult cp932 = platform::text::FromUtf8(text);
     bool lost = false;
-    const int read = Parse(cp932.text, *m_pNode, lost);
+    const int read = Parse(cp932.text, *m_pDocument, lost);
     if (cp932.usedDefault || lost) {
         // The original replaced such characters silently.
         CString message;
@@ -931,16 +928,17 @@ private:
     // attributes alone too. Texts stand on lines of their own only beside elements.
     void Element(std::string_view key, const Tree& node, int indent) {
         bool hasElements = false;
-        bool attrsOnly = node.data.empty();
-        for (const Tree::Child& child : node.children) {
-            if (child.name == kAttributes) continue;
+        const std::string& data = Data(node);
+        bool attrsOnly = data.empty();
+        for (const Tree* child : node.ChildNodes()) {
+            if (child->NodeName() == kAttributes) continue;
             attrsOnly = false;
-            if (child.name != kText) {
+            if (child->NodeName() != kText) {
                 hasElements = true;
                 break;
             }
         }
-        if (node.data.empty() && node.children.empty()) {
+        if (data.empty() && !node.HasChildNodes()) {
             if (indent >= 0) {
                 Indent(indent);
                 Lit("<");
@@ -954,11 +952,11 @@ private:
             Lit("<");
             Raw(key);
             if (const Tree* attributes = ChildNamed(node, kAttributes)) {
-                for (const Tree::Child& a : attributes->children) {
+                for (const Tree* a : attributes->ChildNodes()) {
                     Lit(" ");
-                    Raw(a.name);
+                    Raw(a->NodeName());
                     Lit("=\"");
-                    Text(a.node.data);
+                    Text(Data(*a));
                     Lit("\"");
                 }
             }
@@ -969,18 +967,19 @@ private:
                 if (hasElements) Lit("\r\n");
             }
         }
-        if (!node.data.empty()) TextLine(node.data, indent + 1, hasElements);
-        for (const Tree::Child& child : node.children) {
-            if (child.name == kAttributes) continue;
-            if (child.name == kComment) {
+        if (!data.empty()) TextLine(data, indent + 1, hasElements);
+        for (const Tree* child : node.ChildNodes()) {
+            const std::string& name = child->NodeName();
+            if (name == kAttributes) continue;
+            if (name == kComment) {
                 Indent(indent + 1);
                 Lit("<!--");
-                Raw(child.node.data);
+                Raw(Data(*child));
                 Lit("-->\r\n");
-            } else if (child.name == kText) {
-                TextLine(child.node.data, indent + 1, hasElements);
+            } else if (name == kText) {
+                TextLine(Data(*child), indent + 1, hasElements);
             } else {
-                Element(child.name, child.node, indent + 1);
+                Element(name, *child, indent + 1);
             }
         }
         if (indent >= 0 && !attrsOnly) {

@@ -1,8 +1,8 @@
-// XML documents of the converter kernel over a tree of its own: CZuXmlDocument owns a
-// tree and loads it from and saves it to a file in UTF-8 or Shift_JIS (read as CP932),
-// CZuXmlNode is a handle to one node with path access to children, attributes and text,
-// and CZuXmlIterator walks the children of a node. Files are parsed by libxml2 through
-// the platform's XML layer; the tree and its writer are this file's own.
+// XML documents of the converter kernel: CZuXmlDocument owns a tree and loads it from and
+// saves it to a file in UTF-8 or Shift_JIS (read as CP932), CZuXmlNode is a handle to one
+// node with path access to children, attributes and text, and CZuXmlIterator walks the
+// children of a node. The tree is the platform's XML tree (platform/xml) holding named
+// values; its reading over libxml2 and its writer are this file's own.
 //
 // The tree always holds CP932 text. Every node has a text and an ordered list of named
 // children (names may repeat). An element is a child named after it whose value is its
@@ -21,16 +21,19 @@
 
 #include "platform/mfc/mfc_string.h"
 
-// The tree node and the position of a child, kept out of this header.
-struct CDummyBoostPropertyTree;
-struct CDummyBoostPropertyIterator;
+// The tree and the position of a child, kept out of this header.
+namespace platform::xml {
+class Document;
+class Node;
+}  // namespace platform::xml
+struct CZuXmlPosition;
 
 class CZuXmlIterator {
 public:
     // A null position, as a handle that refers to nothing gives.
     CZuXmlIterator() = default;
     // A null position pointer gives a null position (and a debug assertion).
-    explicit CZuXmlIterator(const CDummyBoostPropertyIterator* it);
+    explicit CZuXmlIterator(const CZuXmlPosition* it);
     CZuXmlIterator(const CZuXmlIterator& other);
     CZuXmlIterator& operator=(const CZuXmlIterator& other);
     virtual ~CZuXmlIterator();
@@ -40,15 +43,15 @@ public:
     bool operator==(const CZuXmlIterator& other) const;
     bool operator!=(const CZuXmlIterator& other) const { return !(*this == other); }
 
-    const CDummyBoostPropertyIterator* Get() const { return m_pIt; }
+    const CZuXmlPosition* Get() const { return m_pIt; }
 
 private:
-    CDummyBoostPropertyIterator* m_pIt = nullptr;
+    CZuXmlPosition* m_pIt = nullptr;
 };
 
 class CZuXmlNode {
 public:
-    explicit CZuXmlNode(CDummyBoostPropertyTree* node = nullptr) : m_pNode(node) {}
+    explicit CZuXmlNode(platform::xml::Node* node = nullptr) : m_pNode(node) {}
     // Copying a handle gives another handle to the same node.
     CZuXmlNode(const CZuXmlNode& other) = default;
     // Assignment replaces this node's value and children by a copy of the other's.
@@ -103,7 +106,7 @@ public:
     void Erase(const CZuXmlIterator& it);
 
 protected:
-    CDummyBoostPropertyTree* m_pNode;
+    platform::xml::Node* m_pNode;
 };
 
 class CZuXmlDocument : public CZuXmlNode {
@@ -147,4 +150,6 @@ private:
     int LoadSJisXml(const char* path);
     int SaveUnicodeXml(const char* path, bool durable = true);
     int Read(const char* path, int mode);
+
+    platform::xml::Document* m_pDocument;
 };

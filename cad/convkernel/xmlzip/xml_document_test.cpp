@@ -223,6 +223,24 @@ TEST(XmlDocument, WalkingAndErasingChildren) {
     EXPECT_EQ(doc.GetNode("target").GetChildNodeCount(), 3);
 }
 
+// A handle to the document stays the document's through a load, and a node takes the
+// content of a node below it whole.
+TEST(XmlDocument, HandlesToTheDocumentOutliveALoad) {
+    platform::files::TestFolder folder("zuxmlhandle");
+    const std::string path = folder.path() + "/a.xml";
+    WriteBytes(path, "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<a><b>1<c>2</c></b></a>\n");
+    CZuXmlDocument doc;
+    doc.SetValue("old", "x");
+    const CZuXmlNode top = doc;
+    ASSERT_EQ(doc.LoadXml(path.c_str()), 1);
+    EXPECT_EQ(top.IsExistNode("old"), 0);
+    CZuXmlNode b = top.GetNode("a").GetNode("b");
+    EXPECT_STREQ(b.GetValue(), "1");
+    b = b.GetNode("c");
+    EXPECT_STREQ(doc.GetNode("a").GetNode("b").GetValue(), "2");
+    EXPECT_EQ(doc.GetNode("a").GetNode("b").GetChildNodeCount(), 0);
+}
+
 }  // namespace
 
 namespace {

@@ -179,6 +179,12 @@ TEST_F(CresselFiles, BoardResults) {
     svg = Board(o, b, hash);
     svg.replace(svg.find(hash), hash.size(), "\n" + hash + "\n");
     EXPECT_EQ(check(svg), 0);
+    // Once both photos and the hash code are held the rest is not read: a board broken
+    // after them checks, one broken before the blackboard's group does not.
+    svg = Board(o, b, hash);
+    EXPECT_EQ(check(svg.substr(0, svg.rfind("</svg>")) + "<broken"), 1);
+    svg.insert(svg.find("<g id=\"dcp_chalkboard_img\">"), "<broken");
+    EXPECT_EQ(check(svg), -900);
 }
 
 }  // namespace

@@ -1,7 +1,5 @@
 #include "desktop/photoauth/cressel/svg_board_check.h"
 
-#include <expat.h>
-
 #include <cstdio>
 #include <cstring>
 #include <memory>
@@ -13,6 +11,7 @@
 #include "platform/digest/digest.h"
 #include "platform/files/files.h"
 #include "platform/win/registry/registry.h"
+#include "platform/xml/document.h"
 
 namespace cressel {
 namespace {
@@ -22,8 +21,9 @@ constexpr std::size_t kChunkSize = 1048576;
 enum class Group { None, Original, Blackboard };
 enum class Expectation { None, IdValue, ImageReference };
 
+// The board's elements met in document order, each start with its attributes in order
+// and each end, as a reader of events meets them.
 struct BoardReader {
-    XML_Parser parser = nullptr;
     SvgPhotoBoard found;
     Group group = Group::None;
     Expectation expectation = Expectation::None;
@@ -31,13 +31,22 @@ struct BoardReader {
     bool capture = false;
     bool stopped = false;
 
-    // Once both photos and the metadata are done the rest of the file is not needed.
+    // Once both photos and the metadata are done the rest of the board is not needed.
     void ApplyStopRule() {
-        if (found.original && found.blackboard && xmpState == 0 && !stopped) {
-            stopped = true;
-            XML_StopParser(parser, XML_TRUE);
-        }
+        if (found.original && found.blackboard && xmpState == 0) stopped = true;
     }
+
+    void Start(const platform::xml::Node& element);
+    void End(const platform::xml::Node& element);
+    void Text(std::string_view text);
+    // Walks the element and what lies below it; the depth is bounded by the loading.
+    void Walk(const platform::xml::Node& element);
+    // Walks the children of the document element not walked yet; true once the stop rule
+    // holds, so that the rest of the board is not read.
+    bool WalkOn(const platform::xml::Node& root);
+
+    bool startedRoot = false;
+    std::size_t walkedChildren = 0;  // of the document element
 };
 
 // The Base64 text after the first comma of a data reference; nothing when there is no
@@ -48,75 +57,108 @@ std::optional<std::string> DecodeReference(std::string_view value) {
     return platform::digest::DecodeBase64Strict(value.substr(comma + 1));
 }
 
-void XMLCALL OnStart(void* data, const XML_Char* name, const XML_Char** attributes) {
-    auto* r = static_cast<BoardReader*>(data);
-    if (r->stopped) return;
-    bool isGroup = std::strcmp(name, "g") == 0;
-    bool isImage = std::strcmp(name, "image") == 0;
+void BoardReader::Start(const platform::xml::Node& element) {
+    const std::string& name = element.NodeName();
+    bool isGroup = name == "g";
+    bool isImage = name == "image";
     // An expectation belongs to the attributes of one element.
-    r->expectation = Expectation::None;
-    for (const XML_Char** a = attributes; a[0]; a += 2) {
+    expectation = Expectation::None;
+    for (const platform::xml::Node* a : element.Attributes()) {
+        const std::string& key = a->NodeName();
+        const std::string& value = *a->NodeValue();
         if (isGroup)
-            r->expectation =
-                std::strcmp(a[0], "id") == 0 ? Expectation::IdValue : Expectation::None;
+            expectation = key == "id" ? Expectation::IdValue : Expectation::None;
         else if (isImage)
-            r->expectation = std::strcmp(a[0], "xlink:href") == 0 ? Expectation::ImageReference
-                                                                  : Expectation::None;
-        if (r->expectation == Expectation::IdValue) {
-            r->group = std::strcmp(a[1], "dcp_org_img") == 0          ? Group::Original
-                       : std::strcmp(a[1], "dcp_chalkboard_img") == 0 ? Group::Blackboard
-                                                                      : Group::None;
-        } else if (r->expectation == Expectation::ImageReference) {
-            if (r->group == Group::None) break;
-            auto& image = r->group == Group::Original ? r->found.original : r->found.blackboard;
-            if (!image) image = DecodeReference(a[1]);
-            r->group = Group::None;
-            r->expectation = Expectation::None;
-            r->ApplyStopRule();
+            expectation = key == "xlink:href" ? Expectation::ImageReference : Expectation::None;
+        if (expectation == Expectation::IdValue) {
+            group = value == "dcp_org_img"          ? Group::Original
+                    : value == "dcp_chalkboard_img" ? Group::Blackboard
+                                                    : Group::None;
+        } else if (expectation == Expectation::ImageReference) {
+            if (group == Group::None) break;
+            auto& image = group == Group::Original ? found.original : found.blackboard;
+            if (!image) image = DecodeReference(value);
+            group = Group::None;
+            expectation = Expectation::None;
+            ApplyStopRule();
+            if (stopped) return;
         }
     }
-    if (r->xmpState == 1 && std::strcmp(name, "x:xmpmeta") == 0)
-        r->xmpState = 2;
-    else if (r->xmpState == 2 && std::strcmp(name, "rdf:RDF") == 0)
-        r->xmpState = 3;
-    else if (r->xmpState == 3 && std::strcmp(name, "rdf:Description") == 0)
-        r->xmpState = 4;
-    else if (r->xmpState == 4 && std::strcmp(name, "dcpm:hashCode") == 0)
-        r->capture = true;
+    if (xmpState == 1 && name == "x:xmpmeta")
+        xmpState = 2;
+    else if (xmpState == 2 && name == "rdf:RDF")
+        xmpState = 3;
+    else if (xmpState == 3 && name == "rdf:Description")
+        xmpState = 4;
+    else if (xmpState == 4 && name == "dcpm:hashCode")
+        capture = true;
 }
 
-void XMLCALL OnEnd(void* data, const XML_Char* name) {
-    auto* r = static_cast<BoardReader*>(data);
-    if (r->stopped) return;
-    if (std::strcmp(name, "g") == 0) r->group = Group::None;
-    if (r->xmpState == 0) return;
-    if (std::strcmp(name, "rdf:Description") == 0)
-        r->xmpState = 3;
-    else if (std::strcmp(name, "rdf:RDF") == 0)
-        r->xmpState = 2;
-    else if (std::strcmp(name, "x:xmpmeta") == 0)
-        r->xmpState = 0;
+void BoardReader::End(const platform::xml::Node& element) {
+    const std::string& name = element.NodeName();
+    if (name == "g") group = Group::None;
+    if (xmpState == 0) return;
+    if (name == "rdf:Description")
+        xmpState = 3;
+    else if (name == "rdf:RDF")
+        xmpState = 2;
+    else if (name == "x:xmpmeta")
+        xmpState = 0;
 }
 
-// Only the first piece of text that the parser delivers counts, untrimmed: a hash code
-// after a line break is not taken.
-void XMLCALL OnText(void* data, const XML_Char* text, int length) {
-    auto* r = static_cast<BoardReader*>(data);
-    if (r->stopped || !r->capture || r->xmpState == 0) return;
-    if (r->found.hashCode) {
-        r->capture = false;
+// Only the first piece of a text counts, untrimmed, as a reader of events is handed it:
+// a line end is a piece of its own, so a hash code after a line break is not taken.
+void BoardReader::Text(std::string_view text) {
+    if (!capture || xmpState == 0) return;
+    if (found.hashCode) {
+        capture = false;
         return;
     }
-    if (length <= 0) return;
-    r->found.hashCode = std::string(text, static_cast<std::size_t>(length));
-    r->xmpState = 0;
-    r->capture = false;
-    r->ApplyStopRule();
+    if (text.empty()) return;
+    const std::size_t lineEnd = text.find('\n');
+    found.hashCode = std::string(text.substr(0, lineEnd == 0 ? 1 : lineEnd));
+    xmpState = 0;
+    capture = false;
+    ApplyStopRule();
 }
 
-struct ParserFree {
-    void operator()(XML_Parser p) const { XML_ParserFree(p); }
-};
+namespace {
+
+void WalkChild(BoardReader& reader, const platform::xml::Node& child) {
+    switch (child.NodeType()) {
+        case platform::xml::NodeType::Element:
+            reader.Walk(child);
+            break;
+        case platform::xml::NodeType::Text:
+        case platform::xml::NodeType::CData:
+            reader.Text(*child.NodeValue());
+            break;
+        default:
+            break;
+    }
+}
+
+}  // namespace
+
+void BoardReader::Walk(const platform::xml::Node& element) {
+    Start(element);
+    for (const platform::xml::Node* child : element.ChildNodes()) {
+        if (stopped) return;
+        WalkChild(*this, *child);
+    }
+    if (!stopped) End(element);
+}
+
+bool BoardReader::WalkOn(const platform::xml::Node& root) {
+    if (!startedRoot) {
+        startedRoot = true;
+        Start(root);
+    }
+    const auto children = root.ChildNodes();
+    for (; walkedChildren < children.size() && !stopped; ++walkedChildren)
+        WalkChild(*this, *children[walkedChildren]);
+    return stopped;
+}
 
 int MapOriginal(int code) {
     switch (code) {
@@ -154,17 +196,10 @@ bool IsHex(std::string_view text) {
 
 int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board) {
     try {
-        std::unique_ptr<XML_ParserStruct, ParserFree> parser(XML_ParserCreate(nullptr));
-        if (!parser) return kBoardOutOfMemory;
-        BoardReader reader;
-        reader.parser = parser.get();
-        XML_SetUserData(parser.get(), &reader);
-        XML_SetElementHandler(parser.get(), OnStart, OnEnd);
-        XML_SetCharacterDataHandler(parser.get(), OnText);
-
         std::string native = platform::files::NativePath(path);
         std::FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
         if (!file) return kBoardNotOpened;
+        std::string bytes;
         std::vector<char> chunk(kChunkSize);
         int status = kBoardRead;
         for (;;) {
@@ -173,16 +208,24 @@ int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board) {
                 status = kBoardReadError;
                 break;
             }
-            bool last = got < kChunkSize;
-            XML_Status parsed = XML_Parse(parser.get(), chunk.data(), static_cast<int>(got), last);
-            if (parsed == XML_STATUS_ERROR) {
-                status = kBoardNotWellFormed;
-                break;
-            }
-            if (parsed == XML_STATUS_SUSPENDED || last) break;
+            bytes.append(chunk.data(), got);
+            if (got < kChunkSize) break;
         }
         if (std::fclose(file) != 0 && status == kBoardRead) status = kBoardCloseError;
         if (status != kBoardRead) return status;
+        // Photos are embedded as Base64, past libxml2's default bound on a value.
+        platform::xml::LoadOptions options;
+        options.preserveWhiteSpace = true;
+        options.largeTexts = true;
+        // The board is gone through as it is read: once both photos and the hash code are
+        // held, the rest is not read.
+        BoardReader reader;
+        options.readSoFar = [&reader](const platform::xml::Node& root) { return reader.WalkOn(root); };
+        platform::xml::Document document;
+        if (!document.LoadFromMemory(bytes, options)) return kBoardNotWellFormed;
+        bytes = std::string();
+        if (!reader.WalkOn(*document.DocumentElement()))
+            reader.End(*document.DocumentElement());
         if (!reader.found.original) return kBoardNoOriginal;
         board->original = std::move(reader.found.original);
         board->blackboard = std::move(reader.found.blackboard);

@@ -1,4 +1,4 @@
-// The hash check of an SVG photo board: the board is streamed through expat, its two
+// The hash check of an SVG photo board: the board is read as an XML document, its two
 // embedded JPEG photos (original and blackboard) must pass their own tamper check, and
 // the hash code of its XMP metadata must equal the SHA-256 digest of the photos' four
 // digests and the guard digest. No state outlives a call; any thread.
@@ -27,8 +27,9 @@ struct SvgPhotoBoard {
     std::optional<std::string> hashCode;    // only when both photos were found
 };
 
-// path: CP932. The file is read in chunks of 1 MiB, and reading stops as soon as both
-// photos and the hash code are held.
+// path: CP932. The board's elements are gone through in document order as it is read,
+// and reading stops as soon as both photos and the hash code are held: only what was read
+// by then must be well-formed XML.
 int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board);
 
 // kTamperOk with the board digest, or the photo's failure mapped to -351..-354 (original)
