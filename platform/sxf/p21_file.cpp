@@ -10,9 +10,7 @@
 #include <vector>
 
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 #include "platform/sxf/p21_text.h"
 
@@ -22,11 +20,7 @@ namespace {
 
 // Asks for the cache line of `p` ahead of its use; nothing else changes.
 void Prefetch(const void* p) {
-#if defined(__SSE2__)
     _mm_prefetch(static_cast<const char*>(p), _MM_HINT_T0);
-#else
-    (void)p;
-#endif
 }
 
 bool ExpectKeyword(P21Lexer& lexer, std::string_view word, std::string& error, std::size_t& at) {
@@ -60,7 +54,6 @@ bool Is(char c, std::uint8_t kind) {
 // The end of the run of digits from `k`: numbers are most of a drawing's bytes, so eight
 // bytes are looked at a time.
 inline std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) {
-#if defined(__SSE2__)
     // Fractions mostly run past eight digits: sixteen bytes are looked at first.
     if (k + 16 <= size) {
         const __m128i v = _mm_sub_epi8(_mm_loadu_si128(reinterpret_cast<const __m128i*>(data + k)), _mm_set1_epi8('0'));
@@ -69,7 +62,6 @@ inline std::size_t DigitsEnd(const char* data, std::size_t k, std::size_t size) 
             return k + static_cast<unsigned>(std::countr_zero(other));
         k += 16;
     }
-#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull;
         for (; k + 8 <= size; k += 8) {
@@ -108,7 +100,6 @@ inline std::size_t ShortNumber(const char* data, std::size_t k, std::size_t size
     return digits;
 }
 
-#if defined(__SSE2__)
 // Of the sixteen bytes from `p`, a bit for each that is not a letter, digit or "_".
 inline unsigned NotWord16(const char* p) {
     const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -121,15 +112,12 @@ inline unsigned NotWord16(const char* p) {
                                       _mm_cmpeq_epi8(v, _mm_set1_epi8('_')));
     return ~static_cast<unsigned>(_mm_movemask_epi8(word)) & 0xFFFF;
 }
-#endif
 
 // The end of the run of letters, digits and "_" from `k`, eight bytes at a time as above.
 std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
-#if defined(__SSE2__)
     // Keywords are mostly longer than eight bytes: sixteen are looked at a time.
     for (; k + 16 <= size; k += 16)
         if (const unsigned other = NotWord16(data + k); other != 0) return k + static_cast<unsigned>(std::countr_zero(other));
-#endif
     if constexpr (std::endian::native == std::endian::little) {
         constexpr std::uint64_t kHigh = 0x8080808080808080ull, kOnes = 0x0101010101010101ull;
         for (; k + 8 <= size; k += 8) {
@@ -166,7 +154,6 @@ std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
 // this is kept short, and out of line, so that the token loop that calls it keeps its
 // registers.
 [[gnu::noinline]] std::size_t KeywordEnd(const char* data, std::size_t k, std::size_t size) {
-#if defined(__SSE2__)
     while (k + 16 <= size) {
         const unsigned other = NotWord16(data + k);
         if (other == 0) {
@@ -177,7 +164,6 @@ std::size_t WordEnd(const char* data, std::size_t k, std::size_t size) {
         if (k + 1 >= size || data[k] != '-' || !Is(data[k + 1], kWord)) return k;
         ++k;
     }
-#endif
     return KeywordEndNearTheEnd(data, k, size);
 }
 
