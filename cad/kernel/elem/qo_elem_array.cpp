@@ -448,6 +448,15 @@ void Through(DtElem* item, Fn fn) {
     std::memcpy(item, &copy, sizeof copy);
 }
 
+// An ellipse turned or mirrored: its arc angles taken up again and its inclination within
+// a turn.
+void SettleEllipse(DtEllipse* e) {
+    qoCalElpArcAngle(0, e);
+    double inclination = e->Angle;
+    qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
+    e->Angle = inclination;
+}
+
 }  // namespace
 
 // The transforms of a stored item run on the item in place: a rectangle moves as the line
@@ -507,10 +516,7 @@ int CQoElemArray::DtElemRote(int kind, DtElem* item, const DPoint* centre, doubl
                     [&](DtElemKind<kDtElemEllipse>) {
                         Through<DtEllipse>(item, [&](DtEllipse* e) {
                             qoRoteDtEllipse(centre, angle, e);
-                            qoCalElpArcAngle(0, e);
-                            double inclination = e->Angle;
-                            qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
-                            e->Angle = inclination;
+                            SettleEllipse(e);
                         });
                         return 1;
                     },
@@ -549,10 +555,7 @@ int CQoElemArray::DtElemMirr(int kind, DtElem* item, const DtLine* axis) {
                           [&](DtElemKind<kDtElemEllipse>) {
                               Through<DtEllipse>(item, [axis](DtEllipse* e) {
                                   qoMirrDtEllipse(axis, e);
-                                  qoCalElpArcAngle(0, e);
-                                  double inclination = e->Angle;
-                                  qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
-                                  e->Angle = inclination;
+                                  SettleEllipse(e);
                               });
                               return 1;
                           },
