@@ -598,26 +598,24 @@ int CZuCvDtHatchLoop::IsUseExceptPolyAndArc() const {
         int count = 0;
         const DtElement* cells = GetLoopEnt(i, &count);
         for (int k = 0; k < count; ++k) {
-            const DtElement e = Cell(Next(cells, k));
-            switch (e.Kind) {
-            case kDtElemLine:
-            case kDtElemArc:
-            case kDtElemPolyLine:
-            case kDtElemPolyLineNext:
-                break;
-            case kDtElemPolyLineFirst:
-                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                    DebugAssert(0, "a curve in a hatch loop");
-                    return 1;
-                }
-                break;
-            case kDtElemPoint:
-            case kDtElemEllipse:
-                return 1;
-            default:  // rectangles and kinds outside the known ones
-                DebugAssert(0, "hatch loop cell of an unexpected kind");
-                return 1;
-            }
+            // 1 for a cell of a kind other than a line, an arc or a polyline.
+            const int other = VisitDtElem(
+                Cell(Next(cells, k)),
+                DtElemCases{[](const DtLine&) { return 0; }, [](const DtArc&) { return 0; },
+                            [](const DtPolyLine&) { return 0; },
+                            [](const DPoint(&)[4]) { return 0; },
+                            [](const DtPolyLine_First& head) {
+                                if ((head.Condition & kDtPolyCurveKinds) == 0) return 0;
+                                DebugAssert(0, "a curve in a hatch loop");
+                                return 1;
+                            },
+                            [](const DPoint&) { return 1; }, [](const DtEllipse&) { return 1; },
+                            [](const auto&) {
+                                // rectangles and kinds outside the known ones
+                                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                                return 1;
+                            }});
+            if (other != 0) return 1;
         }
     }
     return 0;
