@@ -66,6 +66,27 @@ public:
     };
 
 private:
+    // The steps of Open, in this order, each on what the ones before found: the instances
+    // noted (the tables among them), the layers, the composite curves, the pairs of a
+    // dimension's callouts, the symbols, the sheets and the title blocks on them.
+    struct Found;
+    void NoteInstances(Found& f);
+    bool NoteTitlePart(std::string_view name, std::int64_t id, Found& f);
+    bool NoteTable(std::string_view name, std::int64_t id, Found& f);
+    void ReadLayers(Found& f);
+    void ReadCompositeCurves(Found& f);
+    void PairDimensionCallouts(Found& f);
+    void ReadSymbols(Found& f);
+    void ReadSheets(Found& f);
+    void PlaceTitles(Found& f);
+    // The instance parsed, or the fault thrown.
+    void ParseInstance(std::int64_t id, P21Entity& e) const;
+    // A new assembly of the kind, filled by `fill`; one that fails keeps its fault and no
+    // members.
+    template <class Fill>
+    void AddAssembly(int kind, std::int64_t id, const Fill& fill);
+    void Admit(const Found& f, Assembly& a, std::int64_t item, std::size_t at) const;
+    void PairCallouts(const Found& f, Assembly& a) const;
     // A line in the one layout writers give it, its style read before, straight from the
     // file's bytes; null, with nothing read, for any other feature.
     void* ReadPlainLine(std::int64_t root, Item& item, ItemStructSpares* spares) const;

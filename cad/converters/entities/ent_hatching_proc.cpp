@@ -1225,13 +1225,11 @@ CQoDtbRecord OnPaper(const CQoDtbRecord* rec, DPoint* a, DPoint* b) {
 int CZuCvHatchingSubEntityProc::IsEnoughElemCount(const DtElement* cells, int count, int limit) {
     int edges = 0;
     for (int i = 0; i < count && edges < limit; ++i) {
-        switch (cells[i].Kind) {
-            case kDtElemLine: edges += 1; break;
-            case kDtElemArc:
-            case kDtElemEllipse: edges += 2; break;
-            case kDtElemPolyLineFirst: edges += cells[i].Elem.PolyLineFirst.Count - 1; break;
-            default: break;
-        }
+        edges += VisitDtElem(
+            cells[i], DtElemCases{[](const DtLine&) { return 1; }, [](const DtArc&) { return 2; },
+                                  [](const DtEllipse&) { return 2; },
+                                  [](const DtPolyLine_First& head) { return head.Count - 1; },
+                                  [](const auto&) { return 0; }});
     }
     return edges < limit ? edges : limit;
 }

@@ -193,57 +193,66 @@ struct VectorWriter {
     // Writes the element at *index and moves the index past it.
     void Element(const DtElement* elements, int* index) const {
         const DtElement& e = elements[*index];
-        switch (e.Kind) {
-        case kDtElemPoint: {
-            const DPoint p = Zoomed(e.Elem.Point);
-            Write<CZuCvPointRec>([&](CZuCvPointRec& rec) {
-                rec.SetDtPoint(&p);
-                rec.SetPointAttr(&point);
-            });
-            break;
-        }
-        case kDtElemLine: {
-            const DtLine l{Zoomed(e.Elem.Line.Start), Zoomed(e.Elem.Line.End)};
-            WriteLined<CZuCvLineRec>([&](CZuCvLineRec& rec) { rec.SetDtLine(&l); });
-            break;
-        }
-        case kDtElemArc: {
-            const DtArc& arc = e.Elem.Arc;
-            if (scale.x == scale.y) {
-                const DtArc a{Zoomed(arc.Center), arc.R / scale.x, arc.As, arc.Ae, arc.Condition};
-                WriteLined<CZuCvArcRec>([&](CZuCvArcRec& rec) { rec.SetDtArc(&a); });
-            } else {
-                const DtEllipse el{Zoomed(arc.Center), arc.R / scale.x, arc.R / scale.y, 0, arc.As, arc.Ae, arc.Condition};
-                WriteLined<CZuCvEllipseRec>([&](CZuCvEllipseRec& rec) { rec.SetDtEllipse(&el); });
-            }
-            break;
-        }
-        case kDtElemRect: {
-            const DRect& r = e.Elem.Rect;
-            Polyline({{r.Min.x, r.Min.y}, {r.Min.x, r.Max.y}, {r.Max.x, r.Max.y}, {r.Max.x, r.Min.y}}, kDtPolyClosed);
-            break;
-        }
-        case kDtElemEllipse: {
-            DtEllipse el = e.Elem.Ellipse;
-            el.Center = Zoomed(el.Center);
-            el.Rl /= scale.x;
-            el.Rs /= scale.y;
-            WriteLined<CZuCvEllipseRec>([&](CZuCvEllipseRec& rec) { rec.SetDtEllipse(&el); });
-            break;
-        }
-        case kDtElemPolyLineFirst: {
-            CDtPolyLine poly;
-            if (CQoVFont::GetVfDataPolyLine(elements, index, &poly) && poly.GetCount() > 0) {
-                const DPoint* first = poly;
-                std::vector<DPoint> points(first, first + poly.GetCount());
-                Polyline(std::move(points), poly.GetCondition());
-            }
-            if (*index > 0) return;  // the index has moved past the polyline
-            break;
-        }
-        default: break;
-        }
-        ++*index;
+        // False where the index has moved past the element already (a polyline).
+        const bool step = VisitDtElem(
+            e,
+            DtElemCases{
+                [&](const DPoint& at) {
+                    const DPoint p = Zoomed(at);
+                    Write<CZuCvPointRec>([&](CZuCvPointRec& rec) {
+                        rec.SetDtPoint(&p);
+                        rec.SetPointAttr(&point);
+                    });
+                    return true;
+                },
+                [&](const DtLine& line) {
+                    const DtLine l{Zoomed(line.Start), Zoomed(line.End)};
+                    WriteLined<CZuCvLineRec>([&](CZuCvLineRec& rec) { rec.SetDtLine(&l); });
+                    return true;
+                },
+                [&](const DtArc& arc) {
+                    if (scale.x == scale.y) {
+                        const DtArc a{Zoomed(arc.Center), arc.R / scale.x, arc.As, arc.Ae,
+                                      arc.Condition};
+                        WriteLined<CZuCvArcRec>([&](CZuCvArcRec& rec) { rec.SetDtArc(&a); });
+                    } else {
+                        const DtEllipse el{
+                            Zoomed(arc.Center), arc.R / scale.x, arc.R / scale.y, 0, arc.As, arc.Ae,
+                            arc.Condition};
+                        WriteLined<CZuCvEllipseRec>(
+                            [&](CZuCvEllipseRec& rec) { rec.SetDtEllipse(&el); });
+                    }
+                    return true;
+                },
+                [&](const DRect& r) {
+                    Polyline({{r.Min.x, r.Min.y},
+                              {r.Min.x, r.Max.y},
+                              {r.Max.x, r.Max.y},
+                              {r.Max.x, r.Min.y}},
+                             kDtPolyClosed);
+                    return true;
+                },
+                [&](const DtEllipse& ellipse) {
+                    DtEllipse el = ellipse;
+                    el.Center = Zoomed(el.Center);
+                    el.Rl /= scale.x;
+                    el.Rs /= scale.y;
+                    WriteLined<CZuCvEllipseRec>(
+                        [&](CZuCvEllipseRec& rec) { rec.SetDtEllipse(&el); });
+                    return true;
+                },
+                [&](const DtPolyLine_First&) {
+                    CDtPolyLine poly;
+                    if (CQoVFont::GetVfDataPolyLine(elements, index, &poly) &&
+                        poly.GetCount() > 0) {
+                        const DPoint* first = poly;
+                        std::vector<DPoint> points(first, first + poly.GetCount());
+                        Polyline(std::move(points), poly.GetCondition());
+                    }
+                    return *index <= 0;
+                },
+                [](const auto&) { return true; }});
+        if (step) ++*index;
     }
 };
 
@@ -294,28 +303,30 @@ int CZuCvCharRec::TextToVector() {
         elements.assign(font.RefVfData(), font.RefVfData() + font.GetVfCount());
         const auto at = [&](DPoint p) { return DPoint{p.x * k + base.x, p.y * k + base.y}; };
         for (DtElement& e : elements) {
-            DtElem& g = e.Elem;
-            switch (e.Kind) {
-            case kDtElemPoint: g.Point = at(g.Point); break;
-            case kDtElemLine: g.Line = {at(g.Line.Start), at(g.Line.End)}; break;
-            case kDtElemArc:
-                g.Arc.Center = at(g.Arc.Center);
-                g.Arc.R *= k;
-                break;
-            case kDtElemRect: g.Rect = {at(g.Rect.Min), at(g.Rect.Max)}; break;
-            case kDtElemEllipse:
-                g.Ellipse.Center = at(g.Ellipse.Center);
-                g.Ellipse.Rl *= k;
-                g.Ellipse.Rs *= k;
-                break;
-            case kDtElemPolyLineFirst:
-                for (int i = 0; i < 3; ++i) g.PolyLineFirst.Points[i] = at(g.PolyLineFirst.Points[i]);
-                break;
-            case kDtElemPolyLineNext:
-                for (int i = 0; i < 4; ++i) g.Points[i] = at(g.Points[i]);
-                break;
-            default: break;
-            }
+            VisitDtElem(e, DtElemCases{[&](DPoint& p) { p = at(p); },
+                                       [&](DtLine& l) {
+                                           l = {at(l.Start), at(l.End)};
+                                       },
+                                       [&](DtArc& arc) {
+                                           arc.Center = at(arc.Center);
+                                           arc.R *= k;
+                                       },
+                                       [&](DRect& r) {
+                                           r = {at(r.Min), at(r.Max)};
+                                       },
+                                       [&](DtEllipse& el) {
+                                           el.Center = at(el.Center);
+                                           el.Rl *= k;
+                                           el.Rs *= k;
+                                       },
+                                       [&](DtPolyLine_First& head) {
+                                           for (int i = 0; i < 3; ++i)
+                                               head.Points[i] = at(head.Points[i]);
+                                       },
+                                       [&](DPoint(&points)[4]) {
+                                           for (int i = 0; i < 4; ++i) points[i] = at(points[i]);
+                                       },
+                                       [](auto&) {}});
         }
     } else {
         if (!font.MakeData(&base, &info, shown.GetString(), 0, 0, 0)) return 0;

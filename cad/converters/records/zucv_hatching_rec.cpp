@@ -251,23 +251,22 @@ std::vector<DtElement> PolylineElements(const std::vector<DPoint>& points, std::
 
 // Where a boundary element starts.
 DPoint StartOf(const std::vector<DtElement>& elems, int at) {
-    const DtElement& e = elems[at];
-    switch (e.Kind) {
-    case kDtElemPoint: return e.Elem.Point;
-    case kDtElemLine: return e.Elem.Line.Start;
-    case kDtElemArc: {
-        const DtArc& a = e.Elem.Arc;
-        return {a.Center.x + a.R * cosd(a.As), a.Center.y + a.R * sind(a.As)};
-    }
-    case kDtElemEllipse: {
-        const DtEllipse& el = e.Elem.Ellipse;
-        const DPoint local{el.Rl * cosd(el.As), el.Rs * sind(el.As)};
-        return {el.Center.x + local.x * cosd(el.Angle) - local.y * sind(el.Angle),
-                el.Center.y + local.x * sind(el.Angle) + local.y * cosd(el.Angle)};
-    }
-    case kDtElemPolyLineFirst: return e.Elem.PolyLineFirst.Points[0];
-    default: return {0, 0};
-    }
+    return VisitDtElem(
+        elems[at],
+        DtElemCases{[](const DPoint& p) { return p; }, [](const DtLine& l) { return l.Start; },
+                    [](const DtArc& a) {
+                        return DPoint{a.Center.x + a.R * cosd(a.As), a.Center.y + a.R * sind(a.As)};
+                    },
+                    [](const DtEllipse& el) {
+                        const DPoint local{el.Rl * cosd(el.As), el.Rs * sind(el.As)};
+                        return DPoint{
+                            el.Center.x + local.x * cosd(el.Angle) - local.y * sind(el.Angle),
+                            el.Center.y + local.x * sind(el.Angle) + local.y * cosd(el.Angle)};
+                    },
+                    [](const DtPolyLine_First& head) { return head.Points[0]; },
+                    [](const auto&) {
+                        return DPoint{0, 0};
+                    }});
 }
 
 // The element at `at` is made to start at p: a line's start point, a polyline's first

@@ -8,20 +8,21 @@
 
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/zu_tools.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
+#include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dimension.h"
-#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
-#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/text_utils.h"
-#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "platform/mfc/array.h"
 #include "platform/ui/message_box.h"
 
@@ -540,16 +541,15 @@ CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
 int CZuCvRecord::GetCPEStyle(CZuCvCPEStyle* style) {
     if (style == nullptr) return 0;
     if (CZuCvPropertyEntityProc* own = GetZuCvPropertyEntityProc()) return own->GetCPEStyle(this, style);
-    const char* byKind = nullptr;
-    switch (GetEtype()) {
-        case 0x01: byKind = "CZuCvPointPropertyEntityProc"; break;
-        case 0x02: byKind = "CZuCvLinePropertyEntityProc"; break;
-        case 0x04: byKind = "CZuCvArcPropertyEntityProc"; break;
-        case 0x08: byKind = "CZuCvCharPropertyEntityProc"; break;
-        case 0x10: byKind = "CZuCvEllipsePropertyEntityProc"; break;
-        case 0x20: byKind = "CZuCvPolylinePropertyEntityProc"; break;
-        default: break;
-    }
+    const char* byKind = DispatchEtype(
+        GetEtype(),
+        DtbEtypeCases{[](DtbEtype<kEtypePoint>) { return "CZuCvPointPropertyEntityProc"; },
+                      [](DtbEtype<kEtypeLine>) { return "CZuCvLinePropertyEntityProc"; },
+                      [](DtbEtype<kEtypeArc>) { return "CZuCvArcPropertyEntityProc"; },
+                      [](DtbEtype<kEtypeChar>) { return "CZuCvCharPropertyEntityProc"; },
+                      [](DtbEtype<kEtypeEllipse>) { return "CZuCvEllipsePropertyEntityProc"; },
+                      [](DtbEtype<kEtypePolyLine>) { return "CZuCvPolylinePropertyEntityProc"; },
+                      [](auto) -> const char* { return nullptr; }});
     auto* chosen = byKind != nullptr
                        ? dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager()->GetSubEntityProc(byKind))
                        : nullptr;

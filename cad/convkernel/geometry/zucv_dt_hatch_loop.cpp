@@ -173,22 +173,25 @@ const DtElement* CZuCvDtHatchLoop::GetLoopEnt(int i, int* count) const {
 
 int CZuCvDtHatchLoop::GetLoopElemSE(const DtElement* cell, int cellsLeft, DPoint* start, DPoint* end) {
     if (cell == nullptr || cellsLeft < 1) return -1;
-    const DtElement e = Cell(cell);
-    switch (e.Kind) {
-    case kDtElemLine:
-        *start = e.Elem.Line.Start;
-        *end = e.Elem.Line.End;
-        return 1;
-    case kDtElemArc:
-        // A full circle has no tips: start and end stay as they were.
-        CDtArc(e.Elem.Arc).GetTipPoint(start, end);
-        return 1;
-    case kDtElemPolyLineFirst:
-        return GetLoopElemPolySE(cell, cellsLeft, start, end);
-    default:
-        DebugAssert(0, "hatch loop cell of an unexpected kind");
-        return -1;
-    }
+    return VisitDtElem(Cell(cell),
+                       DtElemCases{[&](const DtLine& l) {
+                                       *start = l.Start;
+                                       *end = l.End;
+                                       return 1;
+                                   },
+                                   [&](const DtArc& arc) {
+                                       // A full circle has no tips: start and end stay as
+                                       // they were.
+                                       CDtArc(arc).GetTipPoint(start, end);
+                                       return 1;
+                                   },
+                                   [&](const DtPolyLine_First&) {
+                                       return GetLoopElemPolySE(cell, cellsLeft, start, end);
+                                   },
+                                   [](const auto&) {
+                                       DebugAssert(0, "hatch loop cell of an unexpected kind");
+                                       return -1;
+                                   }});
 }
 
 int CZuCvDtHatchLoop::GetLoopElemPolySE(const DtElement* head, int cellsLeft, DPoint* start, DPoint* end) {
@@ -297,24 +300,24 @@ void CZuCvDtHatchLoop::DisassemblePolyLineElemArray(int i, const CQoElemArray& s
 }
 
 int CZuCvDtHatchLoop::GetQoElemSE(const CQoElem& element, DPoint* start, DPoint* end) {
-    switch (element.GetType()) {
-    case kDtElemLine:
-        *start = element.m_Line.Start;
-        *end = element.m_Line.End;
-        return 1;
-    case kDtElemArc:
-        element.m_Arc.GetTipPoint(start, end);
-        return 1;
-    case kDtElemPolyLine: {
-        const int n = element.m_PolyLine.GetCount();
-        if (n < 1) break;
-        element.m_PolyLine.GetPoint(0, start);
-        element.m_PolyLine.GetPoint(n - 1, end);
-        return 1;
-    }
-    default:
-        break;
-    }
+    const bool tips = VisitDtElem(element, DtElemCases{[&](const CDtLine& l) {
+                                                           *start = l.Start;
+                                                           *end = l.End;
+                                                           return true;
+                                                       },
+                                                       [&](const CDtArc& arc) {
+                                                           arc.GetTipPoint(start, end);
+                                                           return true;
+                                                       },
+                                                       [&](const CDtPolyLine& poly) {
+                                                           const int n = poly.GetCount();
+                                                           if (n < 1) return false;
+                                                           poly.GetPoint(0, start);
+                                                           poly.GetPoint(n - 1, end);
+                                                           return true;
+                                                       },
+                                                       [](const auto&) { return false; }});
+    if (tips) return 1;
     DebugAssert(0, "an element without tips");
     return -1;
 }
@@ -341,22 +344,23 @@ int PolyTipLines(const CDtPolyLine& poly, CDtLine* first, CDtLine* last) {
 }  // namespace
 
 int CZuCvDtHatchLoop::GetTipLine(const CQoElem& element, CDtLine* first, CDtLine* last) {
-    switch (element.GetType()) {
-    case kDtElemLine:
-        *first = element.m_Line;
-        *last = element.m_Line;
-        return 1;
-    case kDtElemArc: {
-        CZuCvDtPolyLine poly;
-        poly.RoadConvArc(&element.m_Arc);
-        return PolyTipLines(poly, first, last);
-    }
-    case kDtElemPolyLine:
-        return PolyTipLines(element.m_PolyLine, first, last);
-    default:
-        DebugAssert(0, "an element without tip segments");
-        return 0;
-    }
+    return VisitDtElem(element, DtElemCases{[&](const CDtLine& l) {
+                                                *first = l;
+                                                *last = l;
+                                                return 1;
+                                            },
+                                            [&](const CDtArc& arc) {
+                                                CZuCvDtPolyLine poly;
+                                                poly.RoadConvArc(&arc);
+                                                return PolyTipLines(poly, first, last);
+                                            },
+                                            [&](const CDtPolyLine& poly) {
+                                                return PolyTipLines(poly, first, last);
+                                            },
+                                            [](const auto&) {
+                                                DebugAssert(0, "an element without tip segments");
+                                                return 0;
+                                            }});
 }
 
 void CZuCvDtHatchLoop::GetArcTipPoint(const DtArc* arc, DPoint* start, DPoint* end, int exact) {
@@ -468,17 +472,17 @@ int CZuCvDtHatchLoop::IsShortLengthArc(const DtArc* arc, double d) {
 }
 
 int CZuCvDtHatchLoop::IsShortLengthElem(const CQoElem& element, double d) {
-    switch (element.GetType()) {
-    case kDtElemLine:
-        return CZuCvDtLine(element.m_Line).IsShortLength(d) ? 1 : 0;
-    case kDtElemArc:
-        return IsShortLengthArc(&element.m_Arc, d);
-    case kDtElemPolyLine:
-        return CZuCvDtPolyLine(element.m_PolyLine).IsShortLengthLine(d) ? 1 : 0;
-    default:
-        DebugAssert(0, "an element without a length test");
-        return 0;
-    }
+    return VisitDtElem(
+        element,
+        DtElemCases{[d](const CDtLine& l) { return CZuCvDtLine(l).IsShortLength(d) ? 1 : 0; },
+                    [d](const CDtArc& arc) { return IsShortLengthArc(&arc, d); },
+                    [d](const CDtPolyLine& poly) {
+                        return CZuCvDtPolyLine(poly).IsShortLengthLine(d) ? 1 : 0;
+                    },
+                    [](const auto&) {
+                        DebugAssert(0, "an element without a length test");
+                        return 0;
+                    }});
 }
 
 int CZuCvDtHatchLoop::ElemToLine(const CQoElem& element, CDtLine* line) {
@@ -594,26 +598,24 @@ int CZuCvDtHatchLoop::IsUseExceptPolyAndArc() const {
         int count = 0;
         const DtElement* cells = GetLoopEnt(i, &count);
         for (int k = 0; k < count; ++k) {
-            const DtElement e = Cell(Next(cells, k));
-            switch (e.Kind) {
-            case kDtElemLine:
-            case kDtElemArc:
-            case kDtElemPolyLine:
-            case kDtElemPolyLineNext:
-                break;
-            case kDtElemPolyLineFirst:
-                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                    DebugAssert(0, "a curve in a hatch loop");
-                    return 1;
-                }
-                break;
-            case kDtElemPoint:
-            case kDtElemEllipse:
-                return 1;
-            default:  // rectangles and kinds outside the known ones
-                DebugAssert(0, "hatch loop cell of an unexpected kind");
-                return 1;
-            }
+            // 1 for a cell of a kind other than a line, an arc or a polyline.
+            const int other = VisitDtElem(
+                Cell(Next(cells, k)),
+                DtElemCases{[](const DtLine&) { return 0; }, [](const DtArc&) { return 0; },
+                            [](const DtPolyLine&) { return 0; },
+                            [](const DPoint(&)[4]) { return 0; },
+                            [](const DtPolyLine_First& head) {
+                                if ((head.Condition & kDtPolyCurveKinds) == 0) return 0;
+                                DebugAssert(0, "a curve in a hatch loop");
+                                return 1;
+                            },
+                            [](const DPoint&) { return 1; }, [](const DtEllipse&) { return 1; },
+                            [](const auto&) {
+                                // rectangles and kinds outside the known ones
+                                DebugAssert(0, "hatch loop cell of an unexpected kind");
+                                return 1;
+                            }});
+            if (other != 0) return 1;
         }
     }
     return 0;
@@ -1215,30 +1217,31 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
 }
 
 double CZuCvDtHatchLoop::GetDistance(const CQoElemArray& loop, const CQoElem& element) {
-    switch (element.GetType()) {
-    case kDtElemPolyLine: {
-        const CZuCvElem e(element);
-        DtElement rec;
-        e.GetDtElement(&rec);
-        const CDtPolyLine poly(&rec.Elem.PolyLine);
-        double best = 0.0;
-        bool first = true;
-        DtLine l;
-        for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i) {
-            const double d = loop.GetDistance(CQoElem(&l), nullptr);
-            if (first || ZEROSM(d - best)) best = d;
-            first = false;
-        }
-        return best;
-    }
-    case kDtElemLine:
-    case kDtElemArc:
-    case kDtElemEllipse:
-        return loop.GetDistance(element, nullptr);
-    default:
-        DebugAssert(0, "an element without a distance to a loop");
-        return 0.0;
-    }
+    const auto whole = [&](const auto&) { return loop.GetDistance(element, nullptr); };
+    return VisitDtElem(element,
+                       DtElemCases{[&](const CDtPolyLine&) {
+                                       // The nearest of its segments.
+                                       const CZuCvElem e(element);
+                                       DtElement rec;
+                                       e.GetDtElement(&rec);
+                                       const CDtPolyLine poly(&rec.Elem.PolyLine);
+                                       double best = 0.0;
+                                       bool first = true;
+                                       DtLine l;
+                                       for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i) {
+                                           const double d = loop.GetDistance(CQoElem(&l), nullptr);
+                                           if (first || ZEROSM(d - best)) best = d;
+                                           first = false;
+                                       }
+                                       return best;
+                                   },
+                                   [&](const CDtLine& l) { return whole(l); },
+                                   [&](const CDtArc& arc) { return whole(arc); },
+                                   [&](const CDtEllipse& el) { return whole(el); },
+                                   [](const auto&) {
+                                       DebugAssert(0, "an element without a distance to a loop");
+                                       return 0.0;
+                                   }});
 }
 
 double CZuCvDtHatchLoop::GetDistance(const CQoElemArray& first, const CQoElemArray& second) {

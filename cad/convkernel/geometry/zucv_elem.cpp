@@ -147,31 +147,47 @@ int CZuCvElem::IsAbsoluteNoCrossArcArc(const DtArc* a, const DtArc* b, double x)
 int CZuCvElem::GetDtElement(DtElement* out) const {
     *out = DtElement{};
     out->Kind = GetType();
-    switch (GetType()) {
-    case kDtElemPoint: out->Elem.Point = m_Point; return 1;
-    case kDtElemLine: out->Elem.Line = m_Line; return 1;
-    case kDtElemArc: out->Elem.Arc = m_Arc; return 1;
-    case kDtElemRect: out->Elem.Rect = m_Rect; return 1;
-    case kDtElemEllipse: out->Elem.Ellipse = m_Ellipse; return 1;
-    case kDtElemPolyLine: out->Elem.PolyLine = *m_PolyLine.GetDtPolyLine(); return 1;
-    default: return 0;
-    }
+    return VisitDtElem(Elem(), DtElemCases{[&](const CDtPoint& p) {
+                                               out->Elem.Point = p;
+                                               return 1;
+                                           },
+                                           [&](const CDtLine& l) {
+                                               out->Elem.Line = l;
+                                               return 1;
+                                           },
+                                           [&](const CDtArc& a) {
+                                               out->Elem.Arc = a;
+                                               return 1;
+                                           },
+                                           [&](const CDtRect& r) {
+                                               out->Elem.Rect = r;
+                                               return 1;
+                                           },
+                                           [&](const CDtEllipse& e) {
+                                               out->Elem.Ellipse = e;
+                                               return 1;
+                                           },
+                                           [&](const CDtPolyLine& pl) {
+                                               out->Elem.PolyLine = *pl.GetDtPolyLine();
+                                               return 1;
+                                           },
+                                           [](DtNoElem) { return 0; }});
 }
 
 int CZuCvElem::GetMaxRect(DRect* out) const {
     CErrDistKeep keep(kZuCvFineSlack);
-    switch (GetType()) {
-    case kDtElemLine:
-        *out = LineBox(m_Line);
-        return 1;
-    case kDtElemArc:
-        return m_Arc.GetMaxRect(out);
-    case kDtElemPolyLine:
-        return m_PolyLine.GetMaxRect(out);
-    default:
-        DebugAssert(0, "an element kind without a box here");
-        return 0;
-    }
+    return VisitDtElem(
+        Elem(),
+        DtElemCases{[out](const CDtLine& l) {
+                        *out = LineBox(l);
+                        return 1;
+                    },
+                    [out](const CDtArc& a) { return static_cast<int>(a.GetMaxRect(out)); },
+                    [out](const CDtPolyLine& pl) { return static_cast<int>(pl.GetMaxRect(out)); },
+                    [](const auto&) {
+                        DebugAssert(0, "an element kind without a box here");
+                        return 0;
+                    }});
 }
 
 int CZuCvElem::IsAbsoluteNoCrossElem(const CQoElem& e, double x) const {
@@ -192,16 +208,12 @@ int CZuCvElem::IsAbsoluteNoCrossElem(const CQoElem& e, double x) const {
 }
 
 int CZuCvElem::IsAbsoluteNoCrossPoint(const DPoint* p, double x) const {
-    switch (GetType()) {
-    case kDtElemLine:
-        return IsAbsoluteNoCrossPointLine(p, &m_Line, x);
-    case kDtElemArc:
-        return IsAbsoluteNoCrossPointArc(p, &m_Arc, x);
-    case kDtElemPolyLine:
-        return IsAbsoluteNoCrossPointPoly(p, &m_PolyLine, x);
-    default:
-        return 0;
-    }
+    return VisitDtElem(
+        Elem(),
+        DtElemCases{[&](const CDtLine& l) { return IsAbsoluteNoCrossPointLine(p, &l, x); },
+                    [&](const CDtArc& a) { return IsAbsoluteNoCrossPointArc(p, &a, x); },
+                    [&](const CDtPolyLine& pl) { return IsAbsoluteNoCrossPointPoly(p, &pl, x); },
+                    [](const auto&) { return 0; }});
 }
 
 int CZuCvElem::IsCross(const CQoElem& e, int flag, double x) const {
@@ -218,51 +230,43 @@ int CZuCvElem::IsCross(const CQoElem& e, int flag, double x) const {
 
 int CZuCvElem::IsOverlap(const CQoElem& e, double x) const {
     CErrDistKeep keep(kZuCvFineSlack);
-    switch (GetType()) {
-    case kDtElemLine: return CZuCvDtLine(m_Line).IsOverlap(e, x);
-    case kDtElemArc: return CZuCvDtArc(m_Arc).IsOverlap(e, x);
-    case kDtElemPolyLine: return CZuCvDtPolyLine(m_PolyLine).IsOverlap(e, x);
-    default:
-        DebugAssert(0, "an element kind without an overlap test");
-        return 0;
-    }
+    return VisitDtElem(
+        Elem(),
+        DtElemCases{[&](const CDtLine& l) { return CZuCvDtLine(l).IsOverlap(e, x); },
+                    [&](const CDtArc& a) { return CZuCvDtArc(a).IsOverlap(e, x); },
+                    [&](const CDtPolyLine& pl) { return CZuCvDtPolyLine(pl).IsOverlap(e, x); },
+                    [](const auto&) {
+                        DebugAssert(0, "an element kind without an overlap test");
+                        return 0;
+                    }});
 }
 
 void CZuCvElem::MakeElemArray(CQoElemArray& chain) const {
     chain.AddElem(*this, 0);
-    switch (GetType()) {
-    case kDtElemLine: {
-        const DtLine back{m_Line.End, m_Line.Start};
+    // An open element is closed by the chord from its end back to its start.
+    const auto chord = [&chain](const DPoint& s, const DPoint& e) {
+        const DtLine back{e, s};
         chain.AddDt(&back, 0);
-        break;
-    }
-    case kDtElemArc:
-        if (!m_Arc.IsCircle(1)) {
-            DPoint s, e;
-            m_Arc.GetTipPoint(&s, &e);
-            const DtLine chord{e, s};
-            chain.AddDt(&chord, 0);
-        }
-        break;
-    case kDtElemEllipse: {
-        DPoint s, e;
-        if (GetTipPoint(&s, &e) && !CDtPoint::Compare(&s, &e)) {
-            const DtLine chord{e, s};
-            chain.AddDt(&chord, 0);
-        }
-        break;
-    }
-    case kDtElemPolyLine: {
-        DPoint s, e;
-        if (!m_PolyLine.IsClose() && m_PolyLine.GetTipPoint(&s, &e) && !CDtPoint::Compare(&s, &e)) {
-            const DtLine chord{e, s};
-            chain.AddDt(&chord, 0);
-        }
-        break;
-    }
-    default:
-        break;
-    }
+    };
+    VisitDtElem(Elem(), DtElemCases{[&](const CDtLine& l) { chord(l.Start, l.End); },
+                                    [&](const CDtArc& a) {
+                                        if (a.IsCircle(1)) return;
+                                        DPoint s, e;
+                                        a.GetTipPoint(&s, &e);
+                                        chord(s, e);
+                                    },
+                                    [&](const CDtEllipse&) {
+                                        DPoint s, e;
+                                        if (GetTipPoint(&s, &e) && !CDtPoint::Compare(&s, &e))
+                                            chord(s, e);
+                                    },
+                                    [&](const CDtPolyLine& pl) {
+                                        DPoint s, e;
+                                        if (!pl.IsClose() && pl.GetTipPoint(&s, &e) &&
+                                            !CDtPoint::Compare(&s, &e))
+                                            chord(s, e);
+                                    },
+                                    [](const auto&) {}});
     chain.SetClose(1);
 }
 
@@ -274,23 +278,23 @@ int CZuCvElem::IsInside(const DPoint* p, int onCounts) const {
 }
 
 int CZuCvElem::GetAnalizePoint(DPoint* out) const {
-    switch (GetType()) {
-    case kDtElemPoint:
-        *out = m_Point;
-        return 1;
-    case kDtElemLine:
-        return GetMiddlePoint(out);
-    case kDtElemPolyLine:
-        if (m_PolyLine.GetCount() <= 2) {
-            DtLine first;
-            if (m_PolyLine.GetDtLine(0, &first) == 0) return 0;
-            *out = CDtLine(first).GetMiddlePoint();
-            return 1;
-        }
-        break;
-    default:
-        break;
-    }
+    // A point, a line and a two-point polyline are answered at once (0 or 1); any other
+    // element by the centroid of its closed chain (-1 here).
+    const int direct =
+        VisitDtElem(Elem(), DtElemCases{[out](const CDtPoint& p) {
+                                            *out = p;
+                                            return 1;
+                                        },
+                                        [&](const CDtLine&) { return GetMiddlePoint(out); },
+                                        [out](const CDtPolyLine& pl) {
+                                            if (pl.GetCount() > 2) return -1;
+                                            DtLine first;
+                                            if (pl.GetDtLine(0, &first) == 0) return 0;
+                                            *out = CDtLine(first).GetMiddlePoint();
+                                            return 1;
+                                        },
+                                        [](const auto&) { return -1; }});
+    if (direct >= 0) return direct;
     CQoElemArray chain;
     MakeElemArray(chain);
     DPoint c{0, 0};

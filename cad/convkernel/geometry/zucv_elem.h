@@ -60,6 +60,8 @@ public:
 
 private:
     void MakeElemArray(CQoElemArray& chain) const;
+    // The element value this one extends, for the visits of its kinds.
+    const CQoElem& Elem() const { return *this; }
 };
 
 // The element forms of the helpers' overlap tests (1e-6 slack): e's line, arc or polyline

@@ -150,38 +150,39 @@ int CQoConverter::WriteTip(CQoDtbCtrl* ctrl, int dtbNo, int layerNo, const LinAt
         DtElem item{};
         if (elems.GetElem(i, &item, nullptr) < 0) continue;
         LinAttr a = *attr;
-        switch (stored) {
-        case kDtElemPoint: {
-            const PntAttr p{attr->Pen, attr->ColorNo, 1};
-            wrote(ctrl->Write(dtbNo, layerNo, item.Point, p));
-            break;
-        }
-        case kDtElemLine:
-            wrote(ctrl->Write(dtbNo, layerNo, item.Line, a));
-            break;
-        case kDtElemArc:
-            if ((item.Arc.Condition & (kDtFull | kDtArea)) == (kDtFull | kDtArea)) a.FillNo = a.ColorNo;
-            wrote(ctrl->Write(dtbNo, layerNo, item.Arc, a));
-            break;
-        case kDtElemRect: {
-            const DRect& r = item.Rect;
-            DPoint corners[4] = {{r.Min.x, r.Min.y}, {r.Max.x, r.Min.y}, {r.Max.x, r.Max.y}, {r.Min.x, r.Max.y}};
-            const DtPolyLine pl{4, corners, kDtPolyClosed};
-            wrote(ctrl->Write(dtbNo, layerNo, pl, a));
-            break;
-        }
-        case kDtElemEllipse:
-            wrote(ctrl->Write(dtbNo, layerNo, item.Ellipse, a));
-            break;
-        case kDtElemPolyLine:
-        case kDtElemPolyLineFirst:
+        // A polyline head comes back as the whole polyline.
+        const auto polyline = [&] {
             if ((item.PolyLine.Condition & (kDtPolyClosed | kDtPolyArea)) == (kDtPolyClosed | kDtPolyArea))
                 a.FillNo = a.ColorNo;
             wrote(ctrl->Write(dtbNo, layerNo, item.PolyLine, a));
-            break;
-        default:
-            break;
-        }
+        };
+        DispatchDtElemKind(
+            stored,
+            DtElemCases{
+                [&](DtElemKind<kDtElemPoint>) {
+                    const PntAttr p{attr->Pen, attr->ColorNo, 1};
+                    wrote(ctrl->Write(dtbNo, layerNo, item.Point, p));
+                },
+                [&](DtElemKind<kDtElemLine>) { wrote(ctrl->Write(dtbNo, layerNo, item.Line, a)); },
+                [&](DtElemKind<kDtElemArc>) {
+                    if ((item.Arc.Condition & (kDtFull | kDtArea)) == (kDtFull | kDtArea))
+                        a.FillNo = a.ColorNo;
+                    wrote(ctrl->Write(dtbNo, layerNo, item.Arc, a));
+                },
+                [&](DtElemKind<kDtElemRect>) {
+                    const DRect& r = item.Rect;
+                    DPoint corners[4] = {{r.Min.x, r.Min.y},
+                                         {r.Max.x, r.Min.y},
+                                         {r.Max.x, r.Max.y},
+                                         {r.Min.x, r.Max.y}};
+                    const DtPolyLine pl{4, corners, kDtPolyClosed};
+                    wrote(ctrl->Write(dtbNo, layerNo, pl, a));
+                },
+                [&](DtElemKind<kDtElemEllipse>) {
+                    wrote(ctrl->Write(dtbNo, layerNo, item.Ellipse, a));
+                },
+                [&](DtElemKind<kDtElemPolyLine>) { polyline(); },
+                [&](DtElemKind<kDtElemPolyLineFirst>) { polyline(); }, [](auto) {}});
     }
     return ok;
 }

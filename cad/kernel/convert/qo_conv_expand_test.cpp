@@ -63,20 +63,18 @@ struct LineEnds : ::testing::Test {
         std::vector<DPoint> points;
         for (int i = 0; i < elems.GetCount(); ++i) {
             DtElem item{};
-            switch (elems.GetElem(i, &item, nullptr)) {
-            case kDtElemLine:
-                points.push_back(item.Line.Start);
-                points.push_back(item.Line.End);
-                break;
-            case kDtElemPolyLine:
-                for (int k = 0; k < item.PolyLine.Count; ++k) points.push_back(item.PolyLine.Points[k]);
-                break;
-            case kDtElemArc:
-                points.push_back(item.Arc.Center);
-                break;
-            default:
-                break;
-            }
+            DispatchDtElemKind(
+                elems.GetElem(i, &item, nullptr),
+                DtElemCases{[&](DtElemKind<kDtElemLine>) {
+                                points.push_back(item.Line.Start);
+                                points.push_back(item.Line.End);
+                            },
+                            [&](DtElemKind<kDtElemPolyLine>) {
+                                for (int k = 0; k < item.PolyLine.Count; ++k)
+                                    points.push_back(item.PolyLine.Points[k]);
+                            },
+                            [&](DtElemKind<kDtElemArc>) { points.push_back(item.Arc.Center); },
+                            [](auto) {}});
         }
         return points;
     }

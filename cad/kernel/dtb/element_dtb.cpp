@@ -89,15 +89,22 @@ int CQoElementDtb::Read(unsigned long n, CQoElem* e) const {
     unsigned long l = 0;
     const void* bytes = GetDt(n, &k, &l);
     if (bytes == nullptr) return 0;
-    switch (k) {
-    case kDtElemPoint: if (!Read(n, &e->m_Point)) return 0; break;
-    case kDtElemLine: if (!Read(n, static_cast<DtLine*>(&e->m_Line))) return 0; break;
-    case kDtElemArc: if (!Read(n, static_cast<DtArc*>(&e->m_Arc))) return 0; break;
-    case kDtElemRect: if (!Read(n, static_cast<DRect*>(&e->m_Rect))) return 0; break;
-    case kDtElemEllipse: if (!Read(n, static_cast<DtEllipse*>(&e->m_Ellipse))) return 0; break;
-    case kDtElemPolyLine: if (!ReadPolyLine(bytes, l, &e->m_PolyLine)) return 0; break;
-    default: break;
-    }
+    // The stored kind picks the member read into; the element takes the kind after.
+    const bool read = DispatchDtElemKind(
+        k,
+        DtElemCases{
+            [&](DtElemKind<kDtElemPoint>) { return Read(n, &e->m_Point) != 0; },
+            [&](DtElemKind<kDtElemLine>) { return Read(n, static_cast<DtLine*>(&e->m_Line)) != 0; },
+            [&](DtElemKind<kDtElemArc>) { return Read(n, static_cast<DtArc*>(&e->m_Arc)) != 0; },
+            [&](DtElemKind<kDtElemRect>) { return Read(n, static_cast<DRect*>(&e->m_Rect)) != 0; },
+            [&](DtElemKind<kDtElemEllipse>) {
+                return Read(n, static_cast<DtEllipse*>(&e->m_Ellipse)) != 0;
+            },
+            [&](DtElemKind<kDtElemPolyLine>) {
+                return ReadPolyLine(bytes, l, &e->m_PolyLine) != 0;
+            },
+            [](auto) { return true; }});
+    if (!read) return 0;
     e->m_nKind = k;
     return 1;
 }

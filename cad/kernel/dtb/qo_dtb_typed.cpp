@@ -610,25 +610,27 @@ namespace {
 
 // Makes the record the element's kind; false for a rectangle or an empty element.
 bool SetGeometry(CQoDtbRecord& r, const CQoElem& e) {
-    switch (e.GetType()) {
-        case kDtElemPoint:
-            r.SetDtPoint(static_cast<const DPoint*>(e));
-            return true;
-        case kDtElemLine:
-            r.SetDtLine(static_cast<const DtLine*>(e));
-            return true;
-        case kDtElemArc:
-            r.SetDtArc(static_cast<const DtArc*>(e));
-            return true;
-        case kDtElemEllipse:
-            r.SetDtEllipse(static_cast<const DtEllipse*>(e));
-            return true;
-        case kDtElemPolyLine:
-            r.SetDtPolyLine(static_cast<const DtPolyLine*>(e));
-            return true;
-        default:
-            return false;
-    }
+    return VisitDtElem(e, DtElemCases{[&](const CDtPoint& p) {
+                                          r.SetDtPoint(static_cast<const DPoint*>(&p));
+                                          return true;
+                                      },
+                                      [&](const CDtLine& l) {
+                                          r.SetDtLine(static_cast<const DtLine*>(&l));
+                                          return true;
+                                      },
+                                      [&](const CDtArc& a) {
+                                          r.SetDtArc(static_cast<const DtArc*>(&a));
+                                          return true;
+                                      },
+                                      [&](const CDtEllipse& el) {
+                                          r.SetDtEllipse(static_cast<const DtEllipse*>(&el));
+                                          return true;
+                                      },
+                                      [&](const CDtPolyLine& pl) {
+                                          r.SetDtPolyLine(pl.GetDtPolyLine());
+                                          return true;
+                                      },
+                                      [](const auto&) { return false; }});
 }
 
 }  // namespace

@@ -246,33 +246,32 @@ long CQoWorkDtb::Write(int layer, const CDtLineArc& item, const LinAttr* attr, i
 long CQoWorkDtb::WriteElem(int layer, const CQoElem& elem, const LinAttr* attr,
                            const ElemAttr* own, int baseDtb, int baseElem, int step) {
     CQoDtbRecord rec;
-    switch (elem.GetType()) {
-        case kDtElemPoint: {
-            rec.SetDtPoint(static_cast<const DPoint*>(elem));
-            // Points take the figure's current point attribute, never a line attribute.
-            PntAttr pa{};
-            if (const FigHost* fig = GetFigHost()) fig->GetPointAttr(&pa);
-            rec.SetPointAttr(&pa);
-            break;
-        }
-        case kDtElemRect: {
-            const CDtRect box(*static_cast<const DRect*>(elem));
-            if (box.IsZero() != 0) return 0;
-            [[fallthrough]];
-        }
-        case kDtElemLine:
-        case kDtElemArc:
-        case kDtElemEllipse:
-        case kDtElemPolyLine:
-            if (rec.SetDtElem(&elem, nullptr) == 0) return 0;
-            if (own != nullptr)
-                rec.SetElemAttr(own);
-            else if (attr != nullptr)
-                rec.SetLineAttr(attr);
-            break;
-        default:
-            return 0;
-    }
+    // Any kind but a point is written as its record with the element's or the line
+    // attribute.
+    const auto curve = [&] {
+        if (rec.SetDtElem(&elem, nullptr) == 0) return false;
+        if (own != nullptr)
+            rec.SetElemAttr(own);
+        else if (attr != nullptr)
+            rec.SetLineAttr(attr);
+        return true;
+    };
+    const bool made = VisitDtElem(
+        elem, DtElemCases{[&](const CDtPoint& p) {
+                              rec.SetDtPoint(&p);
+                              // Points take the figure's current point
+                              // attribute, never a line attribute.
+                              PntAttr pa{};
+                              if (const FigHost* fig = GetFigHost()) fig->GetPointAttr(&pa);
+                              rec.SetPointAttr(&pa);
+                              return true;
+                          },
+                          [&](const CDtRect& r) {
+                              const CDtRect box(r);
+                              return box.IsZero() == 0 && curve();
+                          },
+                          [](DtNoElem) { return false; }, [&](const auto&) { return curve(); }});
+    if (!made) return 0;
     rec.SetLayNo(layer);
     return Write(&rec, baseDtb, baseElem, step);
 }

@@ -11,29 +11,20 @@ CQoElem& CQoElem::operator=(const CQoElem& o) {
     if (this == &o) return *this;
     m_PolyLine.SetCount(0);
     m_nKind = o.m_nKind;
-    switch (m_nKind) {
-    case kDtElemPoint: m_Point = o.m_Point; break;
-    case kDtElemLine: m_Line = o.m_Line; break;
-    case kDtElemArc: m_Arc = o.m_Arc; break;
-    case kDtElemRect: m_Rect = o.m_Rect; break;
-    case kDtElemEllipse: m_Ellipse = o.m_Ellipse; break;
-    case kDtElemPolyLine: m_PolyLine = o.m_PolyLine; break;
-    default: break;
-    }
+    VisitDtElem(*this,
+                DtElemCases{[](DtNoElem) {}, [&o](auto& g) { g = DtElemMember<decltype(g)>(o); }});
     return *this;
 }
 
 void CQoElem::SetDt(int kind, const DtElem* item) {
     m_nKind = kind;
-    switch (kind) {
-    case kDtElemPoint: m_Point = item->Point; break;
-    case kDtElemLine: m_Line = item->Line; break;
-    case kDtElemArc: m_Arc = item->Arc; break;
-    case kDtElemRect: m_Rect = item->Rect; break;
-    case kDtElemEllipse: m_Ellipse = item->Ellipse; break;
-    case kDtElemPolyLine: m_PolyLine.SetDt(&item->PolyLine); break;
-    default: break;
-    }
+    VisitDtElem(
+        kind, *item,
+        DtElemCases{[this](const DPoint& p) { m_Point = p; },
+                    [this](const DtLine& l) { m_Line = l; }, [this](const DtArc& a) { m_Arc = a; },
+                    [this](const DRect& r) { m_Rect = r; },
+                    [this](const DtEllipse& e) { m_Ellipse = e; },
+                    [this](const DtPolyLine& pl) { m_PolyLine.SetDt(&pl); }, [](const auto&) {}});
 }
 
 void CQoElem::SetDt(const DPoint* p) { m_nKind = kDtElemPoint; m_Point = *p; }
@@ -46,99 +37,87 @@ void CQoElem::SetDt(const DtPolyLine* pl) { m_nKind = kDtElemPolyLine; m_PolyLin
 
 int CQoElem::operator==(const CQoElem& o) const {
     if (m_nKind != o.m_nKind) return 0;
-    switch (m_nKind) {
-    case kDtElemPoint: return m_Point == o.m_Point;
-    case kDtElemLine: return m_Line == o.m_Line;
-    case kDtElemArc: return m_Arc == o.m_Arc;
-    case kDtElemRect: return m_Rect == o.m_Rect;
-    case kDtElemEllipse: return m_Ellipse == o.m_Ellipse;
-    case kDtElemPolyLine: return m_PolyLine == o.m_PolyLine;
-    default: return 1;
-    }
+    return VisitDtElem(*this,
+                       DtElemCases{[](DtNoElem) { return 1; },
+                                   [&o](const auto& g) {
+                                       return static_cast<int>(g == DtElemMember<decltype(g)>(o));
+                                   }});
 }
 
 int CQoElem::IsZero() const {
-    switch (m_nKind) {
-    case kDtElemPoint: return 1;
-    case kDtElemLine: return m_Line.IsZero();
-    case kDtElemArc: return m_Arc.IsZero();
-    case kDtElemRect:
-        return (m_Rect.IsEmpty() || (ZERO(m_Rect.Width()) && ZERO(m_Rect.Height()))) ? 1 : 0;
-    case kDtElemEllipse: return m_Ellipse.IsZero();
-    case kDtElemPolyLine: return m_PolyLine.IsZeroLength();
-    default: return 1;
-    }
+    return VisitDtElem(
+        *this,
+        DtElemCases{[](const CDtPoint&) { return 1; },
+                    [](const CDtRect& r) {
+                        return (r.IsEmpty() || (ZERO(r.Width()) && ZERO(r.Height()))) ? 1 : 0;
+                    },
+                    [](const CDtPolyLine& pl) { return static_cast<int>(pl.IsZeroLength()); },
+                    [](DtNoElem) { return 1; },
+                    [](const auto& g) { return static_cast<int>(g.IsZero()); }});
 }
 
 int CQoElem::IsOnLine(const DPoint* p, int flag) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return CDtPoint::Compare(&m_Point, p);
-    case kDtElemLine: return m_Line.IsOnLine(p, flag);
-    case kDtElemArc: return m_Arc.IsOnLine(p, flag);
-    case kDtElemRect: return m_Rect.IsOnLine(p);
-    case kDtElemEllipse: return m_Ellipse.IsOnLine(p, flag);
-    case kDtElemPolyLine: return m_PolyLine.IsOnLine(p);
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this,
+        DtElemCases{[p](const CDtPoint& q) { return static_cast<int>(CDtPoint::Compare(&q, p)); },
+                    [p](const CDtRect& r) { return static_cast<int>(r.IsOnLine(p)); },
+                    [p](const CDtPolyLine& pl) { return static_cast<int>(pl.IsOnLine(p)); },
+                    [](DtNoElem) { return 0; },
+                    [&](const auto& g) { return static_cast<int>(g.IsOnLine(p, flag)); }});
 }
 
 int CQoElem::GetTipPoint(DPoint* start, DPoint* end) const {
-    switch (m_nKind) {
-    case kDtElemLine: m_Line.GetTipPoint(start, end); return 1;
-    case kDtElemArc: return m_Arc.GetTipPoint(start, end) ? 1 : 0;
-    case kDtElemEllipse: return m_Ellipse.GetTipPoint(start, end) ? 1 : 0;
-    case kDtElemPolyLine: return m_PolyLine.GetTipPoint(start, end) ? 1 : 0;
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[&](const CDtLine& l) {
+                               l.GetTipPoint(start, end);
+                               return 1;
+                           },
+                           [](const CDtPoint&) { return 0; }, [](const CDtRect&) { return 0; },
+                           [](DtNoElem) { return 0; },
+                           [&](const auto& g) { return g.GetTipPoint(start, end) ? 1 : 0; }});
 }
 
 int CQoElem::SetTipPoint(const DPoint* start, const DPoint* end) {
-    switch (m_nKind) {
-    case kDtElemLine: m_Line.SetTipPoint(start, end); return 1;
-    case kDtElemArc: m_Arc.SetTipPoint(start, end); return 1;
-    case kDtElemEllipse: m_Ellipse.SetTipPoint(start, end); return 1;
-    case kDtElemPolyLine: m_PolyLine.SetTipPoint(start, end); return 1;
-    default: return 0;
-    }
+    return VisitDtElem(*this, DtElemCases{[](CDtPoint&) { return 0; }, [](CDtRect&) { return 0; },
+                                          [](DtNoElem) { return 0; },
+                                          [&](auto& g) {
+                                              g.SetTipPoint(start, end);
+                                              return 1;
+                                          }});
 }
 
 int CQoElem::GetMiddlePoint(DPoint* out) const {
-    switch (m_nKind) {
-    case kDtElemLine: m_Line.GetMiddlePoint(out); return 1;
-    case kDtElemArc: m_Arc.GetMiddlePoint(out); return 1;
-    case kDtElemEllipse: m_Ellipse.GetMiddlePoint(out); return 1;
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[](const CDtPoint&) { return 0; }, [](const CDtRect&) { return 0; },
+                           [](const CDtPolyLine&) { return 0; }, [](DtNoElem) { return 0; },
+                           [out](const auto& g) {
+                               g.GetMiddlePoint(out);
+                               return 1;
+                           }});
 }
 
 int CQoElem::GetMaxRect(DRect* r) const {
-    switch (m_nKind) {
-    case kDtElemPoint: return m_Point.GetMaxRect(r);
-    case kDtElemLine: return m_Line.GetMaxRect(r);
-    case kDtElemArc: return m_Arc.GetMaxRect(r);
-    case kDtElemRect: {
-        if (m_Rect.IsEmpty()) return 0;
-        CDtRect grown(*r);
-        grown.OR(m_Rect.Min);
-        grown.OR(m_Rect.Max);
-        *r = grown;
-        return 1;
-    }
-    case kDtElemEllipse: return m_Ellipse.GetMaxRect(r);
-    case kDtElemPolyLine: return m_PolyLine.GetMaxRect(r);
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[r](const CDtRect& own) {
+                               if (own.IsEmpty()) return 0;
+                               CDtRect grown(*r);
+                               grown.OR(own.Min);
+                               grown.OR(own.Max);
+                               *r = grown;
+                               return 1;
+                           },
+                           [](DtNoElem) { return 0; },
+                           [r](const auto& g) { return static_cast<int>(g.GetMaxRect(r)); }});
 }
 
 double CQoElem::GetLength() const {
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.GetLength();
-    case kDtElemArc: return m_Arc.GetLength();
-    case kDtElemRect: return 2.0 * (std::fabs(m_Rect.Width()) + std::fabs(m_Rect.Height()));
-    case kDtElemEllipse: return m_Ellipse.GetLength();
-    case kDtElemPolyLine: return m_PolyLine.GetLength();
-    default: return 0.0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[](const CDtPoint&) { return 0.0; },
+                           [](const CDtRect& r) {
+                               return 2.0 * (std::fabs(r.Width()) + std::fabs(r.Height()));
+                           },
+                           [](DtNoElem) { return 0.0; },
+                           [](const auto& g) { return static_cast<double>(g.GetLength()); }});
 }
 
 void CQoElem::Turn() {
@@ -147,33 +126,34 @@ void CQoElem::Turn() {
 }
 
 int CQoElem::GetTipTangentLine(StLine* start, StLine* end) const {
-    switch (m_nKind) {
-    case kDtElemLine: {
-        const double a = m_Line.GetAngle();
-        if (start != nullptr) *start = StLine{m_Line.Start, a};
-        if (end != nullptr) *end = StLine{m_Line.End, a};
-        return 1;
-    }
-    case kDtElemArc:
-        if (start != nullptr) m_Arc.GetTangentLine(m_Arc.As, start);
-        if (end != nullptr) m_Arc.GetTangentLine(m_Arc.Ae, end);
-        return 1;
-    case kDtElemEllipse:
-        if (start != nullptr) m_Ellipse.GetTangentLine(m_Ellipse.As, start);
-        if (end != nullptr) m_Ellipse.GetTangentLine(m_Ellipse.Ae, end);
-        return 1;
-    case kDtElemPolyLine: {
-        DtLine seg;
-        if (start != nullptr && m_PolyLine.GetDtLine(0, &seg))
-            *start = StLine{seg.Start, CDtLine(seg).GetAngle()};
-        const int n = m_PolyLine.GetCount();
-        const int last = m_PolyLine.IsClose() ? n - 1 : n - 2;
-        if (end != nullptr && m_PolyLine.GetDtLine(last, &seg))
-            *end = StLine{seg.End, CDtLine(seg).GetAngle()};
-        return 1;
-    }
-    default: return 0;
-    }
+    return VisitDtElem(*this,
+                       DtElemCases{[&](const CDtLine& l) {
+                                       const double a = l.GetAngle();
+                                       if (start != nullptr) *start = StLine{l.Start, a};
+                                       if (end != nullptr) *end = StLine{l.End, a};
+                                       return 1;
+                                   },
+                                   [&](const CDtArc& a) {
+                                       if (start != nullptr) a.GetTangentLine(a.As, start);
+                                       if (end != nullptr) a.GetTangentLine(a.Ae, end);
+                                       return 1;
+                                   },
+                                   [&](const CDtEllipse& el) {
+                                       if (start != nullptr) el.GetTangentLine(el.As, start);
+                                       if (end != nullptr) el.GetTangentLine(el.Ae, end);
+                                       return 1;
+                                   },
+                                   [&](const CDtPolyLine& pl) {
+                                       DtLine seg;
+                                       if (start != nullptr && pl.GetDtLine(0, &seg))
+                                           *start = StLine{seg.Start, CDtLine(seg).GetAngle()};
+                                       const int n = pl.GetCount();
+                                       const int last = pl.IsClose() ? n - 1 : n - 2;
+                                       if (end != nullptr && pl.GetDtLine(last, &seg))
+                                           *end = StLine{seg.End, CDtLine(seg).GetAngle()};
+                                       return 1;
+                                   },
+                                   [](const auto&) { return 0; }});
 }
 
 void CQoElem::Move(double dx, double dy) {
@@ -208,11 +188,10 @@ void CQoElem::Mirr(const DtLine* axis) {
 }
 
 int CQoElem::SetLength(double length, int flag) {
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.SetLength(length, flag);
-    case kDtElemArc: return m_Arc.SetLength(length, flag);
-    case kDtElemEllipse: return m_Ellipse.SetLength(length, flag);
-    case kDtElemPolyLine: return m_PolyLine.Shorten(length);
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this,
+        DtElemCases{[](CDtPoint&) { return 0; }, [](CDtRect&) { return 0; },
+                    [](DtNoElem) { return 0; },
+                    [length](CDtPolyLine& pl) { return static_cast<int>(pl.Shorten(length)); },
+                    [&](auto& g) { return static_cast<int>(g.SetLength(length, flag)); }});
 }

@@ -175,3 +175,23 @@ VT_DT_ELEM_INLINE decltype(auto) VisitDtElem(Elem& e, F&& f) {
         }
     });
 }
+
+// Another element's member of the type a visit handed (CDtPoint ... CDtPolyLine), for the
+// operations on two elements of one kind.
+template <class G, class Elem>
+requires std::is_same_v<std::remove_const_t<Elem>, CQoElem>
+decltype(auto) DtElemMember(Elem& e) {
+    using T = std::remove_cvref_t<G>;
+    if constexpr (std::is_same_v<T, CDtPoint>)
+        return (e.m_Point);
+    else if constexpr (std::is_same_v<T, CDtLine>)
+        return (e.m_Line);
+    else if constexpr (std::is_same_v<T, CDtArc>)
+        return (e.m_Arc);
+    else if constexpr (std::is_same_v<T, CDtRect>)
+        return (e.m_Rect);
+    else if constexpr (std::is_same_v<T, CDtEllipse>)
+        return (e.m_Ellipse);
+    else
+        return (e.m_PolyLine);
+}

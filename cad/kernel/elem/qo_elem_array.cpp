@@ -448,144 +448,203 @@ void Through(DtElem* item, Fn fn) {
     std::memcpy(item, &copy, sizeof copy);
 }
 
+// An ellipse turned or mirrored: its arc angles taken up again and its inclination within
+// a turn.
+void SettleEllipse(DtEllipse* e) {
+    qoCalElpArcAngle(0, e);
+    double inclination = e->Angle;
+    qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
+    e->Angle = inclination;
+}
+
 }  // namespace
 
+// The transforms of a stored item run on the item in place: a rectangle moves as the line
+// of its corners, a polyline head with the points stored after it.
 int CQoElemArray::DtElemPrll(int kind, DtElem* item, const DPoint* v) {
-    switch (kind) {
-    case kDtElemPoint: Through<DPoint>(item, [v](DPoint* p) { qoPrllDtPoint(v, p); }); return 1;
-    case kDtElemLine:
-    case kDtElemRect: Through<DtLine>(item, [v](DtLine* l) { qoPrllDtLine(v, l); }); return 1;
-    case kDtElemArc: Through<DtArc>(item, [v](DtArc* a) { qoPrllDtArc(v, a); }); return 1;
-    case kDtElemEllipse: Through<DtEllipse>(item, [v](DtEllipse* e) { qoPrllDtEllipse(v, e); }); return 1;
-    case kDtElemPolyLine: Through<DtPolyLine>(item, [v](DtPolyLine* pl) { qoPrllDtPolyLine(v, pl); }); return 1;
-    case kDtElemPolyLineFirst:
-        CDPointArray::PrllArray(HeadPoints(item), item->PolyLineFirst.Count, v);
+    const auto line = [&] {
+        Through<DtLine>(item, [v](DtLine* l) { qoPrllDtLine(v, l); });
         return 1;
-    default: return 0;
-    }
+    };
+    return DispatchDtElemKind(
+        kind,
+        DtElemCases{[&](DtElemKind<kDtElemPoint>) {
+                        Through<DPoint>(item, [v](DPoint* p) { qoPrllDtPoint(v, p); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemLine>) { return line(); },
+                    [&](DtElemKind<kDtElemRect>) { return line(); },
+                    [&](DtElemKind<kDtElemArc>) {
+                        Through<DtArc>(item, [v](DtArc* a) { qoPrllDtArc(v, a); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemEllipse>) {
+                        Through<DtEllipse>(item, [v](DtEllipse* e) { qoPrllDtEllipse(v, e); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemPolyLine>) {
+                        Through<DtPolyLine>(item, [v](DtPolyLine* pl) { qoPrllDtPolyLine(v, pl); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemPolyLineFirst>) {
+                        CDPointArray::PrllArray(HeadPoints(item), item->PolyLineFirst.Count, v);
+                        return 1;
+                    },
+                    [](auto) { return 0; }});
 }
 
 int CQoElemArray::DtElemRote(int kind, DtElem* item, const DPoint* centre, double angle) {
-    switch (kind) {
-    case kDtElemPoint: Through<DPoint>(item, [&](DPoint* p) { qoRoteDtPoint(centre, angle, p); }); return 1;
-    case kDtElemLine:
-    case kDtElemRect: Through<DtLine>(item, [&](DtLine* l) { qoRoteDtLine(centre, angle, l); }); return 1;
-    case kDtElemArc:
-        Through<DtArc>(item, [&](DtArc* a) {
-            qoRoteDtArc(centre, angle, a);
-            qoCalArcAngle(0, a);
-        });
+    const auto line = [&] {
+        Through<DtLine>(item, [&](DtLine* l) { qoRoteDtLine(centre, angle, l); });
         return 1;
-    case kDtElemEllipse:
-        Through<DtEllipse>(item, [&](DtEllipse* e) {
-            qoRoteDtEllipse(centre, angle, e);
-            qoCalElpArcAngle(0, e);
-            double inclination = e->Angle;
-            qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
-            e->Angle = inclination;
-        });
-        return 1;
-    case kDtElemPolyLine:
-        Through<DtPolyLine>(item, [&](DtPolyLine* pl) { qoRoteDtPolyLine(centre, angle, pl); });
-        return 1;
-    case kDtElemPolyLineFirst:
-        CDPointArray::RoteArray(HeadPoints(item), item->PolyLineFirst.Count, centre, angle);
-        return 1;
-    default: return 0;
-    }
+    };
+    return DispatchDtElemKind(
+        kind,
+        DtElemCases{[&](DtElemKind<kDtElemPoint>) {
+                        Through<DPoint>(item, [&](DPoint* p) { qoRoteDtPoint(centre, angle, p); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemLine>) { return line(); },
+                    [&](DtElemKind<kDtElemRect>) { return line(); },
+                    [&](DtElemKind<kDtElemArc>) {
+                        Through<DtArc>(item, [&](DtArc* a) {
+                            qoRoteDtArc(centre, angle, a);
+                            qoCalArcAngle(0, a);
+                        });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemEllipse>) {
+                        Through<DtEllipse>(item, [&](DtEllipse* e) {
+                            qoRoteDtEllipse(centre, angle, e);
+                            SettleEllipse(e);
+                        });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemPolyLine>) {
+                        Through<DtPolyLine>(
+                            item, [&](DtPolyLine* pl) { qoRoteDtPolyLine(centre, angle, pl); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemPolyLineFirst>) {
+                        CDPointArray::RoteArray(HeadPoints(item), item->PolyLineFirst.Count, centre,
+                                                angle);
+                        return 1;
+                    },
+                    [](auto) { return 0; }});
 }
 
 int CQoElemArray::DtElemMirr(int kind, DtElem* item, const DtLine* axis) {
-    switch (kind) {
-    case kDtElemPoint: Through<DPoint>(item, [axis](DPoint* p) { qoMirrDtPoint(axis, p); }); return 1;
-    case kDtElemLine:
-    case kDtElemRect: Through<DtLine>(item, [axis](DtLine* l) { qoMirrDtLine(axis, l); }); return 1;
-    case kDtElemArc:
-        Through<DtArc>(item, [axis](DtArc* a) {
-            qoMirrDtArc(axis, a);
-            qoCalArcAngle(0, a);
-        });
+    const auto line = [&] {
+        Through<DtLine>(item, [axis](DtLine* l) { qoMirrDtLine(axis, l); });
         return 1;
-    case kDtElemEllipse:
-        Through<DtEllipse>(item, [axis](DtEllipse* e) {
-            qoMirrDtEllipse(axis, e);
-            qoCalElpArcAngle(0, e);
-            double inclination = e->Angle;
-            qoCalAngleCorrect(-360.0, 360.0, e->Rl, &inclination);
-            e->Angle = inclination;
-        });
-        return 1;
-    case kDtElemPolyLine: Through<DtPolyLine>(item, [axis](DtPolyLine* pl) { qoMirrDtPolyLine(axis, pl); }); return 1;
-    case kDtElemPolyLineFirst: {
-        DtPolyLine view{item->PolyLineFirst.Count, HeadPoints(item), 0};
-        qoMirrDtPolyLine(axis, &view);
-        return 1;
-    }
-    default: return 0;
-    }
+    };
+    return DispatchDtElemKind(
+        kind, DtElemCases{[&](DtElemKind<kDtElemPoint>) {
+                              Through<DPoint>(item, [axis](DPoint* p) { qoMirrDtPoint(axis, p); });
+                              return 1;
+                          },
+                          [&](DtElemKind<kDtElemLine>) { return line(); },
+                          [&](DtElemKind<kDtElemRect>) { return line(); },
+                          [&](DtElemKind<kDtElemArc>) {
+                              Through<DtArc>(item, [axis](DtArc* a) {
+                                  qoMirrDtArc(axis, a);
+                                  qoCalArcAngle(0, a);
+                              });
+                              return 1;
+                          },
+                          [&](DtElemKind<kDtElemEllipse>) {
+                              Through<DtEllipse>(item, [axis](DtEllipse* e) {
+                                  qoMirrDtEllipse(axis, e);
+                                  SettleEllipse(e);
+                              });
+                              return 1;
+                          },
+                          [&](DtElemKind<kDtElemPolyLine>) {
+                              Through<DtPolyLine>(
+                                  item, [axis](DtPolyLine* pl) { qoMirrDtPolyLine(axis, pl); });
+                              return 1;
+                          },
+                          [&](DtElemKind<kDtElemPolyLineFirst>) {
+                              DtPolyLine view{item->PolyLineFirst.Count, HeadPoints(item), 0};
+                              qoMirrDtPolyLine(axis, &view);
+                              return 1;
+                          },
+                          [](auto) { return 0; }});
 }
 
 int CQoElemArray::DtElemZoom(int* kind, DtElem* item, const DPoint* base, const DPoint* scale) {
-    switch (*kind) {
-    case kDtElemPoint: Through<DPoint>(item, [&](DPoint* p) { qoZoomDtPoint(base, scale, p); }); return 1;
-    case kDtElemLine:
-    case kDtElemRect: Through<DtLine>(item, [&](DtLine* l) { qoZoomDtLine(base, scale, l); }); return 1;
-    case kDtElemPolyLine:
-        Through<DtPolyLine>(item, [&](DtPolyLine* pl) { qoZoomDtPolyLine(base, scale, pl); });
+    const auto line = [&] {
+        Through<DtLine>(item, [&](DtLine* l) { qoZoomDtLine(base, scale, l); });
         return 1;
-    case kDtElemPolyLineFirst:
-        CDPointArray::ZoomArray(HeadPoints(item), item->PolyLineFirst.Count, scale, base);
-        return 1;
-    case kDtElemArc: {
-        DtArc a = item->Arc;
-        DPoint f = *scale;
-        // A negative factor mirrors the arc about its own centre first, so that the scaling
-        // proper only stretches; the centre still goes where the factor sends it.
-        if (f.x < 0.0) {
-            const DPoint c0 = a.Center;
-            const DtLine axis{c0, DPoint{c0.x, c0.y + 1.0}};
-            qoMirrDtArc(&axis, &a);
-        }
-        if (f.y < 0.0) {
-            const DPoint c0 = a.Center;
-            const DtLine axis{c0, DPoint{c0.x + 1.0, c0.y}};
-            qoMirrDtArc(&axis, &a);
-        }
-        DPoint c = a.Center;
-        qoZoomDtPoint(base, scale, &c);
-        f.x = std::fabs(f.x);
-        f.y = std::fabs(f.y);
-        const DPoint origin{a.Center.x, a.Center.y};
-        if (EQSCALE(f.x, f.y)) {
-            qoZoomDtArc(&origin, &f, &a);
-            a.Center = c;
-            item->Arc = a;
-            return 1;
-        }
-        DtEllipse e{a.Center, a.R, a.R, 0.0, a.As, a.Ae, a.Condition};
-        qoZoomDtEllipse(&origin, &f, &e);
-        e.Center = c;
-        *item = Zeroed();
-        item->Ellipse = e;
-        *kind = kDtElemEllipse;
-        return 2;
-    }
-    case kDtElemEllipse: {
-        DtEllipse e = item->Ellipse;
-        qoZoomDtEllipse(base, scale, &e);
-        if (!ZERO(e.Rl - e.Rs)) {
-            item->Ellipse = e;
-            return 1;
-        }
-        DtArc a{e.Center, e.Rl, e.As + e.Angle, e.Ae + e.Angle, e.Condition};
-        qoCalArcAngle(1, &a);
-        *item = Zeroed();
-        item->Arc = a;
-        *kind = kDtElemArc;
-        return 2;
-    }
-    default: return 0;
-    }
+    };
+    return DispatchDtElemKind(
+        *kind,
+        DtElemCases{[&](DtElemKind<kDtElemPoint>) {
+                        Through<DPoint>(item, [&](DPoint* p) { qoZoomDtPoint(base, scale, p); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemLine>) { return line(); },
+                    [&](DtElemKind<kDtElemRect>) { return line(); },
+                    [&](DtElemKind<kDtElemPolyLine>) {
+                        Through<DtPolyLine>(
+                            item, [&](DtPolyLine* pl) { qoZoomDtPolyLine(base, scale, pl); });
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemPolyLineFirst>) {
+                        CDPointArray::ZoomArray(HeadPoints(item), item->PolyLineFirst.Count, scale,
+                                                base);
+                        return 1;
+                    },
+                    [&](DtElemKind<kDtElemArc>) {
+                        DtArc a = item->Arc;
+                        DPoint f = *scale;
+                        // A negative factor mirrors the arc about its own centre first, so that the
+                        // scaling proper only stretches; the centre still goes where the factor
+                        // sends it.
+                        if (f.x < 0.0) {
+                            const DPoint c0 = a.Center;
+                            const DtLine axis{c0, DPoint{c0.x, c0.y + 1.0}};
+                            qoMirrDtArc(&axis, &a);
+                        }
+                        if (f.y < 0.0) {
+                            const DPoint c0 = a.Center;
+                            const DtLine axis{c0, DPoint{c0.x + 1.0, c0.y}};
+                            qoMirrDtArc(&axis, &a);
+                        }
+                        DPoint c = a.Center;
+                        qoZoomDtPoint(base, scale, &c);
+                        f.x = std::fabs(f.x);
+                        f.y = std::fabs(f.y);
+                        const DPoint origin{a.Center.x, a.Center.y};
+                        if (EQSCALE(f.x, f.y)) {
+                            qoZoomDtArc(&origin, &f, &a);
+                            a.Center = c;
+                            item->Arc = a;
+                            return 1;
+                        }
+                        DtEllipse e{a.Center, a.R, a.R, 0.0, a.As, a.Ae, a.Condition};
+                        qoZoomDtEllipse(&origin, &f, &e);
+                        e.Center = c;
+                        *item = Zeroed();
+                        item->Ellipse = e;
+                        *kind = kDtElemEllipse;
+                        return 2;
+                    },
+                    [&](DtElemKind<kDtElemEllipse>) {
+                        DtEllipse e = item->Ellipse;
+                        qoZoomDtEllipse(base, scale, &e);
+                        if (!ZERO(e.Rl - e.Rs)) {
+                            item->Ellipse = e;
+                            return 1;
+                        }
+                        DtArc a{e.Center, e.Rl, e.As + e.Angle, e.Ae + e.Angle, e.Condition};
+                        qoCalArcAngle(1, &a);
+                        *item = Zeroed();
+                        item->Arc = a;
+                        *kind = kDtElemArc;
+                        return 2;
+                    },
+                    [](auto) { return 0; }});
 }
 
 int CQoElemArray::Prll(const DPoint* v) {
@@ -657,36 +716,36 @@ void CQoElemArray::Measure(DRect* extent, double* length) const {
     for (int i = 0; i < GetCount(); ++i) {
         const int kind = m_kinds[i];
         const DtElem& it = m_items[i];
-        switch (kind) {
-        case kDtElemPoint: CDtPoint(it.Point).GetMaxRect(extent); break;
-        case kDtElemLine:
-            CDtLine(it.Line).GetMaxRect(extent);
-            *length += CDtLine(it.Line).GetLength();
-            break;
-        case kDtElemArc:
-            CDtArc(it.Arc).GetMaxRect(extent);
-            *length += CDtArc(it.Arc).GetLength();
-            break;
-        case kDtElemRect: {
-            const DPoint lo = it.Rect.Min, hi = it.Rect.Max;
-            const CDtLine corners(&lo, &hi);
-            corners.GetMaxRect(extent);
-            *length += 2.0 * (std::fabs(it.Rect.Max.x - it.Rect.Min.x) + std::fabs(it.Rect.Max.y - it.Rect.Min.y));
-            break;
-        }
-        case kDtElemEllipse:
-            CDtEllipse(it.Ellipse).GetMaxRect(extent);
-            *length += CDtEllipse(it.Ellipse).GetLength();
-            break;
-        case kDtElemPolyLineFirst: {
-            if (HeadItems(i) == 0) break;
-            const CDtPolyLine pl(&it.PolyLineFirst, 1);
-            pl.GetMaxRect(extent);
-            *length += pl.GetLength();
-            break;
-        }
-        default: break;
-        }
+        // The stored records are read in place: a polyline head with the points after it.
+        DispatchDtElemKind(
+            kind,
+            DtElemCases{[&](DtElemKind<kDtElemPoint>) { CDtPoint(it.Point).GetMaxRect(extent); },
+                        [&](DtElemKind<kDtElemLine>) {
+                            CDtLine(it.Line).GetMaxRect(extent);
+                            *length += CDtLine(it.Line).GetLength();
+                        },
+                        [&](DtElemKind<kDtElemArc>) {
+                            CDtArc(it.Arc).GetMaxRect(extent);
+                            *length += CDtArc(it.Arc).GetLength();
+                        },
+                        [&](DtElemKind<kDtElemRect>) {
+                            const DPoint lo = it.Rect.Min, hi = it.Rect.Max;
+                            const CDtLine corners(&lo, &hi);
+                            corners.GetMaxRect(extent);
+                            *length += 2.0 * (std::fabs(it.Rect.Max.x - it.Rect.Min.x) +
+                                              std::fabs(it.Rect.Max.y - it.Rect.Min.y));
+                        },
+                        [&](DtElemKind<kDtElemEllipse>) {
+                            CDtEllipse(it.Ellipse).GetMaxRect(extent);
+                            *length += CDtEllipse(it.Ellipse).GetLength();
+                        },
+                        [&](DtElemKind<kDtElemPolyLineFirst>) {
+                            if (HeadItems(i) == 0) return;
+                            const CDtPolyLine pl(&it.PolyLineFirst, 1);
+                            pl.GetMaxRect(extent);
+                            *length += pl.GetLength();
+                        },
+                        [](auto) {}});
     }
 }
 

@@ -392,79 +392,77 @@ int CQoElemArray::ConvertAL(CQoElemArray* out, double t, double L, double c, dou
         bool extend = false;
         DPoint prevEnd{};
         double prevDir = 0.0, prevLen = 0.0;
-        switch (e.GetType()) {
-        case kDtElemLine: {
-            const CDtLine& l = e.m_Line;
-            if (l.GetLength() <= L) {
-                addPoint(l.Start);
-                addPoint(l.End);
-                prevEnd = l.End;
-                prevDir = l.GetAngle();
-                prevLen = l.GetLength();
-                extend = true;
-            } else {
-                if (!flush(0)) return 0;
-                out->AddElem(e, param);
-            }
-            break;
-        }
-        case kDtElemArc:
-        case kDtElemRect:
-            if (!flush(0)) return 0;
+        // Whole elements go to the output as they are, after the run before them.
+        auto whole = [&] {
+            if (!flush(0)) return false;
             out->AddElem(e, param);
-            break;
-        case kDtElemEllipse: {
-            if (!flush(0)) return 0;
-            int m = t < 5e-7 ? 288 : (t < 0.0005 ? 144 : 72);
-            if (!e.m_Ellipse.IsFull(0)) {
-                double a = 0.0, b = 0.0;
-                e.m_Ellipse.GetAngleCCW(&a, &b);
-                m = std::max(5, static_cast<int>((b - a + 1e-6) * m / 360.0));
-            }
-            CQoElemArray part;
-            if (!part.SetArcLine(static_cast<const DtEllipse*>(&e.m_Ellipse), m)) return 0;
-            out->Append(part);
-            const double end = EndDirection(*out);
-            startDir = end < kNone ? end : d;
-            break;
-        }
-        case kDtElemPolyLine: {
-            if (!flush(0)) return 0;
-            const CDtPolyLine& pl = e.m_PolyLine;
-            const auto [parts, cornered] = pieces(pl);
-            if (pl.IsClose()) {
-                if (!cornered) {
-                    CQoElemArray part;
-                    if (!part.SetArcLine(pl, t, L, k, startDir, 0)) return 0;
-                    out->Append(part);
-                    const double end = EndDirection(*out);
-                    startDir = end < kNone ? end : d;
-                } else {
-                    for (const auto& piece : parts) {
-                        pending = piece;
-                        if (!flush(0)) return 0;
-                    }
-                }
-                break;
-            }
-            for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
-                pending = parts[p];
-                if (!flush(0)) return 0;
-            }
-            if (!parts.empty()) pending = parts.back();
-            if (pending.size() >= 2) {
-                prevEnd = pending.back();
-                const DPoint& a = pending[pending.size() - 2];
-                prevDir = CDtPoint(prevEnd).GetAngle(&a);
-                DtLine first{};
-                pl.GetDtLine(0, &first);
-                prevLen = CDtLine(first).GetLength();
-                extend = true;
-            }
-            break;
-        }
-        default: break;
-        }
+            return true;
+        };
+        const bool ok = VisitDtElem(
+            e, DtElemCases{[&](const CDtLine& l) {
+                               if (l.GetLength() > L) return whole();
+                               addPoint(l.Start);
+                               addPoint(l.End);
+                               prevEnd = l.End;
+                               prevDir = l.GetAngle();
+                               prevLen = l.GetLength();
+                               extend = true;
+                               return true;
+                           },
+                           [&](const CDtArc&) { return whole(); },
+                           [&](const CDtRect&) { return whole(); },
+                           [&](const CDtEllipse& el) {
+                               if (!flush(0)) return false;
+                               int m = t < 5e-7 ? 288 : (t < 0.0005 ? 144 : 72);
+                               if (!el.IsFull(0)) {
+                                   double a = 0.0, b = 0.0;
+                                   el.GetAngleCCW(&a, &b);
+                                   m = std::max(5, static_cast<int>((b - a + 1e-6) * m / 360.0));
+                               }
+                               CQoElemArray part;
+                               if (!part.SetArcLine(static_cast<const DtEllipse*>(&el), m))
+                                   return false;
+                               out->Append(part);
+                               const double end = EndDirection(*out);
+                               startDir = end < kNone ? end : d;
+                               return true;
+                           },
+                           [&](const CDtPolyLine& pl) {
+                               if (!flush(0)) return false;
+                               const auto [parts, cornered] = pieces(pl);
+                               if (pl.IsClose()) {
+                                   if (!cornered) {
+                                       CQoElemArray part;
+                                       if (!part.SetArcLine(pl, t, L, k, startDir, 0)) return false;
+                                       out->Append(part);
+                                       const double end = EndDirection(*out);
+                                       startDir = end < kNone ? end : d;
+                                   } else {
+                                       for (const auto& piece : parts) {
+                                           pending = piece;
+                                           if (!flush(0)) return false;
+                                       }
+                                   }
+                                   return true;
+                               }
+                               for (std::size_t p = 0; p + 1 < parts.size(); ++p) {
+                                   pending = parts[p];
+                                   if (!flush(0)) return false;
+                               }
+                               if (!parts.empty()) pending = parts.back();
+                               if (pending.size() >= 2) {
+                                   prevEnd = pending.back();
+                                   const DPoint& a = pending[pending.size() - 2];
+                                   prevDir = CDtPoint(prevEnd).GetAngle(&a);
+                                   DtLine first{};
+                                   pl.GetDtLine(0, &first);
+                                   prevLen = CDtLine(first).GetLength();
+                                   extend = true;
+                               }
+                               return true;
+                           },
+                           [](const auto&) { return true; }});
+        if (!ok) return 0;
         ++i;
         if (!extend) continue;
         // The run goes on while the following lines and open polylines continue it.

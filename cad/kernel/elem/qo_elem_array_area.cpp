@@ -144,24 +144,22 @@ void AddEllipse(AreaWalk* w, const CDtEllipse& e) {
 
 int AreaFunc(int, const CQoElem& e, long, long user) {
     auto* w = reinterpret_cast<AreaWalk*>(user);
-    switch (e.GetType()) {
-    case kDtElemLine: AddStraight(&w->Polygon, e.m_Line.Start, e.m_Line.End, true); break;
-    case kDtElemRect:
-        for (int i = 0; i < 4; ++i) {
-            DtLine side;
-            e.m_Rect.GetDtLine(i, &side);
-            AddStraight(&w->Polygon, side.Start, side.End, true);
-        }
-        break;
-    case kDtElemPolyLine: {
-        DtLine seg;
-        for (int i = 0; e.m_PolyLine.GetDtLine(i, &seg); ++i) AddStraight(&w->Polygon, seg.Start, seg.End, true);
-        break;
-    }
-    case kDtElemEllipse: AddEllipse(w, e.m_Ellipse); break;
-    case kDtElemArc: AddArc(w, e.m_Arc); break;
-    default: break;
-    }
+    VisitDtElem(
+        e, DtElemCases{[&](const CDtLine& l) { AddStraight(&w->Polygon, l.Start, l.End, true); },
+                       [&](const CDtRect& r) {
+                           for (int i = 0; i < 4; ++i) {
+                               DtLine side;
+                               r.GetDtLine(i, &side);
+                               AddStraight(&w->Polygon, side.Start, side.End, true);
+                           }
+                       },
+                       [&](const CDtPolyLine& pl) {
+                           DtLine seg;
+                           for (int i = 0; pl.GetDtLine(i, &seg); ++i)
+                               AddStraight(&w->Polygon, seg.Start, seg.End, true);
+                       },
+                       [&](const CDtEllipse& el) { AddEllipse(w, el); },
+                       [&](const CDtArc& a) { AddArc(w, a); }, [](const auto&) {}});
     return 0;
 }
 

@@ -33,12 +33,19 @@ int LastReal(const CQoElemArray& c, CQoElem* e) {
 
 // The tips of a line, arc or ellipse; a full curve has both at its start angle.
 void Tips(const CQoElem& e, DPoint* s, DPoint* t) {
-    switch (e.GetType()) {
-    case kDtElemLine: *s = e.m_Line.Start; *t = e.m_Line.End; break;
-    case kDtElemArc: *s = e.m_Arc.GetPoint(e.m_Arc.As); *t = e.m_Arc.GetPoint(e.m_Arc.Ae); break;
-    case kDtElemEllipse: e.m_Ellipse.GetPoint(e.m_Ellipse.As, s); e.m_Ellipse.GetPoint(e.m_Ellipse.Ae, t); break;
-    default: e.GetTipPoint(s, t); break;
-    }
+    VisitDtElem(e, DtElemCases{[&](const CDtLine& l) {
+                                   *s = l.Start;
+                                   *t = l.End;
+                               },
+                               [&](const CDtArc& a) {
+                                   *s = a.GetPoint(a.As);
+                                   *t = a.GetPoint(a.Ae);
+                               },
+                               [&](const CDtEllipse& el) {
+                                   el.GetPoint(el.As, s);
+                                   el.GetPoint(el.Ae, t);
+                               },
+                               [&](const auto&) { e.GetTipPoint(s, t); }});
 }
 
 bool IsFullCurve(const CQoElem& e) {
@@ -668,12 +675,17 @@ int CQoElemArray::ConnectDt(const DtEllipse* e, long param, unsigned long flags)
 }
 
 int CQoElemArray::ConnectElemEx(const CQoElem& e, long param, unsigned long flags) {
-    switch (e.GetType()) {
-    case kDtElemLine: return ConnectDt(static_cast<const DtLine*>(&e.m_Line), param, flags);
-    case kDtElemArc: return ConnectDt(static_cast<const DtArc*>(&e.m_Arc), param, flags);
-    case kDtElemEllipse: return ConnectDt(static_cast<const DtEllipse*>(&e.m_Ellipse), param, flags);
-    default: return -1;
-    }
+    return VisitDtElem(
+        e, DtElemCases{[&](const CDtLine& l) {
+                           return ConnectDt(static_cast<const DtLine*>(&l), param, flags);
+                       },
+                       [&](const CDtArc& a) {
+                           return ConnectDt(static_cast<const DtArc*>(&a), param, flags);
+                       },
+                       [&](const CDtEllipse& el) {
+                           return ConnectDt(static_cast<const DtEllipse*>(&el), param, flags);
+                       },
+                       [](const auto&) { return -1; }});
 }
 
 int CQoElemArray::ConnectElem(const CQoElem& e, long param) { return ConnectElemEx(e, param, 1); }

@@ -8,41 +8,37 @@ namespace {
 
 int ConvertArcLineFunc(int, const CQoElem& e, long, long user) {
     auto* chain = reinterpret_cast<CDtArcLine*>(user);
-    switch (e.GetType()) {
-    case kDtElemLine: {
-        CDtLine l(e.m_Line);
-        chain->AddDtLine(l, 1, 0, 1, 0.0);
-        break;
-    }
-    case kDtElemArc: {
-        CDtArc a(e.m_Arc);
-        chain->AddDtArc(a, 1, 0, 1, 0.0);
-        break;
-    }
-    case kDtElemRect:
-        for (int i = 0; i < 4; ++i) {
-            DtLine side;
-            e.m_Rect.GetDtLine(i, &side);
-            CDtLine l(side);
-            chain->AddDtLine(l, 1, 0, 1, 0.0);
-        }
-        break;
-    case kDtElemEllipse: {
-        double s, t;
-        e.m_Ellipse.GetAngleCCW(&s, &t);
-        int count = 16 * static_cast<int>((t - s - EPD(e.m_Ellipse.Rl)) / 90.0);
-        if (count < 16) count = 16;
-        CDtArcLine arcs;
-        arcs.DivideEllipse(e.m_Ellipse, count);
-        // A full ellipse comes back closed; opened, its closing arc becomes the last piece
-        // and the run ends at the ellipse's start point.
-        if (arcs.IsClose()) arcs.SetClose(0);
-        chain->Append(arcs);
-        break;
-    }
-    case kDtElemPolyLine: chain->AddDt(e.m_PolyLine); break;
-    default: break;
-    }
+    VisitDtElem(e,
+                DtElemCases{[&](const CDtLine& line) {
+                                CDtLine l(line);
+                                chain->AddDtLine(l, 1, 0, 1, 0.0);
+                            },
+                            [&](const CDtArc& arc) {
+                                CDtArc a(arc);
+                                chain->AddDtArc(a, 1, 0, 1, 0.0);
+                            },
+                            [&](const CDtRect& r) {
+                                for (int i = 0; i < 4; ++i) {
+                                    DtLine side;
+                                    r.GetDtLine(i, &side);
+                                    CDtLine l(side);
+                                    chain->AddDtLine(l, 1, 0, 1, 0.0);
+                                }
+                            },
+                            [&](const CDtEllipse& el) {
+                                double s, t;
+                                el.GetAngleCCW(&s, &t);
+                                int count = 16 * static_cast<int>((t - s - EPD(el.Rl)) / 90.0);
+                                if (count < 16) count = 16;
+                                CDtArcLine arcs;
+                                arcs.DivideEllipse(el, count);
+                                // A full ellipse comes back closed; opened, its closing arc
+                                // becomes the last piece and the run ends at the ellipse's
+                                // start point.
+                                if (arcs.IsClose()) arcs.SetClose(0);
+                                chain->Append(arcs);
+                            },
+                            [&](const CDtPolyLine& pl) { chain->AddDt(pl); }, [](const auto&) {}});
     return 0;
 }
 

@@ -87,41 +87,8 @@ int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out, const std::v
         if (found0 < 0) found0 = i;
         from = i + 1;
         if (!GetElem(i, &e, nullptr)) continue;
-        switch (e.GetType()) {
-        case kDtElemLine:
-            for (int j = 0; j < k; ++j)
-                count(found[j], e.m_Line.Start, e.m_Line.End, true, e.m_Line.GetAngle(), 0, i);
-            break;
-        case kDtElemArc: {
-            const CDtArc& a = e.m_Arc;
-            DPoint st{}, en{};
-            const bool tips = a.GetTipPoint(&st, &en) != 0;
-            if (k == 1) {
-                // A line touching the circle crosses nothing, except where the arc ends.
-                double d = 0.0;
-                DPoint f;
-                const DPoint c = a.Center;
-                line.Perln(&c, &f, &d);
-                if (ZERO(d - a.R) && !(tips && CDtPoint::Compare(&found[0], &en))) break;
-            }
-            const double endDir = cad::geom::pieces::ArcTravel(a, a.Ae);
-            for (int j = 0; j < k; ++j) count(found[j], st, en, tips, endDir, a.IsCW() ? 1 : -1, i);
-            break;
-        }
-        case kDtElemEllipse: {
-            const CDtEllipse& el = e.m_Ellipse;
-            DPoint st{}, en{}, at;
-            const bool tips = el.GetTipPoint(&st, &en) != 0;
-            double endDir = 0.0;
-            el.GetTangentVector(el.Ae, &at, &endDir);
-            for (int j = 0; j < k; ++j) count(found[j], st, en, tips, endDir, el.IsCW() ? 1 : -1, i);
-            break;
-        }
-        case kDtElemRect:
-        case kDtElemPolyLine: {
-            CDtPolyLine pl;
-            if (e.IsRect()) pl.SetDt(&e.m_Rect);
-            else pl = e.m_PolyLine;
+        // A rectangle crosses as the closed polyline of its sides.
+        auto outline = [&](const CDtPolyLine& pl) {
             CDPointArray here;
             line.GetCrossPoint2(pl.GetDtPolyLine(), &here);
             out->Append(here);
@@ -133,16 +100,51 @@ int CQoElemArray::GetCrossPoint(const StLine* s, CDPointArray* out, const std::v
                 // The open end lies on the line: a crossing only when the outline goes on
                 // to the other side.
                 bool seen = false;
-                for (int j = 0; j < here.GetCount(); ++j) seen = seen || CDtPoint::Compare(&here[j], &last.End);
+                for (int j = 0; j < here.GetCount(); ++j)
+                    seen = seen || CDtPoint::Compare(&here[j], &last.End);
                 if (!seen && CheckCrossAngle(CDtLine(last).GetAngle(), &last.End, s, 0, i + 1)) {
                     out->Add(last.End);
                     ++n;
                 }
             }
-            break;
-        }
-        default: break;
-        }
+        };
+        VisitDtElem(
+            e,
+            DtElemCases{[&](const CDtLine& l) {
+                            for (int j = 0; j < k; ++j)
+                                count(found[j], l.Start, l.End, true, l.GetAngle(), 0, i);
+                        },
+                        [&](const CDtArc& a) {
+                            DPoint st{}, en{};
+                            const bool tips = a.GetTipPoint(&st, &en) != 0;
+                            if (k == 1) {
+                                // A line touching the circle crosses nothing, except where the
+                                // arc ends.
+                                double d = 0.0;
+                                DPoint f;
+                                const DPoint c = a.Center;
+                                line.Perln(&c, &f, &d);
+                                if (ZERO(d - a.R) && !(tips && CDtPoint::Compare(&found[0], &en)))
+                                    return;
+                            }
+                            const double endDir = cad::geom::pieces::ArcTravel(a, a.Ae);
+                            for (int j = 0; j < k; ++j)
+                                count(found[j], st, en, tips, endDir, a.IsCW() ? 1 : -1, i);
+                        },
+                        [&](const CDtEllipse& el) {
+                            DPoint st{}, en{}, at;
+                            const bool tips = el.GetTipPoint(&st, &en) != 0;
+                            double endDir = 0.0;
+                            el.GetTangentVector(el.Ae, &at, &endDir);
+                            for (int j = 0; j < k; ++j)
+                                count(found[j], st, en, tips, endDir, el.IsCW() ? 1 : -1, i);
+                        },
+                        [&](const CDtRect& r) {
+                            CDtPolyLine pl;
+                            pl.SetDt(&r);
+                            outline(pl);
+                        },
+                        [&](const CDtPolyLine& pl) { outline(pl); }, [](const auto&) {}});
     }
     return n;
 }
@@ -323,13 +325,8 @@ int CQoElemArray::CheckInseideArea(const CDtPolyLine& pl, int detail) const {
 
 int CQoElemArray::CheckInseideArea(const CQoElem& e, int) const {
     if (!m_nClose) return -1;
-    switch (e.GetType()) {
-    case kDtElemPoint: return IsInSide(&e.m_Point) != 0 ? 1 : 0;
-    case kDtElemLine: return CheckInseideArea(e.m_Line, 0);
-    case kDtElemArc: return CheckInseideArea(e.m_Arc, 0);
-    case kDtElemRect: return CheckInseideArea(e.m_Rect, 0);
-    case kDtElemEllipse: return CheckInseideArea(e.m_Ellipse, 0);
-    case kDtElemPolyLine: return CheckInseideArea(e.m_PolyLine, 0);
-    default: return -1;
-    }
+    return VisitDtElem(e,
+                       DtElemCases{[this](const CDtPoint& p) { return IsInSide(&p) != 0 ? 1 : 0; },
+                                   [](DtNoElem) { return -1; },
+                                   [this](const auto& g) { return CheckInseideArea(g, 0); }});
 }

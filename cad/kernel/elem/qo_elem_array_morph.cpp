@@ -15,20 +15,23 @@ using namespace cad::elem;
 
 // Start, middle and end of a point, line or arc; false for other kinds.
 bool Characteristic(const CQoElem& e, DPoint pts[3]) {
-    switch (e.GetType()) {
-    case kDtElemPoint: pts[0] = pts[1] = pts[2] = e.m_Point; return true;
-    case kDtElemLine:
-        pts[0] = e.m_Line.Start;
-        pts[1] = e.m_Line.GetMiddlePoint();
-        pts[2] = e.m_Line.End;
-        return true;
-    case kDtElemArc:
-        pts[0] = e.m_Arc.GetPoint(e.m_Arc.As);
-        pts[1] = e.m_Arc.GetMiddlePoint();
-        pts[2] = e.m_Arc.GetPoint(e.m_Arc.Ae);
-        return true;
-    default: return false;
-    }
+    return VisitDtElem(e, DtElemCases{[&](const CDtPoint& p) {
+                                          pts[0] = pts[1] = pts[2] = p;
+                                          return true;
+                                      },
+                                      [&](const CDtLine& l) {
+                                          pts[0] = l.Start;
+                                          pts[1] = l.GetMiddlePoint();
+                                          pts[2] = l.End;
+                                          return true;
+                                      },
+                                      [&](const CDtArc& a) {
+                                          pts[0] = a.GetPoint(a.As);
+                                          pts[1] = a.GetMiddlePoint();
+                                          pts[2] = a.GetPoint(a.Ae);
+                                          return true;
+                                      },
+                                      [](const auto&) { return false; }});
 }
 
 // A whole turn from the angle as, the way the arc runs, without the full bit.

@@ -240,41 +240,40 @@ int CQoElemArray::Offset(const CDtArc& src, long a, double x, int b, int flags, 
 }
 
 int CQoElemArray::Offset(const CQoElem& src, long a, double x, int b, int flags, StLine* dir) {
-    switch (src.GetType()) {
-    case kDtElemLine: return Offset(src.m_Line, a, x, b, flags, dir, nullptr);
-    case kDtElemArc: return Offset(src.m_Arc, a, x, b, flags, dir);
-    case kDtElemRect: {
-        int r = -1;
-        for (int i = 0; i < 4; ++i) {
-            DtLine side;
-            src.m_Rect.GetDtLine(i, &side);
-            r = Offset(CDtLine(side), a, x, b, flags, dir, nullptr);
-            if (r < 0) return r;
-        }
-        return r;
-    }
-    case kDtElemEllipse: {
-        double s = 0.0, t = 0.0;
-        src.m_Ellipse.GetAngleCCW(&s, &t);
-        int n = 16 * static_cast<int>((t - s - 0.00001) / 90.0 + 1.0) + 1;
-        if (n <= 0) n = 17;
-        CQoElem poly;
-        poly.m_PolyLine.SetDt(static_cast<const DtEllipse*>(&src.m_Ellipse), n);
-        poly.m_PolyLine.SetApprox(1);
-        poly.m_nKind = kDtElemPolyLine;
-        return Offset(poly, a, x, b, flags, dir);
-    }
-    case kDtElemPolyLine: {
-        int r = -1;
-        DtLine seg;
-        for (int i = 0; src.m_PolyLine.GetDtLine(i, &seg); ++i) {
-            r = Offset(CDtLine(seg), a, x, b, flags, dir, nullptr);
-            if (r < 0) return r;
-        }
-        return r;
-    }
-    default: return -1;
-    }
+    return VisitDtElem(
+        src, DtElemCases{[&](const CDtLine& l) { return Offset(l, a, x, b, flags, dir, nullptr); },
+                         [&](const CDtArc& arc) { return Offset(arc, a, x, b, flags, dir); },
+                         [&](const CDtRect& rect) {
+                             int r = -1;
+                             for (int i = 0; i < 4; ++i) {
+                                 DtLine side;
+                                 rect.GetDtLine(i, &side);
+                                 r = Offset(CDtLine(side), a, x, b, flags, dir, nullptr);
+                                 if (r < 0) return r;
+                             }
+                             return r;
+                         },
+                         [&](const CDtEllipse& el) {
+                             double s = 0.0, t = 0.0;
+                             el.GetAngleCCW(&s, &t);
+                             int n = 16 * static_cast<int>((t - s - 0.00001) / 90.0 + 1.0) + 1;
+                             if (n <= 0) n = 17;
+                             CQoElem poly;
+                             poly.m_PolyLine.SetDt(static_cast<const DtEllipse*>(&el), n);
+                             poly.m_PolyLine.SetApprox(1);
+                             poly.m_nKind = kDtElemPolyLine;
+                             return Offset(poly, a, x, b, flags, dir);
+                         },
+                         [&](const CDtPolyLine& pl) {
+                             int r = -1;
+                             DtLine seg;
+                             for (int i = 0; pl.GetDtLine(i, &seg); ++i) {
+                                 r = Offset(CDtLine(seg), a, x, b, flags, dir, nullptr);
+                                 if (r < 0) return r;
+                             }
+                             return r;
+                         },
+                         [](const auto&) { return -1; }});
 }
 
 int CQoElemArray::Offset(const CQoElemArray& src, double x, int a, int flags) {
@@ -296,25 +295,27 @@ int CQoElemArray::Offset(const CQoElemArray& src, double x, int a, int flags) {
     for (int i = 0; i < src.GetCount(); ++i) {
         long param = 0;
         if (!src.GetElem(i, &e, &param)) continue;
-        int r = 0;
-        switch (e.GetType()) {
-        case kDtElemPoint: AddDt(&e.m_Point, param); break;
-        case kDtElemLine:
-            if (flags == 0 && closed && i != lastLine) r = Offset2(e.m_Line, param, x, a, &dir, nullptr);
-            else r = Offset(e.m_Line, param, x, a, flags, &dir, nullptr);
-            break;
-        case kDtElemArc:
-            if (ZERO(e.m_Arc.R)) {
-                DPoint end{};
-                CDtArc z(e.m_Arc);
-                if (GetTipPoint(nullptr, &end)) z.Center = end;
-                AddDt(static_cast<const DtArc*>(&z), param);
-                break;
-            }
-            r = Offset(e.m_Arc, param, x, a, flags, &dir);
-            break;
-        default: r = Offset(e, param, x, a, flags, &dir); break;
-        }
+        const int r = VisitDtElem(
+            e, DtElemCases{[&](const CDtPoint& p) {
+                               AddDt(&p, param);
+                               return 0;
+                           },
+                           [&](const CDtLine& l) {
+                               if (flags == 0 && closed && i != lastLine)
+                                   return Offset2(l, param, x, a, &dir, nullptr);
+                               return Offset(l, param, x, a, flags, &dir, nullptr);
+                           },
+                           [&](const CDtArc& arc) {
+                               if (ZERO(arc.R)) {
+                                   DPoint end{};
+                                   CDtArc z(arc);
+                                   if (GetTipPoint(nullptr, &end)) z.Center = end;
+                                   AddDt(static_cast<const DtArc*>(&z), param);
+                                   return 0;
+                               }
+                               return Offset(arc, param, x, a, flags, &dir);
+                           },
+                           [&](const auto&) { return Offset(e, param, x, a, flags, &dir); }});
         if (r < 0) return 0;
     }
     if (closed) {

@@ -33,33 +33,30 @@ void AddLineStep(std::vector<Step>* steps, const DPoint& a, const DPoint& b) {
 }
 
 void AddElementSteps(const CQoElem& e, std::vector<Step>* steps) {
-    switch (e.GetType()) {
-    case kDtElemLine: AddLineStep(steps, e.m_Line.Start, e.m_Line.End); break;
-    case kDtElemArc: {
-        const CDtArc& a = e.m_Arc;
-        if (ZERO(a.R)) break;
-        const bool cw = a.IsCW() != 0;
-        const double open = a.GetOpenAngle();
-        steps->push_back(Step{cad::geom::pieces::ArcTravel(a, a.As), cad::geom::pieces::ArcTravel(a, a.Ae),
-                              cw ? -open : open, a.R, true, cw});
-        break;
-    }
-    case kDtElemEllipse: {
-        const CDtEllipse& el = e.m_Ellipse;
-        StLine s, t;
-        if (ZERO(el.Rl) || !el.GetTipTangentLine(&s, &t)) break;
-        const bool cw = el.IsCW() != 0;
-        const double open = el.GetOpenAngle();
-        steps->push_back(Step{s.Angle, t.Angle, cw ? -open : open, el.Rl, true, cw});
-        break;
-    }
-    case kDtElemPolyLine: {
-        DtLine seg;
-        for (int i = 0; e.m_PolyLine.GetDtLine(i, &seg); ++i) AddLineStep(steps, seg.Start, seg.End);
-        break;
-    }
-    default: break;
-    }
+    VisitDtElem(
+        e, DtElemCases{
+               [steps](const CDtLine& l) { AddLineStep(steps, l.Start, l.End); },
+               [steps](const CDtArc& a) {
+                   if (ZERO(a.R)) return;
+                   const bool cw = a.IsCW() != 0;
+                   const double open = a.GetOpenAngle();
+                   steps->push_back(Step{cad::geom::pieces::ArcTravel(a, a.As),
+                                         cad::geom::pieces::ArcTravel(a, a.Ae), cw ? -open : open,
+                                         a.R, true, cw});
+               },
+               [steps](const CDtEllipse& el) {
+                   StLine s, t;
+                   if (ZERO(el.Rl) || !el.GetTipTangentLine(&s, &t)) return;
+                   const bool cw = el.IsCW() != 0;
+                   const double open = el.GetOpenAngle();
+                   steps->push_back(Step{s.Angle, t.Angle, cw ? -open : open, el.Rl, true, cw});
+               },
+               [steps](const CDtPolyLine& pl) {
+                   DtLine seg;
+                   for (int i = 0; pl.GetDtLine(i, &seg); ++i)
+                       AddLineStep(steps, seg.Start, seg.End);
+               },
+               [](const auto&) {}});
 }
 
 }  // namespace
@@ -148,17 +145,16 @@ int CQoElemArray::CheckClose(int full) {
     if (li < 0) {
         closed = 1;
     } else if (li == 0) {
-        switch (last.GetType()) {
-        case kDtElemArc: closed = last.m_Arc.IsCircle(1); break;
-        case kDtElemRect: closed = 1; break;
-        case kDtElemEllipse: closed = last.m_Ellipse.IsFull(1); break;
-        case kDtElemPolyLine: {
-            DPoint s, t;
-            closed = !last.GetTipPoint(&s, &t) || CDtPoint::Compare(&s, &t) ? 1 : 0;
-            break;
-        }
-        default: closed = 0; break;
-        }
+        closed = VisitDtElem(
+            last, DtElemCases{[](const CDtArc& a) { return static_cast<int>(a.IsCircle(1)); },
+                              [](const CDtRect&) { return 1; },
+                              [](const CDtEllipse& el) { return static_cast<int>(el.IsFull(1)); },
+                              [&last](const CDtPolyLine&) {
+                                  DPoint s, t;
+                                  return !last.GetTipPoint(&s, &t) || CDtPoint::Compare(&s, &t) ? 1
+                                                                                                : 0;
+                              },
+                              [](const auto&) { return 0; }});
     } else {
         DPoint lastEnd;
         if (last.GetTipPoint(nullptr, &lastEnd)) {
@@ -307,25 +303,23 @@ int CQoElemArray::FindCrossElem(const StLine* s, DPoint* pts, int capacity, int*
             n = line.GetCrossPoint(&l, found);
         } else {
             if (!GetElem(i, &e, nullptr)) continue;
-            switch (e.GetType()) {
-            case kDtElemPoint:
-                if (line.Position(&e.m_Point) == 0) {
-                    found[0] = e.m_Point;
-                    n = 1;
-                }
-                break;
-            case kDtElemArc:
-            case kDtElemEllipse:
-            case kDtElemPolyLine: n = e.GetCrossPoint(s, found, CQoElem::kMaxCross); break;
-            case kDtElemRect:
-                for (int k = 0; k < 4 && n == 0; ++k) {
-                    DtLine edge;
-                    e.m_Rect.GetDtLine(k, &edge);
-                    n = line.GetCrossPoint(&edge, found);
-                }
-                break;
-            default: break;
-            }
+            VisitDtElem(e, DtElemCases{[&](const CDtPoint& p) {
+                                           if (line.Position(&p) == 0) {
+                                               found[0] = p;
+                                               n = 1;
+                                           }
+                                       },
+                                       [&](const CDtRect& r) {
+                                           for (int k = 0; k < 4 && n == 0; ++k) {
+                                               DtLine edge;
+                                               r.GetDtLine(k, &edge);
+                                               n = line.GetCrossPoint(&edge, found);
+                                           }
+                                       },
+                                       [](const CDtLine&) {}, [](DtNoElem) {},
+                                       [&](const auto&) {
+                                           n = e.GetCrossPoint(s, found, CQoElem::kMaxCross);
+                                       }});
         }
         if (n <= 0) continue;
         const int kept = std::min(n, capacity);
@@ -364,50 +358,52 @@ int CQoElemArray::CheckCrossAngle(double inDir, const DPoint*, const StLine* s, 
             i = 0;
         }
         if (!GetElem(i, &e, nullptr)) continue;
-        switch (e.GetType()) {
-        case kDtElemLine:
-            if (e.m_Line.IsParallel(s)) {
-                if (m_nClose && n == 1) return 0;
-                break;
-            }
-            outDir = e.m_Line.GetAngle();
-            found = true;
-            break;
-        case kDtElemArc:
-            outDir = cad::geom::pieces::ArcTravel(e.m_Arc, e.m_Arc.As);
-            tol = e.m_Arc.R;
-            outSign = e.m_Arc.IsCW() ? 1 : -1;
-            found = true;
-            break;
-        case kDtElemEllipse: {
-            StLine t;
-            if (!e.m_Ellipse.GetTipTangentLine(&t, nullptr)) break;
-            outDir = t.Angle;
-            tol = e.m_Ellipse.Rl;
-            outSign = e.m_Ellipse.IsCW() ? 1 : -1;
-            found = true;
-            break;
-        }
-        case kDtElemRect:
-            for (int k = 0; k < 2 && !found; ++k) {
-                DtLine edge;
-                e.m_Rect.GetDtLine(k, &edge);
-                if (CDtLine(edge).IsParallel(s)) continue;
-                outDir = CDtLine(edge).GetAngle();
-                found = true;
-            }
-            break;
-        case kDtElemPolyLine: {
-            DtLine seg;
-            for (int k = 0; !found && e.m_PolyLine.GetDtLine(k, &seg); ++k) {
-                if (CDtLine(seg).IsParallel(s)) continue;
-                outDir = CDtLine(seg).GetAngle();
-                found = true;
-            }
-            break;
-        }
-        default: break;
-        }
+        // True where the crossing is decided without a direction out (a lone closed line
+        // parallel to the crossing line).
+        const bool parallelLoop =
+            VisitDtElem(e, DtElemCases{[&](const CDtLine& l) {
+                                           if (l.IsParallel(s)) return m_nClose && n == 1;
+                                           outDir = l.GetAngle();
+                                           found = true;
+                                           return false;
+                                       },
+                                       [&](const CDtArc& a) {
+                                           outDir = cad::geom::pieces::ArcTravel(a, a.As);
+                                           tol = a.R;
+                                           outSign = a.IsCW() ? 1 : -1;
+                                           found = true;
+                                           return false;
+                                       },
+                                       [&](const CDtEllipse& el) {
+                                           StLine t;
+                                           if (!el.GetTipTangentLine(&t, nullptr)) return false;
+                                           outDir = t.Angle;
+                                           tol = el.Rl;
+                                           outSign = el.IsCW() ? 1 : -1;
+                                           found = true;
+                                           return false;
+                                       },
+                                       [&](const CDtRect& r) {
+                                           for (int k = 0; k < 2 && !found; ++k) {
+                                               DtLine edge;
+                                               r.GetDtLine(k, &edge);
+                                               if (CDtLine(edge).IsParallel(s)) continue;
+                                               outDir = CDtLine(edge).GetAngle();
+                                               found = true;
+                                           }
+                                           return false;
+                                       },
+                                       [&](const CDtPolyLine& pl) {
+                                           DtLine seg;
+                                           for (int k = 0; !found && pl.GetDtLine(k, &seg); ++k) {
+                                               if (CDtLine(seg).IsParallel(s)) continue;
+                                               outDir = CDtLine(seg).GetAngle();
+                                               found = true;
+                                           }
+                                           return false;
+                                       },
+                                       [](const auto&) { return false; }});
+        if (parallelLoop) return 0;
     }
     if (!found) return 0;
     auto sideOf = [tol](double d, int same) {

@@ -204,36 +204,32 @@ std::vector<DPoint> Flatten(const CQoElemArray& a) {
     CQoElem e;
     for (int i = 0; i < a.GetCount(); ++i) {
         if (!a.GetElem(i, &e, nullptr)) continue;
-        switch (e.GetType()) {
-        case kDtElemLine: ring.push_back(e.m_Line.Start); break;
-        case kDtElemArc: {
-            const CDtArc& c = e.m_Arc;
-            sweep(c.As, c.Ae, c.IsCW(), c.IsCircle(1), [&](double t) { return c.GetPoint(t); });
-            break;
-        }
-        case kDtElemEllipse: {
-            const CDtEllipse& el = e.m_Ellipse;
-            sweep(el.As, el.Ae, el.IsCW(), el.IsFull(1), [&](double t) {
-                DPoint p;
-                qoCalElpCdEx(&el, t, &p);
-                return p;
-            });
-            break;
-        }
-        case kDtElemPolyLine:
-            for (int k = 0; k + (e.m_PolyLine.IsClose() ? 0 : 1) < e.m_PolyLine.GetCount(); ++k) {
-                DPoint p;
-                e.m_PolyLine.GetPoint(k, &p);
-                ring.push_back(p);
-            }
-            break;
-        case kDtElemRect: {
-            const DRect& r = e.m_Rect;
-            for (const DPoint& p : {r.Min, DPoint{r.Max.x, r.Min.y}, r.Max, DPoint{r.Min.x, r.Max.y}}) ring.push_back(p);
-            break;
-        }
-        default: break;
-        }
+        VisitDtElem(e, DtElemCases{[&](const CDtLine& l) { ring.push_back(l.Start); },
+                                   [&](const CDtArc& c) {
+                                       sweep(c.As, c.Ae, c.IsCW(), c.IsCircle(1),
+                                             [&](double t) { return c.GetPoint(t); });
+                                   },
+                                   [&](const CDtEllipse& el) {
+                                       sweep(el.As, el.Ae, el.IsCW(), el.IsFull(1), [&](double t) {
+                                           DPoint p;
+                                           qoCalElpCdEx(&el, t, &p);
+                                           return p;
+                                       });
+                                   },
+                                   [&](const CDtPolyLine& pl) {
+                                       for (int k = 0; k + (pl.IsClose() ? 0 : 1) < pl.GetCount();
+                                            ++k) {
+                                           DPoint p;
+                                           pl.GetPoint(k, &p);
+                                           ring.push_back(p);
+                                       }
+                                   },
+                                   [&](const CDtRect& r) {
+                                       for (const DPoint& p : {r.Min, DPoint{r.Max.x, r.Min.y},
+                                                               r.Max, DPoint{r.Min.x, r.Max.y}})
+                                           ring.push_back(p);
+                                   },
+                                   [](const auto&) {}});
     }
     return ring;
 }

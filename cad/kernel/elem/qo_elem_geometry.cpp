@@ -317,61 +317,59 @@ double CQoElem::GetDistance(const CQoElem& o, DtLine* out) const {
 // --- other queries ------------------------------------------------------------------
 
 int CQoElem::Perln(const DPoint* p, DPoint* foot, double* dist) const {
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.Perln(p, foot, dist);
-    case kDtElemArc: return m_Arc.Perln(p, foot, dist);
-    case kDtElemEllipse: return m_Ellipse.Perln(p, foot, dist);
-    case kDtElemPolyLine: return m_PolyLine.Perln(p, foot, dist);
-    case kDtElemRect: {
-        CDtPolyLine outline;
-        outline.SetDt(&m_Rect);
-        return outline.Perln(p, foot, dist);
-    }
-    default: return -1;
-    }
+    return VisitDtElem(
+        *this,
+        DtElemCases{[&](const CDtRect& r) {
+                        CDtPolyLine outline;
+                        outline.SetDt(&r);
+                        return static_cast<int>(outline.Perln(p, foot, dist));
+                    },
+                    [](const CDtPoint&) { return -1; }, [](DtNoElem) { return -1; },
+                    [&](const auto& g) { return static_cast<int>(g.Perln(p, foot, dist)); }});
 }
 
 double CQoElem::GetTangentAngle(const DPoint* p) const {
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.GetAngle();
-    case kDtElemArc: {
-        StLine t;
-        m_Arc.GetTangentLine(atan2d(p->y - m_Arc.Center.y, p->x - m_Arc.Center.x), &t);
-        return t.Angle;
-    }
-    case kDtElemEllipse: {
-        const DtLine ray{m_Ellipse.Center, *p};
-        DPoint found[kOneCall];
-        int flags[kOneCall];
-        const int n = m_Ellipse.GetCrossPoint(&ray, found, flags);
-        const CStLine along(&ray);
-        for (int i = 0; i < n; ++i) {
-            if (along.PosFB(&found[i]) <= 0) continue;
-            StLine t;
-            if (m_Ellipse.GetTangentLine(m_Ellipse.GetAngle(&found[i]), &t)) return t.Angle;
-        }
-        return -360.0;
-    }
-    case kDtElemPolyLine: {
-        DtLine link;
-        const int i = m_PolyLine.FindNearLine(p, 0, nullptr, &link);
-        DtLine seg;
-        if (i < 0 || !m_PolyLine.GetDtLine(i, &seg)) return -360.0;
-        return CDtLine(seg).GetAngle();
-    }
-    default: return -360.0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[](const CDtLine& l) { return static_cast<double>(l.GetAngle()); },
+                           [p](const CDtArc& a) {
+                               StLine t;
+                               a.GetTangentLine(atan2d(p->y - a.Center.y, p->x - a.Center.x), &t);
+                               return static_cast<double>(t.Angle);
+                           },
+                           [p](const CDtEllipse& el) {
+                               const DtLine ray{el.Center, *p};
+                               DPoint found[kOneCall];
+                               int flags[kOneCall];
+                               const int n = el.GetCrossPoint(&ray, found, flags);
+                               const CStLine along(&ray);
+                               for (int i = 0; i < n; ++i) {
+                                   if (along.PosFB(&found[i]) <= 0) continue;
+                                   StLine t;
+                                   if (el.GetTangentLine(el.GetAngle(&found[i]), &t))
+                                       return static_cast<double>(t.Angle);
+                               }
+                               return -360.0;
+                           },
+                           [p](const CDtPolyLine& pl) {
+                               DtLine link;
+                               const int i = pl.FindNearLine(p, 0, nullptr, &link);
+                               DtLine seg;
+                               if (i < 0 || !pl.GetDtLine(i, &seg)) return -360.0;
+                               return static_cast<double>(CDtLine(seg).GetAngle());
+                           },
+                           [](const auto&) { return -360.0; }});
 }
 
 int CQoElem::Divide(const DPoint* p, CQoElem* first, CQoElem* second) const {
-    int ok = 0;
-    switch (m_nKind) {
-    case kDtElemLine: ok = m_Line.Divide(p, &first->m_Line, &second->m_Line); break;
-    case kDtElemArc: ok = m_Arc.Divide(p, &first->m_Arc, &second->m_Arc); break;
-    case kDtElemEllipse: ok = m_Ellipse.Divide(p, &first->m_Ellipse, &second->m_Ellipse); break;
-    case kDtElemPolyLine: ok = m_PolyLine.Divide(p, &first->m_PolyLine, &second->m_PolyLine); break;
-    default: return 0;
-    }
+    const int ok = VisitDtElem(
+        *this,
+        DtElemCases{[](const CDtPoint&) { return 0; }, [](const CDtRect&) { return 0; },
+                    [](DtNoElem) { return 0; },
+                    [&](const auto& g) {
+                        using G = decltype(g);
+                        return g.Divide(p, &DtElemMember<G>(*first), &DtElemMember<G>(*second)) ? 1
+                                                                                                : 0;
+                    }});
     if (!ok) return 0;
     first->m_nKind = second->m_nKind = m_nKind;
     return 1;
@@ -379,34 +377,32 @@ int CQoElem::Divide(const DPoint* p, CQoElem* first, CQoElem* second) const {
 
 int CQoElem::Bind(const CQoElem& o, int flag) {
     if (m_nKind != o.m_nKind) return 0;
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.Bind(&o.m_Line, flag) ? 1 : 0;
-    case kDtElemArc: return m_Arc.Bind(&o.m_Arc, flag) ? 1 : 0;
-    case kDtElemEllipse: return m_Ellipse.Bind(&o.m_Ellipse, flag) ? 1 : 0;
-    case kDtElemPolyLine: return m_PolyLine.Bind(o.m_PolyLine, flag) ? 1 : 0;
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this,
+        DtElemCases{[](CDtPoint&) { return 0; }, [](CDtRect&) { return 0; },
+                    [](DtNoElem) { return 0; },
+                    [&](CDtPolyLine& pl) { return pl.Bind(o.m_PolyLine, flag) ? 1 : 0; },
+                    [&](auto& g) { return g.Bind(&DtElemMember<decltype(g)>(o), flag) ? 1 : 0; }});
 }
 
 int CQoElem::Offset(double d, int side) {
-    switch (m_nKind) {
-    case kDtElemLine: return m_Line.Offset(d, side) ? 1 : 0;
-    case kDtElemArc: return m_Arc.Offset(d, side) ? 1 : 0;
-    case kDtElemPolyLine: return m_PolyLine.Offset(d, side) ? 1 : 0;
-    case kDtElemEllipse: {
-        // The ellipse becomes its polyline approximation and stays one, whatever the
-        // offset gives: callers read the kind afterwards.
-        double s, e;
-        m_Ellipse.GetAngleCCW(&s, &e);
-        const int n = 16 * static_cast<int>((e - s - 0.00001) / 90.0 + 1.0);
-        const DtEllipse el = m_Ellipse;
-        m_PolyLine.SetCount(0);
-        m_PolyLine.SetDt(&el, n > 0 ? n : 16);
-        m_nKind = kDtElemPolyLine;
-        return m_PolyLine.Offset(d, side) ? 1 : 0;
-    }
-    default: return 0;
-    }
+    return VisitDtElem(
+        *this, DtElemCases{[&](CDtEllipse& ellipse) {
+                               // The ellipse becomes its polyline approximation and
+                               // stays one, whatever the offset gives: callers read
+                               // the kind afterwards.
+                               double s, e;
+                               ellipse.GetAngleCCW(&s, &e);
+                               const int n = 16 * static_cast<int>((e - s - 0.00001) / 90.0 + 1.0);
+                               const DtEllipse el = ellipse;
+                               m_PolyLine.SetCount(0);
+                               m_PolyLine.SetDt(&el, n > 0 ? n : 16);
+                               m_nKind = kDtElemPolyLine;
+                               return m_PolyLine.Offset(d, side) ? 1 : 0;
+                           },
+                           [](CDtPoint&) { return 0; }, [](CDtRect&) { return 0; },
+                           [](DtNoElem) { return 0; },
+                           [&](auto& g) { return g.Offset(d, side) ? 1 : 0; }});
 }
 
 // --- punching -----------------------------------------------------------------------
@@ -478,26 +474,25 @@ int PunchCurve(Value& me, Value cut, int cutIsFull, CQoElem* rest) {
 
 int CQoElem::Punch(const CQoElem& cutter, CQoElem* rest) {
     if (m_nKind != cutter.m_nKind) return 0;
-    int r = 0;
-    switch (m_nKind) {
-    case kDtElemPoint: r = m_Point == cutter.m_Point ? 3 : 0; break;
-    case kDtElemLine: r = PunchLine(m_Line, cutter.m_Line, rest); break;
-    case kDtElemArc:
-        if (cutter.m_Arc.IsZero() || !ZERO(m_Arc.R - cutter.m_Arc.R) ||
-            !(CDtPoint(m_Arc.Center) == cutter.m_Arc.Center))
-            return 0;
-        r = PunchCurve(m_Arc, cutter.m_Arc, cutter.m_Arc.IsCircle(0), rest);
-        break;
-    case kDtElemEllipse: {
-        const CDtEllipse& c = cutter.m_Ellipse;
-        if (c.IsZero() || !(CDtPoint(m_Ellipse.Center) == c.Center) || !ZERO(m_Ellipse.Rl - c.Rl) ||
-            !ZERO(m_Ellipse.Rs - c.Rs) || !ZEROANGLE(qoCaAngleSub(m_Ellipse.Angle, c.Angle), c.Rl))
-            return 0;
-        r = PunchCurve(m_Ellipse, c, c.IsFull(0), rest);
-        break;
-    }
-    default: return 0;
-    }
+    const int r = VisitDtElem(
+        *this,
+        DtElemCases{[&](CDtPoint& p) { return p == cutter.m_Point ? 3 : 0; },
+                    [&](CDtLine& l) { return PunchLine(l, cutter.m_Line, rest); },
+                    [&](CDtArc& a) {
+                        const CDtArc& c = cutter.m_Arc;
+                        if (c.IsZero() || !ZERO(a.R - c.R) || !(CDtPoint(a.Center) == c.Center))
+                            return 0;
+                        return PunchCurve(a, c, c.IsCircle(0), rest);
+                    },
+                    [&](CDtEllipse& el) {
+                        const CDtEllipse& c = cutter.m_Ellipse;
+                        if (c.IsZero() || !(CDtPoint(el.Center) == c.Center) ||
+                            !ZERO(el.Rl - c.Rl) || !ZERO(el.Rs - c.Rs) ||
+                            !ZEROANGLE(qoCaAngleSub(el.Angle, c.Angle), c.Rl))
+                            return 0;
+                        return PunchCurve(el, c, c.IsFull(0), rest);
+                    },
+                    [](auto&) { return 0; }});
     if (r == 3) Empty();
     return r;
 }
@@ -505,46 +500,52 @@ int CQoElem::Punch(const CQoElem& cutter, CQoElem* rest) {
 // --- ordering points along the element ------------------------------------------------
 
 int CQoElem::Sort(CDPointArray& pts) const {
-    switch (m_nKind) {
-    case kDtElemLine: pts.Sort(m_Line.GetAngle()); return 1;
-    case kDtElemArc: {
-        const DPoint c = m_Arc.Center;
-        pts.Sort(&c, m_Arc.As, m_Arc.IsCW());
-        return 1;
-    }
-    case kDtElemRect: {
-        const DPoint c = m_Rect.CenterPoint();
-        pts.Sort(&c, CDtPoint(m_Rect.Min).GetAngle(&c) - 180.0, 0);
-        return 1;
-    }
-    case kDtElemEllipse: {
-        DPoint start;
-        m_Ellipse.GetPoint(m_Ellipse.As, &start);
-        const DPoint c = m_Ellipse.Center;
-        pts.Sort(&c, CDtPoint(start).GetAngle(&c), m_Ellipse.IsCW());
-        return 1;
-    }
-    case kDtElemPolyLine: {
-        std::vector<DPoint> left(static_cast<const DPoint*>(pts), static_cast<const DPoint*>(pts) + pts.GetCount());
-        CDPointArray sorted;
-        DtLine seg;
-        for (int i = 0; !left.empty() && m_PolyLine.GetDtLine(i, &seg); ++i) {
-            const CDtLine line(seg);
-            CDPointArray on;
-            auto keep = left.begin();
-            for (const DPoint& p : left) {
-                if (line.IsOnLine(&p, 0)) on.Add(p);
-                else *keep++ = p;
-            }
-            left.erase(keep, left.end());
-            on.Sort(line.GetAngle());
-            sorted.Append(on);
-        }
-        pts = sorted;
-        return 1;
-    }
-    default: return 0;
-    }
+    return VisitDtElem(*this, DtElemCases{[&](const CDtLine& l) {
+                                              pts.Sort(l.GetAngle());
+                                              return 1;
+                                          },
+                                          [&](const CDtArc& a) {
+                                              const DPoint c = a.Center;
+                                              pts.Sort(&c, a.As, a.IsCW());
+                                              return 1;
+                                          },
+                                          [&](const CDtRect& r) {
+                                              const DPoint c = r.CenterPoint();
+                                              pts.Sort(&c, CDtPoint(r.Min).GetAngle(&c) - 180.0, 0);
+                                              return 1;
+                                          },
+                                          [&](const CDtEllipse& el) {
+                                              DPoint start;
+                                              el.GetPoint(el.As, &start);
+                                              const DPoint c = el.Center;
+                                              pts.Sort(&c, CDtPoint(start).GetAngle(&c), el.IsCW());
+                                              return 1;
+                                          },
+                                          [&](const CDtPolyLine& pl) {
+                                              std::vector<DPoint> left(
+                                                  static_cast<const DPoint*>(pts),
+                                                  static_cast<const DPoint*>(pts) + pts.GetCount());
+                                              CDPointArray sorted;
+                                              DtLine seg;
+                                              for (int i = 0;
+                                                   !left.empty() && pl.GetDtLine(i, &seg); ++i) {
+                                                  const CDtLine line(seg);
+                                                  CDPointArray on;
+                                                  auto keep = left.begin();
+                                                  for (const DPoint& p : left) {
+                                                      if (line.IsOnLine(&p, 0))
+                                                          on.Add(p);
+                                                      else
+                                                          *keep++ = p;
+                                                  }
+                                                  left.erase(keep, left.end());
+                                                  on.Sort(line.GetAngle());
+                                                  sorted.Append(on);
+                                              }
+                                              pts = sorted;
+                                              return 1;
+                                          },
+                                          [](const auto&) { return 0; }});
 }
 
 int CQoElem::Sort(DPoint* pts, int n) const {

@@ -646,36 +646,24 @@ int CQoHatching::AddLoop(const CQoElemArray& elems) {
         if (kind == kDtElemPolyLineNext) continue;
         DtElem item;
         if (elems.GetElem(i, &item, nullptr) < 0) return 0;
-        int r = 0;
-        switch (kind) {
-        case kDtElemLine: {
-            const DtLine l = item.Line;
-            r = AddLoop(&l);
-            break;
-        }
-        case kDtElemArc: {
-            const DtArc a = item.Arc;
-            r = AddLoop(&a);
-            break;
-        }
-        case kDtElemEllipse: {
-            const DtEllipse e = item.Ellipse;
-            r = AddLoop(&e);
-            break;
-        }
-        case kDtElemPolyLine:
-        case kDtElemPolyLineFirst: {
-            const DtPolyLine p = item.PolyLine;
-            r = AddLoop(&p);
-            break;
-        }
-        case kDtElemRect: {
-            const DRect rect = item.Rect;
-            r = AddLoop(&rect);
-            break;
-        }
-        default:
-            // Another kind is passed over once something was added; first, it refuses.
+        bool taken = true;
+        const int r = VisitDtElem(kind, item,
+                                  DtElemCases{[&](const DtLine& l) { return AddLoop(&l); },
+                                              [&](const DtArc& arc) { return AddLoop(&arc); },
+                                              [&](const DtEllipse& e) { return AddLoop(&e); },
+                                              [&](const DtPolyLine& p) { return AddLoop(&p); },
+                                              [&](const DtPolyLine_First&) {
+                                                  // The head comes back as the whole polyline.
+                                                  const DtPolyLine p = item.PolyLine;
+                                                  return AddLoop(&p);
+                                              },
+                                              [&](const DRect& rect) { return AddLoop(&rect); },
+                                              [&](const auto&) {
+                                                  taken = false;
+                                                  return 0;
+                                              }});
+        // Another kind is passed over once something was added; first, it refuses.
+        if (!taken) {
             if (!added) return 0;
             continue;
         }

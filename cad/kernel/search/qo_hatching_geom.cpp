@@ -431,30 +431,29 @@ int CQoHatching::Apply(const void* op) {
     for (std::int64_t i = 0; i < total; ++i) {
         DtElement e;
         std::memcpy(&e, &t.elems[i], sizeof e);
-        switch (e.Kind) {
-        case kDtElemLine:
-        case kDtElemArc:
-        case kDtElemEllipse:
-            if (!tf.Element(&e)) return 0;
-            break;
-        case kDtElemPolyLineFirst:
-        case kDtElemPolyLineNext: {
-            // A head holds up to three points after its 16-byte count, a continuation four;
-            // slots past the polyline's end are zero and stay so.
+        // A head holds up to three points after its 16-byte count, a continuation four;
+        // slots past the polyline's end are zero and stay so.
+        const auto points = [&](bool head) {
             DPoint pts[4];
             std::memcpy(pts, &e.Elem, sizeof pts);
-            const bool head = e.Kind == kDtElemPolyLineFirst;
             const std::int64_t count =
                 head ? std::min(3, e.Elem.PolyLineFirst.Count) : std::min<std::int64_t>(4, rest);
             for (int k = 0; k < count; ++k) tf.Point(&pts[head ? k + 1 : k]);
             rest = head ? std::int64_t{e.Elem.PolyLineFirst.Count} - 3 : std::max<std::int64_t>(rest - 4, 0);
-            if (head) std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
-            else std::memcpy(&e.Elem, pts, sizeof pts);
-            break;
-        }
-        default:
-            break;
-        }
+            if (head)
+                std::memcpy(reinterpret_cast<std::uint8_t*>(&e.Elem) + 16, &pts[1], 48);
+            else
+                std::memcpy(&e.Elem, pts, sizeof pts);
+            return true;
+        };
+        const bool moved = DispatchDtElemKind(
+            e.Kind, DtElemCases{[&](DtElemKind<kDtElemLine>) { return tf.Element(&e) != 0; },
+                                [&](DtElemKind<kDtElemArc>) { return tf.Element(&e) != 0; },
+                                [&](DtElemKind<kDtElemEllipse>) { return tf.Element(&e) != 0; },
+                                [&](DtElemKind<kDtElemPolyLineFirst>) { return points(true); },
+                                [&](DtElemKind<kDtElemPolyLineNext>) { return points(false); },
+                                [](auto) { return true; }});
+        if (!moved) return 0;
         std::memcpy(&t.elems[i], &e, sizeof e);
     }
     DRect area = kEmptyRect;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
@@ -193,34 +194,35 @@ bool HasCentre(const CQoElem& e, DPoint* c) {
 // ---- cutting the candidate ------------------------------------------------------------------
 
 int CutCandidate(int a, const CStLine& corner, CQoElem* cand, CornerInfo* info) {
-    switch (cand->GetType()) {
-        case kDtElemLine: {
-            CDtLine l(cand->m_Line);
-            const int r = CQoSchAreaCorner::LoopElemCornerInfoLine(a, corner, &l, info);
-            cand->SetDt(static_cast<const DtLine*>(&l));
-            return r;
-        }
-        case kDtElemArc: {
-            CDtArc arc(cand->m_Arc);
-            const int r = CQoSchAreaCorner::LoopElemCornerInfoArc(a, corner, &arc, info);
-            cand->SetDt(static_cast<const DtArc*>(&arc));
-            return r;
-        }
-        case kDtElemEllipse: {
-            CDtEllipse e(cand->m_Ellipse);
-            const int r = CQoSchAreaCorner::LoopElemCornerInfoEllipse(a, corner, &e, info);
-            cand->SetDt(static_cast<const DtEllipse*>(&e));
-            return r;
-        }
-        case kDtElemPolyLine: {
-            CDtPolyLine pl(cand->m_PolyLine);
-            const int r = CQoSchAreaCorner::LoopElemCornerInfoPolyLine(a, corner, &pl, info);
-            cand->SetDt(pl);
-            return r;
-        }
-        default:
-            return 0;
-    }
+    // The candidate is read, cut as a copy, and set back from the copy.
+    return VisitDtElem(
+        std::as_const(*cand),
+        DtElemCases{
+            [&](const CDtLine& line) {
+                CDtLine l(line);
+                const int r = CQoSchAreaCorner::LoopElemCornerInfoLine(a, corner, &l, info);
+                cand->SetDt(static_cast<const DtLine*>(&l));
+                return r;
+            },
+            [&](const CDtArc& curve) {
+                CDtArc arc(curve);
+                const int r = CQoSchAreaCorner::LoopElemCornerInfoArc(a, corner, &arc, info);
+                cand->SetDt(static_cast<const DtArc*>(&arc));
+                return r;
+            },
+            [&](const CDtEllipse& ellipse) {
+                CDtEllipse e(ellipse);
+                const int r = CQoSchAreaCorner::LoopElemCornerInfoEllipse(a, corner, &e, info);
+                cand->SetDt(static_cast<const DtEllipse*>(&e));
+                return r;
+            },
+            [&](const CDtPolyLine& polyline) {
+                CDtPolyLine pl(polyline);
+                const int r = CQoSchAreaCorner::LoopElemCornerInfoPolyLine(a, corner, &pl, info);
+                cand->SetDt(pl);
+                return r;
+            },
+            [](const auto&) { return 0; }});
 }
 
 // A full circle or ellipse cut to start at the corner runs counter-clockwise when its

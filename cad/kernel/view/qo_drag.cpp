@@ -542,46 +542,48 @@ int CQoDrag::ElemFunc(const CQoElem& e, long attr) {
     rec->Rec = RecHead{};
     std::vector<DPoint> points;
     LinAttr* a = nullptr;
-    switch (e.GetType()) {
-        case kDtElemPoint:
-            rec->Rec.Etype = kEtypePoint;
-            rec->Kind.Point.Point = *static_cast<const DPoint*>(e);
-            break;
-        case kDtElemLine:
-            rec->Rec.Etype = kEtypeLine;
-            rec->Kind.Line.Line = *static_cast<const DtLine*>(e);
-            a = &rec->Kind.Line.Attr;
-            break;
-        case kDtElemArc:
-            rec->Rec.Etype = kEtypeArc;
-            rec->Kind.Arc.Arc = *static_cast<const DtArc*>(e);
-            a = &rec->Kind.Arc.Attr;
-            break;
-        case kDtElemEllipse:
-            rec->Rec.Etype = kEtypeEllipse;
-            rec->Kind.Ellipse.Ellipse = *static_cast<const DtEllipse*>(e);
-            a = &rec->Kind.Ellipse.Attr;
-            break;
-        case kDtElemRect: {
-            // A closed polyline through the four corners.
-            const DRect& r = *static_cast<const DRect*>(e);
-            points = {r.Min, {r.Max.x, r.Min.y}, r.Max, {r.Min.x, r.Max.y}};
-            rec->Rec.Etype = kEtypePolyLine;
-            rec->Kind.PolyLine.PolyLine.Condition = 1;
-            a = &rec->Kind.PolyLine.Attr;
-            break;
-        }
-        case kDtElemPolyLine: {
-            const DtPolyLine& p = *static_cast<const DtPolyLine*>(e);
-            points.assign(p.Points, p.Points + std::max(p.Count, 0));
-            rec->Rec.Etype = kEtypePolyLine;
-            rec->Kind.PolyLine.PolyLine.Condition = p.Condition;
-            a = &rec->Kind.PolyLine.Attr;
-            break;
-        }
-        default:
-            return 0;
-    }
+    const bool made = VisitDtElem(
+        e, DtElemCases{[&](const CDtPoint& p) {
+                           rec->Rec.Etype = kEtypePoint;
+                           rec->Kind.Point.Point = p;
+                           return true;
+                       },
+                       [&](const CDtLine& l) {
+                           rec->Rec.Etype = kEtypeLine;
+                           rec->Kind.Line.Line = l;
+                           a = &rec->Kind.Line.Attr;
+                           return true;
+                       },
+                       [&](const CDtArc& arc) {
+                           rec->Rec.Etype = kEtypeArc;
+                           rec->Kind.Arc.Arc = arc;
+                           a = &rec->Kind.Arc.Attr;
+                           return true;
+                       },
+                       [&](const CDtEllipse& el) {
+                           rec->Rec.Etype = kEtypeEllipse;
+                           rec->Kind.Ellipse.Ellipse = el;
+                           a = &rec->Kind.Ellipse.Attr;
+                           return true;
+                       },
+                       [&](const CDtRect& r) {
+                           // A closed polyline through the four corners.
+                           points = {r.Min, {r.Max.x, r.Min.y}, r.Max, {r.Min.x, r.Max.y}};
+                           rec->Rec.Etype = kEtypePolyLine;
+                           rec->Kind.PolyLine.PolyLine.Condition = 1;
+                           a = &rec->Kind.PolyLine.Attr;
+                           return true;
+                       },
+                       [&](const CDtPolyLine& pl) {
+                           const DtPolyLine& p = *pl.GetDtPolyLine();
+                           points.assign(p.Points, p.Points + std::max(p.Count, 0));
+                           rec->Rec.Etype = kEtypePolyLine;
+                           rec->Kind.PolyLine.PolyLine.Condition = p.Condition;
+                           a = &rec->Kind.PolyLine.Attr;
+                           return true;
+                       },
+                       [](DtNoElem) { return false; }});
+    if (!made) return 0;
     if (!points.empty()) {
         rec->Kind.PolyLine.PolyLine.Count = static_cast<std::int32_t>(points.size());
         rec->Kind.PolyLine.PolyLine.Points = points.data();

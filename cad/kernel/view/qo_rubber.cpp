@@ -408,32 +408,25 @@ CQoViewCtrl* CQoRubber::BeginDraw() {
 
 void CQoRubber::DrawElem(CQoViewCtrl* ctrl, int index, int colour) {
     const DtElement& e = m_aElem[index];
-    switch (e.Kind) {
-        case kDtElemLine: {
-            const DtbRecLine rec{m_Attr, e.Elem.Line};
-            ctrl->Draw(&rec, colour, -1, 1, nullptr);
-            break;
-        }
-        case kDtElemArc: {
-            const DtbRecArc rec{m_Attr, e.Elem.Arc};
-            ctrl->Draw(&rec, colour, -1, 1, nullptr);
-            break;
-        }
-        case kDtElemEllipse: {
-            const DtbRecEllipse rec{m_Attr, e.Elem.Ellipse};
-            ctrl->Draw(&rec, colour, -1, 1, nullptr);
-            break;
-        }
-        case kDtElemPolyLine: {
-            DtbRecPolyLine rec{};
-            rec.Attr = m_Attr;
-            rec.PolyLine = e.Elem.PolyLine;
-            ctrl->Draw(&rec, colour, -1, 1, nullptr);
-            break;
-        }
-        default:
-            break;
-    }
+    VisitDtElem(e, DtElemCases{[&](const DtLine& l) {
+                                   const DtbRecLine rec{m_Attr, l};
+                                   ctrl->Draw(&rec, colour, -1, 1, nullptr);
+                               },
+                               [&](const DtArc& arc) {
+                                   const DtbRecArc rec{m_Attr, arc};
+                                   ctrl->Draw(&rec, colour, -1, 1, nullptr);
+                               },
+                               [&](const DtEllipse& el) {
+                                   const DtbRecEllipse rec{m_Attr, el};
+                                   ctrl->Draw(&rec, colour, -1, 1, nullptr);
+                               },
+                               [&](const DtPolyLine& pl) {
+                                   DtbRecPolyLine rec{};
+                                   rec.Attr = m_Attr;
+                                   rec.PolyLine = pl;
+                                   ctrl->Draw(&rec, colour, -1, 1, nullptr);
+                               },
+                               [](const auto&) {}});
 }
 
 void CQoRubber::DrawAll(CQoViewCtrl* ctrl, int colour) {

@@ -371,21 +371,34 @@ int CQoViewCtrl::Draw(const DtElement* elems, int count, int colour, int style, 
 
 int CQoViewCtrl::Draw(const CQoElem& elem, int colour, int style, int width) {
     if (style == -10) style = 0;
-    switch (elem.GetType()) {
-    case kDtElemPoint: Draw(static_cast<const DPoint*>(elem), m_iElementMarkerSize, colour, style); break;
-    case kDtElemLine: Draw(static_cast<const DtLine*>(elem), colour, style, width); break;
-    case kDtElemArc: Draw(static_cast<const DtArc*>(elem), colour, style, width); break;
-    case kDtElemRect: {
-        const DRect* r = elem;
-        if (CDtRect(*r).IsEmpty() != 0) return 0;
-        Draw(r, colour, style, width);
-        break;
-    }
-    case kDtElemEllipse: Draw(static_cast<const DtEllipse*>(elem), colour, style, width); break;
-    case kDtElemPolyLine: Draw(static_cast<const DtPolyLine*>(elem), colour, style, width); break;
-    default: break;
-    }
-    return 1;
+    return VisitDtElem(
+        elem, DtElemCases{[&](const CDtPoint& p) {
+                              Draw(static_cast<const DPoint*>(&p), m_iElementMarkerSize, colour,
+                                   style);
+                              return 1;
+                          },
+                          [&](const CDtLine& l) {
+                              Draw(static_cast<const DtLine*>(&l), colour, style, width);
+                              return 1;
+                          },
+                          [&](const CDtArc& a) {
+                              Draw(static_cast<const DtArc*>(&a), colour, style, width);
+                              return 1;
+                          },
+                          [&](const CDtRect& r) {
+                              if (r.IsEmpty() != 0) return 0;
+                              Draw(static_cast<const DRect*>(&r), colour, style, width);
+                              return 1;
+                          },
+                          [&](const CDtEllipse& el) {
+                              Draw(static_cast<const DtEllipse*>(&el), colour, style, width);
+                              return 1;
+                          },
+                          [&](const CDtPolyLine& pl) {
+                              Draw(pl.GetDtPolyLine(), colour, style, width);
+                              return 1;
+                          },
+                          [](DtNoElem) { return 1; }});
 }
 
 namespace {
@@ -423,13 +436,12 @@ void CQoViewCtrl::DrawArrayElem(const CQoElemArray& array, int index, int colour
     DtElem item{};
     long attribute = 0;
     const int kind = array.GetElem(index, &item, &attribute);
-    bool filled = false;
-    switch (kind) {
-    case kDtElemArc: filled = (item.Arc.Condition & kDtArea) != 0; break;
-    case kDtElemEllipse: filled = (item.Ellipse.Condition & kDtArea) != 0; break;
-    case kDtElemPolyLine: filled = (item.PolyLine.Condition & kDtPolyArea) != 0; break;
-    default: break;
-    }
+    const bool filled = VisitDtElem(
+        kind, item,
+        DtElemCases{[](const DtArc& a) { return (a.Condition & kDtArea) != 0; },
+                    [](const DtEllipse& e) { return (e.Condition & kDtArea) != 0; },
+                    [](const DtPolyLine& pl) { return (pl.Condition & kDtPolyArea) != 0; },
+                    [](const auto&) { return false; }});
     if (!filled) {
         DrawElemItem(kind, item, colour, style, width, m_iElementMarkerSize, 0);
         return;

@@ -155,54 +155,41 @@ int CQoView::DrawBack(int colour) {
 
 namespace {
 
-// One item of an element array by kind; painted arcs, ellipses and polylines as a path.
-void DrawArrayItem(CQoView& view, const CQoElemArray& elements, int i, int colour, int style, int width, int size) {
-    DtElem item{};
-    long param = 0;
-    const int kind = elements.GetElem(i, &item, &param);
-    bool painted = false;
-    switch (kind) {
-    case kDtElemPoint: {
-            const auto v = item.Point;
-            view.Draw(&v, size, colour, 0);
-            return;
-        }
-    case kDtElemLine: {
-            const auto v = item.Line;
-            view.Draw(&v, colour, style, width);
-            return;
-        }
-    case kDtElemRect: {
-            const auto v = item.Rect;
-            view.Draw(&v, colour, style, width);
-            return;
-        }
-    case kDtElemArc: painted = (item.Arc.Condition & kDtArea) != 0; break;
-    case kDtElemEllipse: painted = (item.Ellipse.Condition & kDtArea) != 0; break;
-    case kDtElemPolyLine: painted = (item.PolyLine.Condition & kDtPolyArea) != 0; break;
-    default: return;
-    }
-    auto draw = [&] {
-        if (kind == kDtElemArc) {
-            const DtArc arc = item.Arc;
-            view.Draw(&arc, colour, style, width);
-        } else if (kind == kDtElemEllipse) {
-            const DtEllipse ellipse = item.Ellipse;
-            view.Draw(&ellipse, colour, style, width);
-        } else {
-            const DtPolyLine poly = item.PolyLine;
-            view.Draw(&poly, colour, style, width);
-        }
-    };
+// A curve drawn, or when painted drawn as a path that is stroked and filled.
+template <class G>
+void DrawCurve(CQoView& view, const G& g, bool painted, int colour, int style, int width) {
     if (!painted) {
-        draw();
+        view.Draw(&g, colour, style, width);
         return;
     }
     view.BeginPath(1);
-    draw();
+    view.Draw(&g, colour, style, width);
     view.EndPath(1);
     view.StrokeAndFillPath(-1, -1, -1, -1, -1);
     view.AbortPath(1);
+}
+
+// One item of an element array by kind; painted arcs, ellipses and polylines as a path.
+void DrawArrayItem(CQoView& view, const CQoElemArray& elements, int i, int colour, int style,
+                   int width, int size) {
+    DtElem item{};
+    long param = 0;
+    const int kind = elements.GetElem(i, &item, &param);
+    VisitDtElem(
+        kind, item,
+        DtElemCases{[&](const DPoint& v) { view.Draw(&v, size, colour, 0); },
+                    [&](const DtLine& v) { view.Draw(&v, colour, style, width); },
+                    [&](const DRect& v) { view.Draw(&v, colour, style, width); },
+                    [&](const DtArc& v) {
+                        DrawCurve(view, v, (v.Condition & kDtArea) != 0, colour, style, width);
+                    },
+                    [&](const DtEllipse& v) {
+                        DrawCurve(view, v, (v.Condition & kDtArea) != 0, colour, style, width);
+                    },
+                    [&](const DtPolyLine& v) {
+                        DrawCurve(view, v, (v.Condition & kDtPolyArea) != 0, colour, style, width);
+                    },
+                    [](const auto&) {}});
 }
 
 }  // namespace
@@ -234,44 +221,14 @@ int CQoView::Draw(const DtElement* elements, int count, int colour, int style, i
     if (elements == nullptr) return 1;
     for (int i = 0; i < count; ++i) {
         const DtElement& e = elements[i];
-        switch (e.Kind) {
-        case kDtElemPoint: {
-            const auto v = e.Elem.Point;
-            Draw(&v, 8, -1, -1);
-            break;
-        }
-        case kDtElemLine: {
-            const auto v = e.Elem.Line;
-            Draw(&v, colour, style, width);
-            break;
-        }
-        case kDtElemArc: {
-            const auto v = e.Elem.Arc;
-            Draw(&v, colour, style, width);
-            break;
-        }
-        case kDtElemRect: {
-            const auto v = e.Elem.Rect;
-            Draw(&v, colour, style, width);
-            break;
-        }
-        case kDtElemEllipse: {
-            const auto v = e.Elem.Ellipse;
-            Draw(&v, colour, style, width);
-            break;
-        }
-        case kDtElemPolyLine: {
-            const auto v = e.Elem.PolyLine;
-            Draw(&v, colour, style, width);
-            break;
-        }
-        case kDtElemPolyLineFirst: {
-            const CDtPolyLine poly(&e, 1);
-            Draw(poly.GetDtPolyLine(), colour, style, width);
-            break;
-        }
-        default: break;
-        }
+        VisitDtElem(e, DtElemCases{[&](const DPoint& v) { Draw(&v, 8, -1, -1); },
+                                   [&](const DtPolyLine_First&) {
+                                       // The head with the points stored after it.
+                                       const CDtPolyLine poly(&e, 1);
+                                       Draw(poly.GetDtPolyLine(), colour, style, width);
+                                   },
+                                   [](const DPoint(&)[4]) {}, [](DtNoElem) {},
+                                   [&](const auto& v) { Draw(&v, colour, style, width); }});
     }
     return 1;
 }
