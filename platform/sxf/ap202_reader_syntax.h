@@ -17,9 +17,7 @@
 #include <span>
 #include <stdexcept>
 
-#if defined(__SSE2__)
 #include <emmintrin.h>
-#endif
 
 #include "platform/sxf/ap202_names.h"
 #include "platform/sxf/ap202_schema.h"
@@ -92,7 +90,6 @@ template <std::size_t n>
 
 // The end of the run of digits at `p`, many bytes at a time while that many are left.
 [[gnu::always_inline]] inline const char* DigitsEnd(const char* p, const char* const end) {
-#if defined(__SSE2__)
     // Sixteen bytes first: the fractions of directions and lengths run to sixteen digits.
     for (; end - p >= 16; p += 16) {
         const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
@@ -101,7 +98,6 @@ template <std::size_t n>
         if (const unsigned other = ~static_cast<unsigned>(_mm_movemask_epi8(digit)) & 0xFFFF; other != 0)
             return p + std::countr_zero(other);
     }
-#endif
     for (; end - p >= 8; p += 8)
         if (const std::uint64_t other = NonDigits(Word(p)); other != 0) return p + __builtin_ctzll(other) / 8;
     while (p != end && static_cast<unsigned>(*p - '0') < 10) ++p;
