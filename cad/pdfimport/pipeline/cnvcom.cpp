@@ -300,24 +300,38 @@ int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& sourc
     return 0;
 }
 
-int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+void cnv_text_box_points(const Cfigtcom& text, Cwbpos corners[4], Cwdfontcachetbl* fonts) {
     const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
     const double width = fixed != nullptr ? fixed->EstimateWidth(fonts) : 0.0;
     const double angle = text.rotation * M_PI / 180.0;
-    const Cwbpos p0 = text.position;
-    Cwbpos p1 = p0;
-    cnv_move_point(&p1, angle, width);
-    Cwbpos p2 = p1;
-    cnv_move_point(&p2, angle + M_PI / 2, text.height);
-    Cwbpos p3 = p2;
-    cnv_move_point(&p3, angle + M_PI, width);
-    return AddPoints(out, {p0, p1, p2, p3});
+    corners[0] = text.position;
+    corners[1] = corners[0];
+    cnv_move_point(&corners[1], angle, width);
+    corners[2] = corners[1];
+    cnv_move_point(&corners[2], angle + M_PI / 2, text.height);
+    corners[3] = corners[2];
+    cnv_move_point(&corners[3], angle + M_PI, width);
+}
+
+int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+    Cwbpos corners[4];
+    cnv_text_box_points(text, corners, fonts);
+    return AddPoints(out, {corners[0], corners[1], corners[2], corners[3]});
+}
+
+void cnv_shape_corner_points(const Cfigcom& shape, Cwbpos corners[4], Cwdfontcachetbl* fonts) {
+    if (shape.kind == kFigTextFixed) return cnv_text_box_points(static_cast<const Cfigtcom&>(shape), corners, fonts);
+    double x = 0, y = 0, maxX = 0, maxY = 0;
+    shape.GetBounds(&x, &y, &maxX, &maxY);
+    corners[0].Set(x, y);
+    corners[1].Set(x, maxY);
+    corners[2].Set(maxX, maxY);
+    corners[3].Set(maxX, y);
 }
 
 int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts) {
     out->RemoveAll();
-    if (shape.kind == kFigTextFixed) return cnv_text_box(static_cast<const Cfigtcom&>(shape), out, fonts);
-    double x = 0, y = 0, maxX = 0, maxY = 0;
-    shape.GetBounds(&x, &y, &maxX, &maxY);
-    return AddPoints(out, {Cwbpos(x, y), Cwbpos(x, maxY), Cwbpos(maxX, maxY), Cwbpos(maxX, y)});
+    Cwbpos corners[4];
+    cnv_shape_corner_points(shape, corners, fonts);
+    return AddPoints(out, {corners[0], corners[1], corners[2], corners[3]});
 }

@@ -154,3 +154,6 @@ int cnv_regline_attributes(const Cfigregline& source, Cfigregline* target);
 int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& source);
 int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts);
 int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts);
+// The same four corners into an array, for a caller that only reads them.
+void cnv_text_box_points(const Cfigtcom& text, Cwbpos corners[4], Cwdfontcachetbl* fonts);
+void cnv_shape_corner_points(const Cfigcom& shape, Cwbpos corners[4], Cwdfontcachetbl* fonts);
