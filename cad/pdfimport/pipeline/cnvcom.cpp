@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/cnvcom.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -194,6 +195,33 @@ int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* i
     if (r < 0) return r;
     *index += 3;
     return 0;
+}
+
+int cnv_flattened_count(const Cwbflagposlistlist& table) {
+    long long count = 0;
+    for (int s = 0; s < table.GetCount(); ++s) {
+        const Cwbflagposlist* sub = table.At(s);
+        if (sub == nullptr) continue;
+        const int n = sub->GetCount();
+        for (int i = 0; i < n; ++i) {
+            const int flag = sub->At(i)->flag;
+            if (flag == kFlagLine || flag == kFlagMove) {
+                ++count;
+                continue;
+            }
+            if (flag != kFlagBezier || i == 0 || i + 2 >= n || sub->At(i + 1)->flag != kFlagBezier ||
+                sub->At(i + 2)->flag != kFlagBezier)
+                continue;
+            Cwbpos p[4];
+            for (int k = 0; k < 4; ++k) p[k].Set(sub->At(i - 1 + k)->x, sub->At(i - 1 + k)->y);
+            // The same steps as the flattening takes, and the end point.
+            const double step = cnv_bezier_step(p[0], p[1], p[2], p[3]);
+            for (double t = 0.0; t < 1.0 && count < INT_MAX; t += step) ++count;
+            ++count;
+            i += 2;
+        }
+    }
+    return count < INT_MAX ? static_cast<int>(count) : INT_MAX;
 }
 
 int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
