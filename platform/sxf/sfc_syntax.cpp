@@ -303,7 +303,7 @@ bool AppendScaled(std::string& out, double value, int decimals) {
         }
         end += decimals;
     }
-    out.append(buffer, end);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
     return true;
 }
 
@@ -322,7 +322,7 @@ void AppendFixed(std::string& out, double value, int decimals) {
         const auto [end, error] =
             std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
         if (error == std::errc()) {
-            out.append(buffer, end);
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
             return;
         }
     }

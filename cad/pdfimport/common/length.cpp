@@ -71,6 +71,10 @@ int com_todotsperinch(double dotsPerUnit, int unitKind) {
 }
 
 double NormalizeDegrees(double angle) {
+    // Already within the turn, or one whole turn: what the sum below gives (a negative
+    // zero becomes zero).
+    if (angle >= 0.0 && angle < 360.0) return angle + 0.0;
+    if (angle == 360.0) return 0.0;
     if (!std::isfinite(angle)) return 0.0;
     const double whole = std::trunc(angle);
     const double fraction = angle - whole;

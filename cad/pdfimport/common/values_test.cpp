@@ -1,4 +1,5 @@
 // Drawing values, lengths and angles.
+#include <cmath>
 #include <gtest/gtest.h>
 
 #include <initializer_list>
@@ -232,6 +233,14 @@ TEST(Lengths, ParseConvertFormat) {
 TEST(Angles, NormaliseAndRanges) {
     EXPECT_DOUBLE_EQ(NormalizeDegrees(-30.5), 329.5);
     EXPECT_DOUBLE_EQ(NormalizeDegrees(725.25), 5.25);
+    // A whole turn and a negative zero come out as a plain zero, an angle within the
+    // turn as it is, to the bit.
+    EXPECT_FALSE(std::signbit(NormalizeDegrees(-0.0)));
+    EXPECT_EQ(NormalizeDegrees(-0.0), 0.0);
+    EXPECT_EQ(NormalizeDegrees(360.0), 0.0);
+    EXPECT_EQ(NormalizeDegrees(-360.0), 0.0);
+    EXPECT_EQ(NormalizeDegrees(359.99999999999994), 359.99999999999994);
+    EXPECT_EQ(NormalizeDegrees(0.1 + 0.2), 0.1 + 0.2);
     EXPECT_DOUBLE_EQ(NormalizeHundredths(-0.004), 0);
     EXPECT_DOUBLE_EQ(NormalizeHundredths(-90.5), 269.5);
     struct Case {

@@ -327,9 +327,7 @@ void Cwbflagposlist::RemoveAll() {
     m_blocksize = kInlinePoints;
 }
 
-int Cwbflagposlist::AddPoint(int flag, double x, double y) {
-    // The passes add points by the million: with room in the table the point goes
-    // straight into a slot, as AddItem would copy it there.
+int Cwbflagposlist::AddPointToNewSlot(int flag, double x, double y) {
     if (m_owns && m_count < m_capacity) {
         if (Cwbflagpos* slot = NewSlot()) {
             slot->Set(flag, x, y);

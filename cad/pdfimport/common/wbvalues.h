@@ -3,6 +3,7 @@
 // the three points of a cubic Bezier segment, any other value draws a line.
 #pragma once
 
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -187,7 +188,18 @@ public:
     virtual int CopyFrom(const Cwbflagposlist& other);
     virtual int SetPointAt(int i, int flag, double x, double y);
 
-    int AddPoint(int flag, double x, double y);
+    // The passes add points by the million: with room in the table and in the current
+    // block the point goes straight into the next slot, as AddItem would copy it there.
+    int AddPoint(int flag, double x, double y) {
+        if (m_owns && m_count < m_capacity && m_used < m_blocksize) {
+            Cwbflagpos* block = m_current < 0 ? m_inline : m_blocks[static_cast<std::size_t>(m_current)].get();
+            Cwbflagpos* slot = &block[m_used++];
+            slot->Set(flag, x, y);
+            m_array[m_count++] = reinterpret_cast<Clongval>(slot);
+            return 0;
+        }
+        return AddPointToNewSlot(flag, x, y);
+    }
     int GetPoint(int i, int* flag, double* x, double* y) const;
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
@@ -202,6 +214,8 @@ private:
     static constexpr int kInlinePoints = 4;
     // A free slot for a new point; null when no block can be had.
     Cwbflagpos* NewSlot();
+    // AddPoint where the table or the current block is full.
+    int AddPointToNewSlot(int flag, double x, double y);
     // A new block of the size at the end, made the current one; false when none can be had.
     bool AddBlock(int size);
 

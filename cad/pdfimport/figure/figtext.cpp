@@ -260,10 +260,16 @@ void Cfigtextfixed::PrepareDrawAttributes(const Cdrawopt* options, Cwdtattr* att
 
 double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     if (com_isempty(text)) return 0.0;
-    Cwdtattr a(cache);
-    MakeTextAttributes(&a, nullptr, nullptr);
+    // Only the single-byte face and its character set bear on the estimate: the other
+    // faces and the drawing attributes are not looked up.
+    Cwdtattr::FaceRequest single;
+    const char* face = ChooseFace(1, nullptr);
+    std::strncpy(single.face, face != nullptr ? face : "", 32);
+    Cwdfontcachetbl localCache;
+    const int charset = (cache != nullptr ? cache : &localCache)->GetCharSet(single.face);
+    single.charset = charset < 0 ? 0 : charset;
     const double h = height, r = widthRatio;
-    const double b = a.singleByte.charset == 2 ? h * GetFaceWidthFactor(a.singleByte.face, 2) : h * 0.5;
+    const double b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;
     const double singlePitch = pitch.singleByte.ToPoints(), doublePitch = pitch.doubleByte.ToPoints();
     const bool vertical = direction == 1;
     double width = 0.0, lastPitch = 0.0;

@@ -8,7 +8,6 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
-#include "cad/pdfimport/common/fontlist.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -45,9 +44,7 @@ int Cbrennickopt::CopyFrom(const Cbrennickopt& other) {
     fontContext = other.fontContext;
     localeFolder.Copy(other.localeFolder);
     envFolder.Copy(other.envFolder);
-    int r = installedFaceNames.CopyFrom(other.installedFaceNames);
-    if (r >= 0) r = installedFaceNamesNoBlank.CopyFrom(other.installedFaceNamesNoBlank);
-    if (r >= 0) r = filesWritten.CopyFrom(other.filesWritten);
+    int r = filesWritten.CopyFrom(other.filesWritten);
     if (r >= 0) r = settings.CopyFrom(other.settings);
     if (r >= 0) r = targetPages.CopyFrom(other.targetPages);
     return r < 0 ? r : 0;
@@ -55,41 +52,6 @@ int Cbrennickopt::CopyFrom(const Cbrennickopt& other) {
 
 int Cbrennickopt::IsTargetPage(int page) const {
     return targetPages.GetCount() == 0 || targetPages.Contains(page) ? 1 : 0;
-}
-
-namespace {
-
-// The installed faces, enumerated once per process: with large font collections the scan
-// costs more than a small page's conversion. Null entries stand for faces that could not
-// be read.
-const std::vector<const char*>& InstalledFaces(const Ccomfontlist** list) {
-    static Ccomfontlist fonts;
-    static const std::vector<const char*> faces = [] {
-        fonts.EnumerateLocal(0, 1, 1, 0);
-        std::vector<const char*> names;
-        for (int i = 0; i < fonts.GetCount(); ++i) names.push_back(fonts.GetFaceName(i));
-        return names;
-    }();
-    *list = &fonts;
-    return faces;
-}
-
-}  // namespace
-
-int Cbrennickopt::BuildFontNameLists() {
-    const Ccomfontlist* fonts = nullptr;
-    const std::vector<const char*>& faces = InstalledFaces(&fonts);
-    installedFaceNames.RemoveAll();
-    installedFaceNamesNoBlank.RemoveAll();
-    for (const char* face : faces) {
-        if (face == nullptr) return Recorded(-200, __LINE__);
-        std::string compact;
-        for (const char* p = face; *p != '\0'; ++p)
-            if (*p != ' ') compact += *p;
-        if (const int r = installedFaceNames.AddString(face); r < 0) return r;
-        if (const int r = installedFaceNamesNoBlank.AddString(compact.c_str()); r < 0) return r;
-    }
-    return 0;
 }
 
 // ---- The converter over a file ----
@@ -405,7 +367,6 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
             return -11;
         }
     }
-    if ((r = options->BuildFontNameLists()) < 0) return r;
     m_converter->m_textaspathfonts.clear();
     for (int i = 0; i < options->settings.textAsPathFonts.GetCount(); ++i)
         m_converter->m_textaspathfonts.emplace_back(options->settings.textAsPathFonts.GetString(i));

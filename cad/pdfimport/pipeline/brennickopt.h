@@ -1,6 +1,6 @@
 // The conversion options of a converter handle: the paths and kind of one conversion,
 // the etc folder and the folders made from it, the settings read from "brennick.ini",
-// the target pages, the installed faces and the list of files the conversion wrote.
+// the target pages and the list of files the conversion wrote.
 // The SXF output options of a page (figtosxfopt.h) derive from it and get a copy.
 #pragma once
 
@@ -24,9 +24,6 @@ public:
     int CopyFrom(const Cbrennickopt& other);
     // 1 when the target list is empty or holds the page.
     int IsTargetPage(int page) const;
-    // The installed faces (enumerated once per process) into the two name tables, the
-    // second without blanks; 0, -200 for an unreadable entry, or an append's code.
-    int BuildFontNameLists();
 
     Cwstring pdfPath;
     Cwstring password;
@@ -43,8 +40,6 @@ public:
     Cwstring localeFolder;
     // Only valid during a conversion; not owned.
     Cwdglobalfont* fontContext = nullptr;
-    Cstrtbl installedFaceNames{1};
-    Cstrtbl installedFaceNamesNoBlank{1};
     // Every file the running conversion wrote, in writing order.
     Cstrtbl filesWritten{1};
     Cwstring envFolder;

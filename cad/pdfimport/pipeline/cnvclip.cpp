@@ -182,7 +182,7 @@ int Ccnvclip::MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces) 
     return 0;
 }
 
-bool Ccnvclip::ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, double y) {
+bool Ccnvclip::AxialRectangle(const Cwbflagposlist& subpath, Ccnvbounds* rectangle) {
     if (subpath.GetCount() != 4) return false;
     double x0 = subpath.At(0)->x, x1 = x0, y0 = subpath.At(0)->y, y1 = y0;
     for (int k = 0; k < 4; ++k) {
@@ -202,28 +202,39 @@ bool Ccnvclip::ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, d
     // for page-sized numbers.
     constexpr double kLimit = 1e7;
     if (!(x1 > 0 && y1 > 0 && x0 > -kLimit && y0 > -kLimit && x1 < kLimit && y1 < kLimit)) return false;
+    *rectangle = Ccnvbounds{x0, y0, x1, y1};
+    return true;
+}
+
+bool Ccnvclip::ClearlyInside(const Ccnvbounds& r, double x, double y) {
     // Well inside: no side is within the test's tolerance of 0.0001.
     constexpr double kMargin = 0.001;
-    if (!(x > x0 + kMargin && x < x1 - kMargin && y > y0 + kMargin && y < y1 - kMargin)) return false;
+    if (!(x > r.minX + kMargin && x < r.maxX - kMargin && y > r.minY + kMargin && y < r.maxY - kMargin))
+        return false;
     // The ray leaves through the right side 10 (a - b) / (a + 10) above the corner, through
     // the top 10 (b - a) / (b + 10) right of it: away from the corner by far more than the
     // tolerance, it crosses one side once and no corner.
-    const double a = x1 - x, b = y1 - y;
+    const double a = r.maxX - x, b = r.maxY - y;
     return std::fabs(a - b) > 0.001 * (a + b + 20.0) + 0.001;
 }
 
+bool Ccnvclip::ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, double y) {
+    Ccnvbounds rectangle;
+    return AxialRectangle(subpath, &rectangle) && ClearlyInside(rectangle, x, y);
+}
+
 int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const {
-    Cwbposlist corners;
-    if (cnv_shape_corners(figure, &corners, Options().fontContext) < 0) return 0;
+    Cwbpos corners[4];
+    cnv_shape_corner_points(figure, corners, Options().fontContext);
     // A rectangular clip, as a page's or a frame's, answers most corners by their
     // coordinates; the others go through the clip's test.
-    const Cwbflagposlist* rectangle = clip.path.GetCount() == 1 ? clip.path.Sub(0) : nullptr;
-    for (int i = 0; i < corners.GetCount(); ++i) {
-        const double x = corners.GetX(i), y = corners.GetY(i);
-        if (rectangle != nullptr && ClearlyInsideRectangle(*rectangle, x, y)) continue;
-        if (!clip.ContainsPoint(Cwbpos(x, y), Options().tolerance)) return 0;
+    Ccnvbounds rectangle;
+    const bool axial = clip.path.GetCount() == 1 && AxialRectangle(*clip.path.Sub(0), &rectangle);
+    for (const Cwbpos& corner : corners) {
+        if (axial && ClearlyInside(rectangle, corner.x, corner.y)) continue;
+        if (!clip.ContainsPoint(Cwbpos(corner.x, corner.y), Options().tolerance)) return 0;
     }
-    return corners.GetCount() > 0 ? 1 : 0;
+    return 1;
 }
 
 int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth,

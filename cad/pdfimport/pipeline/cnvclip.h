@@ -37,6 +37,10 @@ public:
     // inside it and away from the diagonal through the corner that the test's ray heads
     // for, where that test can miscount. False says nothing: the test must be asked.
     static bool ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, double y);
+    // The two halves of that answer: whether the subpath is such a rectangle (and which),
+    // and whether the point is clearly inside the rectangle found.
+    static bool AxialRectangle(const Cwbflagposlist& subpath, Ccnvbounds* rectangle);
+    static bool ClearlyInside(const Ccnvbounds& rectangle, double x, double y);
     // Subpaths with the same first and last point lose the last; 1 when any did.
     static int DropClosingPoints(Cfigclip* clip);
     // The bounding rectangles of the runs between flag-6 points, without the run that

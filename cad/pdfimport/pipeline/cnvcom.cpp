@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/cnvcom.h"
 
+#include <climits>
 #include <cmath>
 #include <cstring>
 #include <initializer_list>
@@ -196,6 +197,33 @@ int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* i
     return 0;
 }
 
+int cnv_flattened_count(const Cwbflagposlistlist& table) {
+    long long count = 0;
+    for (int s = 0; s < table.GetCount(); ++s) {
+        const Cwbflagposlist* sub = table.At(s);
+        if (sub == nullptr) continue;
+        const int n = sub->GetCount();
+        for (int i = 0; i < n; ++i) {
+            const int flag = sub->At(i)->flag;
+            if (flag == kFlagLine || flag == kFlagMove) {
+                ++count;
+                continue;
+            }
+            if (flag != kFlagBezier || i == 0 || i + 2 >= n || sub->At(i + 1)->flag != kFlagBezier ||
+                sub->At(i + 2)->flag != kFlagBezier)
+                continue;
+            Cwbpos p[4];
+            for (int k = 0; k < 4; ++k) p[k].Set(sub->At(i - 1 + k)->x, sub->At(i - 1 + k)->y);
+            // The same steps as the flattening takes, and the end point.
+            const double step = cnv_bezier_step(p[0], p[1], p[2], p[3]);
+            for (double t = 0.0; t < 1.0 && count < INT_MAX; t += step) ++count;
+            ++count;
+            i += 2;
+        }
+    }
+    return count < INT_MAX ? static_cast<int>(count) : INT_MAX;
+}
+
 int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
     for (int s = 0; s < table.GetCount(); ++s) {
         const Cwbflagposlist* sub = table.At(s);
@@ -300,24 +328,38 @@ int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& sourc
     return 0;
 }
 
-int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+void cnv_text_box_points(const Cfigtcom& text, Cwbpos corners[4], Cwdfontcachetbl* fonts) {
     const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
     const double width = fixed != nullptr ? fixed->EstimateWidth(fonts) : 0.0;
     const double angle = text.rotation * M_PI / 180.0;
-    const Cwbpos p0 = text.position;
-    Cwbpos p1 = p0;
-    cnv_move_point(&p1, angle, width);
-    Cwbpos p2 = p1;
-    cnv_move_point(&p2, angle + M_PI / 2, text.height);
-    Cwbpos p3 = p2;
-    cnv_move_point(&p3, angle + M_PI, width);
-    return AddPoints(out, {p0, p1, p2, p3});
+    corners[0] = text.position;
+    corners[1] = corners[0];
+    cnv_move_point(&corners[1], angle, width);
+    corners[2] = corners[1];
+    cnv_move_point(&corners[2], angle + M_PI / 2, text.height);
+    corners[3] = corners[2];
+    cnv_move_point(&corners[3], angle + M_PI, width);
+}
+
+int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts) {
+    Cwbpos corners[4];
+    cnv_text_box_points(text, corners, fonts);
+    return AddPoints(out, {corners[0], corners[1], corners[2], corners[3]});
+}
+
+void cnv_shape_corner_points(const Cfigcom& shape, Cwbpos corners[4], Cwdfontcachetbl* fonts) {
+    if (shape.kind == kFigTextFixed) return cnv_text_box_points(static_cast<const Cfigtcom&>(shape), corners, fonts);
+    double x = 0, y = 0, maxX = 0, maxY = 0;
+    shape.GetBounds(&x, &y, &maxX, &maxY);
+    corners[0].Set(x, y);
+    corners[1].Set(x, maxY);
+    corners[2].Set(maxX, maxY);
+    corners[3].Set(maxX, y);
 }
 
 int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts) {
     out->RemoveAll();
-    if (shape.kind == kFigTextFixed) return cnv_text_box(static_cast<const Cfigtcom&>(shape), out, fonts);
-    double x = 0, y = 0, maxX = 0, maxY = 0;
-    shape.GetBounds(&x, &y, &maxX, &maxY);
-    return AddPoints(out, {Cwbpos(x, y), Cwbpos(x, maxY), Cwbpos(maxX, maxY), Cwbpos(maxX, y)});
+    Cwbpos corners[4];
+    cnv_shape_corner_points(shape, corners, fonts);
+    return AddPoints(out, {corners[0], corners[1], corners[2], corners[3]});
 }

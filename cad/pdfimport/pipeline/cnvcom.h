@@ -144,6 +144,9 @@ void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos
 double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3);
 int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index);
 // Every subpath into one list, Beziers flattened; flags 2 and 6 kept.
+// How many points cnv_flatten_path adds for the table (lines, moves and the points of
+// each whole curve), so that room for them can be taken at once.
+int cnv_flattened_count(const Cwbflagposlistlist& table);
 int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table);
 int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out);
 // Moves every subpath of the source to the end of the table: the lists change hands,
@@ -154,3 +157,6 @@ int cnv_regline_attributes(const Cfigregline& source, Cfigregline* target);
 int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& source);
 int cnv_text_box(const Cfigtcom& text, Cwbposlist* out, Cwdfontcachetbl* fonts);
 int cnv_shape_corners(const Cfigcom& shape, Cwbposlist* out, Cwdfontcachetbl* fonts);
+// The same four corners into an array, for a caller that only reads them.
+void cnv_text_box_points(const Cfigtcom& text, Cwbpos corners[4], Cwdfontcachetbl* fonts);
+void cnv_shape_corner_points(const Cfigcom& shape, Cwbpos corners[4], Cwdfontcachetbl* fonts);

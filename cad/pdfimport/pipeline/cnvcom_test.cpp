@@ -148,6 +148,7 @@ TEST(PassHelpers, FlatteningAndSubpaths) {
     // 1 / (30 / 1.5) = 0.05, then its end.
     const int steps = 20;
     ASSERT_EQ(flat.GetCount(), 1 + steps + 1 + 2);
+    EXPECT_EQ(cnv_flattened_count(table), flat.GetCount());
     EXPECT_EQ(flat.At(1)->x, 0);
     EXPECT_EQ(flat.At(1)->flag, kFlagLine);
     EXPECT_EQ(flat.At(steps + 1)->x, 10);
@@ -160,6 +161,22 @@ TEST(PassHelpers, FlatteningAndSubpaths) {
     EXPECT_EQ(split.At(1)->GetCount(), 2);
     ASSERT_EQ(cnv_append_subpaths(&split, table), 0);
     EXPECT_EQ(split.GetCount(), 3);
+
+    // The count foretells the flat list for curves whose steps add up to 1 only roughly,
+    // as short as the largest step and as long as 700 steps.
+    for (const double size : {0.3, 1.0, 7.77, 33.3, 123.456, 350.0}) {
+        Cwbflagposlistlist curves;
+        auto* curve = new Cwbflagposlist;
+        curve->AddPoint(kFlagMove, 1, 2);
+        curve->AddPoint(kFlagBezier, 1 + size / 3, 2 + size);
+        curve->AddPoint(kFlagBezier, 1 + size, 2 + size / 7);
+        curve->AddPoint(kFlagBezier, 1 + size, 2);
+        curve->AddPoint(kFlagLine, 0, 0);
+        curves.Add(reinterpret_cast<Clongval>(curve));
+        Cwbflagposlist points;
+        ASSERT_EQ(cnv_flatten_path(&points, curves), 0);
+        EXPECT_EQ(cnv_flattened_count(curves), points.GetCount()) << size;
+    }
 
     sub->SetPointAt(5, 3, 30, 0);
     Cwbflagposlist bad;

@@ -291,6 +291,9 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
             }
         }
     } else {
+        // The flat list takes its room at once: grown a block at a time, a long curve's
+        // points would leave up to half of their last block and table unused.
+        if ((r = flat->Reserve(cnv_flattened_count(line->path))) < 0) return r;
         if ((r = cnv_flatten_path(flat.get(), line->path)) < 0) return r;
         // A point on the line point before it draws nothing: the points kept move down
         // in one sweep. A slot is only written at or below the point being read, so the

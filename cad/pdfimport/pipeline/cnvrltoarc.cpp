@@ -308,15 +308,16 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
     step.averagedSoFar = before.averagedSoFar;
     step.averageSoFar = before.averageSoFar;
-    const Cwbpos previous = PointAt(candidate, k - 1);
-    const Cwbpos p = PointAt(candidate, k);
-    step.x = p.x;
-    step.y = p.y;
+    const Cwbflagpos* at = candidate.At(k);
+    step.x = at->x;
+    step.y = at->y;
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
                           static_cast<std::size_t>(k) < m_sources.size();
     Segment own;
     if (!measured) {
+        const Cwbpos previous = PointAt(candidate, k - 1);
+        const Cwbpos p(at->x, at->y);
         own.same = cnv_point_equal(p, previous) != 0;
         own.length = cnv_distance(previous, p);
         if (!own.same) own.direction = cnv_direction_deg(previous, p);
