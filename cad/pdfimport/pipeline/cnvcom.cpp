@@ -238,7 +238,9 @@ int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
             } else if (flag == kFlagBezier && i > 0) {
                 int at = i - 1;
                 r = cnv_flatten_bezier(out, *sub, &at);
-                i = at;
+                // A curve without its three points is passed over, as the count does:
+                // going back to its start would meet the same point again for ever.
+                if (at > i) i = at;
             } else {
                 comerr_set(-200, nullptr, __LINE__);
                 comerr_addint("flag", flag);

@@ -178,6 +178,22 @@ TEST(PassHelpers, FlatteningAndSubpaths) {
         EXPECT_EQ(cnv_flattened_count(curves), points.GetCount()) << size;
     }
 
+    // A curve cut short (two of its three points, then a line) ends: its points are passed
+    // over, as the count passes over them.
+    for (const int curvePoints : {1, 2}) {
+        Cwbflagposlistlist cut;
+        auto* shortCurve = new Cwbflagposlist;
+        shortCurve->AddPoint(kFlagMove, 0, 0);
+        for (int k = 0; k < curvePoints; ++k) shortCurve->AddPoint(kFlagBezier, k, 10);
+        shortCurve->AddPoint(kFlagLine, 30, 0);
+        cut.Add(reinterpret_cast<Clongval>(shortCurve));
+        Cwbflagposlist points;
+        ASSERT_EQ(cnv_flatten_path(&points, cut), 0) << curvePoints;
+        ASSERT_EQ(points.GetCount(), 2) << curvePoints;
+        EXPECT_EQ(points.At(1)->x, 30);
+        EXPECT_EQ(cnv_flattened_count(cut), points.GetCount()) << curvePoints;
+    }
+
     sub->SetPointAt(5, 3, 30, 0);
     Cwbflagposlist bad;
     EXPECT_EQ(cnv_flatten_path(&bad, table), -200);
