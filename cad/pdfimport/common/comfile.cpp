@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
@@ -251,6 +252,16 @@ const char* com_tempfilename(const char* folder, const char* prefix, const char*
     (void)keep;  // the candidate is made in both cases: a name handed out is taken
     char thread[32];
     std::snprintf(thread, sizeof thread, "%x", static_cast<unsigned>(syscall(SYS_gettid)));
+    // The system's names of the attempts are kept until the end: its numbers start from
+    // the clock, so a name given back at once comes again within the same millisecond,
+    // and with it the candidate that was taken already.
+    std::vector<std::string> systemNames;
+    struct GiveBack {
+        std::vector<std::string>& names;
+        ~GiveBack() {
+            for (const std::string& n : names) platform::files::DeleteFile(n);
+        }
+    } giveBack{systemNames};
     for (int attempt = 0; attempt < 32; ++attempt) {
         Cwstring system;
         const int made = com_gettempfilename(folder, &system, prefix);
@@ -258,6 +269,7 @@ const char* com_tempfilename(const char* folder, const char* prefix, const char*
             if (status != nullptr) *status = made;
             return nullptr;
         }
+        systemNames.emplace_back(system.GetStr());
         std::string candidate = system.GetStr();
         if (candidate.size() > 4 && com_stricmp(candidate.c_str() + candidate.size() - 4, ".tmp") == 0)
             candidate.resize(candidate.size() - 4);
@@ -266,7 +278,6 @@ const char* com_tempfilename(const char* folder, const char* prefix, const char*
         if (suffix != nullptr) candidate += suffix;
         const std::string native = platform::files::NativePath(candidate);
         const int fd = native.empty() ? -1 : ::open(native.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
-        platform::files::DeleteFile(system.GetStr());
         if (fd >= 0) {
             ::close(fd);
             name->Set(candidate.c_str());
