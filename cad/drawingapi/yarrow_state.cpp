@@ -128,7 +128,7 @@ void StoreColourInfo(CQoFig* fig, const ColorInfo& info) {
 }
 
 void ApplyFillElem(CQoFig* fig, std::int32_t value) {
-    auto* zucv = dynamic_cast<CZuCvFig*>(fig);
+    auto* zucv = ZuCvFig(fig);
     if (zucv == nullptr || zucv->GetZuCvFigExtra() == nullptr) return;
     CZuCvDrawMask* drawMask = zucv->GetZuCvFigExtra()->GetDrawMask();
     CQoElemMask* mask = drawMask != nullptr ? drawMask->GetQoElemMask() : nullptr;
