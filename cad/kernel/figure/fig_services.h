@@ -84,6 +84,11 @@ public:
     // null). 0 when it cannot be laid out.
     virtual int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base,
                          const ChrInfo* info, const char* text, DPoint* corners) const = 0;
+    // The four corners of a text as the element search lays it out (with the search's
+    // figure, else the active one): at its base point times the scale, after keyword
+    // replacement; 1, or 0 when it cannot be laid out.
+    virtual int TextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info, const char* text,
+                            DPoint corners[4]) const = 0;
     // CQoFig::Preview: the figure drawn into the device context through a temporary view.
     virtual int Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,
                         CQoSyncUI* sync) const = 0;

@@ -15,6 +15,7 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/search/record_range_checks.h"
 #include "cad/kernel/view/fig_text_area.h"
 #include "cad/kernel/view/qo_fig_preview.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -63,6 +64,11 @@ FigViews* KernelServices::NewViews(CQoFig& fig) const {
 int KernelServices::TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
                              const char* text, DPoint* corners) const {
     return cad::kernel::view::FigureTextArea(fig, fonts, base, info, text, corners);
+}
+
+int KernelServices::TextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info, const char* text,
+                                DPoint corners[4]) const {
+    return qoGetRectChar(scale, base, info, text, corners);
 }
 
 int KernelServices::Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,

@@ -43,6 +43,8 @@ public:
     FigViews* NewViews(CQoFig& fig) const override;
     int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
                  const char* text, DPoint* corners) const override;
+    int TextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info, const char* text,
+                    DPoint corners[4]) const override;
     int Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,
                 CQoSyncUI* sync) const override;
     void ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double factor) const override;
