@@ -20,7 +20,7 @@
 #include "cad/converters/front/testdata/acad_test_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/convkernel/model/zucv_fig.h"
 
 namespace fs = std::filesystem;
 
@@ -71,7 +71,7 @@ void BM_LoadConvert(benchmark::State& state) {
     const std::string& path = Drawing(count);
     for (auto _ : state) {
         state.PauseTiming();
-        std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+        std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
         qoGetFigManager()->DoLoad(path.c_str(), fig.get(), &reader, nullptr);
         state.ResumeTiming();
         benchmark::DoNotOptimize(member.DoLoadConvert(*fig));

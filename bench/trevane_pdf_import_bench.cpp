@@ -21,7 +21,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/convkernel/model/zucv_fig.h"
 
 namespace fs = std::filesystem;
 
@@ -112,7 +112,7 @@ void BM_SfcLoad(benchmark::State& state) {
     if (written.empty()) return state.SkipWithError("not converted");
     if (!SfcReaderLinked()) return state.SkipWithError("no SFC reader");
     for (auto _ : state) {
-        std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+        std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
         if (GetZuCvFigManager()->DoLoad(written.c_str(), fig.get(), nullptr, nullptr, 1, 0) == 0)
             state.SkipWithError("not loaded");
     }
@@ -125,7 +125,7 @@ void BM_Import(benchmark::State& state) {
     if (!SfcReaderLinked()) return state.SkipWithError("no SFC reader");
     CZuCvWendleerter converter;
     for (auto _ : state) {
-        std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+        std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
         if (converter.DoLoad(pdf.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal) == 0)
             state.SkipWithError("not imported");
     }

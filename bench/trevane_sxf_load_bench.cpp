@@ -23,7 +23,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/convkernel/model/zucv_fig.h"
 
 namespace fs = std::filesystem;
 
@@ -66,14 +66,14 @@ double PeakMb() {
 }
 
 double PlainLoad(const std::string& path) {
-    std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
     const auto start = std::chrono::steady_clock::now();
     qoGetFigManager()->DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
 double ConvertLoad(const std::string& path) {
-    std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
     const auto start = std::chrono::steady_clock::now();
     GetZuCvFigManager()->DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr, 1, 0);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();

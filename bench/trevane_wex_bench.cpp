@@ -20,7 +20,7 @@
 #include "cad/converters/sxfexchange/sxf_exchange.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/convkernel/model/zucv_fig.h"
 
 namespace fs = std::filesystem;
 
@@ -40,7 +40,7 @@ CZuCvWEXConverter& Converter() {
 }
 
 std::unique_ptr<CQoFig> Load(const std::string& sfc) {
-    std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
     GetZuCvFigManager()->DoLoad(sfc.c_str(), fig.get(), &SavrelSfcConverter(), nullptr, 1, 0);
     return fig;
 }
@@ -91,7 +91,7 @@ void BM_SfcLoad(benchmark::State& state) {
 void BM_WexLoad(benchmark::State& state) {
     const Files& files = Drawing(static_cast<int>(state.range(0)));
     for (auto _ : state) {
-        std::unique_ptr<CQoFig> fig(QoCreator<CQoFig, int>::New(-1));
+        std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
         if (Converter().DoLoad(files.wex.c_str(), fig.get(), nullptr, CQoConverter::LoadNormal) == 0)
             state.SkipWithError("the vendor file did not load");
     }

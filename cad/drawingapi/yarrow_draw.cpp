@@ -71,7 +71,7 @@ DRect ContentExtent(CQoFig* fig) {
     } else {
         mask.SetBitAllOn(0);
     }
-    auto* zucv = dynamic_cast<CZuCvFig*>(fig);
+    auto* zucv = ZuCvFig(fig);
     if (zucv == nullptr) return extent;
     if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl()) sheets->GetMaxRect(&extent, &mask);
     CZuCvExtraDataCtrl* extra = zucv->GetZuCvExtraDataCtrl();
@@ -184,7 +184,7 @@ void DrawPass(std::int32_t slot, CQoFig* fig, HDC dc) {
     int dtb = -1;
     // The display-order database draws through the entity process of its node; where that
     // process is not registered it would draw nothing, and the whole drawing is drawn.
-    if (auto* zucv = dynamic_cast<CZuCvFig*>(fig))
+    if (auto* zucv = ZuCvFig(fig))
         if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl())
             if (qoGetFigManager()->GetEntityProc(kZuCvDrawDtbEntityProc) != nullptr)
                 dtb = sheets->GetZuCvDispOrderDtbNo();
@@ -224,7 +224,7 @@ int32_t DrawInWindow(int32_t slot, GCDLL_HWND window, GCDLL_HDC dc, const RECT& 
             }
             case Reset::PaperNoMargin: {
                 const DRect area = PaperArea(fig);
-                if (auto* zucv = dynamic_cast<CZuCvFig*>(fig); zucv != nullptr && zucv->GetZuCvViewCtrl() != nullptr)
+                if (auto* zucv = ZuCvFig(fig); zucv != nullptr && zucv->GetZuCvViewCtrl() != nullptr)
                     zucv->GetZuCvViewCtrl()->ResetAreaNoMargin(kView, &area, 1);
                 else
                     views->ResetArea(kView, &area, 1);
@@ -365,7 +365,7 @@ YARROW_EXPORT int32_t GCDLL_GetPaperSizeActiveSheet(int32_t slot, GCDLL_DPoint* 
             {paper.Min.x, paper.Min.y}, {paper.Min.x, paper.Max.y}, {paper.Max.x, paper.Max.y}, {paper.Max.x, paper.Min.y}};
         CZuCvSheet* active = nullptr;
         CZuCvSheet* layout = nullptr;
-        if (auto* zucv = dynamic_cast<CZuCvFig*>(fig))
+        if (auto* zucv = ZuCvFig(fig))
             if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl()) {
                 active = sheets->GetActiveSheet();
                 layout = sheets->GetLayoutPaper();

@@ -23,7 +23,6 @@
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/ui/message_sink.h"

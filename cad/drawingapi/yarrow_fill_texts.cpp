@@ -186,7 +186,7 @@ YARROW_EXPORT int32_t GCDLL_SetFillTexts(int32_t slot, const char* const* texts,
         Request request;
         request.fig = fig;
         request.ctrl = fig->GetDtbCtrl();
-        if (auto* zucv = dynamic_cast<CZuCvFig*>(fig)) request.sheets = zucv->GetZuCvSheetCtrl();
+        if (auto* zucv = ZuCvFig(fig)) request.sheets = zucv->GetZuCvSheetCtrl();
         for (int32_t i = 0; i < count; ++i) {
             if (texts[i] == nullptr || texts[i][0] == '\0') continue;
             request.texts.emplace_back(texts[i]);

@@ -49,7 +49,7 @@ std::size_t FittingBytes(std::string_view text, std::size_t room) {
 
 std::string FigureName(CQoFig* fig) {
     std::string name;
-    if (auto* zucv = dynamic_cast<CZuCvFig*>(fig)) {
+    if (auto* zucv = ZuCvFig(fig)) {
         const char* summary = zucv->GetSummaryName();
         if (summary != nullptr) name = summary;
     }
@@ -162,7 +162,7 @@ YARROW_EXPORT int32_t GCDLL_SetFigName(const char16_t* path, const char* name) {
         if (name == nullptr || UpperExtension(file) != ".QVX") return 0;
         std::unique_ptr<CQoFig> fig = LoadPlain(file);
         if (!fig) return 0;
-        if (auto* zucv = dynamic_cast<CZuCvFig*>(fig.get())) zucv->SetSummaryName(name);
+        if (auto* zucv = ZuCvFig(fig.get())) zucv->SetSummaryName(name);
         fig->GetFigInt()->SetFigInfoString("Name", name);
         // Written beside the drawing under a name of its own (same extension, so the same
         // converter writes it) and committed over it: a failed save leaves the drawing whole.

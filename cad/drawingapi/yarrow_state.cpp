@@ -15,7 +15,6 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/drawingapi/yarrow_fig_conv.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/text/text.h"
@@ -105,7 +104,7 @@ CQoFig* SlotFigure(std::int32_t slot) {
 }
 
 CQoFig* NewFigure() {
-    return QoCreator<CQoFig, int>::New(-1);
+    return new CZuCvFig(-1);
 }
 
 int PlaceColour(CQoFig* fig, ColorInfo& info, std::uint32_t colour) {
@@ -129,7 +128,7 @@ void StoreColourInfo(CQoFig* fig, const ColorInfo& info) {
 }
 
 void ApplyFillElem(CQoFig* fig, std::int32_t value) {
-    auto* zucv = dynamic_cast<CZuCvFig*>(fig);
+    auto* zucv = ZuCvFig(fig);
     if (zucv == nullptr || zucv->GetZuCvFigExtra() == nullptr) return;
     CZuCvDrawMask* drawMask = zucv->GetZuCvFigExtra()->GetDrawMask();
     CQoElemMask* mask = drawMask != nullptr ? drawMask->GetQoElemMask() : nullptr;

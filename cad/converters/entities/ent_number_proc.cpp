@@ -160,7 +160,7 @@ int CZuCvNumberEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrang
     ChrInfo info{};
     int styleNo = 0;
     if (ReadData(rec, &data) && data.LockAngle != 0 && rec->GetDtChar(&base, &info, &styleNo) != 0) {
-        auto* fig = dynamic_cast<CZuCvFig*>(rec->GetFig());
+        auto* fig = ZuCvFig(rec->GetFig());
         CZuCvSheet* sheet = fig != nullptr && fig->GetZuCvSheetCtrl() != nullptr
                                 ? fig->GetZuCvSheetCtrl()->GetSheet(CZuCvRecord::View(*rec).GetSheetNo())
                                 : nullptr;

@@ -32,7 +32,6 @@
 #include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/util/num_string.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "cad/kernel/util/text_utils.h"
 #include "platform/files/user_folders.h"
 
@@ -227,7 +226,7 @@ void CZuCvFigConvACad::RestorePenWidths(CQoFig& fig, const float* saved) {
 
 int CZuCvFigConvACad::DoLoadConvert(CQoFig& fig) {
     // Made by the figure's registered creator, so that it is the converter kernel's drawing.
-    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> made(new CZuCvFig(-1));
     CZuCvFig& newFig = *ZuCvFig(made.get());
     InitZuCvFig(fig, newFig);
     InitFigInfo(fig, newFig);

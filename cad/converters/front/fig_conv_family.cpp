@@ -17,7 +17,6 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/com/variant.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvFigConvWECad, CZuCvCustomFigConverter)
@@ -110,7 +109,7 @@ void CTrevaneFigConverter::WrapIntoNewSheet(CQoFig& fig, CZuCvFig& newFig) {
 void CTrevaneFigConverter::CopyStandardDtb(CQoFig& fig, CZuCvFig& newFig) { CopyStandardInto(fig, newFig, nullptr); }
 
 int CTrevaneFigConverter::LoadThroughNewDrawing(CQoFig& fig, bool wrap) {
-    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> made(new CZuCvFig(-1));
     CZuCvFig& newFig = *ZuCvFig(made.get());
     InitZuCvFig(fig, newFig);
     InitFigInfo(fig, newFig);

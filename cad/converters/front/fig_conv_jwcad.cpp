@@ -25,7 +25,6 @@
 #include "cad/kernel/figure/qo_palette.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvFigConvJWCad, CZuCvCustomFigConverter)
 VT_IMPLEMENT_DYNCREATE(CZuCvJWCadElemProcCtrl, CZuCvElemProcCtrl)
@@ -42,7 +41,7 @@ int CZuCvFigConvJWCad::DoLoadConvert(CQoFig& fig) {
     layerSheets.clear();
     delete procCtrl;
     procCtrl = new CZuCvProcCtrl;
-    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> made(new CZuCvFig(-1));
     CZuCvFig& newFig = *ZuCvFig(made.get());
     InitZuCvFig(fig, newFig);
     InitFigInfo(fig, newFig);

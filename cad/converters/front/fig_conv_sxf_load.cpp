@@ -24,7 +24,6 @@
 #include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/user_folders.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvFigConvSXF, CZuCvCustomFigConverter)
@@ -54,7 +53,7 @@ int CZuCvFigConvSXF::CanConvert(CQoFig&, CQoConverter* converter) {
 }
 
 int CZuCvFigConvSXF::DoLoadConvert(CQoFig& fig) {
-    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> made(new CZuCvFig(-1));
     CZuCvFig& newFig = *ZuCvFig(made.get());
     delete procCtrl;
     procCtrl = new CZuCvProcCtrl;

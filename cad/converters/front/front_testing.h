@@ -16,7 +16,6 @@
 #include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/search/qo_hatching.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/mfc/qt/dialog_testing.h"
 #include "platform/mfc/qt/property_sheet.h"
 
@@ -39,7 +38,7 @@ inline void SetOutputVer(CQoConverter& converter, int version) {
     converter.SetProperty("OutputVer", IntVariant(version));
 }
 
-inline std::unique_ptr<CQoFig> NewFigure() { return std::unique_ptr<CQoFig>(QoCreator<CQoFig, int>::New(-1)); }
+inline std::unique_ptr<CQoFig> NewFigure() { return std::unique_ptr<CQoFig>(new CZuCvFig(-1)); }
 
 struct SxfLine {
     std::int32_t layer;

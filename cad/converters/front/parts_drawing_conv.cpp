@@ -37,7 +37,6 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/files.h"
 #include "platform/mfc/file.h"
 
@@ -617,7 +616,7 @@ int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _Pictur
     std::unique_ptr<CObject> fresh(registered->GetRuntimeClass()->CreateObject());
     auto* converter = dynamic_cast<CQoConverter*>(fresh.get());
     if (converter == nullptr) return -1;
-    std::unique_ptr<CQoFig> part(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> part(new CZuCvFig(-1));
     CZuCvFig* partFig = ZuCvFig(part.get());
     if (partFig == nullptr) return -1;
     {

@@ -14,7 +14,6 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/debug_output.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/mfc/document.h"
 #include "platform/mfc/win_app.h"
 #include "platform/ui/message_box.h"
@@ -250,7 +249,7 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
     while (!m_aOutput.empty()) {
         // A fresh drawing for each file: a file that fails half-way leaves nothing behind
         // for the next.
-        std::unique_ptr<CQoFig> loaded(QoCreator<CQoFig, int>::New(-1));
+        std::unique_ptr<CQoFig> loaded(new CZuCvFig(-1));
         if (loaded == nullptr) return 0;
         ZuCvFig(loaded.get())->InitZuCvFig();
         const CString file = m_aOutput.back();

@@ -10,13 +10,13 @@
 #include "cad/converters/front/import_base.h"
 #include "cad/converters/front/import_work.h"
 #include "cad/converters/front/trevane_strings.h"
+#include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "platform/files/files.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvWEXConverter, CQoConverter)
@@ -195,7 +195,7 @@ int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
         if (run.IsEmpty() || CQoPathString(run).CreateDirectoryExA(nullptr, 1) == 0) {
             code = kWexNativeError;
         } else if (ConvertWexToSfc(path, sfc, &code) != 0) {
-            std::unique_ptr<CQoFig> loaded(QoCreator<CQoFig, int>::New(-1));
+            std::unique_ptr<CQoFig> loaded(new CZuCvFig(-1));
             CZuCvFigManager* manager = GetZuCvFigManager();
             CQoConverter* sfcConverter = manager != nullptr ? manager->FindConverter(CQoFigManager::ConvLoad, sfc) : nullptr;
             if (loaded != nullptr && manager != nullptr &&

@@ -171,7 +171,7 @@ void SetTopFlag(DimLSerialAttr& attr, bool top) {
 }
 
 int FigureCustomNarrowTip(CQoFig* fig) {
-    auto* zfig = dynamic_cast<CZuCvFig*>(fig);
+    auto* zfig = ZuCvFig(fig);
     CZuCvFigInt* settings = zfig != nullptr ? zfig->GetZuCvFigInt() : nullptr;
     return settings != nullptr ? settings->IsCustomNarrowTip() : -1;
 }

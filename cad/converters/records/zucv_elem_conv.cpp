@@ -88,7 +88,7 @@ bool HasClothoid(const CZuCvRecord& rec) {
 CZuCvFig* ZuCvFigOf(CQoFig* fig) {
     if (fig == nullptr) return nullptr;
     if (typeid(*fig) == typeid(CZuCvFig)) return static_cast<CZuCvFig*>(fig);
-    return dynamic_cast<CZuCvFig*>(fig);
+    return ZuCvFig(fig);
 }
 
 // The start tip from the figure's arrowhead settings, the end tip the same.

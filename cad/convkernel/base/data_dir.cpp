@@ -141,7 +141,7 @@ int CZuCvDataDir::OpeningFileExists() const {
     CQoFigManager* manager = qoGetFigManager();
     if (manager == nullptr) return 0;
     for (int i = 0; i < manager->GetCount(); ++i) {
-        auto* fig = dynamic_cast<CZuCvFig*>(manager->GetAt(i));
+        auto* fig = ZuCvFig(manager->GetAt(i));
         if (fig == nullptr) continue;
         const char* name = fig->GetZuCvPathName();
         if (name != nullptr && CString(name).Find(m_strFullPath) >= 0) return 1;

@@ -10,7 +10,6 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/util/qo_creator.h"
 
 namespace {
 
@@ -23,7 +22,7 @@ constexpr char kUnionPrefix[] = "BaseModule::Union::";
 
 CZuCvCustomFigTest::CZuCvCustomFigTest() {
     // Made as the kernel makes drawings, so that it is the converter kernel's.
-    m_pFig = ZuCvFig(QoCreator<CQoFig, int>::New(-1));
+    m_pFig = new CZuCvFig(-1);
     m_pFig->InitZuCvFig();
     GetZuCvFigManager()->Add(m_pFig, -1);
     GetZuCvFigManager()->SetZuCvActive(m_pFig);

@@ -12,7 +12,6 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/util/file_info_cache.h"
-#include "cad/kernel/util/qo_creator.h"
 
 namespace {
 
@@ -158,7 +157,7 @@ int CZuCvFileInfoCache::FindZuCvFigInfoEntry(CString& path) {
         }
     }
     // Made as the kernel makes drawings: with the converter kernel loaded, one of its own.
-    std::unique_ptr<CQoFig> figure(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> figure(new CZuCvFig(-1));
     if (figure == nullptr || qoGetFigManager()->DoLoad(m_strPath, figure.get(), nullptr, nullptr) == 0) return 0;
     SetZuCvFigInfo(*figure);
     SaveZuCvFigInfoEntry(catalog);

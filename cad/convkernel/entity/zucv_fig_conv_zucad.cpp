@@ -11,7 +11,6 @@
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/util/path_string.h"
-#include "cad/kernel/util/qo_creator.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomFigConvZuCad, CZuCvCustomFigConverter)
 
@@ -22,7 +21,7 @@ int CZuCvCustomFigConvZuCad::CanConvert(CQoFig& fig, CQoConverter*) {
 }
 
 int CZuCvCustomFigConvZuCad::DoLoadConvert(CQoFig& fig) {
-    std::unique_ptr<CQoFig> made(QoCreator<CQoFig, int>::New(-1));
+    std::unique_ptr<CQoFig> made(new CZuCvFig(-1));
     CZuCvFig* work = ZuCvFig(made.get());
     if (work == nullptr) return 0;
     InitZuCvFig(fig, *work);

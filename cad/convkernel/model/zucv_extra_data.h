@@ -4,9 +4,9 @@
 // the own CAD format bring along. The names, sizes and field offsets are a file format:
 // the blocks travel inside figure files.
 //
-// The kernel makes every block as a CZuCvExtraData (creation hooks), and a block's kind is
-// its name only, so one class carries every kind's operations; the typed names are that
-// class named for the block the caller holds. Fixed-size getters copy what the block has
+// A converter-kernel figure makes every block as a CZuCvExtraData (its services), and a
+// block's kind is its name only, so one class carries every kind's operations; the typed
+// names are that class named for the block the caller holds. Fixed-size getters copy what the block has
 // and zero-fill the rest, so a short block from a file is never read past.
 #pragma once
 

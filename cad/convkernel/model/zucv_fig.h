@@ -1,5 +1,5 @@
-// CZuCvFig: one converter-kernel drawing, the kernel figure seen through the converter
-// kernel (the kernel makes every figure as one, see zucv_model.h). Its controllers are
+// CZuCvFig: one converter-kernel drawing, the kernel figure made with the converter
+// kernel's services (see zucv_model.h). Its controllers are
 // reached typed through the getters below; it sets up a new drawing, keeps the real path
 // and summary name in the figure information block beside the kernel's own path, and
 // keeps the frame record and the gray display.
@@ -20,9 +20,9 @@ class CZuCvFigExtra;
 class CZuCvFig : public CQoFig {
 public:
     // The kernel's figure with the number -1: one that no manager holds.
-    CZuCvFig() : CQoFig(-1) {}
-    explicit CZuCvFig(int number) : CQoFig(number) {}
-    CZuCvFig(const CQoFig& src) : CQoFig(src) {}  // NOLINT: the kernel's copy
+    CZuCvFig() : CQoFig(-1, ZuCvFigServices()) {}
+    explicit CZuCvFig(int number) : CQoFig(number, ZuCvFigServices()) {}
+    CZuCvFig(const CQoFig& src) : CQoFig(src, ZuCvFigServices()) {}  // NOLINT: the kernel's copy
     // Its companion, if any, lets go of it.
     ~CZuCvFig() override;
 
@@ -101,5 +101,8 @@ private:
     static CString GetNewFilePath(const char* summary);
 };
 
-// A kernel figure as a converter-kernel drawing; null stays null.
-inline CZuCvFig* ZuCvFig(CQoFig* fig) { return static_cast<CZuCvFig*>(fig); }
+// A kernel figure as a converter-kernel drawing: one made with the converter kernel's
+// services is one; null for any other figure, and null stays null.
+inline CZuCvFig* ZuCvFig(CQoFig* fig) {
+    return fig != nullptr && IsZuCvServices(fig->GetServices()) ? static_cast<CZuCvFig*>(fig) : nullptr;
+}

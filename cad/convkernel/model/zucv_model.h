@@ -1,13 +1,13 @@
 // The converter kernel's classes over the CAD kernel's figure objects. Each derives from
 // the kernel class, declares no data and keeps the kernel's run-time class, so one object
-// is both the kernel's and the converter kernel's. The kernel makes these objects through
-// its creation hooks (cad/kernel/util/qo_creator.h), which the converter kernel fills
-// when it loads (drawing/zucv_creators.cpp): an object of a figure made in a process that
-// has loaded the converter kernel is of the class here, and ZuCvCast reaches it soundly.
+// is both the kernel's and the converter kernel's. The converter kernel's figure services
+// (ZuCvFigServices, drawing/zucv_services.h) make these objects: every object of a figure
+// made with them (CZuCvFig's constructors) is of the class here, and ZuCvCast reaches it
+// soundly.
 //
 // The sheet control (drawing/zucv_sheet.h) and the database control are one kernel
 // object: the sheet control derives from the database control, so that the object the
-// hook makes is both. The title section is the extra-data control seen as the drawing's
+// services make is both. The title section is the extra-data control seen as the drawing's
 // title block.
 #pragma once
 
@@ -57,18 +57,22 @@
         ~Name() override = default;                   \
     }
 
+// The converter kernel's figure services; whether a figure's services are they.
+const FigServices& ZuCvFigServices();
+bool IsZuCvServices(const FigServices& services);
+
 // The figure manager: its converters are kept in the order of the accepted-converter
-// table. The kernel's one manager is of this class only when the converter kernel loaded
-// before its first use, so the ordering works on the kernel's manager class-wide rather
-// than through a view of it.
+// table; the figures it makes are the converter kernel's. The kernel's one manager is of
+// this class only when the converter kernel loaded before its first use (the library
+// installs it), so the ordering works on the kernel's manager class-wide rather than
+// through a view of it.
 class CZuCvFig;
 class CQoConverter;
 class CQoSyncUI;
 
 class CZuCvFigManager : public CQoFigManager {
 public:
-    using CQoFigManager::CQoFigManager;
-    CZuCvFigManager() = default;
+    CZuCvFigManager() : CQoFigManager(ZuCvFigServices()) {}
     ~CZuCvFigManager() override = default;
 
     // The kernel manager's loading of the folder's plug-ins, then RearrangeConverter; the
@@ -300,7 +304,7 @@ public:
 };
 
 // A kernel object of a figure seen through its converter-kernel class. The object was
-// made through the creation hooks, so it is of that class; null stays null.
+// made by the converter kernel's services, so it is of that class; null stays null.
 template <class View, class Kernel>
 View* ZuCvCast(Kernel* object) {
     return static_cast<View*>(object);

@@ -21,7 +21,7 @@ constexpr const char* kValueNames[CZuCvRoadECCheckOption::kSwitchCount] = {
 };
 
 CZuCvExtraData* RoadSettingOf(CQoFig* fig) {
-    auto* zfig = dynamic_cast<CZuCvFig*>(fig);
+    auto* zfig = ZuCvFig(fig);
     if (zfig == nullptr || zfig->GetZuCvExtraDataCtrl() == nullptr) return nullptr;
     return zfig->GetZuCvExtraDataCtrl()->GetZuCvRoadSettingDataEx();
 }

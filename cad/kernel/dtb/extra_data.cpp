@@ -1,5 +1,5 @@
 #include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/kernel/dtb/fig_host.h"
 
 #include <algorithm>
 #include <cstring>
@@ -256,18 +256,28 @@ CQoExtraDataCtrl::CQoExtraDataCtrl() = default;
 CQoExtraDataCtrl::CQoExtraDataCtrl(FigHost* fig) : CQoFigEntity(fig) {}
 
 CQoExtraDataCtrl::CQoExtraDataCtrl(const CQoExtraDataCtrl& other) : CQoFigEntity(other) {
-    for (int i = 0; i < other.GetCount(); ++i) Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(*other.GetAt(i)));
+    for (int i = 0; i < other.GetCount(); ++i) Append(MakeData(*other.GetAt(i)));
 }
 
 CQoExtraDataCtrl& CQoExtraDataCtrl::operator=(const CQoExtraDataCtrl& other) {
     if (this == &other) return *this;
     CQoFigEntity::operator=(other);
     RemoveAll();
-    for (int i = 0; i < other.GetCount(); ++i) Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(*other.GetAt(i)));
+    for (int i = 0; i < other.GetCount(); ++i) Append(MakeData(*other.GetAt(i)));
     return *this;
 }
 
 CQoExtraDataCtrl::~CQoExtraDataCtrl() = default;
+
+CQoExtraData* CQoExtraDataCtrl::MakeData() const {
+    const FigHost* host = GetFigHost();
+    return host != nullptr ? host->NewExtraData() : new CQoExtraData();
+}
+
+CQoExtraData* CQoExtraDataCtrl::MakeData(const CQoExtraData& src) const {
+    const FigHost* host = GetFigHost();
+    return host != nullptr ? host->NewExtraData(src) : new CQoExtraData(src);
+}
 
 CQoExtraData* CQoExtraDataCtrl::GetAt(int i) const {
     return i >= 0 && i < GetCount() ? m_aData.GetAt(i) : nullptr;
@@ -294,19 +304,19 @@ CQoExtraData* CQoExtraDataCtrl::GetDataEx(const char* name) {
     if (name == nullptr || *name == 0) return nullptr;
     CQoExtraData* d = GetData(name);
     if (d != nullptr) return d;
-    d = QoCreator<CQoExtraData>::New();
+    d = MakeData();
     d->SetName(name);
     Append(d);
     return d;
 }
 
 int CQoExtraDataCtrl::Add() {
-    return Append(QoCreator<CQoExtraData>::New());
+    return Append(MakeData());
 }
 
 int CQoExtraDataCtrl::Add(const CQoExtraData& block) {
     if (GetIndex(block.GetName()) >= 0) return -1;
-    return Append(QoCreator<CQoExtraData, const CQoExtraData&>::New(block));
+    return Append(MakeData(block));
 }
 
 int CQoExtraDataCtrl::Remove(int i) {

@@ -97,6 +97,9 @@ public:
     void Serialize(CArchive& ar) override;
 
 private:
+    // A block of the figure's class (the kernel's own while unbound).
+    CQoExtraData* MakeData() const;
+    CQoExtraData* MakeData(const CQoExtraData& src) const;
     void RemoveAll() { m_aData.RemoveAll(); }
     int Append(CQoExtraData* block) { return static_cast<int>(m_aData.CObArray::Add(block)); }
 

@@ -16,8 +16,10 @@ struct ColorInfo;
 struct DtbRecord;
 struct PntAttr;
 class CQoCharStyleCtrl;
+class CQoDtb;
 class CQoDtbCtrl;
 class CQoElemMask;
+class CQoExtraData;
 class CQoExtraDataCtrl;
 class CQoFig;
 class CQoFigInt;
@@ -56,6 +58,12 @@ public:
     // The figure's views as the databases and the undo history draw on them; null when the
     // figure has none.
     virtual DtbViews* GetDtbViews() const = 0;
+    // The figure's own makers of databases and extra-data blocks (its services' classes);
+    // the caller owns what is made.
+    virtual CQoDtb* NewDtb() const = 0;
+    virtual CQoDtb* NewDtb(const char* name) const = 0;
+    virtual CQoExtraData* NewExtraData() const = 0;
+    virtual CQoExtraData* NewExtraData(const CQoExtraData& src) const = 0;
 
     // ---- Its settings (none: the answer given) ----
     // The record's segment map on the sheet, its geometry taken at the layer's scale (a

@@ -1,7 +1,7 @@
 // The database table of the controller: placing, creating and destroying databases, the
 // active database, display order and the walks over databases.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/util/qo_creator.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -67,13 +67,23 @@ CQoDtbCtrl& CQoDtbCtrl::operator=(const CQoDtbCtrl& other) {
             m_aDtb[i] = overlay;
             continue;
         }
-        auto* copy = QoCreator<CQoDtb, const char*>::New(src->GetName());
+        auto* copy = MakeDtb(src->GetName());
         *copy = *src;
         m_aDtb[i] = copy;
     }
     m_iArrangeDtb = other.m_iArrangeDtb;
     m_iActiveDtb = other.m_iActiveDtb;
     return *this;
+}
+
+CQoDtb* CQoDtbCtrl::MakeDtb() const {
+    const FigHost* host = GetFigHost();
+    return host != nullptr ? host->NewDtb() : new CQoDtb();
+}
+
+CQoDtb* CQoDtbCtrl::MakeDtb(const char* name) const {
+    const FigHost* host = GetFigHost();
+    return host != nullptr ? host->NewDtb(name) : new CQoDtb(name);
 }
 
 int CQoDtbCtrl::Add(CQoDtb* dtb) {
@@ -105,7 +115,7 @@ int CQoDtbCtrl::Add(CQoDtb* dtb) {
 
 int CQoDtbCtrl::Create(const char* name) {
     if (name == nullptr) return -1;
-    auto* dtb = QoCreator<CQoDtb, const char*>::New(name);
+    auto* dtb = MakeDtb(name);
     InitArrange(dtb);
     const int no = Add(dtb);
     if (no < 0) {
@@ -119,7 +129,7 @@ int CQoDtbCtrl::Create(const char* name) {
 int CQoDtbCtrl::CreateWork(int color, std::uint32_t condition, CString* name) {
     CString chosen = name != nullptr ? *name : CString();
     GetNewDtbName(&chosen);
-    auto* dtb = QoCreator<CQoDtb, const char*>::New(chosen);
+    auto* dtb = MakeDtb(chosen);
     InitArrange(dtb);
     dtb->SetOrder(4);
     dtb->SetCondition((condition & ~kDtbLock) | kDtbWork | kDtbNoUndo | 0x4);

@@ -271,6 +271,9 @@ public:
     std::vector<CQoDtb*>& RefDtbArray() { return m_aDtb; }
 
 protected:
+    // A database of the figure's class (the kernel's own while unbound); the caller owns it.
+    CQoDtb* MakeDtb() const;
+    CQoDtb* MakeDtb(const char* name) const;
     // Claims a scratch object the control keeps for the outermost call of a routine that
     // may be entered again from inside (a process that writes records itself): a nested
     // call finds it claimed and takes one of its own.

@@ -4,7 +4,6 @@
 // with one empty "STANDARD DTB", and the loader reports the failure, so the drawing on
 // disk is never taken for an empty one that a save would write over.
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
-#include "cad/kernel/util/qo_creator.h"
 #include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -40,7 +39,7 @@ void CQoDtbCtrl::Serialize(CArchive& ar) {
         std::int32_t count = 0;
         ar >> count;
         for (std::int32_t i = 0; i < count; ++i) {
-            auto* dtb = QoCreator<CQoDtb>::New();
+            auto* dtb = MakeDtb();
             try {
                 dtb->Serialize(ar);
             } catch (...) {

@@ -1,7 +1,6 @@
 // The outline of a text as the search lays it out (qoGetRectChar, search/
-// record_range_checks.h). The layout sits above the databases: they and the edit
-// processes, which lie below the search too, reach it through this weak declaration, and a
-// text has no outline while it is not linked in.
+// record_range_checks.h). The layout sits above the databases: they reach it through this
+// weak declaration, and a text has no outline while it is not linked in.
 #pragma once
 
 struct ChrInfo;

@@ -9,7 +9,6 @@
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/extents.h"
-#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/convert/qo_conv_resolve.h"
@@ -297,11 +296,11 @@ bool TextBox(CQoDtbRecord& rec, DtPolyLine* out, DPoint* corners) {
     rec.GetDtChar(&base, &info, &style);
     std::uint32_t length = 0;
     const char* text = rec.GetDtCharString(&length);
-    if (text == nullptr || qoGetRectChar == nullptr) return false;
+    if (text == nullptr) return false;
     CString replaced;
     if (CQoViewCtrl::ReplaceKeyword(text, &replaced, rec.GetFig(), 1, 0) > 0) text = replaced.GetString();
     const DPoint unit{1, 1};
-    if (qoGetRectChar(&unit, &base, &info, text, corners) == 0) return false;
+    if (FigServicesOf(rec.GetFig()).TextOutline(&unit, &base, &info, text, corners) == 0) return false;
     corners[4] = corners[0];
     *out = DtPolyLine{5, corners, 0};
     return true;

@@ -18,7 +18,24 @@ struct DPoint;
 struct HDC__;
 class CQoDtb;
 class CQoFig;
+class CQoFigInt;
+class CQoDtbCtrl;
+class CQoLayerCtrl;
+class CQoLineStyleCtrl;
+class CQoCharStyleCtrl;
 class CQoFontStyleCtrl;
+class CQoUserLogCtrl;
+class CQoTipInfoCtrl;
+class CQoExtraDataCtrl;
+class CQoUndoCtrl;
+class CQoLayer;
+class CQoLineStyle;
+class CQoCharStyle;
+class CQoFontStyle;
+class CQoTipInfo;
+class CQoUserLog;
+class CQoExtraData;
+class CQoView;
 class CQoSyncUI;
 class FigViews;
 // The interfaces of the floors below those that answer them.
@@ -29,6 +46,36 @@ class Hatchings;        // convert/qo_conv_resolve.h
 
 class FigServices {
 public:
+    // ---- The makers ----
+    // Every figure, controller, database, layer, style, extra-data block and view of a
+    // figure is made here, so that a library deriving data-free classes from the kernel's
+    // hands its own services to the figures it makes and every object of such a figure is
+    // of its class. The caller owns what is made.
+    virtual CQoFig* NewFig(int number) const = 0;
+    virtual CQoFig* NewFig(const CQoFig& src) const = 0;
+    virtual CQoFigInt* NewFigInt(CQoFig* fig) const = 0;
+    virtual CQoDtbCtrl* NewDtbCtrl(CQoFig* fig) const = 0;
+    virtual CQoLayerCtrl* NewLayerCtrl(CQoFig* fig) const = 0;
+    virtual CQoLineStyleCtrl* NewLineStyleCtrl(CQoFig* fig) const = 0;
+    virtual CQoCharStyleCtrl* NewCharStyleCtrl(CQoFig* fig) const = 0;
+    virtual CQoFontStyleCtrl* NewFontStyleCtrl(CQoFig* fig) const = 0;
+    virtual CQoUserLogCtrl* NewUserLogCtrl(CQoFig* fig) const = 0;
+    virtual CQoTipInfoCtrl* NewTipInfoCtrl(CQoFig* fig) const = 0;
+    virtual CQoExtraDataCtrl* NewExtraDataCtrl(CQoFig* fig) const = 0;
+    virtual CQoUndoCtrl* NewUndoCtrl(CQoFig* fig) const = 0;
+    virtual CQoDtb* NewDtb() const = 0;
+    virtual CQoDtb* NewDtb(const char* name) const = 0;
+    virtual CQoExtraData* NewExtraData() const = 0;
+    virtual CQoExtraData* NewExtraData(const CQoExtraData& src) const = 0;
+    virtual CQoLayer* NewLayer(const CQoLayer& src) const = 0;
+    virtual CQoLineStyle* NewLineStyle(const CQoLineStyle& src) const = 0;
+    virtual CQoCharStyle* NewCharStyle(const CQoCharStyle& src) const = 0;
+    virtual CQoFontStyle* NewFontStyle(const CQoFontStyle& src) const = 0;
+    virtual CQoTipInfo* NewTipInfo(const CQoTipInfo& src) const = 0;
+    virtual CQoUserLog* NewUserLog(const CQoUserLog& src) const = 0;
+    virtual CQoView* NewView() const = 0;
+    virtual CQoView* NewView(const CQoView& src) const = 0;
+
     // ---- The views and the stroke font ----
     // The view controller of a new figure, bound to it; the figure owns it.
     virtual FigViews* NewViews(CQoFig& fig) const = 0;
@@ -37,6 +84,11 @@ public:
     // null). 0 when it cannot be laid out.
     virtual int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base,
                          const ChrInfo* info, const char* text, DPoint* corners) const = 0;
+    // The four corners of a text as the element search lays it out (with the search's
+    // figure, else the active one): at its base point times the scale, after keyword
+    // replacement; 1, or 0 when it cannot be laid out.
+    virtual int TextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info, const char* text,
+                            DPoint corners[4]) const = 0;
     // CQoFig::Preview: the figure drawn into the device context through a temporary view.
     virtual int Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,
                         CQoSyncUI* sync) const = 0;

@@ -1,5 +1,4 @@
 #include "cad/kernel/figure/qo_fig.h"
-#include "cad/kernel/util/qo_creator.h"
 
 #include <unistd.h>
 
@@ -14,6 +13,7 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_event.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_font_style.h"
@@ -29,10 +29,12 @@
 namespace files = platform::files;
 namespace win = platform::win;
 
-// A figure made by its run-time class (by name, or of another figure's kind) is made as the
-// kernel makes every figure, through the creation hook.
+// A figure made by its run-time class (by name) is made by the services of the process's
+// figure manager, the kernel's own while there is none; a figure of another figure's
+// kind is made by that figure's services (Duplicate).
 CObject* CQoFig::CreateObject() {
-    return QoCreator<CQoFig, int>::New(-1);
+    const CQoFigManager* manager = qoFindFigManager();
+    return (manager != nullptr ? manager->GetServices() : DefaultFigServices()).NewFig(-1);
 }
 VT_IMPLEMENT_RUNTIME_CLASS(CQoFig, CObject, "CQoFig", 0xFFFFu, CQoFig::CreateObject)
 
@@ -87,6 +89,8 @@ CQoFig::CQoFig(NoControllers, const FigServices& services) : m_pServices(&servic
 
 CQoFig::CQoFig(const CQoFig& src) : CQoFig(-1, *src.m_pServices) { Copy(src, CopyAll); }
 
+CQoFig::CQoFig(const CQoFig& src, const FigServices& services) : CQoFig(-1, services) { Copy(src, CopyAll); }
+
 CQoFig& CQoFig::operator=(const CQoFig& src) {
     if (this != &src) Copy(src, CopyAll);
     return *this;
@@ -109,19 +113,25 @@ CQoFig::~CQoFig() {
 }
 
 void CQoFig::CreateControllers() {
-    m_pDtbCtrl = QoCreator<CQoDtbCtrl, CQoFig*>::New(this);
-    m_pLayerCtrl = QoCreator<CQoLayerCtrl, CQoFig*>::New(this);
-    m_pLineStyleCtrl = QoCreator<CQoLineStyleCtrl, CQoFig*>::New(this);
-    m_pCharStyleCtrl = QoCreator<CQoCharStyleCtrl, CQoFig*>::New(this);
-    m_pFontStyleCtrl = QoCreator<CQoFontStyleCtrl, CQoFig*>::New(this);
+    const FigServices& made = *m_pServices;
+    m_pDtbCtrl = made.NewDtbCtrl(this);
+    m_pLayerCtrl = made.NewLayerCtrl(this);
+    m_pLineStyleCtrl = made.NewLineStyleCtrl(this);
+    m_pCharStyleCtrl = made.NewCharStyleCtrl(this);
+    m_pFontStyleCtrl = made.NewFontStyleCtrl(this);
     // The views come from the view controller, which sits above the figure.
-    SetViewCtrl(m_pServices->NewViews(*this));
-    m_pUserLogCtrl = QoCreator<CQoUserLogCtrl, CQoFig*>::New(this);
-    m_pTipInfoCtrl = QoCreator<CQoTipInfoCtrl, CQoFig*>::New(this);
-    m_pExtraDataCtrl = QoCreator<CQoExtraDataCtrl, CQoFig*>::New(this);
-    m_pUndoCtrl = QoCreator<CQoUndoCtrl, CQoFig*>::New(this);
-    m_pFigInt = QoCreator<CQoFigInt, CQoFig*>::New(this);
+    SetViewCtrl(made.NewViews(*this));
+    m_pUserLogCtrl = made.NewUserLogCtrl(this);
+    m_pTipInfoCtrl = made.NewTipInfoCtrl(this);
+    m_pExtraDataCtrl = made.NewExtraDataCtrl(this);
+    m_pUndoCtrl = made.NewUndoCtrl(this);
+    m_pFigInt = made.NewFigInt(this);
 }
+
+CQoDtb* CQoFig::NewDtb() const { return m_pServices->NewDtb(); }
+CQoDtb* CQoFig::NewDtb(const char* name) const { return m_pServices->NewDtb(name); }
+CQoExtraData* CQoFig::NewExtraData() const { return m_pServices->NewExtraData(); }
+CQoExtraData* CQoFig::NewExtraData(const CQoExtraData& src) const { return m_pServices->NewExtraData(src); }
 
 void CQoFig::DeleteControllers() {
     delete m_pFigInt;
@@ -192,9 +202,8 @@ void CQoFig::SetViewCtrl(FigViews* p) {
 }
 
 CQoFig* CQoFig::Duplicate(unsigned flags) {
-    auto* fig = QoCreator<CQoFig, int>::New(-1);
-    // The copy is worked through its source's services.
-    fig->m_pServices = m_pServices;
+    // Of this figure's kind: made by its services.
+    CQoFig* fig = m_pServices->NewFig(-1);
     fig->Copy(*this, flags);
     return fig;
 }

@@ -84,6 +84,8 @@ public:
     // A figure with number -1, src's services and its own controllers, then Copy (src,
     // all bits).
     CQoFig(const CQoFig& src);
+    // The same with the services given (a figure of another kind copied).
+    CQoFig(const CQoFig& src, const FigServices& services);
     CQoFig& operator=(const CQoFig& src);
     ~CQoFig() override;
 
@@ -130,6 +132,10 @@ public:
     CQoTipInfoCtrl* GetTipInfoCtrl() const final { return m_pTipInfoCtrl; }
     CQoConverter* GetConverter() const { return m_pConverter; }
     const FigServices& GetServices() const { return *m_pServices; }
+    CQoDtb* NewDtb() const final;
+    CQoDtb* NewDtb(const char* name) const final;
+    CQoExtraData* NewExtraData() const final;
+    CQoExtraData* NewExtraData(const CQoExtraData& src) const final;
     // The view controller as the figure holds it; null without one.
     FigViews* GetViews() const { return m_pViews; }
     // The setters replace the pointer only: the old object is neither deleted nor rebound.

@@ -1,5 +1,4 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
-#include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
 #include <cstring>
@@ -20,31 +19,53 @@ namespace {
 
 CQoFigManager* g_manager = nullptr;
 
+// Set when the owner has deleted the manager: no manager is made after that.
+bool g_ended = false;
+
 // Deletes the manager, and with it every figure left in its table, when the kernel
 // unloads. The owner is made on first use, after the manager has made the process
 // registries that deleting figures calls on, so it is destroyed before them.
 struct ManagerOwner {
-    ManagerOwner() {
-        qoGetEntityProcRegistry();
-        // Through the creation hook, so that a library that loaded before the first use
-        // gets its own class of manager.
-        g_manager = QoCreator<CQoFigManager>::New();
-    }
+    ManagerOwner() { qoGetEntityProcRegistry(); }
     ~ManagerOwner() {
         delete g_manager;
         g_manager = nullptr;
+        g_ended = true;
     }
     ManagerOwner(const ManagerOwner&) = delete;
     ManagerOwner& operator=(const ManagerOwner&) = delete;
 };
+
+void MakeOwner() {
+    static ManagerOwner owner;
+}
 
 constexpr int kLastFigureNo = 0xFFFF;
 
 }  // namespace
 
 CQoFigManager* qoGetFigManager() {
-    static ManagerOwner owner;
+    MakeOwner();
+    if (g_manager == nullptr && !g_ended) g_manager = new CQoFigManager();
     return g_manager;
+}
+
+int qoInstallFigManager(CQoFigManager* manager) {
+    if (manager == nullptr) return 0;
+    MakeOwner();
+    if (g_manager != nullptr || g_ended) {
+        delete manager;
+        return 0;
+    }
+    g_manager = manager;
+    return 1;
+}
+
+int qoRemoveFigManager(CQoFigManager* manager) {
+    if (manager == nullptr || manager != g_manager) return 0;
+    g_manager = nullptr;
+    delete manager;
+    return 1;
 }
 
 CQoFigManager* qoFindFigManager() {
@@ -55,7 +76,7 @@ CQoFig* qoGetFigActive() {
     return g_manager != nullptr ? g_manager->GetActive() : nullptr;
 }
 
-CQoFigManager::CQoFigManager() = default;
+CQoFigManager::CQoFigManager(const FigServices& services) : m_pServices(&services) {}
 
 CQoFigManager::~CQoFigManager() {
     Remove(-1);
@@ -134,7 +155,7 @@ int CQoFigManager::Add(CQoFig* fig, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    if (fig == nullptr) fig = QoCreator<CQoFig, int>::New(number);
+    if (fig == nullptr) fig = m_pServices->NewFig(number);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }
@@ -145,7 +166,7 @@ int CQoFigManager::Add(const CQoFig& src, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    auto* fig = QoCreator<CQoFig, const CQoFig&>::New(src);
+    auto* fig = m_pServices->NewFig(src);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }

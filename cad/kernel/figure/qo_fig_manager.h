@@ -11,6 +11,9 @@
 // The host's document side (documents, their views and windows) is not part of this
 // system: those lookups answer null and 0.
 //
+// The figures it makes itself (Add) are made by the services it was made with. A library
+// with a manager of its own class installs it before the first use (qoInstallFigManager).
+//
 // Single-threaded; the singleton lives from its first use until the kernel unloads, and
 // then deletes every figure left in its table.
 #pragma once
@@ -42,12 +45,14 @@ public:
     // The file-kind mask handed through to the file-kind registry.
     using FTypeFilter = unsigned long;
 
-    CQoFigManager();
+    explicit CQoFigManager(const FigServices& services = DefaultFigServices());
     ~CQoFigManager() override;
     CQoFigManager(const CQoFigManager&) = delete;
     CQoFigManager& operator=(const CQoFigManager&) = delete;
 
     int InitInstance() { return 1; }
+    // The services of the figures the manager makes.
+    const FigServices& GetServices() const { return *m_pServices; }
     int ExitInstance() { return 1; }
     // Empties the file-kind registry and fills it from the converter list.
     void InitConvItemCtrl();
@@ -159,14 +164,22 @@ public:
 private:
     int LoadConverterSub(const char* folder, int recursive, CString* report);
 
+    const FigServices* m_pServices;
     int m_nActive = -1;
     CQoPtrArray<CQoFig, int> m_aFigures{0};
     std::vector<CQoConverter*> m_aConverters;
     CQoConvItemCtrl m_ConvItemCtrl;
 };
 
-// The singleton, created on first call.
+// The singleton, created on first call (of the kernel's class unless one was installed).
 CQoFigManager* qoGetFigManager();
+// Makes manager the singleton and takes it over; before the first use only: with a
+// singleton there already, manager is deleted and 0 returned, else 1.
+int qoInstallFigManager(CQoFigManager* manager);
+// Deletes the installed manager, with its figures, when it is still the singleton (a
+// library that installed it unloads): 1; else 0 and nothing happens. A later first use
+// makes the kernel's own.
+int qoRemoveFigManager(CQoFigManager* manager);
 // The singleton when it exists, else null (it is not created).
 CQoFigManager* qoFindFigManager();
 // The active figure of the manager; null without one.

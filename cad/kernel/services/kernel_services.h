@@ -15,9 +15,36 @@ class KernelServices : public FigServices {
 public:
     constexpr KernelServices() = default;
 
+    // The kernel's own classes; the figures made have these services.
+    CQoFig* NewFig(int number) const override;
+    CQoFig* NewFig(const CQoFig& src) const override;
+    CQoFigInt* NewFigInt(CQoFig* fig) const override;
+    CQoDtbCtrl* NewDtbCtrl(CQoFig* fig) const override;
+    CQoLayerCtrl* NewLayerCtrl(CQoFig* fig) const override;
+    CQoLineStyleCtrl* NewLineStyleCtrl(CQoFig* fig) const override;
+    CQoCharStyleCtrl* NewCharStyleCtrl(CQoFig* fig) const override;
+    CQoFontStyleCtrl* NewFontStyleCtrl(CQoFig* fig) const override;
+    CQoUserLogCtrl* NewUserLogCtrl(CQoFig* fig) const override;
+    CQoTipInfoCtrl* NewTipInfoCtrl(CQoFig* fig) const override;
+    CQoExtraDataCtrl* NewExtraDataCtrl(CQoFig* fig) const override;
+    CQoUndoCtrl* NewUndoCtrl(CQoFig* fig) const override;
+    CQoDtb* NewDtb() const override;
+    CQoDtb* NewDtb(const char* name) const override;
+    CQoExtraData* NewExtraData() const override;
+    CQoExtraData* NewExtraData(const CQoExtraData& src) const override;
+    CQoLayer* NewLayer(const CQoLayer& src) const override;
+    CQoLineStyle* NewLineStyle(const CQoLineStyle& src) const override;
+    CQoCharStyle* NewCharStyle(const CQoCharStyle& src) const override;
+    CQoFontStyle* NewFontStyle(const CQoFontStyle& src) const override;
+    CQoTipInfo* NewTipInfo(const CQoTipInfo& src) const override;
+    CQoUserLog* NewUserLog(const CQoUserLog& src) const override;
+    CQoView* NewView() const override;
+    CQoView* NewView(const CQoView& src) const override;
     FigViews* NewViews(CQoFig& fig) const override;
     int TextArea(CQoFig* fig, CQoFontStyleCtrl* fonts, const DPoint* base, const ChrInfo* info,
                  const char* text, DPoint* corners) const override;
+    int TextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info, const char* text,
+                    DPoint corners[4]) const override;
     int Preview(CQoFig& fig, HDC__* dc, const platform::win::RECT* rect, int flags,
                 CQoSyncUI* sync) const override;
     void ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double factor) const override;

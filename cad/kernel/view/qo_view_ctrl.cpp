@@ -1,5 +1,4 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
-#include "cad/kernel/util/qo_creator.h"
 
 #include <algorithm>
 #include <cmath>
@@ -97,7 +96,7 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
     } else if (no > kMaxViewNo || m_aView.Lookup(no) != nullptr) {
         return -1;
     }
-    if (view == nullptr) view = QoCreator<CQoView>::New();
+    if (view == nullptr) view = FigServicesOf(GetFig()).NewView();
     view->SetNo(no);
     m_aView.SetOwning(1);
     const int index = static_cast<int>(m_aView.Add(no, view));
@@ -107,7 +106,7 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
 
 int CQoViewCtrl::Add(const CQoView& view, int no) {
     if (no >= 0 && (no > kMaxViewNo || m_aView.Lookup(no) != nullptr)) return -1;
-    return Add(QoCreator<CQoView, const CQoView&>::New(view), no);
+    return Add(FigServicesOf(GetFig()).NewView(view), no);
 }
 
 int CQoViewCtrl::Remove(int index) {

@@ -1,13 +1,15 @@
-// What the kernel makes in a process that has loaded the converter kernel: every object
-// of a figure is of the converter kernel's class.
+// What the converter kernel's figure services make: every object of a figure is of the
+// converter kernel's class, and only such a figure is seen as a converter-kernel drawing.
 #include <gtest/gtest.h>
+
+#include <memory>
 
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
 
 namespace {
 
-TEST(ZuCvCreators, TheKernelMakesTheConverterKernelsClasses) {
+TEST(ZuCvServices, TheFiguresObjectsAreTheConverterKernelsClasses) {
     // The manager itself, then a figure it makes, and one copied by the kernel.
     EXPECT_NE(GetZuCvFigManager(), nullptr);
     CQoFig* made = qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, -1));
@@ -43,6 +45,19 @@ TEST(ZuCvCreators, TheKernelMakesTheConverterKernelsClasses) {
     EXPECT_NE(dynamic_cast<CZuCvExtraData*>(copy->GetExtraDataCtrl()->GetData("X")), nullptr);
     delete copy;
     qoGetFigManager()->Remove(made);
+}
+
+TEST(ZuCvServices, OnlyTheConverterKernelsFiguresAreItsDrawings) {
+    CQoFig kernelOwn;
+    EXPECT_EQ(ZuCvFig(&kernelOwn), nullptr);
+    EXPECT_EQ(ZuCvFig(nullptr), nullptr);
+    // A copy into the converter kernel's class takes its services, whatever the source's.
+    CZuCvFig copied(kernelOwn);
+    EXPECT_EQ(ZuCvFig(&copied), &copied);
+    EXPECT_NE(dynamic_cast<CZuCvSheetCtrl*>(copied.GetDtbCtrl()), nullptr);
+    // By class name: the services of the process's manager, which is the converter kernel's.
+    std::unique_ptr<CQoFig> byName(static_cast<CQoFig*>(VT_RUNTIME_CLASS(CQoFig)->CreateObject()));
+    EXPECT_NE(ZuCvFig(byName.get()), nullptr);
 }
 
 }  // namespace
