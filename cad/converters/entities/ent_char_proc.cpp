@@ -94,8 +94,9 @@ int CZuCvCharEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange,
     return EntResolvePlain(rec, copy, arrange, ctrl, dtbNo);
 }
 
-int CZuCvCharEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvCharEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                         double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     if (hit != nullptr) *hit = kNoHit;
     if (point == nullptr || rec == nullptr || sch == nullptr) return 0;
     ArrangeParam arrange{};

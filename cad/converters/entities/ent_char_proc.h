@@ -23,7 +23,7 @@ public:
     int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) override { return 0; }
     // Hits on the outline (or inside it) and snaps to the control points; *hit 0 for a hit,
     // 16 for none. 0.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                        int* hit) override;
     // The text's string; 0 (text untouched) for an empty one.
     int GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure pointFormat, int unit,

@@ -89,8 +89,9 @@ int CZuCvFrameEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange
     return 1;
 }
 
-int CZuCvFrameEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvFrameEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                          double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     if (hit != nullptr) *hit = 0x10;
     if (point == nullptr || rec == nullptr || sch == nullptr || !FrameDrawn(rec)) return 0;
     const DPoint tolerance = sch->GetDist();
@@ -110,24 +111,24 @@ int CZuCvFrameEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec,
     return 0;
 }
 
-int CZuCvFrameEntityProc::DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) {
+int CZuCvFrameEntityProc::DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) {
     return NotHit(hit);
 }
-int CZuCvFrameEntityProc::DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) {
+int CZuCvFrameEntityProc::DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) {
     return NotHit(hit);
 }
-int CZuCvFrameEntityProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) {
+int CZuCvFrameEntityProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) {
     return NotHit(hit);
 }
-int CZuCvFrameEntityProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+int CZuCvFrameEntityProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                                            int* hit) {
     return NotHit(hit);
 }
-int CZuCvFrameEntityProc::DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+int CZuCvFrameEntityProc::DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                                             int* hit) {
     return NotHit(hit);
 }
-int CZuCvFrameEntityProc::DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) {
+int CZuCvFrameEntityProc::DistCheckAll(CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) {
     return NotHit(hit);
 }
 

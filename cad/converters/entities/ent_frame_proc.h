@@ -19,15 +19,15 @@ public:
     int GetMaxRect(CQoDtbRecord*, const ArrangeParam*, int, CQoElemMask*, DRect*) override { return 1; }
     int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) override { return 0; }
     // Corner picking of a drawn frame; always 0, a hit shows in the distance and word.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                        int* hit) override;
     // The frame is only ever picked at its corners.
-    int DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
-    int DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
-    int DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
-    int DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
-    int DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
-    int DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* hit) override;
+    int DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
+    int DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
+    int DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
+    int DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
+    int DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
+    int DistCheckAll(CQoDtbRecord*, const DPoint*, SchHost*, double*, int* hit) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override;
     int DrawSignAttr(CQoDtbRecord* rec, CQoViewCtrl* view, int a, int b, int c) override;
     int GetDataVersion(CQoDtbRecord* rec) override;

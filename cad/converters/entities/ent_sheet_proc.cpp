@@ -144,29 +144,34 @@ int PickSheet(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* hit) {
 
 }  // namespace
 
-int CZuCvSheetDispEntityProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvSheetDispEntityProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                              double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     if (sch == nullptr || (sch->GetMode() & 0x10) == 0) return 0;
     return PickSheet(rec, sch, distance, hit);
 }
 
-int CZuCvSheetDispEntityProc::DistCheckRect(const DRect*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvSheetDispEntityProc::DistCheckRect(const DRect*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                             double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     return PickSheet(rec, sch, distance, hit);
 }
 
-int CZuCvSheetDispEntityProc::DistCheckLine(const DtLine*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvSheetDispEntityProc::DistCheckLine(const DtLine*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                             double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     return PickSheet(rec, sch, distance, hit);
 }
 
-int CZuCvSheetDispEntityProc::DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvSheetDispEntityProc::DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                                 double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     return PickSheet(rec, sch, distance, hit);
 }
 
-int CZuCvSheetDispEntityProc::DistCheckAll(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* distance,
+int CZuCvSheetDispEntityProc::DistCheckAll(CQoDtbRecord* rec, const DPoint*, SchHost* host, double* distance,
                                            int* hit) {
+    CQoSch* const sch = SearchOf(host);
     return PickSheet(rec, sch, distance, hit);
 }
 

@@ -26,15 +26,15 @@ public:
     const char* GetName(CQoDtbRecord* rec) const override;
     int IsValid(CQoDtbRecord* rec) override;
     // The sheet pick only when the search hits elements (mode bit 0x10).
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                        int* hit) override;
-    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                       int* hit) override;
-    int DistCheckLine(const DtLine* line, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckLine(const DtLine* line, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                       int* hit) override;
-    int DistCheckPolyLine(const DtPolyLine* poly, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch,
+    int DistCheckPolyLine(const DtPolyLine* poly, CQoDtbRecord* rec, const DPoint* base, SchHost* sch,
                           double* distance, int* hit) override;
-    int DistCheckAll(CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance, int* hit) override;
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance, int* hit) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int mode) override;
     CCarrowbySubEntityProc* GetZuCvSubEntityProc(const CZuCvRecord* rec) const override;
     int GetZuCvDType() override { return 211; }

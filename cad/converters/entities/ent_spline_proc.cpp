@@ -172,8 +172,9 @@ int CZuCvSplineEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrang
     return ResolveCopy(rec, copy, arrange, ctrl, dtbNo, "BaseModule::Group::SplineRec");
 }
 
-int CZuCvSplineEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvSplineEntityProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                           double* distance, int* hit) {
+    CQoSch* const sch = SearchOf(host);
     if (point == nullptr || rec == nullptr || sch == nullptr) return 0;
     ArrangeParam arrange{};
     sch->GetArrangeParam(&arrange);

@@ -35,7 +35,7 @@ public:
     // without curve data.
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) override;
     // Snaps to the control points; 1 for a record that is no converter spline.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* base, SchHost* sch, double* distance,
                        int* hit) override;
     int GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure lengthFormat, ZuCvExpFigure pointFormat, int unit,
                        int swapXY, int separator, CString* text) const override;

@@ -145,13 +145,15 @@ int CZuCvDimensionProc::AskModifyType(CQoDtbRecord* rec, int mode) {
 int CZuCvDimensionProc::IsValid(CQoDtbRecord* rec) {
     return DimensionProc != nullptr ? DimensionProc->IsValid(rec) : 0;
 }
-int CZuCvDimensionProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+int CZuCvDimensionProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* host,
                                        double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     return DimensionProc != nullptr ? DimensionProc->DistCheckPoint(point, rec, pick, sch, distance, flags) : 0;
 }
 
-int CZuCvDimensionProc::DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CZuCvDimensionProc::DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                       double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     if (rect == nullptr || rec == nullptr || sch == nullptr || sch->GetCmdType() != kWindowPickCmd) return 0;
     std::uint32_t size = 0;
     const void* entry = GetExAttr(rec, &size);

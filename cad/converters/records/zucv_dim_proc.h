@@ -77,10 +77,10 @@ public:
     int OnPreFigSave(CQoFig* fig, const char* path) override;
     int AskModifyType(CQoDtbRecord* rec, int mode) override;
     int IsValid(CQoDtbRecord* rec) override;
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch, double* distance,
                        int* flags) override;
     // The whole top-level dimension inside the window of a window pick.
-    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, CQoSch* sch, double* distance,
+    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, SchHost* sch, double* distance,
                       int* flags) override;
     const char* GetBaseProcName() const override { return "CQoDimensionProc"; }
     int ZoomDimInfo(CQoDtbRecord* rec, DPoint scale, int text) override;

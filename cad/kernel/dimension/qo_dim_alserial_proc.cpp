@@ -38,8 +38,9 @@ const char* CQoDimALSerialProc::GetName(CQoDtbRecord* rec) const {
     return CQoLocalResource::ToString(KernelExtensionModule(), 5102);
 }
 
-int CQoDimALSerialProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+int CQoDimALSerialProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* host,
                                        double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     const int result = CQoDimASerialProc::DistCheckPoint(point, rec, pick, sch, distance, flags);
     if (sch == nullptr || distance == nullptr || flags == nullptr) return result;
     if (sch->GetCmdType() != kSchChildDim || *flags != kHitWhole || *distance >= kSchNoDist) return result;

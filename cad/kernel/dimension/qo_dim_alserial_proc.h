@@ -11,7 +11,7 @@ class CQoDimALSerialProc : public CQoDimASerialProc {
 
 public:
     const char* GetName(CQoDtbRecord* rec) const override;
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
 };

@@ -90,13 +90,15 @@ int CQoDimASerialProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const
     return result;
 }
 
-int CQoDimASerialProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimASerialProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                       double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     return qoDimNodePointCheck(rec, sch, distance, flags);
 }
 
-int CQoDimASerialProc::DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimASerialProc::DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                      double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     if (rect == nullptr || rec == nullptr || sch == nullptr || sch->GetCmdType() != kWholeWindow) return 0;
     DRect box{};
     rec->GetMaxRect(&box, 0, 0, nullptr, nullptr);

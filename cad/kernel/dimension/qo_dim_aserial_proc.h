@@ -18,11 +18,11 @@ public:
                    unsigned long flags) override;
     int TranslateRecord(CQoDtbRecord* rec) override;
     const char* GetName(CQoDtbRecord* rec) const override;
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     // For a search of whole dimensions (mode 0x2000000): a hit when the rectangle holds
     // the whole node.
-    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, CQoSch* sch,
+    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, SchHost* sch,
                       double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     int GetZoomScale(const CQoDtbRecord* rec, DPoint* scale) const override;

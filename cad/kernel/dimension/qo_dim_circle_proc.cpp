@@ -39,7 +39,7 @@ int CQoDimCircleProcT<Jog, NameId>::ZoomRecord(CQoDtbRecord* rec, const DPoint* 
 }
 
 template <int Jog, int NameId>
-int CQoDimCircleProcT<Jog, NameId>::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimCircleProcT<Jog, NameId>::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* sch,
                                                    double* distance, int* flags) {
     return DistCheckChildren(rec, sch, distance, flags, 0);
 }

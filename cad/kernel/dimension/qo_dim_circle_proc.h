@@ -21,7 +21,7 @@ public:
     int TranslateRecord(CQoDtbRecord* rec) override;
     // The kind's name for a readable block.
     const char* GetName(CQoDtbRecord* rec) const override;
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     // Both factors become the smaller; 1 only when they were equal.
     int GetZoomScale(const CQoDtbRecord* rec, DPoint* scale) const override;

@@ -430,7 +430,7 @@ int CQoDimEntityProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQ
 
 // --- picking --------------------------------------------------------------------------------
 
-int CQoDimEntityProc::DistCheckRect(const DRect*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimEntityProc::DistCheckRect(const DRect*, CQoDtbRecord* rec, const DPoint*, SchHost* sch,
                                     double* distance, int* flags) {
     if (!HasRecord(rec) || sch == nullptr) return 0;
     if ((rec->GetCondition() & DIMCOND_HIDDEN) == 0 || (sch->GetMode() & kSchHitHidden) == 0) return 0;

@@ -36,7 +36,7 @@ public:
     int AskModifyType(CQoDtbRecord*, int) override { return 0; }
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                 int targetDtb) override;
-    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, CQoSch* sch,
+    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, SchHost* sch,
                       double* distance, int* flags) override;
 
     // The record's dimension object, owned by the caller; with a null record an unbound

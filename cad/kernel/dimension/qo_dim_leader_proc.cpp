@@ -6,6 +6,7 @@
 #include "cad/kernel/dimension/qo_dim_serial_proc.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/util/local_resource.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimLeaderProc, CQoDimensionProc)
@@ -60,8 +61,9 @@ int CQoDimLeaderProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const 
     return ZoomLeaderRecord(rec, centre, factors, flags, 0);
 }
 
-int CQoDimLeaderProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimLeaderProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                      double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     return qoDimNodePointCheck(rec, sch, distance, flags);
 }
 

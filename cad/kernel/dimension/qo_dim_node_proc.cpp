@@ -109,12 +109,14 @@ int CQoDimensionProc::IsValid(CQoDtbRecord* rec) {
 }
 
 int CQoDimensionProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*,
-                                     CQoSch* sch, double* distance, int* flags) {
+                                     SchHost* host, double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     return DistCheckChildren(rec, sch, distance, flags, 1);
 }
 
-int CQoDimensionProc::DistCheckChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags,
+int CQoDimensionProc::DistCheckChildren(CQoDtbRecord* rec, SchHost* host, double* distance, int* flags,
                                         int needTopLevel) {
+    CQoSch* const sch = SearchOf(host);
     if (rec == nullptr || sch == nullptr) return 1;
     const bool whole = (sch->GetCmdType() & kSchChildDim) != 0 &&
                        (needTopLevel == 0 || (GetDimAttr(rec) & DIMATTR_TOPLEVEL) != 0) &&
@@ -134,7 +136,8 @@ int CQoDimensionProc::DistCheckChildren(CQoDtbRecord* rec, CQoSch* sch, double* 
 }
 
 int CQoDimensionProc::DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint*,
-                                    CQoSch* sch, double* distance, int* flags) {
+                                    SchHost* host, double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     if (rect == nullptr || rec == nullptr || sch == nullptr) return 0;
     if (sch->GetCmdType() != kSchWindowPick || (GetDimAttr(rec) & DIMATTR_TOPLEVEL) == 0) return 0;
     DRect box{};

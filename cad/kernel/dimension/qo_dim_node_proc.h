@@ -26,10 +26,10 @@ public:
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                 int targetDtb) override;
     // The children tested as one object; 1.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     // The whole dimension inside a window of the window-pick mode.
-    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, CQoSch* sch,
+    int DistCheckRect(const DRect* rect, CQoDtbRecord* rec, const DPoint* point, SchHost* sch,
                       double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     // As the base, then a node whose head lacks DIMATTR_TOPLEVEL gets condition bit 25.
@@ -51,7 +51,7 @@ public:
 protected:
     // The node's children tested as one object (needTopLevel: only for a node whose head
     // has DIMATTR_TOPLEVEL); the hit then stands for the whole dimension. 1.
-    int DistCheckChildren(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* flags, int needTopLevel);
+    int DistCheckChildren(CQoDtbRecord* rec, SchHost* sch, double* distance, int* flags, int needTopLevel);
     // Turns the record, when it is its own top-level dimension, into a plain node of plain
     // records in place; 1 when every record was rewritten.
     int MakePlain(CQoDtbRecord* rec);

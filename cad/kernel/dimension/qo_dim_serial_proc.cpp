@@ -138,8 +138,9 @@ int qoDimNodePointCheck(CQoDtbRecord* rec, CQoSch* sch, double* distance, int* f
     return 1;
 }
 
-int CQoDimLSerialProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimLSerialProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                       double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     return qoDimNodePointCheck(rec, sch, distance, flags);
 }
 

@@ -7,6 +7,8 @@
 #include "cad/kernel/dimension/qo_dim_node_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 
+class CQoSch;
+
 class CQoDimLSerialProc : public CQoDimensionProc {
     VT_DECLARE_DYNCREATE(CQoDimLSerialProc)
 
@@ -19,7 +21,7 @@ public:
     int TranslateRecord(CQoDtbRecord* rec) override;
     const char* GetName(CQoDtbRecord* rec) const override;
     // The chain picked as a whole from any member's part; 1.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     // Single-arrow dimensions take only even scales.

@@ -111,8 +111,9 @@ int CQoDimSRProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, const DPoi
     return result;
 }
 
-int CQoDimSRProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoDimSRProc::DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                  double* distance, int* flags) {
+    CQoSch* const sch = SearchOf(host);
     if (rec == nullptr || sch == nullptr) return 1;
     // The record may be the search's work record, which testing the children reuses.
     const int dtbNo = rec->GetDtbNo();

@@ -19,7 +19,7 @@ public:
                    unsigned long flags) override;
     int TranslateRecord(CQoDtbRecord* rec) override;
     const char* GetName(CQoDtbRecord* rec) const override;
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     // Every scale suits a progressive dimension; the scale is left as it is.

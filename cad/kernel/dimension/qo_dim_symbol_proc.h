@@ -119,7 +119,7 @@ public:
     }
     int GetZoomScale(const CQoDtbRecord*, DPoint*) const override { return 1; }
     // The children as one object, without the whole-dimension bit that other kinds need.
-    int DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* distance,
+    int DistCheckPoint(const DPoint*, CQoDtbRecord* rec, const DPoint*, SchHost* sch, double* distance,
                        int* flags) override {
         return DistCheckChildren(rec, sch, distance, flags, 0);
     }

@@ -561,7 +561,7 @@ int CQoDimBallLeaderProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int col
 }
 
 int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*,
-                                         CQoSch* sch, double* distance, int* flags) {
+                                         SchHost* sch, double* distance, int* flags) {
     if (point == nullptr || rec == nullptr || rec->IsPolyLineType() == 0) return 0;
     DimTipArrowAttr a{};
     if (GetExAttr(rec, &a) == 0) return 0;

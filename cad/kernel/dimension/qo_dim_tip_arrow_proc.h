@@ -92,7 +92,7 @@ public:
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* arrange, int mode, CQoElemMask* mask,
                    DRect* out) override;
     // A hit on the balloon circle (within the larger pick distance); not at its centre.
-    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, CQoSch* sch,
+    int DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* pick, SchHost* sch,
                        double* distance, int* flags) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;

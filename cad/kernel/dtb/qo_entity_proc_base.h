@@ -21,7 +21,7 @@ class CQoDtbCtrl;
 class CQoElemArray;
 class CQoElemMask;
 class CQoEntityProperty;
-class CQoSch;
+class SchHost;
 class CQoViewCtrl;
 
 class CQoEntityProc : public CQoSubEntityProc {
@@ -69,39 +69,39 @@ public:
     virtual int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) { return 0; }
     // Hit tests for each search geometry: (geometry, record, nearest point out, search,
     // distance out, word out); nonzero counts as a hit.
-    virtual int DistCheckPoint(const DPoint*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+    virtual int DistCheckPoint(const DPoint*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                                int*) {
         return 0;
     }
-    virtual int DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+    virtual int DistCheckRect(const DRect*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                               int*) {
         return 0;
     }
-    virtual int DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+    virtual int DistCheckLine(const DtLine*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                               int*) {
         return 0;
     }
-    virtual int DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+    virtual int DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                              int*) {
         return 0;
     }
-    virtual int DistCheckCir(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+    virtual int DistCheckCir(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                              int*) {
         return 0;
     }
-    virtual int DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, CQoSch*,
+    virtual int DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, SchHost*,
                                  double*, int*) {
         return 0;
     }
-    virtual int DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, CQoSch*,
+    virtual int DistCheckPolyLine(const DtPolyLine*, CQoDtbRecord*, const DPoint*, SchHost*,
                                   double*, int*) {
         return 0;
     }
-    virtual int DistCheckElemArray(CQoElemArray*, CQoDtbRecord*, const DPoint*, CQoSch*,
+    virtual int DistCheckElemArray(CQoElemArray*, CQoDtbRecord*, const DPoint*, SchHost*,
                                    double*, int*) {
         return 0;
     }
-    virtual int DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double*, int*) { return 0; }
+    virtual int DistCheckAll(CQoDtbRecord*, const DPoint*, SchHost*, double*, int*) { return 0; }
     // Nonzero when the process drew the record.
     virtual int DrawElem(CQoDtbRecord*, CQoViewCtrl*, int) { return 0; }
     // Nonzero when *violations was filled by the process.

@@ -83,20 +83,20 @@ public:
     // answers for its area first; otherwise the definition's content is searched under
     // the composed placement. 1 when decided, 0 for a record that is no arrange node or a
     // missing definition. The polyline test answers polygon-area searches only.
-    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                        int* flags) override;
-    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                       int* flags) override;
-    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                       int* flags) override;
-    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                      int* flags) override;
-    int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+    int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                           double* dist, int* flags) override;
-    int DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags) override;
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist, int* flags) override;
     // The content test of the hit tests: the definition's children searched with the
     // composed placement, the masks opened for a pen or colour the placement forces.
-    int DistCheck(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags);
+    int DistCheck(CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist, int* flags);
 
     // Writes the placed content, transformed, into database targetNo of target as one plain
     // group node ("BaseModule::Group::" and the part's name; a union lending the forced pen

@@ -69,10 +69,10 @@ int LoadArea(CQoDtbRecord* rec, const ArrangeParam& running, CQoAreaElemArray* a
 }
 
 // A decided hit at the search tolerance.
-int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
-    const DPoint d = AsSchHost(*sch).GetDist();
+int HitAtTolerance(SchHost* sch, double* dist, int* flags) {
+    const DPoint d = sch->GetDist();
     *dist = std::max(d.x, d.y);
-    *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
@@ -80,8 +80,8 @@ int HitAtTolerance(CQoSch* sch, double* dist, int* flags) {
 // 1 outside, 2 to 4 crossing, anything else unusable): a hit at the tolerance when the
 // classes found are those the search selects. An area always decides.
 template <class Classify>
-int AreaAgainstShape(const CQoAreaElemArray& area, CQoSch* sch, double* dist, int* flags, Classify fn) {
-    const std::uint32_t mode = AsSchHost(*sch).GetMode();
+int AreaAgainstShape(const CQoAreaElemArray& area, SchHost* sch, double* dist, int* flags, Classify fn) {
+    const std::uint32_t mode = sch->GetMode();
     *flags = (mode & kSchModeInside) != 0 ? kOutside : kInside;
     const bool crossing = (mode & kSchModeCross) != 0;
     int found = 0;
@@ -111,11 +111,11 @@ int AreaAgainstShape(const CQoAreaElemArray& area, CQoSch* sch, double* dist, in
 
 }  // namespace
 
-int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist, int* flags) {
+int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, SchHost* sch, double* dist, int* flags) {
     std::uint32_t size = 0;
     const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
     if (stored == nullptr || sch == nullptr) return 0;
-    SchHost& search = AsSchHost(*sch);
+    SchHost& search = *sch;
     // The attribute with the pen and colour block it may carry; the node keeps its own.
     _ArrangeExAttr2 attr{};
     std::memcpy(&attr, stored, std::min<std::size_t>(size, sizeof attr));
@@ -164,15 +164,15 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, CQoSch* sch, dou
     return 1;
 }
 
-int CQoArrangeProc::DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* flags) {
+int CQoArrangeProc::DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist, int* flags) {
     return DistCheck(rec, scale, sch, dist, flags);
 }
 
-int CQoArrangeProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoArrangeProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                                    double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) != 0) {
+    if (LoadArea(rec, sch->GetArrangeParam(), &area) != 0) {
         const DPoint at = DividedBy(*p, *scale);
         if (area.IsInSide(&at) == 0) {
             *flags = kNoHit;
@@ -183,12 +183,12 @@ int CQoArrangeProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPo
     return DistCheck(rec, scale, sch, dist, flags);
 }
 
-int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) != 0) {
-        const std::uint32_t mode = AsSchHost(*sch).GetMode();
+    if (LoadArea(rec, sch->GetArrangeParam(), &area) != 0) {
+        const std::uint32_t mode = sch->GetMode();
         const int caller = *flags;
         int f = (mode & kSchModeInside) != 0 ? kOutside : kInside;
         DRect extent{};
@@ -206,7 +206,7 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
                 return 1;
             }
             *dist = 3;
-            *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+            *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
             return 1;
         }
         if (f != 0) {
@@ -219,11 +219,11 @@ int CQoArrangeProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
     return DistCheck(rec, scale, sch, dist, flags);
 }
 
-int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                                   double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    const ArrangeParam& running = AsSchHost(*sch).GetArrangeParam();
+    const ArrangeParam& running = sch->GetArrangeParam();
     if (LoadArea(rec, running, &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     const int caller = *flags;
     *flags = kNoHit;
@@ -231,15 +231,15 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
     unsigned layer = running.LayNo != 0xFFFF ? running.LayNo : rec->GetLayNo();
     if (layer == 0xFFFF && running.Level == 0 && layers != nullptr) layer = static_cast<unsigned>(layers->GetActive());
     const DPoint placed = ScaleOf(layers, layer);
-    const DPoint own = AsSchHost(*sch).GetScale();
-    if (AsSchHost(*sch).GetLayNo() >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
+    const DPoint own = sch->GetScale();
+    if (sch->GetLayNo() >= 0 && (ZERO(own.x - placed.x) == 0 || ZERO(own.y - placed.y) == 0)) {
         *flags = kScaleDiffers;
         return 1;
     }
     // A search on a layer gives its line in that layer's coordinates, which the scale test
     // made the placement's own; a search without a layer gives it on paper.
     DtLine line = *l;
-    if (AsSchHost(*sch).GetLayNo() < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
+    if (sch->GetLayNo() < 0) line = {DividedBy(l->Start, *scale), DividedBy(l->End, *scale)};
     CDPointArray crossings;
     area.GetCrossPoint(CQoElem(&line), &crossings);
     if (crossings.GetCount() == 0) {
@@ -263,15 +263,15 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
         }
     }
     *dist = std::hypot(first.x - line.Start.x, first.y - line.Start.y);
-    *flags = (AsSchHost(*sch).GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
     return 1;
 }
 
-int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                                  double* dist, int* flags) {
     if (GetArrangeExAttr(rec) == nullptr || sch == nullptr) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, sch->GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtArc circle(*c);
     circle /= *scale;
     return AreaAgainstShape(area, sch, dist, flags, [&](const CQoElem& e) {
@@ -284,11 +284,11 @@ int CQoArrangeProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
     });
 }
 
-int CQoArrangeProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoArrangeProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch,
                                       double* dist, int* flags) {
-    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || AsSchHost(*sch).IsPolygonAreaCheck() == 0) return 0;
+    if (GetArrangeExAttr(rec) == nullptr || sch == nullptr || sch->IsPolygonAreaCheck() == 0) return 0;
     CQoAreaElemArray area;
-    if (LoadArea(rec, AsSchHost(*sch).GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
+    if (LoadArea(rec, sch->GetArrangeParam(), &area) == 0) return DistCheck(rec, scale, sch, dist, flags);
     CDtPolyLine polygon(*pl);
     polygon.SetClose(1);
     for (int i = 0; i < polygon.GetCount(); ++i) {

@@ -134,7 +134,7 @@ void CQoProcCtrl::Reset() {
 
 // --- the records ------------------------------------------------------------------------
 
-int CQoProcCtrl::SetData(CQoSch* search) {
+int CQoProcCtrl::SetData(SchHost* search) {
     m_pSch = search;
     m_pFigSrc = nullptr;
     m_pDtbSrc = nullptr;
@@ -155,7 +155,7 @@ int CQoProcCtrl::SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count
 }
 
 CQoFig* CQoProcCtrl::GetFigSrc() const {
-    return m_pSch != nullptr ? AsSchHost(*m_pSch).GetSchFig() : m_pFigSrc;
+    return m_pSch != nullptr ? m_pSch->GetSchFig() : m_pFigSrc;
 }
 
 CQoFig* CQoProcCtrl::GetFigDir() const {
@@ -261,8 +261,8 @@ int CQoProcCtrl::GetParm(DPoint* base, DRect* area, unsigned long* flags) const 
 
 int CQoProcCtrl::LoopData(ReadProc fn, long data) {
     if (m_pSch != nullptr) {
-        m_dwRecordCount = static_cast<std::uint32_t>(AsSchHost(*m_pSch).GetSchElemCount());
-        return AsSchHost(*m_pSch).SchElemLoopRead(kLoopFullRead, fn, data);
+        m_dwRecordCount = static_cast<std::uint32_t>(m_pSch->GetSchElemCount());
+        return m_pSch->SchElemLoopRead(kLoopFullRead, fn, data);
     }
     CQoFig* fig = GetFigSrc();
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;

@@ -28,7 +28,7 @@ struct ArrangeParam;
 class CQoDtb;
 class CQoDtbRecord;
 class CQoFig;
-class CQoSch;
+class SchHost;
 class CQoWorkDtb;
 
 class CQoProcCtrl : public CObject {
@@ -88,7 +88,7 @@ public:
 
     // --- the records to work on ---------------------------------------------------------
     // A search result as the source; its records are walked with the searches.
-    int SetData(CQoSch* search);
+    int SetData(SchHost* search);
     // A null database: every database of the figure; no numbers: every record. 1, 0 when
     // the list cannot be kept.
     int SetData(CQoFig* fig, CQoDtb* dtb, const int* numbers, int count, int baseLinkMode);
@@ -172,7 +172,7 @@ public:
     int LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work);
     // Releases the links of every node the search hit (CQoDtbRecord::LinkRelease with the
     // type) into the figure: 1 when the walk did not fail, 0 without a search or on failure.
-    int LinkRelease(CQoFig* fig, CQoSch* search, int type);
+    int LinkRelease(CQoFig* fig, SchHost* search, int type);
     // A dimension that lost its parts: hidden ones go, the rest stays as plain records
     // under the unknown-dimension node. 1 without entity process or when kept, 0 when
     // deleted or the update fails.
@@ -230,7 +230,7 @@ private:
     int WalkLinks(CQoDtbRecord* node, std::uint32_t flags, ReadProc fn);
 
     PROCPARAM m_Param{};
-    CQoSch* m_pSch = nullptr;
+    SchHost* m_pSch = nullptr;
     CQoFig* m_pFigSrc = nullptr;
     CQoDtb* m_pDtbSrc = nullptr;
     int m_iBaseLinkMode = 0;

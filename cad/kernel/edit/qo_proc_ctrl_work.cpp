@@ -161,18 +161,18 @@ int CQoProcCtrl::CutDeleteDimUnknownFunc(std::uint32_t, CQoDtbRecord* rec, long)
     return 0;
 }
 
-int CQoProcCtrl::LinkRelease(CQoFig* fig, CQoSch* search, int type) {
+int CQoProcCtrl::LinkRelease(CQoFig* fig, SchHost* search, int type) {
     SetData(search);
     m_pFigDir = fig;
     m_iCopyCount = 1;
     m_iCopyNo = 1;
     if (search == nullptr) return 0;
-    m_dwRecordCount = static_cast<std::uint32_t>(AsSchHost(*search).GetSchElemCount());
+    m_dwRecordCount = static_cast<std::uint32_t>(search->GetSchElemCount());
     auto release = [](std::uint32_t, CQoDtbRecord* rec, long data) {
         const int r = rec->LinkRelease(*reinterpret_cast<const int*>(data));
         return r < 0 ? r : 0;
     };
-    return AsSchHost(*search).SchElemLoopRead(1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
+    return search->SchElemLoopRead(1024, release, reinterpret_cast<long>(&type)) >= 0 ? 1 : 0;
 }
 
 int CQoProcCtrl::LinkAppend(CQoFig* fig, CQoDtbRecord& node, CQoWorkDtb& work) {

@@ -90,10 +90,10 @@ int CQoUnionProc::TemplateCheck(CQoDtbRecord* rec, unsigned long*, ArrangeParam*
     return 0;
 }
 
-int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist, int* bits) {
+int CQoUnionProc::DistCheck(const void*, CQoDtbRecord* rec, const DPoint*, SchHost* sch, double* dist, int* bits) {
     const _UnionExAttr* u = GetExAttr(rec);
     if (u == nullptr || sch == nullptr) return 0;
-    SchHost& search = AsSchHost(*sch);
+    SchHost& search = *sch;
     ArrangeParam saved = search.GetArrangeParam();
     ArrangeParam lent = saved;
     LendTo(rec, *u, &lent);

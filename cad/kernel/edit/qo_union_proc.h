@@ -51,21 +51,21 @@ public:
     // The hit tests: the children are searched with the union's layer, pen and colour lent
     // to the search's placement parameter (its masks then pass every pen or colour lent);
     // the search gets back its parameter and masks. 1, or 0 without a union attribute.
-    int DistCheck(const void* shape, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+    int DistCheck(const void* shape, CQoDtbRecord* rec, const DPoint* nearest, SchHost* sch, double* dist,
                   int* bits);
-    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* nearest, SchHost* sch, double* dist,
                        int* bits) override {
         return DistCheck(p, rec, nearest, sch, dist, bits);
     }
-    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist,
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* nearest, SchHost* sch, double* dist,
                       int* bits) override {
         return DistCheck(r, rec, nearest, sch, dist, bits);
     }
-    int DistCheckPolyLine(const DtPolyLine* p, CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch,
+    int DistCheckPolyLine(const DtPolyLine* p, CQoDtbRecord* rec, const DPoint* nearest, SchHost* sch,
                           double* dist, int* bits) override {
         return DistCheck(p, rec, nearest, sch, dist, bits);
     }
-    int DistCheckAll(CQoDtbRecord* rec, const DPoint* nearest, CQoSch* sch, double* dist, int* bits) override {
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* nearest, SchHost* sch, double* dist, int* bits) override {
         return DistCheck(nullptr, rec, nearest, sch, dist, bits);
     }
     // Draws the children with the lent layer, colour and pen width, locked so that the

@@ -14,6 +14,8 @@
 #include "cad/kernel/dtb/qo_undo_rec.h"
 #include "platform/gdi/gdi.h"
 
+class CQoSch;
+
 struct _PictureInfo;
 class CQoPicture;
 
@@ -56,21 +58,21 @@ public:
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int level, CQoElemMask* mask,
                    DRect* rect) override;
     int MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verdict) override;
-    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                        double* dist, int* code) override;
-    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                       double* dist, int* code) override;
-    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                       double* dist, int* code) override;
-    int DistCheckArc(const DtArc* a, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckArc(const DtArc* a, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                      double* dist, int* code) override;
-    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                      double* dist, int* code) override;
-    int DistCheckEllipse(const DtEllipse* e, CQoDtbRecord* rec, const DPoint* out, CQoSch* sch,
+    int DistCheckEllipse(const DtEllipse* e, CQoDtbRecord* rec, const DPoint* out, SchHost* sch,
                          double* dist, int* code) override;
     int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* out,
-                          CQoSch* sch, double* dist, int* code) override;
-    int DistCheckAll(CQoDtbRecord* rec, const DPoint* out, CQoSch* sch, double* dist,
+                          SchHost* sch, double* dist, int* code) override;
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* out, SchHost* sch, double* dist,
                      int* code) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) override;
 

@@ -82,25 +82,26 @@ bool InRect(const DRect& r, const DPoint& p) {
 
 }  // namespace
 
-int CQoPictureProc::DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double* dist, int* code) {
+int CQoPictureProc::DistCheckAll(CQoDtbRecord*, const DPoint*, SchHost*, double* dist, int* code) {
     if (dist != nullptr) *dist = 0.0;
     if (code != nullptr) *code = 0x1000;
     return 1;
 }
 
-int CQoPictureProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* code) {
+int CQoPictureProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* code) {
     if (code != nullptr) *code = kCodeNoHit;
     return 1;
 }
 
-int CQoPictureProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, CQoSch*, double*,
+int CQoPictureProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, SchHost*, double*,
                                      int* code) {
     if (code != nullptr) *code = kCodeNoHit;
     return 1;
 }
 
-int CQoPictureProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist,
+int CQoPictureProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint*, SchHost* host, double* dist,
                                   int* out) {
+    CQoSch* const sch = SearchOf(host);
     Subject s;
     int code = kCodeNoHit;
     if (r == nullptr || !Prepare(s, rec, sch, &code) || code == kCodeScale) return Answer(code, sch, dist, out);
@@ -133,8 +134,9 @@ int CQoPictureProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoin
     return Answer(Relation(code, sch), sch, dist, out);
 }
 
-int CQoPictureProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist,
+int CQoPictureProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint*, SchHost* host, double* dist,
                                   int* out) {
+    CQoSch* const sch = SearchOf(host);
     Subject s;
     int code = kCodeNoHit;
     if (l == nullptr || !Prepare(s, rec, sch, &code) || code == kCodeScale) return Answer(code, sch, dist, out);
@@ -157,8 +159,9 @@ int CQoPictureProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
     return Answer(Relation(code, sch), sch, dist, out);
 }
 
-int CQoPictureProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist,
+int CQoPictureProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint*, SchHost* host, double* dist,
                                  int* out) {
+    CQoSch* const sch = SearchOf(host);
     Subject s;
     int code = kCodeNoHit;
     if (c == nullptr || !Prepare(s, rec, sch, &code) || code == kCodeScale) return Answer(code, sch, dist, out);
@@ -183,8 +186,9 @@ int CQoPictureProc::DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint
     return Answer(code, sch, dist, out);
 }
 
-int CQoPictureProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint*, CQoSch* sch,
+int CQoPictureProc::DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint*, SchHost* host,
                                       double* dist, int* out) {
+    CQoSch* const sch = SearchOf(host);
     Subject s;
     int code = kCodeNoHit;
     if (pl == nullptr || sch == nullptr || sch->IsPolygonAreaCheck() == 0) return Answer(code, sch, dist, out);
@@ -215,8 +219,9 @@ bool CQoPictureProc::_SortPointsByDistance(const POINT& a, const POINT& b) {
     return d2(a) < d2(b);
 }
 
-int CQoPictureProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint*, CQoSch* sch, double* dist,
+int CQoPictureProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint*, SchHost* host, double* dist,
                                    int* out) {
+    CQoSch* const sch = SearchOf(host);
     Subject s;
     int code = kCodeNoHit;
     if (p == nullptr || !Prepare(s, rec, sch, &code) || code == kCodeScale) return Answer(code, sch, dist, out);

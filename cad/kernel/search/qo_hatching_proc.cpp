@@ -516,8 +516,9 @@ int CQoHatchingProc::MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* v
 
 // ---- distance checks ----
 
-int CQoHatchingProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoHatchingProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, SchHost* host,
                                     double* dist, int* code) {
+    CQoSch* const sch = SearchOf(host);
     int result = kNoHit;
     Check c(rec, sch, kNoHit, &result);
     if (c.Ok() && p != nullptr) {
@@ -550,8 +551,9 @@ int CQoHatchingProc::DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DP
     return 1;
 }
 
-int CQoHatchingProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoHatchingProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, SchHost* host,
                                    double* dist, int* code) {
+    CQoSch* const sch = SearchOf(host);
     const std::uint32_t mode = sch != nullptr ? sch->GetMode() : 0;
     int result = SelectCode(mode);
     Check c(rec, sch, result, &result);
@@ -592,8 +594,9 @@ int CQoHatchingProc::DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoi
     return 1;
 }
 
-int CQoHatchingProc::DistCheckLine(const DtLine*, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double*,
+int CQoHatchingProc::DistCheckLine(const DtLine*, CQoDtbRecord* rec, const DPoint* scale, SchHost* host, double*,
                                    int* code) {
+    CQoSch* const sch = SearchOf(host);
     int result = kNoHit;
     Check c(rec, sch, kNoHit, &result);
     if (c.Ok()) c.Place(false, nullptr, 0, nullptr, scale);
@@ -601,18 +604,19 @@ int CQoHatchingProc::DistCheckLine(const DtLine*, CQoDtbRecord* rec, const DPoin
     return 1;
 }
 
-int CQoHatchingProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* code) {
+int CQoHatchingProc::DistCheckArc(const DtArc*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* code) {
     if (code != nullptr) *code = kNoHit;
     return 1;
 }
 
-int CQoHatchingProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, CQoSch*, double*, int* code) {
+int CQoHatchingProc::DistCheckEllipse(const DtEllipse*, CQoDtbRecord*, const DPoint*, SchHost*, double*, int* code) {
     if (code != nullptr) *code = kNoHit;
     return 1;
 }
 
-int CQoHatchingProc::DistCheckCir(const DtArc* circle, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoHatchingProc::DistCheckCir(const DtArc* circle, CQoDtbRecord* rec, const DPoint* scale, SchHost* host,
                                   double* dist, int* code) {
+    CQoSch* const sch = SearchOf(host);
     const std::uint32_t mode = sch != nullptr ? sch->GetMode() : 0;
     const int initial = SelectCode(mode);
     int result = initial;
@@ -636,7 +640,8 @@ int CQoHatchingProc::DistCheckCir(const DtArc* circle, CQoDtbRecord* rec, const 
 }
 
 int CQoHatchingProc::DistCheckPolyLine(const DtPolyLine* polygon, CQoDtbRecord* rec, const DPoint* scale,
-                                       CQoSch* sch, double* dist, int* code) {
+                                       SchHost* host, double* dist, int* code) {
+    CQoSch* const sch = SearchOf(host);
     const std::uint32_t mode = sch != nullptr ? sch->GetMode() : 0;
     const int initial = SelectCode(mode);
     int result = initial;
@@ -670,7 +675,7 @@ int CQoHatchingProc::DistCheckPolyLine(const DtPolyLine* polygon, CQoDtbRecord* 
     return 1;
 }
 
-int CQoHatchingProc::DistCheckAll(CQoDtbRecord*, const DPoint*, CQoSch*, double* dist, int* code) {
+int CQoHatchingProc::DistCheckAll(CQoDtbRecord*, const DPoint*, SchHost*, double* dist, int* code) {
     if (dist != nullptr) *dist = 0;
     if (code != nullptr) *code = kSchReasonRestart;
     return 1;

@@ -41,21 +41,21 @@ public:
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* param, CQoDtbCtrl* target, int targetDtb) override;
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* param, int level, CQoElemMask* mask, DRect* rect) override;
     int MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* verdict) override;
-    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckPoint(const DPoint* p, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                        int* code) override;
-    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckRect(const DRect* r, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                       int* code) override;
-    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                       int* code) override;
-    int DistCheckArc(const DtArc* a, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckArc(const DtArc* a, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                      int* code) override;
-    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckCir(const DtArc* c, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                      int* code) override;
-    int DistCheckEllipse(const DtEllipse* e, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckEllipse(const DtEllipse* e, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                          int* code) override;
-    int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckPolyLine(const DtPolyLine* pl, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                           int* code) override;
-    int DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist, int* code) override;
+    int DistCheckAll(CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist, int* code) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) override;
     int TemplateCheck(CQoDtbRecord* rec, unsigned long* flags, ArrangeParam* param) override;
 };

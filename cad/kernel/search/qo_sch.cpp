@@ -23,10 +23,6 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoSch, CQoDtbObject)
 
-SchHost& AsSchHost(CQoSch& search) {
-    return search;
-}
-
 // The drag is given its search here, where the search is known as the host the drag walks.
 void CQoDrag::SetElem(CQoSch* search) {
     SetElem(nullptr, nullptr, nullptr, 0);

@@ -244,6 +244,7 @@ public:
 
 private:
     // ---- SchHost: what is not answered above ----
+    CQoSch* GetSearch() final { return this; }
     CQoFig* GetSchFig() const final { return GetFig(); }
     int ChildCheck(std::uint32_t flags, CQoDtb* dtb, std::uint32_t elemNo, const DtbRecord* rec,
                    double* dist, int* bits) final {
@@ -349,3 +350,8 @@ private:
     const LayerAnswer& AskLayer(CQoLayerCtrl* lc, int layer);
     std::vector<LayerAnswer> m_aryLayerAnswer;
 };
+
+// The search behind the host a hit test is handed; null stays null.
+inline CQoSch* SearchOf(SchHost* host) {
+    return host != nullptr ? host->GetSearch() : nullptr;
+}

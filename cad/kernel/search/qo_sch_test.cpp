@@ -344,8 +344,9 @@ class CTestRestartProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CTestRestartProc)
 
 public:
-    int DistCheckPoint(const DPoint*, CQoDtbRecord*, const DPoint*, CQoSch* sch, double* dist,
+    int DistCheckPoint(const DPoint*, CQoDtbRecord*, const DPoint*, SchHost* host, double* dist,
                        int* bits) override {
+    CQoSch* const sch = SearchOf(host);
         ++asked;
         ArrangeParam moved{};
         sch->GetArrangeParam(&moved);

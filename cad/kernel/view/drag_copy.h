@@ -8,12 +8,12 @@
 
 class CQoDtb;
 class CQoFig;
-class CQoSch;
+class SchHost;
 
 // What a drag takes its records from: what a search found, or records of a database
 // (all of them, or count numbered ones; workDtb: the database is a temporary one).
 struct DragSource {
-    CQoSch* search;
+    SchHost* search;
     CQoFig* fig;
     CQoDtb* dtb;
     const int* numbers;

@@ -103,7 +103,7 @@ CQoFig* CQoDrag::OpenWork() {
     work->Copy(*m_pFigDisp, 0x10790);
     // A move of nothing: the copy stays where it is, only its units change.
     const DPoint first = m_nDragKind == kDragScale ? DPoint{0, 0} : m_Base.Min;
-    const DragSource source{m_pSch, m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb};
+    const DragSource source{m_pSchHost, m_pFigSrc, m_pDtbSrc, m_pNumbers, m_nNumbers, m_bWorkDtb};
     if (src->GetServices().GetDragCopy().CopyInto(source, *work, first, k) == 0) {
         CloseWork();
         return nullptr;

@@ -2,8 +2,7 @@
 // drag of the views walks what a search found; the entity processes' hit tests read and
 // change the running search's state and recurse into their children through it; the
 // bulk edits take their records from it. The search sits above them (it calls their hit
-// tests) and implements this interface; they are handed it as a CQoSch, which
-// AsSchHost turns into its host.
+// tests) and implements this interface; they are handed it as this host.
 #pragma once
 
 #include <cstdint>
@@ -24,6 +23,9 @@ class CQoSch;
 class SchHost {
 public:
     using LoopReadFunc = int (*)(std::uint32_t flags, CQoDtbRecord* rec, long data);
+
+    // The search object itself, for the floors above the search that know its class.
+    virtual CQoSch* GetSearch() = 0;
 
     // ---- What the search found ----
     virtual CQoFig* GetSchFig() const = 0;
@@ -55,6 +57,3 @@ protected:
     SchHost& operator=(const SchHost&) = default;
     ~SchHost() = default;
 };
-
-// The search as its host; defined with the search (search/qo_sch.cpp).
-SchHost& AsSchHost(CQoSch& search);

@@ -273,8 +273,9 @@ int CQoSxfMarkerProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* a, int, 
     return 1;
 }
 
-int CQoSxfMarkerProc::DistCheckPoint(const DPoint* pick, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch,
+int CQoSxfMarkerProc::DistCheckPoint(const DPoint* pick, CQoDtbRecord* rec, const DPoint* scale, SchHost* host,
                                      double* dist, int* code) {
+    CQoSch* const sch = SearchOf(host);
     if (code != nullptr) *code = 16;
     if (rec == nullptr || pick == nullptr || scale == nullptr) return 0;
     const MParam* p = SxfMarkerParam(*rec);

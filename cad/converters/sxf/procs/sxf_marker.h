@@ -67,7 +67,7 @@ public:
     int IsValid(CQoDtbRecord* rec) override;
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* a, CQoDtbCtrl* ctrl, int dtbNo) override;
     int GetMaxRect(CQoDtbRecord* rec, const ArrangeParam* a, int flag, CQoElemMask* mask, DRect* rect) override;
-    int DistCheckPoint(const DPoint* pick, CQoDtbRecord* rec, const DPoint* scale, CQoSch* sch, double* dist,
+    int DistCheckPoint(const DPoint* pick, CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist,
                        int* code) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int colour) override;
 };
