@@ -60,4 +60,22 @@ TEST(ZuCvServices, OnlyTheConverterKernelsFiguresAreItsDrawings) {
     EXPECT_NE(ZuCvFig(byName.get()), nullptr);
 }
 
+TEST(ZuCvServices, AControlCastsOnlyWhereItsFigureIsTheConverterKernels) {
+    CQoFig kernelOwn;
+    EXPECT_EQ(ZuCvCast<CZuCvFig>(&kernelOwn), nullptr);
+    EXPECT_EQ(ZuCvCast<CZuCvDtbCtrl>(kernelOwn.GetDtbCtrl()), nullptr);
+    EXPECT_EQ(ZuCvCast<CZuCvLayerCtrl>(kernelOwn.GetLayerCtrl()), nullptr);
+    EXPECT_EQ(ZuCvCast<CZuCvExtraDataCtrl>(kernelOwn.GetExtraDataCtrl()), nullptr);
+    EXPECT_EQ(ZuCvCast<CZuCvDtbCtrl>(static_cast<CQoDtbCtrl*>(nullptr)), nullptr);
+    // A control of no figure is no converter-kernel control either.
+    CQoLayerCtrl loose;
+    EXPECT_EQ(ZuCvCast<CZuCvLayerCtrl>(&loose), nullptr);
+
+    CZuCvFig fig;
+    EXPECT_EQ(ZuCvCast<CZuCvFig>(static_cast<CQoFig*>(&fig)), &fig);
+    EXPECT_EQ(ZuCvCast<CZuCvDtbCtrl>(fig.GetDtbCtrl()), fig.GetDtbCtrl());
+    EXPECT_EQ(ZuCvCast<CZuCvLayerCtrl>(fig.GetLayerCtrl()), fig.GetLayerCtrl());
+    EXPECT_EQ(ZuCvCast<CZuCvExtraDataCtrl>(fig.GetExtraDataCtrl()), fig.GetExtraDataCtrl());
+}
+
 }  // namespace

@@ -11,6 +11,7 @@
 // title block.
 #pragma once
 
+#include <type_traits>
 #include <vector>
 
 #include "cad/convkernel/drawing/zucv_fig_int.h"
@@ -303,9 +304,21 @@ public:
     int InitZuCvCharStyle();
 };
 
-// A kernel object of a figure seen through its converter-kernel class. The object was
-// made by the converter kernel's services, so it is of that class; null stays null.
+// A kernel object of a figure seen through its converter-kernel class. An object that
+// knows its figure (the figure itself, its controls) is asked whether the converter
+// kernel's services made that figure, and so the object, of that class: null for an
+// object of any other figure or of none. A database or a style does not know its figure;
+// it was made by the services of the control that holds it, as the caller knows. Null
+// stays null.
 template <class View, class Kernel>
 View* ZuCvCast(Kernel* object) {
-    return static_cast<View*>(object);
+    if (object == nullptr) return nullptr;
+    if constexpr (std::is_base_of_v<CQoFig, Kernel>) {
+        return IsZuCvServices(object->GetServices()) ? static_cast<View*>(object) : nullptr;
+    } else if constexpr (requires { object->GetFig(); }) {
+        const CQoFig* fig = object->GetFig();
+        return fig != nullptr && IsZuCvServices(fig->GetServices()) ? static_cast<View*>(object) : nullptr;
+    } else {
+        return static_cast<View*>(object);
+    }
 }
