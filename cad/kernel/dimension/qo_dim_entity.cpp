@@ -4,6 +4,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -132,15 +133,6 @@ void CQoDimEntity::SetInvisible(int flag) {
 
 // --- geometry ---------------------------------------------------------------------------
 
-namespace {
-
-bool IsLineKind(int etype) {
-    return etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
-           etype == kEtypePolyLine;
-}
-
-}  // namespace
-
 int CQoDimEntity::SetLine(const DtLine* line, unsigned long attr) {
     if (line == nullptr) return 0;
     if (DtbRecord->GetEtype() != kEtypeLine) DtbRecord->SetEtype(kEtypeLine);
@@ -247,19 +239,19 @@ int CQoDimEntity::SetTextVBase(unsigned char vbase) {
 }
 
 int CQoDimEntity::SetTip(int tips, int tipe) {
-    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsLineKind(GetEtype())) return 0;
+    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsCurveEtype(GetEtype())) return 0;
     Modified = 1;
     return DtbRecord->SetTip(tips, tipe);
 }
 
 int CQoDimEntity::SetTips(int tips) {
-    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsLineKind(GetEtype())) return 0;
+    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsCurveEtype(GetEtype())) return 0;
     Modified = 1;
     return DtbRecord->SetTips(tips);
 }
 
 int CQoDimEntity::SetTipe(int tipe) {
-    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsLineKind(GetEtype())) return 0;
+    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsCurveEtype(GetEtype())) return 0;
     Modified = 1;
     return DtbRecord->SetTipe(tipe);
 }
@@ -316,16 +308,16 @@ int CQoDimEntity::GetPolyLineArea(DRect* box) const {
 }
 
 int CQoDimEntity::GetTip(int* tips, int* tipe) const {
-    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsLineKind(GetEtype())) return 0;
+    if (DtbRecord->GetDtbRecordPtr() == nullptr || !IsCurveEtype(GetEtype())) return 0;
     return DtbRecord->GetTip(tips, tipe);
 }
 
 int CQoDimEntity::GetTips() const {
-    return DtbRecord->GetDtbRecordPtr() != nullptr && IsLineKind(GetEtype()) ? DtbRecord->GetTips() : 0;
+    return DtbRecord->GetDtbRecordPtr() != nullptr && IsCurveEtype(GetEtype()) ? DtbRecord->GetTips() : 0;
 }
 
 int CQoDimEntity::GetTipe() const {
-    return DtbRecord->GetDtbRecordPtr() != nullptr && IsLineKind(GetEtype()) ? DtbRecord->GetTipe() : 0;
+    return DtbRecord->GetDtbRecordPtr() != nullptr && IsCurveEtype(GetEtype()) ? DtbRecord->GetTipe() : 0;
 }
 
 CString CQoDimEntity::GetText(DPoint* base, unsigned char* hbase, unsigned char* vbase,
@@ -426,7 +418,7 @@ int CQoDimEntity::ApplyDimInfo() {
     const DimInfo* info = Parent->GetDimInfo();
     if (info == nullptr) return 0;
     const int etype = GetEtype();
-    if (IsLineKind(etype)) {
+    if (IsCurveEtype(etype)) {
         LinAttr* attr = DtbRecord->RefLineAttr();
         if (attr == nullptr) return 0;
         const std::uint8_t tips = attr->Tips, tipe = attr->Tipe;

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
@@ -47,11 +48,6 @@ DimTipArrowAttr Defaults() {
 const CQoTipInfoCtrl* TipsOf(const CQoDtbRecord* rec) {
     const CQoFig* fig = rec != nullptr ? rec->GetFig() : nullptr;
     return fig != nullptr ? fig->GetTipInfoCtrl() : nullptr;
-}
-
-int HasTipKind(const CQoDtbRecord& rec) {
-    const int k = rec.GetEtype();
-    return k == kEtypeLine || k == kEtypeArc || k == kEtypeEllipse || k == kEtypePolyLine;
 }
 
 DPoint LayerScaleOf(const CQoFig* fig, int layer) {
@@ -249,7 +245,7 @@ int CQoDimTipArrowProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* centre, cons
 
 int CQoDimTipArrowProc::DrawWithTips(CQoViewCtrl* view, CQoDtbRecord* rec, int colour,
                                      double scales[2], int reverseStart, int reverseEnd) {
-    if (view == nullptr || rec == nullptr || HasTipKind(*rec) == 0) return -1;
+    if (view == nullptr || rec == nullptr || !IsCurveEtype(rec->GetEtype())) return -1;
     int tips = 0;
     int tipe = 0;
     rec->GetTip(&tips, &tipe);
@@ -274,7 +270,7 @@ int CQoDimTipArrowProc::DrawWithTips(CQoViewCtrl* view, CQoDtbRecord* rec, int c
 }
 
 int CQoDimTipArrowProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
-    if (rec == nullptr || view == nullptr || HasTipKind(*rec) == 0) return 0;
+    if (rec == nullptr || view == nullptr || !IsCurveEtype(rec->GetEtype())) return 0;
     if (rec->GetTips() == 0 && rec->GetTipe() == 0) return 0;
     DimTipArrowAttr a{};
     GetExAttr(rec, &a);
@@ -330,7 +326,7 @@ int CQoDimTipArrowProc::ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arran
     for (int end = 0; end < 2; ++end)
         if (code[end] != 0 && (!ZERO(scale[end] - 1.0) || reversed[end] != 0)) special = 1;
     const CQoArrangeParam identity;
-    if (special == 0 || rec->IsNoDisp() != 0 || HasTipKind(*rec) == 0)
+    if (special == 0 || rec->IsNoDisp() != 0 || !IsCurveEtype(rec->GetEtype()))
         return CQoDimEntityProc::Resolve(rec, arrange != nullptr ? arrange : &identity, target, targetDtb);
 
     // The record is placed where it goes, then its special tips become geometry of their

@@ -6,6 +6,7 @@
 #include <algorithm>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 
 namespace {
@@ -149,7 +150,7 @@ bool ReadByWalk(std::uint16_t etype) {
     // Most records are of none of the four kinds, told by one test of their bits.
     constexpr std::uint16_t kAny = kEtypeChar | kEtypePolyLine | kEtypeAttr | kEtypeNode;
     if ((etype & kAny) == 0) return false;
-    return etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr || etype == kEtypeNode;
+    return HasVariablePartEtype(etype);
 }
 
 // A walk ended before the read of record `at` (0: not ended so), and the record count

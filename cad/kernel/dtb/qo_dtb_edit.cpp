@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/angles.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
@@ -22,7 +23,6 @@
 namespace {
 
 using cad::dtb::detail::Geometry;
-using cad::dtb::detail::IsLineKind;
 using cad::dtb::detail::SamePoint;
 using cad::dtb::detail::SubProcs;
 
@@ -208,7 +208,7 @@ int CQoDtbRecord::ChangeLineAttr(const LinAttr* attr) {
     return Change(
         this, [&](CQoSubEntityProc* p) { return p->SetLineAttrRecord(this, attr); },
         [&] {
-            if (IsLineKind(GetEtype())) SetLineAttr(attr);
+            if (IsCurveEtype(GetEtype())) SetLineAttr(attr);
             return 1;
         });
 }
@@ -265,14 +265,14 @@ void MarkUsed(const CQoDtbRecord& rec, CQoFontStyleCtrl* styles, int number) {
 
 int CQoDtbRecord::SetUseStyle(CQoLineStyleCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
-        if (!IsLineKind(GetEtype())) return;
+        if (!IsCurveEtype(GetEtype())) return;
         MarkUsed(*this, ctrl, static_cast<std::uint16_t>(GetLineStyle()));
     });
 }
 
 int CQoDtbRecord::SetUseStyle(CQoTipInfoCtrl* ctrl) {
     return UseStyle(this, ctrl, [&] {
-        if (!IsLineKind(GetEtype())) return;
+        if (!IsCurveEtype(GetEtype())) return;
         const int tips = GetTips();
         const int tipe = GetTipe();
         if (tips != 0) MarkUsed(*this, ctrl, tips);

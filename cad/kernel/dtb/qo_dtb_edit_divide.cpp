@@ -4,6 +4,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/checks.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
@@ -239,14 +240,13 @@ int CQoDtbRecord::BindRecord(const CQoDtbRecord& first, const CQoDtbRecord& seco
     }
     const int k1 = first.GetEtype();
     const int k2 = second.GetEtype();
-    const bool linePoly =
-        (k1 == kEtypeLine && k2 == kEtypePolyLine) || (k1 == kEtypePolyLine && k2 == kEtypeLine);
+    const bool linePoly = IsEtypePairOf<kEtypeLine, kEtypePolyLine>(k1, k2);
     if (k1 != k2 && !linePoly) return 0;
     // A line and a polyline are joined as the polyline and the line.
     const CQoDtbRecord& a = k1 == kEtypeLine && linePoly ? second : first;
     const CQoDtbRecord& b = &a == &first ? second : first;
     *result = a;
-    if (cad::dtb::detail::IsLineKind(k1)) result->SetTip(0, 0);
+    if (IsCurveEtype(k1)) result->SetTip(0, 0);
     // Texts keep no tip styles, so the styles are set for every kind that joined.
     const bool joined = DispatchEtype(
         a.GetEtype(),

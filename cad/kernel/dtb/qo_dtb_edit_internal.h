@@ -8,6 +8,7 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
@@ -17,12 +18,6 @@
 #include "cad/kernel/geom/dt_polyline.h"
 
 namespace cad::dtb::detail {
-
-// The kinds with LinAttr and a geometry: line, arc, ellipse, polyline.
-inline bool IsLineKind(int etype) {
-    return etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
-           etype == kEtypePolyLine;
-}
 
 inline std::vector<CQoSubEntityProc*> SubProcs(const CQoDtbRecord& rec) {
     std::vector<CQoSubEntityProc*> subs;

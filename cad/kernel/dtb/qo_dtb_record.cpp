@@ -7,6 +7,7 @@
 #include <new>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/dtb/ex_attr_name.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/util/byte_moves.h"
@@ -580,8 +581,7 @@ struct CellWriter {
 };
 
 bool IsSingleCellKind(std::uint16_t etype) {
-    return etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc ||
-           etype == kEtypeEllipse;
+    return IsSingleCellEtype(etype);
 }
 
 // The record writes an extended-attribute head: it has the data or names its process, and

@@ -6,6 +6,7 @@
 #include <string_view>
 #include <emmintrin.h>
 
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/dtb_record_visit.h"
@@ -97,11 +98,6 @@ DPointAt* PointOf(DtbRecord* r) {
 DtLineAt* LineOf(DtbRecord* r) {
     return reinterpret_cast<DtLineAt*>(reinterpret_cast<char*>(r) +
                                        offsetof(DtbRecord, Kind.Line.Line));
-}
-
-bool HasLineAttr(int etype) {
-    return etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
-           etype == kEtypePolyLine;
 }
 
 // The record's point count that its buffer really holds.
@@ -637,7 +633,7 @@ bool SetGeometry(CQoDtbRecord& r, const CQoElem& e) {
 
 int CQoDtbRecord::SetElem(const CQoElem* elem, const ElemAttr* attr) {
     if (elem == nullptr || !SetGeometry(*this, *elem)) return 0;
-    if (attr != nullptr && HasLineAttr(m_pRec->Rec.Etype)) SetElemAttr(attr);
+    if (attr != nullptr && IsCurveEtype(m_pRec->Rec.Etype)) SetElemAttr(attr);
     return 1;
 }
 
@@ -649,7 +645,7 @@ int CQoDtbRecord::SetDtElem(const CQoElem* elem, const ElemAttr* attr) {
     } else if (!SetGeometry(*this, *elem)) {
         return 0;
     }
-    if (attr != nullptr && HasLineAttr(m_pRec->Rec.Etype)) {
+    if (attr != nullptr && IsCurveEtype(m_pRec->Rec.Etype)) {
         const LinAttr whole{attr->Pen, attr->ColorNo, attr->Style, 0, 0, 0};
         SetLineAttr(&whole);
     }

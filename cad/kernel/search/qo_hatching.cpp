@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -483,7 +484,7 @@ std::vector<DtElement> WorkElements(const DtElement* elems, int count) {
     if (!curved) return out;
     for (int i = 0; i < count; ++i) {
         const DtElement& e = elems[i];
-        if (e.Kind == kDtElemLine || e.Kind == kDtElemArc || e.Kind == kDtElemEllipse) {
+        if (IsDtElemCellCurve(e.Kind)) {
             out.push_back(e);
         } else if (e.Kind == kDtElemPolyLineFirst) {
             std::vector<DPoint> stored;

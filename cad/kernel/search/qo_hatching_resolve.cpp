@@ -12,6 +12,7 @@
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -72,7 +73,7 @@ CutLoops MakeCutLoops(const CQoHatching::Tables& t) {
                 k += AppendSegments(&e, n.nElem - k, &c.elems);
                 continue;
             }
-            if (e.Kind == kDtElemLine || e.Kind == kDtElemArc || e.Kind == kDtElemEllipse) c.elems.push_back(e);
+            if (IsDtElemCellCurve(e.Kind)) c.elems.push_back(e);
             ++k;
         }
         at += n.nElem;

@@ -6,6 +6,7 @@
 #include <cmath>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/offsets.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -1158,7 +1159,9 @@ int CQoSch::SchElemLoopPtr(DtbLoopProc fn, long lParam) {
         if ((cell->Head.Status & kCellNext) != 0) continue;
         const std::uint16_t etype = cell->First.Rec.Etype;
         int v = 0;
-        if (etype == kEtypeChar || etype == kEtypePolyLine || etype == kEtypeAttr) {
+        // A node is handed on as its first cell; the other kinds with a variable part are
+        // read whole.
+        if (HasVariablePartEtype(etype) && etype != kEtypeNode) {
             CQoDtbRecord full;
             const int read = e.pDtb->GetRecord(e.ElemNo, full.GetDtbRecordPtr());
             if (read < 0) return read;

@@ -11,6 +11,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_arc.h"
 #include "cad/kernel/geom/dt_ellipse.h"
@@ -534,10 +535,7 @@ int CQoSchAreaCorner::LoopElemCornerInfoPolyLine(int a, const CStLine& corner, C
 int CQoSchAreaCorner::LoopElemCornerInfo(int a, const CQoElem& current, CQoElem* candidate, CornerInfo* info) {
     info->Clear();
     const int ck = current.GetType(), nk = candidate->GetType();
-    auto usable = [](int k) {
-        return k == kDtElemLine || k == kDtElemArc || k == kDtElemEllipse || k == kDtElemPolyLine;
-    };
-    if (!usable(ck) || !usable(nk)) return 0;
+    if (!IsDtElemCurve(ck) || !IsDtElemCurve(nk)) return 0;
     // A polyline candidate whose ends meet is a closed one.
     if (nk == kDtElemPolyLine) {
         CDtPolyLine pl(candidate->m_PolyLine);

@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -65,8 +66,7 @@ PlacedRecord::PlacedRecord(const DtbRecord* rec, const CQoArrangeParam& ap, bool
     : m_pRec(rec), m_ap(ap), m_scale(scale) {
     if (!moves) return;
     const std::uint16_t etype = rec->Rec.Etype;
-    const bool cell = etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc ||
-                      etype == kEtypeEllipse;
+    const bool cell = IsSingleCellEtype(etype);
     // Single-cell kinds may arrive as the 108-byte cell itself.
     std::memcpy(&m_copy, rec, cell ? kCellSize : sizeof(DtbRecord));
     if (etype == kEtypePolyLine) {

@@ -6,6 +6,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/converters/sxf/conv/sxf_text_proc.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/extra_data.h"
@@ -250,7 +251,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
         AddRasterFrame(*feature);
         return 1;
     }
-    if (etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse || etype == kEtypePolyLine)
+    if (IsCurveEtype(etype))
         return ctrl->Write(dtbNo, record) > 0 ? 1 : 0;
     if (etype == kEtypeChar) {
         if (SetupTextStyle(fig, &record, feature) == 0) return 1;
