@@ -11,7 +11,7 @@
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
-namespace platform::win::process {
+namespace platform::qt {
 
 namespace {
 
@@ -221,4 +221,4 @@ bool RestoreTopLevelWindow(OtherWindow window) {
     return display.MapAndRaise(window);
 }
 
-}  // namespace platform::win::process
+}  // namespace platform::qt

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-namespace platform::win::process {
+namespace platform::qt {
 
 // An X window; 0 is none.
 using OtherWindow = std::uint32_t;
@@ -35,4 +35,4 @@ bool ActivateTopLevelWindow(OtherWindow window);
 // manager runs, else mapped and raised (without the focus).
 bool RestoreTopLevelWindow(OtherWindow window);
 
-}  // namespace platform::win::process
+}  // namespace platform::qt

@@ -24,7 +24,7 @@
 
 extern char** environ;
 
-namespace platform::win::process {
+namespace platform::qt {
 namespace {
 
 // Titles are CP932 here, as the literals are; the helper takes them in UTF-8.
@@ -157,4 +157,4 @@ TEST_F(OtherWindows, AWindowManagerActivatesAndDeiconifiesOnRequest) {
 }
 
 }  // namespace
-}  // namespace platform::win::process
+}  // namespace platform::qt

@@ -12,7 +12,7 @@
 #include <string_view>
 #include <thread>
 
-namespace platform::win::process::testing {
+namespace platform::qt::testing {
 
 inline xcb_atom_t Atom(xcb_connection_t* c, const char* name) {
     xcb_intern_atom_reply_t* reply =
@@ -126,4 +126,4 @@ private:
     xcb_window_t root_;
 };
 
-}  // namespace platform::win::process::testing
+}  // namespace platform::qt::testing

@@ -151,7 +151,7 @@ std::string TPhotoViewerLauncher::TargetName(const std::string& Folder) const {
 
 bool TPhotoViewerLauncher::ViewerFree(const std::string& Folder) {
     platform::ui::ScopedWaitCursor cursor;
-    ViewerWindow = process::FindTopLevelWindow({kViewerTitle, kViewerFallbackTitle});
+    ViewerWindow = platform::qt::FindTopLevelWindow({kViewerTitle, kViewerFallbackTitle});
     if (ViewerWindow == 0 && !Viewer.IsRunning()) return true;
     if (LastFolder != Folder)
         Inform("'" + TargetName(LastFolder) + "'で " + kViewerTitle + " が起動中です。" + "\n\r\n\r" + "'" +
@@ -198,10 +198,10 @@ void TPhotoViewerLauncher::StartViewer(const std::string& Folder) {
 }
 
 void TPhotoViewerLauncher::BringViewerToFront() {
-    if (process::IsTopLevelWindowShown(ViewerWindow))
-        process::ActivateTopLevelWindow(ViewerWindow);
+    if (platform::qt::IsTopLevelWindowShown(ViewerWindow))
+        platform::qt::ActivateTopLevelWindow(ViewerWindow);
     else
-        process::RestoreTopLevelWindow(process::OwnerOfWindow(ViewerWindow));
+        platform::qt::RestoreTopLevelWindow(platform::qt::OwnerOfWindow(ViewerWindow));
 }
 
 void TPhotoViewerLauncher::CloseViewer() {

@@ -68,5 +68,5 @@ public:
 
     platform::win::process::Process Viewer;
     std::string LastFolder;
-    platform::win::process::OtherWindow ViewerWindow = 0;
+    platform::qt::OtherWindow ViewerWindow = 0;
 };

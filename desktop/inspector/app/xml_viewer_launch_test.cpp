@@ -162,13 +162,13 @@ TEST_F(ViewerTest, StartsOnceTellsAboutAnotherFolderAndClosesOnRequest) {
     launcher.CloseViewer();
     EXPECT_EQ(launcher.Viewer.Wait(5000), platform::win::process::Process::WaitResult::Exited);
     // On a display its window goes as soon as the display has seen the program end.
-    EXPECT_TRUE(platform::win::process::testing::Eventually([&] { return launcher.ViewerFree(""); }));
+    EXPECT_TRUE(platform::qt::testing::Eventually([&] { return launcher.ViewerFree(""); }));
 }
 
 // On a display: the running viewer is found by its window, whoever started it, and the
 // command brings it to the front, hidden or behind another window.
 TEST_F(ViewerTest, ARunningViewerComesToTheFront) {
-    namespace x = platform::win::process::testing;
+    namespace x = platform::qt::testing;
     if (!x::OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display of its ctest entry";
     x::XServer server;
     ASSERT_TRUE(server.Ok());

@@ -9,7 +9,7 @@
 
 #include "platform/qt/x_display_testing.h"
 
-namespace x = platform::win::process::testing;
+namespace x = platform::qt::testing;
 
 int main(int argc, char** argv) {
     if (argc < 3) {

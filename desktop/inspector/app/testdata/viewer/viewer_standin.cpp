@@ -12,7 +12,9 @@
 #include <string>
 #include <string_view>
 
+#include "platform/files/files.h"
 #include "platform/qt/x_display_testing.h"
+#include "platform/text/text.h"
 
 // The viewer's title in UTF-8, whatever the narrow literals are compiled to.
 const char8_t kTitle[] = u8"フェンデル XML ビューア";
@@ -32,9 +34,9 @@ int main(int argc, char** argv) {
         if (!xcb_connection_has_error(c)) {
             const std::string_view title(reinterpret_cast<const char*>(kTitle), sizeof kTitle - 1);
             // Under its name only once written whole.
-            std::ofstream(folder + "window.tmp")
-                << platform::win::process::testing::CreateTitledWindow(c, title, true) << "\n";
-            std::rename((folder + "window.tmp").c_str(), (folder + "window.txt").c_str());
+            const xcb_window_t window = platform::qt::testing::CreateTitledWindow(c, title, true);
+            platform::files::WriteFileAtomic(platform::text::Utf8ToCp932(folder + "window.txt"),
+                                             std::to_string(window) + "\n");
             while (xcb_generic_event_t* event = xcb_wait_for_event(c)) std::free(event);
         }
         xcb_disconnect(c);
