@@ -57,6 +57,11 @@ int32_t GCDLL_Save(int32_t slot, const char16_t* path);
 int32_t GCDLL_Convert(const char16_t* source, const char16_t* destination);
 int32_t GCDLL_SetLoadMode(int32_t mode);
 int32_t GCDLL_GetLoadMode(void);
+/* What the slot's last load left out of its drawing, as the converter that read it
+ * counts: the table entries, assemblies and features it passed over (0: read whole), -1
+ * when the file did not open, -2 when the converter does not count (or the slot holds
+ * no load). The read of a drawing is not repeated to learn it. */
+int32_t GCDLL_GetReadFaults(int32_t slot);
 
 /* ---- Drawing into a window; rectangles in device units ---- */
 int32_t GCDLL_Draw(int32_t slot, GCDLL_HWND window, GCDLL_HDC dc, int32_t left, int32_t top,

@@ -5,10 +5,12 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cfenv>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -25,6 +27,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
+#include "platform/sxf/sxf_read_summary.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/process/own_process_testing.h"
 
@@ -167,6 +170,53 @@ TEST_F(YarrowSlots, FreeNumbersLoadCloseAndRefusedSlots) {
     EXPECT_EQ(Load(-1, p21_), 0);
     EXPECT_EQ(YARROW_FN(module_, GCDLL_GetLayerCount)(65536), 0);
     for (int slot : {0, 1, 5}) EXPECT_EQ(close(slot), 1);
+}
+
+// The count of what a load left out is that of the load's own read, and the same as a
+// whole read of the file through the engine gives: fixtures of every form, one with a
+// text that does not read, one cut in its data section, one that is only a header.
+TEST_F(YarrowSlots, ReadFaultsAreWhatTheLoadsReadPassedOver) {
+    auto readFaults = YARROW_FN(module_, GCDLL_GetReadFaults);
+    ASSERT_NE(readFaults, nullptr);
+    std::vector<std::string> files;
+    // The engine's fixtures and the drawing pairs that another CAD wrote.
+    for (const char* folder : {VT_SXF_FIXTURES, VT_DRAWING_PAIRS})
+        for (const auto& entry : fs::directory_iterator(folder)) {
+            const std::string extension = entry.path().extension().string();
+            if (extension == ".p21" || extension == ".sfc") files.push_back(entry.path().string());
+        }
+    std::sort(files.begin(), files.end());
+    ASSERT_GE(files.size(), 14u);
+    const std::string library = ReadAll(std::string(VT_SXF_FIXTURES) + "/library_form.p21");
+    const std::size_t mark = library.find("'$$SXF_baseline left'");
+    ASSERT_NE(mark, std::string::npos);
+    std::string faulty = library;
+    faulty.replace(mark, 21, "'baseline left'");
+    const std::size_t data = library.find("DATA;");
+    ASSERT_NE(data, std::string::npos);
+    const std::string cut = library.substr(0, data + (library.size() - data) / 2);
+    for (const auto& [name, bytes] : {std::pair<std::string, std::string>{"/faulty.p21", faulty},
+                                      {"/cut.p21", cut},
+                                      {"/header.p21", "ISO-10303-21;\nHEADER;\n"}}) {
+        std::ofstream(folder_.path() + name, std::ios::binary) << bytes;
+        files.push_back(folder_.path() + name);
+    }
+    std::set<int> seen;
+    for (const std::string& file : files) {
+        SCOPED_TRACE(file);
+        const platform::sxf::SxfReadSummary summary = platform::sxf::SummarizeSxfFile(file);
+        const int expected = summary.opened ? static_cast<int>(summary.faults) : -1;
+        Load(7, file);
+        EXPECT_EQ(readFaults(7), expected);
+        seen.insert(expected);
+    }
+    // Whole drawings, drawings with faults and files that do not open are all among them.
+    EXPECT_TRUE(seen.count(0) && seen.count(-1) && *seen.rbegin() > 0);
+    // A slot that holds no load tells nothing.
+    YARROW_FN(module_, GCDLL_Close)(7);
+    EXPECT_EQ(readFaults(7), -2);
+    EXPECT_EQ(readFaults(-1), -2);
+    EXPECT_EQ(readFaults(65536), -2);
 }
 
 TEST_F(YarrowSlots, SaveRefusesExistingFilesAndMissingFoldersAndConvertWritesTheOwnFormat) {

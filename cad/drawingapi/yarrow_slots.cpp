@@ -1,6 +1,8 @@
 // Figure slots: choosing, loading, closing and saving them, and converting a file by the
 // extensions of its source and destination without a slot.
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_elem_proc_ctrl.h"
@@ -8,6 +10,7 @@
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/drawingapi/gcdll.h"
 #include "cad/drawingapi/yarrow_export.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -41,6 +44,29 @@ int SaveThroughConverter(const std::string& path, CQoFig* fig) {
     CZuCvFigManager* manager = GetZuCvFigManager();
     CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, path.c_str());
     return manager->DoSave(path.c_str(), fig, converter, nullptr, nullptr, 0);
+}
+
+// A load whose converter keeps no count of what its read left out.
+constexpr std::int32_t kReadFaultsUntold = -2;
+
+// The count of the converter that claims the path (the one the load went through): its
+// "ReadFaults" setting, which it keeps from its last read.
+std::int32_t ReadFaultsOf(const std::string& path) {
+    CQoConverter* converter = GetZuCvFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
+    if (converter == nullptr) return kReadFaultsUntold;
+    platform::com::VARIANT value;
+    platform::com::VariantInit(&value);
+    std::int32_t faults = kReadFaultsUntold;
+    if (converter->GetProperty("ReadFaults", value) != 0 && value.vt == platform::com::VT_I4) faults = value.lVal;
+    platform::com::VariantClear(&value);
+    return faults;
+}
+
+void RecordReadFaults(std::int32_t slot, std::int32_t faults) {
+    std::vector<std::int32_t>& list = GetState().readFaults;
+    const auto index = static_cast<std::size_t>(slot);
+    if (list.size() <= index) list.resize(index + 1, kReadFaultsUntold);
+    list[index] = faults;
 }
 
 CQoFig* OccupySlot(std::int32_t slot) {
@@ -123,7 +149,9 @@ YARROW_EXPORT int32_t GCDLL_Load(int32_t slot, const char16_t* path) {
         const std::string file = NarrowPath(path);
         std::unique_ptr<CQoFig> loaded(NewFigure());
         if (CQoFig* first = SlotFigure(0)) first->GetFigInt()->SetUsedPenAndColor(1);
-        if (file.empty() || !LoadConverted(file, loaded.get())) {
+        const bool read = !file.empty() && LoadConverted(file, loaded.get());
+        RecordReadFaults(slot, file.empty() ? kReadFaultsUntold : ReadFaultsOf(file));
+        if (!read) {
             ScheduleSlotCleanup();  // the empty figure stays in the slot
             return 0;
         }
@@ -148,8 +176,19 @@ YARROW_EXPORT int32_t GCDLL_Load(int32_t slot, const char16_t* path) {
     });
 }
 
+YARROW_EXPORT int32_t GCDLL_GetReadFaults(int32_t slot) {
+    return Run<int32_t>(kReadFaultsUntold, [&] {
+        const std::vector<std::int32_t>& list = GetState().readFaults;
+        if (slot < 0 || static_cast<std::size_t>(slot) >= list.size() || SlotFigure(slot) == nullptr)
+            return kReadFaultsUntold;
+        return list[static_cast<std::size_t>(slot)];
+    });
+}
+
 YARROW_EXPORT int32_t GCDLL_Close(int32_t slot) {
     return Run<int32_t>(0, [&] {
+        if (slot >= 0 && static_cast<std::size_t>(slot) < GetState().readFaults.size())
+            GetState().readFaults[static_cast<std::size_t>(slot)] = kReadFaultsUntold;
         CQoFig* fig = SlotFigure(slot);
         return fig != nullptr ? qoGetFigManager()->Remove(fig) : 0;
     });

@@ -47,6 +47,8 @@ struct State {
     Options options;
     std::uint32_t pending = 0;
     SlotColours colours;
+    // By slot: what its last load left out of the drawing (GCDLL_GetReadFaults).
+    std::vector<std::int32_t> readFaults;
     // The library's folder with a trailing "/" (CP932).
     std::string folder;
     // The entity-processor library, when this library loaded it.

@@ -27,7 +27,8 @@ TEST(MurraneHost, ExportsItsInterfaceAndNothingElse) {
     ASSERT_NE(lib.handle, nullptr) << dlerror();
     for (const char* name :
          {"qoSXFOpenFile", "qoSXFOpenFileSfc", "qoSXFOpenFileP21", "qoSXFReadFile", "qoSXFReadFeatureNoMax",
-          "qoSXFGetOpenInfo", "qoSetReadFeatureCallBack", "qoSXFGetFeatureCount", "qoSXFFindFigloc",
+          "qoSXFGetOpenInfo", "qoSetReadFeatureCallBack", "qoSXFGetFeatureCount", "qoSXFGetReadFaultCount",
+          "qoSXFFindFigloc",
           "qoSXFFreeFigloc", "qoSXFIsRasterGroup", "qoSXFIsContourGroup", "qoSXFSetRasterCountMax",
           "qoSXFGetRasterCountMax", "qoSXFGetRasterCount", "qoCopyString", "qoSXFAddLayer", "qoSXFEnableColor",
           "qoSXFAddUColor", "qoSXFEnableLType", "qoSXFAddULType", "qoSXFEnableLWidth", "qoSXFAddLWidth",

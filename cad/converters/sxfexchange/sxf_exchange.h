@@ -387,6 +387,9 @@ QoSxfOpenInfo* qoSXFGetOpenInfo();
 std::int32_t qoSetReadFeatureCallBack(QoSxfFeatureCallback callback, void* user);
 // Features created by the last read.
 std::int32_t qoSXFGetFeatureCount();
+// The table entries, assemblies and features that did not read since the last open and
+// were passed over (or, for the sheet, ended the read): what the drawing leaves out.
+std::int32_t qoSXFGetReadFaultCount();
 // The SFIG_LOCATE records that place the symbol (count in *count), or null when none;
 // the caller releases the array with qoSXFFreeFigloc.
 QoSxfFeatureRecord* qoSXFFindFigloc(const char* symbolName, std::int32_t* count);

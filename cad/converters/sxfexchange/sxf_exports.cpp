@@ -125,6 +125,10 @@ std::int32_t qoSXFGetFeatureCount() {
     return Context().featureCount;
 }
 
+std::int32_t qoSXFGetReadFaultCount() {
+    return Context().readFaults;
+}
+
 QoSxfFeatureRecord* qoSXFFindFigloc(const char* symbolName, std::int32_t* count) {
     return Guarded("qoSXFFindFigloc", static_cast<QoSxfFeatureRecord*>(nullptr),
                    [&] { return Context().CollectLocates(symbolName, count); });

@@ -12,6 +12,7 @@
 #include <set>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "cad/converters/sxfexchange/sxf_geometry_features.h"
 #include "cad/converters/sxfexchange/sxf_hatch_features.h"
@@ -20,6 +21,7 @@
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
+#include "platform/sxf/sxf_tables.h"
 
 using namespace cad::sxfexchange;
 using namespace platform::sxf;
@@ -191,6 +193,7 @@ void CQoSxfInt::Reset() {
     rasterMax = 1;
     rasterCount = 0;
     featureCount = 0;
+    readFaults = 0;
 }
 
 int CQoSxfInt::Open(int access, const char* path, QoSxfOpenInfo* info) {
@@ -256,6 +259,7 @@ void CQoSxfInt::CheckAbort() {
 
 void CQoSxfInt::Track(int result) {
     lastRead_ = result;
+    if (result < 0 && !NoneLeft(result)) ++readFaults;
 }
 
 int CQoSxfInt::ReadNextStruct(char* name, void** data, int& last) {
@@ -369,25 +373,41 @@ void CQoSxfInt::ReadTables() {
         }
         CheckAbort();
     };
+    // Every table is read, in the order of its number, also one that nothing reports: an
+    // entry of it that does not read is one the drawing leaves out all the same.
+    auto readUnreported = [&](int table) {
+        std::vector<char> entry(platform::sxf::TableStructSize(table));
+        readAll(table, entry.data(), entry.size(), [](int) {});
+    };
     if (o.layerCallback) {
         LayerStruct e;
         readAll(kTableLayer, &e, sizeof e, [&](int id) { o.layerCallback(id, e.name, e.lflag, o.layerUser); });
+    } else {
+        readUnreported(kTableLayer);
     }
+    readUnreported(kTablePredefinedColour);
     if (o.userColorCallback) {
         UserColourStruct e;
         readAll(kTableUserColour, &e, sizeof e,
                 [&](int id) { o.userColorCallback(id, e.red, e.green, e.blue, o.userColorUser); });
+    } else {
+        readUnreported(kTableUserColour);
     }
+    readUnreported(kTablePredefinedLineType);
     if (o.userLineTypeCallback) {
         UserLineTypeStruct e;
         readAll(kTableUserLineType, &e, sizeof e, [&](int id) {
             const std::int32_t segments = std::clamp(e.segment, 0, kMaxPitches);
             o.userLineTypeCallback(id, e.name, segments, e.pitch, o.userLineTypeUser);
         });
+    } else {
+        readUnreported(kTableUserLineType);
     }
     if (o.lineWidthCallback) {
         LineWidthStruct e;
         readAll(kTableLineWidth, &e, sizeof e, [&](int id) { o.lineWidthCallback(id, e.width, o.lineWidthUser); });
+    } else {
+        readUnreported(kTableLineWidth);
     }
     if (o.textFontCallback) {
         TextFontStruct e;
@@ -397,6 +417,8 @@ void CQoSxfInt::ReadTables() {
             SplitFontName(e.name, base, first, second);
             o.textFontCallback(id, e.name, base.c_str(), first, second, o.textFontUser);
         });
+    } else {
+        readUnreported(kTableTextFont);
     }
 }
 
@@ -567,8 +589,8 @@ void CQoSxfInt::ReadSheet() {
     void* data = nullptr;
     int end = 0;
     const int id = library_->ReadAssemblyName(kAssemblySheet, &data, &end);
-    if (id < 0) throw AbortRead{};  // no sheet: the read fails
     Track(id);
+    if (id < 0) throw AbortRead{};  // no sheet: the read fails
     CQoSxfAssembly sheet;
     sheet.SetSheet(*static_cast<const SheetStruct*>(data), id);
     library_->DeleteAssembly(kAssemblySheet, data);
@@ -748,6 +770,7 @@ void CQoSxfInt::LoadSheetAhead() {
     void* data = nullptr;
     int end = 0;
     const int id = library_->ReadAssemblyName(kAssemblySheet, &data, &end);
+    Track(id);
     if (id < 0) return;
     cachedSheet_ = std::make_unique<CQoSxfAssembly>();
     cachedSheet_->SetSheet(*static_cast<const SheetStruct*>(data), id);

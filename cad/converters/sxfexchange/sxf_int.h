@@ -66,6 +66,9 @@ public:
 
     QoSxfOpenInfo* StoredInfo() { return &openInfo_; }
     std::int32_t featureCount = 0;
+    // Table entries, assemblies and features that the library did not read since the
+    // open: what a drawing read this way leaves out.
+    std::int32_t readFaults = 0;
     std::int32_t rasterMax = 1;
     std::int32_t rasterCount = 0;
     // 0 not open, 1 feature mode, 2 AP202 mode; -1 / -2 ask for a mode before an open.

@@ -26,6 +26,7 @@ const std::array<const char*, geEntryCount> kGcdllEntryNames = {
     "GCDLL_GetSupportACadConverterVersions", "GCDLL_GetSupportACadConverterVerNames",
     "GCDLL_IsACadConvert", "GCDLL_DoACadConvert", "GCDLL_DoACadVerCheck", "GCDLL_GetFigName",
     "GCDLL_SetFigName", "GCDLL_DoCompressFolder", "GCDLL_DoCompress", "GCDLL_DoDecompress",
+    "GCDLL_GetReadFaults",
 };
 
 namespace {
@@ -216,6 +217,11 @@ int TGraphicCadLibrary::GcdllSetFillTexts(int Slot, const std::vector<std::strin
         for (const std::string& text : texts) pointers.push_back(text.c_str());
         return int{f(Slot, pointers.data(), values.data(), static_cast<std::int32_t>(count))};
     });
+}
+
+int TGraphicCadLibrary::GcdllGetReadFaults(int Slot) {
+    return Invoke<decltype(&GCDLL_GetReadFaults)>(geGetReadFaults, kReadFaultsUntold,
+                                                  [&](auto f) { return int{f(Slot)}; });
 }
 
 bool TGraphicCadLibrary::GcdllDoDecompress(const std::u16string& Archive,

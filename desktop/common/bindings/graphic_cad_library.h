@@ -22,7 +22,7 @@
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/types.h"
 
-// The 59 functions looked up, in the order of the lookup.
+// The 60 functions looked up, in the order of the lookup.
 enum TGcdllEntry : int {
     geGetFreeFigNo, geLoad, geClose, geDraw, geMatching, geZoom, geReDraw, geScroll,
     geGetElemMinMax, geSetBkColor, geGetBkColor, geClientToCad, geCadToClient, geConvert,
@@ -36,13 +36,16 @@ enum TGcdllEntry : int {
     geGetACadSupportVerNames, geIsACadPaperArea, geGetSupportACadConverterVersions,
     geGetSupportACadConverterVerNames, geIsACadConvert, geDoACadConvert, geDoACadVerCheck,
     geGetFigName, geSetFigName, geDoCompressFolder, geDoCompress, geDoDecompress,
-    geEntryCount
+    geGetReadFaults, geEntryCount
 };
 // The export name of each entry.
 extern const std::array<const char*, geEntryCount> kGcdllEntryNames;
 
 // A slot that is not held.
 inline constexpr int kNoFigureSlot = -1;
+// GcdllGetReadFaults: the file did not open; the library keeps no count for the load.
+inline constexpr int kReadNotOpened = -1;
+inline constexpr int kReadFaultsUntold = -2;
 
 class TGraphicCadLibrary {
 public:
@@ -96,6 +99,9 @@ public:
     int GcdllSetFillTexts(int Slot, const std::vector<std::string>& Texts,
                           const std::vector<std::int32_t>& Values, int Count);
     bool GcdllDoDecompress(const std::u16string& Archive, const std::u16string& Folder);
+    // What the slot's last load left out of its drawing: the items its read passed over,
+    // kReadNotOpened, or kReadFaultsUntold (also without a binding).
+    int GcdllGetReadFaults(int Slot);
 
 private:
     template <class Function, class Result, class Call>

@@ -140,6 +140,7 @@ void TGraphicGHT::Assign(vcl::TPersistent* Source) {
     FFileName = other->FFileName;
     FBkColorIndex = other->FBkColorIndex;
     FMatching = other->FMatching;
+    FReadFaults = other->FReadFaults;
     SetTransparent(other->GetTransparent());
     SetPenWidthDetail(other->FPenWidthDetail);
 }
@@ -157,7 +158,10 @@ void TGraphicGHT::LoadFromFile(const std::string& FileName) {
         other->FFigNo = -1;
         FFigNo = library.GcdllGetFreeFigNo();
     }
-    if (!library.GcdllLoad(FFigNo, platform::text::ToUtf16(FileName))) {
+    const bool loaded = library.GcdllLoad(FFigNo, platform::text::ToUtf16(FileName));
+    // Asked before a failed load gives up the slot, which forgets the count.
+    FReadFaults = library.GcdllGetReadFaults(FFigNo);
+    if (!loaded) {
         Reset();
         return;
     }

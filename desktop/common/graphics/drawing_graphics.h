@@ -48,6 +48,9 @@ public:
     void SetPenWidthDetail(bool Value);
 
     int FigNo() const { return FFigNo; }
+    // What the library's read of the last file loaded left out of the drawing
+    // (GcdllGetReadFaults), kept also when the load failed.
+    int ReadFaults() const { return FReadFaults; }
     const std::string& FileName() const { return FFileName; }
     int BkColorIndex() const { return FBkColorIndex; }
     bool PenWidthDetail() const { return FPenWidthDetail; }
@@ -62,6 +65,7 @@ protected:
     bool FMatching = true;
     bool FPenWidthDetail = false;
     int FFigNo = -1;
+    int FReadFaults = -2;  // kReadFaultsUntold
 };
 
 class TGraphicQVX : public TGraphicGHT {

@@ -11,6 +11,7 @@
 #include <iterator>
 #include <memory>
 
+#include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/graphics/drawing_graphics.h"
@@ -27,7 +28,6 @@
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/qt/qt_text.h"
-#include "platform/sxf/sxf_read_summary.h"
 #include "platform/text/text.h"
 #include "platform/xml/xslt.h"
 
@@ -115,13 +115,12 @@ std::string IconFolderPreviewText(const std::string& DataWord) {
 
 void PrepareAcrobatFor(const std::string&) {}
 
-std::string DrawingReadNote(const std::string& FileName) {
+std::string DrawingReadNote(const std::string& FileName, int ReadFaults) {
     const std::string extension = Extension(FileName);
     if (extension != ".SFC" && extension != ".P21") return {};
-    const platform::sxf::SxfReadSummary summary = platform::sxf::SummarizeSxfFile(FileName);
-    if (!summary.opened) return "図面ファイルを読み込めませんでした。";
-    if (summary.faults == 0) return {};
-    return "この図面には読み込めない要素が " + std::to_string(summary.faults) +
+    if (ReadFaults == kReadNotOpened) return "図面ファイルを読み込めませんでした。";
+    if (ReadFaults <= 0) return {};
+    return "この図面には読み込めない要素が " + std::to_string(ReadFaults) +
            " 個あります。プレビューには読み込めた要素だけを表示しています。";
 }
 
@@ -220,7 +219,7 @@ void TfrmFilePreview::PreviewFile(const std::string& FileName) {
                 CADPctConfirm->ReloadFile(FileName);
             else
                 CADPctConfirm->ShowFile(FileName);
-            const std::string note = DrawingReadNote(FileName);
+            const std::string note = DrawingReadNote(FileName, CADPctConfirm->ReadFaults());
             lblReadFaults->setText(platform::qt::ToQString(note));
             lblReadFaults->setVisible(!note.empty());
         } else {

@@ -19,9 +19,10 @@ class TPdfView;
 
 // The note shown above a drawing's preview when the drawing reads with faults: for an SXF
 // drawing (SFC or P21) whose table entries, assemblies or features do not all read, how
-// many are not shown, or that the file does not read; empty for a drawing read whole and
-// every other file (CP932 path).
-std::string DrawingReadNote(const std::string& FileName);
+// many are not shown, or that the file does not read; empty for a drawing read whole, one
+// whose read was not counted and every other file (CP932 path). ReadFaults is what the
+// preview's own read counted (TPctConfirm::ReadFaults), so the file is not read again.
+std::string DrawingReadNote(const std::string& FileName, int ReadFaults);
 
 // "NNICT" or "i-Construction".
 std::string PreviewDataWord(bool Nnict);

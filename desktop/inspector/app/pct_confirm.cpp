@@ -209,6 +209,10 @@ const std::array<std::string, 4>& TPctConfirm::PropertyTexts() const {
     return picture_->PropertyTexts();
 }
 
+int TPctConfirm::ReadFaults() const {
+    return picture_->ReadFaults();
+}
+
 int TPctConfirm::CachedJpegHalvings() const {
     return picture_->Kind() == TPctKind::pkJpeg && !picture_->Bitmap().Empty()
                ? picture_->JpegHalvings()

@@ -97,6 +97,8 @@ public:
     int PictureWidth() const { return width_; }
     int PictureHeight() const { return height_; }
     int LayoutFlags() const { return flags_; }
+    // What the read of the file shown left out of its drawing (TPctPicture::ReadFaults).
+    int ReadFaults() const;
     // The decode level of the JPEG in the bitmap cache (-1 none).
     int CachedJpegHalvings() const;
 

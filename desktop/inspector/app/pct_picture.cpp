@@ -3,6 +3,7 @@
 #include <cstring>
 #include <vector>
 
+#include "desktop/common/bindings/graphic_cad_library.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/graphics/drawing_graphics.h"
 #include "desktop/common/graphics/preview_graphic.h"
@@ -124,6 +125,7 @@ TPctPicture::~TPctPicture() = default;
 
 bool TPctPicture::Load(const std::string& Path) {
     Clear();
+    readFaults_ = kReadFaultsUntold;
     if (IsJpegFile(Path)) {
         // Measured from its header; decoded when painted, at the fraction the paint needs.
         int width = 0, height = 0;
@@ -146,6 +148,13 @@ bool TPctPicture::LoadGraphic(const std::string& Path) {
     TPctProperty info;
     GetPictureFileInfo(Path, picture.get(), false, info);
     platform::vcl::TGraphic* graphic = picture->Graphic();
+    if (const auto* drawing = dynamic_cast<const TGraphicGHT*>(graphic)) {
+        readFaults_ = drawing->ReadFaults();
+    } else if (const platform::vcl::TGraphicClass kind = GraphicInfo().GraphicClassOf(Path);
+               kind && kind->InheritsFrom(&TGraphicGHT::ClassInfo)) {
+        // A drawing that the library did not load is not kept to be asked: it did not read.
+        readFaults_ = kReadNotOpened;
+    }
     if (!graphic || graphic->Empty() ||
         static_cast<long long>(graphic->Width()) * graphic->Height() == 0) {
         Clear();

@@ -69,6 +69,10 @@ public:
     // false when the file cannot be decoded.
     bool DecodeJpeg(int Halvings);
     int JpegHalvings() const { return jpegHalvings_; }
+    // What the drawing library's read of the file of the last Load left out of the
+    // drawing (TGraphicGHT::ReadFaults); kReadNotOpened for a drawing that it did not
+    // load, kReadFaultsUntold for a file that is no drawing.
+    int ReadFaults() const { return readFaults_; }
 
     // A drawing or a scan paints itself into the rectangle of the DC.
     std::function<void(HDC Dc, const RECT& Rect)> DrawDrawing;
@@ -90,4 +94,5 @@ private:
     int width_ = 0, height_ = 0;
     TDib24 bitmap_;
     int jpegHalvings_ = -1;
+    int readFaults_ = -2;  // kReadFaultsUntold
 };

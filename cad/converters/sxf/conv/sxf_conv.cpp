@@ -221,5 +221,6 @@ int CQoSfcConv::GetProperty(const char* name, VARIANT& value) const {
     if (key == "ReadOption") return ui4(m_nReadOption);
     if (key == "WriteOption") return ui4(m_nWriteOption);
     if (key == "Initialized") return i4(m_bInitialized);
+    if (key == "ReadFaults") return i4(m_nReadFaults);
     return 0;
 }

@@ -79,6 +79,9 @@ public:
     static constexpr int kKindSfc = 1;
     static constexpr int kKindZip = 4;
 
+    static constexpr int kReadNotOpened = -1;
+    static constexpr int kReadNotTried = -2;
+
     CQoSfcConv();
     ~CQoSfcConv() override;
 
@@ -86,7 +89,10 @@ public:
     const char* GetFileExtString() override { return m_strExt; }
     int IsPropertyEnable() const override { return (GetBaseAttr() & 2) == 0 ? 1 : 0; }
     // "OutputVer", "SaveVerNo" (1 to 3, set only), "InputLevel", "ReadOption",
-    // "WriteOption", "Initialized" (get only), names compared exactly. SetProperty: 1 when
+    // "WriteOption", "Initialized" and "ReadFaults" (get only), names compared exactly.
+    // "ReadFaults" is what the last DoLoad left out of its drawing: the table entries,
+    // assemblies and features the exchange passed over, kReadNotOpened when the file did
+    // not open, kReadNotTried when no load has reached the file. SetProperty: 1 when
     // the option was set; a value that does not convert to the option's type, an empty
     // or error value and one out of range give 0 and change nothing. GetProperty: 1 with
     // the value for a known name; "SaveVerNo" answers the output version + 1, the form
@@ -428,6 +434,7 @@ public:
     CString m_strExt = ".sfc";
     CString m_strLibPath;
     int m_bInitialized = 0;
+    int m_nReadFaults = kReadNotTried;
     CString m_strModuleDir;
     CString m_strParamName;
     int m_bWhiteBack = 0;

@@ -311,7 +311,8 @@ TEST(Properties, SetAndGetByName) {
     text.bstrVal = com::SysAllocString(u"abc");
     for (const Set& s : {Set{"SaveVerNo", I4(3), 1}, Set{"SaveVerNo", I4(4), 0}, Set{"SaveVerNo", I4(0), 0},
                          Set{"WriteOption", I4(7), 1}, Set{"ReadOption", I4(3), 1}, Set{"InputLevel", I4(3), 0},
-                         Set{"InputLevel", I4(2), 1}, Set{"Initialized", I4(1), 0}, Set{"outputver", I4(1), 0},
+                         Set{"InputLevel", I4(2), 1}, Set{"Initialized", I4(1), 0}, Set{"ReadFaults", I4(0), 0},
+                         Set{"outputver", I4(1), 0},
                          Set{"OutputVer", empty, 0}, Set{"OutputVer", text, 0}, Set{"", I4(1), 0}})
         EXPECT_EQ(c.SetProperty(s.name, s.value), s.result) << s.name;
     com::VariantClear(&text);
@@ -328,7 +329,10 @@ TEST(Properties, SetAndGetByName) {
     };
     for (const Get& g : {Get{"OutputVer", 1, com::VT_I4, 2}, Get{"SaveVerNo", 1, com::VT_I4, 3},
                          Get{"WriteOption", 1, com::VT_UI4, 3}, Get{"ReadOption", 1, com::VT_UI4, 1},
-                         Get{"Initialized", 1, com::VT_I4, 0}, Get{"Nothing", 0, com::VT_EMPTY, 0}}) {
+                         Get{"Initialized", 1, com::VT_I4, 0},
+                         // No load yet: nothing to tell.
+                         Get{"ReadFaults", 1, com::VT_I4, static_cast<std::uint32_t>(CQoSfcConv::kReadNotTried)},
+                         Get{"Nothing", 0, com::VT_EMPTY, 0}}) {
         com::VARIANT v = I4(99);
         EXPECT_EQ(c.GetProperty(g.name, v), g.result) << g.name;
         EXPECT_EQ(v.vt, g.vt) << g.name;
@@ -920,6 +924,15 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     EXPECT_TRUE(conv.m_arrLineTypeName[17].IsEmpty());
     EXPECT_STREQ(conv.m_arrLineTypeName[15], "double-dashed triplicate-dotted");
     EXPECT_EQ(b.GetLineStyleCtrl()->GetStyle("mine"), nullptr);
+    // Each load tells what its own read left out: nothing of a whole drawing, and of a
+    // file that is not there that it did not open.
+    com::VARIANT faults;
+    ASSERT_EQ(conv.GetProperty("ReadFaults", faults), 1);
+    EXPECT_EQ(faults.lVal, 0);
+    CQoFig c;
+    EXPECT_EQ(conv.DoLoad((folder.path() + "/none.sfc").c_str(), &c, nullptr, CQoConverter::LoadNormal), 0);
+    ASSERT_EQ(conv.GetProperty("ReadFaults", faults), 1);
+    EXPECT_EQ(faults.lVal, CQoSfcConv::kReadNotOpened);
 }
 
 // A drawing group of the lines placed inside another group (which holds a line of its

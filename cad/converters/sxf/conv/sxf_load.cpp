@@ -72,6 +72,7 @@ void CQoSfcConv::ResetReadState() {
 
 int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode mode) {
     CQoLocalResource resource(this);
+    m_nReadFaults = kReadNotTried;
     if (path == nullptr || fig == nullptr || fig->GetDtbCtrl() == nullptr) return 0;
     CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
     if (ctrl->FindName("STANDARD DTB") < 0) return 0;
@@ -152,6 +153,7 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
 
     int result = (m_nConvKind & kKindSfc) != 0 ? qoSXFOpenFileSfc('r', path, &info)
                                                 : qoSXFOpenFileP21('r', path, &info);
+    if (result == 0) m_nReadFaults = kReadNotOpened;
     if (result != 0) {
         InitReadFigure(fig);
         if (templateLoaded != 0) fig->GetFigInt()->SetTemplateName(FileNameOf(m_strTemplate).c_str());
@@ -164,6 +166,7 @@ int CQoSfcConv::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode 
             fig->GetFigInt()->SetColorInfo(&colors);
         }
         result = qoSXFReadFile();
+        m_nReadFaults = qoSXFGetReadFaultCount();
         if (templateLoaded == 0) fig->GetFigInt()->SetTemplateName(SavrelString(7008));
     }
 

@@ -173,6 +173,12 @@ int32_t GCDLL_Load(int32_t slot, const char16_t* path) {
     return 1;
 }
 
+// The stand-in reads only layer names: it keeps no count of what a drawing leaves out.
+int32_t GCDLL_GetReadFaults(int32_t slot) {
+    Enter("GCDLL_GetReadFaults", slot);
+    return -2;
+}
+
 int32_t GCDLL_Close(int32_t slot) {
     Enter("GCDLL_Close", slot);
     return Slots().erase(slot) ? 1 : 0;
