@@ -161,6 +161,30 @@ TEST(PreviewDataWord, NnictByTheEditionRule) {
     EXPECT_EQ(IconFolderPreviewText("NNICT").substr(0, 21), "NNICTデータはファイル");
 }
 
+// The note from the count of the preview's own read: only SXF drawings get one, and
+// only when their read left something out or did not open.
+TEST(DrawingReadNote, ByTheCountOfThePreviewsRead) {
+    const std::string some =
+        "この図面には読み込めない要素が 3 個あります。"
+        "プレビューには読み込めた要素だけを表示しています。";
+    struct Case {
+        const char* file;
+        int faults;
+        std::string note;
+    } cases[] = {
+        {"DRAWINGF/D0PL001Z.P21", 3, some},
+        {"DRAWINGF/d0pl001z.sfc", 3, some},
+        {"DRAWINGF/D0PL001Z.P21", 0, ""},
+        {"DRAWINGF/D0PL001Z.SFC", kReadNotOpened, "図面ファイルを読み込めませんでした。"},
+        // A load that the library did not count says nothing, nor does another format.
+        {"DRAWINGF/D0PL001Z.P21", kReadFaultsUntold, ""},
+        {"DRAWINGF/D0PL001Z.DXF", 3, ""},
+        {"DRAWINGF/D0PL001Z.DXF", kReadNotOpened, ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(DrawingReadNote(c.file, c.faults), c.note) << c.file << " " << c.faults;
+}
+
 TEST(FilePreviewPane, TheInspectionWindowsGetThePreview) {
     QWidget host;
     InstallFilePreview();
