@@ -13,6 +13,7 @@
 
 struct ChrInfo;
 struct ColorInfo;
+struct DPoint;
 struct DtbRecord;
 struct PntAttr;
 class CQoCharStyleCtrl;
@@ -102,6 +103,13 @@ public:
     virtual void UseCharStyle(CQoCharStyleCtrl& styles, int styleNo) const = 0;
     virtual void UseFontStyle(CQoFontStyleCtrl& styles, int styleNo) const = 0;
     virtual void UseTipInfo(CQoTipInfoCtrl& tips, int tipNo) const = 0;
+
+    // ---- Its texts ----
+    // The four corners of a text laid out by the floors above (the figure's services: as
+    // the element search lays it out) at its base point times the scale; 1, or 0 when it
+    // cannot be laid out. The texts of records without a host: text_outline.h.
+    virtual int GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info,
+                               const char* text, DPoint corners[4]) const = 0;
 
 protected:
     FigHost() = default;

@@ -1,5 +1,6 @@
 // What a record does with a node and with placed records: the children's geometry,
 // resolving into plain records, and the checks against the rules of its layer and a mask.
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -7,7 +8,6 @@
 
 #include "cad/kernel/calc/angles.h"
 #include "cad/kernel/calc/extents.h"
-#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/calc/record_transforms.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transforms.h"
@@ -19,6 +19,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_edit_internal.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
+#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
@@ -480,6 +481,24 @@ int CQoDtbRecord::MaskTest(const CQoElemMask& mask) {
     return mask.Test(m_pRec);
 }
 
+namespace cad::dtb {
+namespace {
+
+// Set while the floors load, read by any thread after.
+std::atomic<TextOutlineFn> g_unboundTextOutline{nullptr};
+
+}  // namespace
+
+void SetUnboundTextOutline(TextOutlineFn outline) noexcept {
+    g_unboundTextOutline.store(outline, std::memory_order_release);
+}
+
+TextOutlineFn UnboundTextOutline() noexcept {
+    return g_unboundTextOutline.load(std::memory_order_acquire);
+}
+
+}  // namespace cad::dtb
+
 int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* mask,
                              const ArrangeParam* param) {
     CQoArrangeParam p;
@@ -545,19 +564,26 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
                                       return 1;
                                   },
                                   [&](DtbEtype<kEtypeChar>) {
-                                      // The laid-out area lives with the text layout above this
-                                      // library; unlinked, a text has no extent.
+                                      // The text is laid out above this library: by the
+                                      // record's figure, else by the layout handed down.
                                       DPoint base;
                                       ChrInfo info;
                                       int style = 0;
                                       GetDtChar(&base, &info, &style);
                                       std::uint32_t length = 0;
                                       const char* text = GetDtCharString(&length);
+                                      if (text == nullptr) return 0;
                                       DPoint corners[4];
                                       const DPoint unit{1.0, 1.0};
-                                      if (qoGetRectChar == nullptr || text == nullptr ||
-                                          qoGetRectChar(&unit, &base, &info, text, corners) == 0)
-                                          return 0;
+                                      int laid = 0;
+                                      if (fig != nullptr) {
+                                          laid = fig->GetTextOutline(&unit, &base, &info, text,
+                                                                     corners);
+                                      } else if (const cad::dtb::TextOutlineFn unbound =
+                                                     cad::dtb::UnboundTextOutline()) {
+                                          laid = unbound(&unit, &base, &info, text, corners);
+                                      }
+                                      if (laid == 0) return 0;
                                       for (const DPoint& c : corners) qoComPmnx(rect, &c);
                                       return 1;
                                   },

@@ -5,17 +5,21 @@
 #include <string>
 #include <vector>
 
+#include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/elem_mask.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/search/record_range_checks.h"
+#include "cad/kernel/services/kernel_services.h"
 
 // A node process that counts the resolves it is offered and answers a chosen verdict to
 // mask tests.
@@ -347,6 +351,86 @@ TEST_F(NodeResolve, Extents) {
     r = empty;
     line = Read(static_cast<std::uint32_t>(Line(2)));
     EXPECT_EQ(line.GetMaxRect(&r, 0, 0, &lines, &move), 0);
+}
+
+// Services that lay every text out as a box of 4 by 2 from its base point, but none whose
+// string is "?".
+class BoxTextServices : public KernelServices {
+public:
+    int TextOutline(const DPoint*, const DPoint* base, const ChrInfo*, const char* text,
+                    DPoint corners[4]) const override {
+        ++laid;
+        if (std::strcmp(text, "?") == 0) return 0;
+        const DPoint b = *base;
+        corners[0] = b;
+        corners[1] = {b.x + 4, b.y};
+        corners[2] = {b.x + 4, b.y + 2};
+        corners[3] = {b.x, b.y + 2};
+        return 1;
+    }
+    mutable int laid = 0;
+};
+
+CQoDtbRecord Text(const char* string) {
+    CQoDtbRecord rec;
+    rec.SetEtype(kEtypeChar);
+    rec.SetDtCharString(string);
+    const DPoint base{10, 20};
+    ChrInfo info{};
+    info.Height = 5;
+    info.Width = 5;
+    rec.SetDtChar(&base, &info, 0);
+    return rec;
+}
+
+// A text's extent is laid out by its record's figure; a record without one is laid out as
+// the search does, and has no extent while no layout is handed down.
+TEST(TextExtent, ByTheFigureElseByTheLayoutHandedDown) {
+    const DRect empty{{1, 1}, {-1, -1}};
+    CQoArrangeParam identity;
+    BoxTextServices services;
+    CQoFig fig(-1, services);
+
+    CQoDtbRecord onFig = Text("AB");
+    onFig.SetFig(&fig);
+    DRect r = empty;
+    EXPECT_EQ(onFig.GetMaxRect(&r, 0, 0, nullptr, &identity), 1);
+    EXPECT_EQ(services.laid, 1);
+    EXPECT_EQ(r.Min.x, 10);
+    EXPECT_EQ(r.Min.y, 20);
+    EXPECT_EQ(r.Max.x, 14);
+    EXPECT_EQ(r.Max.y, 22);
+    CQoDtbRecord unlaid = Text("?");
+    unlaid.SetFig(&fig);
+    r = empty;
+    EXPECT_EQ(unlaid.GetMaxRect(&r, 0, 0, nullptr, &identity), 0);
+
+    CQoDtbRecord loose = Text("AB");
+    ASSERT_EQ(loose.GetFigHost(), nullptr);
+    const DPoint unit{1, 1}, base{10, 20};
+    ChrInfo info{};
+    info.Height = 5;
+    info.Width = 5;
+    DPoint corners[4];
+    ASSERT_EQ(qoGetRectChar(&unit, &base, &info, "AB", corners), 1);
+    DRect searched = empty;
+    for (const DPoint& c : corners) qoComPmnx(&searched, &c);
+    r = empty;
+    EXPECT_EQ(loose.GetMaxRect(&r, 0, 0, nullptr, &identity), 1);
+    EXPECT_EQ(services.laid, 2);  // not asked: the record has no figure
+    EXPECT_EQ(r.Min.x, searched.Min.x);
+    EXPECT_EQ(r.Min.y, searched.Min.y);
+    EXPECT_EQ(r.Max.x, searched.Max.x);
+    EXPECT_EQ(r.Max.y, searched.Max.y);
+    EXPECT_GT(r.Max.x - r.Min.x, 0);
+
+    const cad::dtb::TextOutlineFn handed = cad::dtb::UnboundTextOutline();
+    ASSERT_NE(handed, nullptr);
+    cad::dtb::SetUnboundTextOutline(nullptr);
+    r = empty;
+    const int withNone = loose.GetMaxRect(&r, 0, 0, nullptr, &identity);
+    cad::dtb::SetUnboundTextOutline(handed);
+    EXPECT_EQ(withNone, 0);
 }
 
 }  // namespace

@@ -1,11 +1,22 @@
-// The outline of a text as the search lays it out (qoGetRectChar, search/
-// record_range_checks.h). The layout sits above the databases: they reach it through this
-// weak declaration, and a text has no outline while it is not linked in.
+// The layout of the texts of records without a figure. A record's text is laid out by its
+// figure (FigHost::GetTextOutline); a record that has none, made on its own or copied out
+// of a database, is laid out by the floor that lays texts out, which hands its layout down
+// here when it is loaded. Until then such a text has no outline.
 #pragma once
 
 struct ChrInfo;
 struct DPoint;
 
-extern "C" __attribute__((weak)) int qoGetRectChar(const DPoint* scale, const DPoint* base,
-                                                   const ChrInfo* info, const char* text,
-                                                   DPoint corners[4]);
+namespace cad::dtb {
+
+// The four corners of the text laid out at its base point times the scale; 1, or 0 when
+// it cannot be laid out.
+using TextOutlineFn = int (*)(const DPoint* scale, const DPoint* base, const ChrInfo* info,
+                              const char* text, DPoint corners[4]);
+
+// The layout handed down replaces any before it; null takes it back.
+void SetUnboundTextOutline(TextOutlineFn outline) noexcept;
+// The layout handed down; null while there is none.
+TextOutlineFn UnboundTextOutline() noexcept;
+
+}  // namespace cad::dtb

@@ -228,6 +228,9 @@ protected:
     void UseCharStyle(CQoCharStyleCtrl& styles, int styleNo) const override;
     void UseFontStyle(CQoFontStyleCtrl& styles, int styleNo) const override;
     void UseTipInfo(CQoTipInfoCtrl& tips, int tipNo) const override;
+    // The services' layout of a text (FigServices::TextOutline).
+    int GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info,
+                       const char* text, DPoint corners[4]) const override;
 
     void CreateControllers();
     void DeleteControllers();

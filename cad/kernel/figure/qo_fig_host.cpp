@@ -1,5 +1,5 @@
-// The figure as the host of the objects below it: its settings, layers and styles, and
-// its views as the databases draw on them.
+// The figure as the host of the objects below it: its settings, layers and styles, its
+// views as the databases draw on them, and its services' layout of its texts.
 #include <cstdint>
 
 #include "cad/kernel/calc/dtb_record.h"
@@ -104,4 +104,9 @@ void CQoFig::UseFontStyle(CQoFontStyleCtrl& styles, int styleNo) const {
 
 void CQoFig::UseTipInfo(CQoTipInfoCtrl& tips, int tipNo) const {
     MarkUsed(tips.GetTipInfo(tipNo));
+}
+
+int CQoFig::GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info,
+                           const char* text, DPoint corners[4]) const {
+    return m_pServices->TextOutline(scale, base, info, text, corners);
 }
