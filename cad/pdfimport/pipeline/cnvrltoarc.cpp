@@ -222,21 +222,31 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     int full = 0;
     for (int k = s; k < n; ++k) {
         const Cwbflagpos* p = points.At(k);
+        const Segment* segment = nullptr;
         if (k != s) {
-            const bool same = measured ? SegmentTo(points, m_sources.back(), k).same
+            if (measured) segment = &SegmentTo(points, m_sources.back(), k);
+            const bool same = measured ? segment->same
                                        : cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1)) != 0;
             if (same) continue;
             if (p->flag == kFlagMove) break;
         }
         const int r = candidate.AddPoint(p->flag, p->x, p->y);
         if (r < 0) return r;
-        if (measured) m_sources.push_back(k);
         const int count = candidate.GetCount();
+        if (measured) {
+            // The step of the point from the segment just measured, as StepAt works it out.
+            m_sources.push_back(k);
+            Step& step = m_steps.emplace_back();
+            if (segment != nullptr)
+                StepBy(count - 1, p->x, p->y, *segment);
+            else
+                step.x = p->x, step.y = p->y;
+        }
         if (count < kMinCandidate) {
             // A step the run stops at fails every test from there on: before the first
             // test, this start has no arc.
             if (count >= 2) {
-                const Step& step = StepAt(candidate, count - 1);
+                const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
                 if (step.stops && measured && m_sources.back() == s + count - 1) NoArcAfter(s, count - 1);
                 if (step.stops) return 0;
             }
@@ -337,13 +347,7 @@ const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, in
 // average segment and where the run stops for a turn of more than 30 degrees or a segment
 // longer than six averages.
 void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
-    Step& step = m_steps[static_cast<std::size_t>(k)];
-    const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
-    step.averagedSoFar = before.averagedSoFar;
-    step.averageSoFar = before.averageSoFar;
     const Cwbflagpos* at = candidate.At(k);
-    step.x = at->x;
-    step.y = at->y;
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
                           static_cast<std::size_t>(k) < m_sources.size();
@@ -358,6 +362,16 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Segment& measure = measured ? SegmentTo(*m_segmentsOf, m_sources[static_cast<std::size_t>(k) - 1],
                                                   m_sources[static_cast<std::size_t>(k)])
                                       : own;
+    StepBy(k, at->x, at->y, measure);
+}
+
+void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
+    Step& step = m_steps[static_cast<std::size_t>(k)];
+    const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
+    step.averagedSoFar = before.averagedSoFar;
+    step.averageSoFar = before.averageSoFar;
+    step.x = x;
+    step.y = y;
     const double segment = measure.length;
     m_stepTotal += segment;
     step.total = m_stepTotal;

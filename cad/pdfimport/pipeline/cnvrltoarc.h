@@ -93,6 +93,8 @@ private:
         double length = 0.0, direction = 0.0;
     };
     const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    // Step k, the point (x, y) at the end of the segment measured.
+    void StepBy(int k, double x, double y, const Segment& measure);
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     std::vector<int> m_sources;                // the list's index of each point of m_candidate
