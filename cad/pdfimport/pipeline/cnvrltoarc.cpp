@@ -217,7 +217,9 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const bool measured = m_segmentsOf == &points;
     m_sources.clear();
     bool recorded = false;
-    double radius = 0, start = 0, end = 0;
+    double radius = 0;
+    // The angle of the last arc, read out once the search ends.
+    Cwbangle angle;
     Cwbpos centre;
     int full = 0;
     for (int k = s; k < n; ++k) {
@@ -261,11 +263,11 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             radius = m_radius;
             centre = m_centre;
             full = m_fullCircle;
-            start = m_angle.GetStart();
-            end = m_angle.GetEnd();
+            angle = m_angle;
         }
     }
     if (!recorded) return 0;
+    const double start = angle.GetStart(), end = angle.GetEnd();
     m_radius = radius;
     m_fullCircle = full;
     m_centre.Set(centre.x, centre.y);
