@@ -287,23 +287,37 @@ bool AppendScaled(std::string& out, double value, int decimals) {
     if (!(scaled < 0x1p52)) return false;
     const double whole = std::nearbyint(scaled);
     if (scaled - whole == 0.5 || whole - scaled == 0.5) return false;
-    const auto digits = static_cast<std::uint64_t>(whole);
-    const auto unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+    // The digits from the last, two at a time, the point after the decimals; then the sign
+    // as the C library writes it, also on a value that rounds to zero.
+    static constexpr char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    std::uint64_t digits = static_cast<std::uint64_t>(whole);
     char buffer[40];
-    char* end = buffer;
-    // The sign as the C library writes it, also on a value that rounds to zero.
-    if (std::signbit(value)) *end++ = '-';
-    end = std::to_chars(end, buffer + sizeof buffer, digits / unit).ptr;
-    if (decimals > 0) {
-        *end++ = '.';
-        std::uint64_t fraction = digits % unit;
-        for (int i = decimals - 1; i >= 0; --i) {
-            end[i] = static_cast<char>('0' + fraction % 10);
-            fraction /= 10;
-        }
-        end += decimals;
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    auto putPair = [&] {
+        const auto pair = static_cast<unsigned>(digits % 100);
+        digits /= 100;
+        p -= 2;
+        p[0] = kPairs[2 * pair];
+        p[1] = kPairs[2 * pair + 1];
+    };
+    int left = decimals;
+    for (; left >= 2; left -= 2) putPair();
+    if (left == 1) {
+        *--p = static_cast<char>('0' + digits % 10);
+        digits /= 10;
     }
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
+    if (decimals > 0) *--p = '.';
+    while (digits >= 100) putPair();
+    if (digits >= 10)
+        putPair();
+    else
+        *--p = static_cast<char>('0' + digits);
+    if (std::signbit(value)) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
     return true;
 }
 

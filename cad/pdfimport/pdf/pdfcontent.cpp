@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pdf/pdfcontent.h"
 
 #include <cstdlib>
+#include <cstring>
 
 #include "cad/pdfimport/common/comerr.h"
 
@@ -33,6 +34,22 @@ bool Cpdfcontentread::GrowBuffer() {
     return true;
 }
 
+namespace {
+
+// The bytes that outside a string neither end a token nor start one of their own: a run of
+// them (numbers and operators, most of any content) is copied whole.
+struct PlainBytes {
+    bool plain[256];
+    constexpr PlainBytes() : plain() {
+        for (int c = 0; c < 256; ++c) plain[c] = true;
+        for (const unsigned char c : {'%', '\\', '\t', ' ', '\r', '\n', '(', ')', '/', '<', '>', '[', ']', '{', '}'})
+            plain[c] = false;
+    }
+};
+constexpr PlainBytes kPlain;
+
+}  // namespace
+
 char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
     if (error != nullptr) *error = 0;
     if (m_start == nullptr || m_length == 0 || lengthOut == nullptr) return nullptr;
@@ -53,6 +70,23 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
             return nullptr;
         }
         const unsigned char c = *m_current;
+        if (m_strstate == 0 && kPlain.plain[c]) {
+            const unsigned char* q = m_current + 1;
+            while (q < end && kPlain.plain[*q]) ++q;
+            const int run = static_cast<int>(q - m_current);
+            while (m_bufsize < n + run + 1) {
+                if (!GrowBuffer()) {
+                    comerr_set(-201, nullptr, __LINE__);
+                    if (error != nullptr) *error = -201;
+                    return nullptr;
+                }
+            }
+            std::memcpy(m_token + n, m_current, static_cast<std::size_t>(run));
+            n += run;
+            m_current = q;
+            escaped = false;
+            continue;
+        }
         if (m_strstate == 0 && c == '%') {
             SkipComment();
             escaped = false;

@@ -150,9 +150,11 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     for (int i = 0; i < n; ++i) {
         m_fullCircle = 0;
         int found = 0;
+        m_noArcThrough = -1;
         int r = FindArc(points, &i, &found);
         if (r < 0) return r;
         if (!found) {
+            if (m_noArcThrough > i) i = m_noArcThrough;
             pendingEnd = i + 1;
             continue;
         }
@@ -215,21 +217,43 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const bool measured = m_segmentsOf == &points;
     m_sources.clear();
     bool recorded = false;
-    double radius = 0, start = 0, end = 0;
+    double radius = 0;
+    // The angle of the last arc, read out once the search ends.
+    Cwbangle angle;
     Cwbpos centre;
     int full = 0;
     for (int k = s; k < n; ++k) {
         const Cwbflagpos* p = points.At(k);
+        const Segment* segment = nullptr;
         if (k != s) {
-            const bool same = measured ? SegmentTo(points, m_sources.back(), k).same
+            if (measured) segment = &SegmentTo(points, m_sources.back(), k);
+            const bool same = measured ? segment->same
                                        : cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1)) != 0;
             if (same) continue;
             if (p->flag == kFlagMove) break;
         }
         const int r = candidate.AddPoint(p->flag, p->x, p->y);
         if (r < 0) return r;
-        if (measured) m_sources.push_back(k);
-        if (candidate.GetCount() < kMinCandidate) continue;
+        const int count = candidate.GetCount();
+        if (measured) {
+            // The step of the point from the segment just measured, as StepAt works it out.
+            m_sources.push_back(k);
+            Step& step = m_steps.emplace_back();
+            if (segment != nullptr)
+                StepBy(count - 1, p->x, p->y, *segment);
+            else
+                step.x = p->x, step.y = p->y;
+        }
+        if (count < kMinCandidate) {
+            // A step the run stops at fails every test from there on: before the first
+            // test, this start has no arc.
+            if (count >= 2) {
+                const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
+                if (step.stops && measured && m_sources.back() == s + count - 1) NoArcAfter(s, count - 1);
+                if (step.stops) return 0;
+            }
+            continue;
+        }
         int stop = 1, arc = 0;
         TestArc(candidate, &stop, &arc);
         if (stop) break;
@@ -239,11 +263,11 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             radius = m_radius;
             centre = m_centre;
             full = m_fullCircle;
-            start = m_angle.GetStart();
-            end = m_angle.GetEnd();
+            angle = m_angle;
         }
     }
     if (!recorded) return 0;
+    const double start = angle.GetStart(), end = angle.GetEnd();
     m_radius = radius;
     m_fullCircle = full;
     m_centre.Set(centre.x, centre.y);
@@ -266,6 +290,26 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     return 0;
 }
 
+// The run from start s took every point up to s + k and stops at step k, before the first
+// test. A later start s' up to s + k - 2 walks the same segments to the same point and
+// stops there too, or sooner, where s did: for a turn always, for a segment longer than six
+// averages where its own average, bounded from above with a margin far beyond rounding, is
+// short enough still. Those starts have no arc either.
+void Ccnvrltoarc::NoArcAfter(int s, int k) {
+    const Step& stop = m_steps[static_cast<std::size_t>(k)];
+    if (!stop.averaged) {
+        m_noArcThrough = s + k - 2;
+        return;
+    }
+    const double segment = m_segments[static_cast<std::size_t>(s + k)].length;
+    const double total = stop.total;
+    for (int later = 1; later <= k - 2; ++later) {
+        const double most = total - m_steps[static_cast<std::size_t>(later)].total + 1e-9 * total;
+        if (!(segment > (6.0 * most / (k - later) + 0.00001) * (1.0 + 1e-9))) return;
+        m_noArcThrough = s + later;
+    }
+}
+
 const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
     Segment& segment = m_segments[static_cast<std::size_t>(to)];
     if (segment.from != from) {
@@ -284,6 +328,7 @@ void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_stepTotal = 0.0;
     m_stepDirection = -1.0;
     m_firstStop = -1;
+    m_nearCount = 0;
 }
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
@@ -304,13 +349,7 @@ const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, in
 // average segment and where the run stops for a turn of more than 30 degrees or a segment
 // longer than six averages.
 void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
-    Step& step = m_steps[static_cast<std::size_t>(k)];
-    const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
-    step.averagedSoFar = before.averagedSoFar;
-    step.averageSoFar = before.averageSoFar;
     const Cwbflagpos* at = candidate.At(k);
-    step.x = at->x;
-    step.y = at->y;
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
                           static_cast<std::size_t>(k) < m_sources.size();
@@ -325,6 +364,16 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Segment& measure = measured ? SegmentTo(*m_segmentsOf, m_sources[static_cast<std::size_t>(k) - 1],
                                                   m_sources[static_cast<std::size_t>(k)])
                                       : own;
+    StepBy(k, at->x, at->y, measure);
+}
+
+void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
+    Step& step = m_steps[static_cast<std::size_t>(k)];
+    const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
+    step.averagedSoFar = before.averagedSoFar;
+    step.averageSoFar = before.averageSoFar;
+    step.x = x;
+    step.y = y;
     const double segment = measure.length;
     m_stepTotal += segment;
     step.total = m_stepTotal;
@@ -394,9 +443,43 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     const double inner = r - t, outer = r + t;
     const double inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
     const double outer2 = outer * outer * (1.0 - 1e-9);
-    for (int k = 1; k <= walked; ++k) {
+    // A point is off this circle by at most its distance off the earlier circle walked
+    // plus how far the centre and the radius moved since: where that bound, with a margin
+    // far above the rounding of either measure, stays within the tolerance, the points
+    // already walked are on this circle too and only the new ones are walked.
+    int from = 1;
+    bool near = false;
+    if (m_nearCount >= 1) {
+        const double mx = centre.x - m_nearCentre.x, my = centre.y - m_nearCentre.y;
+        const double moved = std::sqrt(mx * mx + my * my) + std::fabs(r - m_nearRadius);
+        const double off = std::fmax(std::sqrt(m_nearMax2) - m_nearRadius, m_nearRadius - std::sqrt(m_nearMin2));
+        const double margin = 1e-9 * (r + m_nearRadius + t + moved);
+        if (off + moved + margin <= t) {
+            near = true;
+            from = (m_nearCount < walked ? m_nearCount : walked) + 1;
+        }
+    }
+    if (!near) {
+        m_nearCentre = centre;
+        m_nearRadius = r;
+        m_nearMin2 = HUGE_VAL;
+        m_nearMax2 = -HUGE_VAL;
+        m_nearCount = 0;
+    }
+    for (int k = from; k <= walked; ++k) {
         const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
         const double d2 = dx * dx + dy * dy;
+        if (k > m_nearCount) {
+            double n2 = d2;
+            if (near) {
+                const double nx = m_nearCentre.x - steps[k].x, ny = m_nearCentre.y - steps[k].y;
+                n2 = nx * nx + ny * ny;
+            }
+            // A point of no distance leaves no bound.
+            m_nearMin2 = std::fmin(m_nearMin2, n2);
+            m_nearMax2 = std::isnan(n2) ? HUGE_VAL : std::fmax(m_nearMax2, n2);
+            m_nearCount = k;
+        }
         if (d2 > inner2 && d2 < outer2) continue;
         if (std::fabs(std::sqrt(d2) - r) > t) {
             if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;

@@ -77,6 +77,13 @@ private:
     double m_stepTotal = 0.0;
     double m_stepDirection = -1.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
+    // A circle an earlier test of the candidate walked and the least and greatest squared
+    // distance of the candidate's points 1 to m_nearCount from its centre: a later circle
+    // near it holds those points too, told without walking them again.
+    Cwbpos m_nearCentre;
+    double m_nearRadius = 0.0;
+    double m_nearMin2 = 0.0, m_nearMax2 = 0.0;
+    int m_nearCount = 0;
 
     // A segment of the point list being converted, from one of its points to a later one:
     // every start of a candidate walks the same segments again, so each is measured once.
@@ -86,9 +93,13 @@ private:
         double length = 0.0, direction = 0.0;
     };
     const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    // Step k, the point (x, y) at the end of the segment measured.
+    void StepBy(int k, double x, double y, const Segment& measure);
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     std::vector<int> m_sources;                // the list's index of each point of m_candidate
+    int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
+    void NoArcAfter(int start, int stopStep);
 
     double m_radius = 0.0;
     Cfigpoint m_centre;

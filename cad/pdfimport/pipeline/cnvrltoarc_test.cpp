@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -229,6 +230,115 @@ TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
                 ASSERT_EQ(isArc, expected.second) << c.r << " " << c.stepDegrees << " " << from << " " << m;
             }
         }
+    }
+}
+
+// FindArc as it grew the candidate a point at a time and tested each with the walk over
+// every point: the list's index of the last arc before the search stops, -1 for none.
+int WalkedFind(const std::vector<Pt>& pts, int s, const Ccnvrltoarcopt& o) {
+    std::vector<Pt> candidate;
+    int last = -1;
+    for (int k = s; k < static_cast<int>(pts.size()); ++k) {
+        if (k != s &&
+            cnv_point_equal(Cwbpos(pts[k].x, pts[k].y), Cwbpos(candidate.back().x, candidate.back().y)))
+            continue;
+        candidate.push_back(pts[k]);
+        if (static_cast<int>(candidate.size()) < Ccnvrltoarc::kMinCandidate) continue;
+        const auto [stop, isArc] = WalkedTest(candidate, o);
+        if (stop) break;
+        if (isArc) last = k;
+    }
+    return last;
+}
+
+TEST(ArcPass, SearchFromEachStartAnswersAsTheWalkOverEveryCandidate) {
+    // Runs whose fitted circle moves as the candidate grows: a jittered ring, a spiral that
+    // leaves its first circle slowly, a corner between two rings, a long segment after
+    // short ones, doubled points and a curve that is no circle.
+    ArcPass arc;
+    std::vector<std::pair<const char*, std::vector<Pt>>> runs;
+    std::vector<Pt> jittered = Ring(100, 100, 40, 10, 300, 100);
+    for (std::size_t k = 3; k < jittered.size(); k += 4) jittered[k].x += (k % 8 == 3 ? 1.0 : -1.0) * 0.3;
+    runs.push_back({"jittered ring", jittered});
+    std::vector<Pt> spiral;
+    for (int k = 0; k < 120; ++k) {
+        const double a = 3.0 * k * M_PI / 180.0, r = 30.0 * (1.0 + 0.004 * k);
+        spiral.push_back({r * std::cos(a), -r * std::sin(a)});
+    }
+    runs.push_back({"spiral", spiral});
+    // The second point near the edge of the tolerance on a ring whose other points are off
+    // it by a little, so that the fitted circle moves as the candidate grows and takes that
+    // point in or leaves it.
+    for (double second : {1.5, 1.6, 1.7, 1.75}) {
+        std::vector<Pt> edge;
+        for (int k = 0; k < 70; ++k) {
+            const double a = 5.0 * k * M_PI / 180.0;
+            const double r = 30.0 + (k == 1 ? second : k == 0 ? 0.0 : 0.2 * std::sin(k * 1.7));
+            edge.push_back({r * std::cos(a), -r * std::sin(a)});
+        }
+        runs.push_back({"edge point", edge});
+    }
+    std::vector<Pt> cornered = Ring(0, 0, 30, 0, 120, 40);
+    for (const Pt& p : Ring(cornered.back().x + 30, cornered.back().y, 30, 180, 120, 40)) cornered.push_back(p);
+    runs.push_back({"corner", cornered});
+    std::vector<Pt> longAfterShort;
+    for (int k = 0; k < 15; ++k) longAfterShort.push_back({k * 0.5, 0.02 * k * k});
+    for (const Pt& p : Ring(longAfterShort.back().x + 60, longAfterShort.back().y, 30, 0, 180, 40))
+        longAfterShort.push_back(p);
+    runs.push_back({"long segment", longAfterShort});
+    std::vector<Pt> doubled = Ring(0, 0, 25, 0, 270, 60);
+    for (std::size_t k = 5; k < doubled.size(); k += 7) doubled.insert(doubled.begin() + k, doubled[k]);
+    runs.push_back({"doubled points", doubled});
+    std::vector<Pt> parabola;
+    for (int k = 0; k < 80; ++k) parabola.push_back({k * 1.0, 0.01 * k * k});
+    runs.push_back({"parabola", parabola});
+    for (const auto& [name, pts] : runs) {
+        Cwbflagposlist list;
+        for (std::size_t k = 0; k < pts.size(); ++k) list.AddPoint(k == 0 ? kFlagMove : kFlagLine, pts[k].x, pts[k].y);
+        int arcs = 0;
+        for (int s = 0; s < static_cast<int>(pts.size()); ++s) {
+            const int expected = WalkedFind(pts, s, arc.options);
+            int index = s, found = -1;
+            ASSERT_EQ(arc.pass.FindArc(list, &index, &found), 0) << name << " " << s;
+            if (expected < 0) {
+                EXPECT_EQ(index, s) << name << " " << s;
+                EXPECT_EQ(found, 0) << name << " " << s;
+            } else {
+                EXPECT_EQ(index, expected) << name << " " << s;
+                ++arcs;
+            }
+        }
+        if (std::string(name) != "parabola") {
+            EXPECT_GT(arcs, 0) << name;
+        }
+    }
+}
+
+TEST(ArcPass, AnArcRightAfterTurnsOrALongSegmentKeepsItsStart) {
+    // The starts before a sharp turn or a segment far longer than those before it hold no
+    // arc and are passed over; the ring that begins at the end of either is found whole.
+    ArcPass arc;
+    std::vector<Pt> zigzag;
+    for (int k = 0; k < 8; ++k) zigzag.push_back({k * 3.0, k % 2 ? 3.0 : 0.0});
+    std::vector<Pt> smooth;
+    for (int k = 0; k < 12; ++k) smooth.push_back({k * 0.5, 0.01 * k * k});
+    for (std::vector<Pt>* lead : {&zigzag, &smooth}) {
+        std::vector<Pt> points = *lead;
+        const Pt from = points.back();
+        const double cx = from.x + 40, cy = from.y;
+        for (const Pt& p : Ring(cx, cy, 40, 180, 180, 60)) points.push_back(p);
+        points.erase(points.end() - 61);  // the ring's first point is the lead's last
+        Cfigcininfo chain;
+        chain.AddTail(kFigRegline, Polyline({points}));
+        ASSERT_EQ(arc.pass.ConvertChain(&chain), 0);
+        // The arc goes in before the part ahead of it.
+        ASSERT_EQ(KindsOf(chain), "16 31");
+        auto* half = ShapeAt<Cfigellarc>(chain, 0);
+        EXPECT_NEAR(half->centre.x, cx, 1e-6);
+        EXPECT_NEAR(half->centre.y, cy, 1e-6);
+        EXPECT_NEAR(half->range.GetSweep(), 180, 0.02);
+        auto* lead_part = ShapeAt<Cfigregline>(chain, 1);
+        EXPECT_EQ(lead_part->path.Sub(0)->GetCount(), static_cast<int>(lead->size()));
     }
 }
 
