@@ -11,19 +11,18 @@
 
 class Cwbrect;
 
+// A plain value with no virtual functions: the lists of a path hold millions of them, and
+// a table pointer would make each half as large again.
 class Cwbpos {
 public:
     Cwbpos() = default;
     Cwbpos(double px, double py) : x(px), y(py) {}
-    Cwbpos(const Cwbpos&) = default;
-    Cwbpos& operator=(const Cwbpos&) = default;
-    virtual ~Cwbpos() = default;
-    virtual void Offset(double dx, double dy) {
+    void Offset(double dx, double dy) {
         x += dx;
         y += dy;
     }
     // A null point sets both to 0.
-    virtual void Assign(const Cwbpos* other);
+    void Assign(const Cwbpos* other);
 
     void Set(double px, double py) {
         x = px;
@@ -50,7 +49,7 @@ class Cwbflagpos : public Cwbpos {
 public:
     Cwbflagpos() = default;
     Cwbflagpos(int f, double px, double py) : Cwbpos(px, py), flag(f) {}
-    virtual void AssignFlagged(const Cwbflagpos& other) {
+    void AssignFlagged(const Cwbflagpos& other) {
         flag = other.flag;
         Assign(&other);
     }
