@@ -214,7 +214,9 @@ private:
 
 class Cwbflagposlistlist : public Cptrtbl {
 public:
-    Cwbflagposlistlist() = default;
+    // Most paths of a page have one subpath or a few: the table starts at one slot and
+    // doubles, where sixteen slots for each would be most of a small shape's memory.
+    Cwbflagposlistlist() { m_growstep = 1; }
     ~Cwbflagposlistlist() override { RemoveAll(); }
     void* CopyItem(void* item) override;
     void DeleteItem(void* item) override { delete static_cast<Cwbflagposlist*>(item); }
