@@ -180,6 +180,27 @@ TEST(FlaggedPoints, GrowingRemovingAndClearingKeepTheRest) {
     EXPECT_EQ(copy.IsEqual(list), 0);
 }
 
+// A list fitted to its points keeps them and grows again when a point comes; an empty
+// one gives back all its room.
+TEST(FlaggedPoints, FittingKeepsThePoints) {
+    Cwbflagposlist list;
+    for (int i = 0; i < 37; ++i) ASSERT_EQ(list.AddPoint(i == 0 ? 6 : 4, i, 2 * i), 0);
+    list.ShrinkToFit();
+    ASSERT_EQ(list.GetCount(), 37);
+    for (int i = 0; i < 37; ++i) {
+        ASSERT_EQ(list.At(i)->flag, i == 0 ? 6 : 4);
+        ASSERT_EQ(list.At(i)->y, 2 * i);
+    }
+    ASSERT_EQ(list.AddPoint(2, 37, 74), 0);
+    EXPECT_EQ(list.At(37)->x, 37);
+    EXPECT_EQ(list.At(36)->x, 36);
+    list.Empty();
+    list.ShrinkToFit();
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_EQ(list.AddPoint(6, 1, 1), 0);
+    EXPECT_EQ(list.At(0)->x, 1);
+}
+
 // An emptied list refills the room it kept, also with room reserved in between, and
 // takes no new block while the points fit.
 TEST(FlaggedPoints, AnEmptiedListRefillsItsRoom) {

@@ -293,6 +293,19 @@ int Cwbflagposlist::Reserve(int points) {
     return 0;
 }
 
+void Cwbflagposlist::ShrinkToFit() {
+    if (m_capacity == m_count) return;
+    if (m_count == 0) {
+        RemoveAll();
+        return;
+    }
+    // Shrinking in place: a failure leaves the larger block, which serves as well.
+    if (auto* fitted = static_cast<Cwbflagpos*>(std::realloc(m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(m_count)))) {
+        m_points = fitted;
+        m_capacity = m_count;
+    }
+}
+
 void Cwbflagposlist::RemoveAll() {
     std::free(m_points);
     m_points = nullptr;

@@ -181,6 +181,9 @@ public:
     // Room for the count of points in all, so that adding them allocates nothing more;
     // 0 or -201.
     int Reserve(int points);
+    // Gives back the room past the last point, for a list that is whole: a subpath taken
+    // into a shape's path.
+    void ShrinkToFit();
     int IsEqual(const Cwbflagposlist& other) const;
     int CopyFrom(const Cwbflagposlist& other);
     int SetPointAt(int i, int flag, double x, double y);
