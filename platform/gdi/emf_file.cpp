@@ -8,10 +8,9 @@
 #include <cmath>
 #include <cstring>
 
-#include <uemf_safe.h>
-
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
+#include "platform/gdi/record_checks.h"
 #include "platform/text/text.h"
 
 namespace platform::gdi {
@@ -742,7 +741,7 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
             // fails is skipped, as a record we do not know would be.
             aligned.assign(length / 4, 0);
             std::memcpy(aligned.data(), data + at, length);
-            const bool safe = type == kEof || U_emf_record_safe(reinterpret_cast<const char*>(aligned.data())) == 1;
+            const bool safe = type == kEof || EmfRecordSafe(reinterpret_cast<const char*>(aligned.data()));
             if (safe && !player.Play(type, In(data + at, length))) break;
             at += length;
         }

@@ -6,10 +6,9 @@
 #include <cstring>
 #include <vector>
 
-#include <uwmf.h>
-
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
+#include "platform/gdi/record_checks.h"
 
 namespace {
 
@@ -274,7 +273,7 @@ bool platform::gdi::PlayWinMetaFileRecords(HDC dc, UINT size, const BYTE* data) 
         // libUEMF checks the record's own sizes first; one that fails is skipped, as a
         // record we do not know would be.
         const WORD function = file.W(at + 2);
-        const bool safe = function == 0 || U_WMRRECSAFE_get(reinterpret_cast<const char*>(file.At(at)), limit) != 0;
+        const bool safe = function == 0 || WmfRecordSafe(reinterpret_cast<const char*>(file.At(at)), limit);
         const Words params(file.At(at + 3), 2 * (words - 3));
         if (safe && !player.Play(function, params)) break;
         at += words;

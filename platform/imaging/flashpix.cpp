@@ -5,11 +5,14 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 
+#include <dlfcn.h>
+
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
+#include <type_traits>
 #include <vector>
 
 #include "platform/files/files.h"
@@ -18,19 +21,72 @@
 namespace platform::imaging {
 namespace {
 
+// libgsf and the GLib calls it needs, loaded with the first FlashPix file: a process that
+// reads none (a PDF converter) does not map libgsf, GLib, GIO and libxml2 with ICU, some
+// 3 MB of its memory, nor runs their start-up.
+struct Gsf {
+    decltype(&gsf_input_size) input_size = nullptr;
+    decltype(&gsf_input_seek) input_seek = nullptr;
+    decltype(&gsf_input_read) input_read = nullptr;
+    decltype(&gsf_input_stdio_new) input_stdio_new = nullptr;
+    decltype(&gsf_infile_msole_new) infile_msole_new = nullptr;
+    decltype(&gsf_infile_child_by_name) infile_child_by_name = nullptr;
+    decltype(&gsf_infile_child_by_index) infile_child_by_index = nullptr;
+    decltype(&gsf_infile_num_children) infile_num_children = nullptr;
+    decltype(&gsf_infile_get_type) infile_get_type = nullptr;
+    decltype(&g_type_check_instance_is_a) type_check_instance_is_a = nullptr;
+    decltype(&g_object_ref) object_ref = nullptr;
+    decltype(&g_object_unref) object_unref = nullptr;
+    decltype(&g_error_free) error_free = nullptr;
+};
+
+// Null when the library or one of its calls cannot be had.
+const Gsf* LoadGsf() {
+    static const Gsf* const loaded = []() -> const Gsf* {
+        void* library = ::dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (library == nullptr) return nullptr;
+        static Gsf gsf;
+        bool all = true;
+        auto bind = [&](auto& call, const char* name) {
+            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
+            all = all && call != nullptr;
+        };
+        bind(gsf.input_size, "gsf_input_size");
+        bind(gsf.input_seek, "gsf_input_seek");
+        bind(gsf.input_read, "gsf_input_read");
+        bind(gsf.input_stdio_new, "gsf_input_stdio_new");
+        bind(gsf.infile_msole_new, "gsf_infile_msole_new");
+        bind(gsf.infile_child_by_name, "gsf_infile_child_by_name");
+        bind(gsf.infile_child_by_index, "gsf_infile_child_by_index");
+        bind(gsf.infile_num_children, "gsf_infile_num_children");
+        bind(gsf.infile_get_type, "gsf_infile_get_type");
+        bind(gsf.type_check_instance_is_a, "g_type_check_instance_is_a");
+        bind(gsf.object_ref, "g_object_ref");
+        bind(gsf.object_unref, "g_object_unref");
+        bind(gsf.error_free, "g_error_free");
+        return all ? &gsf : nullptr;
+    }();
+    return loaded;
+}
+
+// Only ever called once LoadGsf has succeeded.
+const Gsf& G() { return *LoadGsf(); }
+
 struct Unref {
     void operator()(void* object) const {
-        if (object) g_object_unref(object);
+        if (object) G().object_unref(object);
     }
 };
 using Input = std::unique_ptr<GsfInput, Unref>;
 
 GsfInfile* AsInfile(const Input& input) {
-    return input && GSF_IS_INFILE(input.get()) ? GSF_INFILE(input.get()) : nullptr;
+    if (!input) return nullptr;
+    const bool infile = G().type_check_instance_is_a(reinterpret_cast<GTypeInstance*>(input.get()), G().infile_get_type());
+    return infile ? reinterpret_cast<GsfInfile*>(input.get()) : nullptr;
 }
 
 Input Child(GsfInfile* parent, const char* name) {
-    return Input(parent ? gsf_infile_child_by_name(parent, name) : nullptr);
+    return Input(parent ? G().infile_child_by_name(parent, name) : nullptr);
 }
 
 std::uint32_t Le32(const std::uint8_t* p) {
@@ -39,18 +95,18 @@ std::uint32_t Le32(const std::uint8_t* p) {
 
 // `size` bytes of the stream from `offset`; false when the stream is shorter.
 bool ReadAt(GsfInput* in, std::uint64_t offset, std::uint64_t size, std::vector<std::uint8_t>& out) {
-    const gsf_off_t total = gsf_input_size(in);
+    const gsf_off_t total = G().input_size(in);
     if (total < 0 || offset > static_cast<std::uint64_t>(total) || size > static_cast<std::uint64_t>(total) - offset)
         return false;
     out.resize(size);
     if (size == 0) return true;
-    return !gsf_input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
-           gsf_input_read(in, size, out.data()) != nullptr;
+    return !G().input_seek(in, static_cast<gsf_off_t>(offset), G_SEEK_SET) &&
+           G().input_read(in, size, out.data()) != nullptr;
 }
 
 // A whole stream of at most `limit` bytes.
 bool ReadWhole(GsfInput* in, std::uint64_t limit, std::vector<std::uint8_t>& out) {
-    const gsf_off_t total = gsf_input_size(in);
+    const gsf_off_t total = G().input_size(in);
     return total >= 0 && static_cast<std::uint64_t>(total) <= limit && ReadAt(in, 0, total, out);
 }
 
@@ -128,25 +184,26 @@ struct FlashPixFile {
     std::map<int, std::vector<std::uint8_t>> tables;
 
     int Open(std::string_view path) {
+        if (LoadGsf() == nullptr) return kCodecCannotOpen;
         GError* error = nullptr;
-        file.reset(reinterpret_cast<GsfInput*>(gsf_input_stdio_new(files::NativePath(std::string(path)).c_str(), &error)));
-        if (error) g_error_free(error);
+        file.reset(reinterpret_cast<GsfInput*>(G().input_stdio_new(files::NativePath(std::string(path)).c_str(), &error)));
+        if (error) G().error_free(error);
         if (!file) return kCodecCannotOpen;
-        const gsf_off_t bytes = gsf_input_size(file.get());
+        const gsf_off_t bytes = G().input_size(file.get());
         error = nullptr;
-        document.reset(reinterpret_cast<GsfInput*>(gsf_infile_msole_new(file.get(), &error)));
-        if (error) g_error_free(error);
+        document.reset(reinterpret_cast<GsfInput*>(G().infile_msole_new(file.get(), &error)));
+        if (error) G().error_free(error);
         if (!document || bytes <= 0) return kCodecDamaged;
         GsfInfile* root = AsInfile(document);
         // The image object: the root, or the first storage under it with the contents.
         Input contents = Child(root, "\005Image Contents");
         if (contents) {
-            object.reset(GSF_INPUT(g_object_ref(document.get())));
+            object.reset(static_cast<GsfInput*>(G().object_ref(document.get())));
         } else {
-            const int children = std::min(gsf_infile_num_children(root), 4096);
+            const int children = std::min(G().infile_num_children(root), 4096);
             for (int k = 0; k < children && !contents; ++k) {
-                Input child(gsf_infile_child_by_index(root, k));
-                if (!AsInfile(child) || gsf_infile_num_children(AsInfile(child)) < 0) continue;
+                Input child(G().infile_child_by_index(root, k));
+                if (!AsInfile(child) || G().infile_num_children(AsInfile(child)) < 0) continue;
                 contents = Child(AsInfile(child), "\005Image Contents");
                 if (contents) object = std::move(child);
             }

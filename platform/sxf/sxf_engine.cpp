@@ -256,10 +256,10 @@ struct SxfEngine::State {
     }
 
     // ---- Writing helpers ----
-    void Flush() {
+    void WriteAll(std::string_view bytes) {
         std::size_t done = 0;
-        while (writeError == 0 && done < out.size()) {
-            const ssize_t n = ::write(written.Descriptor(), out.data() + done, out.size() - done);
+        while (writeError == 0 && done < bytes.size()) {
+            const ssize_t n = ::write(written.Descriptor(), bytes.data() + done, bytes.size() - done);
             if (n < 0) {
                 if (errno == EINTR) continue;
                 writeError = errno;
@@ -267,11 +267,25 @@ struct SxfEngine::State {
             }
             done += static_cast<std::size_t>(n);
         }
+    }
+    void Flush() {
+        WriteAll(out);
         out.clear();
     }
+    // The write buffer's size, taken at the open.
+    static constexpr std::size_t kBuffered = 1u << 20;
     void Put(std::string_view text) {
+        // The buffer is flushed before it would pass its size, and a text as large as it
+        // (the points of a long curve) goes out as it stands: the buffer keeps its one
+        // megabyte, where growing by doubling past it would keep two or three for good.
+        if (out.size() + text.size() > kBuffered) {
+            Flush();
+            if (text.size() >= kBuffered) {
+                WriteAll(text);
+                return;
+            }
+        }
         out += text;
-        if (out.size() >= (1u << 20)) Flush();
     }
     std::int64_t PutBlock(const ItemInfo& info, std::string_view args) {
         const std::int64_t instance = nextInstance;
@@ -712,6 +726,7 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     const std::string native = files::NativePath(path);
     if (native.empty()) return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
     s.ResetWriting();
+    s.out.reserve(State::kBuffered);
     if (const int error = s.written.Open(native))
         return s.Fail(kMsgCannotOpen, kIdent,
                       std::string("ファイルを作れません: ") + path + " (" + std::strerror(error) + ")");

@@ -1601,6 +1601,47 @@ TEST_F(SxfEngineTest, WritesAreCheckedAndTheFileAppearsAtClose) {
               -kMsgModeUnavailable);
 }
 
+// A feature whose text is longer than the write buffer (a polyline of many points) goes
+// out in its place between the features around it, and reads back whole.
+TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("LONG.SFC")), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        ASSERT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
+        ASSERT_GT(engine.SXFwrite_next_feature("LINE", &before), 0);
+        PolylineStruct polyline{};
+        polyline.layer = polyline.color = polyline.type = polyline.line_width = 1;
+        polyline.number = 150000;
+        for (int i = 0; i < polyline.number; ++i) {
+            polyline.x.push_back(1000.125 + i);
+            polyline.y.push_back(-2000.5 - i);
+        }
+        ASSERT_GT(engine.SXFwrite_next_feature("POLYLINE", &polyline), 0) << PopText(engine);
+        const LineStruct after{1, 1, 1, 1, 5, 6, 7, 8};
+        ASSERT_GT(engine.SXFwrite_next_feature("LINE", &after), 0);
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    ASSERT_GT(fs::file_size(folder_ / "LONG.SFC"), std::uintmax_t{2} << 20);
+    SxfEngine reader;
+    ASSERT_EQ(OpenRead(reader, PathOf("LONG.SFC")), 0) << PopText(reader);
+    std::vector<std::string> kinds;
+    for (const auto& item : ReadWholeFile(reader)) {
+        if (item.category != ItemCategory::Feature) continue;
+        kinds.push_back(item.name);
+        if (item.name == "POLYLINE") {
+            EXPECT_NE(item.fields.find("number=150000"), std::string::npos);
+            EXPECT_NE(item.fields.find("150999.125"), std::string::npos);
+            EXPECT_NE(item.fields.find("-151999.5"), std::string::npos);
+        }
+        if (kinds.size() == 3) EXPECT_NE(item.fields.find("end_y=8"), std::string::npos) << item.fields;
+    }
+    EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "POLYLINE", "LINE"}));
+    EXPECT_EQ(reader.Close(), 0);
+}
+
 // The abort query stops a long open.
 TEST_F(SxfEngineTest, AbortQueryStopsTheOpen) {
     {

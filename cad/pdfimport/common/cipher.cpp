@@ -1,6 +1,6 @@
 #include "cad/pdfimport/common/cipher.h"
 
-#include <openssl/rand.h>
+#include <sys/random.h>
 
 #include <cstdio>
 #include <cstring>
@@ -323,7 +323,9 @@ int Cwaesex::Decrypt(int mode, const unsigned char* key, int keyBits, const unsi
 
 void com_makeaesiv(unsigned char* out) {
     if (out == nullptr) return;
-    if (RAND_bytes(out, 16) == 1) return;
+    // The kernel's generator: a cryptographic library loaded for these 16 bytes alone
+    // would be a megabyte and a half of every conversion's memory.
+    if (getrandom(out, 16, 0) == 16) return;
     Ccommd5 md5;
     std::tm tm{};
     const std::time_t now = std::time(nullptr);

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <initializer_list>
-#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -119,84 +118,109 @@ TEST(PointLists, PathBoundsGrowAsARectangleDoes) {
     }
 }
 
-// Room taken at once holds the points added after it, where they were put, and the
-// points already there stay.
-TEST(FlaggedPoints, ReservedRoomKeepsPointsInPlace) {
+// Room taken at once holds the points added after it without moving the block, and the
+// points already there keep their values.
+TEST(FlaggedPoints, ReservedRoomTakesItsPointsWithoutMoving) {
     Cwbflagposlist list;
     for (int i = 0; i < 3; ++i) list.AddPoint(2, i, 0);
-    const Cwbflagpos* first = list.At(0);
     ASSERT_EQ(list.Reserve(700), 0);
-    std::vector<const Cwbflagpos*> seen;
-    for (int i = 3; i < 700; ++i) {
-        ASSERT_EQ(list.AddPoint(2, i, 1), 0);
-        seen.push_back(list.At(i));
-    }
-    EXPECT_EQ(list.At(0), first);
+    const Cwbflagpos* first = list.At(0);
     EXPECT_EQ(list.At(2)->x, 2);
-    for (int i = 3; i < 700; ++i) {
-        EXPECT_EQ(list.At(i), seen[static_cast<std::size_t>(i - 3)]);
-        EXPECT_EQ(list.At(i)->x, i);
-    }
-    // The room taken was one block: its points lie side by side.
-    EXPECT_EQ(list.At(699) - list.At(3), 696);
+    for (int i = 3; i < 700; ++i) ASSERT_EQ(list.AddPoint(2, i, 1), 0);
+    EXPECT_EQ(list.At(0), first);
+    // The points lie side by side in the one block.
+    EXPECT_EQ(list.At(699) - list.At(0), 699);
+    for (int i = 0; i < 700; ++i) ASSERT_EQ(list.At(i)->x, i);
+    // Past the room the list grows on its own.
     ASSERT_EQ(list.AddPoint(2, 700, 1), 0);
     EXPECT_EQ(list.At(700)->x, 700);
+    EXPECT_EQ(list.At(701), nullptr);
+    EXPECT_EQ(list.At(-1), nullptr);
 }
 
-// Points held in the list itself stay where they are while the list grows, and the
-// list serves again after it is emptied.
-TEST(FlaggedPoints, PointsStayInPlaceAsTheListGrows) {
+// A list that grows keeps its points' values and order; removing a point closes the gap,
+// and the list serves again after it is cleared either way.
+TEST(FlaggedPoints, GrowingRemovingAndClearingKeepTheRest) {
     Cwbflagposlist list;
-    std::vector<const Cwbflagpos*> seen;
+    for (int i = 0; i < 5000; ++i) ASSERT_EQ(list.AddPoint(i == 0 ? 6 : 2, i, -i), 0);
     for (int i = 0; i < 5000; ++i) {
-        ASSERT_EQ(list.AddPoint(i == 0 ? 6 : 2, i, -i), 0);
-        seen.push_back(list.At(i));
+        ASSERT_EQ(list.At(i)->flag, i == 0 ? 6 : 2);
+        ASSERT_EQ(list.At(i)->x, i);
+        ASSERT_EQ(list.At(i)->y, -i);
     }
-    for (int i = 0; i < 5000; i += 499) {
-        EXPECT_EQ(list.At(i), seen[static_cast<std::size_t>(i)]);
-        EXPECT_EQ(seen[static_cast<std::size_t>(i)]->x, i);
-        EXPECT_EQ(seen[static_cast<std::size_t>(i)]->y, -i);
-    }
-    // Removing a point keeps the others' values and order.
     ASSERT_EQ(list.RemovePointAt(1), 0);
-    EXPECT_EQ(list.GetCount(), 4999);
+    EXPECT_EQ(list.RemovePointAt(4999), -200);
+    EXPECT_EQ(list.RemovePointAt(-1), -200);
+    ASSERT_EQ(list.RemovePointAt(4998), 0);
+    EXPECT_EQ(list.GetCount(), 4998);
+    EXPECT_EQ(list.At(0)->x, 0);
     EXPECT_EQ(list.At(1)->x, 2);
+    EXPECT_EQ(list.At(4997)->x, 4998);
+    EXPECT_EQ(list.SetPointAt(4998, 2, 0, 0), -1);
     for (void (*clear)(Cwbflagposlist&) : {+[](Cwbflagposlist& l) { l.RemoveAll(); },
                                            +[](Cwbflagposlist& l) { l.Empty(); }}) {
         clear(list);
         EXPECT_EQ(list.GetCount(), 0);
+        EXPECT_EQ(list.At(0), nullptr);
         for (int i = 0; i < 10; ++i) ASSERT_EQ(list.AddPoint(2, i, i), 0);
         double x = 0;
         EXPECT_EQ(list.GetPoint(9, nullptr, &x, nullptr), 0);
         EXPECT_EQ(x, 9);
         EXPECT_EQ(list.GetPoint(10, nullptr, nullptr, nullptr), -1);
     }
-    // A copy holds points of its own.
+    // A copy holds points of its own, also over a longer list it replaces.
     Cwbflagposlist copy;
+    for (int i = 0; i < 40; ++i) copy.AddPoint(4, -1, -1);
     ASSERT_EQ(copy.CopyFrom(list), 0);
+    EXPECT_EQ(copy.GetCount(), 10);
     EXPECT_EQ(copy.IsEqual(list), 1);
     EXPECT_NE(copy.At(0), list.At(0));
     list.Offset(1, 0);
     EXPECT_EQ(copy.At(0)->x, 0);
+    EXPECT_EQ(copy.IsEqual(list), 0);
 }
 
-// An emptied list takes its points' slots again, from the blocks it kept and past them,
-// also with room reserved in between: every point keeps its own slot and value.
-TEST(FlaggedPoints, AnEmptiedListRefillsItsKeptBlocks) {
+// A list fitted to its points keeps them and grows again when a point comes; an empty
+// one gives back all its room.
+TEST(FlaggedPoints, FittingKeepsThePoints) {
     Cwbflagposlist list;
+    for (int i = 0; i < 37; ++i) ASSERT_EQ(list.AddPoint(i == 0 ? 6 : 4, i, 2 * i), 0);
+    list.ShrinkToFit();
+    ASSERT_EQ(list.GetCount(), 37);
+    for (int i = 0; i < 37; ++i) {
+        ASSERT_EQ(list.At(i)->flag, i == 0 ? 6 : 4);
+        ASSERT_EQ(list.At(i)->y, 2 * i);
+    }
+    ASSERT_EQ(list.AddPoint(2, 37, 74), 0);
+    EXPECT_EQ(list.At(37)->x, 37);
+    EXPECT_EQ(list.At(36)->x, 36);
+    list.Empty();
+    list.ShrinkToFit();
+    EXPECT_EQ(list.GetCount(), 0);
+    ASSERT_EQ(list.AddPoint(6, 1, 1), 0);
+    EXPECT_EQ(list.At(0)->x, 1);
+}
+
+// An emptied list refills the room it kept, also with room reserved in between, and
+// takes no new block while the points fit.
+TEST(FlaggedPoints, AnEmptiedListRefillsItsRoom) {
+    Cwbflagposlist list;
+    ASSERT_EQ(list.Reserve(5000), 0);
+    const Cwbflagpos* block = nullptr;
     for (const int count : {3000, 2000, 4000, 10}) {
         list.Empty();
         for (int i = 0; i < count; ++i) {
-            if (i == count / 2) ASSERT_EQ(list.Reserve(count / 2 + 700), 0);
+            if (i == count / 2) {
+                ASSERT_EQ(list.Reserve(count / 2 + 700), 0);
+            }
             ASSERT_EQ(list.AddPoint(2, i, count), 0);
         }
-        std::set<const Cwbflagpos*> slots;
+        if (block == nullptr) block = list.At(0);
+        EXPECT_EQ(list.At(0), block) << count;
         for (int i = 0; i < count; ++i) {
-            slots.insert(list.At(i));
             ASSERT_EQ(list.At(i)->x, i) << count;
             ASSERT_EQ(list.At(i)->y, count);
         }
-        EXPECT_EQ(slots.size(), static_cast<std::size_t>(count));
     }
 }
 

@@ -1,7 +1,11 @@
 #include "cad/pdfimport/common/wbvalues.h"
 
 #include <algorithm>
+#include <cstdlib>
+#include <cstring>
+#include <limits>
 #include <new>
+#include <type_traits>
 #include <typeinfo>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -256,49 +260,29 @@ int Cwbposlist::CopyFrom(const Cwbposlist& other) {
 
 // ---- Cwbflagposlist ----
 
-Cwbflagpos* Cwbflagposlist::NewSlot() {
-    if (m_used < m_blocksize) {
-        Cwbflagpos* block = m_current < 0 ? m_inline : m_blocks[static_cast<std::size_t>(m_current)].get();
-        return &block[m_used++];
-    }
-    // A block that an emptied list kept is taken again before a new one is made.
-    if (m_current + 1 < static_cast<int>(m_blocks.size())) {
-        ++m_current;
-        m_blocksize = m_blocksizes[static_cast<std::size_t>(m_current)];
-        m_used = 1;
-        return &m_blocks[static_cast<std::size_t>(m_current)][0];
-    }
-    // Blocks double up to a size that keeps a long path's waste small.
-    const int size = m_blocksize < 1024 ? m_blocksize * 2 : m_blocksize;
-    if (!AddBlock(size)) return nullptr;
-    m_used = 1;
-    return &m_blocks.back()[0];
-}
+static_assert(std::is_trivially_copyable_v<Cwbflagpos>, "the points of a list move with realloc");
 
-bool Cwbflagposlist::AddBlock(int size) {
-    try {
-        m_blocksizes.reserve(m_blocksizes.size() + 1);
-        m_blocks.push_back(std::unique_ptr<Cwbflagpos[]>(new Cwbflagpos[static_cast<std::size_t>(size)]));
-        m_blocksizes.push_back(size);
-    } catch (const std::bad_alloc&) {
-        return false;
-    }
-    m_current = static_cast<int>(m_blocks.size()) - 1;
-    m_blocksize = size;
+Cwbflagposlist::~Cwbflagposlist() { std::free(m_points); }
+
+bool Cwbflagposlist::GrowTo(int capacity) {
+    if (capacity <= m_capacity) return true;
+    auto* grown = static_cast<Cwbflagpos*>(std::realloc(m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(capacity)));
+    if (grown == nullptr) return false;
+    m_points = grown;
+    m_capacity = capacity;
     return true;
 }
 
-void* Cwbflagposlist::CopyItem(void* item) {
-    Cwbflagpos* copy = NewSlot();
-    if (copy != nullptr) copy->AssignFlagged(*static_cast<const Cwbflagpos*>(item));
-    return copy;
-}
-
-void Cwbflagposlist::Empty() {
-    m_count = 0;
-    m_current = -1;
-    m_used = 0;
-    m_blocksize = kInlinePoints;
+int Cwbflagposlist::AddPointGrowing(int flag, double x, double y) {
+    // Doubling keeps a long path from copying itself once per few points.
+    const int limit = std::numeric_limits<int>::max();
+    const int capacity = m_capacity < 4 ? 4 : (m_capacity > limit / 2 ? limit : m_capacity * 2);
+    if (m_count == limit || !GrowTo(capacity)) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    m_points[m_count++].Set(flag, x, y);
+    return 0;
 }
 
 int Cwbflagposlist::Reserve(int points) {
@@ -306,37 +290,27 @@ int Cwbflagposlist::Reserve(int points) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    const int wanted = points - m_count;
-    if (wanted <= m_blocksize - m_used) return 0;
-    // The slots left in the block before are given up: the new block is the current one.
-    if (!AddBlock(wanted)) {
-        comerr_set(-201, nullptr, __LINE__);
-        return -201;
-    }
-    m_used = 0;
     return 0;
 }
 
-void Cwbflagposlist::RemoveAll() {
-    // The points go with their blocks: there is nothing to delete one by one.
-    Clongtbl::RemoveAll();
-    m_blocks.clear();
-    m_blocksizes.clear();
-    m_current = -1;
-    m_used = 0;
-    m_blocksize = kInlinePoints;
+void Cwbflagposlist::ShrinkToFit() {
+    if (m_capacity == m_count) return;
+    if (m_count == 0) {
+        RemoveAll();
+        return;
+    }
+    // Shrinking in place: a failure leaves the larger block, which serves as well.
+    if (auto* fitted = static_cast<Cwbflagpos*>(std::realloc(m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(m_count)))) {
+        m_points = fitted;
+        m_capacity = m_count;
+    }
 }
 
-int Cwbflagposlist::AddPointToNewSlot(int flag, double x, double y) {
-    if (m_owns && m_count < m_capacity) {
-        if (Cwbflagpos* slot = NewSlot()) {
-            slot->Set(flag, x, y);
-            m_array[m_count++] = reinterpret_cast<Clongval>(slot);
-            return 0;
-        }
-    }
-    Cwbflagpos point(flag, x, y);
-    return AddItem(&point);
+void Cwbflagposlist::RemoveAll() {
+    std::free(m_points);
+    m_points = nullptr;
+    m_count = 0;
+    m_capacity = 0;
 }
 
 int Cwbflagposlist::GetPoint(int i, int* flag, double* x, double* y) const {
@@ -349,39 +323,43 @@ int Cwbflagposlist::GetPoint(int i, int* flag, double* x, double* y) const {
 }
 
 int Cwbflagposlist::SetPointAt(int i, int flag, double x, double y) {
-    auto* point = static_cast<Cwbflagpos*>(GetItem(i, nullptr));
-    if (point == nullptr) return -1;
-    point->Set(flag, x, y);
+    if (i < 0 || i >= m_count) return -1;
+    m_points[i].Set(flag, x, y);
     return 0;
 }
 
-int Cwbflagposlist::RemovePointAt(int i) { return RemoveItemAt(i); }
+int Cwbflagposlist::RemovePointAt(int i) {
+    if (i < 0 || i >= m_count) return -200;
+    std::memmove(static_cast<void*>(m_points + i), m_points + i + 1,
+                 sizeof(Cwbflagpos) * static_cast<std::size_t>(m_count - i - 1));
+    --m_count;
+    return 0;
+}
 
 void Cwbflagposlist::Offset(double dx, double dy) {
-    for (int i = 0; i < GetCount(); ++i) static_cast<Cwbflagpos*>(GetItem(i, nullptr))->Offset(dx, dy);
+    for (int i = 0; i < m_count; ++i) m_points[i].Offset(dx, dy);
 }
 
 void Cwbflagposlist::GetBounds(Cwbrect* out) const { PointBounds(*this, out); }
 
 int Cwbflagposlist::CopyFrom(const Cwbflagposlist& other) {
     if (&other == this) return 0;
-    const int common = std::min(GetCount(), other.GetCount());
-    for (int i = 0; i < common; ++i) SetPointAt(i, other.At(i)->flag, other.At(i)->x, other.At(i)->y);
-    while (GetCount() > other.GetCount()) RemovePointAt(GetCount() - 1);
-    for (int i = common; i < other.GetCount(); ++i) {
-        const int result = AddPoint(other.At(i)->flag, other.At(i)->x, other.At(i)->y);
-        if (result < 0) return result;
+    if (!GrowTo(other.m_count)) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
     }
+    if (other.m_count > 0)
+        std::memcpy(static_cast<void*>(m_points), other.m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(other.m_count));
+    m_count = other.m_count;
     return 0;
 }
 
-int Cwbflagposlist::IsEqual(const Clongtbl& table) const {
-    const auto* other = dynamic_cast<const Cwbflagposlist*>(&table);
-    if (other == nullptr || other->GetCount() != GetCount()) return 0;
-    for (int i = 0; i < GetCount(); ++i) {
-        const Cwbflagpos* a = At(i);
-        const Cwbflagpos* b = other->At(i);
-        if (a->flag != b->flag || a->x != b->x || a->y != b->y) return 0;
+int Cwbflagposlist::IsEqual(const Cwbflagposlist& other) const {
+    if (other.m_count != m_count) return 0;
+    for (int i = 0; i < m_count; ++i) {
+        const Cwbflagpos& a = m_points[i];
+        const Cwbflagpos& b = other.m_points[i];
+        if (a.flag != b.flag || a.x != b.x || a.y != b.y) return 0;
     }
     return 1;
 }

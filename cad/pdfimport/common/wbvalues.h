@@ -11,19 +11,18 @@
 
 class Cwbrect;
 
+// A plain value with no virtual functions: the lists of a path hold millions of them, and
+// a table pointer would make each half as large again.
 class Cwbpos {
 public:
     Cwbpos() = default;
     Cwbpos(double px, double py) : x(px), y(py) {}
-    Cwbpos(const Cwbpos&) = default;
-    Cwbpos& operator=(const Cwbpos&) = default;
-    virtual ~Cwbpos() = default;
-    virtual void Offset(double dx, double dy) {
+    void Offset(double dx, double dy) {
         x += dx;
         y += dy;
     }
     // A null point sets both to 0.
-    virtual void Assign(const Cwbpos* other);
+    void Assign(const Cwbpos* other);
 
     void Set(double px, double py) {
         x = px;
@@ -50,7 +49,7 @@ class Cwbflagpos : public Cwbpos {
 public:
     Cwbflagpos() = default;
     Cwbflagpos(int f, double px, double py) : Cwbpos(px, py), flag(f) {}
-    virtual void AssignFlagged(const Cwbflagpos& other) {
+    void AssignFlagged(const Cwbflagpos& other) {
         flag = other.flag;
         Assign(&other);
     }
@@ -165,71 +164,62 @@ public:
     const Cwbpos* At(int i) const { return static_cast<const Cwbpos*>(GetItem(i, nullptr)); }
 };
 
-// The points of a list live in the list itself: the first few in the list object, the
-// others in blocks it owns, so that a path of many short lists does not allocate each
-// point on its own. A point stays where it is until the list is emptied or destroyed;
-// the slot of a removed point is given back only then.
-class Cwbflagposlist : public Cptrtbl {
+// The points of a list lie by value in one block the list owns, grown by doubling or
+// taken at once by Reserve. Adding a point may move the block: a pointer into the list
+// holds only until the next point is added.
+class Cwbflagposlist {
 public:
     Cwbflagposlist() = default;
-    ~Cwbflagposlist() override { RemoveAll(); }
-    // Final, as AddPoint puts its points in place as these would.
-    void* CopyItem(void* item) final;
-    int AddItem(void* item) final { return Cptrtbl::AddItem(item); }
-    int Add(Clongval value) final { return Clongtbl::Add(value); }
-    void DeleteItem(void*) override {}
-    void RemoveAll() override;
-    // Drops every point but keeps the room of the list and the points' blocks for new ones.
-    void Empty();
+    Cwbflagposlist(const Cwbflagposlist&) = delete;
+    Cwbflagposlist& operator=(const Cwbflagposlist&) = delete;
+    virtual ~Cwbflagposlist();
+
+    int GetCount() const { return m_count; }
+    void RemoveAll();
+    // Drops every point but keeps the room for new ones.
+    void Empty() { m_count = 0; }
     // Room for the count of points in all, so that adding them allocates nothing more;
     // 0 or -201.
     int Reserve(int points);
-    int IsEqual(const Clongtbl& other) const override;
-    virtual int CopyFrom(const Cwbflagposlist& other);
-    virtual int SetPointAt(int i, int flag, double x, double y);
+    // Gives back the room past the last point, for a list that is whole: a subpath taken
+    // into a shape's path.
+    void ShrinkToFit();
+    int IsEqual(const Cwbflagposlist& other) const;
+    int CopyFrom(const Cwbflagposlist& other);
+    int SetPointAt(int i, int flag, double x, double y);
 
-    // The passes add points by the million: with room in the table and in the current
-    // block the point goes straight into the next slot, as AddItem would copy it there.
+    // The passes add points by the million: with room in the block the point goes
+    // straight into the next slot.
     int AddPoint(int flag, double x, double y) {
-        if (m_owns && m_count < m_capacity && m_used < m_blocksize) {
-            Cwbflagpos* block = m_current < 0 ? m_inline : m_blocks[static_cast<std::size_t>(m_current)].get();
-            Cwbflagpos* slot = &block[m_used++];
-            slot->Set(flag, x, y);
-            m_array[m_count++] = reinterpret_cast<Clongval>(slot);
+        if (m_count < m_capacity) {
+            m_points[m_count++].Set(flag, x, y);
             return 0;
         }
-        return AddPointToNewSlot(flag, x, y);
+        return AddPointGrowing(flag, x, y);
     }
     int GetPoint(int i, int* flag, double* x, double* y) const;
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
-    // The point at the index, null outside the list; read straight from the table, as
-    // the passes ask for points by the million.
-    const Cwbflagpos* At(int i) const {
-        return i >= 0 && i < m_count ? reinterpret_cast<const Cwbflagpos*>(m_array[i]) : nullptr;
-    }
+    // The point at the index, null outside the list.
+    const Cwbflagpos* At(int i) const { return i >= 0 && i < m_count ? &m_points[i] : nullptr; }
 
 private:
-    static constexpr int kInlinePoints = 4;
-    // A free slot for a new point; null when no block can be had.
-    Cwbflagpos* NewSlot();
-    // AddPoint where the table or the current block is full.
-    int AddPointToNewSlot(int flag, double x, double y);
-    // A new block of the size at the end, made the current one; false when none can be had.
-    bool AddBlock(int size);
+    // AddPoint where the block is full; 0 or -201.
+    int AddPointGrowing(int flag, double x, double y);
+    // Room for the capacity in all; false when it cannot be had.
+    bool GrowTo(int capacity);
 
-    Cwbflagpos m_inline[kInlinePoints];
-    std::vector<std::unique_ptr<Cwbflagpos[]>> m_blocks;
-    std::vector<int> m_blocksizes;  // the slots of each block
-    int m_current = -1;   // the block slots are taken from: -1 the inline points, else one of m_blocks
-    int m_used = 0;       // slots taken in the current block (the inline points first)
-    int m_blocksize = kInlinePoints;
+    Cwbflagpos* m_points = nullptr;
+    int m_count = 0;
+    int m_capacity = 0;
 };
 
 class Cwbflagposlistlist : public Cptrtbl {
 public:
-    Cwbflagposlistlist() = default;
+    // Most paths of a page have one subpath or a few: the table starts at one slot and
+    // doubles, where sixteen slots for each would be most of a small shape's memory.
+    Cwbflagposlistlist() { m_growstep = 1; }
     ~Cwbflagposlistlist() override { RemoveAll(); }
     void* CopyItem(void* item) override;
     void DeleteItem(void* item) override { delete static_cast<Cwbflagposlist*>(item); }

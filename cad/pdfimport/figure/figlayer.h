@@ -59,7 +59,8 @@ private:
 
 class Cfiglayeridlist : public Clongtbl {
 public:
-    Cfiglayeridlist() = default;
+    // A shape is on one layer or a few: the list starts at one slot and doubles.
+    Cfiglayeridlist() { m_growstep = 1; }
     ~Cfiglayeridlist() override = default;
 
     int CopyFrom(const Cfiglayeridlist& other) { return Clongtbl::CopyFrom(other); }

@@ -103,6 +103,8 @@ void* Cpflagpointstbl::CopyItem(void* item) {
 }
 
 int TakeSubpath(Cwbflagposlistlist* table, Cwbflagposlist* sub) {
+    // A subpath taken is whole: the room its growth left goes back.
+    if (sub != nullptr) sub->ShrinkToFit();
     const int owns = table->IsOwner();
     table->SetOwner(0);
     const int r = table->AddItem(sub);
