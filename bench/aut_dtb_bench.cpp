@@ -39,7 +39,7 @@ VARIANT Call(IDispatch* d, DISPID id, WORD flags, VARIANT* args, UINT count) {
 }
 
 void BM_ReadRecordDataByDispatch(benchmark::State& state) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     for (int i = 0; i < kRecords; ++i)
         dtbs->Write(0, 1, DtLine{{double(i), 0}, {double(i), 1}}, LinAttr{1, 1, 0, 0, 0, 0});

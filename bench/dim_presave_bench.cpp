@@ -66,7 +66,7 @@ Kind KindOf(int cell) {
 }
 
 struct Figure {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = nullptr;
     int dtb = -1;
     int failures = 0;

@@ -80,7 +80,7 @@ void ReportRecords(benchmark::State& state, const vtbench::Side& ours) {
 }
 
 void BM_FigSave(benchmark::State& state) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     Fill(fig);
     const std::string path = BenchFile();
     vtbench::Side ours("ours"), peer("peer");
@@ -95,11 +95,11 @@ void BM_FigSave(benchmark::State& state) {
 
 void BM_FigLoad(benchmark::State& state) {
     const std::string path = BenchFile();
-    auto source = std::make_unique<CQoFig>();
+    auto source = std::make_unique<CQoFig>(-1, DefaultFigServices());
     Fill(*source);
     source->Save(path.c_str(), 0, nullptr);
     // Each child loads into its copy of an empty figure; the figure's end is not timed.
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     vtbench::Side ours("ours"), peer("peer");
     if (vtbench::RaceInChildren(
             state, ours, peer,

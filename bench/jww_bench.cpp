@@ -162,7 +162,7 @@ const std::string& DrawingPath() {
 }
 
 struct HostFigure : CQoFig {
-    HostFigure() { GetLineStyleCtrl()->SetDefault(); }
+    HostFigure() : CQoFig(-1, DefaultFigServices()) { GetLineStyleCtrl()->SetDefault(); }
 };
 
 void BM_JwwLoad(benchmark::State& state) {

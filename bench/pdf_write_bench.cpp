@@ -39,7 +39,7 @@ const std::string& Folder() {
 }
 
 struct Drawing {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int dtb;
     std::string svg;
     Drawing() {
@@ -67,7 +67,7 @@ struct Drawing {
 bool WritePdf(const std::string& argument) {
     const std::size_t tab = argument.find('\t'), second = argument.rfind('\t');
     if (tab == std::string::npos || second == tab) return false;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     if (fig.Load(argument.substr(0, tab).c_str(), 0, 1) != 1) return false;
     CQoWendle writer;
     const bool outlines = argument.substr(second + 1) == "1";

@@ -139,7 +139,7 @@ void BM_LoadSfc(benchmark::State& state) {
         return;
     }
     for (auto _ : state) {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         if (SavrelSfcConverter().DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal) == 0) {
             state.SkipWithError("the load failed");
             break;

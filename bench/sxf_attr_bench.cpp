@@ -38,7 +38,7 @@ void FillDrawing(CQoFig& fig, int figures) {
 }
 
 void BM_BuildTenThousandFigures(benchmark::State& state) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     FillDrawing(fig, 10000);
     for (auto _ : state) {
         CQoSxfAttributeXMLTag root;
@@ -52,7 +52,7 @@ BENCHMARK(BM_BuildTenThousandFigures)->Unit(benchmark::kMillisecond);
 void BM_BuildAndRenumber(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         FillDrawing(fig, 10000);
         state.ResumeTiming();
         CQoSxfAttributeXMLTag root;

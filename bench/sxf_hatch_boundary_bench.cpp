@@ -31,7 +31,7 @@ constexpr int kCurves = 10000;
 constexpr int kFills = 10000;
 
 struct Drawing {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoSfcConv conv;
     CQoFig* figure = &fig;
     int workNo = -1;

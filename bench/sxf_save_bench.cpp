@@ -92,7 +92,7 @@ int AddArrows(std::uint32_t, CQoDtbRecord* record, long data) {
 
 CQoFig* Source() {
     static std::unique_ptr<CQoFig> fig = [] {
-        auto made = std::make_unique<CQoFig>();
+        auto made = std::make_unique<CQoFig>(-1, DefaultFigServices());
         const std::string path = BenchFile("-source.sfc");
         if (!WriteSource(path) || qoGetFigManager()->DoLoad(path.c_str(), made.get(), nullptr, nullptr) != 1) {
             std::fprintf(stderr, "the source drawing could not be made\n");

@@ -85,7 +85,7 @@ std::string MakePdf(long operators) {
 // The child's side: reads the file into a figure and prints "records N", with `cells`
 // followed by " cells SUM", an Adler-32 of the cells of the element store in order.
 int ReadOne(const char* path, bool cells) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoWendle w;
     w.Initialized = 1;
     if (w.DoLoad(path, &fig, nullptr, CQoConverter::LoadPreview) != 1) return 1;

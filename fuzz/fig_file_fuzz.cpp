@@ -15,7 +15,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     FuzzInputFile input(data, size, ".fig");
     FigCtrl head{};
     CQoFig::IsKindFig(input.path().c_str(), &head);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     if (fig.Load(input.path().c_str(), 0, 1) != 0) {
         const std::string out = input.path() + ".out";
         fig.Save(out.c_str(), 0, nullptr);
@@ -23,7 +23,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
     CMemFile stream;
     if (size != 0) stream.Write(data, static_cast<unsigned>(size));
-    CQoFig fromStream;
+    CQoFig fromStream{-1, DefaultFigServices()};
     fromStream.Load(stream, 0, 1);
     return 0;
 }

@@ -17,7 +17,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     std::vector<std::uint8_t> bytes(data, data + size);
     CJwwArchiveLock lock;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CJwwData doc;
     // Nested blocks multiply; a small budget keeps each input quick.
     doc.SetBlockElementLimit(2000);

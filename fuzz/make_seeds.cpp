@@ -650,7 +650,7 @@ int main(int argc, char** argv) {
     // header, and one claiming data version 1, whose databases the upgrade reads as 3.0
     // cells.
     {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         CQoLayer layer;
         layer.SetName(hyo.c_str());
         fig.GetLayerCtrl()->Add(layer, -1);
@@ -683,7 +683,7 @@ int main(int argc, char** argv) {
     }
     {
         // A figure with an embedded picture and a linked one.
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         const int no = fig.GetDtbCtrl()->FindName(kStandardDtbName);
         CQoDIB dib;
         dib.CreateNewDIB(24, 6, 4, 1);

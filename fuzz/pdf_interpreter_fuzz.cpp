@@ -37,7 +37,7 @@ void UsePrivateTempFolder() { static PrivateTempFolder folder; }
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     UsePrivateTempFolder();
     const std::string copy(reinterpret_cast<const char*>(data), size);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoWendle w;
     w.Initialized = 1;  // the built-in options, not a user's parameter file
     w.EmbedPic = 1;

@@ -13,7 +13,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzInputFile input(data, size, ".fig");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     if (fig.Load(input.path().c_str(), 0, 1) == 0) return 0;
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     for (int no = 0; no < ctrl->GetDtbCount(); ++no) {

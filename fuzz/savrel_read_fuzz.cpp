@@ -13,7 +13,7 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     for (const char* extension : {".sfc", ".p21"}) {
         const FuzzInputFile file(data, size, extension);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         CQoSfcConv& conv = extension[1] == 's' ? static_cast<CQoSfcConv&>(SavrelSfcConverter())
                                                : static_cast<CQoSfcConv&>(SavrelP21Converter());
         conv.DoLoad(file.path().c_str(), &fig, nullptr, CQoConverter::LoadNormal);

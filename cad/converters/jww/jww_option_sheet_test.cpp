@@ -212,7 +212,7 @@ TEST(JwwOptionSheet, PagesShowTemplatesOfTheLibraryFolderByName) {
 
 TEST(JwwOptionSheet, ShiftEditsTheTemplateFigureOnlyThroughALoadedHostLibrary) {
     SheetSetup<> s;
-    CQoFig tpl;
+    CQoFig tpl{-1, DefaultFigServices()};
     const std::string path = s.module + "tpl.fig";
     ASSERT_EQ(tpl.Save(path.c_str(), 0, nullptr), 1);
     const jww::testing::Bytes before = jww::testing::ReadFile(path);
@@ -228,7 +228,7 @@ TEST(JwwOptionSheet, ShiftEditsTheTemplateFigureOnlyThroughALoadedHostLibrary) {
     // Loaded by the host, its editor confirms and the template is saved with its colours.
     ASSERT_NE(platform::win::dynlib::LoadLibrary(VT_JWW_HOST_LIBRARY), nullptr);
     EXPECT_EQ(page.EditTemplateFigTable(s.conv), 1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
     ColorInfo colours{};
     back.GetFigInt()->GetColorInfo(&colours);

@@ -48,7 +48,7 @@ struct Reading {
     }
 
     CJwwArchiveLock lock;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CJwwData doc;
     RecordingSync sync;
 };

@@ -36,7 +36,7 @@ struct Prepared {
         return {a, b};
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int paper = -9;
     double textScale = 0;
 };
@@ -123,7 +123,7 @@ TEST(JwwSavePrep, FarAreasMoveToTheOriginWithTheirRecords) {
 }
 
 TEST(JwwSavePrep, LineEndShapesBecomeRecordsOfTheirOwn) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     fig.GetTipInfoCtrl()->SetDefault();
     const int no = StandardDtb(fig);
     LinAttr attr{};
@@ -161,7 +161,7 @@ TEST(JwwSavePrep, TextsWithMoreThanJwRunsAreSplit) {
         {"a\x1B""b", false},
     };
     for (const auto& c : cases) {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         const int no = StandardDtb(fig);
         ChrInfo info{};
         info.Height = 3;
@@ -177,7 +177,7 @@ TEST(JwwSavePrep, TextsWithMoreThanJwRunsAreSplit) {
 }
 
 TEST(JwwSavePrep, UnionsBecomeGroupsLendingTheirColour) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = StandardDtb(fig);
     std::uint32_t node = 0;
@@ -223,7 +223,7 @@ TEST(JwwSavePrep, LayerNamesSplitIntoGroupAndName) {
 }
 
 TEST(JwwSavePrep, HeadFieldsFromTheFigure) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLayerCtrl* layers = fig.GetLayerCtrl();
     layers->Remove(-1);
     const struct {

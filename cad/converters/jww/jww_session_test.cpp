@@ -78,7 +78,7 @@ bool Same(const CQoDtbRecord& a, const CQoDtbRecord& b, double tolerance) {
 
 // A figure as a host makes it, with the system line styles.
 struct HostFigure : CQoFig {
-    HostFigure() { GetLineStyleCtrl()->SetDefault(); }
+    HostFigure() : CQoFig(-1, DefaultFigServices()) { GetLineStyleCtrl()->SetDefault(); }
 };
 
 TEST(JwwSession, RealDrawingsReadAsTheyAreStored) {
@@ -260,7 +260,7 @@ TEST(JwwSession, GeneratedFilesReadBackWithTheirElementsFlattened) {
 
 // The small drawing whose bytes the fixture generator writes independently.
 TEST(JwwSession, SmallDrawingEqualsTheGoldenFile) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     SetLayers(fig, {{0, "1-1 : [基本] 外形"}});
     fig.GetLayerCtrl()->SetActive(0);
     CQoFontStyleCtrl* fonts = fig.GetFontStyleCtrl();
@@ -350,7 +350,7 @@ TEST(JwwSession, FiguresKeepTheirGeometryAndTheCallersFigureStaysAsItWas) {
 }
 
 TEST(JwwSession, SavesFailOnTemplatesThatAreNoDrawings) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     fig.GetDtbCtrl()->Write(StandardDtb(fig), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{});
     const std::string out = TempPath("jww-no-template.jww");
     platform::files::WriteFileAtomic(out, "old");
@@ -361,7 +361,7 @@ TEST(JwwSession, SavesFailOnTemplatesThatAreNoDrawings) {
 }
 
 TEST(JwwSession, LoadResults) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CJwwData a, b, c;
     CString message;
     EXPECT_EQ(JwwLoadFile(Fixture("missing.jww").c_str(), a, &fig, JwwLoadOptions{}, &message), -1);

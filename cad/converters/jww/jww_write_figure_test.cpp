@@ -53,7 +53,7 @@ struct Collecting {
     }
 
     CJwwArchiveLock lock;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CJwwData doc;
     RecordingSync sync;
 };

@@ -162,7 +162,7 @@ TEST(Nimbrel, LoadsThroughTheDocument) {
     Isolated<CQoConvJWS> jws(home);
     Messages messages;
     WindowSync window;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const std::string v701 = Fixture("v701.jww");
     EXPECT_EQ(jww.conv.DoLoad(v701.c_str(), &fig, &window, CQoConverter::LoadNormal), 0);
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -189,7 +189,7 @@ TEST(Nimbrel, LoadsThroughTheDocument) {
     // An empty drawing reads; an empty symbol file does not.
     const std::string empty = jww.folder + "/empty.jww";
     Copy(Template("Jww30Write.jww"), empty);
-    CQoFig drawing, symbol, other;
+    CQoFig drawing{-1, DefaultFigServices()}, symbol{-1, DefaultFigServices()}, other{-1, DefaultFigServices()};
     EXPECT_EQ(jww.conv.DoLoad(empty.c_str(), &drawing, nullptr, CQoConverter::LoadNormal), 1);
     EXPECT_EQ(jws.conv.DoLoad(Fixture("symbol_empty.jws").c_str(), &symbol, nullptr, CQoConverter::LoadNormal), 0);
     EXPECT_EQ(jws.conv.DoLoad(Fixture("symbol.jws").c_str(), &other, nullptr, CQoConverter::LoadNormal), 1);
@@ -203,7 +203,7 @@ TEST(Nimbrel, ABareReadTemplateIsTakenFromTheLibraryFolder) {
     Home home;
     Isolated<CQoNimbrel> jww(home);
     // A template figure whose palette marks it.
-    CQoFig tpl;
+    CQoFig tpl{-1, DefaultFigServices()};
     ColorInfo colours;
     tpl.GetFigInt()->GetColorInfo(&colours);
     colours.Palette[200] = 0x123456;
@@ -212,7 +212,7 @@ TEST(Nimbrel, ABareReadTemplateIsTakenFromTheLibraryFolder) {
     jww.conv.m_nInitialized = 1;
     jww.conv.m_strReadTemplate = "tpl.fig";
     jww.conv.m_nReadPenColor = 0;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(jww.conv.DoLoad(Fixture("v300.jww").c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
     ColorInfo loaded;
     fig.GetFigInt()->GetColorInfo(&loaded);
@@ -238,7 +238,7 @@ TEST(Nimbrel, SavesFallBackToTheShippedTemplatesAndKeepTheOldFileOnFailure) {
     Isolated<CQoNimbrel> jww(home);
     jww.conv.m_nInitialized = 1;
     jww.conv.m_strWriteTemplate = "missing.jww";
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(jww.conv.DoLoad(Fixture("v420.jww").c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
     const std::string out = jww.folder + "/out.jww";
 
@@ -278,7 +278,7 @@ TEST(Nimbrel, SavesIntoAFolderThatTakesNoFileKeepTheOldFile) {
     Isolated<CQoNimbrel> jww(home);
     jww.conv.m_nInitialized = 1;
     Copy(Template("Jww30Write.jww"), jww.module + "Jww30Write.jww");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(jww.conv.DoLoad(Fixture("v420.jww").c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
     const std::string locked = jww.folder + "/locked/";
     std::filesystem::create_directories(locked);

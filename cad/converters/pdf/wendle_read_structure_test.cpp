@@ -22,7 +22,7 @@ using namespace wendle::testing;
 struct Reading {
     platform::files::TestFolder folder{"wendle-structure"};
     platform::files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     RecordingSync sync;
     std::string Path(const char* name) const { return folder.path() + "/" + name; }
     int Load(const std::string& pdf) {
@@ -143,7 +143,7 @@ TEST(WendleReadStructure, TheTemplateFigureComesFirst) {
         SCOPED_TRACE(c.name);
         Reading r;
         // A template figure: the read takes its settings and names it.
-        CQoFig t;
+        CQoFig t{-1, DefaultFigServices()};
         ASSERT_EQ(t.Save(r.Path("Read_Test.ght").c_str(), 0, nullptr), 1);
         const std::string path = r.Path("in.pdf");
         std::ofstream(path, std::ios::binary) << LayeredPdf("");

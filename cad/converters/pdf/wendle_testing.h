@@ -174,7 +174,7 @@ struct Figure {
         return index >= 0 ? fig.GetFontStyleCtrl()->GetAt(index)->GetStyleNo() : -1;
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
 };
 
 // A PDF written object by object, with its cross-reference section.

@@ -196,7 +196,7 @@ std::string GreyPage(const std::string& pdf, int page) {
 std::map<int, int> ReadBackKinds(const std::string& pdf) {
     platform::files::TestFolder folder{"wendle-text-read"};
     platform::files::ScopedEnv config{"XDG_CONFIG_HOME", (folder.path() + "/config").c_str()};
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     RecordingSync sync;
     CQoWendle reader;
     std::map<int, int> kinds;

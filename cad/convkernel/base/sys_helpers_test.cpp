@@ -190,7 +190,7 @@ TEST(SystemHelpers, EachProcessSeesTheFlagItsPredecessorLeftAtItsEnd) {
 }
 
 TEST(SystemHelpers, TheRecordDumpReadsTheDatabaseAndWritesNothing) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     ASSERT_GE(no, 0);
     CQoDtbRecord line;

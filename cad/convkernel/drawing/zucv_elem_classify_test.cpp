@@ -52,7 +52,7 @@ protected:
         return static_cast<unsigned long>(static_cast<std::uint32_t>(CZuCvCadUtils::GetNoToColor(&fig, colorNo, 0)));
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
     CQoWorkDtb work;

@@ -48,7 +48,7 @@ TEST(ZuCvServices, TheFiguresObjectsAreTheConverterKernelsClasses) {
 }
 
 TEST(ZuCvServices, OnlyTheConverterKernelsFiguresAreItsDrawings) {
-    CQoFig kernelOwn;
+    CQoFig kernelOwn{-1, DefaultFigServices()};
     EXPECT_EQ(ZuCvFig(&kernelOwn), nullptr);
     EXPECT_EQ(ZuCvFig(nullptr), nullptr);
     // A copy into the converter kernel's class takes its services, whatever the source's.
@@ -61,7 +61,7 @@ TEST(ZuCvServices, OnlyTheConverterKernelsFiguresAreItsDrawings) {
 }
 
 TEST(ZuCvServices, AControlCastsOnlyWhereItsFigureIsTheConverterKernels) {
-    CQoFig kernelOwn;
+    CQoFig kernelOwn{-1, DefaultFigServices()};
     EXPECT_EQ(ZuCvCast<CZuCvFig>(&kernelOwn), nullptr);
     EXPECT_EQ(ZuCvCast<CZuCvDtbCtrl>(kernelOwn.GetDtbCtrl()), nullptr);
     EXPECT_EQ(ZuCvCast<CZuCvLayerCtrl>(kernelOwn.GetLayerCtrl()), nullptr);

@@ -16,7 +16,7 @@ class CZuCvSheet;
 class CZuCvView : public CQoView {
 public:
     using CQoView::CQoView;
-    CZuCvView() = default;
+    CZuCvView() : CQoView(DefaultFigServices().GetViewImages()) {}
     CZuCvView(const CQoView& other) : CQoView(other) {}  // NOLINT: the kernel's copy
     ~CZuCvView() override = default;
 

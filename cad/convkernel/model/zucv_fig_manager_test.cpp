@@ -135,7 +135,7 @@ TEST_F(Stage, QvxDrawingThroughLoadSaveAndLoadAgain) {
 TEST_F(Stage, AFailingLoadRunsNoConversion) {
     const std::string path = Path("plain.qvx");
     {
-        CQoFig plain(-1);
+        CQoFig plain(-1, DefaultFigServices());
         plain.GetDtbCtrl()->Create("STANDARD DTB");
         plain.GetDtbCtrl()->Write(plain.GetDtbCtrl()->FindName("STANDARD DTB"), 0, DPoint{1, 1}, PntAttr{1, 1, 0});
         ASSERT_EQ(plain.Save(path.c_str(), 0, nullptr), 1);

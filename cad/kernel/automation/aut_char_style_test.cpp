@@ -35,7 +35,7 @@ struct AutCharStyleCtrl : ::testing::Test {
         ASSERT_GE(table->Add(Named("B"), 7), 0);
         table->SetActiveIndex(1, 0);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoCharStyleCtrl* table = nullptr;
 };
 

@@ -35,7 +35,7 @@ class CAutDimTestFig : public CAutQoObject {
 public:
     CQoFig* GetAutFig() override { return fig.get(); }
     // The figure manager may delete a figure while its object lives.
-    std::unique_ptr<CQoFig> fig = std::make_unique<CQoFig>();
+    std::unique_ptr<CQoFig> fig = std::make_unique<CQoFig>(-1, DefaultFigServices());
 };
 const platform::com::DispatchMember autMembers_CAutDimTestFig[] = {
     platform::com::DispReadOnly<&CAutDimTestFig::GetObjTypeName>("ObjTypeName"),
@@ -189,7 +189,7 @@ TEST(AutQoDimBuilder, EveryKindBuildsWritesSavesAndReadsBack) {
             fig->Release();
             ASSERT_EQ(figObject->fig->Save(path.c_str(), 0, nullptr), 1);
         }
-        CQoFig back;
+        CQoFig back{-1, DefaultFigServices()};
         ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
         CQoDtbRecord rec;
         const int dtb = back.GetDtbCtrl()->GetActiveDtbNo();

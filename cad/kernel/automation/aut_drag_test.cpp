@@ -33,7 +33,7 @@ TEST(AutDrag, MadeByNameDoesNothing) {
 }
 
 TEST(AutDrag, ElementsFromNumbersArraysAndNothing) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     DispatchHost figure = TestFigureObject::Make(&fig);
     CQoDrag kernel;
     DispatchHost drag = Over(&kernel);
@@ -60,7 +60,7 @@ TEST(AutDrag, ElementsFromNumbersArraysAndNothing) {
 }
 
 TEST(AutDrag, ShapesTakeTheTargetFigureAndPointObjectsOnly) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     DispatchHost figure = TestFigureObject::Make(&fig);
     CQoDrag kernel;
     DispatchHost drag = Over(&kernel);
@@ -75,7 +75,7 @@ TEST(AutDrag, ShapesTakeTheTargetFigureAndPointObjectsOnly) {
 }
 
 TEST(AutDrag, TheListOutlivesTheObjectsThatGaveIt) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     DispatchHost figure = TestFigureObject::Make(&fig);
     CQoDrag kernel;
     DispatchHost first = Over(&kernel);
@@ -91,7 +91,7 @@ TEST(AutDrag, TheListOutlivesTheObjectsThatGaveIt) {
 }
 
 TEST(AutDrag, DeletedFiguresAreLetGoOf) {
-    auto doomed = std::make_unique<CQoFig>();
+    auto doomed = std::make_unique<CQoFig>(-1, DefaultFigServices());
     DispatchHost figure = TestFigureObject::Make(doomed.get());
     CQoDrag kernel;
     DispatchHost drag = Over(&kernel);

@@ -42,7 +42,7 @@ struct AutDtb : ::testing::Test {
         return l;
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = nullptr;
     int line = 0;
 };
@@ -189,7 +189,7 @@ TEST_F(AutDtb, WithoutControllerEveryMemberGivesItsFailureValue) {
 
 // A figure the manager deletes while the client holds objects over it.
 TEST(AutDtbLifetime, ObjectsOverADeletedFigureGiveFailureValues) {
-    auto fig = std::make_unique<CQoFig>();
+    auto fig = std::make_unique<CQoFig>(-1, DefaultFigServices());
     CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
     long n = dtbs->Write(0, 1, Line(0, 0, 3, 4), kAttr);
     ASSERT_GT(n, 0);

@@ -87,7 +87,7 @@ const DispatchMember autMembers_CAutQoFig[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoFig, CAutQoObject, "AutQoFig")
 
-CAutQoFig::CAutQoFig() : m_pOwned(new CQoFig) {}
+CAutQoFig::CAutQoFig() : m_pOwned(new CQoFig(-1, DefaultFigServices())) {}
 
 CAutQoFig::CAutQoFig(CQoFig* fig, bool own) {
     if (own) m_pOwned = fig;

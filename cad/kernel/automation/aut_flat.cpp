@@ -109,7 +109,7 @@ int qoFigLoad(int fig, const char* path) {
     CQoFig* target = FindFig(fig);
     qoDebugPrint("<Morvane::qoFigLoad> qoFig=%08lX\n", reinterpret_cast<unsigned long>(target));
     if (!target || !PathFits(path)) return 0;
-    std::unique_ptr<CQoFig> loaded(new (std::nothrow) CQoFig);
+    std::unique_ptr<CQoFig> loaded(new (std::nothrow) CQoFig(-1, DefaultFigServices()));
     if (!loaded) return 0;
     if (readOnly) loaded->SetReadOnly(kReadOnlyLoad);
     int result = qoGetFigManager()->DoLoad(path, loaded.get(), nullptr, nullptr);
@@ -131,7 +131,7 @@ int qoFigSave(int fig, const char* path) {
     if (!source) return 0;
     std::string target = path ? path : (source->GetPathName() ? source->GetPathName() : "");
     if (target.empty() || !PathFits(target.c_str())) return 0;
-    std::unique_ptr<CQoFig> copy(new (std::nothrow) CQoFig);
+    std::unique_ptr<CQoFig> copy(new (std::nothrow) CQoFig(-1, DefaultFigServices()));
     if (!copy) return 0;
     copy->Copy(*source, kCopyButViews);
     copy->SetLock(0);

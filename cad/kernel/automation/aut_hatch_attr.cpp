@@ -217,7 +217,7 @@ bool CAutQoHatchPattern::SetPatternFile(const std::string& path, IDispatch* base
         for (int no = dtbs ? dtbs->GetNextDtbNo(-1) : -1; no >= 0; no = dtbs->GetNextDtbNo(no))
             dtbs->RemoveAll(no);
     } else {
-        CQoFig* made = new (std::nothrow) CQoFig;
+        CQoFig* made = new (std::nothrow) CQoFig(-1, DefaultFigServices());
         if (!made) return false;
         m_Source.keep.reset(made);
         m_Source.loaded = true;

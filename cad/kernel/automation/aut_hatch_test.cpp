@@ -19,7 +19,7 @@ class CAutTestFig : public CAutQoObject {
 
 public:
     CQoFig* GetAutFig() override { return &fig; }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
 };
 const platform::com::DispatchMember autMembers_CAutTestFig[] = {
     platform::com::DispReadOnly<&CAutTestFig::GetObjTypeName>("ObjTypeName"),
@@ -286,7 +286,7 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     platform::files::TestFolder dir("aut-hatch-pattern");
     const std::string file = dir.path() + "/pattern.qfg";
     {
-        CQoFig source;
+        CQoFig source{-1, DefaultFigServices()};
         CQoDtbCtrl* dtbs = source.GetDtbCtrl();
         ASSERT_GT(dtbs->Write(dtbs->GetActiveDtbNo(), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{}), 0);
         ASSERT_EQ(source.Save(file.c_str(), 0, nullptr), 1);
@@ -328,7 +328,7 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
     EXPECT_GE(held->GetDtbCtrl()->GetDtbCount(), 1);
     // The hatching is written with its pattern from the loaded figure.
     AddSquare(10);
-    CQoFig target;
+    CQoFig target{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = target.GetDtbCtrl();
     const long node = static_cast<CAutQoDtHatching*>(CAutQoCollection::Find(hatching, nullptr))
                           ->GetHatching()
@@ -362,7 +362,7 @@ TEST_F(AutHatching, PatternFileSourceOutlivesThePatternObject) {
 }
 
 TEST(AutHatchingRecord, StoredHatchingRefusesLoopChanges) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     const int dtb = dtbs->GetActiveDtbNo();
     CQoHatching built;

@@ -36,7 +36,7 @@ struct AutLayerCtrl : ::testing::Test {
     DispatchHost Ctrl(bool workingCopy) {
         return DispatchHost::Owning((new CAutQoLayerCtrl(table, workingCopy))->GetIDispatch());
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLayerCtrl* table = nullptr;
 };
 

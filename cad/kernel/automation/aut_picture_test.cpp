@@ -134,7 +134,7 @@ TEST(AutPicture, PlacementMembersAndAMetafileThatIsNoBitmap) {
 TEST(AutPicture, StoredPictureLetsGoWhenItsRecordDoes) {
     platform::files::TestFolder folder("aut-picture-record");
     const std::string png = WritePng(folder, 4, 4);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     const int dtb = dtbs->GetActiveDtbNo();
     CQoPicture alone;

@@ -46,7 +46,7 @@ struct AutProcCtrl : ::testing::Test {
         rec.GetDtLine(&l);
         return l;
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     DispatchHost figure = TestFigureObject::Make(&fig);
     int line = 0, other = 0;
 };
@@ -148,7 +148,7 @@ TEST_F(AutProcCtrl, FailureValues) {
 }
 
 TEST_F(AutProcCtrl, SourceFigureDeletedGivesNoSource) {
-    auto doomed = std::make_unique<CQoFig>();
+    auto doomed = std::make_unique<CQoFig>(-1, DefaultFigServices());
     doomed->GetDtbCtrl()->Write(0, 0, DtLine{{0, 0}, {4, 0}}, kAttr);
     DispatchHost doomedFigure = TestFigureObject::Make(doomed.get());
     DispatchHost proc = MakeByName("AutQoProcCtrl");

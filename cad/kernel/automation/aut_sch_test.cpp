@@ -51,7 +51,7 @@ struct AutSch : ::testing::Test {
         return IntsOf(sch.Call("GetSchElemArray", {I4(3), I4(-1)}));
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     DispatchHost figure = TestFigureObject::Make(&fig);
 };
 
@@ -209,7 +209,7 @@ TEST_F(AutSch, MaskCopiesTravelBetweenSearches) {
 }
 
 TEST_F(AutSch, DeletedFigureGivesFailureValues) {
-    auto doomed = std::make_unique<CQoFig>();
+    auto doomed = std::make_unique<CQoFig>(-1, DefaultFigServices());
     CQoLayer layer;
     layer.SetName("one");
     doomed->GetLayerCtrl()->Add(layer, 1);
@@ -227,7 +227,7 @@ TEST_F(AutSch, DeletedFigureGivesFailureValues) {
 }
 
 TEST(AutSchPoint, SlotsAndOutOfRangeIndexes) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     SchPoint p{};
     p.Kind = 4;
     p.LayNo = 3;

@@ -77,7 +77,7 @@ struct AutStyleCtrl : ::testing::Test {
         lines->SetDefault();
         if (fonts->GetCount() == 0) fonts->Add(CQoFontStyle(), 0);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLineStyleCtrl* lines = nullptr;
     CQoFontStyleCtrl* fonts = nullptr;
 };

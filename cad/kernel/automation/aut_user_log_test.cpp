@@ -43,7 +43,7 @@ TEST(AutUserLog, EntryMembers) {
 }
 
 TEST(AutUserLogCtrl, WorkingCopyAddDeleteApply) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoUserLogCtrl* log = fig.GetUserLogCtrl();
     ASSERT_NE(log, nullptr);
     CQoUserLog first;

@@ -20,7 +20,7 @@ using namespace aut_testing;
 // A figure with one view 0 of 200 x 150 pixels over the world area (0, 0) to (199, 149).
 struct ViewScene {
     ViewScene() {
-        auto* view = new CQoView;
+        auto* view = new CQoView(DefaultFigServices().GetViewImages());
         const RECT dev{0, 0, 199, 149};
         const DRect area{{0, 0}, {199, 149}};
         view->SetArea(&dev, &area, &area, 0);

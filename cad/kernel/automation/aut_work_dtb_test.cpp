@@ -53,7 +53,7 @@ struct AutWorkDtb : ::testing::Test {
         base = static_cast<int>(fig.GetDtbCtrl()->Write(0, 1, DtLine{{0, 0}, {4, 0}}, kAttr));
         ASSERT_GT(base, 0);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int base = 0;
 };
 
@@ -102,7 +102,7 @@ TEST_F(AutWorkDtb, OpenWriteReadAndBaseLinks) {
 }
 
 TEST_F(AutWorkDtb, WorkDatabaseOfADeletedFigureAnswersNothing) {
-    auto doomed = std::make_unique<CQoFig>();
+    auto doomed = std::make_unique<CQoFig>(-1, DefaultFigServices());
     long n = doomed->GetDtbCtrl()->Write(0, 1, DtLine{{0, 0}, {1, 1}}, kAttr);
     DispatchHost work = MakeByName("AutQoWorkDtb");
     DispatchHost figureHost = DispatchHost::Owning((new FigureObject(doomed.get()))->GetIDispatch());

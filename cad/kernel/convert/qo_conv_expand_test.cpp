@@ -85,7 +85,7 @@ struct LineEnds : ::testing::Test {
             EXPECT_NEAR(a[i].y, b[i].y, 1e-9);
         }
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
 };

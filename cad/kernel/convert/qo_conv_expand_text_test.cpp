@@ -59,7 +59,7 @@ struct TextExpansion : ::testing::Test {
         EXPECT_EQ(layout.MakeData(&base, &info, s, 0, 1, 0), 1);
         return layout.GetVlCount() > 0 ? layout.RefVlData()[0].ptCell[3] : DPoint{};
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
     CQoConverter::RecordArray out;

@@ -39,9 +39,10 @@ struct HatchContext {
     int dtbNo;
 };
 
-// The hatching of the figure a database controller or a record belongs to.
-const Hatchings& HatchingsOf(const CQoFig* fig) {
-    return FigServicesOf(fig).GetHatchings();
+// The hatching of the figure a database controller or a record belongs to; null for one
+// of no figure, which has no services to hatch with.
+const Hatchings* HatchingsOf(const CQoFig* fig) {
+    return fig != nullptr ? &fig->GetServices().GetHatchings() : nullptr;
 }
 
 }  // namespace
@@ -80,7 +81,9 @@ CQoFig* CQoConverter::ResolveCopy(CQoFig* fig, const CStringList* names) {
 int CQoConverter::FillElem2Hatching(const CQoDtbRecord& record, CQoHatching* hatching,
                                     unsigned long flags) {
     if (hatching == nullptr || (flags & kHatchFillElems) == 0) return 0;
-    const Hatchings& hatchings = HatchingsOf(record.GetFig());
+    const Hatchings* services = HatchingsOf(record.GetFig());
+    if (services == nullptr) return 0;
+    const Hatchings& hatchings = *services;
     const LinAttr* attr = record.GetLineAttr();
     if (attr == nullptr) return 0;
     const int fillColor = attr->FillNo & 0x0FFF;
@@ -170,7 +173,9 @@ int CQoConverter::TranslateHatching(CQoDtbCtrl* ctrl, int dtbNo, unsigned long f
         }
         return 1;
     }
-    const Hatchings& hatchings = HatchingsOf(ctrl->GetFig());
+    const Hatchings* services = HatchingsOf(ctrl->GetFig());
+    if (services == nullptr) return 0;
+    const Hatchings& hatchings = *services;
     // A hatching moved into the drawing order renumbers the records behind it, so the
     // records are taken from the last to the first: those still to come keep their numbers.
     std::vector<std::uint32_t> numbers;

@@ -359,7 +359,7 @@ struct ResolvingWithTheEditProcesses : ::testing::Test {
         }
         EXPECT_EQ(live, 1);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int active = 0;
     long node = 0;
     int points = 0;
@@ -384,7 +384,7 @@ TEST_F(ResolvingWithTheEditProcesses, ResolvePacksTheArrangeDatabaseOnlyWhereThe
     EXPECT_EQ(CQoConverter::Resolve(&fig, nullptr), 1);
     EXPECT_EQ(fig.GetDtbCtrl()->IsExist(kArrangeDtbName), 0);  // none was made
 
-    CQoFig placed;
+    CQoFig placed{-1, DefaultFigServices()};
     CQoArrangeCtrl arrange(&placed);
     const int no = arrange.GetDtbNo();
     _ArrangeExAttr a{};

@@ -104,7 +104,7 @@ TEST(ConverterLoader, ScansVersionsNamesAndFolders) {
     Write(root / "plan.dat", "JwwData.1234");
     Write(root / "empty.sfc", "");
     cad::convert::testing::LogSyncUI sync;
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     ASSERT_EQ(manager->DoLoad((root / "plan.sfc").c_str(), &fig, nullptr, &sync), 1);
     EXPECT_EQ(fig.GetConverter(), sxf);
     ASSERT_EQ(manager->DoLoad((root / "plan.dat").c_str(), &fig, nullptr, &sync), 1);

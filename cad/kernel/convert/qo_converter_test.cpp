@@ -252,7 +252,7 @@ TEST(ConverterBase, DrawImageWithoutContextLoadsNothing) {
 
 // A template keeps the settings of a drawing: its elements, layers and title texts go.
 TEST(ConverterBase, LoadTemplateKeepsOnlyTheSettings) {
-    CQoFig drawing(-1);
+    CQoFig drawing(-1, DefaultFigServices());
     CQoDtbCtrl* dtbs = drawing.GetDtbCtrl();
     const DtLine line{{0, 0}, {10, 10}};
     dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
@@ -266,7 +266,7 @@ TEST(ConverterBase, LoadTemplateKeepsOnlyTheSettings) {
     ASSERT_EQ(drawing.Save(path.c_str(), 0, nullptr), 1);
 
     FakeConverter c("SXF", ".p21");
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     EXPECT_EQ(c.LoadTemplate(&fig, nullptr), 0);
     EXPECT_EQ(c.LoadTemplate(&fig, (path + ".missing").c_str()), 0);
     ASSERT_EQ(c.LoadTemplate(&fig, path.c_str()), 1);

@@ -453,7 +453,7 @@ TEST(ArcLenDimensionFile, SavedAndLoadedWithTheFigure) {
     const DimInfo info = DimLineSetting();
     long singleNo = 0, serialNo = 0;
     {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         const int dtb = fig.GetDtbCtrl()->FindName(kStandardDtbName);
         ASSERT_GE(dtb, 0);
         CQoDimArcLen single(&fig);
@@ -470,7 +470,7 @@ TEST(ArcLenDimensionFile, SavedAndLoadedWithTheFigure) {
         ASSERT_GT(serialNo, 0);
         ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
     }
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     const int dtb = back.GetDtbCtrl()->FindName(kStandardDtbName);
     CQoDimArcLen single(&back);

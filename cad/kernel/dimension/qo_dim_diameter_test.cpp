@@ -489,7 +489,7 @@ TEST(CircleDimensionFile, SavedAndLoadedWithTheFigure) {
     const DtArc target = Circle(10);
     long diameterNo = 0, radiusNo = 0;
     {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         const int dtb = fig.GetDtbCtrl()->FindName(kStandardDtbName);
         ASSERT_GE(dtb, 0);
         CQoDimDiameter diameter(&fig);
@@ -507,7 +507,7 @@ TEST(CircleDimensionFile, SavedAndLoadedWithTheFigure) {
         ASSERT_GT(radiusNo, 0);
         ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
     }
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     const int dtb = back.GetDtbCtrl()->FindName(kStandardDtbName);
     CQoDimDiameter diameter(&back);

@@ -28,7 +28,7 @@ namespace {
 
 class DrawFig : public CQoFig {
 public:
-    DrawFig() : CQoFig(NoControllers{}), settings(this) {
+    DrawFig() : CQoFig(NoControllers{}, DefaultFigServices()), settings(this) {
         m_pDtbCtrl = &dtbCtrl;
         m_pFigInt = &settings;
         dtbCtrl.SetFig(this);

@@ -261,7 +261,7 @@ TEST_F(RecordEdit, ArrangeAppliesZoomRotationAndPlacement) {
 // A figure with one character style (number 3) that imposes the height 4.
 class CStyleFig : public CQoFig {
 public:
-    CStyleFig() : CQoFig(NoControllers{}) {
+    CStyleFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pCharStyleCtrl = &styles;
         styles.SetFig(this);
         CQoCharStyle s;

@@ -45,7 +45,7 @@ namespace {
 // A figure with a database controller and layers 1 (rules: pen 2, line style 3) and 2.
 class CResolveFig : public CQoFig {
 public:
-    CResolveFig() : CQoFig(NoControllers{}) {
+    CResolveFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pDtbCtrl = &dtbCtrl;
         m_pLayerCtrl = &layers;
         dtbCtrl.SetFig(this);

@@ -27,7 +27,7 @@ struct UnionFig {
         EXPECT_GE(ctrl->Read(no, n, &rec), 0) << n;
         return rec;
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl;
     int no;
 };

@@ -20,6 +20,7 @@ namespace {
 // A figure whose views note what they are asked to draw.
 class ViewsFig : public CQoFig {
 public:
+    ViewsFig() : CQoFig(-1, DefaultFigServices()) {}
     DtbViews* GetDtbViews() const override { return &views; }
     mutable RecordingDtbViews views;
 };

@@ -49,7 +49,7 @@ protected:
         return set.Read(n, &rec, nullptr, nullptr, nullptr, nullptr) >= 0 ? rec.GetEtype() : -1;
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
 };
@@ -421,7 +421,7 @@ TEST_F(WorkDtb, AChainWritesItsPiecesAsOneStep) {
 }
 
 TEST_F(WorkDtb, ClosingTheFigureOrTheDatabaseClosesTheSet) {
-    CQoFig other;
+    CQoFig other{-1, DefaultFigServices()};
     CQoWorkDtb set;
     const int t = set.Open(&fig);
     ASSERT_GE(t, 0);

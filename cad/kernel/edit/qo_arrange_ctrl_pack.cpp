@@ -54,7 +54,8 @@ void UpdateStopped(CQoDtbCtrl* ctrl, int no, CQoDtbRecord& rec) {
 // follows the definition to its compacted number when the definition there is a
 // hatching symbol. The hatching's block is read through the hatching of the figure.
 bool RelinkPattern(CQoDtbCtrl* ctrl, int arrangeDtb, std::vector<PackRow>& rows, CQoDtbRecord& rec) {
-    QoHatchInfoHead* info = FigServicesOf(ctrl->GetFig()).GetHatchings().GetInfo(&rec, 1);
+    if (ctrl->GetFig() == nullptr) return false;
+    QoHatchInfoHead* info = ctrl->GetFig()->GetServices().GetHatchings().GetInfo(&rec, 1);
     if (info == nullptr || info->Param.Type != kHatchKindPattern) return false;
     auto* ref = reinterpret_cast<std::uint8_t*>(info) + kHatchPatternRefOffset;
     std::uint32_t oldNo = 0;

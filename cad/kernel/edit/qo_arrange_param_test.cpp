@@ -32,7 +32,7 @@ std::string Hex(const void* data, std::size_t n) {
 
 class CLayeredFig : public CQoFig {
 public:
-    CLayeredFig() : CQoFig(NoControllers{}) {
+    CLayeredFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pFigInt = &settings;
         m_pLayerCtrl = &layers;
         settings.SetFig(this);

@@ -300,7 +300,10 @@ bool TextBox(CQoDtbRecord& rec, DtPolyLine* out, DPoint* corners) {
     CString replaced;
     if (CQoViewCtrl::ReplaceKeyword(text, &replaced, rec.GetFig(), 1, 0) > 0) text = replaced.GetString();
     const DPoint unit{1, 1};
-    if (FigServicesOf(rec.GetFig()).TextOutline(&unit, &base, &info, text, corners) == 0) return false;
+    // Laid out by the services of the text's figure; a record of no figure has none.
+    if (rec.GetFig() == nullptr ||
+        rec.GetFig()->GetServices().TextOutline(&unit, &base, &info, text, corners) == 0)
+        return false;
     corners[4] = corners[0];
     *out = DtPolyLine{5, corners, 0};
     return true;
@@ -361,9 +364,9 @@ bool ClipNode(CQoDtbRecord& rec, ClipContext& c) {
 // plain elements of that go through the clip. False when the element resolves into
 // nothing.
 bool ClipFill(const CQoDtbRecord& rec, ClipContext& c) {
-    const Hatchings& hatchings = FigServicesOf(rec.GetFig()).GetHatchings();
     CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
-    if (ctrl == nullptr) return false;
+    if (ctrl == nullptr || rec.GetFig() == nullptr) return false;
+    const Hatchings& hatchings = rec.GetFig()->GetServices().GetHatchings();
     CQoHatching* hatching = hatchings.Create();
     if (hatching == nullptr) return false;
     long resolved = 0;

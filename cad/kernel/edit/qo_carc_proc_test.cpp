@@ -50,7 +50,7 @@ protected:
     }
 
     static constexpr DPoint kCentre5{-5, 5};
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = nullptr;
     int no = -1;
     std::uint32_t first = 0;

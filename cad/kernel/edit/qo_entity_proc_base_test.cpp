@@ -266,7 +266,7 @@ TEST(EntityProcBase, StretchOfPolylineVertices) {
 
 // A text keeps its style number through a rotation only while the style still matches.
 TEST(EntityProcBase, RotatedTextKeepsOnlyAMatchingStyle) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoCharStyleCtrl* styles = fig.GetCharStyleCtrl();
     ASSERT_NE(styles, nullptr);
     ChrInfo info{};

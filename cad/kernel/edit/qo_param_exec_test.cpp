@@ -71,7 +71,7 @@ protected:
         dtbs->Update(no, n, rec);
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* dtbs = nullptr;
     int no = -1;
     CQoDtb* dtb = nullptr;

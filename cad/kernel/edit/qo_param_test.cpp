@@ -484,7 +484,7 @@ protected:
         return rec;
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int no = -1;
     CQoDtb* dtb = nullptr;
     std::uint32_t line = 0;

@@ -84,7 +84,7 @@ protected:
     }
     long Count() const { return fig.GetDtbCtrl()->GetRecordCount(no); }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int no = -1;
     CQoDtb* dtb = nullptr;
 };
@@ -215,7 +215,7 @@ TEST_F(ProcCtrl, MoveIntoAnotherDatabaseDeletesTheSource) {
 }
 
 TEST_F(ProcCtrl, CopyIntoAnotherFigureMapsThroughTheConverter) {
-    CQoFig target;
+    CQoFig target{-1, DefaultFigServices()};
     const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
     const int n = static_cast<int>(Line({0, 0}, {1, 0}, 1));
     CTestConv conv;
@@ -238,7 +238,7 @@ TEST_F(ProcCtrl, CopyIntoAnotherFigureMapsThroughTheConverter) {
 }
 
 TEST_F(ProcCtrl, GivenValuesWinOverTheConverter) {
-    CQoFig target;
+    CQoFig target{-1, DefaultFigServices()};
     const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
     const int n = static_cast<int>(Line({0, 0}, {1, 0}, 1));
     CTestConv conv;
@@ -568,7 +568,7 @@ CQoEntityProcRuntime g_copying(VT_RUNTIME_CLASS(CTestCopyingProc));
 }  // namespace
 
 TEST_F(ProcCtrl, AProcessThatCopiesItselfIsNotWrittenAgain) {
-    CQoFig target;
+    CQoFig target{-1, DefaultFigServices()};
     const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoDtbRecord rec;
     rec.SetEtype(kEtypeLine);
@@ -595,7 +595,7 @@ TEST_F(ProcCtrl, AProcessThatCopiesItselfIsNotWrittenAgain) {
 }
 
 TEST_F(ProcCtrl, CopyIntoAnotherFigureMapsLayersColoursAndStylesByTheirMeaning) {
-    CQoFig target;
+    CQoFig target{-1, DefaultFigServices()};
     const int dirNo = target.GetDtbCtrl()->FindName("STANDARD DTB");
     // The source's layer 1 "壁" is layer 4 there; its style 20 "dash" is style 30 there.
     CQoLayer wall;

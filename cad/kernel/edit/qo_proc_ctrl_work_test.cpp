@@ -62,7 +62,7 @@ protected:
         return out;
     }
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int no = -1;
     CQoWorkDtb work;
 };

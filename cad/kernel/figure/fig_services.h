@@ -120,5 +120,3 @@ protected:
 
 // The kernel's own services (cad/kernel/services).
 const FigServices& DefaultFigServices();
-// The services of a figure, the kernel's own for none.
-const FigServices& FigServicesOf(const CQoFig* fig);

@@ -331,7 +331,7 @@ TEST(FigThumbnail, PicturesShowTheFiguresDrawing) {
     platform::files::TestFolder folder("thumb_drawn");
     int counts[2][6]{};
     for (int withLine = 0; withLine < 2; ++withLine) {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ShowOnSheet(fig, DRect{{0, 0}, {200, 100}});
         if (withLine)
             fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0,

@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_char_style.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <cmath>
 #include <cstring>
@@ -208,7 +208,7 @@ int CQoCharStyleCtrl::Add(const CQoCharStyle& style, int number) {
     } else if (m_Table.Lookup(number) != nullptr) {
         return -1;
     }
-    auto* copy = FigServicesOf(GetFig()).NewCharStyle(style);
+    auto* copy = NewEntryCopy(GetFig(), style, &FigServices::NewCharStyle);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     const int index = static_cast<int>(m_Table.Add(number, copy));
     if (GetAt(m_nActive) == nullptr) m_nActive = index;
@@ -243,7 +243,7 @@ int CQoCharStyleCtrl::Copy(const CQoCharStyleCtrl& src) {
     Remove(-1);
     for (int i = 0; i < src.GetCount(); ++i) {
         const CQoCharStyle* style = src.m_Table.GetAt(i);
-        m_Table.Add(style->GetStyleNo(), FigServicesOf(GetFig()).NewCharStyle(*style));
+        m_Table.Add(style->GetStyleNo(), NewEntryCopy(GetFig(), *style, &FigServices::NewCharStyle));
     }
     m_nActive = src.m_nActive;
     m_nActiveDim = src.m_nActiveDim;
@@ -271,7 +271,7 @@ void CQoCharStyleCtrl::Serialize(CArchive& ar) {
         for (std::int32_t i = 0; i < count; ++i) {
             CQoCharStyle read;
             read.Serialize(ar);
-            m_Table.Add(read.GetStyleNo(), FigServicesOf(GetFig()).NewCharStyle(read));
+            m_Table.Add(read.GetStyleNo(), NewEntryCopy(GetFig(), read, &FigServices::NewCharStyle));
         }
     } catch (...) {
         Remove(-1);

@@ -9,7 +9,7 @@ namespace qo_table_testing {
 
 class ExtraDataFig : public CQoFig {
 public:
-    ExtraDataFig() : CQoFig(NoControllers{}) {
+    ExtraDataFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pExtraDataCtrl = &extra;
         extra.SetFig(this);
     }

@@ -73,10 +73,6 @@ void AssignAndRebind(T* to, const T* from, CQoFig* fig) {
 
 }  // namespace
 
-const FigServices& FigServicesOf(const CQoFig* fig) {
-    return fig != nullptr ? fig->GetServices() : DefaultFigServices();
-}
-
 CQoFig::CQoFig(int number, const FigServices& services) : m_iNo(number), m_pServices(&services) {
     CreateControllers();
     if (m_pDtbCtrl != nullptr) m_pDtbCtrl->Create(kStandardDtbName);

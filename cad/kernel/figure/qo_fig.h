@@ -79,8 +79,8 @@ public:
     };
 
     // Builds the controllers and "STANDARD DTB"; -1 for a figure that no manager holds. The
-    // services stay the figure's for its life (the kernel's own unless others are given).
-    explicit CQoFig(int number = -1, const FigServices& services = DefaultFigServices());
+    // services stay the figure's for its life.
+    explicit CQoFig(int number, const FigServices& services);
     // A figure with number -1, src's services and its own controllers, then Copy (src,
     // all bits).
     CQoFig(const CQoFig& src);
@@ -206,7 +206,7 @@ protected:
     struct NoControllers {};
     // A figure without controllers, for derived figures that install their own (test
     // figures holding them as members).
-    explicit CQoFig(NoControllers, const FigServices& services = DefaultFigServices());
+    explicit CQoFig(NoControllers, const FigServices& services);
 
     // ---- As the host of the objects below it (the rest of FigHost is public above) ----
     CQoFig* GetFigure() final { return this; }
@@ -291,3 +291,11 @@ private:
     CQoFig::StreamType m_nType = CQoFig::StreamNone;
     CQoFig::StreamType m_nOldType = CQoFig::StreamNone;
 };
+
+// A copy of an entry of a figure's tables (a layer, a style, a line-end shape, a log
+// entry), made by the figure's services so that it is of the figure's classes; a table
+// bound to no figure keeps a copy of the entry's own class, as the kernel's services make.
+template <class Entry>
+Entry* NewEntryCopy(const CQoFig* fig, const Entry& src, Entry* (FigServices::*make)(const Entry&) const) {
+    return fig != nullptr ? (fig->GetServices().*make)(src) : new Entry(src);
+}

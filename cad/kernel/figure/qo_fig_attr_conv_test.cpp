@@ -44,8 +44,8 @@ std::vector<std::string> LayerNames(const CQoFig& fig) {
 }
 
 struct FigAttrConv : ::testing::Test {
-    CQoFig src;
-    CQoFig dir;
+    CQoFig src{-1, DefaultFigServices()};
+    CQoFig dir{-1, DefaultFigServices()};
 };
 
 TEST_F(FigAttrConv, WithoutTablesEveryNumberStays) {

@@ -12,7 +12,7 @@ namespace {
 class FigBaseBinding : public ::testing::Test {
 protected:
     CQoFig* FigureAt(int i) { return &figures[i]; }
-    CQoFig figures[2];
+    CQoFig figures[2]{CQoFig{-1, DefaultFigServices()}, CQoFig{-1, DefaultFigServices()}};
 };
 
 TEST(FigBase, UnboundAnswersNothing) {

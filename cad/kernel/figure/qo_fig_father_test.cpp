@@ -37,7 +37,7 @@ void SetCreateInfo(CQoFig& part, DPoint pos, double angle, DPoint zoom) {
 }
 
 struct Family {
-    CQoFig father, part;
+    CQoFig father{-1, DefaultFigServices()}, part{-1, DefaultFigServices()};
     Family() {
         part.SetPathName("/drawings/部品.fig");
         part.GetDtbCtrl()->Write(Standard(part), 0, DtLine{{0, 0}, {10, 0}}, LinAttr{});
@@ -97,7 +97,7 @@ TEST(FigFather, APartIsPlacedInItsFatherOnceAndRefreshedInPlace) {
     EXPECT_EQ(f.Placements(), cells);
 
     // Another part of the same file name is already placed.
-    CQoFig twin;
+    CQoFig twin{-1, DefaultFigServices()};
     twin.SetPathName("/other/部品.fig");
     SetCreateInfo(twin, {0, 0}, 0, {1, 1});
     twin.SetFigFather(&f.father, Standard(f.father), 0, 3);

@@ -200,7 +200,7 @@ protected:
 
 TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
     PinnedSession pinned;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     FillFigure(fig);
     // The layers' use counts and the active filter are what a load recomputes.
     fig.GetLayerCtrl()->Modify(-1);
@@ -225,7 +225,7 @@ TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
     EXPECT_EQ(first.find("@UserLogCtrl@"), kFigFileHeadSize + 1);  // after the string's length byte
     EXPECT_EQ(U32(first, kFigThumbnailPosOffset), 0u);  // no thumbnail block
 
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(CQoFig::IsKindFig(Path("a.fig").c_str(), nullptr), 1);
     ASSERT_EQ(back.Load(Path("a.fig").c_str(), 0, 0), 1);
     EXPECT_EQ(back.GetStreamType(), CQoFig::StreamNone);
@@ -235,7 +235,7 @@ TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
     ASSERT_EQ(back.Save(Path("b.fig").c_str(), 0, nullptr), 1);
     EXPECT_STREQ(back.GetPathName(), Path("a.fig").c_str());  // setPath 0 keeps the path
     // A smaller figure saved over the file replaces it whole: no old tail is left.
-    CQoFig small;
+    CQoFig small{-1, DefaultFigServices()};
     ASSERT_EQ(small.Save(Path("over.fig").c_str(), 0, nullptr), 1);
     const Bytes alone = ReadAll(Path("over.fig"));
     WriteAll(Path("over.fig"), first);
@@ -248,7 +248,7 @@ TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
 }
 
 TEST_F(FigFile, ThumbnailPositionIsPatchedIntoTheSettings) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoExtraData* thumb = fig.GetExtraDataCtrl()->GetDataEx("FigTumbNail");
     thumb->SetSize(64);
     std::memset(thumb->GetBasePtr(), 0x5A, 64);
@@ -263,7 +263,7 @@ TEST_F(FigFile, ThumbnailPositionIsPatchedIntoTheSettings) {
 }
 
 TEST_F(FigFile, HeadChecks) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Save(Path("good.fig").c_str(), 0, nullptr), 1);
     const Bytes good = ReadAll(Path("good.fig"));
     FigCtrl head{};
@@ -281,7 +281,7 @@ TEST_F(FigFile, HeadChecks) {
     PutU32(wrong, 27, 0x01900001);
     WriteAll(Path("wrong.fig"), wrong);
     EXPECT_EQ(CQoFig::IsKindFig(Path("wrong.fig").c_str(), nullptr), 0);
-    CQoFig refused;
+    CQoFig refused{-1, DefaultFigServices()};
     EXPECT_EQ(refused.Load(Path("wrong.fig").c_str(), 0, 0), 0);
     EXPECT_STREQ(refused.GetPathName(), "");
 
@@ -306,13 +306,13 @@ Bytes Protected(const Bytes& archive, const std::string& text) {
 }
 
 TEST_F(FigFile, EventsSeeTheStreamTypeAndThePath) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CTestFigStreamProc::seen.clear();
     ASSERT_EQ(fig.Save(Path("e.fig").c_str(), 1, "event text"), 1);
     WriteAll(Path("p.fig"), Protected(ReadAll(Path("e.fig")), "x"));
-    CQoFig plain;
+    CQoFig plain{-1, DefaultFigServices()};
     ASSERT_EQ(plain.Load(Path("e.fig").c_str(), 0, 0), 1);
-    CQoFig guarded;
+    CQoFig guarded{-1, DefaultFigServices()};
     ASSERT_EQ(guarded.Load(Path("p.fig").c_str(), 0, 0), 1);
     // During the load events the figure already carries the file's path.
     const std::vector<std::string> want = {"save 1 event text ", "load 2 " + Path("e.fig") + " " + Path("e.fig"),
@@ -324,14 +324,14 @@ TEST_F(FigFile, EventsSeeTheStreamTypeAndThePath) {
 }
 
 TEST_F(FigFile, ProtectHeaderFilesLoadFromTheArchiveBehind) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     std::strcpy(fig.GetFigInt()->RefFigInfo()->FigrName, "保護図面");
     ASSERT_EQ(fig.Save(Path("plain.fig").c_str(), 0, nullptr), 1);
     const Bytes plain = ReadAll(Path("plain.fig"));
     for (const std::string& text : {std::string("作成ツール"), std::string(300, 'x')}) {
         WriteAll(Path("protected.fig"), Protected(plain, text));
         EXPECT_EQ(CQoFig::IsKindFig(Path("protected.fig").c_str(), nullptr), 1) << text.size();
-        CQoFig back;
+        CQoFig back{-1, DefaultFigServices()};
         ASSERT_EQ(back.Load(Path("protected.fig").c_str(), 0, 0), 1) << text.size();
         EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "保護図面");
         EXPECT_EQ(back.GetStreamType(), CQoFig::StreamNone);
@@ -344,12 +344,12 @@ TEST_F(FigFile, ProtectHeaderFilesLoadFromTheArchiveBehind) {
     broken[15 + 3 + 4 + 4] = 'X';
     WriteAll(Path("broken.fig"), broken);
     EXPECT_EQ(CQoFig::IsKindFig(Path("broken.fig").c_str(), nullptr), 0);
-    CQoFig none;
+    CQoFig none{-1, DefaultFigServices()};
     EXPECT_EQ(none.Load(Path("broken.fig").c_str(), 0, 0), 0);
 }
 
 TEST_F(FigFile, OlderFormatsAreRead) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Save(Path("new.fig").c_str(), 0, nullptr), 1);
     const Bytes current = ReadAll(Path("new.fig"));
     const Bytes tail = current.substr(kFigFileHeadSize);
@@ -368,7 +368,7 @@ TEST_F(FigFile, OlderFormatsAreRead) {
         PutU32(old, 27, version);
         PutU32(old, 23, 0x01900000);  // data at the current version: nothing to upgrade
         WriteAll(Path("old.fig"), old + tail);
-        CQoFig back;
+        CQoFig back{-1, DefaultFigServices()};
         ASSERT_EQ(back.Load(Path("old.fig").c_str(), 0, 0), 1) << std::hex << version;
         EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "旧形式");
         EXPECT_EQ(back.GetFigInt()->RefFigInfo()->ScaleDenominator, 50);
@@ -377,16 +377,16 @@ TEST_F(FigFile, OlderFormatsAreRead) {
     PutU32(later, 27, 0x02260000);
     WriteAll(Path("later.fig"), later);
     EXPECT_EQ(CQoFig::IsKindFig(Path("later.fig").c_str(), nullptr), 1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     EXPECT_EQ(back.Load(Path("later.fig").c_str(), 0, 0), 1);
 }
 
 TEST_F(FigFile, FailedSaveLeavesTheOldFileWhole) {
-    CQoFig small;
+    CQoFig small{-1, DefaultFigServices()};
     ASSERT_EQ(small.Save(Path("keep.fig").c_str(), 1, nullptr), 1);
     const Bytes before = ReadAll(Path("keep.fig"));
 
-    CQoFig big;
+    CQoFig big{-1, DefaultFigServices()};
     FillFigure(big);
     ASSERT_EQ(big.Save(Path("size.fig").c_str(), 0, nullptr), 1);
     const rlim_t size = ReadAll(Path("size.fig")).size();
@@ -412,7 +412,7 @@ TEST_F(FigFile, FailedSaveLeavesTheOldFileWhole) {
 }
 
 TEST_F(FigFile, ReadOnlyTargetIsRefusedAndTheLockKept) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Save(Path("mine.fig").c_str(), 1, nullptr), 1);
     ASSERT_EQ(fig.SetLock(1), 1);
     WriteAll(Path("ro.fig"), "old");
@@ -428,7 +428,7 @@ TEST_F(FigFile, ReadOnlyTargetIsRefusedAndTheLockKept) {
 }
 
 TEST_F(FigFile, LockAndReadOnlyState) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Save(Path("l.fig").c_str(), 1, nullptr), 1);
     EXPECT_EQ(fig.SetLock(1), 1);
     EXPECT_EQ(fig.IsLocked(), 1);
@@ -437,7 +437,7 @@ TEST_F(FigFile, LockAndReadOnlyState) {
                                                platform::files::kShareRead | platform::files::kShareWrite));
     EXPECT_FALSE(platform::files::CanOpenShared(Path("l.fig"), platform::files::kAccessWrite,
                                                 platform::files::kShareRead | platform::files::kShareWrite));
-    CQoFig other;
+    CQoFig other{-1, DefaultFigServices()};
     ASSERT_EQ(other.Load(Path("l.fig").c_str(), 0, 0), 1);
     EXPECT_EQ(other.IsReadOnly(), 1);  // four tries of the no-share open failed
     EXPECT_EQ(other.SetLock(1), 0);
@@ -464,14 +464,14 @@ TEST_F(FigFile, LockAndReadOnlyState) {
     other.SetConverter(nullptr);
 
     chmod(Path("l.fig").c_str(), 0444);
-    CQoFig attribute;
+    CQoFig attribute{-1, DefaultFigServices()};
     ASSERT_EQ(attribute.Load(Path("l.fig").c_str(), 0, 0), 1);
     EXPECT_EQ(attribute.IsReadOnly(), 1);
     chmod(Path("l.fig").c_str(), 0644);
 }
 
 TEST_F(FigFile, SecondProcessCannotWriteALockedFigure) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Save(Path("shared.fig").c_str(), 1, nullptr), 1);
     ASSERT_EQ(fig.SetLock(1), 1);
     const Bytes before = ReadAll(Path("shared.fig"));
@@ -484,7 +484,7 @@ TEST_F(FigFile, SecondProcessCannotWriteALockedFigure) {
                                                    platform::files::kShareRead | platform::files::kShareWrite, false, &error);
         int code = fd >= 0 ? 1 : 0;
         if (error != platform::files::FileError::SharingViolation) code |= 4;
-        CQoFig intruder;
+        CQoFig intruder{-1, DefaultFigServices()};
         if (intruder.Save(Path("shared.fig").c_str(), 0, nullptr) != 0) code |= 2;
         _exit(code);
     }
@@ -496,20 +496,20 @@ TEST_F(FigFile, SecondProcessCannotWriteALockedFigure) {
 }
 
 TEST_F(FigFile, StreamFormReadsTheOpenFile) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     std::strcpy(fig.GetFigInt()->RefFigInfo()->FigrName, "ストリーム");
     ASSERT_EQ(fig.Save(Path("s.fig").c_str(), 0, nullptr), 1);
     CMemFile memory;
     const Bytes b = ReadAll(Path("s.fig"));
     memory.Write(b.data(), static_cast<unsigned>(b.size()));
     memory.SetFilePath(Path("s.fig"));
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(memory, 0, 0), 1);
     EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "ストリーム");
     EXPECT_STREQ(back.GetPathName(), Path("s.fig").c_str());
     // A path that starts with the old marker bytes is only a path.
     const std::string marker = std::string("\x01\xFE") + "xxxx" + Path("s.fig");
-    CQoFig plain;
+    CQoFig plain{-1, DefaultFigServices()};
     EXPECT_EQ(plain.Load(marker.c_str(), 0, 0), 0);
 }
 

@@ -247,7 +247,7 @@ TEST(CQoFigIntExDataRecCtrl, TheSettingsOwnOneList) {
 TEST(CQoFigIntExDataRecCtrl, TheFigureFileKeepsNamedValuesAndOptionalLayers) {
     platform::files::TestFolder folder("qo_fig_int_ex_data");
     const std::string path = folder.path() + "/named.fig";
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const std::string title(50, 'T');
     fig.GetFigInt()->SetFigInfoString("Name", title.c_str());
     CQoLayerCtrl& layers = *fig.GetLayerCtrl();
@@ -267,7 +267,7 @@ TEST(CQoFigIntExDataRecCtrl, TheFigureFileKeepsNamedValuesAndOptionalLayers) {
     layers.AddFilter(filter);
     ASSERT_EQ(fig.Save(path.c_str(), 1, nullptr), 1);
 
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     EXPECT_EQ(std::string(back.GetFigInt()->GetFigInfoString("Name")), title);
     const CQoLayerCtrl& read = *back.GetLayerCtrl();

@@ -46,7 +46,9 @@ constexpr int kLastFigureNo = 0xFFFF;
 
 CQoFigManager* qoGetFigManager() {
     MakeOwner();
-    if (g_manager == nullptr && !g_ended) g_manager = new CQoFigManager();
+    // Made on first use, before any library installs its own: the process then has no
+    // services but the kernel's.
+    if (g_manager == nullptr && !g_ended) g_manager = new CQoFigManager(DefaultFigServices());
     return g_manager;
 }
 

@@ -45,7 +45,7 @@ public:
     // The file-kind mask handed through to the file-kind registry.
     using FTypeFilter = unsigned long;
 
-    explicit CQoFigManager(const FigServices& services = DefaultFigServices());
+    explicit CQoFigManager(const FigServices& services);
     ~CQoFigManager() override;
     CQoFigManager(const CQoFigManager&) = delete;
     CQoFigManager& operator=(const CQoFigManager&) = delete;

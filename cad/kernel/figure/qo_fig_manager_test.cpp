@@ -96,7 +96,7 @@ TEST_F(FigManagerTest, TableNumbersAndActiveFigure) {
     EXPECT_EQ(m->GetActive(), five);
 
     // A figure put in place of another takes its number; the old one is not deleted.
-    auto* replacement = new CQoFig(-1);
+    auto* replacement = new CQoFig(-1, DefaultFigServices());
     EXPECT_EQ(m->SetAt(1, replacement), 1);
     EXPECT_EQ(replacement->GetNo(), 5);
     EXPECT_EQ(m->GetFig(5), replacement);
@@ -109,7 +109,7 @@ TEST_F(FigManagerTest, TableNumbersAndActiveFigure) {
     EXPECT_EQ(m->GetCount(), 2);
 
     // A copy entered under a number; found again by its path in any letter case.
-    CQoFig source(-1);
+    CQoFig source(-1, DefaultFigServices());
     source.SetPathName("/data/Plan.qfg");
     const int copied = m->Add(source, 8);
     ASSERT_EQ(copied, 2);
@@ -197,7 +197,7 @@ TEST_F(FigManagerTest, DoLoadThroughTheClaimingConverter) {
     sxf.SetContentMark("ISO-10303-21");
     m->InitConvItemCtrl();
     LogSyncUI sync;
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
 
     const std::string jwwPath = TempFile("a.jww", "JwwData.");
     EXPECT_EQ(m->DoLoad(jwwPath.c_str(), &fig, &sxf, &sync), 1);  // the given one is ignored
@@ -229,7 +229,7 @@ TEST_F(FigManagerTest, DoLoadThroughTheClaimingConverter) {
 // The kernel's own figure file when no converter is given or claims the path, and the
 // stream form that reads an open file.
 TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoDtbCtrl* dtbs = fig.GetDtbCtrl();
     const DtLine line{{1, 2}, {3, 4}};
     dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
@@ -238,7 +238,7 @@ TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
     ASSERT_EQ(m->DoSave(path.c_str(), &fig, nullptr, &sync, nullptr), 1);
     EXPECT_EQ(fig.GetConverter(), nullptr);
 
-    CQoFig loaded(-1);
+    CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(m->DoLoad(path.c_str(), &loaded, nullptr, &sync), 1);
     EXPECT_STREQ(loaded.GetPathName(), path.c_str());
     EXPECT_EQ(loaded.GetConverter(), nullptr);
@@ -247,7 +247,7 @@ TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
 
     CDiskFile file;
     ASSERT_TRUE(file.Open(path, platform::files::kAccessRead, platform::files::kShareRead, false));
-    CQoFig streamed(-1);
+    CQoFig streamed(-1, DefaultFigServices());
     ASSERT_EQ(m->DoLoad(file, "shown.qfg", &streamed, nullptr, &sync), 1);
     EXPECT_STREQ(streamed.GetPathName(), "shown.qfg");
     EXPECT_EQ(streamed.IsReadOnly(), 1);
@@ -274,7 +274,7 @@ TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
     FakeConverter sxf("SXF", ".sfc");
     sxf.acceptsAnyUnit = false;
     sxf.onSave = KeepWhatIsSaved;
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoFigInt* settings = fig.GetFigInt();
     settings->RefFigInfo()->Unit = 10.0;
     const DRect area{{0, 0}, {42, 29.7}};
@@ -320,7 +320,7 @@ TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
 
 TEST_F(FigManagerTest, DoSaveRaisesTheConvertEvents) {
     FakeConverter jww("JWW", ".jww");
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoDtbRecord rec;
     rec.GetDtbRecordPtr()->Rec.Etype = kEtypeLine;
     ASSERT_NE(rec.SetSubEntityProc("CTestConvertEventProc", nullptr, 0), 0);
@@ -342,7 +342,7 @@ TEST_F(FigManagerTest, DoSaveRaisesTheConvertEvents) {
 TEST_F(FigManagerTest, DivideFigPerDtbPutsTheModelLast) {
     FakeConverter dxf("DXF", ".dxf");
     dxf.SetClassName("CQoDxfConv");
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CObArray figures;
     EXPECT_EQ(m->DivideFigPerDtb(&fig, figures), 0);  // no "[Multi DTB Figure]"
     EXPECT_EQ(m->DivideFigPerDtb(nullptr, figures), -1);

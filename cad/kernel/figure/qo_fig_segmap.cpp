@@ -590,12 +590,13 @@ std::uint16_t CQoFigInt::GetSegmap(const DtbRecChar* text, const char* string, i
     if (s.x != s.y) return 0;
     const DPoint base{text->Base.x * s.x, text->Base.y * s.y};
     // The text as the views draw it, laid out by them with the figure's font styles (taken
-    // from the figure itself, as its layer table is).
+    // from the figure itself, as its layer table is); settings bound to no figure have no
+    // views to lay it out and place no text.
     CQoFig* fig = GetFig();
-    CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
+    if (fig == nullptr) return 0;
     DPoint corners[4];
-    if (FigServicesOf(fig).TextArea(fig, fonts, &base, &text->Info, string != nullptr ? string : "",
-                                    corners) == 0)
+    if (fig->GetServices().TextArea(fig, fig->GetFontStyleCtrl(), &base, &text->Info,
+                                    string != nullptr ? string : "", corners) == 0)
         return 0;
     // Lower and Higher of both axes at once, lane by lane.
     Pair lo = PairOf(corners[0]), hi = lo;

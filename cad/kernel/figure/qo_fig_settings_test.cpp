@@ -310,7 +310,7 @@ namespace {
 TEST(SettingsErrorDistance, TheActiveFigureSetsTheCalculationLibrarys) {
     const double kept = qoCalErrDistGet();
     CQoFigManager* manager = qoGetFigManager();
-    auto* fig = new CQoFig(4711);
+    auto* fig = new CQoFig(4711, DefaultFigServices());
     ASSERT_NE(fig->GetFigInt(), nullptr);
     ASSERT_GE(manager->Add(fig, 4711), 0);
     CTestSettingsFig other;
@@ -334,12 +334,12 @@ TEST(SettingsNamedValues, TravelWithTheFigureFile) {
     const std::string path = folder.path() + "/named.fig";
     const std::string longName = std::string(45, 'a') + "図面";
     {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         fig.GetFigInt()->SetFigInfoString("Name", longName.c_str());
         fig.GetFigInt()->GetExDataRecCtrl()->SetValue("Mine", 7);
         ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
     }
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     EXPECT_EQ(std::string(back.GetFigInt()->GetFigInfoString("Name")), longName);
     EXPECT_EQ(std::string(back.GetFigInt()->RefFigInfo()->FigrName), longName.substr(0, 41));

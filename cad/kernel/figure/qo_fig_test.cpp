@@ -31,7 +31,7 @@ std::uint64_t Ticks(const platform::win::FILETIME& t) {
 bool Listed(const CQoFig* fig) { return CQoFig::m_lstFig.Find(const_cast<CQoFig*>(fig)) != nullptr; }
 
 TEST(Fig, ConstructionMakesEveryControllerAndTheStandardDatabase) {
-    CQoFig fig(7);
+    CQoFig fig(7, DefaultFigServices());
     EXPECT_EQ(fig.GetNo(), 7);
     EXPECT_STREQ(fig.GetPathName(), "");
     for (const void* p : {static_cast<const void*>(fig.GetFigInt()), static_cast<const void*>(fig.GetDtbCtrl()),
@@ -57,8 +57,8 @@ TEST(Fig, ConstructionMakesEveryControllerAndTheStandardDatabase) {
 
 TEST(Fig, LiveListAndIdentities) {
     {
-        CQoFig a;
-        CQoFig b;
+        CQoFig a{-1, DefaultFigServices()};
+        CQoFig b{-1, DefaultFigServices()};
         const std::uint64_t ia = Ticks(a.GetFigID());
         const std::uint64_t ib = Ticks(b.GetFigID());
         EXPECT_NE(ia, ib);
@@ -66,28 +66,28 @@ TEST(Fig, LiveListAndIdentities) {
     }
     CQoFig::m_bNotUseLstFig = 1;
     {
-        CQoFig unlisted;
+        CQoFig unlisted{-1, DefaultFigServices()};
         EXPECT_FALSE(Listed(&unlisted));
     }
     CQoFig::m_bNotUseLstFig = 0;
 }
 
 TEST(Fig, CopyTakesTheSelectedParts) {
-    CQoFig src;
+    CQoFig src{-1, DefaultFigServices()};
     std::strcpy(src.GetFigInt()->RefFigInfo()->FigrName, "元図");
     CQoLayer layer;
     layer.SetName("元レイヤ");
     src.GetLayerCtrl()->Add(layer, -1);
     src.GetDtbCtrl()->Write(src.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{0, 0}, {1, 1}}, LinAttr{});
 
-    CQoFig none;
+    CQoFig none{-1, DefaultFigServices()};
     CQoFigInt* settings = none.GetFigInt();
     none.Copy(src, 0);
     EXPECT_STREQ(none.GetFigInt()->RefFigInfo()->FigrName, "");
     EXPECT_EQ(none.GetFigInt(), settings);
     EXPECT_EQ(none.GetUndoCtrl()->GetFig(), &none);
 
-    CQoFig split;
+    CQoFig split{-1, DefaultFigServices()};
     split.Copy(src, CQoFig::CopySplit);
     EXPECT_STREQ(split.GetFigInt()->RefFigInfo()->FigrName, "元図");
     EXPECT_EQ(split.GetFigInt()->GetFig(), &split);
@@ -104,8 +104,8 @@ TEST(Fig, CopyTakesTheSelectedParts) {
 }
 
 TEST(Fig, FatherLinks) {
-    CQoFig father;
-    CQoFig part;
+    CQoFig father{-1, DefaultFigServices()};
+    CQoFig part{-1, DefaultFigServices()};
     EXPECT_EQ(part.DoUpdateFather(1, 1), 0);  // no father: nothing
     part.SetFigFather(&father, 2, 15, 1);
     EXPECT_EQ(father.GetChildCount(), 1);
@@ -116,12 +116,12 @@ TEST(Fig, FatherLinks) {
     EXPECT_EQ(dtb, 2);
     EXPECT_EQ(rec, 15u);
     EXPECT_EQ(kind, 1);
-    CQoFig grandchild;
+    CQoFig grandchild{-1, DefaultFigServices()};
     grandchild.SetFigFather(&part, -1, 0, 3);
     EXPECT_EQ(grandchild.GetTopLevelParent(), &father);
     EXPECT_EQ(father.GetTopLevelParent(), &father);
     {
-        CQoFig copy;
+        CQoFig copy{-1, DefaultFigServices()};
         copy.Copy(part, CQoFig::CopyFather);
         EXPECT_EQ(father.GetChildCount(), 2);
     }  // a destroyed child leaves its father
@@ -132,14 +132,14 @@ TEST(Fig, FatherLinks) {
 }
 
 TEST(Fig, LineEndShapeGoesBackIntoItsFather) {
-    CQoFig father;
+    CQoFig father{-1, DefaultFigServices()};
     CQoTipInfo arrow;
     arrow.SetName("矢羽");
     ASSERT_GE(father.GetTipInfoCtrl()->Add(arrow, 0), 0);
     DSize box{};
     father.GetTipInfoCtrl()->GetTipSize(&box);
 
-    CQoFig shape;
+    CQoFig shape{-1, DefaultFigServices()};
     shape.SetPathName("/drawings/矢羽.fig");
     DRect area{{0, 0}, {100, 50}};
     shape.GetFigInt()->SetArea(&area, 0);
@@ -160,7 +160,7 @@ TEST(Fig, LineEndShapeGoesBackIntoItsFather) {
     EXPECT_NEAR(line.End.x, box.cx, 1e-9);
     EXPECT_NEAR(line.End.y, box.cy, 1e-9);
 
-    CQoFig stranger;
+    CQoFig stranger{-1, DefaultFigServices()};
     stranger.SetPathName("/drawings/無名.fig");
     stranger.SetFigFather(&father, -1, 0, 2);
     EXPECT_EQ(stranger.DoUpdateFather(0, 0), 1003);
@@ -172,12 +172,12 @@ TEST(Fig, TemplateLoadKeepsTheLocaleAndForgetsTheDrawing) {
     platform::files::TestFolder folder("qo_fig");
     const std::string path = folder.path() + "/tmpl.fig";
     {
-        CQoFig source;
+        CQoFig source{-1, DefaultFigServices()};
         std::strcpy(source.GetFigInt()->RefFigInfo()->FigrName, "図面名");
         std::strcpy(source.GetFigInt()->RefFigInfo()->Designer, "設計者");
         ASSERT_EQ(source.Save(path.c_str(), 0, nullptr), 1);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const std::uint32_t lcid = fig.GetFigInt()->RefFigCtrl()->LCID;
     ASSERT_EQ(fig.LoadTemplate(path.c_str()), 1);
     const FigInfo* info = fig.GetFigInt()->RefFigInfo();
@@ -195,7 +195,7 @@ TEST(Fig, TemplateLoadKeepsTheLocaleAndForgetsTheDrawing) {
 TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
     platform::files::TestFolder folder("qo_fig");
     std::ofstream(folder.path() + "/plan.saf") << "attributes";
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CStringArray files;
     fig.SetPathName((folder.path() + "/plan.SFC").c_str());
     EXPECT_EQ(fig.GetLinkedFiles(0, files), -1);
@@ -208,7 +208,7 @@ TEST(Fig, LinkedFilesNameTheAttributeFileOfAnSxfDrawing) {
 }
 
 TEST(Fig, PreviewDrawsTheFigureThroughATemporaryView) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ShowOnSheet(fig, DRect{{0, 0}, {100, 100}});
     fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{10, 10}, {90, 90}},
                             LinAttr{1, 1, 1, 0, 0, 0});
@@ -226,7 +226,7 @@ TEST(Fig, PreviewDrawsTheFigureThroughATemporaryView) {
 }
 
 TEST(Fig, PreviewKeepsAnElementShrunkToAPointAsADot) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ShowOnSheet(fig, DRect{{0, 0}, {100, 100}});
     fig.GetDtbCtrl()->Write(fig.GetDtbCtrl()->FindName(kStandardDtbName), 0, DtLine{{50, 50}, {50, 50}},
                             LinAttr{1, 1, 1, 0, 0, 0});
@@ -240,7 +240,7 @@ TEST(Fig, PreviewKeepsAnElementShrunkToAPointAsADot) {
 TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {
     std::string folder;
     {
-        CQoFig fig(3);
+        CQoFig fig(3, DefaultFigServices());
         EXPECT_EQ(fig.GetFigTempFolder(0), CString());
         folder = fig.GetFigTempFolder(1).GetString();
         ASSERT_FALSE(folder.empty());

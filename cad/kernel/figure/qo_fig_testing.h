@@ -17,7 +17,7 @@
 
 class CTestSettingsFig : public CQoFig {
 public:
-    CTestSettingsFig() : CQoFig(NoControllers{}) {
+    CTestSettingsFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pFigInt = &figInt;
         m_pDtbCtrl = &dtbCtrl;
         m_pLayerCtrl = &layerCtrl;

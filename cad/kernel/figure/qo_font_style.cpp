@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_font_style.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <cstring>
 #include <string>
@@ -229,7 +229,7 @@ CQoFontStyle* CQoFontStyleCtrl::GetStyle(std::uint16_t number) const {
 
 int CQoFontStyleCtrl::Add(const CQoFontStyle& style, int number) {
     if (!qo_numbered_table::TakeNumber(m_Table, &number, 0, kHighestNo)) return -1;
-    auto* copy = FigServicesOf(GetFig()).NewFontStyle(style);
+    auto* copy = NewEntryCopy(GetFig(), style, &FigServices::NewFontStyle);
     copy->SetFaceName(style.m_strFace);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     return static_cast<int>(m_Table.Add(number, copy));
@@ -259,7 +259,7 @@ void CQoFontStyleCtrl::Copy(const CQoFontStyleCtrl& src) {
     Remove(-1);
     for (int i = 0; i < src.GetCount(); ++i) {
         const CQoFontStyle* style = src.m_Table.GetAt(i);
-        m_Table.Add(style->GetStyleNo(), FigServicesOf(GetFig()).NewFontStyle(*style));
+        m_Table.Add(style->GetStyleNo(), NewEntryCopy(GetFig(), *style, &FigServices::NewFontStyle));
     }
 }
 

@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_layer.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <algorithm>
 #include <cstring>
@@ -224,7 +224,7 @@ int CQoLayerCtrl::GetIndex(int number) const {
 int CQoLayerCtrl::Add(const CQoLayer& layer, int number) {
     if (GetIndex(layer.GetName()) >= 0) return -1;
     if (!qo_numbered_table::TakeNumber(m_Layers, &number, 0, kHighestNo)) return -1;
-    auto* copy = FigServicesOf(GetFig()).NewLayer(layer);
+    auto* copy = NewEntryCopy(GetFig(), layer, &FigServices::NewLayer);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     const int index = static_cast<int>(m_Layers.Add(number, copy));
     LayersChanged();
@@ -342,7 +342,7 @@ void CQoLayerCtrl::Copy(const CQoLayerCtrl& src, int flags) {
             Remove(-1);
         for (int i = 0; i < src.GetCount(); ++i)
             if (const CQoLayer* layer = src.GetAt(i))
-                m_Layers.Add(layer->GetNo(), FigServicesOf(GetFig()).NewLayer(*layer));
+                m_Layers.Add(layer->GetNo(), NewEntryCopy(GetFig(), *layer, &FigServices::NewLayer));
         LayersChanged();
         m_nActive = src.m_nActive;
         m_nActiveStyle = src.m_nActiveStyle;
@@ -375,7 +375,7 @@ void CQoLayerCtrl::Serialize(CArchive& ar) {
         for (std::uint32_t i = 0; i < count; ++i) {
             layer.Serialize(ar);
             // A repeated number is entered as stored; lookups then find the last one.
-            m_Layers.Add(layer.GetNo(), FigServicesOf(GetFig()).NewLayer(layer));
+            m_Layers.Add(layer.GetNo(), NewEntryCopy(GetFig(), layer, &FigServices::NewLayer));
         }
         LayersChanged();
     } catch (...) {

@@ -196,7 +196,7 @@ struct LayerStyles : ::testing::Test {
         ctrl.SetActive(0);
     }
     std::uint16_t Slot(int style) { return fig.GetFigInt()->RefFigCtrl()->CurLayer[style - 1]; }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLayerCtrl& ctrl = *fig.GetLayerCtrl();
 };
 
@@ -302,7 +302,7 @@ TEST(FilterKinds, EachKindModeHasItsOwnSlot) {
 // once in its layer's use; deleted records and numbers without a layer count nowhere,
 // and a stale use is cleared.
 TEST(LayerRecount, EachLiveRecordCountsInItsLayer) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLayerCtrl& layers = *fig.GetLayerCtrl();
     for (int number : {21, 22, 23}) {
         CQoLayer layer;
@@ -413,7 +413,7 @@ TEST(LayerRecount, TheResetsCountAsTheResetThenTheRecount) {
     using cad::dtb::testing::StoredCells;
     int mapped = 0;
     for (int round = 0; round < 12; ++round) {
-        CQoFig alone, together;
+        CQoFig alone{-1, DefaultFigServices()}, together{-1, DefaultFigServices()};
         std::mt19937 ra(round), rb(round);
         const int records = 150 + 40 * round;
         const int nodeAt = round % 2 != 0 ? records * 3 / 4 : -1;

@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_line_style.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <algorithm>
 #include <climits>
@@ -196,7 +196,7 @@ CQoLineStyle* CQoLineStyleCtrl::GetStyle(std::uint16_t number) const {
 int CQoLineStyleCtrl::Add(const CQoLineStyle& style, int number) {
     if (GetIndex(style.GetName()) >= 0) return -1;
     if (!qo_numbered_table::TakeNumber(m_Table, &number, 0, kHighestNo)) return -1;
-    auto* copy = FigServicesOf(GetFig()).NewLineStyle(style);
+    auto* copy = NewEntryCopy(GetFig(), style, &FigServices::NewLineStyle);
     copy->m_wNo = static_cast<std::uint16_t>(number);
     return static_cast<int>(m_Table.Add(number, copy));
 }
@@ -224,7 +224,7 @@ void CQoLineStyleCtrl::Copy(const CQoLineStyleCtrl& src) {
     Remove(-1);
     for (int i = 0; i < src.GetCount(); ++i) {
         const CQoLineStyle* style = src.m_Table.GetAt(i);
-        m_Table.Add(style->GetStyleNo(), FigServicesOf(GetFig()).NewLineStyle(*style));
+        m_Table.Add(style->GetStyleNo(), NewEntryCopy(GetFig(), *style, &FigServices::NewLineStyle));
     }
 }
 

@@ -139,7 +139,7 @@ TEST(LineStyleCtrl, UpdateGdiTurnsPitchesIntoDots) {
 // Without a scale a figure's styles are drawn at its screen resolution, those above the
 // seven system styles as well; the settings hand them to a surface when asked to.
 TEST(LineStyleCtrl, WithoutAScaleTheFiguresScreenResolutionIsTaken) {
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoLineStyleCtrl* styles = fig.GetLineStyleCtrl();
     ASSERT_NE(styles, nullptr);
     ASSERT_GE(styles->Add(Style("長い一点鎖線", {{6, 1}, {0.5f, 1}}), 9), 0);

@@ -28,7 +28,7 @@ struct StyleUse : ::testing::Test {
         rec.SetLineAttr(&attr);
         ASSERT_GT(fig.GetDtbCtrl()->Write(dtb, rec), 0);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLineStyleCtrl& lines = *fig.GetLineStyleCtrl();
     CQoFontStyleCtrl& fonts = *fig.GetFontStyleCtrl();
     int dtb = -1;

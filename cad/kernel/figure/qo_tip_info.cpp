@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_tip_info.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <cstring>
 
@@ -213,7 +213,7 @@ int CQoTipInfoCtrl::Add(const CQoTipInfo& shape, int number) {
     } else if (m_Table.Lookup(number) != nullptr) {
         return -1;
     }
-    auto* copy = FigServicesOf(GetFig()).NewTipInfo(shape);
+    auto* copy = NewEntryCopy(GetFig(), shape, &FigServices::NewTipInfo);
     copy->m_nNo = number;
     return static_cast<int>(m_Table.Add(number, copy));
 }
@@ -242,7 +242,7 @@ void CQoTipInfoCtrl::Copy(const CQoTipInfoCtrl& src) {
     Remove(-1);
     for (int i = 0; i < static_cast<int>(src.GetCount()); ++i) {
         const CQoTipInfo* shape = src.m_Table.GetAt(i);
-        m_Table.Add(shape->GetNo(), FigServicesOf(GetFig()).NewTipInfo(*shape));
+        m_Table.Add(shape->GetNo(), NewEntryCopy(GetFig(), *shape, &FigServices::NewTipInfo));
     }
 }
 

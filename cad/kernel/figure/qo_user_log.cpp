@@ -1,5 +1,5 @@
 #include "cad/kernel/figure/qo_user_log.h"
-#include "cad/kernel/figure/fig_services.h"
+#include "cad/kernel/figure/qo_fig.h"
 
 #include <cstdio>
 #include <cstring>
@@ -156,7 +156,7 @@ CQoUserLog& CQoUserLogCtrl::operator[](int index) {
 
 int CQoUserLogCtrl::Add(const CQoUserLog& entry) {
     // Entries carry no numbers: all of them sit under 0.
-    return static_cast<int>(m_Table.Add(0, FigServicesOf(GetFig()).NewUserLog(entry)));
+    return static_cast<int>(m_Table.Add(0, NewEntryCopy(GetFig(), entry, &FigServices::NewUserLog)));
 }
 
 int CQoUserLogCtrl::Remove(int index) {

@@ -237,7 +237,7 @@ TEST(VersionModify, SettingsBlockOfDataVersion0) {
     EXPECT_EQ(ctrl.Info.Unit, 1.0);
     EXPECT_EQ(CQoVersionModify::Translate(static_cast<FigCtrl*>(nullptr)), 0);
 
-    CQoFig current;
+    CQoFig current{-1, DefaultFigServices()};
     const FigCtrl before = *current.GetFigInt()->RefFigCtrl();
     EXPECT_EQ(CQoVersionModify::Translate(&current), 1);
     EXPECT_EQ(std::memcmp(&before, current.GetFigInt()->RefFigCtrl(), sizeof before), 0);
@@ -251,7 +251,7 @@ protected:
     // Saves a figure holding the authored databases and makes it a data-version-1 file
     // with the old line-end block in its settings.
     std::string Author(OldCells& standard, OldCells* arrange) {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
         ctrl->Destroy(kStandardDtbName);
         EXPECT_GE(ctrl->Add(new RawDtb(kStandardDtbName, standard)), 0);
@@ -291,7 +291,7 @@ TEST_F(OldFigure, DataVersion1With30CellsLoadsAndUpgrades) {
     s.Line(1, 1, 1, DtLine{{7, 7}, {6, 6}}, 0, 0, true);  // deleted: dropped
     EXPECT_EQ(shortNode > 0, true);
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Load(Author(s, nullptr).c_str(), 0, 0), 1);
     const FigCtrl* ctrl = fig.GetFigInt()->RefFigCtrl();
     EXPECT_EQ(ctrl->DataVersion, kDataVersionCurrent);
@@ -352,7 +352,7 @@ TEST_F(OldFigure, DataVersion1With30CellsLoadsAndUpgrades) {
     // The upgraded figure saves as a current one and reads back the same.
     const std::string again = folder.path() + "/again.fig";
     ASSERT_EQ(fig.Save(again.c_str(), 0, nullptr), 1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(again.c_str(), 0, 0), 1);
     EXPECT_EQ(ReadAllRecords(back, kStandardDtbName).numbers, r.numbers);
 }
@@ -377,7 +377,7 @@ TEST_F(OldFigure, ReferencesToArrangeDefinitionsFollowTheRenumbering) {
     const std::uint32_t fill = s.Node("BaseModule::Hatching::H2");
     s.ExAttr(fill, "CQoHatchingProc", HatchInfo(0, 5));  // a plain fill names nothing
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(fig.Load(Author(s, &a).c_str(), 0, 0), 1);
     const Read defs = ReadAllRecords(fig, kArrangeDtbName);
     ASSERT_EQ(defs.numbers.size(), 3u);
@@ -418,7 +418,7 @@ TEST(VersionModify, GetRecord30Failures) {
 namespace {
 
 TEST(ConvLoad, TheBaseAcceptsAndLoadsNothing) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoConvLoad loader("/drawings/part.fig", &fig);
     EXPECT_STREQ(loader.GetFilePath(), "/drawings/part.fig");
     EXPECT_EQ(loader.GetFig(), &fig);

@@ -33,7 +33,7 @@ struct PictureCall {
 
 class CPictureView : public CQoView {
 public:
-    explicit CPictureView(std::vector<PictureCall>* log) : m_pLog(log) {}
+    explicit CPictureView(std::vector<PictureCall>* log) : CQoView(DefaultFigServices().GetViewImages()), m_pLog(log) {}
     int DrawPicture(long dtbNo, long elemNo, double x, double y, double width, double height, int frameColour, int,
                     unsigned long flags, void* picture, double angle, unsigned long transparent,
                     const char* name) override {
@@ -70,7 +70,7 @@ protected:
 
     TestFolder folder{"picture-draw"};
     std::string png = folder.path() + "/plan.png";
-    CQoFig fig{-1};
+    CQoFig fig{-1, DefaultFigServices()};
     int dtb = -1;
     std::vector<PictureCall> calls;
 };
@@ -235,7 +235,7 @@ namespace {
 // A picture record drawn by a figure's view into a raster device: its image lands where
 // its placement puts it.
 TEST(PictureOnADevice, ARecordIsDrawnWhereItIsPlaced) {
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoLayer layer;
     ASSERT_EQ(fig.GetLayerCtrl()->Add(layer, 0), 0);
     fig.GetLayerCtrl()->Modify(-1);

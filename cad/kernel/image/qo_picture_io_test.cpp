@@ -110,7 +110,7 @@ TEST(PictureLoad, WindowsMetafileFilesLoadAndComeBackFromTheirEmbeddedBytes) {
     const std::string path = Path(folder, "plan.wmf");
     cad::image::testing::WriteFile(path, bytes);
 
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     CQoPicture pic;
     Place(pic, 0, 0, 40, 20);
     ASSERT_EQ(pic.Load(path.c_str(), 1, 1), 0);
@@ -185,7 +185,7 @@ TEST(PictureEmbed, WorkFilesAreTheirOwnAndGone) {
     cad::image::testing::WriteFile(temp + "$$$QuaskImageLoad.png", "not an image");
     qoSetTempPath(temp.c_str());
 
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoPicture made;
     Place(made, 0, 0, 5, 3);
@@ -236,7 +236,7 @@ TEST(PictureWrite, PicturesOfOneFileShareAnEntry) {
     TestFolder folder("picture-share");
     const std::string png = Path(folder, "shared.png");
     ASSERT_TRUE(SaveBitmap(MakeBitmap(6, 4, 24), png));
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     int entries[3] = {};
     for (int i = 0; i < 3; ++i) {
@@ -269,7 +269,7 @@ TEST(PictureFigureFile, EmbeddedImagesSurviveASaveAndALoad) {
     std::uint32_t handleInMemory = 0;
     std::vector<std::uint8_t> stored;
     {
-        CQoFig fig(-1);
+        CQoFig fig(-1, DefaultFigServices());
         const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
         CQoPicture pic;
         Place(pic, 1, 2, 7, 5);
@@ -295,7 +295,7 @@ TEST(PictureFigureFile, EmbeddedImagesSurviveASaveAndALoad) {
     ASSERT_NE(at, stored.end());
     EXPECT_EQ(std::vector<std::uint8_t>(at + 4, at + 12), std::vector<std::uint8_t>(8, 0));
 
-    CQoFig loaded(-1);
+    CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(loaded.Load(figPath.c_str(), 0, 0), 1);
     const int dtb = loaded.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoDtbRecord rec;
@@ -328,7 +328,7 @@ TEST(PictureFigureFile, FileNamesUnderTheFigureFolderAreStoredRelative) {
     const std::string figPath = Path(folder, "plan.fig");
     long recNo = 0;
     {
-        CQoFig fig(-1);
+        CQoFig fig(-1, DefaultFigServices());
         CQoPicture pic;
         Place(pic, 0, 0, 4, 4);
         ASSERT_EQ(pic.Load(png.c_str(), 0, 1), 0);
@@ -343,7 +343,7 @@ TEST(PictureFigureFile, FileNamesUnderTheFigureFolderAreStoredRelative) {
         CQoPicture again(&rec);
         EXPECT_EQ(again.Load(nullptr, 0, 1), 0);
     }
-    CQoFig loaded(-1);
+    CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(loaded.Load(figPath.c_str(), 0, 0), 1);
     CQoDtbRecord rec;
     loaded.GetDtbCtrl()->Read(0, static_cast<std::uint32_t>(recNo), &rec);
@@ -353,7 +353,7 @@ TEST(PictureFigureFile, FileNamesUnderTheFigureFolderAreStoredRelative) {
 }
 
 TEST(PictureWrite, UpdateEmbedReplacesTheImageWithUndo) {
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoPicture made;
     Place(made, 0, 0, 8, 4);
@@ -421,7 +421,7 @@ public:
 
 TEST(PictureResolve, MetafilesExplodeThroughTheConverter) {
     qoGetFigManager();
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoPicture meta;
     Place(meta, 10, 20, 4, 2);
@@ -459,7 +459,7 @@ TEST(PictureResolve, MetafilesExplodeThroughTheConverter) {
 TEST(PictureResolve, TheProcessReplacesAMetafileRecordByItsGroup) {
     qoGetFigManager();
     MetafileLines converter;
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoPicture meta;
     Place(meta, 0, 0, 4, 2);
@@ -495,7 +495,7 @@ TEST(PictureResolve, TheProcessReplacesAMetafileRecordByItsGroup) {
 }
 
 TEST(PictureFigureFile, DeletingTheFigureDeletesItsImages) {
-    auto* fig = new CQoFig(-1);
+    auto* fig = new CQoFig(-1, DefaultFigServices());
     CQoPicture made;
     Place(made, 0, 0, 4, 2);
     ASSERT_EQ(made.Load(MakeBitmap(4, 2, 24), 1), 0);
@@ -568,7 +568,7 @@ TEST(PictureLinkedFiles, TheFigureListsTheImageFilesItsPicturesUse) {
     const std::string b = folder.path() + "/image/b.png";
     ASSERT_TRUE(SaveBitmap(MakeBitmap(4, 4, 24), a));
     ASSERT_TRUE(SaveBitmap(MakeBitmap(4, 4, 24), b));
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     fig.SetPathName(Path(folder, "plan.fig").c_str());
     int entries[3] = {};
     const char* names[3] = {a.c_str(), b.c_str(), nullptr};

@@ -53,7 +53,7 @@ protected:
 
     TestFolder folder{"picture-proc"};
     std::string png = folder.path() + "/plan.png";
-    CQoFig fig{-1};
+    CQoFig fig{-1, DefaultFigServices()};
     int dtb = -1;
     std::uint32_t recNo = 0;
     int entry = 0;
@@ -163,7 +163,7 @@ TEST_F(PictureProc, LoadKeepsPicturesWithoutEntriesAndDropsUnusedEntries) {
 
     const std::string path = folder.path() + "/plan.fig";
     ASSERT_EQ(fig.Save(path.c_str(), 1, path.c_str()), 1);
-    CQoFig loaded(-1);
+    CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(loaded.Load(path.c_str(), 0, 0), 1);
     CQoDtbRecord back;
     ASSERT_GE(loaded.GetDtbCtrl()->Read(dtb, lost, &back), 0);
@@ -206,7 +206,7 @@ TEST_F(PictureProc, EntriesShorterThanAHeadAreNone) {
 }
 
 TEST_F(PictureProc, CopyIntoAnotherFigureCarriesTheEntry) {
-    CQoFig target(-1);
+    CQoFig target(-1, DefaultFigServices());
     CQoProcCtrl copier;
     ASSERT_EQ(copier.SetData(&fig, fig.GetDtbCtrl()->GetPtr(dtb), nullptr, 0, 0), 1);
     ASSERT_GE(copier.Copy(&target, target.GetDtbCtrl()->GetPtr(dtb), 1), 0);

@@ -221,7 +221,7 @@ protected:
         return recNo;
     }
 
-    CQoFig fig{-1};
+    CQoFig fig{-1, DefaultFigServices()};
     int dtb = -1;
 };
 

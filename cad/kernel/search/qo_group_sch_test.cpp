@@ -413,7 +413,7 @@ TEST_F(GroupSch, FigCloseLetsEveryDatabaseGo) {
     CQoGroupSch g;
     Fill(g, {1});
     const int groupNo = g.GetDtb()->GetDtbTemp()->GetDtbNo();
-    CQoFig other;
+    CQoFig other{-1, DefaultFigServices()};
     EXPECT_EQ(g.FigClose(&other), 0);
     EXPECT_EQ(g.FigClose(&fig), 1);
     EXPECT_EQ(ctrl->GetPtr(groupNo), nullptr);

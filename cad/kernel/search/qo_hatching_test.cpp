@@ -469,7 +469,7 @@ TEST_F(HatchingFig, EachKindBuiltStoredAndReadBack) {
     platform::files::TestFolder folder{"qo_hatching_file"};
     const std::string path = folder.path() + "/hatchings.fig";
     ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     const int backDtb = back.GetDtbCtrl()->FindName("STANDARD DTB");
     ASSERT_GE(backDtb, 0);

@@ -226,7 +226,7 @@ TEST(LoopArray, HolesOrderedFromAPointAndOutlinesForShortTravel) {
 }
 
 TEST(LoopArray, WritesLoopsAsRecords) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->Create("LOOPS");
     ASSERT_GE(no, 0);

@@ -455,7 +455,7 @@ TEST_F(SchFig, NoLayerControllerFailsAndResultsLoop) {
 // A figure with databases but no layers.
 class CNoLayerFig : public CQoFig {
 public:
-    CNoLayerFig() : CQoFig(NoControllers{}) {
+    CNoLayerFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pDtbCtrl = &dtbCtrl;
         dtbCtrl.SetFig(this);
     }

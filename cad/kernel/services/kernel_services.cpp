@@ -54,7 +54,7 @@ CQoCharStyle* KernelServices::NewCharStyle(const CQoCharStyle& src) const { retu
 CQoFontStyle* KernelServices::NewFontStyle(const CQoFontStyle& src) const { return new CQoFontStyle(src); }
 CQoTipInfo* KernelServices::NewTipInfo(const CQoTipInfo& src) const { return new CQoTipInfo(src); }
 CQoUserLog* KernelServices::NewUserLog(const CQoUserLog& src) const { return new CQoUserLog(src); }
-CQoView* KernelServices::NewView() const { return new CQoView(); }
+CQoView* KernelServices::NewView() const { return new CQoView(DefaultFigServices().GetViewImages()); }
 CQoView* KernelServices::NewView(const CQoView& src) const { return new CQoView(src); }
 
 FigViews* KernelServices::NewViews(CQoFig& fig) const {

@@ -44,6 +44,7 @@ constexpr int kW = 200, kH = 150;
 // reached, as a user does in the middle of a long pass.
 class CCountingView : public CQoView {
 public:
+    CCountingView() : CQoView(DefaultFigServices().GetViewImages()) {}
     int DrawLine(double x1, double y1, double x2, double y2, int colour, int style,
                  int width) override {
         if (++lines == moveAt) platform::win::SetCursorPosition(40, 40);

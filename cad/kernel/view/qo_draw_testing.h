@@ -53,6 +53,7 @@ namespace cad::kernel::view::testing {
 // as the plain view does; what a tip draws of itself is not noted.
 class RecordingView : public CQoView {
 public:
+    RecordingView() : CQoView(DefaultFigServices().GetViewImages()) {}
     struct Call {
         // 'L' line, 'A' arc, 'E' ellipse, 'P' polyline, 'D' point, 'T' tip, 'R' rectangle,
         // 'G' a list of geometry (the first item's kind in count), 'X' a text (its base)

@@ -146,7 +146,7 @@ TEST(Grid, FindPointXYAndDensityInAView) {
     EXPECT_DOUBLE_EQ(out[2].x, -20);
     EXPECT_DOUBLE_EQ(out[4].x, -10);
 
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     const RECT dev{0, 0, 100, 100};
     const DRect area{{0, 0}, {100, 100}};
     ASSERT_EQ(v.SetArea(&dev, &area, &area, 0), 1);

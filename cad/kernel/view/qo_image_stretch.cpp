@@ -7,7 +7,7 @@
 
 #include "cad/kernel/view/qo_picture_profile.h"
 
-VT_IMPLEMENT_DYNCREATE(CQoImageStretch, CCmdTarget)
+VT_IMPLEMENT_DYNAMIC(CQoImageStretch, CCmdTarget)
 
 namespace {
 

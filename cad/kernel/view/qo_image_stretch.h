@@ -30,12 +30,12 @@ struct tStrectchImage {
 };
 
 class CQoImageStretch : public CCmdTarget {
-    VT_DECLARE_DYNCREATE(CQoImageStretch)
+    VT_DECLARE_DYNAMIC(CQoImageStretch)
 
 public:
-    // The image settings are those of the bitmap class (the kernel's own unless others are
-    // given).
-    explicit CQoImageStretch(const ViewImages& images = DefaultFigServices().GetViewImages())
+    // The image settings are those of the bitmap class, the view's (not made by class
+    // name, which would leave it without them).
+    explicit CQoImageStretch(const ViewImages& images)
         : m_pImages(&images) {}
     CQoImageStretch(const CQoImageStretch&) = delete;
     CQoImageStretch& operator=(const CQoImageStretch&) = delete;

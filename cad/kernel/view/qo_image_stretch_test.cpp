@@ -44,7 +44,7 @@ protected:
         DeleteObject(mono);
     }
     HBITMAP colour = nullptr, mono = nullptr;
-    CQoImageStretch cache;
+    CQoImageStretch cache{DefaultFigServices().GetViewImages()};
 };
 
 }  // namespace

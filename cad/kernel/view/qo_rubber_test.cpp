@@ -37,7 +37,7 @@ struct RubberScene {
         for (int y = 0; y < kH; ++y)
             for (int x = 0; x < kW; ++x) surface.Set(x, y, 0xFFFFFF);
         platform::gdi::RegisterWindowSurface(window, &surface);
-        auto* view = new CQoView;
+        auto* view = new CQoView(DefaultFigServices().GetViewImages());
         const RECT dev{0, 0, kW - 1, kH - 1};
         const DRect area{{0, 0}, {kW - 1.0, kH - 1.0}};
         view->SetArea(&dev, &area, &area, 0);

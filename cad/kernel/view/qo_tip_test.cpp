@@ -76,6 +76,7 @@ TEST(Tips, ShapesAndResults) {
 
 // Keeps the polylines that reach the slot, so that the fixed size can be measured.
 struct TipRecorder : CQoView {
+    TipRecorder() : CQoView(DefaultFigServices().GetViewImages()) {}
     std::vector<std::vector<DPoint>> polys;
     int DrawPoly(const DPoint* p, int n, int, int, int, int) override {
         polys.emplace_back(p, p + n);
@@ -117,7 +118,7 @@ std::vector<std::string> TipCalls(int objectType) {
     HDC dc = platform::gdi::CreateRecordingDC(o);
     std::vector<std::string> names;
     {
-        CQoView v;
+        CQoView v{DefaultFigServices().GetViewImages()};
         const RECT dev{0, 0, 99, 99};
         const DRect area{{0, 0}, {99, 99}};
         v.SetArea(&dev, &area, &area, 0);
@@ -150,7 +151,7 @@ TEST(Tips, MetafilesGetOutlinesOnly) {
 TEST(Tips, AllShapesMatchTheGoldenImage) {
     constexpr int kCell = 60, kW = kCell * 8, kH = kCell * 4;
     DibDc d(kW, kH);
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     const RECT dev{0, 0, kW - 1, kH - 1};
     const DRect area{{0, 0}, {kW - 1.0, kH - 1.0}};
     ASSERT_EQ(v.SetArea(&dev, &area, &area, 0), 1);

@@ -8,7 +8,7 @@
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_image_stretch.h"
 
-VT_IMPLEMENT_DYNCREATE(CQoView, CObject)
+VT_IMPLEMENT_DYNAMIC(CQoView, CObject)
 
 int CQoView::m_iTextDrawLimit = 4;
 int CQoView::m_iFiexedTipSize = 16;

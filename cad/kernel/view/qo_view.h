@@ -38,7 +38,7 @@ struct VT_PACKED MarkData {
 static_assert(sizeof(MarkData) == 532);
 
 class CQoView : public CObject {
-    VT_DECLARE_DYNCREATE(CQoView)
+    VT_DECLARE_DYNAMIC(CQoView)
 
 public:
     // Flags of the drawing bracket.
@@ -60,9 +60,10 @@ public:
     };
     static void SetWindowHost(const WindowHost& host);
 
-    // The pictures are drawn with the bitmap class's settings and copies (the kernel's own
-    // unless others are given).
-    explicit CQoView(const ViewImages& images = DefaultFigServices().GetViewImages());
+    // The pictures are drawn with the bitmap class's settings and copies, those of the
+    // services of the figure the view is made for; a view is not made by its class name,
+    // which would leave it without them.
+    explicit CQoView(const ViewImages& images);
     CQoView(const CQoView& other);
     CQoView& operator=(const CQoView& other);
     ~CQoView() override;

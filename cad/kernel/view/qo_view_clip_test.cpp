@@ -11,7 +11,7 @@ namespace {
 
 // A view whose clip box is exactly (0, 0) - (100, 50).
 struct BoxView : CQoView {
-    BoxView() {
+    BoxView() : CQoView(DefaultFigServices().GetViewImages()) {
         const RECT dev{0, 0, 200, 100};
         const DRect area{{0, 0}, {100, 50}};
         SetArea(&dev, &area, &area, 0);

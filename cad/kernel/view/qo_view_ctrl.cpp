@@ -32,6 +32,12 @@ CQoViewCtrl::CQoViewCtrl() { InitState(); }
 
 CQoViewCtrl::CQoViewCtrl(CQoFig* fig) : CQoFigEntity(fig) { InitState(); }
 
+CQoViewCtrl::CQoViewCtrl(const FigServices& services) : m_pServices(&services) { InitState(); }
+
+const FigServices* CQoViewCtrl::ViewServices() const {
+    return GetFig() != nullptr ? &GetFig()->GetServices() : m_pServices;
+}
+
 void CQoViewCtrl::InitState() {
     TypeDrawEnd();
     m_LayerScale = DPoint{1.0, 1.0};
@@ -96,7 +102,11 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
     } else if (no > kMaxViewNo || m_aView.Lookup(no) != nullptr) {
         return -1;
     }
-    if (view == nullptr) view = FigServicesOf(GetFig()).NewView();
+    if (view == nullptr) {
+        const FigServices* services = ViewServices();
+        if (services == nullptr) return -1;
+        view = services->NewView();
+    }
     view->SetNo(no);
     m_aView.SetOwning(1);
     const int index = static_cast<int>(m_aView.Add(no, view));
@@ -106,7 +116,9 @@ int CQoViewCtrl::Add(CQoView* view, int no) {
 
 int CQoViewCtrl::Add(const CQoView& view, int no) {
     if (no >= 0 && (no > kMaxViewNo || m_aView.Lookup(no) != nullptr)) return -1;
-    return Add(FigServicesOf(GetFig()).NewView(view), no);
+    // Without services the copy is of the view's own class, as the kernel's make it.
+    const FigServices* services = ViewServices();
+    return Add(services != nullptr ? services->NewView(view) : new CQoView(view), no);
 }
 
 int CQoViewCtrl::Remove(int index) {

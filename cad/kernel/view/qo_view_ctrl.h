@@ -74,6 +74,9 @@ public:
 
     CQoViewCtrl();
     explicit CQoViewCtrl(CQoFig* fig);
+    // A controller of no figure that makes its new views with these services; one of a
+    // figure makes them with the figure's, and one with neither makes none.
+    explicit CQoViewCtrl(const FigServices& services);
     CQoViewCtrl(const CQoViewCtrl&) = delete;
     // Copies the state and a copy of each view under the same number; neither the
     // arrange parameter nor the type drawing state.
@@ -421,8 +424,12 @@ protected:
 
 private:
     void InitState();
+    // The services that make the views: the figure's, else those given; null for none.
+    const FigServices* ViewServices() const;
     // Not copied: each controller keeps its own.
     std::unique_ptr<CQoRecVFont> m_pTextLayout;
+    // Given to a controller of no figure; not copied.
+    const FigServices* m_pServices = nullptr;
 
     // ---- DtbViews: what the databases and the undo history draw ----
     int DrawOnViews(int dtbNo, long recNo, int colour) final;

@@ -31,7 +31,7 @@ void ExpectNear(const std::vector<double>& got, std::initializer_list<double> wa
 }
 
 TEST(ViewCtrlViews, NumbersAreReusedAndTakenNumbersRefused) {
-    CQoViewCtrl ctrl;
+    CQoViewCtrl ctrl{DefaultFigServices()};
     EXPECT_EQ(ctrl.Add(nullptr, -1), 0);
     EXPECT_EQ(ctrl.Add(nullptr, -1), 1);
     EXPECT_EQ(ctrl.Add(nullptr, -1), 2);
@@ -41,7 +41,7 @@ TEST(ViewCtrlViews, NumbersAreReusedAndTakenNumbersRefused) {
     EXPECT_EQ(ctrl.Add(nullptr, -1), 2);
     EXPECT_EQ(ctrl.GetAt(2)->GetNo(), 1);
 
-    auto* spare = new CQoView;
+    auto* spare = new CQoView(DefaultFigServices().GetViewImages());
     EXPECT_EQ(ctrl.Add(spare, 2), -1);  // taken: not adopted
     EXPECT_EQ(ctrl.GetCount(), 3);
     delete spare;
@@ -56,7 +56,7 @@ TEST(ViewCtrlViews, NumbersAreReusedAndTakenNumbersRefused) {
 }
 
 TEST(ViewCtrlViews, ActiveViewLookupsAndUnknownNumbers) {
-    CQoViewCtrl ctrl;
+    CQoViewCtrl ctrl{DefaultFigServices()};
     ctrl.Add(nullptr, 4);
     ctrl.Add(nullptr, 9);
     EXPECT_EQ(ctrl.SetActive(9), 1);
@@ -95,7 +95,7 @@ TEST(ViewCtrlViews, FigureSettingsReachEveryViewAndCopiesKeepNumbers) {
 
     fig.views.DrawSetColor(9, 0);
     fig.views.SetActive(6);
-    CQoViewCtrl copy;
+    CQoViewCtrl copy{DefaultFigServices()};
     copy.Add(nullptr, 1);
     copy = fig.views;
     ASSERT_EQ(copy.GetCount(), 2);
@@ -108,7 +108,7 @@ TEST(ViewCtrlViews, FigureSettingsReachEveryViewAndCopiesKeepNumbers) {
 }
 
 TEST(ViewCtrlAreas, SetAreaFitsAndAResizeKeepsTheScale) {
-    CQoViewCtrl ctrl;
+    CQoViewCtrl ctrl{DefaultFigServices()};
     ctrl.Add(nullptr, 3);
     const RECT device{0, 0, 400, 300};
     const DRect area{{0, 0}, {100, 50}};

@@ -27,7 +27,7 @@ public:
 
 class CTestViewFig : public CQoFig {
 public:
-    CTestViewFig() : CQoFig(NoControllers{}) {
+    CTestViewFig() : CQoFig(NoControllers{}, DefaultFigServices()) {
         m_pFigInt = &figInt;
         m_pLayerCtrl = &layers;
         m_pTipInfoCtrl = &tips;
@@ -65,7 +65,7 @@ struct RecordedCall {
 
 class CRecordingView : public CQoView {
 public:
-    explicit CRecordingView(std::vector<RecordedCall>* log) : m_pLog(log) {}
+    explicit CRecordingView(std::vector<RecordedCall>* log) : CQoView(DefaultFigServices().GetViewImages()), m_pLog(log) {}
     int DrawPoint(double x, double y, int size, int colour, int kind) override {
         return Put("point", {x, y, double(size)}, colour, kind, 0);
     }

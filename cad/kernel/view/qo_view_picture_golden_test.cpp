@@ -99,7 +99,7 @@ private:
 
 // A view of the device rectangle over the world area, drawing into a white image.
 struct Sheet {
-    CQoView view;
+    CQoView view{DefaultFigServices().GetViewImages()};
     DibDc dc;
     Sheet(int width, int height, DRect area) : dc(width + 1, height + 1) {
         const RECT device{0, 0, width, height};

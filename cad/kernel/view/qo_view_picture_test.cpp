@@ -78,7 +78,7 @@ protected:
         view.DrawEnd();
         return r;
     }
-    CQoView view;
+    CQoView view{DefaultFigServices().GetViewImages()};
 };
 
 }  // namespace

@@ -54,7 +54,7 @@ void DrawScene(CQoView& v) {
 
 void DrawAt(double zoom, const char* name) {
     DibDc d(kW, kH);
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     const RECT dev{0, 0, kW - 1, kH - 1};
     const DRect area{{0, 0}, {kW - 1.0, kH - 1.0}};
     ASSERT_EQ(v.SetArea(&dev, &area, &area, 0), 1);

@@ -21,7 +21,7 @@ void Place(CQoView& v, int w, int h, double x0, double y0, double x1, double y1)
 }
 
 TEST(ViewMapping, WorldToDeviceAndBackWithTruncationAndYDirection) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     Place(v, 200, 100, 0, 0, 200, 100);
     EXPECT_DOUBLE_EQ(v.GetFactor(), 1.0);
     struct Case {
@@ -77,7 +77,7 @@ TEST(ViewMapping, WorldToDeviceAndBackWithTruncationAndYDirection) {
 }
 
 TEST(ViewAreas, SetAreaFitsRefusesAndKeepsScaleOnResize) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     const RECT dev{0, 0, 300, 100};
     const DRect square{{0, 0}, {100, 100}};
     ASSERT_EQ(v.SetArea(&dev, &square, nullptr, 0), 1);
@@ -125,7 +125,7 @@ TEST(ViewAreas, SetAreaFitsRefusesAndKeepsScaleOnResize) {
 }
 
 TEST(ViewAreas, InitialAreasAndSpot) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     const RECT dev{0, 0, 100, 100};
     const DRect a{{0, 0}, {10, 10}}, b{{5, 5}, {25, 25}}, c{{-5, -5}, {5, 5}};
     DRect got{};
@@ -161,7 +161,7 @@ TEST(ViewAreas, InitialAreasAndSpot) {
 }
 
 TEST(ViewSync, RingsFollowZoomAndCanBeSwitchedOff) {
-    CQoView a, b, c;
+    CQoView a{DefaultFigServices().GetViewImages()}, b{DefaultFigServices().GetViewImages()}, c{DefaultFigServices().GetViewImages()};
     Place(a, 100, 100, 0, 0, 100, 100);
     Place(b, 100, 100, 0, 0, 200, 200);
     Place(c, 100, 100, 1000, 1000, 1050, 1050);
@@ -220,7 +220,7 @@ TEST(ViewSync, RepaintFollowsTheRingThroughTheHostAndFramesInYellow) {
     CQoView::WindowHost host;
     host.invalidate = [](HWND w, const RECT*, int) { invalidated.push_back(w); };
     CQoView::SetWindowHost(host);
-    CQoView a, b;
+    CQoView a{DefaultFigServices().GetViewImages()}, b{DefaultFigServices().GetViewImages()};
     a.SetWindow(reinterpret_cast<HWND>(1));
     b.SetWindow(reinterpret_cast<HWND>(2));
     Place(a, 50, 40, 0, 0, 50, 40);
@@ -249,7 +249,7 @@ TEST(ViewSync, AMaximisedDocumentLendsItsDeviceRectangleWhileTheOthersFollow) {
     CQoView::WindowHost host;
     host.isMaximisedDocument = [](HWND w) { return w == reinterpret_cast<HWND>(7) ? 1 : 0; };
     CQoView::SetWindowHost(host);
-    CQoView a, b;
+    CQoView a{DefaultFigServices().GetViewImages()}, b{DefaultFigServices().GetViewImages()};
     a.SetWindow(reinterpret_cast<HWND>(7));
     Place(a, 400, 100, 0, 0, 400, 100);
     Place(b, 100, 100, 0, 0, 100, 100);
@@ -280,7 +280,7 @@ TEST(ViewPaths, InvalidatePathHandsTheRegionOfThePathToTheWindow) {
         return 1;
     };
     CQoView::SetWindowHost(host);
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     Place(v, 100, 100, 0, 0, 100, 100);
     DibDc d(101, 101);
     ASSERT_EQ(v.DrawBegin(d.dc, 0), 1);
@@ -299,7 +299,7 @@ TEST(ViewPaths, InvalidatePathHandsTheRegionOfThePathToTheWindow) {
 }
 
 TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     Place(v, 40, 30, 0, 0, 40, 30);
     DibDc d(41, 31), other(41, 31);
     EXPECT_EQ(v.DrawBegin(nullptr, 0), 0);  // neither DC nor window
@@ -348,7 +348,7 @@ TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
 }
 
 TEST(ViewBracket, TargetDcObjectIsKeptForTheOutermostBracketOnly) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     Place(v, 40, 30, 0, 0, 40, 30);
     DibDc d(41, 31);
     EXPECT_EQ(v.GetTargetDC(), nullptr);  // drawing closed
@@ -396,7 +396,7 @@ int PathPoints(CQoView& v) {
 }
 
 TEST(ViewPrimitives, ArcDivisionAndClosedPolylines) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     // A factor of 0.8 makes the layer's 8-pixel division 10 world units.
     Place(v, 400, 400, -250, -250, 250, 250);
     ASSERT_DOUBLE_EQ(v.GetFactor(), 0.8);
@@ -434,6 +434,7 @@ TEST(ViewPrimitives, ArcDivisionAndClosedPolylines) {
 
 // Replacing DrawPoly changes every drawing that ends in it.
 struct PolyRecorder : CQoView {
+    PolyRecorder() : CQoView(DefaultFigServices().GetViewImages()) {}
     std::vector<std::vector<DPoint>> polys;
     int lines = 0;
     int DrawPoly(const DPoint* p, int n, int close, int, int, int) override {
@@ -504,7 +505,7 @@ TEST(ViewPrimitives, OverloadsGoThroughTheVirtualSlots) {
 }
 
 TEST(ViewPrimitives, PolylineLeavingTheBoxIsDrawnInVisibleSegments) {
-    CQoView v;
+    CQoView v{DefaultFigServices().GetViewImages()};
     Place(v, 100, 100, 0, 0, 100, 100);
     DibDc d(101, 101);
     ASSERT_EQ(v.DrawBegin(d.dc, 0), 1);

@@ -68,7 +68,7 @@ protected:
         return result;
     }
 
-    CQoView view;
+    CQoView view{DefaultFigServices().GetViewImages()};
     int limit = 0;
 };
 

@@ -64,15 +64,15 @@ TEST(NimbrelPlugin, TheFigureManagerFindsLoadsAndSavesThroughThePlugin) {
 
     // Loads and a save through the kernel.
     Sync sync;
-    CQoFig drawing(-1);
+    CQoFig drawing(-1, DefaultFigServices());
     ASSERT_EQ(manager->DoLoad(Fixture("v420.jww").c_str(), &drawing, nullptr, &sync), 1);
     EXPECT_STREQ(ClassOf(drawing.GetConverter()), "CQoNimbrel");
     const std::string out = (root / "out.jww").string();
     CQoConverter* writer = manager->FindConverter(CQoFigManager::ConvSave, out.c_str());
     ASSERT_EQ(manager->DoSave(out.c_str(), &drawing, writer, &sync, nullptr), 1);
-    CQoFig back(-1);
+    CQoFig back(-1, DefaultFigServices());
     ASSERT_EQ(manager->DoLoad(out.c_str(), &back, nullptr, &sync), 1);
-    CQoFig symbol(-1);
+    CQoFig symbol(-1, DefaultFigServices());
     EXPECT_EQ(manager->DoLoad(Fixture("symbol.jws").c_str(), &symbol, nullptr, &sync), 1);
     EXPECT_STREQ(ClassOf(symbol.GetConverter()), "CQoConvJWS");
 
@@ -82,7 +82,7 @@ TEST(NimbrelPlugin, TheFigureManagerFindsLoadsAndSavesThroughThePlugin) {
         shown.push_back(m);
         return platform::ui::kResultOk;
     });
-    CQoFig newer(-1);
+    CQoFig newer(-1, DefaultFigServices());
     EXPECT_EQ(manager->DoLoad(Fixture("v701.jww").c_str(), &newer, nullptr, &sync), 0);
     platform::ui::SetMessageHandler(old);
     ASSERT_EQ(shown.size(), 1u);
@@ -90,7 +90,7 @@ TEST(NimbrelPlugin, TheFigureManagerFindsLoadsAndSavesThroughThePlugin) {
     EXPECT_EQ(shown[0].caption, Fixture("v701.jww"));
 
     // An empty drawing reads, an empty symbol file does not.
-    CQoFig empty(-1), emptySymbol(-1);
+    CQoFig empty(-1, DefaultFigServices()), emptySymbol(-1, DefaultFigServices());
     EXPECT_EQ(manager->DoLoad((root / "Jww30Write.jww").c_str(), &empty, nullptr, &sync), 1);
     EXPECT_EQ(manager->DoLoad(Fixture("symbol_empty.jws").c_str(), &emptySymbol, nullptr, &sync), 0);
 }

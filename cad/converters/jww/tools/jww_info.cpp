@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
             file = argv[i];
     }
     const std::string path = text::Utf8ToCp932(file);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CJwwData doc;
     if (const int status = Read(file, path.c_str(), doc, roundtrip ? &fig : nullptr); status != 0) return status;
     if (!roundtrip) {

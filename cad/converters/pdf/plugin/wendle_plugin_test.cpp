@@ -54,7 +54,7 @@ TEST(WendlePlugin, TheFigureManagerLoadsBothConvertersIllustratorFirst) {
         EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvSave, c.path)), c.save);
     }
 
-    CQoFig drawing(-1);
+    CQoFig drawing(-1, DefaultFigServices());
     FigInfo info{};
     drawing.GetFigInt()->GetFigInfo(&info);
     info.Area = DRect{{0, 0}, {100, 50}};

@@ -177,7 +177,7 @@ protected:
         EXPECT_NE(tag.SetRecordSubExAttr(&rec, nullptr), 0);
         return static_cast<std::uint32_t>(Ctrl()->Write(no, rec));
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     int no = -1;
 };
 

@@ -59,7 +59,7 @@ void MarkRead(CQoDtbRecord& r, double laidWidth, double laidHeight) {
 }
 
 TEST(SxfCodes, TextExtentsInTheStrokeFont) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbRecord r = Text(3, 2, "ABC");
     DPoint size{};
     ASSERT_EQ(CQoSfcConv::MeasureTextExtent(fig.GetDtbCtrl(), r.RefDtbRecChar(), "ABC", &size, 0), 1);
@@ -102,7 +102,7 @@ TEST(SxfCodes, TextsReadFromSxfGoBackUnchanged) {
 
     // A text inside a group placed at scale (2, 2) is written at half its size and
     // forgets its SXF values; one whose texts keep their size stays as it is.
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoSfcConv conv;
     conv.m_mapGroupNames["BaseModule::Figure::G"] = "g";

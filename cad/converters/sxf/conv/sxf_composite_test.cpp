@@ -199,7 +199,7 @@ TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
         const std::string ext = mode == 1 ? ".sfc" : ".p21";
         const std::string first = folder.path() + "/plan" + ext, second = folder.path() + "/again" + ext;
         ASSERT_TRUE(WriteParts(first, mode));
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const Drawing before = Read(fig);
         ASSERT_EQ(before.placed.size(), 3u);
@@ -216,7 +216,7 @@ TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
                 EXPECT_NE(text.find(line), std::string::npos) << line;
         }
 
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
         const Drawing after = Read(again);
         ASSERT_EQ(after.placed.size(), before.placed.size());
@@ -256,7 +256,7 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     platform::files::TestFolder folder("savrel-scaled");
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoLayerCtrl* layers = fig.GetLayerCtrl();
     ASSERT_EQ(layers->GetLayer("a")->SetScale(1, 100, 1, 100), 1);
@@ -282,7 +282,7 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     EXPECT_EQ(Read(fig).placed.size(), 0u);
     EXPECT_EQ(Read(fig).loose, 7);
 
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
     const Drawing after = Read(again);
     EXPECT_EQ(after.loose, 2);  // on the 1:1 layer
@@ -310,7 +310,7 @@ TEST(Composite, WithoutScaledLayersNothingMoves) {
     platform::files::TestFolder folder("savrel-unscaled");
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
     EXPECT_EQ(ReadFile(second).find("sfig_org_feature"), std::string::npos);
@@ -320,7 +320,7 @@ TEST(Composite, GroupsWithoutNamesOrWithTheSameNameGetNumberedNames) {
     platform::files::TestFolder folder("savrel-groups");
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");

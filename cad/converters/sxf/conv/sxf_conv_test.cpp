@@ -259,7 +259,7 @@ TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
     CQoSfcConv missing;
     EXPECT_EQ(missing.IsLoadEnable(nullptr, 0), 0);
     EXPECT_EQ(missing.IsSaveEnable(nullptr, 0), 0);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     EXPECT_EQ(missing.DoLoad(feature.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 0);
     CQoSfcConv::EnginePresent() = true;
     EXPECT_EQ(missing.IsLoadEnable(nullptr, 0), 1);
@@ -478,7 +478,7 @@ TEST(Load, SfcAndP21ThroughTheKernelListByExtensionAndByContent) {
 
         qoCalErrDistSet(1e-7);
         for (const std::string& file : {path, renamed}) {
-            CQoFig fig;
+            CQoFig fig{-1, DefaultFigServices()};
             SyncLog sync;
             ASSERT_EQ(qoGetFigManager()->DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
             EXPECT_EQ(qoCalErrDistGet(), 1e-7);
@@ -588,7 +588,7 @@ protected:
         context.converter = &conv;
         conv.InitReadFigure(&fig);
     }
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoSfcConv conv;
     SxfReadContext context;
 };
@@ -616,7 +616,7 @@ TEST_F(ReadTables, LineTypeCodesFollowTheStyleTable) {
     ASSERT_EQ(styles->SetStyle(styles->GetAt(at)->GetStyleNo(), again), 1);
     EXPECT_EQ(conv.GetLineStyleNo(17, styles), styles->GetAt(at)->GetStyleNo());
     // Another figure's table answers for itself.
-    CQoFig second;
+    CQoFig second{-1, DefaultFigServices()};
     CQoLineStyle own;
     own.SetName("mine");
     const int index = second.GetLineStyleCtrl()->Add(own, -1);
@@ -810,7 +810,7 @@ TEST(LoadStructures, PartsGroupsRastersBackgroundAndHatchings) {
                               .c_str()),
               0);
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     SyncLog sync;
     // Above level 0 attribute groups keep every attribute.
     CQoSfcConv conv;
@@ -914,12 +914,12 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     CQoSfcConv conv;
     conv.m_bInitialized = 1;
     conv.m_strTemplate = (folder.path() + "/none.fig").c_str();
-    CQoFig a;
+    CQoFig a{-1, DefaultFigServices()};
     ASSERT_EQ(conv.DoLoad(first.c_str(), &a, nullptr, CQoConverter::LoadNormal), 1);
     EXPECT_STREQ(a.GetFigInt()->GetTemplateName(), "SXFコンバート");
     EXPECT_STREQ(conv.m_arrLineTypeName[17], "mine");
     // The user line types of the first file are gone before the second is read.
-    CQoFig b;
+    CQoFig b{-1, DefaultFigServices()};
     ASSERT_EQ(conv.DoLoad(second.c_str(), &b, nullptr, CQoConverter::LoadNormal), 1);
     EXPECT_TRUE(conv.m_arrLineTypeName[17].IsEmpty());
     EXPECT_STREQ(conv.m_arrLineTypeName[15], "double-dashed triplicate-dotted");
@@ -973,7 +973,7 @@ TEST(Load, AttributeUnionsDissolvedIntoTheirMembers) {
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteDrawing(path, 1));
     WriteSaf(folder.path() + "/plan.SAF");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const Tally t = LoadDissolving(path, fig);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -998,7 +998,7 @@ TEST(Load, AnAttributeUnionInsideAGroupIsDissolvedWhereItLands) {
     ASSERT_TRUE(WriteNestedGroups(path, "$$ATRF$$1", {Line(0, 0, 1, 1), Line(1, 1, 2, 0)}, "outer", false));
     WriteSaf(folder.path() + "/nested.SAF");
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const Tally t = LoadDissolving(path, fig);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -1023,7 +1023,7 @@ TEST(Load, AMembersOwnAttributeJoinsTheGroupsFigure) {
     ASSERT_TRUE(WriteNestedGroups(path, "$$ATRU$$9$$部材$$材質$$鋼", {Line(0, 0, 1, 1)}, "$$ATRF$$1", true));
     WriteSaf(folder.path() + "/own.SAF");
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const Tally t = LoadDissolving(path, fig, 1);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -1050,7 +1050,7 @@ TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteDrawing(path, 1));
     qoCalErrDistSet(1e-7);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     SyncLog sync;
     sync.cancel = 1;
     EXPECT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), 0);
@@ -1059,7 +1059,7 @@ TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {
     EXPECT_EQ(sync.logs[0].second, "処理が中断されました！");
     EXPECT_EQ(sync.hidden, 1);
 
-    CQoFig bare;
+    CQoFig bare{-1, DefaultFigServices()};
     bare.GetDtbCtrl()->Destroy("STANDARD DTB");
     EXPECT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &bare, nullptr, CQoConverter::LoadNormal), 0);
     EXPECT_EQ(SavrelSfcConverter().DoLoad((folder.path() + "/none.sfc").c_str(), &fig, nullptr,

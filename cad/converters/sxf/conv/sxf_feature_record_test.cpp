@@ -136,7 +136,7 @@ TEST(SxfFeatureRecord, PlainCurvesMappedByTheReadersTables) {
     conv.m_arrLayerMap = {0xFFFF, 7, 9};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.layer * 100 + c.width);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         fig.GetFigInt()->SetUsedPenAndColor(c.colours ? 1 : 0);
         for (QoSxfFeatureRecord f : PlainCurves()) {
             // The codes stand alike at the head of every plain curve's body.

@@ -168,7 +168,7 @@ TEST(HatchWrite, OuterBoundariesHolesIslandsAndDegenerateLoops) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::files::TestFolder folder("savrel-hatch-write");
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         BuildHatching(fig, c.loops);
         const std::string path = folder.path() + "/hatch.sfc";
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
@@ -180,7 +180,7 @@ TEST(HatchWrite, OuterBoundariesHolesIslandsAndDegenerateLoops) {
 
 TEST(HatchWrite, CrossingLoopsGoOutAsPlainElements) {
     platform::files::TestFolder folder("savrel-hatch-cross");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     BuildHatching(fig, {{0, 0, 100}, {50, 50, 100}});
     const std::string path = folder.path() + "/cross.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
@@ -250,7 +250,7 @@ TEST(HatchWrite, KindsAndTheirFeatures) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         platform::files::TestFolder folder("savrel-hatch-kinds");
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         _HatchParam p{};
         p.Type = static_cast<std::uint32_t>(c.kind);
         p.Option = 1;

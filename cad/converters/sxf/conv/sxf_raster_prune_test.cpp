@@ -63,7 +63,7 @@ TEST(Rasters, KindOfOneBitAndColourPictures) {
     platform::files::TestFolder folder("savrel-raster-kind");
     const Images images(folder.path());
     ASSERT_TRUE(images.ok);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     AddPicture(fig, images.mono, 0);
     AddPicture(fig, images.colour, 100);
     std::vector<int> kinds;
@@ -105,7 +105,7 @@ TEST(Rasters, PruningKeepsWhatCanBeWrittenUpToTheLimit) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         for (std::size_t i = 0; i < c.mono.size(); ++i)
             AddPicture(fig, c.mono[i] ? images.mono : images.colour, 100.0 * static_cast<double>(i));
         std::int32_t context[3] = {c.allowed, 0, 0};
@@ -125,7 +125,7 @@ TEST(Rasters, SavesLimitTheOutputAndKeepTheFigure) {
     CQoSfcConv& conv = SavrelSfcConverter();
     for (const int version : {0, 1}) {
         SCOPED_TRACE(version);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         // Two pictures of one image share its entry.
         AddPicture(fig, images.mono, 0);
         AddPicture(fig, images.mono, 100);
@@ -140,7 +140,7 @@ TEST(Rasters, SavesLimitTheOutputAndKeepTheFigure) {
         EXPECT_EQ(count, version == 0 ? 1 : 3);
         EXPECT_EQ(sync.logs.size(), version == 0 ? 1u : 0u);
 
-        CQoFig saved;
+        CQoFig saved{-1, DefaultFigServices()};
         AddPicture(saved, images.mono, 0);
         AddPicture(saved, images.mono, 100);
         const std::string path = folder.path() + "/rasters" + std::to_string(version) + ".sfc";

@@ -87,7 +87,7 @@ std::vector<Picture> Pictures(CQoFig& fig) {
 
 // Saved at the path by the converter and read back: the pictures of the drawing read.
 std::vector<Picture> SaveAndRead(CQoSfcConv& conv, CQoFig& fig, const std::string& path) {
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     if (conv.DoSave(path.c_str(), &fig, nullptr, nullptr) != 1 ||
         qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr) != 1)
         return {};
@@ -114,7 +114,7 @@ TEST(Raster, AOneBitImageIsConvertedToTiffNamedAfterTheDrawingWithItsResolution)
     fs::create_directory(folder.path() + "/images");
     const std::string bmp = folder.path() + "/images/mono.bmp";
     ASSERT_TRUE(MakeImage(bmp, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     Placement at;
     at.dpi = 300;
@@ -139,7 +139,7 @@ TEST(Raster, AOneBitImageIsConvertedToTiffNamedAfterTheDrawingWithItsResolution)
     EXPECT_NE(ReadFile(path).find("$$RASTER$$plansfc_" + std::to_string(no) + ".TIF"), std::string::npos);
 
     // Read back: the picture stands where it stood, with the image file it names.
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     const std::vector<Picture> seen = Pictures(again);
     ASSERT_EQ(seen.size(), 1u);
@@ -153,7 +153,7 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
     fs::create_directory(folder.path() + "/images");
     const std::string bmp = folder.path() + "/images/photo.bmp";
     ASSERT_TRUE(MakeImage(bmp, 24));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     const std::uint32_t no = AddPicture(fig, bmp, Placement{});
     ASSERT_NE(no, 0u);
@@ -173,7 +173,7 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
         }
         EXPECT_TRUE(fs::exists(folder.path() + "/" + jpeg));
         EXPECT_NE(written.find("$$画像$$画像$$" + jpeg), std::string::npos);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         ASSERT_EQ(Pictures(again).size(), 1u);
         EXPECT_EQ(Pictures(again)[0].name, jpeg);
@@ -187,7 +187,7 @@ TEST(Raster, AtVersionTwoAColourPictureLeavesTheOnlyRasterPlaceToAOneBitOne) {
     const std::string mono = folder.path() + "/images/mono.bmp";
     ASSERT_TRUE(MakeImage(photo, 24));
     ASSERT_TRUE(MakeImage(mono, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     Placement second;
     second.x = 200;
@@ -218,7 +218,7 @@ TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
     ASSERT_TRUE(MakeImage(outside, 1));
     ASSERT_TRUE(MakeImage(taken, 1));
     WriteText(folder.path() + "/taken.tif", "kept");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     Placement at;
     ASSERT_NE(AddPicture(fig, inside, at), 0u);
@@ -241,7 +241,7 @@ TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
     const std::string written = ReadFile(path);
     for (const char* name : {"here.tif", "away.tif", "taken.tif"})
         EXPECT_NE(written.find(std::string("$$画像$$画像$$") + name), std::string::npos) << name;
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     EXPECT_EQ(Pictures(again).size(), 4u);
 }
@@ -250,7 +250,7 @@ TEST(Raster, TheFrameStartsAtTheCornerTheAnchorsGive) {
     platform::files::TestFolder folder("savrel-raster-frame");
     const std::string tiff = folder.path() + "/here.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     Placement at;
     at.x = 200;
@@ -297,7 +297,7 @@ TEST(Raster, EmptyAttributeTagsByKind) {
 
 TEST(Raster, LineEndsExpandOnlyForCurvesThatHaveThem) {
     platform::files::TestFolder folder("savrel-raster-tips");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -326,7 +326,7 @@ TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
     fs::create_directory(folder.path() + "/images");
     const std::string tiff = folder.path() + "/images/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     ASSERT_NE(AddPicture(fig, tiff, Placement{}), 0u);
     const std::string archive = folder.path() + "/plan.sfz";
@@ -338,13 +338,13 @@ TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
 
     // Read back from the archive, then saved plain elsewhere: the image comes out of the
     // archive into the new drawing's folder.
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(archive.c_str(), &again, nullptr, nullptr), 1);
     ASSERT_EQ(Pictures(again).size(), 1u);
     fs::create_directory(folder.path() + "/out");
     const std::string plain = folder.path() + "/out/copy.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(plain.c_str(), &again, nullptr, nullptr), 1);
-    CQoFig third;
+    CQoFig third{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(plain.c_str(), &third, nullptr, nullptr), 1);
     const std::vector<Picture> seen = Pictures(third);
     ASSERT_EQ(seen.size(), 1u);
@@ -355,7 +355,7 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
     platform::files::TestFolder folder("savrel-raster-attributes");
     const std::string tiff = folder.path() + "/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     const std::uint32_t no = AddPicture(fig, tiff, Placement{});
     ASSERT_NE(no, 0u);
@@ -383,7 +383,7 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
             EXPECT_NE(text.find("sfig_org_feature(\\'$$ATRF$$"), std::string::npos);
             EXPECT_EQ(saf.find("old.tif"), std::string::npos);
         }
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         ASSERT_EQ(Pictures(again).size(), 1u);
         EXPECT_EQ(Pictures(again)[0].name, "scan.tif");
@@ -395,7 +395,7 @@ TEST(Raster, APictureInsideAPartFollowsThePartsFirstPlacement) {
     platform::files::TestFolder folder("savrel-raster-part");
     const std::string tiff = folder.path() + "/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     PlacePart(fig, "BaseModule::Figure::tile", 2, [&](int arrangeNo) {
         CQoPicture pic;
@@ -424,7 +424,7 @@ int SmallestPolylineX(std::uint32_t, CQoDtbRecord* r, long data) {
 
 TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     platform::files::TestFolder folder("savrel-tips-part");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
     PlacePart(fig, "BaseModule::Figure::arrow", 2, [&](int arrangeNo) {
@@ -442,7 +442,7 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     fig.GetTipInfoCtrl()->GetTipSize(&after);
     EXPECT_EQ(after.cx, size.cx);
     EXPECT_EQ(after.cy, size.cy);
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     double smallest = 1e9;
     again.GetDtbCtrl()->LoopRead(CQoArrangeCtrl(&again).GetDtbNo(), 0x400, &SmallestPolylineX,
@@ -459,7 +459,7 @@ TEST(Raster, ASecondPictureUnderTheSameGroupNameIsLeftOut) {
     platform::files::TestFolder folder("savrel-raster-same");
     const std::string tiff = folder.path() + "/scan.tif";
     ASSERT_TRUE(MakeImage(tiff, 1));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     for (const double x : {0.0, 500.0}) {
         Placement at;

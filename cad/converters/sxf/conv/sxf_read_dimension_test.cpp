@@ -36,7 +36,7 @@ DtLine LineOf(const CQoDtbRecord* r) {
 class SxfDimensionRead : public ::testing::Test {
 protected:
     platform::files::TestFolder folder{"sxfdim"};
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     Collect seen;
 
     void SetUp() override {
@@ -158,7 +158,7 @@ TEST_F(SxfDimensionRead, RadiusDiameterLabelAndBalloonKeepTheirValues) {
 }
 
 TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoSfcConv conv;
     conv.m_arrLayerMap.assign(2, 0);
     SxfReadContext context;
@@ -193,14 +193,14 @@ TEST(SxfDimensionRoundTrip, ReadWriteReadKeepsTheFeatureValues) {
     // Version 3.1, which has arc lengths of their own.
     const int version = SavrelSfcConverter().m_nOutputVer;
     SavrelSfcConverter().m_nOutputVer = 2;
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const auto before = Blocks(first, &fig);
     ASSERT_EQ(before.size(), 10u);
     const int saved = SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr);
     SavrelSfcConverter().m_nOutputVer = version;
     ASSERT_EQ(saved, 1);
     EXPECT_EQ(qoCalErrDistGet(), 1e-7);
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     const auto after = Blocks(second, &again);
     ASSERT_EQ(after.size(), before.size());
     for (std::size_t i = 0; i < before.size(); ++i) {

@@ -24,7 +24,7 @@ using savrel::testing::SetText;
 // A converter in the middle of a read: a layer map and composite curves 1 to 4 (curve 3
 // twice) in its work database.
 struct Reading {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoFig* figure = &fig;
     CQoSfcConv conv;
     Reading() {

@@ -183,7 +183,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         const std::string first = folder.path() + "/plan" + ext,
                           second = folder.path() + "/again" + ext;
         ASSERT_TRUE(WritePlain(first, mode));
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const std::vector<Seen> before = Records(fig);
         ASSERT_EQ(before.size(), 9u);
@@ -203,7 +203,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
             ++entries;
         EXPECT_EQ(entries, 2);
 
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
         const std::vector<Seen> after = Records(again);
         ASSERT_EQ(after.size(), before.size());
@@ -224,7 +224,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
 
 TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
     platform::files::TestFolder folder("savrel-save-fail");
-    CQoFig empty;
+    CQoFig empty{-1, DefaultFigServices()};
     SyncLog sync;
     const std::string path = folder.path() + "/empty.sfc";
     EXPECT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &empty, &sync, nullptr), 0);
@@ -233,7 +233,7 @@ TEST(Save, NothingToWriteOrAFailedOpenLeavesNoFile) {
     EXPECT_FALSE(std::filesystem::exists(path));
 
     // A folder that does not exist: nothing is written, and the next save still works.
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     const std::string nowhere = folder.path() + "/missing/plan.sfc";
     EXPECT_EQ(SavrelSfcConverter().DoSave(nowhere.c_str(), &fig, nullptr, nullptr), 0);
@@ -249,7 +249,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
     for (const int mode : {1, 2}) {
         SCOPED_TRACE(mode);
         platform::files::TestFolder folder(mode == 1 ? "savrel-save-sfz" : "savrel-save-p2z");
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
         const std::string path = folder.path() + (mode == 1 ? "/plan.sfz" : "/plan.p2z");
         CQoSfcConv& conv =
@@ -260,7 +260,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
             ++entries;
         EXPECT_EQ(entries, 2);  // the source and the archive
         EXPECT_EQ(std::system(("unzip -l '" + path + "' > /dev/null").c_str()), 0);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         EXPECT_EQ(Records(again).size(), Records(fig).size());
     }
@@ -268,7 +268,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
 
 TEST(Save, AStopAsked) {
     platform::files::TestFolder folder("savrel-save-stop");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     SyncLog sync;
     sync.cancel = 1;
@@ -282,7 +282,7 @@ TEST(Save, AStopAsked) {
 
 TEST(Save, WithoutTheEngineNothingIsWritten) {
     platform::files::TestFolder folder("savrel-save-engine");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoSfcConv conv;  // a fresh object, whose library is not found yet
     CQoSfcConv::EnginePresent() = false;
@@ -295,7 +295,7 @@ TEST(Save, WithoutTheEngineNothingIsWritten) {
 
 TEST(Save, AFailedWriteKeepsTheOldFile) {
     platform::files::TestFolder folder("savrel-save-keep");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     // The target is a folder: the rename fails and the folder stays as it was.
     const std::string target = folder.path() + "/taken.sfc";
@@ -321,7 +321,7 @@ TEST(Save, KilledInItsWriteKeepsTheOldFile) {
     for (const auto& [name, commitsBefore] : saves) {
         SCOPED_TRACE(name);
         platform::files::TestFolder folder("savrel-save-kill");
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
         const std::string target = folder.path() + name;
         WriteText(target, "the drawing that was there before");
@@ -338,7 +338,7 @@ TEST(Save, KilledInItsWriteKeepsTheOldFile) {
 
 TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     platform::files::TestFolder folder("savrel-save-union");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -374,7 +374,7 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
         const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         int found = 0;
         for (const Seen& s : Records(again)) {
@@ -408,7 +408,7 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
 
 TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
     platform::files::TestFolder folder("savrel-save-tips");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -436,7 +436,7 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
         const std::string path = folder.path() + (mode == 1 ? "/again.sfc" : "/again.p21");
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         // The curves and every element of their end shapes, which lie at their ends.
         const std::vector<Seen> seen = Records(again);
@@ -459,7 +459,7 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
 
 TEST(Save, HeaderVersionPerOutputVersion) {
     platform::files::TestFolder folder("savrel-save-version");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoSfcConv conv;
     for (const int version : {0, 1, 2}) {
@@ -485,7 +485,7 @@ std::string WithoutTime(std::string text) {
 
 TEST(Save, GoldenFilesPerVersionAndTableOption) {
     platform::files::TestFolder folder("savrel-save-golden");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     // 2.0 has neither title block nor background group; 3.0 and 3.1 hold both. The
     // tables hold the entries the drawing uses, or every one with the table option.
@@ -543,7 +543,7 @@ TEST(Save, FixHeaderFileNamePutsTheTargetNameOrRefuses) {
 
 TEST(Save, SheetSizeFromTheDrawingArea) {
     platform::files::TestFolder folder("savrel-save-sheet");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     struct Case {
         DRect area;
@@ -571,7 +571,7 @@ TEST(Save, SheetSizeFromTheDrawingArea) {
 
 TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
     platform::files::TestFolder folder("savrel-save-title");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     constexpr std::size_t kText = kQoSxfTextSize, kBlock = 9 * kText + 12;
     std::vector<std::uint8_t> block(kBlock, 0);
@@ -590,7 +590,7 @@ TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
         conv.m_nOutputVer = version;
         const std::string path = folder.path() + "/title" + std::to_string(version) + ".sfc";
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         CQoExtraData* read = again.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
         if (version == 0) {
@@ -614,7 +614,7 @@ TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
 
 TEST(Save, BackgroundColourReadsBackAndCyclesAddNoGroups) {
     platform::files::TestFolder folder("savrel-save-background");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     ColorInfo colors;
     fig.GetFigInt()->GetColorInfo(&colors);
@@ -630,7 +630,7 @@ TEST(Save, BackgroundColourReadsBackAndCyclesAddNoGroups) {
     EXPECT_EQ(ReadFile(plain).find("Area_control"), std::string::npos);
 
     CQoFig* from = &fig;
-    CQoFig cycles[2];
+    CQoFig cycles[2]{CQoFig{-1, DefaultFigServices()}, CQoFig{-1, DefaultFigServices()}};
     for (int i = 0; i < 2; ++i) {
         SCOPED_TRACE(i);
         CQoSfcConv conv;
@@ -663,7 +663,7 @@ int FirstLine(std::uint32_t, CQoDtbRecord* record, long data) {
 
 TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
     platform::files::TestFolder folder("savrel-save-attributes");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int standard = ctrl->FindName("STANDARD DTB");
@@ -689,7 +689,7 @@ TEST(Save, ElementAttributesGoOutAsAnAttributeAssemblyFromThreeOnly) {
         if (version == 0) continue;
         // The background group takes an id of its own, not the element's.
         EXPECT_EQ(ReadFile(path).find("$$ATRU$$1$$背景色"), std::string::npos);
-        CQoFig again;
+        CQoFig again{-1, DefaultFigServices()};
         // Above level 0 the reader keeps attributes of any name.
         CQoSfcConv reader;
         reader.m_nInputLevel = 1;
@@ -743,7 +743,7 @@ struct FileSizeLimit {
 
 TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
     platform::files::TestFolder folder("savrel-save-full");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     const std::string path = folder.path() + "/again.sfc";
     WriteText(path, "the old drawing");
@@ -764,7 +764,7 @@ TEST(Save, ADiskFullDuringTheWriteKeepsTheOldFileAndFails) {
 
 TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
     platform::files::TestFolder folder("savrel-save-lines");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadPlain(folder.path() + "/plan.sfc", fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -776,7 +776,7 @@ TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
     ASSERT_GT(ctrl->Write(no, layer, DPoint{20, 500}, info, "AB\x1b_CDE"), 0);
     const std::string path = folder.path() + "/again.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     std::vector<std::string> texts;
     for (const Seen& s : Records(again))

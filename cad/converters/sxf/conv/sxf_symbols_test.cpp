@@ -245,7 +245,7 @@ TEST(SymbolsAndHatches, ReadIntoTheFigure) {
     platform::files::TestFolder folder("savrel-symbols-read");
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteDrawing(path));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
     const Counts c = CountRecords(fig);
     // Styles 1 to 6 and the user hatching are line sets, 7 and 8 and the colour fill
@@ -302,7 +302,7 @@ TEST(SymbolsAndHatches, SymbolsAreDefinedOnceAndPlacementsWrittenAsMarkers) {
     platform::files::TestFolder folder("savrel-symbols-twice");
     const std::string path = folder.path() + "/plan.sfc", saved = folder.path() + "/placed.sfc";
     ASSERT_TRUE(WriteDrawing(path));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
     CQoSfcConv& conv = SavrelSfcConverter();
     auto records = [&] { return fig.GetDtbCtrl()->GetRecordCount(CQoArrangeCtrl(&fig).GetDtbNo()); };
@@ -333,7 +333,7 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     platform::files::TestFolder folder("savrel-symbols-save");
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteDrawing(first));
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoSfcConv& conv = SavrelSfcConverter();
     conv.m_nOutputVer = 1;
@@ -362,7 +362,7 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     // The placeholder keeps its name and colour; -90 goes out as 270.
     EXPECT_TRUE(Has(lines, "symbol north_arrow (9,5) angle=270 scale=2 flag=1 color=3"));
 
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
     const Counts c = CountRecords(again);
     EXPECT_EQ(c.markers, 7);

@@ -41,7 +41,7 @@ CQoDtbRecord BoundText(CQoFig& fig, const char* string, int font, int vertical, 
 
 TEST(SfcTextProc, RegisteredAndTakesOnlyBoundTexts) {
     EXPECT_NE(qoGetFigManager()->GetEntityProc("CQoSfcTextProc"), nullptr);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const double sxf[5] = {7, 10, 30, 15, 1};
     CQoDtbRecord shortAttr = BoundText(fig, "AB", 0, 0, sxf, false, 71);
     EXPECT_EQ(CQoSfcTextProc::IsSfcText(&shortAttr), 0);
@@ -53,7 +53,7 @@ TEST(SfcTextProc, RegisteredAndTakesOnlyBoundTexts) {
 }
 
 TEST(SfcTextProc, UnchangedTextsTakeTheirSxfValuesBack) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoFontStyle horizontal;
     horizontal.SetName("h");
     horizontal.SetFaceName("IPAGothic");

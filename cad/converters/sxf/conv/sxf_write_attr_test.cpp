@@ -90,7 +90,7 @@ TEST(AttrWrite, ContourUnitsByMode) {
 
 TEST(AttrWrite, VersionTwoWritesContourGroupsWithFreeNames) {
     platform::files::TestFolder folder("savrel-attr-two");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoSxfFigureTag first = ContourTag("1", "150", "cm"), second = ContourTag("2", "150", "cm");
     AddTaggedLine(fig, 10, first);
@@ -105,7 +105,7 @@ TEST(AttrWrite, VersionTwoWritesContourGroupsWithFreeNames) {
 
 TEST(AttrWrite, VersionThreeNamesAContourGroupByANewAttributeId) {
     platform::files::TestFolder folder("savrel-attr-group");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -117,7 +117,7 @@ TEST(AttrWrite, VersionThreeNamesAContourGroupByANewAttributeId) {
     EXPECT_EQ(Count(text, "$$CONTOUR$$"), 0u);
     EXPECT_EQ(Count(text, "$$hills$$等高線$$100"), 2u) << text;  // the group and its placement
     // Read back, the group carries the height as its attribute.
-    CQoFig again;
+    CQoFig again{-1, DefaultFigServices()};
     CQoSfcConv reader;
     reader.m_nInputLevel = 1;
     ASSERT_EQ(reader.DoLoad((folder.path() + "/plan.sfc").c_str(), &again, nullptr, CQoConverter::LoadNormal), 1);
@@ -125,7 +125,7 @@ TEST(AttrWrite, VersionThreeNamesAContourGroupByANewAttributeId) {
 
 TEST(AttrWrite, VersionThreeOneSplitsTheContourFromTheOtherAttributes) {
     platform::files::TestFolder folder("savrel-attr-split");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoSxfFigureTag only = ContourTag("1", "150", "cm"), both = SetTag("2");
     AddTaggedLine(fig, 10, only);
@@ -148,7 +148,7 @@ TEST(AttrWrite, TheCombineOptionSharesOneAssemblyForEqualAttributes) {
     platform::files::TestFolder folder("savrel-attr-combine");
     for (const std::uint32_t option : {0u, 1u}) {
         SCOPED_TRACE(option);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_TRUE(LoadOneLine(folder.path(), fig));
         CQoSxfFigureTag first, second;
         ASSERT_EQ(first.SetAttributes("$$ATRU$$1$$部材$$名称$$柱"), 1);
@@ -163,7 +163,7 @@ TEST(AttrWrite, TheCombineOptionSharesOneAssemblyForEqualAttributes) {
 
 TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
     platform::files::TestFolder folder("savrel-attr-node");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -187,7 +187,7 @@ TEST(AttrWrite, ATaggedGroupGoesOutInsideItsAttributeAssembly) {
 
 TEST(AttrWrite, VersionTwoWritesAUnionOfAttributesUnderItsContourName) {
     platform::files::TestFolder folder("savrel-attr-union");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
@@ -213,7 +213,7 @@ namespace {
 
 TEST(AttrWrite, LongContourNamesAreCutAtACharacterWithinTheNameField) {
     platform::files::TestFolder folder("savrel-attr-long");
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_TRUE(LoadOneLine(folder.path(), fig));
     std::string hills;
     for (int i = 0; i < 130; ++i) hills += "丘";
@@ -251,7 +251,7 @@ TEST(AttrWrite, ARecordInsideADrawingPartGetsNoAttributeAssembly) {
     for (const int times : {2, 1}) {
         SCOPED_TRACE(times);
         platform::files::TestFolder folder("savrel-attr-part");
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_TRUE(LoadOneLine(folder.path(), fig));
         const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());
         PlacePart(fig, "BaseModule::Figure::bolt", times, [&](int arrangeNo) {

@@ -43,7 +43,7 @@ bool BlockOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>
 class SxfDimensionWrite : public ::testing::Test {
 protected:
     platform::files::TestFolder folder{"sxfdim-write"};
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     int no = ctrl->FindName("STANDARD DTB");
 
@@ -139,7 +139,7 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
         Text("10", 5, 1);
         ctrl->NodeEnd(no, -1);
         const std::string path = Save();
-        CQoFig back;
+        CQoFig back{-1, DefaultFigServices()};
         const auto blocks = Blocks(path, &back);
         SxfDimLinearParam got;
         ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLinearSubProc", &got));
@@ -177,7 +177,7 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
         Child(Line(0, 11, 0, 15), kSxfRoleExtLine | kSxfRoleSecondSide, 0, 0, 0, 0);
         Text("90°", 8, 8);
         ctrl->NodeEnd(no, -1);
-        CQoFig back;
+        CQoFig back{-1, DefaultFigServices()};
         const auto blocks = Blocks(Save(), &back);
         SxfDimAngularParam got;
         ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));
@@ -199,7 +199,7 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
     Child(leader, kSxfRoleLeader, 1, 0.0, 0, 0);
     Text("注記", 10, 5);
     ctrl->NodeEnd(no, -1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     const auto blocks = Blocks(Save(), &back);
     SxfDimLabelParam got;
     ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLabelSubProc", &got));
@@ -224,7 +224,7 @@ TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
     SxfDimRadiusParam stale;
     EXPECT_EQ(SxfDimSub<CQoSxfDimRadiusSubProc>().GetSubExAttr(&moved, &stale), 0);
 
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     const auto blocks = Blocks(Save(), &back);
     SxfDimRadiusParam got;
     ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimRadiusSubProc", &got));
@@ -243,7 +243,7 @@ TEST_F(SxfDimensionWrite, ABentRadiusBecomesALabel) {
     radius.SetTarget(&circle);
     ASSERT_NE(radius.MakeDimension(DPoint{20, 10}, DPoint{30, 10}, nullptr, nullptr), 0);
     ASSERT_GT(radius.Write(ctrl, no, 1), 0);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     const auto blocks = Blocks(Save(), &back);
     SxfDimLabelParam label;
     ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLabelSubProc", &label));
@@ -301,7 +301,7 @@ TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) 
     f.dimLinear.startX = f.dimLinear.endX = 5;  // no length to measure
     qoSXFAddFeature(0, &f);
     ASSERT_GE(qoSXFWriteFile(), 0);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     SyncLog sync;
     ASSERT_EQ(SavrelSfcConverter().DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), 1);
     bool logged = false;
@@ -332,7 +332,7 @@ TEST_F(SxfDimensionWrite, AMirroredAngleIsWrittenFromItsCounterClockwiseStart) {
     // About the vertical through the centre: the arc from 0 to 90 now runs from 180 back to 90.
     dim->Mirror(DPoint{0, 0}, DPoint{0, 1});
     ASSERT_GT(dim->Update(ctrl), 0);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     const auto blocks = Blocks(Save(), &back);
     SxfDimAngularParam got;
     ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimAngularSubProc", &got));

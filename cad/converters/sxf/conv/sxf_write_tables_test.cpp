@@ -38,7 +38,7 @@ ColorInfo ColoursOf(CQoFig& fig) {
 TEST(WriteTables, ColoursFoundByRgbAndUserColoursInOrder) {
     OpenSfc file("savrel-colour");
     ASSERT_TRUE(file.opened);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ColorInfo colors = ColoursOf(fig);
     for (int i = 0; i < 256; ++i) colors.Palette[i] = 0x123456;  // nothing predefined ...
     colors.Palette[20] = 0x0000FF;                               // ... but pure red at index 20
@@ -68,7 +68,7 @@ TEST(WriteTables, ColoursFoundByRgbAndUserColoursInOrder) {
 TEST(WriteTables, WidthsExactAsFloatsThenUserThenNearest) {
     OpenSfc file("savrel-width");
     ASSERT_TRUE(file.opened);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ColorInfo colors = ColoursOf(fig);
     // Pens 0 to 1 predefined (0.5 held as a float compares equal), pen 2 zero, pens 3 to 8
     // six user widths, pen 9 0.45 after them, pen 10 again 0.31.
@@ -98,7 +98,7 @@ TEST(WriteTables, WidthsExactAsFloatsThenUserThenNearest) {
 TEST(WriteTables, LineTypesByNameUserPitchesAndBaseKinds) {
     OpenSfc file("savrel-ltype");
     ASSERT_TRUE(file.opened);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoLineStyleCtrl* styles = fig.GetLineStyleCtrl();
     styles->SetDefault();
     CQoSfcConv conv;
@@ -146,7 +146,7 @@ TEST(WriteTables, LayersUsedOnlyAndOneWhenNoneIsUsed) {
         SCOPED_TRACE(c.version * 10 + c.features);
         OpenSfc file("savrel-layer");
         ASSERT_TRUE(file.opened);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         CQoLayerCtrl* layers = fig.GetLayerCtrl();
         layers->Remove(-1);
         for (const char* name : {"a", "b", "c"}) {
@@ -173,7 +173,7 @@ TEST(WriteTables, LayersUsedOnlyAndOneWhenNoneIsUsed) {
 TEST(WriteTables, FontsUnderTheirFaceAndItalicSlant) {
     OpenSfc file("savrel-font");
     ASSERT_TRUE(file.opened);
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoFontStyleCtrl* fonts = fig.GetFontStyleCtrl();
     CQoFontStyle added;
     added.SetName("Mine");

@@ -187,7 +187,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     for (const Case& c : cases) {
         const std::string path = dir + "/" + c.file;
         EXPECT_EQ(qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str()), c.converter) << c.file;
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         SyncLog sync;
         EXPECT_EQ(c.converter->DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), c.loads) << c.file;
         if (c.loads != 0) EXPECT_EQ(LineCount(fig), 2) << c.file;
@@ -197,7 +197,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     // A work folder an interrupted run left behind starts empty: its stale drawing, which
     // would otherwise be taken for the archive's, is gone.
     {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         char name[16];
         std::snprintf(name, sizeof name, "Fig%08x", static_cast<unsigned>(fig.GetFigID().dwLowDateTime));
         const std::string stale = dir + "/" + name + "/zip/";
@@ -224,7 +224,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     WriteText(dir + "/crc.sfz", Damaged(bytes));
     for (const auto& [file, message] : {std::pair{"cut.sfz", "解凍処理に異常が発生しました。"},
                                         std::pair{"crc.sfz", "図面ファイルの解凍に失敗しました。"}}) {
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         SyncLog sync;
         EXPECT_EQ(SavrelSfzConverter().DoLoad((dir + "/" + file).c_str(), &fig, &sync, CQoConverter::LoadNormal), 0);
         ASSERT_FALSE(sync.logs.empty()) << file;

@@ -57,7 +57,7 @@ TEST(SavrelPlugin, RegisteredOnceAndLoadingThroughTheKernel) {
         const std::string path = (root / name).string();
         ASSERT_TRUE(WriteLine(path, mode));
         EXPECT_STREQ(ClassOf(manager->FindConverter(CQoFigManager::ConvLoad, path.c_str())), converter);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1) << name;
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
         EXPECT_EQ(ctrl->GetRecordCount(ctrl->FindName("STANDARD DTB")), 1) << name;
@@ -92,7 +92,7 @@ TEST(SavrelPlugin, DimensionsKeepTheirAttributesThroughLoadAndSave) {
         std::vector<FeatureWords> written;
         ASSERT_TRUE(WriteFixture(source, c.mode, [&](platform::sxf::SxfLibrary& l) { written = WriteDimensionWords(l); }));
         ASSERT_EQ(FeatureWordsIn(source, c.mode), written);
-        CQoFig fig;
+        CQoFig fig{-1, DefaultFigServices()};
         ASSERT_EQ(manager->DoLoad(source.c_str(), &fig, nullptr, nullptr), 1);
         CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, saved.c_str());
         ASSERT_NE(converter, nullptr);

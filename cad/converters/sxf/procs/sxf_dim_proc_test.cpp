@@ -364,7 +364,7 @@ TEST(SxfDimSubProc, TypedReadRefusesOtherVersions) {
 
 class SxfDimFigure : public ::testing::Test {
 protected:
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     int no = ctrl->FindName("STANDARD DTB");
 
@@ -441,7 +441,7 @@ TEST_F(SxfDimFigure, BlocksSurviveAFigureSaveAndReload) {
     std::filesystem::create_directories(dir);
     const std::string path = (dir / "dim.fig").string();
     ASSERT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
-    CQoFig back;
+    CQoFig back{-1, DefaultFigServices()};
     ASSERT_EQ(back.Load(path.c_str(), 0, 0), 1);
     CQoDtbRecord r;
     const int backNo = back.GetDtbCtrl()->FindName("STANDARD DTB");

@@ -159,7 +159,7 @@ TEST(SxfMarker, DrawsItsPiecesAtTheLayerScale) {
 }
 
 TEST(SxfMarker, ResolvesIntoAGroupOfPieces) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoSxfMarkerRec plus = Marker(3, 2, 0, {10, 20});
     plus.SetLayNo(1);

@@ -37,7 +37,7 @@ TEST(SxfClothoidProc, EntryLivesUntilTheFirstUpdate) {
     EXPECT_EQ(CQoSxfClothoidSubEntProc::SetSubEntity(&line, &c), 0);
     EXPECT_EQ(line.IsSubExAttrEmpty(), 1);
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoDtbRecord pl = Polyline();
     ASSERT_NE(CQoSxfClothoidSubEntProc::SetSubEntity(&pl, &c), 0);
@@ -70,7 +70,7 @@ TEST(SxfClothoidProc, EntryLivesUntilTheFirstUpdate) {
 }
 
 TEST(SxfCleaningProc, HeadersStayOnlyWhileAFigureTagDoes) {
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     auto addBlock = [&] { fig.GetExtraDataCtrl()->GetDataEx(kSxfAttrSetExtraData)->SetSize(4); };
     auto hasBlock = [&] { return fig.GetExtraDataCtrl()->GetIndex(kSxfAttrSetExtraData) >= 0; };
@@ -142,7 +142,7 @@ TEST(SxfUndefSymbol, BlockAndMask) {
 
     // The figure's draw mask passes a symbol unless it leaves out symbol nodes, or the
     // symbol's own colour when it has one.
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     const int no = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoSxfUndefSymbolProc proc;
     for (auto [flag, wantPass] : {std::pair{1, 0}, std::pair{0, 1}}) {

@@ -21,7 +21,7 @@ int main(int argc, char** argv) {
     // The figure is saved as every drawing is, through a temporary beside the target that
     // is committed only when whole: a failed or stopped run leaves no truncated template
     // where a good one was.
-    CQoFig fig(-1);
+    CQoFig fig(-1, DefaultFigServices());
     if (fig.Save(out.string().c_str(), 0, nullptr) != 1) {
         std::fprintf(stderr, "zucv_template_build: cannot write %s\n", out.string().c_str());
         return 1;

@@ -48,7 +48,7 @@ TEST(SavrelInterop, VendorSfcThroughTheConverterAndBack) {
     std::strcpy(options.SxfVersion, "3.1");
     ASSERT_TRUE(ctrl.SaveSxfWithOptions(ours, canvas, 1, options));
 
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager()->DoLoad(ours.c_str(), &fig, nullptr, nullptr), 1);
     ASSERT_EQ(SavrelSfcConverter().DoSave(theirs.c_str(), &fig, nullptr, nullptr), 1);
 
@@ -129,7 +129,7 @@ TEST(SavrelInterop, VendorAttributeFileReadsInTheConvertersAttributeModel) {
     ASSERT_EQ(root.GetFigureTagCount(), 1);
     EXPECT_NE(root.Find("5"), nullptr);
     // The converter loads the drawing with its attribute file beside it.
-    CQoFig fig;
+    CQoFig fig{-1, DefaultFigServices()};
     EXPECT_EQ(qoGetFigManager()->DoLoad((folder.path() + "/tallis.sfc").c_str(), &fig, nullptr, nullptr), 1);
 }
 
