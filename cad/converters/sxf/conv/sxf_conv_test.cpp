@@ -929,7 +929,7 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     com::VARIANT faults;
     ASSERT_EQ(conv.GetProperty("ReadFaults", faults), 1);
     EXPECT_EQ(faults.lVal, 0);
-    CQoFig c;
+    CQoFig c{-1, DefaultFigServices()};
     EXPECT_EQ(conv.DoLoad((folder.path() + "/none.sfc").c_str(), &c, nullptr, CQoConverter::LoadNormal), 0);
     ASSERT_EQ(conv.GetProperty("ReadFaults", faults), 1);
     EXPECT_EQ(faults.lVal, CQoSfcConv::kReadNotOpened);
