@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvconnecttext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvfont.h"
+#include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -142,24 +144,49 @@ double cnv_pitch_total(const Cfigtextfixed& text) {
     return PitchTotal(tally, text);
 }
 
+namespace {
+
+// The extents measured so far, unscaled, by face, direction and text: the writer measures
+// every text once to place it on the sheet and again to write it, and a text written a
+// character at a time repeats its few characters. They hold while the fonts stay as they
+// were.
+struct Cextentmemo {
+    std::uint64_t generation = 0;
+    std::unordered_map<std::string, std::pair<double, double>> extents;
+};
+
+}  // namespace
+
 int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
     *along = *across = 0.0;
-    Cfontsel selector;
-    const int r = selector.Select(text.doubleByteFace, 1000, 1000);
-    if (r < 0) return r;
+    const bool column = text.direction == 1;
+    const char* chars = text.GetText() != nullptr ? text.GetText() : "";
+    thread_local Cextentmemo memo;
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+    if (memo.generation != generation || memo.extents.size() >= 4096) {
+        memo.extents.clear();
+        memo.generation = generation;
+    }
+    std::string key;
+    key.append(text.doubleByteFace).append(1, '\0').append(1, column ? 'c' : 'r').append(chars);
     double w = 0, h = 0;
-    if (text.direction == 1) {
-        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+    if (const auto it = memo.extents.find(key); it != memo.extents.end()) {
+        w = it->second.first;
+        h = it->second.second;
+    } else {
+        Cfontsel selector;
+        const int r = selector.Select(text.doubleByteFace, 1000, 1000);
+        if (r < 0) return r;
+        if (!(column ? cnv_measure_chars : cnv_measure_string)(selector.GetDC(), chars, &w, &h)) {
             comerr_set(-200, nullptr, __LINE__);
             return -200;
         }
+        memo.extents.emplace(std::move(key), std::make_pair(w, h));
+    }
+    if (column) {
         *along = h * text.widthRatio;
         *across = w;
     } else {
-        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
         *along = w * text.widthRatio;
         *across = h;
     }

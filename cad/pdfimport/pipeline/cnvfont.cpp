@@ -66,11 +66,13 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
     Release();
     m_dc = ::GetDC(nullptr);
     LOGFONTA font{};
-    const char* fallback = com_getlocale()->GetFontName("wfonthmin");
-    if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback, &font)) {
+    // The default face is looked up only when the face asked for is missing: texts are
+    // measured thousands of times a page, nearly always in an installed face.
+    const auto fallback = [] { return com_getlocale()->GetFontName("wfonthmin"); };
+    if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback(), &font)) {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("Font 1", face);
-        comerr_addstr("Font 2", fallback);
+        comerr_addstr("Font 2", fallback());
         Release();
         return -9999;
     }
@@ -80,7 +82,7 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
     if (m_font == nullptr) {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("Font 1", face);
-        comerr_addstr("Font 2", fallback);
+        comerr_addstr("Font 2", fallback());
         Release();
         return -9999;
     }
