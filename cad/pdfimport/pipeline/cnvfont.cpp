@@ -68,7 +68,7 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
     LOGFONTA font{};
     // The default face is looked up only when the face asked for is missing: texts are
     // measured thousands of times a page, nearly always in an installed face.
-    const auto fallback = [] { return com_getlocale()->GetFontName("wfonthmin"); };
+    const auto fallback = [] { return com_getlocale()->GetFontName(kFontHmin); };
     if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback(), &font)) {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("Font 1", face);
