@@ -217,7 +217,8 @@ const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const 
 
 bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
     const bool brief = std::strlen(text) <= 32;
-    std::string key;
+    std::string& key = m_pieceKey;
+    key.clear();
     if (brief) {
         key.append(face).append(1, '\0').append(1, column ? 'c' : 'r').append(text);
         if (const auto it = m_pieceUnits.find(key); it != m_pieceUnits.end()) {
@@ -229,7 +230,7 @@ bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column
     if (selector.Select(face, 1000, 1000) < 0 || !MeasureUnits(selector.GetDC(), text, column, units)) return false;
     if (brief) {
         if (m_pieceUnits.size() >= 4096) m_pieceUnits.clear();
-        m_pieceUnits.emplace(std::move(key), *units);
+        m_pieceUnits.emplace(key, *units);
     }
     return true;
 }

@@ -66,6 +66,7 @@ private:
     // The units of short texts measured so far in this chain, by face, column and text:
     // the pieces joined are mostly single characters, and few of them differ.
     mutable std::unordered_map<std::string, long long> m_pieceUnits;
+    mutable std::string m_pieceKey;  // the key of the piece asked for, in a buffer kept
     bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
 
     Ccnvconnecttextopt* m_connectOptions = nullptr;

@@ -95,16 +95,10 @@ int Ccnvfont::SetOption(Ccnvcomopt* options) {
     m_options = options;
     m_faces.RemoveAll();
     m_facesNoBlanks.RemoveAll();
-    int r = m_fonts.EnumerateLocal(0, 1, 1, 0);
-    if (r < 0) return r;
-    for (int i = 0; i < m_fonts.GetCount(); ++i) {
-        const char* face = m_fonts.GetFaceName(i);
-        if (face == nullptr) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
-        r = m_faces.AddString(face);
-        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face).c_str());
+    // Only the names count here: the enumeration's metrics would open every font file.
+    for (const std::string& face : LocalFaceNames(1, 0)) {
+        int r = m_faces.AddString(face.c_str());
+        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
         if (r < 0) return r;
     }
     return 0;

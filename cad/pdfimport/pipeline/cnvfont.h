@@ -39,7 +39,6 @@ private:
     Cstrtbl m_sources{1};
     Cstrtbl m_resolved{1};
     Clongtbl m_styles;
-    Ccomfontlist m_fonts;
     Cstrtbl m_faces{1};
     Cstrtbl m_facesNoBlanks{1};
 };
