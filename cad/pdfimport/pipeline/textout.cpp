@@ -131,6 +131,17 @@ Cfigtextfixed* Coperatorcnv::NewTextFigure(const char* text) {
     return figure;
 }
 
+namespace {
+
+// The thread's buffer for measure keys, found once a key (the thread's storage is looked
+// up at every use of it otherwise).
+[[gnu::noinline]] std::string& MeasureKeyBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+
+}  // namespace
+
 double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     int bytes = 1;
     const int charClass = com_charclass(text, &bytes);
@@ -144,7 +155,7 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     const Cwdtattr& a = m_textattributes;
     // The key: the font's numbers, the sizes and the face and character, as bytes, made in
     // one buffer kept for the thread (a text asks for every character it shows).
-    thread_local std::string k;
+    std::string& k = MeasureKeyBuffer();
     k.clear();
     const auto add = [&k](const auto& value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
     add(font.lfHeight);
