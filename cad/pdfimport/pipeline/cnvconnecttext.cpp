@@ -286,9 +286,10 @@ void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, do
     pending->pitch.doubleByte.SetPoints(pitch);
     pending->pitch.singleByte.SetPoints(pitch);
     m_direction = cnv_direction_deg(pending->position, text.position);
-    const std::string joined = std::string(pending->GetText() != nullptr ? pending->GetText() : "") +
-                               (text.GetText() != nullptr ? text.GetText() : "");
-    pending->SetText(joined.c_str());
+    // Made in a buffer kept for the pass: a line joins one piece at a time.
+    m_joined.assign(pending->GetText() != nullptr ? pending->GetText() : "");
+    m_joined.append(text.GetText() != nullptr ? text.GetText() : "");
+    pending->SetText(m_joined.c_str());
 }
 
 int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) {

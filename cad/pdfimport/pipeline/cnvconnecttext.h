@@ -69,6 +69,7 @@ private:
     mutable std::string m_pieceKey;  // the key of the piece asked for, in a buffer kept
     bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
 
+    std::string m_joined;  // the text a join makes
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;
     double m_direction = 0.0;

@@ -93,6 +93,7 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
 
 int Ccnvfont::SetOption(Ccnvcomopt* options) {
     m_options = options;
+    m_lastValid = false;
     m_faces.RemoveAll();
     m_facesNoBlanks.RemoveAll();
     // Only the names count here: the enumeration's metrics would open every font file.
@@ -151,6 +152,14 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
         }
         if (figure->kind != kFigTextFixed) continue;
         auto* text = static_cast<Cfigtcom*>(figure);
+        // Texts come in runs of one face: the face resolved last serves the next of it.
+        if (m_lastValid && m_lastSource == text->doubleByteFace) {
+            text->SetFonts(text->fontFamily, m_lastResolved.c_str(), m_lastResolved.c_str(), m_lastResolved.c_str());
+            ApplyFontStyle(m_lastStyle, text);
+            continue;
+        }
+        m_lastValid = false;
+        m_lastSource = text->doubleByteFace;
         Cwstring name(text->doubleByteFace);
         int style = kStyleNone;
         const int cached = m_sources.IndexOfString(name.GetStr());
@@ -168,6 +177,9 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
             }
         }
         text->SetFonts(text->fontFamily, name.GetStr(), name.GetStr(), name.GetStr());
+        m_lastResolved = name.GetStr();
+        m_lastStyle = style;
+        m_lastValid = true;
         // A bad style is recorded; the text keeps its new name.
         ApplyFontStyle(style, text);
     }
