@@ -278,8 +278,7 @@ double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed&
     return gap;
 }
 
-void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap) {
-    const Ctally& counted = TallyOf(pending->GetText());
+void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Ctally& counted, const Cfigtextfixed& text, double gap) {
     const int b = counted.doubles + counted.others;
     const int c = cnv_char_count(text.GetText());
     const double pitch = c > 1 ? (gap + text.pitch.doubleByte.ToPoints()) / (c + b - 1) : gap / b;
@@ -331,7 +330,7 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     if (cnv_angle_diff(m_direction, g) > options.angleTolerance) return 0;
     if (std::fabs(pending->position.x - text.position.x) < 0.5 && std::fabs(pending->position.y - text.position.y) < 0.5)
         return 0;
-    Join(pending, text, GapTo(*pending, text, glyphs));
+    Join(pending, pendingTally, text, GapTo(*pending, text, glyphs));
     return 1;
 }
 

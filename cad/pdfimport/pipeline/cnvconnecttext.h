@@ -43,7 +43,8 @@ public:
     double GapTo(const Cfigtextfixed& pending, const Cfigtextfixed& text, double advance) const;
 
 private:
-    void Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap);
+    // `counted` is the pending text's tally, as TallyOf gave it before the join.
+    void Join(Cfigtextfixed* pending, const Ctally& counted, const Cfigtextfixed& text, double gap);
     void MakeVertical(Cfigtextfixed* pending);
 
     // What GlyphLength measured last, in whole units of the measuring font (the extent
