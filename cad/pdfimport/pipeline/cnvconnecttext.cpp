@@ -226,8 +226,13 @@ bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column
             return true;
         }
     }
-    Cfontsel selector;
-    if (selector.Select(face, 1000, 1000) < 0 || !MeasureUnits(selector.GetDC(), text, column, units)) return false;
+    // The face stays selected for the next piece: a chain's pieces are mostly of one face.
+    if (!m_selected || m_selectedFace != face) {
+        m_selected = m_selector.Select(face, 1000, 1000) >= 0;
+        m_selectedFace = face;
+        if (!m_selected) return false;
+    }
+    if (!MeasureUnits(m_selector.GetDC(), text, column, units)) return false;
     if (brief) {
         if (m_pieceUnits.size() >= 4096) m_pieceUnits.clear();
         m_pieceUnits.emplace(key, *units);
@@ -376,6 +381,8 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     m_measured = {};
     m_counted = {};
     m_pieceUnits.clear();
+    m_selector.Release();
+    m_selected = false;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Cfigcom* figure = chain->ShapeOf(node);
         if (figure == nullptr) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "cad/pdfimport/pipeline/cnvfont.h"
 #include "cad/pdfimport/pipeline/cnvtsize.h"
 #include "platform/gdi/gdi.h"
 
@@ -68,6 +69,10 @@ private:
     // the pieces joined are mostly single characters, and few of them differ.
     mutable std::unordered_map<std::string, long long> m_pieceUnits;
     mutable std::string m_pieceKey;  // the key of the piece asked for, in a buffer kept
+    // The face selected for measuring pieces, kept over a chain.
+    mutable Cfontsel m_selector;
+    mutable std::string m_selectedFace;
+    mutable bool m_selected = false;
     bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
 
     std::string m_joined;  // the text a join makes
