@@ -152,6 +152,7 @@ namespace {
 // were.
 struct Cextentmemo {
     std::uint64_t generation = 0;
+    std::size_t bytes = 0;  // of the keys, which bounds what the memo holds
     std::unordered_map<std::string, std::pair<double, double>> extents;
 };
 
@@ -163,8 +164,9 @@ int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
     const char* chars = text.GetText() != nullptr ? text.GetText() : "";
     thread_local Cextentmemo memo;
     const std::uint64_t generation = platform::fonts::FamiliesGeneration();
-    if (memo.generation != generation || memo.extents.size() >= 4096) {
+    if (memo.generation != generation || memo.extents.size() >= 4096 || memo.bytes >= (256u << 10)) {
         memo.extents.clear();
+        memo.bytes = 0;
         memo.generation = generation;
     }
     std::string key;
@@ -181,6 +183,7 @@ int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
             comerr_set(-200, nullptr, __LINE__);
             return -200;
         }
+        memo.bytes += key.size();
         memo.extents.emplace(std::move(key), std::make_pair(w, h));
     }
     if (column) {
