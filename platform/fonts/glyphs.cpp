@@ -19,6 +19,7 @@
 #include <unordered_map>
 #include <string>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace platform::fonts {
@@ -108,8 +109,14 @@ void CloseFile(FT_Stream stream) {
 // where the file is small, or too many are streamed already, or it does not open so: the
 // caller maps it then.
 bool OpenStreamedFace(const std::string& file, int index, FT_Face* face) {
-    static std::vector<std::unique_ptr<FileStream>> streams;
-    if (static_cast<int>(streams.size()) >= kMostStreamedFiles) return false;
+    // Never let go, as the faces reading them are not: nothing at exit reads a freed one.
+    // The room is made at once, so that keeping an opened face's stream cannot fail.
+    static auto* const streams = [] {
+        auto* kept = new std::vector<std::unique_ptr<FileStream>>();
+        kept->reserve(kMostStreamedFiles);
+        return kept;
+    }();
+    if (static_cast<int>(streams->size()) >= kMostStreamedFiles) return false;
     const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
     if (fd < 0) return false;
     struct stat info {};
@@ -117,7 +124,11 @@ bool OpenStreamedFace(const std::string& file, int index, FT_Face* face) {
         ::close(fd);
         return false;
     }
-    auto stream = std::make_unique<FileStream>();
+    std::unique_ptr<FileStream> stream(new (std::nothrow) FileStream);
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
     stream->fd = fd;
     stream->rec.size = static_cast<unsigned long>(info.st_size);
     stream->rec.descriptor.pointer = stream.get();
@@ -133,7 +144,7 @@ bool OpenStreamedFace(const std::string& file, int index, FT_Face* face) {
         CloseFile(&stream->rec);
         return false;
     }
-    streams.push_back(std::move(stream));
+    streams->push_back(std::move(stream));
     return true;
 }
 
