@@ -10,8 +10,10 @@
 // it, or without a file, that case is skipped with a message.
 // Counters per program (ours, peer = pdftocairo, mutool): "_ms" wall, "_cpu_ms" user and
 // system, "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over pdftocairo's,
-// "median_ratio" the median of our runs' walls over the median of pdftocairo's;
-// "pages" and "sfc_bytes" of our output.
+// "median_ratio" the median of our runs' walls over the median of pdftocairo's; the
+// medians themselves, "ours_median_ms", "ours_median_cpu_ms" and "ours_median_mb" (and
+// "peer_..." for pdftocairo), with "median_cpu_ratio" and "median_mb_ratio" ours over
+// pdftocairo's; "pages" and "sfc_bytes" of our output.
 // With VT_PDF_TO_SXF_SFC_REFERENCE naming a folder, every SFC file written is compared with
 // the one of its name in the case's subfolder there, but for its time stamp line; a case
 // whose files differ fails, and a file the folder does not hold yet is kept there as the
@@ -191,19 +193,19 @@ std::string DifferingFromReference(const std::string& output, const std::string&
 void Race(benchmark::State& state, const std::string& pdf, const std::string& name, const std::string& scratch) {
     const std::string ours = scratch + "/ours", cairo = scratch + "/cairo", mutool = scratch + "/mutool";
     vtbench::Side oursSide("ours"), peerSide("peer"), mutoolSide("mutool");
-    std::vector<double> oursWalls, peerWalls;
+    std::vector<vtbench::Measured> oursRuns, peerRuns;
     auto runOurs = [&] {
         fs::remove_all(ours);
         const vtbench::Measured run = vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours});
         oursSide.Add(run);
-        oursWalls.push_back(run.seconds);
+        oursRuns.push_back(run);
     };
     auto runPeers = [&] {
         fs::remove_all(cairo);
         fs::create_directories(cairo);
         const vtbench::Measured run = vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"});
         peerSide.Add(run);
-        peerWalls.push_back(run.seconds);
+        peerRuns.push_back(run);
         fs::remove_all(mutool);
         fs::create_directories(mutool);
         mutoolSide.Add(vtbench::RunMeasured({"mutool", "convert", "-F", "svg", "-o", mutool + "/page.svg", pdf}));
@@ -232,8 +234,28 @@ void Race(benchmark::State& state, const std::string& pdf, const std::string& na
     peerSide.Report(state);
     if (mutoolSide.ok) mutoolSide.Report(state);
     vtbench::ReportRatios(state, oursSide, peerSide);
-    const double peerMedian = Median(peerWalls);
-    state.counters["median_ratio"] = peerMedian > 0 ? Median(oursWalls) / peerMedian : 0;
+    // The medians of wall, processor time and peak, side by side and as ratios.
+    const auto median = [](const std::vector<vtbench::Measured>& runs, double vtbench::Measured::*value) {
+        std::vector<double> values;
+        for (const vtbench::Measured& run : runs) values.push_back(run.*value);
+        return Median(values);
+    };
+    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
+    const double oursWall = median(oursRuns, &vtbench::Measured::seconds);
+    const double peerWall = median(peerRuns, &vtbench::Measured::seconds);
+    const double oursCpu = median(oursRuns, &vtbench::Measured::cpuSeconds);
+    const double peerCpu = median(peerRuns, &vtbench::Measured::cpuSeconds);
+    const double oursMb = median(oursRuns, &vtbench::Measured::peakMb);
+    const double peerMb = median(peerRuns, &vtbench::Measured::peakMb);
+    state.counters["ours_median_ms"] = oursWall * 1e3;
+    state.counters["peer_median_ms"] = peerWall * 1e3;
+    state.counters["ours_median_cpu_ms"] = oursCpu * 1e3;
+    state.counters["peer_median_cpu_ms"] = peerCpu * 1e3;
+    state.counters["ours_median_mb"] = oursMb;
+    state.counters["peer_median_mb"] = peerMb;
+    state.counters["median_ratio"] = ratio(oursWall, peerWall);
+    state.counters["median_cpu_ratio"] = ratio(oursCpu, peerCpu);
+    state.counters["median_mb_ratio"] = ratio(oursMb, peerMb);
     state.counters["pages"] = pages;
     state.counters["sfc_bytes"] = bytes;
 }

@@ -113,9 +113,10 @@ std::atomic<std::uint64_t> g_familiesGeneration{0};
 void ForgetResolvedFaces(bool families = true) {
     std::lock_guard lock(Memo().mutex);
     Memo().faces.clear();
+    // The faces may resolve to other files now: answers kept by the number are stale too.
+    ++g_familiesGeneration;
     if (families) {
         Memo().families.reset();
-        ++g_familiesGeneration;
         Memo().styles.reset();
     }
 }

@@ -39,8 +39,9 @@ struct FamilyInfo {
 std::vector<FamilyInfo> Families();
 // The same list without a copy: listed once and kept until the process's fonts change.
 std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies();
-// A number that changes whenever the list SharedFamilies gives is replaced or let go: an
-// answer found in the list holds while the number is the one read before it was found.
+// A number that changes whenever the list SharedFamilies gives is replaced or let go, and
+// whenever the process's fonts change: an answer found in the list, or measured with the
+// fonts, holds while the number is the one read before it was found.
 std::uint64_t FamiliesGeneration();
 
 // One installed face with its style: 0 regular, 1 bold, 2 italic, 3 bold italic (from

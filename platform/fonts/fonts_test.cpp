@@ -7,6 +7,10 @@
 #include <cstdio>
 #include <cstdlib>
 #include <set>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
 
 #include "platform/fonts/face_testing.h"
 #include "platform/fonts/glyphs.h"
@@ -237,3 +241,53 @@ TEST(Faces, PrivateFontsJoinAndLeaveTheKeptFamilyList) {
 }
 
 }  // namespace
+
+namespace {
+
+std::string Outline(const std::string& file, unsigned glyph) {
+    std::vector<platform::fonts::OutlineContour> contours;
+    platform::fonts::GlyphOutlineInfo info;
+    if (!platform::fonts::GlyphOutline(file, 0, 40, 0, glyph, true, &contours, &info)) return "none";
+    std::string out = std::to_string(info.advance) + " " + std::to_string(info.right);
+    for (const auto& c : contours)
+        for (const auto& s : c.segments) out += " " + std::to_string(s.end.x) + "," + std::to_string(s.end.y);
+    return out;
+}
+
+}  // namespace
+
+TEST(Glyphs, ALargeFileReadInPartsGivesTheGlyphsOfTheMappedFile) {
+    // A large font is read as FreeType asks for its parts, a small one mapped whole: the
+    // same font padded past the size that streams it must give the same glyphs.
+    for (const char* source : {"/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf",
+                               "/usr/share/fonts/opentype/urw-base35/NimbusSans-Regular.otf"}) {
+        std::FILE* in = std::fopen(source, "rb");
+        if (in == nullptr) continue;
+        std::string bytes;
+        for (int c; (c = std::fgetc(in)) != EOF;) bytes += static_cast<char>(c);
+        std::fclose(in);
+        ASSERT_LT(bytes.size(), 2u << 20) << source;
+        const char* tmp = std::getenv("TMPDIR");
+        const std::string padded = std::string(tmp && *tmp ? tmp : "/tmp") + "/vt-padded-" +
+                                   std::to_string(getpid()) + (bytes.compare(0, 4, "OTTO") == 0 ? ".otf" : ".ttf");
+        if (std::FILE* out = std::fopen(padded.c_str(), "wb")) {
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            const std::string zeros(3u << 20, '\0');
+            std::fwrite(zeros.data(), 1, zeros.size(), out);
+            std::fclose(out);
+        }
+        platform::fonts::FaceMetrics mapped, streamed;
+        ASSERT_TRUE(platform::fonts::Metrics(source, 0, 31, 0, &mapped)) << source;
+        ASSERT_TRUE(platform::fonts::Metrics(padded, 0, 31, 0, &streamed)) << source;
+        EXPECT_EQ(streamed.ascent, mapped.ascent);
+        EXPECT_EQ(streamed.maxWidth, mapped.maxWidth);
+        EXPECT_EQ(streamed.averageWidth, mapped.averageWidth);
+        for (char32_t c : {U'A', U'g', U'&', U'\u00e9', U'\u4e00'}) {
+            const unsigned glyph = platform::fonts::GlyphIndex(source, 0, c);
+            EXPECT_EQ(platform::fonts::GlyphIndex(padded, 0, c), glyph) << source;
+            EXPECT_EQ(platform::fonts::Advance(padded, 0, 23, 0, glyph), platform::fonts::Advance(source, 0, 23, 0, glyph));
+            EXPECT_EQ(Outline(padded, glyph), Outline(source, glyph)) << source << " " << static_cast<unsigned>(c);
+        }
+        std::remove(padded.c_str());
+    }
+}

@@ -10,13 +10,16 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <tuple>
 #include <unordered_map>
 #include <string>
 #include <mutex>
+#include <new>
 #include <vector>
 
 namespace platform::fonts {
@@ -68,11 +71,90 @@ int FaceNumber(const std::string& file, int index) {
     return lastNumber;
 }
 
+// A large font file read as FreeType asks for its parts. FreeType maps a file whole, and
+// every page it reads then brings the pages around it into the process as well: a few
+// glyphs of a CJK font cost megabytes of resident memory. The faces stay open for the
+// process, so only a few large files are read this way; the others are mapped.
+struct FileStream {
+    FT_StreamRec rec{};
+    int fd = -1;
+};
+
+constexpr off_t kStreamedFileSize = 2 << 20;
+constexpr int kMostStreamedFiles = 32;
+
+unsigned long ReadFileAt(FT_Stream stream, unsigned long offset, unsigned char* buffer, unsigned long count) {
+    // A count of 0 is a seek, which answers 0 when it stays within the file.
+    if (count == 0) return offset <= stream->size ? 0 : 1;
+    if (offset >= stream->size) return 0;
+    const int fd = static_cast<FileStream*>(stream->descriptor.pointer)->fd;
+    count = std::min(count, stream->size - offset);
+    unsigned long done = 0;
+    while (done < count) {
+        const ssize_t n = ::pread(fd, buffer + done, count - done, static_cast<off_t>(offset + done));
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) break;
+        done += static_cast<unsigned long>(n);
+    }
+    return done;
+}
+
+void CloseFile(FT_Stream stream) {
+    auto* file = static_cast<FileStream*>(stream->descriptor.pointer);
+    if (file->fd >= 0) ::close(file->fd);
+    file->fd = -1;
+}
+
+// The face of a large file through a stream of its own, kept for the face's life; false
+// where the file is small, or too many are streamed already, or it does not open so: the
+// caller maps it then.
+bool OpenStreamedFace(const std::string& file, int index, FT_Face* face) {
+    // Never let go, as the faces reading them are not: nothing at exit reads a freed one.
+    // The room is made at once, so that keeping an opened face's stream cannot fail.
+    static auto* const streams = [] {
+        auto* kept = new std::vector<std::unique_ptr<FileStream>>();
+        kept->reserve(kMostStreamedFiles);
+        return kept;
+    }();
+    if (static_cast<int>(streams->size()) >= kMostStreamedFiles) return false;
+    const int fd = ::open(file.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return false;
+    struct stat info {};
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size < kStreamedFileSize) {
+        ::close(fd);
+        return false;
+    }
+    std::unique_ptr<FileStream> stream(new (std::nothrow) FileStream);
+    if (!stream) {
+        ::close(fd);
+        return false;
+    }
+    stream->fd = fd;
+    stream->rec.size = static_cast<unsigned long>(info.st_size);
+    stream->rec.descriptor.pointer = stream.get();
+    stream->rec.read = ReadFileAt;
+    stream->rec.close = CloseFile;
+    FT_Open_Args args{};
+    args.flags = FT_OPEN_STREAM;
+    args.stream = &stream->rec;
+    // FreeType closes the stream itself when the face fails to open; the mapped file is
+    // then tried.
+    if (FT_Open_Face(Library(), &args, index, face) != 0) {
+        *face = nullptr;
+        CloseFile(&stream->rec);
+        return false;
+    }
+    streams->push_back(std::move(stream));
+    return true;
+}
+
 FaceSlot& Slot(const std::string& file, int index) {
     FaceSlot& slot = Slots()[FaceNumber(file, index)];
     if (!slot.opened) {
         slot.opened = true;
-        if (!Library() || FT_New_Face(Library(), file.c_str(), index, &slot.face) != 0) slot.face = nullptr;
+        if (!Library()) slot.face = nullptr;
+        else if (!OpenStreamedFace(file, index, &slot.face) && FT_New_Face(Library(), file.c_str(), index, &slot.face) != 0)
+            slot.face = nullptr;
     }
     return slot;
 }

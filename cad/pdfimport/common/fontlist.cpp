@@ -3,6 +3,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <new>
+#include <set>
+#include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
@@ -87,13 +90,43 @@ int Ccomfontlist::Enumerate(const BYTE* charsets, int count, int filterKind, int
     return 0;
 }
 
+namespace {
+
+// The character sets a local enumeration walks, in its order: all of them, or the
+// locale's, ANSI and symbol.
+std::vector<BYTE> LocalCharsets(int all) {
+    if (all) return {128, 134, 136, 129, 0, 2};
+    return {static_cast<BYTE>(GetLocalFontCharSet()), 0, 2};
+}
+
+}  // namespace
+
 int Ccomfontlist::EnumerateLocal(int filterKind, int clear, int all, int skipVertical) {
-    if (all) {
-        static const BYTE kAll[] = {128, 134, 136, 129, 0, 2};
-        return Enumerate(kAll, 6, filterKind, clear, skipVertical);
+    const std::vector<BYTE> charsets = LocalCharsets(all);
+    return Enumerate(charsets.data(), static_cast<int>(charsets.size()), filterKind, clear, skipVertical);
+}
+
+std::vector<std::string> LocalFaceNames(int all, int skipVertical) {
+    // As the enumeration reports them: a family under its character set (symbol, else
+    // Japanese, else ANSI), a Japanese one followed by its vertical face, a name that
+    // fills a face name left out; and as EnumProc keeps them, once, without "EUDC".
+    const auto families = platform::fonts::SharedFamilies();
+    std::vector<std::string> names;
+    std::set<std::string> seen;
+    for (const BYTE charset : LocalCharsets(all)) {
+        for (const platform::fonts::FamilyInfo& family : *families) {
+            const BYTE set = family.symbol ? SYMBOL_CHARSET : family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
+            if (set != charset) continue;
+            for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
+                if (vertical && skipVertical) continue;
+                std::string name = (vertical ? "@" : "") + family.family;
+                if (name.size() >= static_cast<std::size_t>(LF_FACESIZE)) continue;
+                if (name[0] == 'E' && com_stricmp(name.c_str(), "EUDC") == 0) continue;
+                if (seen.insert(name).second) names.push_back(std::move(name));
+            }
+        }
     }
-    const BYTE local[] = {static_cast<BYTE>(GetLocalFontCharSet()), 0, 2};
-    return Enumerate(local, 3, filterKind, clear, skipVertical);
+    return names;
 }
 
 int GetLocalFontCharSet() {

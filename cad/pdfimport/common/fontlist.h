@@ -2,6 +2,9 @@
 // job, and special folders.
 #pragma once
 
+#include <string>
+#include <vector>
+
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "platform/gdi/gdi.h"
@@ -40,6 +43,10 @@ private:
 
 // 128 for 932 and -932, 134 for 936, 129 for 949, 136 for 950, 0 for 1252; 128 otherwise.
 int GetLocalFontCharSet();
+// The face names that EnumerateLocal(0, 1, all, skipVertical) lists, in its order, read
+// from the installed families alone: without the metrics the enumeration opens every
+// font file for.
+std::vector<std::string> LocalFaceNames(int all, int skipVertical);
 // 0 every font; 1 type 0 or any with the TrueType or device bit; 2 TrueType only.
 int FontTypeFilter(int filterKind, DWORD fontType);
 

@@ -134,6 +134,22 @@ TEST(FontList, LookUpFollowsPrivateFontsAddedAndRemoved) {
     EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
 }
 
+TEST(FontList, FaceNamesAloneAreTheEnumerationsNames) {
+    // In its order, vertical faces and symbol faces too, under either locale.
+    for (const bool japanese : {false, true}) {
+        if (japanese) LoadJapaneseLocale();
+        for (int all = 0; all < 2; ++all) {
+            for (int skipVertical = 0; skipVertical < 2; ++skipVertical) {
+                Ccomfontlist list;
+                ASSERT_EQ(list.EnumerateLocal(0, 1, all, skipVertical), 0);
+                const auto names = LocalFaceNames(all, skipVertical);
+                ASSERT_GT(names.size(), 0u);
+                EXPECT_EQ(names, Faces(list)) << japanese << all << skipVertical;
+            }
+        }
+    }
+}
+
 TEST(FontList, LookUpByNameAnswersAsTheWholeList) {
     // Every face of the whole enumeration, vertical ones too, is found by its name with
     // the face and metrics the enumeration gave it.

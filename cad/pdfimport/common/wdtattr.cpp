@@ -165,7 +165,7 @@ int Cwdtattr::Lookup(const FaceRequest& request, LOGFONTA* font, NEWTEXTMETRICA*
         std::vector<std::string> tries;
         if (direction == 1) tries.push_back(std::string("@") + request.face);
         tries.emplace_back(request.face);
-        tries.emplace_back(com_getlocale()->GetFontName(direction == 1 ? "wfontvmin" : "wfonthmin"));
+        tries.emplace_back(com_getlocale()->GetFontName(direction == 1 ? kFontVmin : kFontHmin));
         for (const std::string& face : tries) {
             if (face.empty() || face == "@") continue;
             comerr_setsuspended(1);

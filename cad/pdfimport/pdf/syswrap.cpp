@@ -134,8 +134,12 @@ public:
         return true;
     }
     bool KnownMissing(const char* face) {
-        FontSearch search{face, false, 0, {}, {}};
-        return Recall(&search) && !search.found;
+        // Asked for every text a page measures: the answer's record is not copied.
+        const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+        std::lock_guard lock(mutex_);
+        if (generation != generation_) return false;
+        const auto it = answers_.find(face);
+        return it != answers_.end() && !it->second.found;
     }
     // Kept only when the list did not change since `generation` was read, before the
     // enumeration that found the answer.

@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvconnecttext.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <string_view>
@@ -10,6 +11,7 @@
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvfont.h"
+#include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -142,24 +144,52 @@ double cnv_pitch_total(const Cfigtextfixed& text) {
     return PitchTotal(tally, text);
 }
 
+namespace {
+
+// The extents measured so far, unscaled, by face, direction and text: the writer measures
+// every text once to place it on the sheet and again to write it, and a text written a
+// character at a time repeats its few characters. They hold while the fonts stay as they
+// were.
+struct Cextentmemo {
+    std::uint64_t generation = 0;
+    std::size_t bytes = 0;  // of the keys, which bounds what the memo holds
+    std::unordered_map<std::string, std::pair<double, double>> extents;
+};
+
+}  // namespace
+
 int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
     *along = *across = 0.0;
-    Cfontsel selector;
-    const int r = selector.Select(text.doubleByteFace, 1000, 1000);
-    if (r < 0) return r;
+    const bool column = text.direction == 1;
+    const char* chars = text.GetText() != nullptr ? text.GetText() : "";
+    thread_local Cextentmemo memo;
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+    if (memo.generation != generation || memo.extents.size() >= 4096 || memo.bytes >= (256u << 10)) {
+        memo.extents.clear();
+        memo.bytes = 0;
+        memo.generation = generation;
+    }
+    std::string key;
+    key.append(text.doubleByteFace).append(1, '\0').append(1, column ? 'c' : 'r').append(chars);
     double w = 0, h = 0;
-    if (text.direction == 1) {
-        if (!cnv_measure_chars(selector.GetDC(), text.GetText(), &w, &h)) {
+    if (const auto it = memo.extents.find(key); it != memo.extents.end()) {
+        w = it->second.first;
+        h = it->second.second;
+    } else {
+        Cfontsel selector;
+        const int r = selector.Select(text.doubleByteFace, 1000, 1000);
+        if (r < 0) return r;
+        if (!(column ? cnv_measure_chars : cnv_measure_string)(selector.GetDC(), chars, &w, &h)) {
             comerr_set(-200, nullptr, __LINE__);
             return -200;
         }
+        memo.bytes += key.size();
+        memo.extents.emplace(std::move(key), std::make_pair(w, h));
+    }
+    if (column) {
         *along = h * text.widthRatio;
         *across = w;
     } else {
-        if (!cnv_measure_string(selector.GetDC(), text.GetText(), &w, &h)) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
         *along = w * text.widthRatio;
         *across = h;
     }
@@ -190,7 +220,8 @@ const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const 
 
 bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
     const bool brief = std::strlen(text) <= 32;
-    std::string key;
+    std::string& key = m_pieceKey;
+    key.clear();
     if (brief) {
         key.append(face).append(1, '\0').append(1, column ? 'c' : 'r').append(text);
         if (const auto it = m_pieceUnits.find(key); it != m_pieceUnits.end()) {
@@ -198,11 +229,16 @@ bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column
             return true;
         }
     }
-    Cfontsel selector;
-    if (selector.Select(face, 1000, 1000) < 0 || !MeasureUnits(selector.GetDC(), text, column, units)) return false;
+    // The face stays selected for the next piece: a chain's pieces are mostly of one face.
+    if (!m_selected || m_selectedFace != face) {
+        m_selected = m_selector.Select(face, 1000, 1000) >= 0;
+        m_selectedFace = face;
+        if (!m_selected) return false;
+    }
+    if (!MeasureUnits(m_selector.GetDC(), text, column, units)) return false;
     if (brief) {
         if (m_pieceUnits.size() >= 4096) m_pieceUnits.clear();
-        m_pieceUnits.emplace(std::move(key), *units);
+        m_pieceUnits.emplace(key, *units);
     }
     return true;
 }
@@ -250,17 +286,17 @@ double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed&
     return gap;
 }
 
-void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap) {
-    const Ctally& counted = TallyOf(pending->GetText());
+void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Ctally& counted, const Cfigtextfixed& text, double gap) {
     const int b = counted.doubles + counted.others;
     const int c = cnv_char_count(text.GetText());
     const double pitch = c > 1 ? (gap + text.pitch.doubleByte.ToPoints()) / (c + b - 1) : gap / b;
     pending->pitch.doubleByte.SetPoints(pitch);
     pending->pitch.singleByte.SetPoints(pitch);
     m_direction = cnv_direction_deg(pending->position, text.position);
-    const std::string joined = std::string(pending->GetText() != nullptr ? pending->GetText() : "") +
-                               (text.GetText() != nullptr ? text.GetText() : "");
-    pending->SetText(joined.c_str());
+    // Made in a buffer kept for the pass: a line joins one piece at a time.
+    m_joined.assign(pending->GetText() != nullptr ? pending->GetText() : "");
+    m_joined.append(text.GetText() != nullptr ? text.GetText() : "");
+    pending->SetText(m_joined.c_str());
 }
 
 int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) {
@@ -302,7 +338,7 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     if (cnv_angle_diff(m_direction, g) > options.angleTolerance) return 0;
     if (std::fabs(pending->position.x - text.position.x) < 0.5 && std::fabs(pending->position.y - text.position.y) < 0.5)
         return 0;
-    Join(pending, text, GapTo(*pending, text, glyphs));
+    Join(pending, pendingTally, text, GapTo(*pending, text, glyphs));
     return 1;
 }
 
@@ -348,6 +384,8 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     m_measured = {};
     m_counted = {};
     m_pieceUnits.clear();
+    m_selector.Release();
+    m_selected = false;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
         Cfigcom* figure = chain->ShapeOf(node);
         if (figure == nullptr) {

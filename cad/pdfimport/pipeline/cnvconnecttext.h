@@ -6,6 +6,7 @@
 #include <string>
 #include <unordered_map>
 
+#include "cad/pdfimport/pipeline/cnvfont.h"
 #include "cad/pdfimport/pipeline/cnvtsize.h"
 #include "platform/gdi/gdi.h"
 
@@ -43,7 +44,8 @@ public:
     double GapTo(const Cfigtextfixed& pending, const Cfigtextfixed& text, double advance) const;
 
 private:
-    void Join(Cfigtextfixed* pending, const Cfigtextfixed& text, double gap);
+    // `counted` is the pending text's tally, as TallyOf gave it before the join.
+    void Join(Cfigtextfixed* pending, const Ctally& counted, const Cfigtextfixed& text, double gap);
     void MakeVertical(Cfigtextfixed* pending);
 
     // What GlyphLength measured last, in whole units of the measuring font (the extent
@@ -66,8 +68,14 @@ private:
     // The units of short texts measured so far in this chain, by face, column and text:
     // the pieces joined are mostly single characters, and few of them differ.
     mutable std::unordered_map<std::string, long long> m_pieceUnits;
+    mutable std::string m_pieceKey;  // the key of the piece asked for, in a buffer kept
+    // The face selected for measuring pieces, kept over a chain.
+    mutable Cfontsel m_selector;
+    mutable std::string m_selectedFace;
+    mutable bool m_selected = false;
     bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
 
+    std::string m_joined;  // the text a join makes
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;
     double m_direction = 0.0;

@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/files/test_folder.h"
+#include "platform/gdi/gdi.h"
 
 namespace {
 
@@ -148,3 +153,37 @@ TEST(ConnectText, EmptyTextIsNotJoinedOnto) {
 }
 
 }  // namespace
+
+TEST(ConnectText, KeptExtentsFollowTheFontsOfTheProcess) {
+    // A face that is missing does not measure (no default face is set here); once a private
+    // font brings it, the same text measures in it, and not again when the font goes.
+    const char* system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(system, std::ios::binary);
+    if (!in) GTEST_SKIP() << "needs fonts-dejavu-core";
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    // The family renamed, in its ASCII and its UTF-16BE names.
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DejaVu Sans", "DejaVu Sanr"},
+                                   {std::string("D\0e\0j\0a\0V\0u\0 \0S\0a\0n\0s", 21),
+                                    std::string("D\0e\0j\0a\0V\0u\0 \0S\0a\0n\0r", 21)}})
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    platform::files::TestFolder folder("extent-face");
+    const std::string file = folder.path() + "/renamed.ttf";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    const auto along = [](const char* face) {
+        Cfigtextfixed* t = Char("Wide WWW text", 0);
+        t->SetFonts(1, face, face, face);
+        double length = 0, across = 0;
+        const int r = cnv_text_extent(*t, &length, &across);
+        delete t;
+        return r < 0 ? -1.0 : length;
+    };
+    const double dejaVu = along("DejaVu Sans");
+    ASSERT_GT(dejaVu, 0.0);
+    EXPECT_EQ(along("DejaVu Sanr"), -1.0);
+    ASSERT_GT(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(along("DejaVu Sanr"), dejaVu);
+    ASSERT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+    EXPECT_EQ(along("DejaVu Sanr"), -1.0);
+}

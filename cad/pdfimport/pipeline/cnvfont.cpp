@@ -66,11 +66,13 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
     Release();
     m_dc = ::GetDC(nullptr);
     LOGFONTA font{};
-    const char* fallback = com_getlocale()->GetFontName("wfonthmin");
-    if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback, &font)) {
+    // The default face is looked up only when the face asked for is missing: texts are
+    // measured thousands of times a page, nearly always in an installed face.
+    const auto fallback = [] { return com_getlocale()->GetFontName(kFontHmin); };
+    if (!FindFace(m_dc, face, &font) && !FindFace(m_dc, fallback(), &font)) {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("Font 1", face);
-        comerr_addstr("Font 2", fallback);
+        comerr_addstr("Font 2", fallback());
         Release();
         return -9999;
     }
@@ -80,7 +82,7 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
     if (m_font == nullptr) {
         comerr_set(-9999, nullptr, __LINE__);
         comerr_addstr("Font 1", face);
-        comerr_addstr("Font 2", fallback);
+        comerr_addstr("Font 2", fallback());
         Release();
         return -9999;
     }
@@ -91,18 +93,13 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
 
 int Ccnvfont::SetOption(Ccnvcomopt* options) {
     m_options = options;
+    m_lastValid = false;
     m_faces.RemoveAll();
     m_facesNoBlanks.RemoveAll();
-    int r = m_fonts.EnumerateLocal(0, 1, 1, 0);
-    if (r < 0) return r;
-    for (int i = 0; i < m_fonts.GetCount(); ++i) {
-        const char* face = m_fonts.GetFaceName(i);
-        if (face == nullptr) {
-            comerr_set(-200, nullptr, __LINE__);
-            return -200;
-        }
-        r = m_faces.AddString(face);
-        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face).c_str());
+    // Only the names count here: the enumeration's metrics would open every font file.
+    for (const std::string& face : LocalFaceNames(1, 0)) {
+        int r = m_faces.AddString(face.c_str());
+        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
         if (r < 0) return r;
     }
     return 0;
@@ -155,6 +152,14 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
         }
         if (figure->kind != kFigTextFixed) continue;
         auto* text = static_cast<Cfigtcom*>(figure);
+        // Texts come in runs of one face: the face resolved last serves the next of it.
+        if (m_lastValid && m_lastSource == text->doubleByteFace) {
+            text->SetFonts(text->fontFamily, m_lastResolved.c_str(), m_lastResolved.c_str(), m_lastResolved.c_str());
+            ApplyFontStyle(m_lastStyle, text);
+            continue;
+        }
+        m_lastValid = false;
+        m_lastSource = text->doubleByteFace;
         Cwstring name(text->doubleByteFace);
         int style = kStyleNone;
         const int cached = m_sources.IndexOfString(name.GetStr());
@@ -172,6 +177,9 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
             }
         }
         text->SetFonts(text->fontFamily, name.GetStr(), name.GetStr(), name.GetStr());
+        m_lastResolved = name.GetStr();
+        m_lastStyle = style;
+        m_lastValid = true;
         // A bad style is recorded; the text keeps its new name.
         ApplyFontStyle(style, text);
     }

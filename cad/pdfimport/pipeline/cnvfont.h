@@ -3,6 +3,8 @@
 // selector that measures text.
 #pragma once
 
+#include <string>
+
 #include "cad/pdfimport/common/fontlist.h"
 #include "cad/pdfimport/pipeline/cnvcom.h"
 #include "platform/gdi/gdi.h"
@@ -39,7 +41,10 @@ private:
     Cstrtbl m_sources{1};
     Cstrtbl m_resolved{1};
     Clongtbl m_styles;
-    Ccomfontlist m_fonts;
     Cstrtbl m_faces{1};
     Cstrtbl m_facesNoBlanks{1};
+    // The face resolved last, with its name and style, for a run of texts in it.
+    bool m_lastValid = false;
+    std::string m_lastSource, m_lastResolved;
+    int m_lastStyle = 0;
 };

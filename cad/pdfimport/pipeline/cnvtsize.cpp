@@ -75,11 +75,20 @@ const Cwfimet* Ccnvtsize::FindFontInfo(const char* face) const {
 
 int Ccnvtsize::ConvertChain(Cfigcininfo* chain) {
     if (chain == nullptr || FolderOf(m_options) == nullptr) return 0;
+    // Texts come in runs of one face: the record found last serves the next of that face.
+    std::string lastFace;
+    const Cwfimet* lastInfo = nullptr;
+    bool looked = false;
     for (Ccindata* node = chain->GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigcom* figure = chain->ShapeOf(node);
         if (figure == nullptr || figure->kind != kFigTextFixed) continue;
         auto* text = static_cast<Cfigtextfixed*>(figure);
-        const Cwfimet* info = FindFontInfo(text->doubleByteFace);
+        if (!looked || lastFace != text->doubleByteFace) {
+            lastFace = text->doubleByteFace;
+            lastInfo = FindFontInfo(text->doubleByteFace);
+            looked = true;
+        }
+        const Cwfimet* info = lastInfo;
         if (info == nullptr) continue;
         // The first two weights of a record are its width rate and its pitch rate.
         const double widthRate = info->m_weights[0];

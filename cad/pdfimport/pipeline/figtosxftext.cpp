@@ -15,8 +15,10 @@ constexpr double kPi = 3.14159265358979323846;
 
 bool IsPrintableByte(unsigned char c) { return c >= 0x20 && c != 0x7F; }
 
-// The bytes of the character at p: 2 for a double-byte one, else 1.
+// The bytes of the character at p: 2 for a double-byte one, else 1. No code page starts
+// a double-byte character below 0x80, and texts and face names are mostly such bytes.
 int CharBytes(const char* p) {
+    if (static_cast<unsigned char>(*p) < 0x80) return 1;
     const int n = com_mbcharlen(p);
     return n == 2 && p[1] != '\0' ? 2 : 1;
 }
@@ -78,8 +80,8 @@ int Cfigtosxftextfixed::Prepare(Cfigtosxfopt* options) {
     std::string face = m_text->doubleByteFace;
     if (doubleByte && s.westernFonts.IndexOfString(face.c_str()) >= 0) face = s.westernFontName;
     CopyFace(m_text->doubleByteFace, face.c_str());
-    CopyFace(m_text->singleByteFace, face.c_str());
-    CopyFace(m_text->halfWidthFace, face.c_str());
+    std::strcpy(m_text->singleByteFace, m_text->doubleByteFace);
+    std::strcpy(m_text->halfWidthFace, m_text->doubleByteFace);
     return 0;
 }
 

@@ -55,8 +55,14 @@ int Coperatorcnv::UpdateTextMeasures() {
 
 void Coperatorcnv::UpdateTextAttributesFromFont() {
     Cwdtattr& a = m_textattributes;
-    for (Cwdtattr::FaceRequest* request : {&a.singleByte, &a.doubleByte, &a.halfWidth})
-        std::snprintf(request->face, sizeof request->face, "%s", m_gstate.doubleByteFace);
+    // The face cut to fit, as a formatted copy would cut it (every restore of the state
+    // copies it three times).
+    const std::size_t n = strnlen(m_gstate.doubleByteFace, sizeof a.singleByte.face - 1);
+    for (Cwdtattr::FaceRequest* request : {&a.singleByte, &a.doubleByte, &a.halfWidth}) {
+        static_assert(sizeof request->face == sizeof a.singleByte.face);
+        std::memcpy(request->face, m_gstate.doubleByteFace, n);
+        request->face[n] = '\0';
+    }
     a.SetBold(m_gstate.IsBold());
     a.SetItalic(m_gstate.IsItalic() || m_textskew);
     // Widths are measured glyph by glyph: the text output compares them with the PDF's.

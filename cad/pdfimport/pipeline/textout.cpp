@@ -54,8 +54,21 @@ struct Cmeasured {
 bool IsVertical(const Cpdfgstate& s) { return s.direction == 1; }
 
 // The glyph width of a code in thousandths of the size, and whether the font lacked it.
-double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, int vertical, int* missing) {
+// The font of a shown string with its simple and Type 3 faces, told once for all its
+// characters.
+struct Cwidthfont {
+    Cpdffntcom* font;
+    Cpdfgenericfnt* simple;
+    Cpdftype3fnt* type3;
+    explicit Cwidthfont(Cpdffntcom* f)
+        : font(f),
+          simple(f != nullptr && f->m_kind != 0 ? dynamic_cast<Cpdfgenericfnt*>(f) : nullptr),
+          type3(simple != nullptr ? dynamic_cast<Cpdftype3fnt*>(f) : nullptr) {}
+};
+
+double GlyphWidth(Cpdftofig* converter, const Cwidthfont& source, const Cshownchar& c, int vertical, int* missing) {
     *missing = 0;
+    Cpdffntcom* font = source.font;
     if (font == nullptr) return 500;
     if (font->m_kind == 0) {
         auto* composite = static_cast<Cpdftype0fnt*>(font);
@@ -87,13 +100,13 @@ double GlyphWidth(Cpdftofig* converter, Cpdffntcom* font, const Cshownchar& c, i
         }
         return vertical ? std::fabs(w) : w;
     }
-    auto* simple = dynamic_cast<Cpdfgenericfnt*>(font);
+    Cpdfgenericfnt* simple = source.simple;
     if (simple == nullptr) return 500;
     double w = simple->m_widths != nullptr ? simple->m_widths->GetWidth(c.code) : 0;
     if (w == 0) w = simple->m_dw;
     if (w == 0 && simple->m_descriptor != nullptr) w = simple->m_descriptor->m_missingwidth;
     if (w == 0) w = 500;
-    if (auto* type3 = dynamic_cast<Cpdftype3fnt*>(font)) w = w * type3->m_fontmatrix.a * 1000;
+    if (Cpdftype3fnt* type3 = source.type3) w = w * type3->m_fontmatrix.a * 1000;
     return w;
 }
 
@@ -118,6 +131,17 @@ Cfigtextfixed* Coperatorcnv::NewTextFigure(const char* text) {
     return figure;
 }
 
+namespace {
+
+// The thread's buffer for measure keys, found once a key (the thread's storage is looked
+// up at every use of it otherwise).
+[[gnu::noinline]] std::string& MeasureKeyBuffer() {
+    thread_local std::string buffer;
+    return buffer;
+}
+
+}  // namespace
+
 double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     int bytes = 1;
     const int charClass = com_charclass(text, &bytes);
@@ -129,8 +153,10 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     // One character: its width in the class's font, as the whole-text measure gives it.
     const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
     const Cwdtattr& a = m_textattributes;
-    // The key: the font's numbers, the sizes and the face and character, as bytes.
-    std::string k;
+    // The key: the font's numbers, the sizes and the face and character, as bytes, made in
+    // one buffer kept for the thread (a text asks for every character it shows).
+    std::string& k = MeasureKeyBuffer();
+    k.clear();
     const auto add = [&k](const auto& value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
     add(font.lfHeight);
     add(font.lfWidth);
@@ -148,7 +174,7 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     m_drawer.GetCharWidths(text, a, charClass, bytes, 1, font, &total, 0);
     double width = m_drawer.LengthFromDeviceX(total);
     if (std::fabs(width) < 0.0001) width = 0.5 * a.height * a.widthRatio;
-    m_measured.emplace(std::move(k), width);
+    m_measured.emplace(k, width);
     return width;
 }
 
@@ -231,6 +257,7 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
     const double s = size / unitsPerEm;
     const bool symbolic = (holder->m_descriptor->m_flags & 4) != 0;
     const int mode = m_gstate.renderMode;
+    const Cwidthfont widthFont(font);
     for (const Cshownchar& c : shown.chars) {
         const std::int32_t stands = standsFor(c);
         if (stands != 0) {
@@ -271,7 +298,7 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
         }
         if (r < 0) return r;
         int missing = 0;
-        const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
+        const double w = GlyphWidth(m_cnv, widthFont, c, vertical, &missing);
         const bool space = c.codeBytes == 1 && c.code == 32;
         const double advance = w * size / 1000 + m_gstate.charSpacing + (space ? m_gstate.wordSpacing : 0.0);
         if (log->IsEnabled()) log->Print("textoutfunc: pdflen = %.3f \n", w * size * sy / 1000 * sx / sy * hscale);
@@ -361,6 +388,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
 
     std::vector<Cmeasured> measured;
     measured.reserve(shown.chars.size());
+    const Cwidthfont widthFont(font);
     for (const Cshownchar& c : shown.chars) {
         if (c.textLength <= 0) continue;
         Cmeasured m;
@@ -387,7 +415,7 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
         }
         m.figureWidth = figure;
         int missing = 0;
-        const double w = GlyphWidth(m_cnv, font, c, vertical, &missing);
+        const double w = GlyphWidth(m_cnv, widthFont, c, vertical, &missing);
         m.missingWidth = missing;
         if (missing) m.alone = 1;
         m.pdfAdvance = w * size * sy / 1000 * factor;
