@@ -240,7 +240,7 @@ int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
     CWardleRec clothoid = CZuCvRecord::KindView<CWardleRec>(rec);
     if (clothoid.SetInitRecData() == 0) return -1;
     clothoid.SetWardleData(&data);
-    if (auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(rec.GetDtbCtrl())) {
+    if (auto* sheets = ZuCvCast<CZuCvSheetCtrl>(rec.GetDtbCtrl())) {
         const int sheet = sheets->GetSheetNoFromDtbNo(rec.GetDtbNo());
         if (sheet >= 0) rec.SetSheetNo(sheet);
     }
@@ -750,7 +750,7 @@ void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, cons
     if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() ||
         !NodeNameProper(*raw, &name) || name.Left(5) == kPartPrefix)
         return;
-    auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(raw->GetDtbCtrl());
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(raw->GetDtbCtrl());
     if (ctrl == nullptr) return;
     const CString full = CString(kFigurePrefix) + kPartPrefix + name;
     CZuCvRecord rec = CZuCvRecord::View(*raw);
