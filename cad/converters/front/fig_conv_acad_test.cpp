@@ -39,7 +39,8 @@ std::vector<std::string> SheetNames(CQoFig& fig) {
     sheets->GetSheets(list, 0);
     std::vector<std::string> names;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        names.push_back(ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
+        names.push_back(
+            ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
     return names;
 }
 

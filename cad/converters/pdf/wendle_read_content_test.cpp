@@ -66,7 +66,8 @@ struct Interpreter {
                                                     pl.GetPoint(i, &p);
                                                     e.points.push_back(p);
                                                 }
-                                                e.arc.Condition = static_cast<std::uint16_t>(pl.GetCondition());
+                                                e.arc.Condition =
+                                                    static_cast<std::uint16_t>(pl.GetCondition());
                                             },
                                             [](auto) {}});
             }

@@ -21,7 +21,8 @@ CZuCvFigExtra::CZuCvFigExtra(CQoFig* fig) : m_pFig(fig) {
 }
 
 void CZuCvFigExtra::Init() {
-    if (CZuCvFigInt* figInt = m_pFig != nullptr ? ZuCvCast<CZuCvFigInt>(m_pFig->GetFigInt()) : nullptr) {
+    if (CZuCvFigInt* figInt =
+            m_pFig != nullptr ? ZuCvCast<CZuCvFigInt>(m_pFig->GetFigInt()) : nullptr) {
         m_DrawMask.SetFig(m_pFig);
         m_DrawMask.SetQoDrawMask(figInt->GetQoDrawMask(), 1);
         m_DrawMask.Init();

@@ -132,8 +132,12 @@ int CZuCvLayer::IsTTLLayer() const {
     return std::strcmp(name, ZuCvString(16083)) == 0 || std::strcmp(name, ZuCvString(16084)) == 0 ? 1 : 0;
 }
 
-CZuCvLayer* CZuCvLayerCtrl::GetZuCvAt(int index) const { return ZuCvCast<CZuCvLayer>(*this, GetAt(index)); }
-CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(int number) const { return ZuCvCast<CZuCvLayer>(*this, GetLayer(number)); }
+CZuCvLayer* CZuCvLayerCtrl::GetZuCvAt(int index) const {
+    return ZuCvCast<CZuCvLayer>(*this, GetAt(index));
+}
+CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(int number) const {
+    return ZuCvCast<CZuCvLayer>(*this, GetLayer(number));
+}
 CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(const char* name) const {
     return ZuCvCast<CZuCvLayer>(*this, GetLayer(name));
 }

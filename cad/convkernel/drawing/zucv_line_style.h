@@ -34,7 +34,9 @@ public:
     ~CZuCvLineStyleCtrl() override = default;
 
     CZuCvLineStyle* operator[](int index) const { return GetAt(index); }
-    CZuCvLineStyle* GetAt(int index) const { return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetAt(index)); }
+    CZuCvLineStyle* GetAt(int index) const {
+        return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetAt(index));
+    }
     CZuCvLineStyle* GetStyle(const char* name) const {
         return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetStyle(name));
     }

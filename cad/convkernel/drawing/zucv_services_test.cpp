@@ -89,7 +89,8 @@ TEST(ZuCvServices, AHeldObjectCastsOnlyThroughTheConverterKernelsControlThatHold
     style.SetName("S1");
     CQoLayer layer;
     layer.SetName("L1");
-    for (CQoFig* each : {static_cast<CQoFig*>(&kernelOwn), static_cast<CQoFig*>(&fig), static_cast<CQoFig*>(&other)}) {
+    for (CQoFig* each : {static_cast<CQoFig*>(&kernelOwn), static_cast<CQoFig*>(&fig),
+                         static_cast<CQoFig*>(&other)}) {
         ASSERT_GE(each->GetCharStyleCtrl()->Add(style, -1), 0);
         ASSERT_GE(each->GetLayerCtrl()->Add(layer, -1), 0);
     }
@@ -101,7 +102,8 @@ TEST(ZuCvServices, AHeldObjectCastsOnlyThroughTheConverterKernelsControlThatHold
 
     // Each held by the converter kernel's control: itself.
     EXPECT_EQ(ZuCvCast<CZuCvSheet>(*fig.GetDtbCtrl(), dtbOf(fig)), dtbOf(fig));
-    EXPECT_EQ(ZuCvCast<const CZuCvSheet>(*fig.GetDtbCtrl(), static_cast<const CQoDtb*>(dtbOf(fig))), dtbOf(fig));
+    EXPECT_EQ(ZuCvCast<const CZuCvSheet>(*fig.GetDtbCtrl(), static_cast<const CQoDtb*>(dtbOf(fig))),
+              dtbOf(fig));
     EXPECT_EQ(ZuCvCast<CZuCvCharStyle>(*fig.GetCharStyleCtrl(), styleOf(fig)), styleOf(fig));
     EXPECT_EQ(ZuCvCast<CZuCvLayer>(*fig.GetLayerCtrl(), layerOf(fig)), layerOf(fig));
     // A kernel figure's, through its own control: null.

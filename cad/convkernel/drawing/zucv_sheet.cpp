@@ -282,7 +282,9 @@ int CZuCvSheetCtrl::GetSheetCount(int withLayout) const {
 CZuCvSheet* CZuCvSheetCtrl::GetAt(int index) const {
     CPtrArray list;
     GetSheets(list, 1);
-    return index >= 0 && index < list.GetSize() ? ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[index])) : nullptr;
+    return index >= 0 && index < list.GetSize()
+               ? ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[index]))
+               : nullptr;
 }
 
 CZuCvSheet* CZuCvSheetCtrl::GetSheet(int number) const {
@@ -309,14 +311,17 @@ CZuCvSheet* CZuCvSheetCtrl::GetSheet(const char* name) const {
     return nullptr;
 }
 
-CZuCvSheet* CZuCvSheetCtrl::GetLayoutPaper() const { return ZuCvCast<CZuCvSheet>(*this, GetPtr(kZuCvLayoutPaperDtb)); }
+CZuCvSheet* CZuCvSheetCtrl::GetLayoutPaper() const {
+    return ZuCvCast<CZuCvSheet>(*this, GetPtr(kZuCvLayoutPaperDtb));
+}
 
 int CZuCvSheetCtrl::GetMaxSheetNo() const {
     CPtrArray list;
     GetSheets(list, 1);
     int most = -1;
     for (int i = 0; i < list.GetSize(); ++i)
-        most = std::max(most, ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo());
+        most = std::max(most,
+                        ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo());
     return most;
 }
 
@@ -329,7 +334,8 @@ int CZuCvSheetCtrl::SheetNoToIndex(int number) const {
     CPtrArray list;
     GetSheets(list, 1);
     for (int i = 0; i < list.GetSize(); ++i)
-        if (ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo() == number) return i;
+        if (ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo() == number)
+            return i;
     return -1;
 }
 
@@ -534,7 +540,8 @@ template <class Each>
 void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
     CPtrArray list;
     ctrl.GetSheets(list, withLayout);
-    for (int i = 0; i < list.GetSize(); ++i) each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
+    for (int i = 0; i < list.GetSize(); ++i)
+        each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
 }
 
 // The active sheet is shown and selectable without gray, whatever its stored conditions.

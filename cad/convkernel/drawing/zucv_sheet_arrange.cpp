@@ -42,7 +42,8 @@ template <class Each>
 void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
     CPtrArray list;
     ctrl.GetSheets(list, withLayout);
-    for (int i = 0; i < list.GetSize(); ++i) each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
+    for (int i = 0; i < list.GetSize(); ++i)
+        each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
 }
 
 struct ExtentWalk {

@@ -7,9 +7,9 @@
 
 #include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/gdi/cdc.h"
 #include "platform/mfc/wnd.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 class CQoDtbRecord;
 class CZuCvSheet;
@@ -35,7 +35,9 @@ public:
     CZuCvView* operator[](int index) const { return GetZuCvAt(index); }
     CZuCvView* GetZuCvAt(int index) const { return ZuCvCast<CZuCvView>(*this, GetAt(index)); }
     CZuCvView* GetZuCvView(int no) const { return ZuCvCast<CZuCvView>(*this, GetView(no)); }
-    CZuCvView* GetZuCvView(HWND window) const { return ZuCvCast<CZuCvView>(*this, GetView(window)); }
+    CZuCvView* GetZuCvView(HWND window) const {
+        return ZuCvCast<CZuCvView>(*this, GetView(window));
+    }
     CZuCvView* GetZuCvView(CWnd* window) const {
         return GetZuCvView(reinterpret_cast<HWND>(window != nullptr ? window->GetSafeHwnd() : 0));
     }

@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/int_array.h"
+#include "cad/convkernel/base/slope_math.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
@@ -17,13 +19,11 @@
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
-#include "cad/kernel/search/qo_sch_loop.h"
-#include "cad/convkernel/base/int_array.h"
-#include "cad/kernel/util/num_string.h"
-#include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
-#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/search/qo_sch_loop.h"
+#include "cad/kernel/util/num_string.h"
 
 namespace {
 
@@ -56,8 +56,12 @@ struct CellStep {
     int taken;   // > 0: the walk goes on past as many cells
     int answer;  // the walk's answer when it leaves
 };
-constexpr CellStep Go(int taken = 1) { return {taken, 0}; }
-constexpr CellStep Leave(int answer) { return {0, answer}; }
+constexpr CellStep Go(int taken = 1) {
+    return {taken, 0};
+}
+constexpr CellStep Leave(int answer) {
+    return {0, answer};
+}
 // A cell of a kind that no loop holds ends the walk with 0.
 constexpr auto kUnexpectedCell = [](const auto&) {
     DebugAssert(0, "hatch loop cell of an unexpected kind");
@@ -84,20 +88,24 @@ bool Disassemble(const DtElement* cells, int n, std::vector<BoundaryPart>& out) 
         const DtElement* p = Next(cells, k);
         const CellStep step = VisitDtElem(
             Cell(p), DtElemCases{[&](const DtLine& l) {
-                                     if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
+                                     if (ZEROGR(CDtLine(l).GetLength()))
+                                         out.push_back({false, l, {}});
                                      return Go();
                                  },
                                  [&](const DtArc& a) {
-                                     if (ZEROGR(CDtArc(a).GetLength())) out.push_back({true, {}, a});
+                                     if (ZEROGR(CDtArc(a).GetLength()))
+                                         out.push_back({true, {}, a});
                                      return Go();
                                  },
                                  [&](const DtPolyLine_First&) {
                                      CDtPolyLine poly;
-                                     const int taken = CZuCvDtHatchLoop::LoopElemPolyToPolyLine(p, n - k, poly);
+                                     const int taken =
+                                         CZuCvDtHatchLoop::LoopElemPolyToPolyLine(p, n - k, poly);
                                      if (taken <= 0) return Leave(0);
                                      DtLine l;
                                      for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i)
-                                         if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
+                                         if (ZEROGR(CDtLine(l).GetLength()))
+                                             out.push_back({false, l, {}});
                                      return poly.IsClose() ? Leave(1) : Go(taken);
                                  },
                                  // continuation cells belong to their head; other kinds are
@@ -246,31 +254,32 @@ int CZuCvDtHatchLoop::OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLi
     while (used < n) {
         const DtElement* p = Next(cells, used);
         const CellStep step = VisitDtElem(
-            Cell(p), DtElemCases{[&](const DtLine& l) {
-                                     // After a dropped arc the line's start differs from the last
-                                     // point: it is added, so that the arc becomes the straight
-                                     // link of its two neighbours.
-                                     DPoint last{};
-                                     if (poly.GetCount() == 0 || (poly.GetPoint(poly.GetCount() - 1, &last),
-                                                                  !CDtPoint::Compare(&last, &l.Start)))
-                                         poly.AddPoint(&l.Start);
-                                     poly.AddPoint(&l.End);
-                                     return Go();
-                                 },
-                                 [](const DtArc&) { return Go(); }, [](const DPoint(&)[4]) { return Go(); },
-                                 [&](const DtPolyLine_First& head) {
-                                     if (head.Condition & kDtPolyCurveKinds) {
-                                         DebugAssert(0, "a curve in a hatch loop");
-                                         return Leave(0);
-                                     }
-                                     const int taken = LoopElemPolyToPolyLine(p, n - used, poly);
-                                     if (taken <= 0) {
-                                         DebugAssert(0, "hatch loop polyline that does not fit its loop");
-                                         return Leave(0);
-                                     }
-                                     return Go(taken);
-                                 },
-                                 kUnexpectedCell});
+            Cell(p),
+            DtElemCases{[&](const DtLine& l) {
+                            // After a dropped arc the line's start differs from the last
+                            // point: it is added, so that the arc becomes the straight
+                            // link of its two neighbours.
+                            DPoint last{};
+                            if (poly.GetCount() == 0 || (poly.GetPoint(poly.GetCount() - 1, &last),
+                                                         !CDtPoint::Compare(&last, &l.Start)))
+                                poly.AddPoint(&l.Start);
+                            poly.AddPoint(&l.End);
+                            return Go();
+                        },
+                        [](const DtArc&) { return Go(); }, [](const DPoint(&)[4]) { return Go(); },
+                        [&](const DtPolyLine_First& head) {
+                            if (head.Condition & kDtPolyCurveKinds) {
+                                DebugAssert(0, "a curve in a hatch loop");
+                                return Leave(0);
+                            }
+                            const int taken = LoopElemPolyToPolyLine(p, n - used, poly);
+                            if (taken <= 0) {
+                                DebugAssert(0, "hatch loop polyline that does not fit its loop");
+                                return Leave(0);
+                            }
+                            return Go(taken);
+                        },
+                        kUnexpectedCell});
         if (step.taken <= 0) return step.answer;
         used += step.taken;
     }
@@ -568,18 +577,21 @@ int CZuCvDtHatchLoop::IsShortLengthLineAndArc(double d) const {
         for (int k = 0; k < count;) {
             const DtElement* p = Next(cells, k);
             const CellStep step = VisitDtElem(
-                Cell(p), DtElemCases{[d](const DtLine& l) { return CZuCvDtLine(l).IsShortLength(d) ? Leave(1) : Go(); },
-                                     [d](const DtArc& a) { return IsShortLengthArc(&a, d) ? Leave(1) : Go(); },
-                                     [&](const DtPolyLine_First& head) {
-                                         if (head.Condition & kDtPolyCurveKinds) return Go();
-                                         CZuCvDtPolyLine poly;
-                                         const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
-                                         if (taken <= 0) return Leave(0);
-                                         return poly.IsShortLengthLine(d) ? Leave(1) : Go(taken);
-                                     },
-                                     [](const DPoint&) { return Go(); }, [](const DtEllipse&) { return Go(); },
-                                     [](const DPoint(&)[4]) { return Go(); },
-                                     kUnexpectedCell});
+                Cell(p),
+                DtElemCases{
+                    [d](const DtLine& l) {
+                        return CZuCvDtLine(l).IsShortLength(d) ? Leave(1) : Go();
+                    },
+                    [d](const DtArc& a) { return IsShortLengthArc(&a, d) ? Leave(1) : Go(); },
+                    [&](const DtPolyLine_First& head) {
+                        if (head.Condition & kDtPolyCurveKinds) return Go();
+                        CZuCvDtPolyLine poly;
+                        const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                        if (taken <= 0) return Leave(0);
+                        return poly.IsShortLengthLine(d) ? Leave(1) : Go(taken);
+                    },
+                    [](const DPoint&) { return Go(); }, [](const DtEllipse&) { return Go(); },
+                    [](const DPoint(&)[4]) { return Go(); }, kUnexpectedCell});
             if (step.taken <= 0) return step.answer;
             k += step.taken;
         }
@@ -801,7 +813,8 @@ bool CZuCvDtHatchLoop::GetDivideLoopArray(std::vector<CQoElemArray>& loops) cons
                     DebugAssert(0, "hatch loop polyline that does not fit its loop");
                     return false;
                 }
-            } else if (!IsDtElemIn<kDtElemPoint, kDtElemLine, kDtElemArc, kDtElemRect, kDtElemEllipse>(e.Kind)) {
+            } else if (!IsDtElemIn<kDtElemPoint, kDtElemLine, kDtElemArc, kDtElemRect,
+                                   kDtElemEllipse>(e.Kind)) {
                 // A polyline reference holds a memory address: never taken from stored bytes.
                 DebugAssert(0, "hatch loop cell of an unexpected kind");
                 return false;
@@ -1165,7 +1178,8 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
             };
             const CellStep step = VisitDtElem(
                 Cell(p), DtElemCases{[](const DPoint&) { return Leave(0); },
-                                     [&](const DtLine&) { return keep(); }, [&](const DtArc&) { return keep(); },
+                                     [&](const DtLine&) { return keep(); },
+                                     [&](const DtArc&) { return keep(); },
                                      [&](const DtEllipse& el) {
                                          CZuCvDtPolyLine poly;
                                          poly.ConvEllipse(&el);
@@ -1179,7 +1193,8 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
                                      },
                                      [&](const DtPolyLine_First& head) {
                                          CDtPolyLine poly;
-                                         const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                                         const int taken =
+                                             LoopElemPolyToPolyLine(p, count - k, poly);
                                          if (taken <= 0) return Leave(0);
                                          if (head.Condition & kDtPolyCurveKinds) {
                                              // The curve's points stay, as a plain polyline
@@ -1190,8 +1205,7 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
                                          AddPolyLine(rebuilt, poly);
                                          return Go(taken);
                                      },
-                                     [](const DPoint(&)[4]) { return Go(); },
-                                     kUnexpectedCell});
+                                     [](const DPoint(&)[4]) { return Go(); }, kUnexpectedCell});
             if (step.taken <= 0) return step.answer;
             k += step.taken;
         }
@@ -1318,10 +1332,12 @@ int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoHatching& hatching, doubl
                                              return Leave(0);
                                          }
                                          CDtPolyLine poly;
-                                         const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                                         const int taken =
+                                             LoopElemPolyToPolyLine(p, count - k, poly);
                                          if (taken <= 0) return Leave(0);
                                          if (poly.IsClose()) {
-                                             // A ring becomes an open run that ends where it starts.
+                                             // A ring becomes an open run that ends where it
+                                             // starts.
                                              DPoint first;
                                              poly.GetPoint(0, &first);
                                              poly.SetClose(0);
@@ -1330,9 +1346,9 @@ int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoHatching& hatching, doubl
                                          appendToW(poly);
                                          return Go(taken);
                                      },
-                                     [](const DPoint&) { return Leave(0); }, [](const DtEllipse&) { return Leave(0); },
-                                     [](const DPoint(&)[4]) { return Leave(0); },
-                                     kUnexpectedCell});
+                                     [](const DPoint&) { return Leave(0); },
+                                     [](const DtEllipse&) { return Leave(0); },
+                                     [](const DPoint(&)[4]) { return Leave(0); }, kUnexpectedCell});
             if (step.taken <= 0) return step.answer;
             const int taken = step.taken;
             const bool last = k + taken >= count;

@@ -49,7 +49,6 @@ bool ZuCvHolds(const CQoViewCtrl& ctrl, const CQoView& view);
 namespace zucv_cast {
 template <class>
 inline constexpr bool kKnowsNoFigure = false;
-
 }  // namespace zucv_cast
 
 // A figure, or an object that knows its figure.
@@ -61,10 +60,11 @@ View* ZuCvCast(Kernel* object) {
     } else if constexpr (requires { object->GetFig(); }) {
         return IsZuCvFigure(object->GetFig()) ? static_cast<View*>(object) : nullptr;
     } else {
-        static_assert(zucv_cast::kKnowsNoFigure<Kernel>,
-                      "a database (CQoDtb), a style (CQoCharStyle, CQoLineStyle, CQoFontStyle) or a "
-                      "table entry (CQoLayer, CQoTipInfo, CQoExtraData, CQoView) knows no figure: cast it "
-                      "with ZuCvCast<View>(control, object), through the control that holds it");
+        static_assert(
+            zucv_cast::kKnowsNoFigure<Kernel>,
+            "a database (CQoDtb), a style (CQoCharStyle, CQoLineStyle, CQoFontStyle) or a "
+            "table entry (CQoLayer, CQoTipInfo, CQoExtraData, CQoView) knows no figure: cast it "
+            "with ZuCvCast<View>(control, object), through the control that holds it");
         return nullptr;
     }
 }
@@ -73,5 +73,6 @@ View* ZuCvCast(Kernel* object) {
 template <class View, class Holder, class Kernel>
 View* ZuCvCast(const Holder& holder, Kernel* object) {
     if (object == nullptr) return nullptr;
-    return IsZuCvFigure(holder.GetFig()) && ZuCvHolds(holder, *object) ? static_cast<View*>(object) : nullptr;
+    return IsZuCvFigure(holder.GetFig()) && ZuCvHolds(holder, *object) ? static_cast<View*>(object)
+                                                                       : nullptr;
 }

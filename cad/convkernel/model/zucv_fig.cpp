@@ -34,7 +34,8 @@ int CZuCvFig::InitZuCvFig() {
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(this);
     CPtrArray list;
     sheets->GetSheets(list, 1);
-    for (int i = 0; i < list.GetSize(); ++i) ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
+    for (int i = 0; i < list.GetSize(); ++i)
+        ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
     SetGrayDisp(0);
     MakeFrameData();
     ZuCvSheetCtrl(this)->CreateDispOrderDtb();

@@ -60,7 +60,8 @@ CZuCvCharStyle* CZuCvCharStyleCtrl::GetStyle(const char* name) const {
 }
 
 CZuCvCharStyle* CZuCvCharStyleCtrl::GetStyle(unsigned number) const {
-    return ZuCvCast<CZuCvCharStyle>(*this, CQoCharStyleCtrl::GetStyle(static_cast<std::uint16_t>(number)));
+    return ZuCvCast<CZuCvCharStyle>(*this,
+                                    CQoCharStyleCtrl::GetStyle(static_cast<std::uint16_t>(number)));
 }
 
 CZuCvCharStyle* CZuCvCharStyleCtrl::GetActive() const { return GetStyle(static_cast<unsigned>(GetActiveNo(0))); }

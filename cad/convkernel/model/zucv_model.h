@@ -21,7 +21,6 @@
 #include "cad/convkernel/drawing/zucv_view_ctrl.h"
 #include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -35,6 +34,7 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/view/qo_grid.h"
 #include "cad/kernel/view/qo_view.h"
@@ -58,7 +58,6 @@
         Name(const Base& other) : Base(other) {}      \
         ~Name() override = default;                   \
     }
-
 
 // The figure manager: its converters are kept in the order of the accepted-converter
 // table; the figures it makes are the converter kernel's. The kernel's one manager is of

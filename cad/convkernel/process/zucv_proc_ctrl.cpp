@@ -301,7 +301,8 @@ int CZuCvProcCtrl::SetRote(const DPoint& centre, double angle, const double* off
 
 CZuCvSheet* CZuCvProcCtrl::SheetOfFigs(CQoDtb* dtb) const {
     for (const CQoFig* fig : {GetFigDir(), GetFigSrc()})
-        if (CZuCvSheet* sheet = fig != nullptr ? ZuCvSheetOfDtb(fig->GetDtbCtrl(), dtb) : nullptr) return sheet;
+        if (CZuCvSheet* sheet = fig != nullptr ? ZuCvSheetOfDtb(fig->GetDtbCtrl(), dtb) : nullptr)
+            return sheet;
     return nullptr;
 }
 

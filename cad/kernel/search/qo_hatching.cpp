@@ -272,12 +272,14 @@ int CQoHatching::AddLoop(const DtElement* elem, int count, int loop, int pos) {
     std::vector<DtElement> copies(elem, elem + count);
     for (DtElement& e : copies) {
         // The fill bits would make a boundary element paint itself.
-        VisitDtElem(e, DtElemCases{[](DtArc& a) { a.Condition &= static_cast<std::uint16_t>(~kDtArea); },
-                                   [](DtEllipse& el) { el.Condition &= static_cast<std::uint16_t>(~kDtArea); },
-                                   [](DtPolyLine_First& head) {
-                                       head.Condition &= static_cast<std::uint16_t>(~kDtPolyArea);
-                                   },
-                                   [](auto&) {}});
+        VisitDtElem(
+            e,
+            DtElemCases{[](DtArc& a) { a.Condition &= static_cast<std::uint16_t>(~kDtArea); },
+                        [](DtEllipse& el) { el.Condition &= static_cast<std::uint16_t>(~kDtArea); },
+                        [](DtPolyLine_First& head) {
+                            head.Condition &= static_cast<std::uint16_t>(~kDtPolyArea);
+                        },
+                        [](auto&) {}});
     }
     const int target = loop < 0 ? m_nLoop : loop;
     int at = m_nElem;

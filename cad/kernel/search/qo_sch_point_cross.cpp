@@ -183,13 +183,16 @@ int CQoSch::PointCheckCross() {
                                       return 0;
                                   },
                                   [&](DtbEtype<kEtypeEllipse>) {
-                                      const DtEllipse x = ri->Kind.Ellipse.Ellipse, y = rj->Kind.Ellipse.Ellipse;
+                                      const DtEllipse x = ri->Kind.Ellipse.Ellipse,
+                                                      y = rj->Kind.Ellipse.Ellipse;
                                       qoCalIns2e(&x, &y, out, &n);
                                       return 0;
                                   },
                                   [&](DtbEtype<kEtypePolyLine>) {
-                                      const DRect ra = ri->Kind.PolyLine.Rect, rb = rj->Kind.PolyLine.Rect;
-                                      const DtPolyLine x = ri->Kind.PolyLine.PolyLine, y = rj->Kind.PolyLine.PolyLine;
+                                      const DRect ra = ri->Kind.PolyLine.Rect,
+                                                  rb = rj->Kind.PolyLine.Rect;
+                                      const DtPolyLine x = ri->Kind.PolyLine.PolyLine,
+                                                       y = rj->Kind.PolyLine.PolyLine;
                                       if (qoCalRectOutSide(&ra, &rb) != 0) return 0;
                                       const int m = PolyLine_GetCrossPoint(&x, &y, &window);
                                       if (m < 0) return m;
