@@ -136,4 +136,25 @@ TEST(ZuCvServices, AHeldObjectCastsOnlyThroughTheConverterKernelsControlThatHold
     EXPECT_EQ(ZuCvSheetOfDtb(nullptr, dtbOf(fig)), nullptr);
 }
 
+// A database of another class under a partial drawing's name is no sheet: it is neither
+// listed nor found, so every listed database casts to a sheet.
+TEST(ZuCvServices, OnlyDatabasesOfTheSheetsClassAreSheets) {
+    CZuCvFig fig;
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
+    ASSERT_NE(sheets, nullptr);
+    ASSERT_GE(sheets->Add("A"), 0);
+    const int listed = sheets->GetSheetCount(1);
+    auto* stranger = new CQoDtbTemp(CString(kZuCvFigurePrefix) + "[#FM]_B");
+    ASSERT_GE(fig.GetDtbCtrl()->Add(stranger), 0);
+    EXPECT_EQ(sheets->GetSheetCount(1), listed);
+    CPtrArray list;
+    sheets->GetSheets(list, 1);
+    for (INT_PTR i = 0; i < list.GetSize(); ++i) {
+        EXPECT_NE(list[i], static_cast<void*>(stranger));
+        EXPECT_NE(ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i])), nullptr);
+    }
+    EXPECT_EQ(sheets->GetSheet("B"), nullptr);
+    EXPECT_NE(sheets->GetSheet("A"), nullptr);
+}
+
 }  // namespace

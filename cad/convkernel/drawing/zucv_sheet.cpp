@@ -266,10 +266,14 @@ int CZuCvSheetCtrl::GetSheets(CPtrArray& out, int withLayout) const {
     out.RemoveAll();
     const int layout = FindName(kZuCvLayoutPaperDtb);
     if (layout < 0) return -1;
-    if (withLayout) out.Add(GetPtr(layout));
+    // Only databases of the sheets' class are listed, so that every entry casts to a sheet.
+    if (withLayout && ZuCvCast<CZuCvSheet>(*this, GetPtr(layout)) != nullptr)
+        out.Add(GetPtr(layout));
     for (int i = 0; i < GetDtbCount(); ++i) {
         CQoDtb* dtb = GetPtr(i);
-        if (dtb != nullptr && (dtb->GetCondition() & 0x100) == 0 && HasFigurePrefix(dtb)) out.Add(dtb);
+        if (dtb != nullptr && (dtb->GetCondition() & 0x100) == 0 && HasFigurePrefix(dtb) &&
+            ZuCvCast<CZuCvSheet>(*this, dtb) != nullptr)
+            out.Add(dtb);
     }
     return static_cast<int>(out.GetSize());
 }
@@ -289,10 +293,11 @@ CZuCvSheet* CZuCvSheetCtrl::GetAt(int index) const {
 
 CZuCvSheet* CZuCvSheetCtrl::GetSheet(int number) const {
     for (int i = 0; i < GetDtbCount(); ++i) {
-        // Work databases (0x100) are no sheets: they are passed over before the cast.
+        // Work databases (0x100) are no sheets, whatever their class.
         CQoDtb* dtb = GetPtr(i);
         if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
         auto* sheet = ZuCvCast<CZuCvSheet>(*this, dtb);
+        if (sheet == nullptr) continue;
         if ((sheet->IsLayoutPaper() || HasFigurePrefix(sheet)) && sheet->GetSheetNo() == number) return sheet;
     }
     return nullptr;
@@ -305,7 +310,7 @@ CZuCvSheet* CZuCvSheetCtrl::GetSheet(const char* name) const {
         CQoDtb* dtb = GetPtr(i);
         if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
         auto* sheet = ZuCvCast<CZuCvSheet>(*this, dtb);
-        if (!HasFigurePrefix(sheet)) continue;
+        if (sheet == nullptr || !HasFigurePrefix(sheet)) continue;
         if (std::strcmp(sheet->GetSheetInfo()->Name, name) == 0) return sheet;
     }
     return nullptr;
