@@ -160,7 +160,7 @@ int CZuCvLineEntityProc::DrawSignAttr(CQoDtbRecord* rec, CQoViewCtrl* view, int 
     DtLine line{};
     if (rec == nullptr || view == nullptr || rec->GetDtLine(&line) == 0) return 0;
     CQoFig* fig = view->GetFig();
-    CZuCvSheetCtrl* sheets = fig != nullptr ? dynamic_cast<CZuCvSheetCtrl*>(fig->GetDtbCtrl()) : nullptr;
+    CZuCvSheetCtrl* sheets = fig != nullptr ? ZuCvCast<CZuCvSheetCtrl>(fig->GetDtbCtrl()) : nullptr;
     CZuCvSheet* sheet = sheets != nullptr ? sheets->GetSheet(CZuCvRecord::View(*rec).GetSheetNo()) : nullptr;
     DPoint scale{1, 1}, base{};
     double angle = 0;
@@ -398,7 +398,7 @@ int CZuCvLineStdCheckEntityProc::AmendLineWidth(CZuCvStdCheckItemGroup* group) {
         GetLineWidthNo(rec, required, &pen) != 0) {
         rec->SetPen(pen);
         CZuCvRecord stored(*rec);
-        if (auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
+        if (auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
     } else if (group->GetStdPlanCheckInfo() != nullptr) {
         group->GetStdPlanCheckInfo()->SetFrameAmend(0);
     }

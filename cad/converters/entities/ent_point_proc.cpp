@@ -268,7 +268,7 @@ void CZuCvPointEntityProc::OnFigConvert(CQoDtbRecord* rec, CQoConverter* convert
         if (platform::com::IDispatch* object = marker.Detach()) object->Release();
     }
     CZuCvRecord stored(*rec);
-    if (auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
+    if (auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(rec->GetDtbCtrl())) ctrl->ZuCvUpdate(stored, 0);
 }
 
 int CZuCvPointEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {

@@ -181,7 +181,7 @@ int EntSetTipInfo(CZuCvRecord* rec, const char* procName, const _ZuCvTipInfo* in
 }
 
 int EntResolvePlain(CQoDtbRecord* rec, CZuCvRecord& copy, const ArrangeParam* arrange, CQoDtbCtrl* ctrl, int dtbNo) {
-    auto* own = dynamic_cast<CZuCvDtbCtrl*>(ctrl);
+    auto* own = ZuCvCast<CZuCvDtbCtrl>(ctrl);
     if (own != nullptr && ctrl == rec->GetDtbCtrl() && dtbNo == rec->GetDtbNo()) {
         CZuCvRecord stored(*rec);
         own->ZuCvUpdate(dtbNo, rec->GetElemNo(), stored, copy, 0);

@@ -1134,7 +1134,8 @@ struct CZuCvSxfAttributeXMLTagEnt::Walk {
 
     int Collect(CQoDtbRecord* rec) {
         CQoDtb* dtb = rec->GetDtb();
-        auto* sheet = dynamic_cast<CZuCvSheet*>(dtb);
+        const CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+        auto* sheet = ctrl != nullptr ? ZuCvCast<CZuCvSheet>(*ctrl, dtb) : nullptr;
         const bool standard = dtb != nullptr && std::strcmp(dtb->GetName(), "STANDARD DTB") == 0;
         if (!standard && (sheet == nullptr || sheet->IsSheetDtb(1) == 0)) return 0;
         CZuCvRecord view = CZuCvRecord::View(*rec);
@@ -1469,7 +1470,7 @@ int CZuCvSxfAttributeXMLTagEnt::ApplyToRecords() {
             } else {
                 figure->WriteToRecord(&rec);
             }
-            if (auto* own = dynamic_cast<CZuCvDtbCtrl*>(rec.GetDtbCtrl())) {
+            if (auto* own = ZuCvCast<CZuCvDtbCtrl>(rec.GetDtbCtrl())) {
                 own->ZuCvUpdate(rec, 0);
             } else {
                 m_pDtbCtrl->Update(rec);

@@ -438,7 +438,7 @@ void CZuCvFigConvACad::RemoveEmptySheets(CZuCvFig& newFig) {
     sheets->GetSheets(list, 0);
     std::vector<int> empty;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet != nullptr && sheet->HasEnableData() == 0) empty.push_back(sheet->GetSheetNo());
     }
     for (int number : empty) sheets->Remove(number);
@@ -469,7 +469,7 @@ void CZuCvFigConvACad::AdjustPaperSize(CZuCvFig& newFig, const DPoint& paper) {
     CPtrArray list;
     sheets->GetSheets(list, 0);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet == nullptr) break;
         const DPoint base = sheet->GetBase();
         const double angle = sheet->GetAngle();
@@ -515,7 +515,7 @@ int CZuCvFigConvACad::FitAreaToTitleFrame(CZuCvFig& newFig) {
     CPtrArray list;
     if (sheets != nullptr) sheets->GetSheets(list, 1);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet == nullptr) continue;
         walk.param = sheet->GetArrangeParam();
         ctrl->LoopRead(sheet->GetDtbNo(), kLiveTopLevel, [](std::uint32_t, CQoDtbRecord* rec, long data) {

@@ -50,7 +50,7 @@ DPoint SmallestSheetScale(CZuCvSheetCtrl& sheets, int withLayout, const CZuCvShe
     CPtrArray list;
     sheets.GetSheets(list, withLayout);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet == nullptr) {
             if (stopAtEmpty) break;
             continue;
@@ -121,7 +121,7 @@ int CZuCvFigConvACad::KeepSheetCoordinate(CQoFig& fig) {
     DRect all{{1, 1}, {-1, -1}};
     bool joined = false;
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet == nullptr) break;
         const DPoint k = sheet->GetScale(nullptr, nullptr, nullptr, nullptr);
         sheet->SetScale(1, 1, 1, 1);
@@ -164,7 +164,7 @@ int CZuCvFigConvACad::ExpandRealCoordinate(CQoFig& fig) {
     CPtrArray list;
     sheets->GetSheets(list, 1);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         if (sheet == nullptr) break;
         if (sheet == temp) continue;
         CZuCvProcCtrl process;

@@ -35,10 +35,12 @@ DRect AreaOf(CQoFig& fig) {
 
 std::vector<std::string> SheetNames(CQoFig& fig) {
     CPtrArray list;
-    ZuCvFig(&fig)->GetZuCvSheetCtrl()->GetSheets(list, 0);
+    CZuCvSheetCtrl* sheets = ZuCvFig(&fig)->GetZuCvSheetCtrl();
+    sheets->GetSheets(list, 0);
     std::vector<std::string> names;
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        names.push_back(static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
+        names.push_back(
+            ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
     return names;
 }
 

@@ -158,7 +158,7 @@ CZuCvSheet* CZuCvFigConvJWCad::FindSheetByScale(CQoFig& fig, int a, int b, int c
     CPtrArray list;
     sheets->GetSheets(list, 0);
     for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
         int nx = 0, dx = 0, ny = 0, dy = 0;
         sheet->GetScale(&nx, &dx, &ny, &dy);
         if (nx != a || dx != b) continue;

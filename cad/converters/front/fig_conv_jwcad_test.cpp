@@ -50,10 +50,12 @@ protected:
     }
     std::vector<std::string> SheetNames() {
         CPtrArray list;
-        ZuCvFig(fig_.get())->GetZuCvSheetCtrl()->GetSheets(list, 0);
+        CZuCvSheetCtrl* sheets = ZuCvFig(fig_.get())->GetZuCvSheetCtrl();
+        sheets->GetSheets(list, 0);
         std::vector<std::string> names;
         for (INT_PTR i = 0; i < list.GetSize(); ++i)
-            names.push_back(static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
+            names.push_back(
+                ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->GetSheetInfo()->Name);
         return names;
     }
     FakeConverter reader_{"JWW", ".jww"};

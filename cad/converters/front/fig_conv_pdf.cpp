@@ -218,7 +218,9 @@ int CZuCvFigConvPDF::FitAreaToA4(CQoFig& fig) {
     CPtrArray list;
     sheets->GetSheets(list, 1);
     for (INT_PTR i = 0; i < list.GetSize(); ++i)
-        if (ScaleSheet(&fig, static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i])), DPoint{s, s}) == 0) return 0;
+        if (ScaleSheet(&fig, ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i])),
+                       DPoint{s, s}) == 0)
+            return 0;
     return 1;
 }
 

@@ -7,6 +7,7 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
@@ -49,21 +50,26 @@ struct Interpreter {
             rec.GetLineAttr(&e.attr);
             if (CQoHatching::ReadAttr(&rec, &e.hatchInfo) > 0) {
                 e.hatch = true;
-            } else if (e.etype == kEtypeLine) {
-                DtLine l{};
-                rec.GetDtLine(&l);
-                e.points = {l.Start, l.End};
-            } else if (e.etype == kEtypeArc) {
-                rec.GetDtArc(&e.arc);
-            } else if (e.etype == kEtypePolyLine) {
-                CDtPolyLine pl;
-                rec.GetDtPolyLine(&pl);
-                for (int i = 0; i < pl.GetCount(); ++i) {
-                    DPoint p{};
-                    pl.GetPoint(i, &p);
-                    e.points.push_back(p);
-                }
-                e.arc.Condition = static_cast<std::uint16_t>(pl.GetCondition());
+            } else {
+                DispatchEtype(static_cast<std::uint16_t>(e.etype),
+                              DtbEtypeCases{[&](DtbEtype<kEtypeLine>) {
+                                                DtLine l{};
+                                                rec.GetDtLine(&l);
+                                                e.points = {l.Start, l.End};
+                                            },
+                                            [&](DtbEtype<kEtypeArc>) { rec.GetDtArc(&e.arc); },
+                                            [&](DtbEtype<kEtypePolyLine>) {
+                                                CDtPolyLine pl;
+                                                rec.GetDtPolyLine(&pl);
+                                                for (int i = 0; i < pl.GetCount(); ++i) {
+                                                    DPoint p{};
+                                                    pl.GetPoint(i, &p);
+                                                    e.points.push_back(p);
+                                                }
+                                                e.arc.Condition =
+                                                    static_cast<std::uint16_t>(pl.GetCondition());
+                                            },
+                                            [](auto) {}});
             }
             out.push_back(e);
         }

@@ -260,7 +260,7 @@ struct VectorWriter {
 
 int CZuCvCharRec::TextToVector() {
     CQoFig* fig = GetFig();
-    auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(GetDtbCtrl());
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(GetDtbCtrl());
     DPoint base{};
     ChrInfo info{};
     int style = 0;

@@ -166,7 +166,7 @@ int CZuCvElemConvNodeDimension::Prepare(CZuCvRecord& node, int depth) {
             dim->Update(ctrl);
         }
     }
-    auto* zuCtrl = dynamic_cast<CZuCvDtbCtrl*>(ctrl);
+    auto* zuCtrl = ZuCvCast<CZuCvDtbCtrl>(ctrl);
     const CZuRegFlagReader* flags = GetZuRegFlagReader();
     const bool keepFonts = flags != nullptr && flags->IsOCFFileMode() != 0;
     int count = 0;

@@ -266,7 +266,7 @@ CZuCvEntityProc* ZuCvDimProcHolder::Ensure(int dataType) {
 
 int CZuCvDimension::ZuCvWrite(CQoDimEntity* dim, CQoDtbCtrl* ctrl, int dtbNo, int flag) {
     int sheet = 0;
-    auto* target = ctrl != nullptr ? dynamic_cast<CZuCvSheet*>(ctrl->GetPtr(dtbNo)) : nullptr;
+    auto* target = ctrl != nullptr ? ZuCvCast<CZuCvSheet>(*ctrl, ctrl->GetPtr(dtbNo)) : nullptr;
     if (target != nullptr && target->IsSheetDtb(1)) sheet = target->GetSheetNo();
     return ZuCvWrite(dim, ctrl, dtbNo, flag, sheet);
 }

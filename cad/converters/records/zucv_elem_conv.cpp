@@ -4,7 +4,6 @@
 #include <array>
 #include <cstdlib>
 #include <cstring>
-#include <typeinfo>
 #include <vector>
 
 #include "cad/converters/records/zucv_char_rec.h"
@@ -83,17 +82,9 @@ bool HasClothoid(const CZuCvRecord& rec) {
     return rec.GetSubExAttr(kSxfClothoidEntry, &size) != nullptr;
 }
 
-// The record's figure as the converter kernel's, or null. Asked for every line-attributed
-// record: a figure of exactly that class is known without searching the class tree.
-CZuCvFig* ZuCvFigOf(CQoFig* fig) {
-    if (fig == nullptr) return nullptr;
-    if (typeid(*fig) == typeid(CZuCvFig)) return static_cast<CZuCvFig*>(fig);
-    return ZuCvFig(fig);
-}
-
 // The start tip from the figure's arrowhead settings, the end tip the same.
 void FillTips(CZuCvRecord& rec, _ZuCvTipInfo* tips) {
-    CZuCvFig* fig = ZuCvFigOf(rec.GetFig());
+    CZuCvFig* fig = ZuCvFig(rec.GetFig());
     CZuCvTipInfoCtrl* ctrl = fig != nullptr ? fig->GetZuCvTipInfoCtrl() : nullptr;
     if (tips == nullptr || ctrl == nullptr) return;
     _ZuCvTip tip{tips->StartArrow, tips->StartCircle};
@@ -240,7 +231,7 @@ int CZuCvElemConvClothoid::DoConvert(CZuCvRecord& rec) {
     CWardleRec clothoid = CZuCvRecord::KindView<CWardleRec>(rec);
     if (clothoid.SetInitRecData() == 0) return -1;
     clothoid.SetWardleData(&data);
-    if (auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(rec.GetDtbCtrl())) {
+    if (auto* sheets = ZuCvCast<CZuCvSheetCtrl>(rec.GetDtbCtrl())) {
         const int sheet = sheets->GetSheetNoFromDtbNo(rec.GetDtbNo());
         if (sheet >= 0) rec.SetSheetNo(sheet);
     }
@@ -750,7 +741,7 @@ void CZuCvArrangeConvEntity::OnFigConvert(CQoDtbRecord* raw, CQoConverter*, cons
     if (raw == nullptr || !raw->IsNodeType() || !raw->IsNodeTypeFig() ||
         !NodeNameProper(*raw, &name) || name.Left(5) == kPartPrefix)
         return;
-    auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(raw->GetDtbCtrl());
+    auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(raw->GetDtbCtrl());
     if (ctrl == nullptr) return;
     const CString full = CString(kFigurePrefix) + kPartPrefix + name;
     CZuCvRecord rec = CZuCvRecord::View(*raw);

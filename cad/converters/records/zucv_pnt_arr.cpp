@@ -182,7 +182,7 @@ int CZuCvPntArrNode::WriteBegin(CQoFig* fig, int dtbNo, int sheetNo, int layer, 
 }
 
 int CZuCvPntArrNode::WriteBegin(CZuCvDtbCtrl* ctrl, int sheetNo, int layer, long* recNo) {
-    auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(ctrl);
+    auto* sheets = ZuCvCast<CZuCvSheetCtrl>(ctrl);
     const int dtbNo = sheets != nullptr ? sheets->SheetNoToDtbNo(sheetNo) : -1;
     if (dtbNo < 0) return 0;
     return WriteBegin(ctrl->GetFig(), dtbNo, sheetNo, layer, recNo);
@@ -194,7 +194,7 @@ int CZuCvPntArrNode::WriteEnd(CQoFig* fig, int dtbNo, int handle) {
 }
 
 int CZuCvPntArrNode::WriteEnd(CZuCvDtbCtrl* ctrl, int sheetNo, int handle) {
-    auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(ctrl);
+    auto* sheets = ZuCvCast<CZuCvSheetCtrl>(ctrl);
     const int dtbNo = sheets != nullptr ? sheets->SheetNoToDtbNo(sheetNo) : -1;
     return dtbNo >= 0 ? ctrl->NodeEnd(dtbNo, handle) : 0;
 }
@@ -221,7 +221,7 @@ int CZuCvPntArrNode::Modify(CZuCvDtbCtrl* ctrl, int sheetNo, unsigned long elemN
         CQoDtbCtrl* own = Record->GetDtbCtrl();
         return own != nullptr ? own->Update(*Record) : 0;
     }
-    auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(ctrl);
+    auto* sheets = ZuCvCast<CZuCvSheetCtrl>(ctrl);
     const int dtbNo = sheets != nullptr ? sheets->SheetNoToDtbNo(sheetNo) : -1;
     return dtbNo >= 0 ? ctrl->Update(dtbNo, static_cast<std::uint32_t>(elemNo), *Record) : 0;
 }
@@ -366,7 +366,7 @@ int CZuCvCustomParrElem::DtbWrite(CQoFig* fig, int dtbNo, int sheetNo, int layer
 }
 
 int CZuCvCustomParrElem::DtbWrite(CZuCvDtbCtrl* ctrl, int sheetNo, int layer) {
-    auto* sheets = dynamic_cast<CZuCvSheetCtrl*>(ctrl);
+    auto* sheets = ZuCvCast<CZuCvSheetCtrl>(ctrl);
     const int dtbNo = sheets != nullptr ? sheets->SheetNoToDtbNo(sheetNo) : -1;
     return dtbNo >= 0 ? DtbWrite(ctrl->GetFig(), dtbNo, sheetNo, layer) : 0;
 }

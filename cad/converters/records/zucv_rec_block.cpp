@@ -6,7 +6,7 @@
 namespace carrowby {
 
 int SheetNoOfDtb(CQoDtbCtrl* ctrl, int dtbNo) {
-    auto* sheet = ctrl != nullptr ? dynamic_cast<CZuCvSheet*>(ctrl->GetPtr(dtbNo)) : nullptr;
+    auto* sheet = ctrl != nullptr ? ZuCvCast<CZuCvSheet>(*ctrl, ctrl->GetPtr(dtbNo)) : nullptr;
     return sheet != nullptr ? sheet->GetSheetNo() : -1;
 }
 

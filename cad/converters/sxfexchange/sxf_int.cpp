@@ -19,7 +19,9 @@
 #include "cad/converters/sxfexchange/sxf_text_features.h"
 #include "platform/files/files.h"
 #include "platform/sxf/sxf_engine.h"
+#include "platform/sxf/sxf_library.h"
 #include "platform/sxf/sxf_messages.h"
+#include "platform/sxf/sxf_read_summary.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_tables.h"
 
@@ -44,13 +46,11 @@ bool PassedOver(int result) {
     return result == -kMsgBadFeature || result == -kMsgNoCurve;
 }
 
-// The largest entity number ("#" after a line break) in the file's last bytes, and the
-// mode its header's FILE_DESCRIPTION names (0 when none): what the open looks at before
-// it chooses a library.
+// The largest entity number ("#" after a line break) in the file's last bytes: what the
+// open looks at, with the file's mode, before it chooses a library.
 struct Peek {
     bool opened = false;
     std::int32_t entityMax = -1;
-    int mode = 0;
 };
 
 // The number after the last "\r#" of the bytes or, where none is there, after the last
@@ -69,18 +69,7 @@ std::int32_t LastEntityNumber(const char* buffer, std::size_t size) {
     return at != nullptr ? static_cast<std::int32_t>(std::atoi(at)) : -1;
 }
 
-bool Contains(const char* from, const char* end, const char* word, const char** at) {
-    const std::size_t n = std::strlen(word);
-    for (const char* p = from; p + n <= end; ++p) {
-        if (std::memcmp(p, word, n) == 0) {
-            *at = p;
-            return true;
-        }
-    }
-    return false;
-}
-
-Peek PeekFile(const char* path, bool sniffMode) {
+Peek PeekFile(const char* path) {
     Peek peek;
     const std::string native = platform::files::NativePath(path ? path : "");
     const int fd = native.empty() ? -1 : ::open(native.c_str(), O_RDONLY | O_CLOEXEC);
@@ -94,20 +83,6 @@ Peek PeekFile(const char* path, bool sniffMode) {
     const ssize_t got = ::pread(fd, buffer, 510, from);
     const std::size_t n = got > 0 ? static_cast<std::size_t>(got) : 0;
     peek.entityMax = LastEntityNumber(buffer, n);
-    if (sniffMode) {
-        std::memset(buffer, 0, sizeof buffer);
-        const ssize_t head = ::pread(fd, buffer, 510, 0);
-        const char* end = buffer + (head > 0 ? head : 0);
-        const char* description = nullptr;
-        const char* found = nullptr;
-        if (Contains(buffer, end, "FILE_DESCRIPTION", &description)) {
-            if (Contains(description, end, "feature_mode", &found)) {
-                peek.mode = 1;
-            } else if (Contains(description, end, "AP202_mode", &found)) {
-                peek.mode = 2;
-            }
-        }
-    }
     ::close(fd);
     return peek;
 }
@@ -213,10 +188,10 @@ int CQoSxfInt::Open(int access, const char* path, QoSxfOpenInfo* info) {
     writing_ = access == 'w' || access == 'W';
     if (!writing_) {
         mode = mode == -1 ? 1 : mode == -2 ? 2 : 0;
-        const Peek peek = PeekFile(path, mode == 0);
+        const Peek peek = PeekFile(path);
         openInfo_.entityMax = peek.opened ? peek.entityMax : -1;
-        if (mode == 0) mode = peek.mode;
-        if (mode == 0) mode = 1;
+        // A file that does not read, or whose head names neither mode, is read in feature mode.
+        if (mode == 0) mode = SxfModeOfFile(path != nullptr ? path : "") == kAp202ModeFile ? 2 : 1;
     } else {
         mode = mode == -2 ? 2 : 1;
         std::strcpy(author, "Unknown");

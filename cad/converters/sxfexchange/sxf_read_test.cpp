@@ -34,11 +34,13 @@ int Count(const std::string& text, const std::string& what) {
 
 TEST(OpenPeek, TheFileDescriptionChoosesTheMode) {
     struct Case {
-        const char* head;
+        std::string head;
         int asked;  // 0 qoSXFOpenFile, 1 Sfc, 2 P21
         int mode;
     };
     const Case cases[] = {
+        // Only the first 510 bytes are looked at: a mode word beyond them is not seen.
+        {"HEADER;\r\nFILE_DESCRIPTION(('" + std::string(500, ' ') + "AP202_mode'),'2;1');", 0, 1},
         {"HEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');", 0, 2},
         {"HEADER;\r\nFILE_DESCRIPTION(('feature_mode AP202_mode'),'2;1');", 0, 1},
         {"HEADER;\r\nFILE_DESCRIPTION(('SCADEC level2'),'2;1');", 0, 1},
@@ -53,6 +55,12 @@ TEST(OpenPeek, TheFileDescriptionChoosesTheMode) {
         ASSERT_EQ(open('r', path.c_str(), nullptr), 1);
         ASSERT_EQ(recording.modes().size(), 1u);
         EXPECT_EQ(recording.modes()[0], c.mode) << c.head;
+    }
+    // An empty file, like one that does not open, is tried in feature mode.
+    {
+        ScopedRecording recording;
+        EXPECT_EQ(qoSXFOpenFile('r', WriteBytes("empty.sfc", "").c_str(), nullptr), 1);
+        EXPECT_EQ(recording.modes().back(), 1);
     }
     // A file that does not open is tried in feature mode, where the engine refuses it.
     {

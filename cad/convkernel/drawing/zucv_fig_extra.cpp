@@ -21,9 +21,10 @@ CZuCvFigExtra::CZuCvFigExtra(CQoFig* fig) : m_pFig(fig) {
 }
 
 void CZuCvFigExtra::Init() {
-    if (m_pFig != nullptr && m_pFig->GetFigInt() != nullptr) {
+    if (CZuCvFigInt* figInt =
+            m_pFig != nullptr ? ZuCvCast<CZuCvFigInt>(m_pFig->GetFigInt()) : nullptr) {
         m_DrawMask.SetFig(m_pFig);
-        m_DrawMask.SetQoDrawMask(static_cast<CZuCvFigInt*>(m_pFig->GetFigInt())->GetQoDrawMask(), 1);
+        m_DrawMask.SetQoDrawMask(figInt->GetQoDrawMask(), 1);
         m_DrawMask.Init();
         m_DrawMask.AddDtypeAll(1);
         m_DrawMask.AddDtypeNodeAll(1);

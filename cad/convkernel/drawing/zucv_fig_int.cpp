@@ -141,7 +141,7 @@ void CZuCvFigInt::ZuCvSetColorInfo() {
 }
 
 void CZuCvFigInt::ZuCvSetLineStyle() {
-    auto* styles = static_cast<CZuCvLineStyleCtrl*>(GetLineStyleCtrl());
+    auto* styles = ZuCvCast<CZuCvLineStyleCtrl>(GetLineStyleCtrl());
     if (styles != nullptr) styles->ZuCvInitSetLineStyle();
 }
 
@@ -220,7 +220,7 @@ const char* CZuCvFigInt::GetZuCvMakerName(int style) {
 // ---- The blocks ----
 
 CZuCvExtraDataCtrl* CZuCvFigInt::GetZuCvExtraDataCtrl() const {
-    return static_cast<CZuCvExtraDataCtrl*>(GetExtraDataCtrl());
+    return ZuCvCast<CZuCvExtraDataCtrl>(GetExtraDataCtrl());
 }
 
 template <class Block>
@@ -377,7 +377,7 @@ int CZuCvFigInt::LoadOldColor(int slot) const {
 
 CZuCvLayer* CZuCvFigInt::BoundLayer() const {
     if (IsStdLayerBind() == 0) return nullptr;
-    auto* layers = static_cast<CZuCvLayerCtrl*>(GetLayerCtrl());
+    auto* layers = ZuCvCast<CZuCvLayerCtrl>(GetLayerCtrl());
     return layers != nullptr ? layers->GetZuCvActiveLayer() : nullptr;
 }
 
@@ -503,7 +503,7 @@ bool OwnColour(int bound, const CQoCharStyle* style) {
 
 void CZuCvFigInt::GetZuCvChrInfo(ChrInfo* info) {
     if (info == nullptr) return;
-    auto* styles = static_cast<CZuCvCharStyleCtrl*>(GetCharStyleCtrl());
+    auto* styles = ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl());
     CZuCvLayer* layer = BoundLayer();
     const bool own = OwnColour(IsStdLayerBind(), styles != nullptr ? styles->GetActive() : nullptr) || layer == nullptr;
     RefChrInfo()->Attr.ColorNo = static_cast<std::uint16_t>(own ? LoadOldColor(kOldText) : layer->GetZuCvLayerColor());
@@ -517,7 +517,7 @@ int CZuCvFigInt::SetZuCvChrInfo(ChrInfo* info) {
     if (info == nullptr) return 0;
     const std::uint8_t font = info->Attr.FontNo;
     info->Attr.FontNo = 1;
-    auto* styles = static_cast<CZuCvCharStyleCtrl*>(GetCharStyleCtrl());
+    auto* styles = ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl());
     if (OwnColour(IsStdLayerBind(), styles != nullptr ? styles->GetActive() : nullptr))
         SaveOldColor(info->Attr.ColorNo, kOldText);
     SetChrInfo(info, 0);
@@ -527,7 +527,7 @@ int CZuCvFigInt::SetZuCvChrInfo(ChrInfo* info) {
 
 void CZuCvFigInt::GetZuCvDimInfo(DimInfo* info) {
     if (info == nullptr) return;
-    auto* styles = static_cast<CZuCvCharStyleCtrl*>(GetCharStyleCtrl());
+    auto* styles = ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl());
     CZuCvLayer* layer = BoundLayer();
     const bool own =
         OwnColour(IsStdLayerBind(), styles != nullptr ? styles->GetDimActive() : nullptr) || layer == nullptr;
@@ -552,7 +552,7 @@ int CZuCvFigInt::SetZuCvDimInfo(DimInfo* info) {
     if (info == nullptr) return 0;
     const std::uint8_t font = info->CharInfo.Attr.FontNo;
     info->CharInfo.Attr.FontNo = 1;
-    auto* styles = static_cast<CZuCvCharStyleCtrl*>(GetCharStyleCtrl());
+    auto* styles = ZuCvCast<CZuCvCharStyleCtrl>(GetCharStyleCtrl());
     if (OwnColour(IsStdLayerBind(), styles != nullptr ? styles->GetDimActive() : nullptr)) {
         SaveOldColor(info->LineAttr.ColorNo, kOldDimLine);
         SaveOldColor(info->CharInfo.Attr.ColorNo, kOldDimText);

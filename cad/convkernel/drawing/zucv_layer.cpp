@@ -4,6 +4,7 @@
 
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/drawing/zucv_fig_int.h"
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -60,7 +61,7 @@ int CZuCvLayer::GetZuCvLayerPen(CQoFig* fig) {
     if (fig == nullptr) return -1;
     const int choice = GetZuCvLayerStdPen();
     if (choice < 1 || choice > 3) return -1;
-    auto* figInt = static_cast<CZuCvFigInt*>(fig->GetFigInt());
+    auto* figInt = ZuCvCast<CZuCvFigInt>(fig->GetFigInt());
     if (figInt == nullptr) return -1;
     int pens[3] = {-1, -1, -1};
     figInt->GetStdPenNo(&pens[0], &pens[1], &pens[2]);
@@ -131,10 +132,14 @@ int CZuCvLayer::IsTTLLayer() const {
     return std::strcmp(name, ZuCvString(16083)) == 0 || std::strcmp(name, ZuCvString(16084)) == 0 ? 1 : 0;
 }
 
-CZuCvLayer* CZuCvLayerCtrl::GetZuCvAt(int index) const { return static_cast<CZuCvLayer*>(GetAt(index)); }
-CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(int number) const { return static_cast<CZuCvLayer*>(GetLayer(number)); }
+CZuCvLayer* CZuCvLayerCtrl::GetZuCvAt(int index) const {
+    return ZuCvCast<CZuCvLayer>(*this, GetAt(index));
+}
+CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(int number) const {
+    return ZuCvCast<CZuCvLayer>(*this, GetLayer(number));
+}
 CZuCvLayer* CZuCvLayerCtrl::GetZuCvLayer(const char* name) const {
-    return static_cast<CZuCvLayer*>(GetLayer(name));
+    return ZuCvCast<CZuCvLayer>(*this, GetLayer(name));
 }
 CZuCvLayer* CZuCvLayerCtrl::GetZuCvActiveLayer() const { return GetZuCvLayer(GetActive()); }
 

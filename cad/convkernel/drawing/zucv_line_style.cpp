@@ -78,13 +78,13 @@ int CZuCvLineStyleCtrl::ZuCvInitSetLineStyle() {
 }
 
 CZuCvFontStyle* CZuCvFontStyleCtrl::GetAt(int index) const {
-    return static_cast<CZuCvFontStyle*>(CQoFontStyleCtrl::GetAt(index));
+    return ZuCvCast<CZuCvFontStyle>(*this, CQoFontStyleCtrl::GetAt(index));
 }
 CZuCvFontStyle* CZuCvFontStyleCtrl::GetStyle(const char* face) const {
-    return static_cast<CZuCvFontStyle*>(CQoFontStyleCtrl::GetStyle(face));
+    return ZuCvCast<CZuCvFontStyle>(*this, CQoFontStyleCtrl::GetStyle(face));
 }
 CZuCvFontStyle* CZuCvFontStyleCtrl::GetStyle(std::uint16_t number) const {
-    return static_cast<CZuCvFontStyle*>(CQoFontStyleCtrl::GetStyle(number));
+    return ZuCvCast<CZuCvFontStyle>(*this, CQoFontStyleCtrl::GetStyle(number));
 }
 
 int CZuCvFontStyleCtrl::AdjustFont() {

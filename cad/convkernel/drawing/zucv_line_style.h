@@ -5,6 +5,7 @@
 
 #include <cstdint>
 
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/view/qo_gdi.h"
@@ -33,12 +34,14 @@ public:
     ~CZuCvLineStyleCtrl() override = default;
 
     CZuCvLineStyle* operator[](int index) const { return GetAt(index); }
-    CZuCvLineStyle* GetAt(int index) const { return static_cast<CZuCvLineStyle*>(CQoLineStyleCtrl::GetAt(index)); }
+    CZuCvLineStyle* GetAt(int index) const {
+        return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetAt(index));
+    }
     CZuCvLineStyle* GetStyle(const char* name) const {
-        return static_cast<CZuCvLineStyle*>(CQoLineStyleCtrl::GetStyle(name));
+        return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetStyle(name));
     }
     CZuCvLineStyle* GetStyle(std::uint16_t number) const {
-        return static_cast<CZuCvLineStyle*>(CQoLineStyleCtrl::GetStyle(number));
+        return ZuCvCast<CZuCvLineStyle>(*this, CQoLineStyleCtrl::GetStyle(number));
     }
     // A copy under a number the kernel chooses, moved to the position.
     int InsertItem(const CQoLineStyle& style, int position);

@@ -32,6 +32,10 @@ bool IsZuCvServices(const FigServices& services) {
     return &services == &kZuCvServices || dynamic_cast<const ZuCvServices*>(&services) != nullptr;
 }
 
+bool IsZuCvFigure(const CQoFig* fig) {
+    return fig != nullptr && IsZuCvServices(fig->GetServices());
+}
+
 CQoFig* ZuCvServices::NewFig(int number) const { return new CZuCvFig(number); }
 CQoFig* ZuCvServices::NewFig(const CQoFig& src) const { return new CZuCvFig(src); }
 CQoFigInt* ZuCvServices::NewFigInt(CQoFig* fig) const { return new CZuCvFigInt(fig); }

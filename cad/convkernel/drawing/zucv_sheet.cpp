@@ -266,10 +266,14 @@ int CZuCvSheetCtrl::GetSheets(CPtrArray& out, int withLayout) const {
     out.RemoveAll();
     const int layout = FindName(kZuCvLayoutPaperDtb);
     if (layout < 0) return -1;
-    if (withLayout) out.Add(GetPtr(layout));
+    // Only databases of the sheets' class are listed, so that every entry casts to a sheet.
+    if (withLayout && ZuCvCast<CZuCvSheet>(*this, GetPtr(layout)) != nullptr)
+        out.Add(GetPtr(layout));
     for (int i = 0; i < GetDtbCount(); ++i) {
         CQoDtb* dtb = GetPtr(i);
-        if (dtb != nullptr && (dtb->GetCondition() & 0x100) == 0 && HasFigurePrefix(dtb)) out.Add(dtb);
+        if (dtb != nullptr && (dtb->GetCondition() & 0x100) == 0 && HasFigurePrefix(dtb) &&
+            ZuCvCast<CZuCvSheet>(*this, dtb) != nullptr)
+            out.Add(dtb);
     }
     return static_cast<int>(out.GetSize());
 }
@@ -282,15 +286,18 @@ int CZuCvSheetCtrl::GetSheetCount(int withLayout) const {
 CZuCvSheet* CZuCvSheetCtrl::GetAt(int index) const {
     CPtrArray list;
     GetSheets(list, 1);
-    return index >= 0 && index < list.GetSize() ? ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[index])) : nullptr;
+    return index >= 0 && index < list.GetSize()
+               ? ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[index]))
+               : nullptr;
 }
 
 CZuCvSheet* CZuCvSheetCtrl::GetSheet(int number) const {
     for (int i = 0; i < GetDtbCount(); ++i) {
-        // Work databases (0x100) are no sheets: they are passed over before the cast.
+        // Work databases (0x100) are no sheets, whatever their class.
         CQoDtb* dtb = GetPtr(i);
         if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
-        auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
+        auto* sheet = ZuCvCast<CZuCvSheet>(*this, dtb);
+        if (sheet == nullptr) continue;
         if ((sheet->IsLayoutPaper() || HasFigurePrefix(sheet)) && sheet->GetSheetNo() == number) return sheet;
     }
     return nullptr;
@@ -302,21 +309,24 @@ CZuCvSheet* CZuCvSheetCtrl::GetSheet(const char* name) const {
     for (int i = 0; i < GetDtbCount(); ++i) {
         CQoDtb* dtb = GetPtr(i);
         if (dtb == nullptr || (dtb->GetCondition() & 0x100) != 0) continue;
-        auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-        if (!HasFigurePrefix(sheet)) continue;
+        auto* sheet = ZuCvCast<CZuCvSheet>(*this, dtb);
+        if (sheet == nullptr || !HasFigurePrefix(sheet)) continue;
         if (std::strcmp(sheet->GetSheetInfo()->Name, name) == 0) return sheet;
     }
     return nullptr;
 }
 
-CZuCvSheet* CZuCvSheetCtrl::GetLayoutPaper() const { return ZuCvCast<CZuCvSheet>(GetPtr(kZuCvLayoutPaperDtb)); }
+CZuCvSheet* CZuCvSheetCtrl::GetLayoutPaper() const {
+    return ZuCvCast<CZuCvSheet>(*this, GetPtr(kZuCvLayoutPaperDtb));
+}
 
 int CZuCvSheetCtrl::GetMaxSheetNo() const {
     CPtrArray list;
     GetSheets(list, 1);
     int most = -1;
     for (int i = 0; i < list.GetSize(); ++i)
-        most = std::max(most, ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo());
+        most = std::max(most,
+                        ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo());
     return most;
 }
 
@@ -329,7 +339,8 @@ int CZuCvSheetCtrl::SheetNoToIndex(int number) const {
     CPtrArray list;
     GetSheets(list, 1);
     for (int i = 0; i < list.GetSize(); ++i)
-        if (ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo() == number) return i;
+        if (ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo() == number)
+            return i;
     return -1;
 }
 
@@ -339,7 +350,7 @@ int CZuCvSheetCtrl::SheetNoToDtbNo(int number) const {
 }
 
 int CZuCvSheetCtrl::GetSheetNoFromDtbNo(int dtbNo) const {
-    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(dtbNo));
+    auto* sheet = ZuCvCast<CZuCvSheet>(*this, GetPtr(dtbNo));
     return sheet != nullptr ? sheet->GetSheetNo() : -1;
 }
 
@@ -353,7 +364,7 @@ int CZuCvSheetCtrl::Add(const char* name) {
     int number = 0;
     while (GetSheet(number) != nullptr) ++number;
     const int no = Create(dtbName);
-    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(no));
+    auto* sheet = ZuCvCast<CZuCvSheet>(*this, GetPtr(no));
     if (sheet == nullptr) return -1;
     sheet->ZuCvInitialize();
     sheet->SetName(name);
@@ -366,7 +377,7 @@ int CZuCvSheetCtrl::Add(const char* name) {
 
 int CZuCvSheetCtrl::ZombiSheet(int number, int on) {
     if (GetFig() == nullptr) return 0;
-    if (number < 0 && on != 0) number = ZuCvSheetNoOfDtb(GetPtr(GetActiveDtbNo()));
+    if (number < 0 && on != 0) number = ZuCvSheetNoOfDtb(this, GetPtr(GetActiveDtbNo()));
     CZuCvSheet* sheet = GetSheet(number);
     if (sheet == nullptr || !HasFigurePrefix(sheet)) return 0;
     sheet->SetCondition(on != 0 ? kZuCvRemovedSheet : (sheet->GetCondition() & ~kZuCvRemovedSheet));
@@ -375,7 +386,7 @@ int CZuCvSheetCtrl::ZombiSheet(int number, int on) {
 
 int CZuCvSheetCtrl::Remove(int number) {
     if (number == 0) return 0;
-    if (number < 0) number = ZuCvSheetNoOfDtb(GetPtr(GetActiveDtbNo()));
+    if (number < 0) number = ZuCvSheetNoOfDtb(this, GetPtr(GetActiveDtbNo()));
     const int shown = GetSheetDispElemNo(number);
     if (!ZombiSheet(number, 1)) return 0;
     CZuCvSheet* paper = GetLayoutPaper();
@@ -454,7 +465,7 @@ int CZuCvSheetCtrl::AdjustZuCvSheetDisp() {
     CPtrArray list;
     GetSheets(list, 0);
     for (int i = 0; i < list.GetSize(); ++i) {
-        const int number = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->GetSheetNo();
+        const int number = ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]))->GetSheetNo();
         const auto at = std::find(kept.begin(), kept.end(), number);
         if (at == kept.end())
             RegistZuCvSheetDisp(number);
@@ -468,7 +479,7 @@ int CZuCvSheetCtrl::AdjustZuCvSheetDisp() {
 int CZuCvSheetCtrl::GetZuCvDispOrderDtbNo() const { return FindName(kZuCvDispOrderDtb); }
 
 CZuCvSheet* CZuCvSheetCtrl::GetZuCvDispOrderDtb() {
-    return ZuCvCast<CZuCvSheet>(GetPtr(CreateDispOrderDtb()));
+    return ZuCvCast<CZuCvSheet>(*this, GetPtr(CreateDispOrderDtb()));
 }
 
 int CZuCvSheetCtrl::CreateDispOrderDtb() {
@@ -497,7 +508,7 @@ void CZuCvSheetCtrl::SheetToDtbName() {
     CPtrArray list;
     GetSheets(list, 0);
     for (int i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]));
         const char* tag = sheet->GetCoordinate() == 0 ? "[#FG]_" : "[#FM]_";
         sheet->CQoDtb::SetName(CString(kZuCvFigurePrefix) + tag + sheet->GetSheetInfo()->Name);
     }
@@ -507,7 +518,7 @@ void CZuCvSheetCtrl::DtbToSheetName() {
     CPtrArray list;
     GetSheets(list, 0);
     for (int i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]));
         sheet->SetName(NamePart(sheet->CQoDtb::GetName()).c_str());
     }
 }
@@ -516,16 +527,15 @@ CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig) {
     return fig != nullptr ? ZuCvCast<CZuCvSheetCtrl>(fig->GetDtbCtrl()) : nullptr;
 }
 
-int ZuCvSheetNoOfDtb(CQoDtb* dtb) {
-    CZuCvSheet* sheet = ZuCvSheetOfDtb(dtb);
+int ZuCvSheetNoOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb) {
+    CZuCvSheet* sheet = ZuCvSheetOfDtb(ctrl, dtb);
     return sheet != nullptr ? std::max(sheet->GetSheetNo(), 0) : 0;
 }
 
-CZuCvSheet* ZuCvSheetOfDtb(CQoDtb* dtb) {
-    // The work test comes first: only then is the database known to be a sheet's class.
-    if (dtb == nullptr || dtb->IsWorkDtb() != 0) return nullptr;
-    auto* sheet = ZuCvCast<CZuCvSheet>(dtb);
-    return sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
+CZuCvSheet* ZuCvSheetOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb) {
+    if (ctrl == nullptr || dtb == nullptr || dtb->IsWorkDtb() != 0) return nullptr;
+    CZuCvSheet* sheet = ZuCvCast<CZuCvSheet>(*ctrl, dtb);
+    return sheet != nullptr && sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
 }
 
 // --- the active sheet and the conditions of all sheets ----------------------------------
@@ -535,7 +545,8 @@ template <class Each>
 void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
     CPtrArray list;
     ctrl.GetSheets(list, withLayout);
-    for (int i = 0; i < list.GetSize(); ++i) each(ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i])));
+    for (int i = 0; i < list.GetSize(); ++i)
+        each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
 }
 
 // The active sheet is shown and selectable without gray, whatever its stored conditions.
@@ -552,7 +563,7 @@ int CZuCvSheetCtrl::GetActiveNo() {
 }
 
 CZuCvSheet* CZuCvSheetCtrl::GetActiveSheet() {
-    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(GetActiveDtbNo()));
+    auto* sheet = ZuCvCast<CZuCvSheet>(*this, GetPtr(GetActiveDtbNo()));
     return sheet != nullptr && sheet->IsSheetDtb(1) ? sheet : nullptr;
 }
 

@@ -263,10 +263,11 @@ private:
     int m_bHide;
 };
 
-// The sheet control of a converter-kernel figure; the sheet number of a database (0 when
-// it is not a sheet).
+// The sheet control of a converter-kernel figure; the sheet number of a database of the
+// control (0 when it is not a sheet).
 CZuCvSheetCtrl* ZuCvSheetCtrl(CQoFig* fig);
-int ZuCvSheetNoOfDtb(CQoDtb* dtb);
-// The database as a sheet (the layout paper too); null when it is none, as a work
-// database is, which may also be an overlay of the kernel's own class.
-CZuCvSheet* ZuCvSheetOfDtb(CQoDtb* dtb);
+int ZuCvSheetNoOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb);
+// The database of the control as a sheet (the layout paper too); null when it is none, as
+// a work database is, which may also be an overlay of the kernel's own class, and for a
+// control of another figure than the converter kernel's or one that does not hold it.
+CZuCvSheet* ZuCvSheetOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb);

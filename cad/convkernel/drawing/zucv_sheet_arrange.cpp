@@ -42,7 +42,8 @@ template <class Each>
 void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
     CPtrArray list;
     ctrl.GetSheets(list, withLayout);
-    for (int i = 0; i < list.GetSize(); ++i) each(ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i])));
+    for (int i = 0; i < list.GetSize(); ++i)
+        each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
 }
 
 struct ExtentWalk {
@@ -270,7 +271,7 @@ void CZuCvSheetCtrl::ExpandOne(std::uint32_t elemNo, int arrangeDtb) {
     CString name = full;
     for (int n = 1; FindName(name) == 0; ++n) name.Format("%s (%d)", full.GetString(), n);
     const int no = Create(name);
-    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(no));
+    auto* sheet = ZuCvCast<CZuCvSheet>(*this, GetPtr(no));
     if (sheet == nullptr) return;
     sheet->ZuCvInitialize();
     int number = 0;
@@ -432,7 +433,7 @@ int CZuCvSheetCtrl::ExpandArrangeDtb(int expand) {
         GetSheets(list, 1);
         bool stop = false;
         for (int i = 0; i < list.GetSize() && !stop; ++i) {
-            auto* sheet = ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]));
+            auto* sheet = ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]));
             if (sheet->IsLayoutPaper()) {
                 sheet->SetCondition(sheet->GetCondition() & ~0x201u);
                 sheet->SetColorNo(-1);

@@ -26,8 +26,8 @@ namespace {
 
 // The database as a sheet when it is one: the figure also holds databases of other
 // classes (the selection's, overlays), which are no sheets whatever their names.
-CZuCvSheet* AsSheet(CQoDtb* dtb) {
-    auto* sheet = dynamic_cast<CZuCvSheet*>(dtb);
+CZuCvSheet* AsSheet(const CZuCvSheetCtrl& sheets, CQoDtb* dtb) {
+    auto* sheet = ZuCvCast<CZuCvSheet>(sheets, dtb);
     return sheet != nullptr && sheet->IsSheetDtb(1) != 0 ? sheet : nullptr;
 }
 
@@ -35,7 +35,7 @@ CZuCvSheet* AsSheet(CQoDtb* dtb) {
 
 CZuCvSheet* CZuCvSheetUndo::ListedSheet(int dtbNo) const {
     CZuCvSheetCtrl* sheets = Sheets();
-    return AsSheet(sheets != nullptr ? sheets->GetPtr(dtbNo) : nullptr);
+    return sheets != nullptr ? AsSheet(*sheets, sheets->GetPtr(dtbNo)) : nullptr;
 }
 
 int CZuCvSheetUndo::AddBlock(const ZuCvSheetUndoBlock& block) {
@@ -101,7 +101,7 @@ int CZuCvSheetUndo::ZombiDtb(int dtbNo, int on) {
     CQoDtb* dtb = sheets->GetPtr(dtbNo);
     if (dtb == nullptr) return 0;
     if (on != 0) {
-        if (AsSheet(dtb) == nullptr) return 0;
+        if (AsSheet(*sheets, dtb) == nullptr) return 0;
         dtb->SetCondition(kRemovedWord);
     } else {
         dtb->SetCondition(dtb->GetCondition() & ~kRemovedWord);
@@ -113,7 +113,7 @@ int CZuCvSheetUndo::IsZombiDtb(int dtbNo) {
     CZuCvSheetCtrl* sheets = Sheets();
     CQoDtb* dtb = sheets != nullptr ? sheets->GetPtr(dtbNo) : nullptr;
     if (dtb == nullptr) return 0;
-    CZuCvSheet* sheet = AsSheet(dtb);
+    CZuCvSheet* sheet = AsSheet(*sheets, dtb);
     return sheet != nullptr ? sheet->IsZombiSheet() : 1;
 }
 

@@ -3,6 +3,7 @@
 // by a redraw, and the arrow head's geometry for the converter records.
 #pragma once
 
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 
 class CZuCvTipInfo : public CQoTipInfo {
@@ -27,11 +28,15 @@ public:
     ~CZuCvTipInfoCtrl() override = default;
 
     CZuCvTipInfo& operator[](int index) const { return *GetAt(index); }
-    CZuCvTipInfo* GetAt(int index) const { return static_cast<CZuCvTipInfo*>(CQoTipInfoCtrl::GetAt(index)); }
-    CZuCvTipInfo* GetTipInfo(const char* name) const {
-        return static_cast<CZuCvTipInfo*>(CQoTipInfoCtrl::GetTipInfo(name));
+    CZuCvTipInfo* GetAt(int index) const {
+        return ZuCvCast<CZuCvTipInfo>(*this, CQoTipInfoCtrl::GetAt(index));
     }
-    CZuCvTipInfo* GetTipInfo(int kind) const { return static_cast<CZuCvTipInfo*>(CQoTipInfoCtrl::GetTipInfo(kind)); }
+    CZuCvTipInfo* GetTipInfo(const char* name) const {
+        return ZuCvCast<CZuCvTipInfo>(*this, CQoTipInfoCtrl::GetTipInfo(name));
+    }
+    CZuCvTipInfo* GetTipInfo(int kind) const {
+        return ZuCvCast<CZuCvTipInfo>(*this, CQoTipInfoCtrl::GetTipInfo(kind));
+    }
 
     // Built-in arrows are 1, 2, 3, 7, 8, 10 and 12, the other built-in kinds up to 15
     // circles; a user kind (16 and above) answers by its own flag, 0 when undefined.

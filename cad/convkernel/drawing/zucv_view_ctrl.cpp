@@ -293,7 +293,7 @@ int CZuCvViewCtrl::ZuCvDraw(int dtb, int elem, int colour) {
     if (dtb < 0 || elem > 0) return Draw(dtb, elem, colour);
     CQoDtb* target = ctrl->GetPtr(dtb);
     if (target == nullptr) return 0;
-    auto* sheet = dynamic_cast<CZuCvSheet*>(target);
+    auto* sheet = ZuCvCast<CZuCvSheet>(*ctrl, target);
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(fig);
     if (sheet == nullptr || sheet->IsLayoutPaper() == 0 || sheets == nullptr) return Draw(dtb, elem, colour);
     // The paper shows its own elements; the sheets it places are hidden meanwhile (the

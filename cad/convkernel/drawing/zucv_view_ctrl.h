@@ -5,10 +5,11 @@
 // data while the figure is open.
 #pragma once
 
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/gdi/cdc.h"
 #include "platform/mfc/wnd.h"
-#include "cad/kernel/view/qo_view_ctrl.h"
 
 class CQoDtbRecord;
 class CZuCvSheet;
@@ -32,9 +33,11 @@ public:
     ~CZuCvViewCtrl() override = default;
 
     CZuCvView* operator[](int index) const { return GetZuCvAt(index); }
-    CZuCvView* GetZuCvAt(int index) const { return static_cast<CZuCvView*>(GetAt(index)); }
-    CZuCvView* GetZuCvView(int no) const { return static_cast<CZuCvView*>(GetView(no)); }
-    CZuCvView* GetZuCvView(HWND window) const { return static_cast<CZuCvView*>(GetView(window)); }
+    CZuCvView* GetZuCvAt(int index) const { return ZuCvCast<CZuCvView>(*this, GetAt(index)); }
+    CZuCvView* GetZuCvView(int no) const { return ZuCvCast<CZuCvView>(*this, GetView(no)); }
+    CZuCvView* GetZuCvView(HWND window) const {
+        return ZuCvCast<CZuCvView>(*this, GetView(window));
+    }
     CZuCvView* GetZuCvView(CWnd* window) const {
         return GetZuCvView(reinterpret_cast<HWND>(window != nullptr ? window->GetSafeHwnd() : 0));
     }

@@ -58,17 +58,17 @@ struct WalkSheet {
     WalkSheet& operator=(const WalkSheet&) = delete;
 };
 
-int SheetNoOf(WalkSheet& walk, CQoDtb* dtb) {
+int SheetNoOf(WalkSheet& walk, const CQoDtbCtrl* ctrl, CQoDtb* dtb) {
     if (walk.dtb != dtb) {
         walk.dtb = dtb;
-        walk.sheetNo = ZuCvSheetNoOfDtb(dtb);
+        walk.sheetNo = ZuCvSheetNoOfDtb(ctrl, dtb);
     }
     return walk.sheetNo;
 }
 
-int SheetNoOf(CQoDtb* dtb) {
+int SheetNoOf(const CQoDtbCtrl* ctrl, CQoDtb* dtb) {
     WalkSheet* walk = t_pWalkSheet;
-    return walk != nullptr ? SheetNoOf(*walk, dtb) : ZuCvSheetNoOfDtb(dtb);
+    return walk != nullptr ? SheetNoOf(*walk, ctrl, dtb) : ZuCvSheetNoOfDtb(ctrl, dtb);
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ std::uint64_t ZuCvConvertWalkNo() {
 
 int CZuCvCadElemConverter::DoConvert(CZuCvRecord& rec) {
     CQoDtb* dtb = rec.GetDtb();
-    if (!rec.InitZuCvBaseInfo(dtb != nullptr ? SheetNoOf(dtb) : 0)) return 0;
+    if (!rec.InitZuCvBaseInfo(dtb != nullptr ? SheetNoOf(rec.GetDtbCtrl(), dtb) : 0)) return 0;
     return dtb != nullptr ? 1 : -1;
 }
 
@@ -310,7 +310,7 @@ int ConvertOne(std::uint32_t, CQoDtbRecord* rec, long data) {
         return 0;
     }
     const bool bare = walk.dataEntityInert && Bare(view, *walk.registry);
-    if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, dtb)) == 0) return 0;
+    if (view.InitZuCvBaseInfo(SheetNoOf(*walk.sheets, recCtrl, dtb)) == 0) return 0;
     // The record was read from its place just now and only its converter data changed:
     // its links are the stored ones, so it is rewritten where it stands. The processes are
     // not called when none of them would do anything; without them nothing can start a

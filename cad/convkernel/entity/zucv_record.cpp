@@ -70,7 +70,9 @@ inline const CarrowbyData* CZuCvRecord::Data() const {
 // The entry's bytes belong to the record, which lets them be changed in place.
 inline CarrowbyData* CZuCvRecord::MutableData() const { return const_cast<CarrowbyData*>(Data()); }
 
-int CZuCvRecord::InitZuCvBaseInfo() { return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(GetDtb())); }
+int CZuCvRecord::InitZuCvBaseInfo() {
+    return InitZuCvBaseInfo(ZuCvSheetNoOfDtb(GetDtbCtrl(), GetDtb()));
+}
 
 namespace {
 

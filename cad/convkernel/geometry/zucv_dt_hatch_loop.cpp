@@ -5,6 +5,8 @@
 #include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/int_array.h"
+#include "cad/convkernel/base/slope_math.h"
 #include "cad/convkernel/geometry/zucv_dt_arc.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/convkernel/geometry/zucv_dt_point.h"
@@ -13,16 +15,15 @@
 #include "cad/convkernel/geometry/zucv_err_dist_keep.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
-#include "cad/kernel/search/qo_sch_loop.h"
-#include "cad/convkernel/base/int_array.h"
-#include "cad/kernel/util/num_string.h"
-#include "cad/convkernel/base/slope_math.h"
 #include "cad/kernel/geom/dt_arc.h"
-#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/geom/point_array.h"
+#include "cad/kernel/search/qo_sch_loop.h"
+#include "cad/kernel/util/num_string.h"
 
 namespace {
 
@@ -49,6 +50,24 @@ bool PolyCounts(const DtElement& head, int cellsLeft, int* points, int* cells) {
     return true;
 }
 
+// What the visit of a loop's cell tells the walk over the loop: go on past the cells it
+// took, or leave the walk with the walk's answer.
+struct CellStep {
+    int taken;   // > 0: the walk goes on past as many cells
+    int answer;  // the walk's answer when it leaves
+};
+constexpr CellStep Go(int taken = 1) {
+    return {taken, 0};
+}
+constexpr CellStep Leave(int answer) {
+    return {0, answer};
+}
+// A cell of a kind that no loop holds ends the walk with 0.
+constexpr auto kUnexpectedCell = [](const auto&) {
+    DebugAssert(0, "hatch loop cell of an unexpected kind");
+    return Leave(0);
+};
+
 // Point k of the polyline at head (k below its checked count).
 DPoint PolyPoint(const DtElement* head, int k) {
     if (k < 3) return Cell(head).Elem.PolyLineFirst.Points[k];
@@ -67,27 +86,33 @@ struct BoundaryPart {
 bool Disassemble(const DtElement* cells, int n, std::vector<BoundaryPart>& out) {
     for (int k = 0; k < n;) {
         const DtElement* p = Next(cells, k);
-        const DtElement e = Cell(p);
-        if (e.Kind == kDtElemLine) {
-            const DtLine l = e.Elem.Line;
-            if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
-            ++k;
-        } else if (e.Kind == kDtElemArc) {
-            const DtArc a = e.Elem.Arc;
-            if (ZEROGR(CDtArc(a).GetLength())) out.push_back({true, {}, a});
-            ++k;
-        } else if (e.Kind == kDtElemPolyLineFirst) {
-            CDtPolyLine poly;
-            const int taken = CZuCvDtHatchLoop::LoopElemPolyToPolyLine(p, n - k, poly);
-            if (taken <= 0) return false;
-            DtLine l;
-            for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i)
-                if (ZEROGR(CDtLine(l).GetLength())) out.push_back({false, l, {}});
-            if (poly.IsClose()) return true;
-            k += taken;
-        } else {
-            ++k;  // continuation cells belong to their head; other kinds are not boundary parts
-        }
+        const CellStep step = VisitDtElem(
+            Cell(p), DtElemCases{[&](const DtLine& l) {
+                                     if (ZEROGR(CDtLine(l).GetLength()))
+                                         out.push_back({false, l, {}});
+                                     return Go();
+                                 },
+                                 [&](const DtArc& a) {
+                                     if (ZEROGR(CDtArc(a).GetLength()))
+                                         out.push_back({true, {}, a});
+                                     return Go();
+                                 },
+                                 [&](const DtPolyLine_First&) {
+                                     CDtPolyLine poly;
+                                     const int taken =
+                                         CZuCvDtHatchLoop::LoopElemPolyToPolyLine(p, n - k, poly);
+                                     if (taken <= 0) return Leave(0);
+                                     DtLine l;
+                                     for (int i = 0; poly.GetDtLine(i, &l) != 0; ++i)
+                                         if (ZEROGR(CDtLine(l).GetLength()))
+                                             out.push_back({false, l, {}});
+                                     return poly.IsClose() ? Leave(1) : Go(taken);
+                                 },
+                                 // continuation cells belong to their head; other kinds are
+                                 // not boundary parts
+                                 [](const auto&) { return Go(); }});
+        if (step.taken <= 0) return step.answer != 0;
+        k += step.taken;
     }
     return true;
 }
@@ -228,40 +253,35 @@ int CZuCvDtHatchLoop::OneLoopToPolyLine(const DtElement* cells, int n, CDtPolyLi
     int used = 0;
     while (used < n) {
         const DtElement* p = Next(cells, used);
-        const DtElement e = Cell(p);
-        switch (e.Kind) {
-        case kDtElemLine: {
-            const DtLine l = e.Elem.Line;
-            // After a dropped arc the line's start differs from the last point: it is
-            // added, so that the arc becomes the straight link of its two neighbours.
-            DPoint last{};
-            if (poly.GetCount() == 0 || (poly.GetPoint(poly.GetCount() - 1, &last), !CDtPoint::Compare(&last, &l.Start)))
-                poly.AddPoint(&l.Start);
-            poly.AddPoint(&l.End);
-            ++used;
-            break;
-        }
-        case kDtElemArc:
-        case kDtElemPolyLineNext:
-            ++used;
-            break;
-        case kDtElemPolyLineFirst: {
-            if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                DebugAssert(0, "a curve in a hatch loop");
-                return 0;
-            }
-            const int taken = LoopElemPolyToPolyLine(p, n - used, poly);
-            if (taken <= 0) {
-                DebugAssert(0, "hatch loop polyline that does not fit its loop");
-                return 0;
-            }
-            used += taken;
-            break;
-        }
-        default:
-            DebugAssert(0, "hatch loop cell of an unexpected kind");
-            return 0;
-        }
+        const CellStep step = VisitDtElem(
+            Cell(p),
+            DtElemCases{[&](const DtLine& l) {
+                            // After a dropped arc the line's start differs from the last
+                            // point: it is added, so that the arc becomes the straight
+                            // link of its two neighbours.
+                            DPoint last{};
+                            if (poly.GetCount() == 0 || (poly.GetPoint(poly.GetCount() - 1, &last),
+                                                         !CDtPoint::Compare(&last, &l.Start)))
+                                poly.AddPoint(&l.Start);
+                            poly.AddPoint(&l.End);
+                            return Go();
+                        },
+                        [](const DtArc&) { return Go(); }, [](const DPoint(&)[4]) { return Go(); },
+                        [&](const DtPolyLine_First& head) {
+                            if (head.Condition & kDtPolyCurveKinds) {
+                                DebugAssert(0, "a curve in a hatch loop");
+                                return Leave(0);
+                            }
+                            const int taken = LoopElemPolyToPolyLine(p, n - used, poly);
+                            if (taken <= 0) {
+                                DebugAssert(0, "hatch loop polyline that does not fit its loop");
+                                return Leave(0);
+                            }
+                            return Go(taken);
+                        },
+                        kUnexpectedCell});
+        if (step.taken <= 0) return step.answer;
+        used += step.taken;
     }
     return 1;
 }
@@ -528,7 +548,7 @@ int CZuCvDtHatchLoop::IsLoopNoClose(double x) const {
         for (int k = 0; k < count;) {
             const DtElement* p = Next(cells, k);
             const int kind = Cell(p).Kind;
-            if (kind != kDtElemLine && kind != kDtElemArc && kind != kDtElemPolyLineFirst) {
+            if (!IsDtElemIn<kDtElemLine, kDtElemArc, kDtElemPolyLineFirst>(kind)) {
                 DebugAssert(0, "hatch loop cell of an unexpected kind");
                 return 0;
             }
@@ -556,38 +576,24 @@ int CZuCvDtHatchLoop::IsShortLengthLineAndArc(double d) const {
         const DtElement* cells = GetLoopEnt(i, &count);
         for (int k = 0; k < count;) {
             const DtElement* p = Next(cells, k);
-            const DtElement e = Cell(p);
-            switch (e.Kind) {
-            case kDtElemLine:
-                if (CZuCvDtLine(e.Elem.Line).IsShortLength(d)) return 1;
-                ++k;
-                break;
-            case kDtElemArc: {
-                if (IsShortLengthArc(&e.Elem.Arc, d)) return 1;
-                ++k;
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                    ++k;
-                    break;
-                }
-                CZuCvDtPolyLine poly;
-                const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
-                if (taken <= 0) return 0;
-                if (poly.IsShortLengthLine(d)) return 1;
-                k += taken;
-                break;
-            }
-            case kDtElemPoint:
-            case kDtElemEllipse:
-            case kDtElemPolyLineNext:
-                ++k;
-                break;
-            default:
-                DebugAssert(0, "hatch loop cell of an unexpected kind");
-                return 0;
-            }
+            const CellStep step = VisitDtElem(
+                Cell(p),
+                DtElemCases{
+                    [d](const DtLine& l) {
+                        return CZuCvDtLine(l).IsShortLength(d) ? Leave(1) : Go();
+                    },
+                    [d](const DtArc& a) { return IsShortLengthArc(&a, d) ? Leave(1) : Go(); },
+                    [&](const DtPolyLine_First& head) {
+                        if (head.Condition & kDtPolyCurveKinds) return Go();
+                        CZuCvDtPolyLine poly;
+                        const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
+                        if (taken <= 0) return Leave(0);
+                        return poly.IsShortLengthLine(d) ? Leave(1) : Go(taken);
+                    },
+                    [](const DPoint&) { return Go(); }, [](const DtEllipse&) { return Go(); },
+                    [](const DPoint(&)[4]) { return Go(); }, kUnexpectedCell});
+            if (step.taken <= 0) return step.answer;
+            k += step.taken;
         }
     }
     return 0;
@@ -761,7 +767,7 @@ int CZuCvDtHatchLoop::SetClose(CQoDtbRecord* record, double x) {
         for (int k = 0, element = 0; k < count; ++element) {
             const DtElement* p = Next(cells, k);
             const int kind = Cell(p).Kind;
-            if (kind != kDtElemLine && kind != kDtElemArc && kind != kDtElemPolyLineFirst) {
+            if (!IsDtElemIn<kDtElemLine, kDtElemArc, kDtElemPolyLineFirst>(kind)) {
                 DebugAssert(0, "hatch loop cell of an unexpected kind");
                 return 0;
             }
@@ -807,8 +813,8 @@ bool CZuCvDtHatchLoop::GetDivideLoopArray(std::vector<CQoElemArray>& loops) cons
                     DebugAssert(0, "hatch loop polyline that does not fit its loop");
                     return false;
                 }
-            } else if (e.Kind == kDtElemPolyLine || e.Kind == kDtElemPolyLineNext || e.Kind < 0 ||
-                       e.Kind > kDtElemPolyLineNext) {
+            } else if (!IsDtElemIn<kDtElemPoint, kDtElemLine, kDtElemArc, kDtElemRect,
+                                   kDtElemEllipse>(e.Kind)) {
                 // A polyline reference holds a memory address: never taken from stored bytes.
                 DebugAssert(0, "hatch loop cell of an unexpected kind");
                 return false;
@@ -1166,48 +1172,42 @@ int CZuCvDtHatchLoop::ConvEllipseAndSpline(CQoDtbRecord* record, int store) {
         const DtElement* cells = view.GetLoopEnt(i, &count);
         for (int k = 0; k < count;) {
             const DtElement* p = Next(cells, k);
-            const DtElement e = Cell(p);
-            switch (e.Kind) {
-            case kDtElemPoint:
-                return 0;
-            case kDtElemLine:
-            case kDtElemArc:
+            const auto keep = [&] {
                 AddCells(rebuilt, p, 1);
-                ++k;
-                break;
-            case kDtElemEllipse: {
-                CZuCvDtPolyLine poly;
-                const DtEllipse el = e.Elem.Ellipse;
-                poly.ConvEllipse(&el);
-                AddPolyLine(rebuilt, poly);
-                changed = 1;
-                ++k;
-                break;
-            }
-            case kDtElemPolyLine:
-                DebugAssert(0, "a polyline reference in a hatch loop");
-                ++k;
-                break;
-            case kDtElemPolyLineFirst: {
-                CDtPolyLine poly;
-                const int taken = LoopElemPolyToPolyLine(p, count - k, poly);
-                if (taken <= 0) return 0;
-                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                    // The curve's points stay, as a plain polyline without its curve kind.
-                    poly.SetApprox(0);
-                    changed = 1;
-                }
-                AddPolyLine(rebuilt, poly);
-                k += taken;
-                break;
-            }
-            case kDtElemPolyLineNext:
-                ++k;
-                break;
-            default:
-                DebugAssert(0, "hatch loop cell of an unexpected kind");
-                return 0;
-            }
+                return Go();
+            };
+            const CellStep step = VisitDtElem(
+                Cell(p), DtElemCases{[](const DPoint&) { return Leave(0); },
+                                     [&](const DtLine&) { return keep(); },
+                                     [&](const DtArc&) { return keep(); },
+                                     [&](const DtEllipse& el) {
+                                         CZuCvDtPolyLine poly;
+                                         poly.ConvEllipse(&el);
+                                         AddPolyLine(rebuilt, poly);
+                                         changed = 1;
+                                         return Go();
+                                     },
+                                     [](const DtPolyLine&) {
+                                         DebugAssert(0, "a polyline reference in a hatch loop");
+                                         return Go();
+                                     },
+                                     [&](const DtPolyLine_First& head) {
+                                         CDtPolyLine poly;
+                                         const int taken =
+                                             LoopElemPolyToPolyLine(p, count - k, poly);
+                                         if (taken <= 0) return Leave(0);
+                                         if (head.Condition & kDtPolyCurveKinds) {
+                                             // The curve's points stay, as a plain polyline
+                                             // without its curve kind.
+                                             poly.SetApprox(0);
+                                             changed = 1;
+                                         }
+                                         AddPolyLine(rebuilt, poly);
+                                         return Go(taken);
+                                     },
+                                     [](const DPoint(&)[4]) { return Go(); }, kUnexpectedCell});
+            if (step.taken <= 0) return step.answer;
+            k += step.taken;
         }
         EndLoop(rebuilt, view, i);
     }
@@ -1304,57 +1304,53 @@ int CZuCvDtHatchLoop::OptimizeShortLengthLineAndArc(CQoHatching& hatching, doubl
         };
         for (int k = 0; k < count;) {
             const DtElement* p = Next(cells, k);
-            const DtElement e = Cell(p);
-            int taken = 1;
             bool separate = false;
-            switch (e.Kind) {
-            case kDtElemLine: {
-                const DtLine l = e.Elem.Line;
-                w.ConnectDt(&l, 1);
-                break;
-            }
-            case kDtElemArc: {
-                const CZuCvDtArc a(e.Elem.Arc);
-                if (a.IsCircle(1)) {
-                    if (ZEROUNDER(2.0 * a.R - x)) return 0;
-                    separate = true;
-                } else if (a.IsSameSEPoint(x)) {
-                    CZuCvDtPolyLine poly;
-                    const DtArc raw = a;
-                    poly.ConvArc(&raw);
-                    appendToW(poly);
-                    result = 1;
-                } else {
-                    separate = true;
-                }
-                break;
-            }
-            case kDtElemPolyLineFirst: {
-                if (e.Elem.PolyLineFirst.Condition & kDtPolyCurveKinds) {
-                    DebugAssert(0, "a curve in a hatch loop");
-                    return 0;
-                }
-                CDtPolyLine poly;
-                taken = LoopElemPolyToPolyLine(p, count - k, poly);
-                if (taken <= 0) return 0;
-                if (poly.IsClose()) {
-                    // A ring becomes an open run that ends where it starts.
-                    DPoint first;
-                    poly.GetPoint(0, &first);
-                    poly.SetClose(0);
-                    poly.AddPoint(&first);
-                }
-                appendToW(poly);
-                break;
-            }
-            case kDtElemPoint:
-            case kDtElemEllipse:
-            case kDtElemPolyLineNext:
-                return 0;
-            default:
-                DebugAssert(0, "hatch loop cell of an unexpected kind");
-                return 0;
-            }
+            const CellStep step = VisitDtElem(
+                Cell(p), DtElemCases{[&](const DtLine& l) {
+                                         w.ConnectDt(&l, 1);
+                                         return Go();
+                                     },
+                                     [&](const DtArc& stored) {
+                                         const CZuCvDtArc a(stored);
+                                         if (a.IsCircle(1)) {
+                                             if (ZEROUNDER(2.0 * a.R - x)) return Leave(0);
+                                             separate = true;
+                                         } else if (a.IsSameSEPoint(x)) {
+                                             CZuCvDtPolyLine poly;
+                                             const DtArc raw = a;
+                                             poly.ConvArc(&raw);
+                                             appendToW(poly);
+                                             result = 1;
+                                         } else {
+                                             separate = true;
+                                         }
+                                         return Go();
+                                     },
+                                     [&](const DtPolyLine_First& head) {
+                                         if (head.Condition & kDtPolyCurveKinds) {
+                                             DebugAssert(0, "a curve in a hatch loop");
+                                             return Leave(0);
+                                         }
+                                         CDtPolyLine poly;
+                                         const int taken =
+                                             LoopElemPolyToPolyLine(p, count - k, poly);
+                                         if (taken <= 0) return Leave(0);
+                                         if (poly.IsClose()) {
+                                             // A ring becomes an open run that ends where it
+                                             // starts.
+                                             DPoint first;
+                                             poly.GetPoint(0, &first);
+                                             poly.SetClose(0);
+                                             poly.AddPoint(&first);
+                                         }
+                                         appendToW(poly);
+                                         return Go(taken);
+                                     },
+                                     [](const DPoint&) { return Leave(0); },
+                                     [](const DtEllipse&) { return Leave(0); },
+                                     [](const DPoint(&)[4]) { return Leave(0); }, kUnexpectedCell});
+            if (step.taken <= 0) return step.answer;
+            const int taken = step.taken;
             const bool last = k + taken >= count;
             if (w.GetCount() == 0) {
                 if (separate) AddCells(hatching, p, 1);

@@ -41,7 +41,7 @@ int ResolveDtb(CQoDtb* dtb, long data) {
 }
 
 CZuCvLayer* WorkLayer(CQoLayerCtrl* layers, unsigned number) {
-    auto* layer = static_cast<CZuCvLayer*>(layers->GetLayer(static_cast<int>(number)));
+    auto* layer = ZuCvCast<CZuCvLayer>(*layers, layers->GetLayer(static_cast<int>(number)));
     return layer != nullptr && layer->IsWorkLayer() != 0 ? layer : nullptr;
 }
 
@@ -84,14 +84,14 @@ int CZuCvConverter::RemoveWorkLayElem(CZuCvFig* fig) {
     CQoLayerCtrl* layers = fig->GetLayerCtrl();
     bool any = false;
     for (int i = 0; i < layers->GetCount() && !any; ++i) {
-        auto* layer = static_cast<CZuCvLayer*>(layers->GetAt(i));
+        auto* layer = ZuCvCast<CZuCvLayer>(*layers, layers->GetAt(i));
         any = layer != nullptr && layer->IsWorkLayer() != 0;
     }
     if (!any) return 1;
     const int walked = fig->GetDtbCtrl()->DtbLoopRead(0, 0, RemoveWorkRecord, reinterpret_cast<long>(fig));
     int active = layers->GetActiveIndex();
     for (int i = layers->GetCount() - 1; i >= 0; --i) {
-        auto* layer = static_cast<CZuCvLayer*>(layers->GetAt(i));
+        auto* layer = ZuCvCast<CZuCvLayer>(*layers, layers->GetAt(i));
         if (layer == nullptr || layer->IsWorkLayer() == 0) continue;
         layers->Remove(i);
         if (i <= active) --active;

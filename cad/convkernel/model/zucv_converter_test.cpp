@@ -48,8 +48,8 @@ TEST(ZuCvConverter, WorkLayersGoWithTheirElementsAndTheActiveLayerFollows) {
         layer.SetName(names[i]);
         ASSERT_GE(layers->Add(layer, i + 1), 0);
     }
-    static_cast<CZuCvLayer*>(layers->GetAt(0))->SetWorkLayer(1);
-    ASSERT_EQ(static_cast<CZuCvLayer*>(layers->GetAt(0))->IsWorkLayer(), 1);
+    ZuCvCast<CZuCvLayer>(*layers, layers->GetAt(0))->SetWorkLayer(1);
+    ASSERT_EQ(ZuCvCast<CZuCvLayer>(*layers, layers->GetAt(0))->IsWorkLayer(), 1);
     layers->SetActiveIndex(2);
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     LinAttr attr{};

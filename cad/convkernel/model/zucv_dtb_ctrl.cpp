@@ -32,8 +32,8 @@ int CZuCvDtbCtrl::ZuCvNodeEnd(int sheetNo, int index) {
 
 namespace {
 
-bool OnSheet(const CQoDtb* dtb) {
-    const CZuCvSheet* sheet = ZuCvCast<const CZuCvSheet>(dtb);
+bool OnSheet(const CQoDtbCtrl& ctrl, int dtbNo) {
+    const CZuCvSheet* sheet = ZuCvCast<const CZuCvSheet>(ctrl, ctrl.GetCPtr(dtbNo));
     return sheet != nullptr && sheet->IsSheetDtb(1) != 0;
 }
 
@@ -49,7 +49,7 @@ bool MovedInNode(const RecLink& stored, const RecLink& now) {
 int CZuCvDtbCtrl::ZuCvUpdateStoredLinks(int dtbNo, std::uint32_t recNo, const RecLink& stored, CZuCvRecord& rec,
                                         int title) {
     // A standard title text carries its new text into the drawing's title.
-    if (title != 0 && OnSheet(GetPtr(dtbNo)) && CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0) {
+    if (title != 0 && OnSheet(*this, dtbNo) && CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0) {
         CZuCvStdTitleCharRec worker(&rec);
         worker.ModifyStdTitleFeature();
         worker.Detach();
@@ -162,7 +162,7 @@ int CZuCvDtbCtrl::ZuCvDelete(CZuCvRecord& rec, int sxfMode) {
     // In SXF mode the tags follow the attributed record on a sheet, whether it went or not:
     // mode 1 drops the references to figures that are gone, and a title text's item has
     // its remaining lines named again.
-    if (sxfMode != 0 && rec.HasSxfAttr() != 0 && OnSheet(GetPtr(dtb))) {
+    if (sxfMode != 0 && rec.HasSxfAttr() != 0 && OnSheet(*this, dtb)) {
         if (sxfMode == 1) AdjustSxfTargetTag();
         CString name;
         if (CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec) != 0 && rec.GetSxfAttrS(nullptr, &name, nullptr, nullptr) != 0)
@@ -258,7 +258,7 @@ int CZuCvDtbCtrl::MoveFrontElemOrder(int dtbNo, std::uint32_t count, const std::
 
 int CZuCvDtbCtrl::MoveBackElemOrder(int dtbNo, std::uint32_t count, const std::uint32_t* numbers) {
     long position = 0;
-    auto* sheet = ZuCvCast<CZuCvSheet>(GetPtr(dtbNo));
+    auto* sheet = ZuCvCast<CZuCvSheet>(*this, GetPtr(dtbNo));
     if (sheet != nullptr && sheet->IsLayoutPaper() && GetFig() != nullptr) {
         CZuCvFrameRec frame;
         if (ZuCvFig(GetFig())->GetFrameRecordEx(&frame, 0)) position = static_cast<long>(frame.GetElemNo());

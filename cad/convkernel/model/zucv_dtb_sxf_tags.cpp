@@ -70,7 +70,7 @@ std::vector<std::string> NamedIds(const CZuCvSxfAttributeXMLTag& root) {
 }
 
 CZuCvFigInfoExtraData* FigInfoBlock(const CQoDtbCtrl& ctrl) {
-    auto* fig = static_cast<CZuCvFig*>(ctrl.GetFig());
+    CZuCvFig* fig = ZuCvFig(ctrl.GetFig());
     if (fig == nullptr || fig->GetZuCvExtraDataCtrl() == nullptr) return nullptr;
     return fig->GetZuCvExtraDataCtrl()->GetZuCvFigInfoExtraData();
 }
@@ -268,7 +268,7 @@ int CZuCvDtbCtrl::ForceDeleteSxfAttr(CZuCvRecord* rec, int mode) {
     const bool title = CZuCvStdTitleCharRec::IsStdTitleCharRec(rec) != 0 &&
                        rec->GetSxfAttrS(nullptr, &titleName, nullptr, nullptr) != 0;
     const int result = rec->RemoveSxfAttr(1, mode);
-    if (result == 0 || ZuCvSheetOfDtb(rec->GetDtb()) == nullptr) return result;
+    if (result == 0 || ZuCvSheetOfDtb(rec->GetDtbCtrl(), rec->GetDtb()) == nullptr) return result;
     AdjustSxfTargetTag();
     if (title) UpdateStdTitleItems(titleName, rec);
     return result;

@@ -121,13 +121,15 @@ int CZuCvElemProcCtrl::pArrangeProcRecord(CQoDtbRecord* rec) {
     if (view.IsZuCvSymbolRec() != 0) return CZuCvSymbolProcCtrl::RemoveGroupSymbol(rec, 0xFFFF);
     if (view.IsZuCvHatchingRec() == 0) return 0;
     if (m_nDeleteGroupHatching == 0) return RemoveGroupHatching(rec);
-    if (m_pFig == nullptr) return 0;
-    return static_cast<CZuCvFig*>(m_pFig)->GetZuCvDtbCtrl()->ZuCvDelete(view, 0);
+    CZuCvFig* fig = ZuCvFig(m_pFig);
+    if (fig == nullptr) return 0;
+    return fig->GetZuCvDtbCtrl()->ZuCvDelete(view, 0);
 }
 
 int CZuCvElemProcCtrl::RemoveGroupHatching(CQoDtbRecord* rec) {
-    if (rec == nullptr || rec->GetFig() == nullptr || rec->GetDtb() == nullptr) return 0;
-    auto* fig = static_cast<CZuCvFig*>(rec->GetFig());
+    if (rec == nullptr || rec->GetDtb() == nullptr) return 0;
+    CZuCvFig* fig = ZuCvFig(rec->GetFig());
+    if (fig == nullptr) return 0;
     CQoWorkDtb work;
     work.Open(fig, 3, 0x10003, 0x203);
     if (work.GetDtbTemp() == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/model/zucv_cast.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -231,16 +232,16 @@ int CZuCvExtraData::GetZuFrameData(ZuCadFrameData* data) {
 // --- the list ------------------------------------------------------------------------
 
 CZuCvExtraData* CZuCvExtraDataCtrl::ZuCvGetAt(int index) const {
-    return static_cast<CZuCvExtraData*>(GetAt(index));
+    return ZuCvCast<CZuCvExtraData>(*this, GetAt(index));
 }
 
 CZuCvExtraData* CZuCvExtraDataCtrl::GetZuCvData(const char* name) const {
-    return static_cast<CZuCvExtraData*>(GetData(name));
+    return ZuCvCast<CZuCvExtraData>(*this, GetData(name));
 }
 
 CZuCvExtraData* CZuCvExtraDataCtrl::GetZuCvDataEx(const char* name, std::size_t length) {
     if (CZuCvExtraData* found = GetZuCvData(name)) return found;
-    auto* block = static_cast<CZuCvExtraData*>(GetDataEx(name));
+    auto* block = ZuCvCast<CZuCvExtraData>(*this, GetDataEx(name));
     if (block == nullptr) return nullptr;
     const std::vector<std::uint8_t> zeros(length, 0);
     block->Assign(zeros.data(), length);
@@ -250,7 +251,7 @@ CZuCvExtraData* CZuCvExtraDataCtrl::GetZuCvDataEx(const char* name, std::size_t 
 int CZuCvExtraDataCtrl::SetZuCvExtraData(const char* name, const void* source, std::size_t length) {
     CZuCvExtraData* block = GetZuCvData(name);
     if (block == nullptr) {
-        block = static_cast<CZuCvExtraData*>(GetDataEx(name));
+        block = ZuCvCast<CZuCvExtraData>(*this, GetDataEx(name));
         if (block == nullptr) return 0;
         return block->Assign(source, length);
     }
@@ -333,7 +334,7 @@ CZuCvPrintExtraData* CZuCvExtraDataCtrl::GetZuCvPrintDataEx() {
         if (take > 0) std::memcpy(&record, kept.data(), take);
         record.Flag = record.Head == 0 ? 1 : 0;
     }
-    auto* block = static_cast<CZuCvExtraData*>(GetDataEx(kZuCvPrintDataName));
+    auto* block = ZuCvCast<CZuCvExtraData>(*this, GetDataEx(kZuCvPrintDataName));
     if (block == nullptr) return nullptr;
     block->SetPrintData(&record);
     return block;
@@ -347,7 +348,7 @@ void CZuCvExtraDataCtrl::ConvertVer_Under250000() {
     if (have > 0) std::memcpy(&record, old->Bytes(), have);
     if (record.Version >= kZuCvRoadSettingVersion) return;
     RemoveByName(kZuCvRoadSettingDataName);
-    auto* block = static_cast<CZuCvExtraData*>(GetDataEx(kZuCvRoadSettingDataName));
+    auto* block = ZuCvCast<CZuCvExtraData>(*this, GetDataEx(kZuCvRoadSettingDataName));
     if (block == nullptr) {
         DebugAssert(0, "CZuCvExtraDataCtrl::ConvertVer_Under250000()で道路設定保持クラス ZuCvRoadSettingData "
                        "のコンバートに失敗");

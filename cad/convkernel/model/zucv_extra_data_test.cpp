@@ -21,7 +21,7 @@ std::vector<std::uint8_t> BytesOf(CZuCvExtraData* block) {
 
 // A block of the name holding exactly these bytes, as a figure file could bring it.
 CZuCvExtraData* Stored(CZuCvExtraDataCtrl& ctrl, const char* name, const std::vector<std::uint8_t>& bytes) {
-    auto* block = static_cast<CZuCvExtraData*>(ctrl.GetDataEx(name));
+    auto* block = ZuCvCast<CZuCvExtraData>(ctrl, ctrl.GetDataEx(name));
     block->Assign(bytes.data(), bytes.size());
     return block;
 }

@@ -31,9 +31,11 @@ int CZuCvFig::InitZuCvFig() {
     GetZuCvFigInt()->InitZuCvFigInt();
     GetZuCvLayerCtrl()->InitZuCvLayer(-1);
     GetZuCvCharStyleCtrl()->InitZuCvCharStyle();
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(this);
     CPtrArray list;
-    ZuCvSheetCtrl(this)->GetSheets(list, 1);
-    for (int i = 0; i < list.GetSize(); ++i) ZuCvCast<CZuCvSheet>(static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
+    sheets->GetSheets(list, 1);
+    for (int i = 0; i < list.GetSize(); ++i)
+        ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]))->ZuCvInitialize();
     SetGrayDisp(0);
     MakeFrameData();
     ZuCvSheetCtrl(this)->CreateDispOrderDtb();

@@ -104,5 +104,5 @@ private:
 // A kernel figure as a converter-kernel drawing: one made with the converter kernel's
 // services is one; null for any other figure, and null stays null.
 inline CZuCvFig* ZuCvFig(CQoFig* fig) {
-    return fig != nullptr && IsZuCvServices(fig->GetServices()) ? static_cast<CZuCvFig*>(fig) : nullptr;
+    return IsZuCvFigure(fig) ? static_cast<CZuCvFig*>(fig) : nullptr;
 }

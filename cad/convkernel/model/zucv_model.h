@@ -3,7 +3,7 @@
 // is both the kernel's and the converter kernel's. The converter kernel's figure services
 // (ZuCvFigServices, drawing/zucv_services.h) make these objects: every object of a figure
 // made with them (CZuCvFig's constructors) is of the class here, and ZuCvCast reaches it
-// soundly.
+// soundly (model/zucv_cast.h).
 //
 // The sheet control (drawing/zucv_sheet.h) and the database control are one kernel
 // object: the sheet control derives from the database control, so that the object the
@@ -19,8 +19,8 @@
 #include "cad/convkernel/drawing/zucv_line_style.h"
 #include "cad/convkernel/drawing/zucv_tip_info_ctrl.h"
 #include "cad/convkernel/drawing/zucv_view_ctrl.h"
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/kernel/dtb/extra_data.h"
-#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -34,6 +34,7 @@
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_user_log.h"
+#include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/util/path_string.h"
 #include "cad/kernel/view/qo_grid.h"
 #include "cad/kernel/view/qo_view.h"
@@ -57,10 +58,6 @@
         Name(const Base& other) : Base(other) {}      \
         ~Name() override = default;                   \
     }
-
-// The converter kernel's figure services; whether a figure's services are they.
-const FigServices& ZuCvFigServices();
-bool IsZuCvServices(const FigServices& services);
 
 // The figure manager: its converters are kept in the order of the accepted-converter
 // table; the figures it makes are the converter kernel's. The kernel's one manager is of
@@ -303,22 +300,3 @@ public:
     // others; the 5.0 style is active for text, the 3.5 style for dimensions. 1.
     int InitZuCvCharStyle();
 };
-
-// A kernel object of a figure seen through its converter-kernel class. An object that
-// knows its figure (the figure itself, its controls) is asked whether the converter
-// kernel's services made that figure, and so the object, of that class: null for an
-// object of any other figure or of none. A database or a style does not know its figure;
-// it was made by the services of the control that holds it, as the caller knows. Null
-// stays null.
-template <class View, class Kernel>
-View* ZuCvCast(Kernel* object) {
-    if (object == nullptr) return nullptr;
-    if constexpr (std::is_base_of_v<CQoFig, Kernel>) {
-        return IsZuCvServices(object->GetServices()) ? static_cast<View*>(object) : nullptr;
-    } else if constexpr (requires { object->GetFig(); }) {
-        const CQoFig* fig = object->GetFig();
-        return fig != nullptr && IsZuCvServices(fig->GetServices()) ? static_cast<View*>(object) : nullptr;
-    } else {
-        return static_cast<View*>(object);
-    }
-}

@@ -40,7 +40,7 @@ void CZuCvSymbolProcCtrl::SetData(CZuCvFig* symbol) {
 }
 
 void CZuCvSymbolProcCtrl::SetData(CQoWorkDtb* work, int value) {
-    SetData(work != nullptr ? static_cast<CZuCvFig*>(work->GetFig()) : nullptr);
+    SetData(work != nullptr ? ZuCvFig(work->GetFig()) : nullptr);
     m_pSourceDtb = work != nullptr ? work->GetDtbTemp() : nullptr;
     m_nSourceValue = value;
 }
@@ -95,8 +95,8 @@ int CZuCvSymbolProcCtrl::ExpandSymbolRecord(CQoDtbRecord* record, CQoFig* target
 }
 
 int CZuCvSymbolProcCtrl::RemoveGroupSymbol(CQoDtbRecord* record, int layer) {
-    if (record == nullptr || record->GetFig() == nullptr) return -2;
-    auto* fig = static_cast<CZuCvFig*>(record->GetFig());
+    CZuCvFig* fig = record != nullptr ? ZuCvFig(record->GetFig()) : nullptr;
+    if (fig == nullptr) return -2;
     // Elements moved to a layer the drawing does not have would be lost to every layer
     // control: refused before anything changes.
     if (layer != 0xFFFF && (fig->GetLayerCtrl() == nullptr || fig->GetLayerCtrl()->GetLayer(layer) == nullptr)) {

@@ -59,6 +59,7 @@ namespace {
 
 struct NameMapping {
     CZuCvProcKernelAttrConv* conv;
+    const CQoDtbCtrl* src;
     CQoDtbCtrl* dir;
     std::vector<int>* table;
 };
@@ -76,11 +77,11 @@ int CZuCvProcKernelAttrConv::Reset() {
     if (src == nullptr || dir == nullptr) return 0;
     m_aDtb.assign(static_cast<std::size_t>(src->GetDtbCount()), -1);
     // Databases that are no sheets (parts, the selection) map to their namesakes.
-    NameMapping mapping{this, dir, &m_aDtb};
+    NameMapping mapping{this, src, dir, &m_aDtb};
     src->DtbLoop(0,
                  [](CQoDtb* dtb, long data) {
                      auto* m = reinterpret_cast<NameMapping*>(data);
-                     if (ZuCvSheetOfDtb(dtb) != nullptr) return 0;
+                     if (ZuCvSheetOfDtb(m->src, dtb) != nullptr) return 0;
                      int no = m->dir->FindName(dtb->GetName());
                      if (no < 0) no = m->dir->Create(dtb->GetName());
                      const auto at = static_cast<std::size_t>(dtb->GetDtbNo());
@@ -298,8 +299,15 @@ int CZuCvProcCtrl::SetRote(const DPoint& centre, double angle, const double* off
     return 1;
 }
 
+CZuCvSheet* CZuCvProcCtrl::SheetOfFigs(CQoDtb* dtb) const {
+    for (const CQoFig* fig : {GetFigDir(), GetFigSrc()})
+        if (CZuCvSheet* sheet = fig != nullptr ? ZuCvSheetOfDtb(fig->GetDtbCtrl(), dtb) : nullptr)
+            return sheet;
+    return nullptr;
+}
+
 CZuCvSheet* CZuCvProcCtrl::GetSheetNoDir(int srcSheetNo) const {
-    if (m_pDtbDirGiven != nullptr) return ZuCvSheetOfDtb(m_pDtbDirGiven);
+    if (m_pDtbDirGiven != nullptr) return SheetOfFigs(m_pDtbDirGiven);
     return m_FigAttrConv.GetSheetNoDir(srcSheetNo);
 }
 
@@ -569,7 +577,7 @@ int CZuCvProcCtrl::pMoveRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
     }
     if (m_bLook == 0 && m_Settings.ChangeArrangeFlags != 0 && sheetNo >= 0) {
         const ArrangeParam* old = p1;
-        CZuCvSheet* d = ZuCvSheetOfDtb(m_pPictureSheet);
+        CZuCvSheet* d = SheetOfFigs(m_pPictureSheet);
         if (d == nullptr) d = GetSheetNoDir(sheetNo);
         const ArrangeParam* dp = d != nullptr ? ParamOf(d) : ParamOf(frame);
         if (dp != nullptr && old != nullptr && !EqualArrangeParam(old, dp)) view.ChangeArrangeParam(old, dp, m_Settings.ChangeArrangeFlags);
@@ -602,7 +610,7 @@ int CZuCvProcCtrl::pMoveRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
     if ((cond & kPrll) == 0 && GetPrll(&from, &to) != 0) {
         DPoint v{to.x - from.x, to.y - from.y};
         if (translate) {
-            if (ZuCvSheetOfDtb(frame) != nullptr) {
+            if (SheetOfFigs(frame) != nullptr) {
                 const DPoint f = TranslateArrangePoint(from, p2, p1);
                 v = {to.x - f.x, to.y - f.y};
             } else {
@@ -635,7 +643,8 @@ int CZuCvProcCtrl::Parm(CQoDtb* sheet) {
     m_bPicturePass = 0;
     m_pPictureSheet = nullptr;
     const double a = m_ParmArrange.Angle;
-    auto* zsheet = ZuCvCast<CZuCvSheet>(sheet);
+    const CQoFig* src = GetFigSrc();
+    auto* zsheet = src != nullptr ? ZuCvCast<CZuCvSheet>(*src->GetDtbCtrl(), sheet) : nullptr;
     const bool turn = zsheet != nullptr && ZERO(m_ParmArrange.Zoom.x - m_ParmArrange.Zoom.y) && !ZERO(a);
     const auto turnSheet = [&](double by, double angle) {
         CQoDtbCtrl* ctrl = GetFigSrc()->GetDtbCtrl();

@@ -105,6 +105,9 @@ public:
 
     // The destination sheet of a source sheet number (see the class comment).
     CZuCvSheet* GetSheetNoDir(int srcSheetNo) const;
+    // A database of the destination or the source figure as a sheet, asked of the control
+    // that holds it; null for a database that is no sheet.
+    CZuCvSheet* SheetOfFigs(CQoDtb* dtb) const;
     CZuCvFigAttrConv& GetZuCvFigAttrConv() { return m_FigAttrConv; }
 
     // The kernel's rotation; the offset (degrees, null 0) is the reference direction of

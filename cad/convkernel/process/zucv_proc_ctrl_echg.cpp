@@ -172,11 +172,12 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
     // A plain record names no sheet: the sheet it stands on decides, so that it never
     // lands in a database of another drawing that merely has the same number.
     if (sheetNo < 0) {
-        if (CZuCvSheet* own = ZuCvSheetOfDtb(rec->GetDtb())) sheetNo = own->GetSheetNo();
+        if (CZuCvSheet* own = ZuCvSheetOfDtb(rec->GetDtbCtrl(), rec->GetDtb()))
+            sheetNo = own->GetSheetNo();
     }
     if (sheetNo >= 0) {
         CZuCvSheet* d = nullptr;
-        if (CZuCvSheet* picture = ZuCvSheetOfDtb(m_pPictureSheet))
+        if (CZuCvSheet* picture = SheetOfFigs(m_pPictureSheet))
             d = picture;
         else
             d = GetSheetNoDir(sheetNo);

@@ -140,7 +140,7 @@ protected:
         const DtLine line{{0, 0}, {1, 1}};
         rec.SetDtLine(&line);
         rec.InitZuCvBaseInfo();
-        rec.SetSheetNo(ZuCvSheetNoOfDtb(dtb));
+        rec.SetSheetNo(ZuCvSheetNoOfDtb(fig.GetDtbCtrl(), dtb));
         if (id != nullptr) StoreId(rec, id);
         return static_cast<std::uint32_t>(fig.GetDtbCtrl()->Write(dtb->GetDtbNo(), rec));
     }
@@ -360,7 +360,7 @@ protected:
         CZuCvRecord rec;
         EXPECT_GE(ctrl->Read(dtb->GetDtbNo(), no, &rec), 0);
         rec.InitZuCvBaseInfo();
-        rec.SetSheetNo(ZuCvSheetNoOfDtb(dtb));
+        rec.SetSheetNo(ZuCvSheetNoOfDtb(fig.GetDtbCtrl(), dtb));
         CZuCvStdTitleCharRec worker(&rec);
         EXPECT_EQ(worker.SetSxfStdTitleAttr(type, -1), 1);
         ctrl->Update(rec);

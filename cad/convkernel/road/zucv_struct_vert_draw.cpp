@@ -49,7 +49,8 @@ int CZuCvVerStructCoord::WritePlanView(int mode, CQoWorkDtb& dtb, CDtRect* exten
     if (mode != 0) ZuCvWriteStructPolyLine(temp, ZuCvStructPolyLine(bottom, 1), ringAttr);
     if (mode != 1) ZuCvWriteStructPolyLine(temp, ZuCvStructPolyLine(top, 1), ringAttr);
     // Where the two rings coincide in plan (a vertical face) the side is drawn once.
-    if (auto* ctrl = dynamic_cast<CZuCvDtbCtrl*>(temp.GetDtbCtrl())) ctrl->DeleteOverlapElem(temp.GetDtbNo(), &temp);
+    if (auto* ctrl = ZuCvCast<CZuCvDtbCtrl>(temp.GetDtbCtrl()))
+        ctrl->DeleteOverlapElem(temp.GetDtbNo(), &temp);
     if (mode == 2) {
         const LinAttr connector = PlainLineAttr(dtb, kConnectorStyle);
         for (int i = 0; i < n; ++i) {

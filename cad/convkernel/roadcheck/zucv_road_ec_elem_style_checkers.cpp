@@ -3,6 +3,7 @@
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/convkernel/model/zucv_cast.h"
 #include "cad/convkernel/roadcheck/zucv_road_ec_check_option.h"
 #include "cad/convkernel/roadcheck/zucv_road_rule.h"
 #include "cad/convkernel/roadcheck/zucv_sxf_attr_road.h"
@@ -323,7 +324,7 @@ int CZuCvRoadECElemLayerChecker::DoCheck(const RECElemCheckInfo& info, CQoDtbRec
     if (!Switch(info, &CZuCvRoadECCheckOption::IsCheckAttrLayer)) return 0;
     if (!IsRoadElemName(FlagsOf(info.Attr)) || NameIndexOf(info.Attr) == ROAD_ELEM_NONE) return 0;
     StoreInfo(info);
-    auto* ctrl = info.Fig != nullptr ? static_cast<CZuCvLayerCtrl*>(info.Fig->GetLayerCtrl()) : nullptr;
+    auto* ctrl = info.Fig != nullptr ? ZuCvCast<CZuCvLayerCtrl>(info.Fig->GetLayerCtrl()) : nullptr;
     CZuCvLayer* layer = ctrl != nullptr ? ctrl->GetZuCvLayer(info.Attr->GetLayNo()) : nullptr;
     if (layer == nullptr) return 0;
     return CZuCvRoadRule().GetRoadElemNameIndex(layer) != NameIndexOf(info.Attr) ? AddError(info.Attr, record) : 0;

@@ -226,8 +226,8 @@ int LayerSwitch(const RECFigInfoCheckInfo& info) {
 }
 
 CZuCvSheet* SheetOf(CQoFig* fig, int dtbNo) {
-    if (fig == nullptr || fig->GetDtbCtrl() == nullptr) return nullptr;
-    return static_cast<CZuCvSheet*>(fig->GetDtbCtrl()->GetPtr(dtbNo));
+    const CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
+    return ctrl != nullptr ? ZuCvCast<CZuCvSheet>(*ctrl, ctrl->GetPtr(dtbNo)) : nullptr;
 }
 
 // How many databases of the DTB data are sheets, counting up to `stopAt`.
@@ -249,7 +249,7 @@ std::vector<CZuCvSheet*> MathSheets(CQoFig* fig) {
     CPtrArray sheets;
     ctrl->GetSheets(sheets, 0);
     for (int i = 0; i < sheets.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(sheets.GetAt(i));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*ctrl, static_cast<CQoDtb*>(sheets.GetAt(i)));
         if (sheet != nullptr && sheet->IsSheetDtb(0) && sheet->HasEnableData() && sheet->GetCoordinate() != 0)
             out.push_back(sheet);
     }
@@ -257,7 +257,7 @@ std::vector<CZuCvSheet*> MathSheets(CQoFig* fig) {
 }
 
 CZuCvLayerCtrl* LayerCtrl(CQoFig* fig) {
-    return fig != nullptr ? static_cast<CZuCvLayerCtrl*>(fig->GetLayerCtrl()) : nullptr;
+    return fig != nullptr ? ZuCvCast<CZuCvLayerCtrl>(fig->GetLayerCtrl()) : nullptr;
 }
 
 // The finding just added, for its sub data.

@@ -115,7 +115,7 @@ CString CZuCvRoadRule::Delimiter() const {
 }
 
 CZuCvLayerCtrl* CZuCvRoadRule::LayerCtrl(CQoFig* fig) const {
-    return fig != nullptr ? static_cast<CZuCvLayerCtrl*>(fig->GetLayerCtrl()) : nullptr;
+    return fig != nullptr ? ZuCvCast<CZuCvLayerCtrl>(fig->GetLayerCtrl()) : nullptr;
 }
 
 CZuCvStdLayerInfo* CZuCvRoadRule::GetRoadElemNameLayer(const char* name) const {

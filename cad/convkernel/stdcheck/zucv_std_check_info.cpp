@@ -167,16 +167,15 @@ int CZuCvStdPlanCheckInfo::CheckPaperSize(CZuCvFlameList* frames, const CString&
     return 0;
 }
 
-int CZuCvStdPlanCheckInfo::CheckCoordinate(CQoDtb* sheet, CZuCvStdPlanItem* plan) {
+int CZuCvStdPlanCheckInfo::CheckCoordinate(CZuCvSheet* sheet, CZuCvStdPlanItem* plan) {
     if (sheet == nullptr || plan == nullptr) {
         DebugAssert(0, "CheckCoordinate: no sheet or drawing kind");
         return 1;
     }
     const CString& kind = plan->GetPlanKind();
     if (kind != "PL" && kind != "LC" && kind != "IP") return 1;
-    auto* view = static_cast<CZuCvSheet*>(sheet);
-    if (view->IsLayoutPaper()) return 1;
-    return view->HasEnableData() > 0 && view->GetCoordinate() != 0 ? 0 : 1;
+    if (sheet->IsLayoutPaper()) return 1;
+    return sheet->HasEnableData() > 0 && sheet->GetCoordinate() != 0 ? 0 : 1;
 }
 
 int CZuCvStdPlanCheckInfo::CheckLineGroup(CQoFig* fig, CZuCvLineWidthGroupList* groups, CZuCvLineWidth* widths) {

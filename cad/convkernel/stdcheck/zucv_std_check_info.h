@@ -24,6 +24,7 @@
 
 class CQoFig;
 class CQoDtb;
+class CZuCvSheet;
 class CZuCvFlame;
 class CZuCvFlameList;
 class CZuCvLineWidth;
@@ -220,7 +221,7 @@ public:
     // The drawing-level tests: 1 when the drawing passes.
     int CheckFileName(const CString& fileName, CZuCvStdPlanItem* plan, const CString& format);
     int CheckPaperSize(CZuCvFlameList* frames, const CString& paperText);
-    int CheckCoordinate(CQoDtb* sheet, CZuCvStdPlanItem* plan);
+    int CheckCoordinate(CZuCvSheet* sheet, CZuCvStdPlanItem* plan);
     int CheckLineGroup(CQoFig* fig, CZuCvLineWidthGroupList* groups, CZuCvLineWidth* widths);
 
 private:

@@ -67,7 +67,10 @@ CZuCvStdPlanItem* PlanOf(CZuCvStdMaster* master, CQoFig* fig) {
     return master != nullptr ? dynamic_cast<CZuCvStdPlanItem*>(master->GetSelectStdPlanItem(fig)) : nullptr;
 }
 
-CZuCvSheet* SheetOf(CQoDtbRecord* rec) { return static_cast<CZuCvSheet*>(rec->GetDtb()); }
+CZuCvSheet* SheetOf(CQoDtbRecord* rec) {
+    const CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
+    return ctrl != nullptr ? ZuCvCast<CZuCvSheet>(*ctrl, rec->GetDtb()) : nullptr;
+}
 
 int MaxRect(CQoDtbRecord* rec, DRect* rect) {
     CDtRect r;
@@ -250,9 +253,10 @@ void CZuCvStdCheckManager::Check(CQoFig* fig, const char* paperText) {
         plan->Add(29, Text(16303));
     if (plans->PlanCoordinate && zfig->GetZuCvSheetCtrl() != nullptr) {
         CPtrArray sheets;
-        zfig->GetZuCvSheetCtrl()->GetSheets(sheets, 1);
+        CZuCvSheetCtrl* ctrl = zfig->GetZuCvSheetCtrl();
+        ctrl->GetSheets(sheets, 1);
         for (int i = 0; i < sheets.GetSize(); ++i) {
-            auto* sheet = static_cast<CZuCvSheet*>(sheets[i]);
+            auto* sheet = ZuCvCast<CZuCvSheet>(*ctrl, static_cast<CQoDtb*>(sheets[i]));
             if (!plan->CheckCoordinate(sheet, kind)) plan->Add(30, Formatted(16676, sheet->GetName().GetString()));
         }
     }
@@ -320,7 +324,9 @@ bool CZuCvStdCheckManager::IsDefinitionWalked(CQoFig* fig, std::uint32_t link) {
 }
 
 void CZuCvStdCheckManager::CheckRecord(CQoDtbRecord* rec, ZuCvStdCheckPass* pass) {
-    if (rec == nullptr || rec->GetDtb() == nullptr || !SheetOf(rec)->IsSheetDtb(1)) return;
+    if (rec == nullptr) return;
+    CZuCvSheet* sheet = SheetOf(rec);
+    if (sheet == nullptr || !sheet->IsSheetDtb(1)) return;
     const int layerNo = static_cast<int>(rec->GetLayNo());
     const bool onFrameLayer = layerNo == m_infoList.GetTTLLayerNo();
     if (onFrameLayer) pass->flags |= 1;

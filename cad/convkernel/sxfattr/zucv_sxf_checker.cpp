@@ -201,7 +201,7 @@ int CZuCvSXFChecker::CheckOverlap() {
     CPtrArray list;
     sheets->GetSheets(list, 1);
     for (int i = 0; i < list.GetSize(); ++i) {
-        auto* sheet = static_cast<CZuCvSheet*>(list.GetAt(i));
+        auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list.GetAt(i)));
         walk.fatherNo = 0;
         if (ctrl->LoopRead(sheet->GetDtbNo(), kWalkFlags, OverlapCheckFunc, reinterpret_cast<long>(&walk)) < 0 &&
             m_pSync != nullptr && m_pSync->IsCancel() != 0) {

@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
@@ -271,10 +272,14 @@ int CQoHatching::AddLoop(const DtElement* elem, int count, int loop, int pos) {
     std::vector<DtElement> copies(elem, elem + count);
     for (DtElement& e : copies) {
         // The fill bits would make a boundary element paint itself.
-        if (e.Kind == kDtElemArc) e.Elem.Arc.Condition &= static_cast<std::uint16_t>(~kDtArea);
-        else if (e.Kind == kDtElemEllipse) e.Elem.Ellipse.Condition &= static_cast<std::uint16_t>(~kDtArea);
-        else if (e.Kind == kDtElemPolyLineFirst)
-            e.Elem.PolyLineFirst.Condition &= static_cast<std::uint16_t>(~kDtPolyArea);
+        VisitDtElem(
+            e,
+            DtElemCases{[](DtArc& a) { a.Condition &= static_cast<std::uint16_t>(~kDtArea); },
+                        [](DtEllipse& el) { el.Condition &= static_cast<std::uint16_t>(~kDtArea); },
+                        [](DtPolyLine_First& head) {
+                            head.Condition &= static_cast<std::uint16_t>(~kDtPolyArea);
+                        },
+                        [](auto&) {}});
     }
     const int target = loop < 0 ? m_nLoop : loop;
     int at = m_nElem;

@@ -5,6 +5,7 @@
 
 #include "cad/kernel/calc/checks.h"
 #include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/ellipse_crossings.h"
 #include "cad/kernel/calc/ellipses.h"
 #include "cad/kernel/calc/polylines.h"
@@ -167,24 +168,39 @@ int CQoSch::PointCheckCross() {
             const DtbRecord* ellRec = ki == kEtypeEllipse ? ri : kj == kEtypeEllipse ? rj : nullptr;
             const DtbRecord* polyRec = ki == kEtypePolyLine ? ri : kj == kEtypePolyLine ? rj : nullptr;
             if (ki == kj) {
-                if (ki == kEtypeLine) {
-                    const DtLine x = ri->Kind.Line.Line, y = rj->Kind.Line.Line;
-                    if (qoCalIns2l(&x, &y, &out[0]) == 0) n = 1;
-                } else if (ki == kEtypeArc) {
-                    const DtArc x = ri->Kind.Arc.Arc, y = rj->Kind.Arc.Arc;
-                    qoCalIns2c(&x, &y, out, &n);
-                } else if (ki == kEtypeEllipse) {
-                    const DtEllipse x = ri->Kind.Ellipse.Ellipse, y = rj->Kind.Ellipse.Ellipse;
-                    qoCalIns2e(&x, &y, out, &n);
-                } else if (ki == kEtypePolyLine) {
-                    const DRect ra = ri->Kind.PolyLine.Rect, rb = rj->Kind.PolyLine.Rect;
-                    const DtPolyLine x = ri->Kind.PolyLine.PolyLine, y = rj->Kind.PolyLine.PolyLine;
-                    if (qoCalRectOutSide(&ra, &rb) == 0) {
-                        const int m = PolyLine_GetCrossPoint(&x, &y, &window);
-                        if (m < 0) return m;
-                        takeWork(m);
-                    }
-                }
+                // Two of one kind cross their own way; a polyline crossing that fails ends the
+                // search with its answer.
+                const int failed = DispatchEtype(
+                    static_cast<std::uint16_t>(ki),
+                    DtbEtypeCases{[&](DtbEtype<kEtypeLine>) {
+                                      const DtLine x = ri->Kind.Line.Line, y = rj->Kind.Line.Line;
+                                      if (qoCalIns2l(&x, &y, &out[0]) == 0) n = 1;
+                                      return 0;
+                                  },
+                                  [&](DtbEtype<kEtypeArc>) {
+                                      const DtArc x = ri->Kind.Arc.Arc, y = rj->Kind.Arc.Arc;
+                                      qoCalIns2c(&x, &y, out, &n);
+                                      return 0;
+                                  },
+                                  [&](DtbEtype<kEtypeEllipse>) {
+                                      const DtEllipse x = ri->Kind.Ellipse.Ellipse,
+                                                      y = rj->Kind.Ellipse.Ellipse;
+                                      qoCalIns2e(&x, &y, out, &n);
+                                      return 0;
+                                  },
+                                  [&](DtbEtype<kEtypePolyLine>) {
+                                      const DRect ra = ri->Kind.PolyLine.Rect,
+                                                  rb = rj->Kind.PolyLine.Rect;
+                                      const DtPolyLine x = ri->Kind.PolyLine.PolyLine,
+                                                       y = rj->Kind.PolyLine.PolyLine;
+                                      if (qoCalRectOutSide(&ra, &rb) != 0) return 0;
+                                      const int m = PolyLine_GetCrossPoint(&x, &y, &window);
+                                      if (m < 0) return m;
+                                      takeWork(m);
+                                      return 0;
+                                  },
+                                  [](auto) { return 0; }});
+                if (failed < 0) return failed;
             } else if (polyRec != nullptr) {
                 const DtPolyLine pl = polyRec->Kind.PolyLine.PolyLine;
                 const int cap = 2 * (pl.Count + 1);

@@ -156,7 +156,7 @@ public:
         CPtrArray list;
         sheets->GetSheets(list, 1);
         for (INT_PTR i = 0; i < list.GetSize(); ++i) {
-            auto* sheet = static_cast<CZuCvSheet*>(static_cast<CQoDtb*>(list[i]));
+            auto* sheet = ZuCvCast<CZuCvSheet>(*sheets, static_cast<CQoDtb*>(list[i]));
             if (sheet == nullptr) continue;
             const DPoint base = sheet->GetBase();
             char head[512];
