@@ -82,7 +82,7 @@ TEST(ZuCvServices, AControlCastsOnlyWhereItsFigureIsTheConverterKernels) {
 
 // A database, a style or a layer knows no figure: the control that holds it is asked.
 TEST(ZuCvServices, AHeldObjectCastsOnlyThroughTheConverterKernelsControlThatHoldsIt) {
-    CQoFig kernelOwn;
+    CQoFig kernelOwn{-1, DefaultFigServices()};
     CZuCvFig fig;
     CZuCvFig other;
     CQoCharStyle style;
