@@ -56,7 +56,7 @@ bool ConvertNumber(const VARIANT& from, int type, VARIANT* to) {
 }  // namespace
 
 CQoConverter::CQoConverter() {
-    qoGetFigManager()->AddConverter(this);
+    if (CQoFigManager* manager = qoGetFigManager()) manager->AddConverter(this);
 }
 
 CQoConverter::~CQoConverter() {

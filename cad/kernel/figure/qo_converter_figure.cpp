@@ -10,7 +10,9 @@
 int CQoConverter::DrawImage(HDC dc, const RECT& rect, const char* path, CQoSyncUI* sync) {
     if (dc == nullptr || path == nullptr) return 0;
     // A preview is the kernel's own figure, whatever the process's manager makes.
-    CQoFig fig(-1, DefaultFigServices());
+    const FigServices* services = qoProcessFigServices();
+    if (services == nullptr) return 0;
+    CQoFig fig(-1, *services);
     const int result = DoLoad(path, &fig, sync, LoadPreview);
     if (result != 0) {
         if (CQoLayerCtrl* layers = fig.GetLayerCtrl()) layers->Modify(-1);

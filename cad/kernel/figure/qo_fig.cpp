@@ -33,8 +33,9 @@ namespace win = platform::win;
 // figure manager, the kernel's own while there is none; a figure of another figure's
 // kind is made by that figure's services (Duplicate).
 CObject* CQoFig::CreateObject() {
-    const CQoFigManager* manager = qoFindFigManager();
-    return (manager != nullptr ? manager->GetServices() : DefaultFigServices()).NewFig(-1);
+    if (const CQoFigManager* manager = qoFindFigManager()) return manager->GetServices().NewFig(-1);
+    const FigServices* services = qoProcessFigServices();
+    return services != nullptr ? services->NewFig(-1) : nullptr;
 }
 VT_IMPLEMENT_RUNTIME_CLASS(CQoFig, CObject, "CQoFig", 0xFFFFu, CQoFig::CreateObject)
 

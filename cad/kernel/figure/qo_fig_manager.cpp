@@ -19,6 +19,10 @@ namespace {
 
 CQoFigManager* g_manager = nullptr;
 
+// Constant-initialised, so that a load-time hand-down before this file's own
+// initialisers is kept.
+constinit const FigServices* g_processServices = nullptr;
+
 // Set when the owner has deleted the manager: no manager is made after that.
 bool g_ended = false;
 
@@ -44,11 +48,20 @@ constexpr int kLastFigureNo = 0xFFFF;
 
 }  // namespace
 
+void qoHandDownProcessFigServices(const FigServices* services) {
+    g_processServices = services;
+}
+
+const FigServices* qoProcessFigServices() {
+    return g_processServices;
+}
+
 CQoFigManager* qoGetFigManager() {
     MakeOwner();
     // Made on first use, before any library installs its own: the process then has no
     // services but the kernel's.
-    if (g_manager == nullptr && !g_ended) g_manager = new CQoFigManager(DefaultFigServices());
+    if (g_manager == nullptr && !g_ended && g_processServices != nullptr)
+        g_manager = new CQoFigManager(*g_processServices);
     return g_manager;
 }
 

@@ -171,7 +171,8 @@ private:
     CQoConvItemCtrl m_ConvItemCtrl;
 };
 
-// The singleton, created on first call (of the kernel's class unless one was installed).
+// The singleton, created on first call (of the kernel's class, with the services handed
+// down, unless one was installed); null while none are handed down and once it has ended.
 CQoFigManager* qoGetFigManager();
 // Makes manager the singleton and takes it over; before the first use only: with a
 // singleton there already, manager is deleted and 0 returned, else 1.
