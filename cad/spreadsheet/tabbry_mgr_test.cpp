@@ -262,8 +262,8 @@ TEST_F(TabbryMgr, SavedTablesOpenInOtherPrograms) {
                                    std::string("width A 1"), std::string("width B 254")})
         EXPECT_NE(read.find(want), std::string::npos) << want << "\n" << read;
 
-    // The old form asked for: the file is written in the XML form under the name given;
-    // LibreOffice reads it as CSV and as PDF.
+    // The binary form: LibreOffice reads it with its binary workbook filter (which refuses
+    // any other form), as CSV and as PDF.
     const std::string xls = folder.path() + "/table.xls";
     mgr.SaveAs(xls.c_str());
     ASSERT_TRUE(std::filesystem::exists(xls));
@@ -271,7 +271,8 @@ TEST_F(TabbryMgr, SavedTablesOpenInOtherPrograms) {
     // conversion is given a second try. The log says why when both fail.
     const auto convert = [&](const std::string& to) {
         const std::string command = "cd '" + folder.path() + "' && timeout 120 soffice -env:UserInstallation=file://" +
-                                    folder.path() + "/profile --headless --convert-to " + to + " table.xls >>log.txt 2>&1";
+                                    folder.path() + "/profile --headless --infilter='MS Excel 97' --convert-to " + to +
+                                    " table.xls >>log.txt 2>&1";
         return std::system(command.c_str()) == 0 || std::system(command.c_str()) == 0;
     };
     // UTF-8, the cells as shown.

@@ -10,9 +10,8 @@
 // form; colours travel as doubles; a value that differs across a range reads as Null.
 // A call the application rejects raises an automation exception (EXCEPINFO).
 //
-// Saving: FileFormat 51 writes the XML workbook form; -4143 (the old binary form, which
-// nothing here can write) writes the same XML form under the name asked for and says so
-// in the log (standard error). The file is written under a temporary name and renamed.
+// Saving: FileFormat 51 writes the XML workbook form, -4143 the binary workbook form. The
+// file is written under a temporary name and renamed.
 #pragma once
 
 #include <memory>
@@ -59,5 +58,9 @@ std::shared_ptr<ApplicationModel> ModelOf(com::IDispatch* application);
 // Writes the workbook's worksheets in the XML workbook form; false with a CP932 reason
 // when the file cannot be written (the destination is then left as it was).
 bool WriteWorkbook(const WorkbookModel& book, const std::string& path, std::string* error);
+// The same in the binary workbook form: a compound document whose stream "Workbook" holds
+// the records; false also when the workbook does not fit the form (more than 4050 cell
+// formats, a cell text over 32767 characters, a sheet name over 31).
+bool WriteBinaryWorkbook(const WorkbookModel& book, const std::string& path, std::string* error);
 
 }  // namespace platform::spreadsheet

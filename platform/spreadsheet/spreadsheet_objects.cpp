@@ -2,7 +2,6 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
-#include <cstdio>
 #include <mutex>
 
 #include "platform/com/class_table.h"
@@ -475,11 +474,6 @@ private:
     bool charts_;
 };
 
-void Log(const std::string& cp932) {
-    const std::string line = text::ToUtf8(cp932);
-    std::fprintf(stderr, "%s\n", line.c_str());
-}
-
 class BookObject : public DispatchObject {
 public:
     explicit BookObject(Context context) : ctx_(std::move(context)) {}
@@ -505,8 +499,8 @@ public:
         }
         if (format != 51 && format != -4143) Fail("この形式では保存できません。");
         std::string error;
-        if (!WriteWorkbook(*ctx_.book, path, &error)) Fail(error.c_str());
-        if (format == -4143) Log("SaveAs -4143: " + path + " はXML形式のブックとして保存しました。");
+        const bool saved = format == -4143 ? WriteBinaryWorkbook(*ctx_.book, path, &error) : WriteWorkbook(*ctx_.book, path, &error);
+        if (!saved) Fail(error.c_str());
         ctx_.book->SetPath(path);
         return Bool(true);
     }

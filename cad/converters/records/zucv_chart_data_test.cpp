@@ -131,15 +131,24 @@ TEST(ChartOutput, AChartWithoutColumnsIsOneEmptyRow) {
     EXPECT_TRUE(d.texts.empty());
 }
 
+// Reads the saved workbook, which is in the binary form, with xlrd.
 std::string ReadSaved(const std::string& path) {
     static const char kScript[] = R"(
-import sys, openpyxl
-ws = openpyxl.load_workbook(open(sys.argv[1], 'rb')).active
-for row in ws.iter_rows(min_row=1, max_row=3, max_col=3):
-    for c in row:
-        if c.value is not None: print('value', c.coordinate, repr(c.value), c.alignment.horizontal, c.font.sz, repr(c.number_format))
-for col in 'ABC': print('width', col, int(ws.column_dimensions[col].width))
-print('border', ws['A1'].border.top.style, ws['C3'].border.bottom.style)
+import sys, xlrd
+b = xlrd.open_workbook(sys.argv[1], formatting_info=True)
+ws = b.sheet_by_index(0)
+aligns = {0: 'general', 1: 'left', 2: 'center', 3: 'right'}
+lines = {0: None, 1: 'thin', 2: 'medium'}
+for r in range(min(3, ws.nrows)):
+    for c in range(min(3, ws.row_len(r))):
+        v = ws.cell(r, c)
+        if v.ctype in (xlrd.XL_CELL_EMPTY, xlrd.XL_CELL_BLANK): continue
+        x = b.xf_list[v.xf_index]
+        print('value', xlrd.cellname(r, c), repr(v.value), aligns.get(x.alignment.hor_align), b.font_list[x.font_index].height / 20,
+              repr(b.format_map[x.format_key].format_str))
+for c, col in enumerate('ABC'): print('width', col, ws.colinfo_map[c].width // 256)  # stored with the cell padding
+border = lambda r, c: b.xf_list[ws.cell_xf_index(r, c)].border
+print('border', lines[border(0, 0).top_line_style], lines[border(2, 2).bottom_line_style])
 )";
     setenv("READ_CHART", kScript, 1);
     std::string out;
