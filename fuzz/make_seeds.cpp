@@ -783,18 +783,19 @@ int main(int argc, char** argv) {
     }
 
     // FlashPix photos of the tests' generator, small tiles: each tile kind, a nested image
-    // object, shared JPEG tables, grey.
+    // object, shared JPEG tables, grey, PhotoYCC.
     {
         namespace imaging = platform::imaging;
         struct Seed {
             const char* name;
             int compression, channels, resolutions;
-            bool shared, nested;
+            bool shared, nested, photoYcc;
         } seeds[] = {
-            {"plain_rgb.fpx", imaging::kFlashPixUncompressed, 3, 2, false, false},
-            {"single_colour.fpx", imaging::kFlashPixSingleColour, 4, 1, false, true},
-            {"jpeg_shared_tables.fpx", imaging::kFlashPixJpeg, 3, 2, true, true},
-            {"jpeg_grey.fpx", imaging::kFlashPixJpeg, 1, 1, false, false},
+            {"plain_rgb.fpx", imaging::kFlashPixUncompressed, 3, 2, false, false, false},
+            {"single_colour.fpx", imaging::kFlashPixSingleColour, 4, 1, false, true, false},
+            {"jpeg_shared_tables.fpx", imaging::kFlashPixJpeg, 3, 2, true, true, false},
+            {"jpeg_grey.fpx", imaging::kFlashPixJpeg, 1, 1, false, false, false},
+            {"plain_photoycc.fpx", imaging::kFlashPixUncompressed, 4, 2, false, true, true},
         };
         for (const Seed& seed : seeds) {
             imaging::testing::FlashPixSpec spec;
@@ -806,6 +807,7 @@ int main(int argc, char** argv) {
             spec.compression = seed.compression;
             spec.sharedTables = seed.shared;
             spec.nested = seed.nested;
+            spec.photoYcc = seed.photoYcc;
             spec.pixel = [](int x, int y, std::uint8_t* c) {
                 c[0] = static_cast<std::uint8_t>(x * 6), c[1] = static_cast<std::uint8_t>(y * 10), c[2] = 90, c[3] = 255;
             };

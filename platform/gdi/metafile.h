@@ -102,6 +102,8 @@ BOOL DeleteMetaFile(HMETAFILE mf);
 // the frame of MM_ISOTROPIC and MM_ANISOTROPIC pictures.
 HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const METAFILEPICT* pict);
 // The records of a Windows metafile drawing an enhanced one (in its reference pixels);
-// null data: their number of bytes. mapMode and ref are taken as Windows takes them and
-// change nothing here.
+// one made from a Windows metafile (WinMetaFileToEnhanced, ReadPlaceableMetaFile,
+// SetWinMetaFileBits, and their copies) gives that metafile's records as they were, without
+// a placeable header. null data: their number of bytes. mapMode and ref are taken as
+// Windows takes them and change nothing here.
 UINT GetWinMetaFileBits(HENHMETAFILE emf, UINT size, BYTE* data, INT mapMode, HDC ref);

@@ -64,6 +64,9 @@ struct EnhMetafile : Object {
     RECT frame{};   // hundredths of a millimetre, exclusive
     RefMetrics ref{};
     std::string description;  // with its terminators
+    // The Windows metafile (header and records) whose records drew it, when it was made
+    // from one: what it gives back as a Windows metafile.
+    std::shared_ptr<const std::string> winRecords;
 };
 
 // The device pixels a fill of the contours touches, cut to the clip's box: a fill mark's box.

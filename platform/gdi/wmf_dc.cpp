@@ -387,7 +387,8 @@ HENHMETAFILE SetWinMetaFileBits(UINT size, const BYTE* data, HDC ref, const META
 UINT GetWinMetaFileBits(HENHMETAFILE h, UINT size, BYTE* data, INT, HDC) {
     auto emf = LookupMetafile(h);
     if (!emf) return 0;
-    const std::string bytes = WriteWinMetafile(*emf);
+    // A metafile made from a Windows one gives that one back, record for record.
+    const std::string bytes = emf->winRecords ? *emf->winRecords : WriteWinMetafile(*emf);
     if (!data) return static_cast<UINT>(bytes.size());
     if (size < bytes.size()) return 0;
     std::memcpy(data, bytes.data(), bytes.size());

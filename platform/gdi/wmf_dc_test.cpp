@@ -269,17 +269,28 @@ TEST(WinMetafile, BecomesAnEnhancedMetafileAndBack) {
     EXPECT_GT(d.Count(kRed), 500);
     EXPECT_GT(d.Count(kBlue), 50);
 
-    // And the enhanced metafile's records as a Windows metafile again.
-    std::vector<BYTE> back(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+    // And as a Windows metafile again: the very records it was made from, also from a
+    // copy; one drawn here is written from what it draws.
+    const auto winBits = [](HENHMETAFILE h) {
+        std::vector<BYTE> out(GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr));
+        EXPECT_EQ(GetWinMetaFileBits(h, static_cast<UINT>(out.size()), out.data(), MM_ANISOTROPIC, nullptr), out.size());
+        return out;
+    };
+    EXPECT_EQ(winBits(emf), bytes);
+    HENHMETAFILE copy = CopyEnhMetaFileA(emf, nullptr);
+    EXPECT_EQ(winBits(copy), bytes);
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    ASSERT_EQ(PlayEnhMetaFile(dc, emf, &all), 1);
+    HENHMETAFILE drawn = CloseEnhMetaFile(dc);
+    const std::vector<BYTE> back = winBits(drawn);
     ASSERT_GT(back.size(), 18u);
-    ASSERT_EQ(GetWinMetaFileBits(emf, static_cast<UINT>(back.size()), back.data(), MM_ANISOTROPIC, nullptr),
-              back.size());
+    EXPECT_NE(back, bytes);
     HMETAFILE round = SetMetaFileBitsEx(static_cast<UINT>(back.size()), back.data());
     DibDc replayed(160, 90);
     ASSERT_EQ(PlayMetaFile(replayed.dc, round), 1);
     EXPECT_GT(replayed.Count(kRed), 500);
     DeleteMetaFile(round);
-    DeleteEnhMetaFile(emf);
+    for (HENHMETAFILE h : {emf, copy, drawn}) DeleteEnhMetaFile(h);
     DeleteMetaFile(mf);
 }
 

@@ -256,7 +256,10 @@ HENHMETAFILE WinMetaFileToEnhanced(UINT size, const BYTE* data, HDC ref, const W
         SetViewportExtEx(dc, w, h, nullptr);
     }
     platform::gdi::PlayWinMetaFileRecords(dc, size, data);
-    return CloseEnhMetaFile(dc);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    if (const auto made = platform::gdi::LookupMetafile(emf))
+        made->winRecords = std::make_shared<const std::string>(reinterpret_cast<const char*>(data), size);
+    return emf;
 }
 
 bool platform::gdi::PlayWinMetaFileRecords(HDC dc, UINT size, const BYTE* data) {

@@ -1,5 +1,6 @@
 // Placeable .wmf files: the header's box fills the frame, objects take the lowest free
-// slot, unknown records are skipped, and a header that does not add up is refused.
+// slot, unknown records are skipped, the records come back as a Windows metafile, and a
+// header that does not add up is refused.
 #include <gtest/gtest.h>
 
 #include <vector>
@@ -70,6 +71,10 @@ TEST(WmfFile, PlaceableFileFillsItsFrame) {
     EXPECT_EQ(d.At(150, 50), RGB(0, 0, 255));
     EXPECT_EQ(d.At(199, 0), RGB(255, 255, 255));
     EXPECT_EQ(d.At(150, 5), RGB(255, 255, 255));
+    // As a Windows metafile it is its records, without the placeable header.
+    std::vector<BYTE> records(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+    GetWinMetaFileBits(emf, static_cast<UINT>(records.size()), records.data(), MM_ANISOTROPIC, nullptr);
+    EXPECT_EQ(records, std::vector<BYTE>(bytes.begin() + 22, bytes.end()));
     DeleteEnhMetaFile(emf);
 
     // A wrong checksum, a record running past the end, a cut header.

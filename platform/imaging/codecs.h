@@ -61,6 +61,15 @@ std::int32_t DpiToPelsPerMeter(double dpi);
 // counts as 1.
 int DecodeJpeg(std::string_view path, RasterImage* out, int denominator = 1);
 int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator = 1);
+// A JPEG stream's samples as libjpeg gives them, `components` bytes a pixel, rows top
+// down. With `convert` three components are YCbCr turned to RGB and four YCCK turned to
+// CMYK; without, every component comes as stored, whatever colours the stream's markers
+// name. One or two components are always as stored. Errors as DecodeJpegMemory.
+struct JpegSamples {
+    int width = 0, height = 0, components = 0;
+    std::vector<std::uint8_t> samples;
+};
+int DecodeJpegSamplesMemory(const std::uint8_t* data, std::size_t size, bool convert, JpegSamples* out);
 // The sides of a JPEG file from its header, without decoding it.
 int ReadJpegSize(std::string_view path, int* width, int* height);
 // The header DecodeJpeg would give the file (sides, depth, resolution), and its result

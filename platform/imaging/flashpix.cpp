@@ -8,6 +8,7 @@
 #include <dlfcn.h>
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
@@ -110,25 +111,46 @@ bool ReadWhole(GsfInput* in, std::uint64_t limit, std::vector<std::uint8_t>& out
     return total >= 0 && static_cast<std::uint64_t>(total) <= limit && ReadAt(in, 0, total, out);
 }
 
+// The streams of a resolution begin with a header of their own (byte order, format, system,
+// class and a reserved word); the offsets in them count from its end.
+constexpr std::uint32_t kStreamHeaderBytes = 28;
 constexpr std::uint32_t kHeaderBytes = 36;
 constexpr std::uint32_t kTileEntryBytes = 16;
 constexpr int kMostTileSide = 1024;
 constexpr int kMostResolutions = 64;
-constexpr std::uint32_t kJpegTableBase = 0x03000000;  // + the table's number, 1 to 255
+// Image contents properties: the resolution or table number in bits 16-23.
+constexpr std::uint32_t kNumberBits = 0x00FF0000;
+constexpr std::uint32_t kSubimageColour = 0x02000002;  // of resolution nn
+constexpr std::uint32_t kJpegTable = 0x03000001;       // table nn, 1 to 255
 constexpr std::uint32_t kTypeBlob = 0x41;
+// A channel's colour space, bits 16-30 of its descriptor in the subimage colour.
+constexpr std::uint32_t kPhotoYcc = 2;
 
 struct Tile {
     std::uint32_t offset, size, compression, subtype;
 };
 
+// JPEG subtypes: bits 16-23 say the encoder turned the colour channels into YCbCr (four
+// channels into YCCK), bits 24-31 name the table of a tile that holds none.
+bool JpegConverted(std::uint32_t subtype) { return ((subtype >> 16) & 0xFF) != 0; }
+int JpegTableOf(std::uint32_t subtype) { return static_cast<int>(subtype >> 24); }
+
 struct Subimage {
     int width = 0, height = 0, tileWidth = 0, tileHeight = 0, channels = 0;
+    bool photoYcc = false;  // colour channels Y, C1, C2 rather than R, G, B
     std::vector<Tile> tiles;
     Input data;
 };
 
-// The JPEG tables of the image contents property set (the first section), by number.
-void ReadJpegTables(const std::vector<std::uint8_t>& set, std::map<int, std::vector<std::uint8_t>>& tables) {
+// What the image contents property set (its first section) says of the tiles: the JPEG
+// tables by number and, by resolution number, the channel count and colour space of the
+// subimage colour.
+struct Contents {
+    std::map<int, std::vector<std::uint8_t>> tables;
+    std::map<int, std::pair<std::uint32_t, std::uint32_t>> colours;  // channels, space
+};
+
+void ReadContents(const std::vector<std::uint8_t>& set, Contents& contents) {
     if (set.size() < 48 || set[0] != 0xFE || set[1] != 0xFF || Le32(&set[24]) == 0) return;
     const std::uint64_t at = Le32(&set[44]);
     if (at + 8 > set.size()) return;
@@ -138,11 +160,21 @@ void ReadJpegTables(const std::vector<std::uint8_t>& set, std::map<int, std::vec
     for (std::uint64_t k = 0; k < count; ++k) {
         const std::uint32_t id = Le32(&set[at + 8 + 8 * k]);
         const std::uint64_t value = Le32(&set[at + 12 + 8 * k]);
-        if ((id & 0xFFFFFF00u) != kJpegTableBase || (id & 0xFF) == 0 || value + 8 > size) continue;
+        const std::uint32_t kind = id & ~kNumberBits;
+        const int number = static_cast<int>((id & kNumberBits) >> 16);
+        if ((kind != kJpegTable && kind != kSubimageColour) || value + 8 > size) continue;
         const std::uint8_t* v = &set[at + value];
         const std::uint64_t length = Le32(v + 4);
         if (Le32(v) != kTypeBlob || length > size - value - 8) continue;
-        tables[static_cast<int>(id & 0xFF)].assign(v + 8, v + 8 + length);
+        const std::uint8_t* blob = v + 8;
+        if (kind == kJpegTable && number != 0) {
+            contents.tables[number].assign(blob, blob + length);
+        } else if (kind == kSubimageColour && length >= 12) {
+            // A count of subimages, the channel count, a descriptor a channel.
+            const std::uint32_t channels = Le32(blob + 4);
+            if (channels >= 1 && channels <= 4 && 8 + 4 * std::uint64_t{channels} <= length)
+                contents.colours[number] = {channels, (Le32(blob + 8) >> 16) & 0x7FFF};
+        }
     }
 }
 
@@ -151,8 +183,12 @@ void ReadJpegTables(const std::vector<std::uint8_t>& set, std::map<int, std::vec
 int ReadSubimage(GsfInfile* resolution, std::uint64_t fileBytes, Subimage& s) {
     const Input header = Child(resolution, "Subimage 0000 Header");
     s.data = Child(resolution, "Subimage 0000 Data");
-    std::vector<std::uint8_t> h;
-    if (!header || !s.data || !ReadWhole(header.get(), fileBytes, h) || h.size() < kHeaderBytes) return kCodecDamaged;
+    std::vector<std::uint8_t> whole;
+    if (!header || !s.data || !ReadWhole(header.get(), fileBytes, whole) ||
+        whole.size() < kStreamHeaderBytes + kHeaderBytes)
+        return kCodecDamaged;
+    const std::uint8_t* h = whole.data() + kStreamHeaderBytes;
+    const std::uint64_t bytes = whole.size() - kStreamHeaderBytes;
     const std::uint32_t length = Le32(&h[0]), width = Le32(&h[4]), height = Le32(&h[8]), tiles = Le32(&h[12]),
                         tileWidth = Le32(&h[16]), tileHeight = Le32(&h[20]), channels = Le32(&h[24]),
                         table = Le32(&h[28]), entry = Le32(&h[32]);
@@ -162,8 +198,7 @@ int ReadSubimage(GsfInfile* resolution, std::uint64_t fileBytes, Subimage& s) {
         channels == 0 || channels > 4 || entry < kTileEntryBytes)
         return kCodecDamaged;
     const std::uint64_t across = (width + tileWidth - 1) / tileWidth, down = (height + tileHeight - 1) / tileHeight;
-    if (tiles != across * down || table > h.size() || std::uint64_t{tiles} * entry > h.size() - table)
-        return kCodecDamaged;
+    if (tiles != across * down || table > bytes || std::uint64_t{tiles} * entry > bytes - table) return kCodecDamaged;
     if (!CanHoldPixels(fileBytes, std::uint64_t{width} * height)) return kCodecTooLarge;
     s.width = static_cast<int>(width), s.height = static_cast<int>(height);
     s.tileWidth = static_cast<int>(tileWidth), s.tileHeight = static_cast<int>(tileHeight);
@@ -181,7 +216,7 @@ int ReadSubimage(GsfInfile* resolution, std::uint64_t fileBytes, Subimage& s) {
 struct FlashPixFile {
     Input file, document, object;
     std::vector<Subimage> resolutions;
-    std::map<int, std::vector<std::uint8_t>> tables;
+    Contents properties;
 
     int Open(std::string_view path) {
         if (LoadGsf() == nullptr) return kCodecCannotOpen;
@@ -210,7 +245,7 @@ struct FlashPixFile {
         }
         if (!contents) return kCodecDamaged;
         std::vector<std::uint8_t> set;
-        if (ReadWhole(contents.get(), static_cast<std::uint64_t>(bytes), set)) ReadJpegTables(set, tables);
+        if (ReadWhole(contents.get(), static_cast<std::uint64_t>(bytes), set)) ReadContents(set, properties);
         for (int n = 0; n < kMostResolutions; ++n) {
             char name[32];
             std::snprintf(name, sizeof name, "Resolution %04d", n);
@@ -219,6 +254,11 @@ struct FlashPixFile {
             Subimage s;
             if (const int read = ReadSubimage(AsInfile(storage), static_cast<std::uint64_t>(bytes), s); read != kCodecOk)
                 return read;
+            // Without a colour that fits its channels a subimage is grey or RGB.
+            const auto colour = properties.colours.find(n);
+            s.photoYcc = colour != properties.colours.end() && s.channels >= 3 &&
+                         colour->second.first == static_cast<std::uint32_t>(s.channels) &&
+                         colour->second.second == kPhotoYcc;
             resolutions.push_back(std::move(s));
         }
         if (resolutions.empty()) return kCodecDamaged;
@@ -234,7 +274,7 @@ struct FlashPixFile {
 // markers before the tile's frame (the table's end and the tile's start dropped).
 bool CompletedJpeg(const std::map<int, std::vector<std::uint8_t>>& tables, std::uint32_t subtype,
                    std::vector<std::uint8_t>& tile) {
-    const int number = static_cast<int>(subtype >> 24);
+    const int number = JpegTableOf(subtype);
     if (number == 0) return true;
     const auto table = tables.find(number);
     if (table == tables.end()) return false;
@@ -263,6 +303,17 @@ bool JpegFrameSides(const std::vector<std::uint8_t>& jpeg, int& width, int& heig
         at += length;
     }
     return false;
+}
+
+// PhotoYCC to RGB as the photo CD turns it: L = 1.3584 Y, c1 = 2.2179 (C1 - 156),
+// c2 = 1.8215 (C2 - 137); R = L + c2, G = L - 0.194 c1 - 0.509 c2, B = L + c1, each held
+// to 0..255.
+void PhotoYccToRgb(const std::uint8_t* ycc, std::uint8_t* rgb) {
+    const double l = 1.3584 * ycc[0], c1 = 2.2179 * (ycc[1] - 156), c2 = 1.8215 * (ycc[2] - 137);
+    const auto level = [](double v) { return static_cast<std::uint8_t>(std::lround(std::clamp(v, 0.0, 255.0))); };
+    rgb[0] = level(l + c2);
+    rgb[1] = level(l - 0.194 * c1 - 0.509 * c2);
+    rgb[2] = level(l + c1);
 }
 
 }  // namespace
@@ -314,15 +365,18 @@ int DecodeFlashPix(std::string_view path, int resolution, RasterImage* out) {
         std::uint8_t* p = image.bits.data() + std::size_t{line} * (s.height - 1 - y);
         if (grey) {
             p[x] = c[0];
-        } else {
-            p[3 * x] = c[2], p[3 * x + 1] = c[1], p[3 * x + 2] = c[0];
+            return;
         }
+        std::uint8_t rgb[3] = {c[0], c[1], c[2]};
+        if (s.photoYcc) PhotoYccToRgb(c, rgb);
+        p[3 * x] = rgb[2], p[3 * x + 1] = rgb[1], p[3 * x + 2] = rgb[0];
     };
     const int across = (s.width + s.tileWidth - 1) / s.tileWidth;
     const std::uint64_t plain = std::uint64_t{static_cast<unsigned>(s.tileWidth)} * s.tileHeight * s.channels;
-    std::vector<std::uint8_t> bytes, rgb(static_cast<std::size_t>(s.tileWidth) * 3);
+    std::vector<std::uint8_t> bytes;
     for (std::size_t t = 0; t < s.tiles.size(); ++t) {
         const Tile& tile = s.tiles[t];
+        const std::uint64_t offset = std::uint64_t{kStreamHeaderBytes} + tile.offset;
         const int x0 = static_cast<int>(t % across) * s.tileWidth, y0 = static_cast<int>(t / across) * s.tileHeight;
         const int w = std::min(s.tileWidth, s.width - x0), hh = std::min(s.tileHeight, s.height - y0);
         if (tile.compression == kFlashPixSingleColour) {
@@ -333,29 +387,25 @@ int DecodeFlashPix(std::string_view path, int resolution, RasterImage* out) {
                 for (int x = 0; x < w; ++x) put(x0 + x, y0 + y, c);
         } else if (tile.compression == kFlashPixUncompressed) {
             // A tile holds all its pixels, also where it passes the picture's edge.
-            if (tile.size < plain || !ReadAt(s.data.get(), tile.offset, plain, bytes)) return kCodecDamaged;
+            if (tile.size < plain || !ReadAt(s.data.get(), offset, plain, bytes)) return kCodecDamaged;
             for (int y = 0; y < hh; ++y)
                 for (int x = 0; x < w; ++x)
                     put(x0 + x, y0 + y, &bytes[(std::size_t{static_cast<unsigned>(y)} * s.tileWidth + x) * s.channels]);
         } else if (tile.compression == kFlashPixJpeg) {
             // No tile is larger than four times its pixels' bytes and a set of tables, nor
-            // a picture larger than its tile.
-            RasterImage decoded;
+            // a picture larger than its tile; its components are the subimage's channels.
+            JpegSamples decoded;
             int jw = 0, jh = 0;
-            if (tile.size > plain * 4 + 4096 || !ReadAt(s.data.get(), tile.offset, tile.size, bytes) ||
-                !CompletedJpeg(fpx.tables, tile.subtype, bytes) || !JpegFrameSides(bytes, jw, jh) ||
+            if (tile.size > plain * 4 + 4096 || !ReadAt(s.data.get(), offset, tile.size, bytes) ||
+                !CompletedJpeg(fpx.properties.tables, tile.subtype, bytes) || !JpegFrameSides(bytes, jw, jh) ||
                 jw > s.tileWidth || jh > s.tileHeight ||
-                DecodeJpegMemory(bytes.data(), bytes.size(), &decoded) != kCodecOk)
+                DecodeJpegSamplesMemory(bytes.data(), bytes.size(), JpegConverted(tile.subtype), &decoded) != kCodecOk ||
+                decoded.components != s.channels || decoded.width < w || decoded.height < hh)
                 return kCodecDamaged;
-            const BITMAPINFOHEADER& d = decoded.header;
-            if (d.biWidth < w || d.biHeight < hh) return kCodecDamaged;
-            const DibView view{&decoded.header, decoded.colours.empty() ? nullptr : decoded.colours.data(),
-                               decoded.bits.data()};
-            rgb.resize(static_cast<std::size_t>(d.biWidth) * 3);
-            for (int y = 0; y < hh; ++y) {
-                DibRowToRgb(view, d.biHeight - 1 - y, rgb.data());
-                for (int x = 0; x < w; ++x) put(x0 + x, y0 + y, &rgb[std::size_t{static_cast<unsigned>(x)} * 3]);
-            }
+            const std::size_t row = std::size_t{static_cast<unsigned>(decoded.width)} * s.channels;
+            for (int y = 0; y < hh; ++y)
+                for (int x = 0; x < w; ++x)
+                    put(x0 + x, y0 + y, &decoded.samples[row * y + std::size_t{static_cast<unsigned>(x)} * s.channels]);
         } else {
             return kCodecDamaged;
         }

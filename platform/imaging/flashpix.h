@@ -1,10 +1,13 @@
 // FlashPix photos: an OLE compound document whose image object holds its picture at
 // several resolutions, each a storage "Resolution nnnn" with the streams "Subimage 0000
 // Header" (sides, tile sides, channels and the table of tiles) and "Subimage 0000 Data"
-// (the tiles). A tile is uncompressed (its channels interleaved), of a single colour (held
-// in its entry) or a JPEG stream, abbreviated ones completed by the tables the image
-// contents property set holds. The image object is the root storage or the first storage
-// under it that holds the property set "\005Image Contents".
+// (the tiles), each behind a stream header of 28 bytes. A tile is uncompressed (its
+// channels interleaved), of a single colour (held in its entry) or a JPEG stream of the
+// channels, abbreviated ones completed by table n of the property set "\005Image
+// Contents" (property 0x03nn0001). The image object is the root storage or the first
+// storage under it that holds that property set. A resolution's colour (property
+// 0x02nn0002) that names PhotoYCC turns its channels into RGB as the photo CD does; any
+// other colour is grey (one or two channels) or RGB (three or four).
 //
 // The resolutions are numbered here from the largest (0) down, whatever their numbers in
 // the file: each must be no larger than the one before.

@@ -1,13 +1,18 @@
-// FlashPix photos, written by the tests' generator (flashpix_testing.h): every tile kind,
+// FlashPix photos, hand-made by testdata/make_flashpix.py (abbreviated JPEG tiles, PhotoYCC
+// uncompressed and in JPEG, with and without opacity) against what python3-pil decodes of
+// them, and written by the tests' generator (flashpix_testing.h): every tile kind,
 // resolutions from the largest down whatever their numbers, grey and opacity channels,
 // an image object under the root, the kit's kinds and images, and damaged files.
 #include "platform/imaging/flashpix.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cmath>
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <string>
 
 #include "platform/files/test_folder.h"
@@ -28,6 +33,23 @@ void Pattern(int x, int y, std::uint8_t* c) {
     c[1] = static_cast<std::uint8_t>(y * 255 / 129);
     c[2] = static_cast<std::uint8_t>(255 - (x + y) * 255 / 329);
     c[3] = 7;  // opacity, left out
+}
+
+// Softer ramps, whose PhotoYCC stays within its bytes.
+void SoftPattern(int x, int y, std::uint8_t* c) {
+    c[0] = static_cast<std::uint8_t>(40 + x * 170 / 199);
+    c[1] = static_cast<std::uint8_t>(60 + y * 150 / 129);
+    c[2] = static_cast<std::uint8_t>(220 - (x + y) * 170 / 329);
+    c[3] = 255;
+}
+
+// The soft ramps as PhotoYCC: the photo CD's conversion to RGB run backwards, rounded.
+void SoftPatternYcc(int x, int y, std::uint8_t* c) {
+    SoftPattern(x, y, c);
+    const double r = c[0], g = c[1], b = c[2], luma = 0.299 * r + 0.587 * g + 0.114 * b;
+    c[0] = static_cast<std::uint8_t>(std::lround(luma / 1.3584));
+    c[1] = static_cast<std::uint8_t>(std::lround((b - luma) / 2.2179 + 156));
+    c[2] = static_cast<std::uint8_t>(std::lround((r - luma) / 1.8215 + 137));
 }
 
 FlashPixSpec Spec(int compression, int channels = 3) {
@@ -55,12 +77,12 @@ void PixelOf(const RasterImage& image, int x, int y, int* rgb) {
 
 // The largest difference of a channel from the pattern over the picture; for a lower
 // resolution the pattern at the pixel it was sampled from.
-int WorstDifference(const RasterImage& image, int step, int channels) {
+int WorstDifference(const RasterImage& image, int step, int channels, void (*pattern)(int, int, std::uint8_t*)) {
     int worst = 0;
     for (int y = 0; y < image.header.biHeight; ++y)
         for (int x = 0; x < image.header.biWidth; ++x) {
             std::uint8_t c[4];
-            Pattern(std::min(x * step, 199), std::min(y * step, 129), c);
+            pattern(std::min(x * step, 199), std::min(y * step, 129), c);
             int got[3];
             PixelOf(image, x, y, got);
             for (int k = 0; k < (channels <= 2 ? 1 : 3); ++k) worst = std::max(worst, std::abs(got[k] - c[k]));
@@ -73,21 +95,26 @@ TEST(FlashPix, EveryTileKindDecodesAtEachResolution) {
     struct Case {
         const char* name;
         int compression, channels;
-        bool shared, nested;
-        int tolerance;  // JPEG loses a little; single colours hold their tile's first pixel
+        bool shared, nested, photoYcc;
+        int tolerance;  // JPEG loses a little, PhotoYCC's rounding a level or two
     } cases[] = {
-        {"plain rgb", kFlashPixUncompressed, 3, false, false, 0},
-        {"plain grey", kFlashPixUncompressed, 1, false, false, 0},
-        {"plain rgb and opacity", kFlashPixUncompressed, 4, false, true, 0},
-        {"jpeg with its tables", kFlashPixJpeg, 3, false, false, 12},
-        {"jpeg with shared tables", kFlashPixJpeg, 3, true, true, 12},
-        {"jpeg grey and opacity", kFlashPixJpeg, 2, true, false, 12},
+        {"plain rgb", kFlashPixUncompressed, 3, false, false, false, 0},
+        {"plain grey", kFlashPixUncompressed, 1, false, false, false, 0},
+        {"plain grey and opacity", kFlashPixUncompressed, 2, false, false, false, 0},
+        {"plain rgb and opacity", kFlashPixUncompressed, 4, false, true, false, 0},
+        {"plain photoycc", kFlashPixUncompressed, 3, false, true, true, 2},
+        {"plain photoycc and opacity", kFlashPixUncompressed, 4, false, false, true, 2},
+        {"jpeg with its tables", kFlashPixJpeg, 3, false, false, false, 12},
+        {"jpeg with shared tables", kFlashPixJpeg, 3, true, true, false, 12},
+        {"jpeg grey with shared tables", kFlashPixJpeg, 1, true, false, false, 12},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         FlashPixSpec spec = Spec(c.compression, c.channels);
         spec.sharedTables = c.shared;
         spec.nested = c.nested;
+        spec.photoYcc = c.photoYcc;
+        if (c.photoYcc) spec.pixel = SoftPatternYcc;
         const std::string path = folder.path() + "/photo.fpx";
         ASSERT_TRUE(WriteFlashPix(path, spec));
         ASSERT_TRUE(IsCompoundDocument(path));
@@ -106,11 +133,65 @@ TEST(FlashPix, EveryTileKindDecodesAtEachResolution) {
             EXPECT_EQ(image.header.biWidth, sides[r][0]);
             EXPECT_EQ(image.header.biHeight, sides[r][1]);
             EXPECT_EQ(image.header.biBitCount, c.channels <= 2 ? 8 : 24);
-            EXPECT_LE(WorstDifference(image, 1 << r, c.channels), c.tolerance) << r;
+            EXPECT_LE(WorstDifference(image, 1 << r, c.channels, c.photoYcc ? SoftPattern : Pattern), c.tolerance) << r;
         }
         RasterImage none;
         EXPECT_EQ(DecodeFlashPix(path, 3, &none), kCodecNoPage);
     }
+}
+
+// Files written to the format by another writer than the tests' and the library's:
+// abbreviated JPEG tiles completed by tables 1 and 2 of the image contents, PhotoYCC
+// turned into RGB in uncompressed and JPEG tiles, with and without opacity, neutral greys
+// among them. The kit previews each resolution as python3-pil decodes it, within a few
+// levels (PIL rounds PhotoYCC its own way).
+TEST(FlashPix, HandMadeFilesPreviewAsPilDecodesThem) {
+    const std::string folder = VT_TESTDATA_DIR;
+    std::ifstream listed(folder + "/flashpix_expected.txt");
+    ASSERT_TRUE(listed.good());
+    const std::string text((std::istreambuf_iterator<char>(listed)), std::istreambuf_iterator<char>());
+    std::istringstream expected(text);
+    std::string line, file;
+    RasterImage image;
+    int blocks = 0;
+    int worst = 0;
+    while (std::getline(expected, line)) {
+        std::istringstream fields(line);
+        if (!std::isdigit(static_cast<unsigned char>(line[0]))) {
+            int resolution = 0, width = 0, height = 0;
+            fields >> file >> resolution >> width >> height;
+            SCOPED_TRACE(file + " " + std::to_string(resolution));
+            ++blocks;
+            const std::string path = folder + "/" + file;
+            ImageFileInfo info;
+            ASSERT_TRUE(DescribeImageFile(path, &info));
+            EXPECT_EQ(info.fileType, file.find("jpeg") != std::string::npos || file.find("abbreviated") == 0
+                                         ? kImageTypeFlashPixJpeg
+                                         : kImageTypeFlashPixPlain);
+            // Its resolutions are the blocks of its name.
+            std::size_t count = 0;
+            for (std::size_t at = text.find(file + " "); at != std::string::npos; at = text.find(file + " ", at + 1))
+                count += at == 0 || text[at - 1] == '\n';
+            EXPECT_EQ(info.imageCount, static_cast<int>(count));
+            const auto preview = LoadImageOfFile(path, resolution);
+            ASSERT_TRUE(preview);
+            image = preview->image;
+            ASSERT_EQ(image.header.biWidth, width);
+            ASSERT_EQ(image.header.biHeight, height);
+            ASSERT_EQ(image.header.biBitCount, 24);
+            continue;
+        }
+        int x = 0, y = 0, want[3] = {};
+        fields >> x >> y >> want[0] >> want[1] >> want[2];
+        int got[3];
+        PixelOf(image, x, y, got);
+        for (int k = 0; k < 3; ++k) {
+            worst = std::max(worst, std::abs(got[k] - want[k]));
+            EXPECT_LE(std::abs(got[k] - want[k]), 3) << file << " at " << x << "," << y << " channel " << k;
+        }
+    }
+    EXPECT_EQ(blocks, 7) << "two resolutions of two files and one of three";
+    RecordProperty("worst", worst);
 }
 
 TEST(FlashPix, SingleColourTilesFillTheirWholeTile) {
@@ -197,6 +278,7 @@ TEST(FlashPix, DamagedFilesAreRefused) {
         {"a compression of no kind", patched(firstTile + 8, 9), kCodecDamaged},
         {"a table that is not there", patched(firstTile + 12, 5u << 24), kCodecDamaged},
         {"no channels", patched(header + 24, 0), kCodecDamaged},
+        {"channels its JPEG tiles do not have", patched(header + 24, 4), kCodecDamaged},
         {"a JPEG tile larger than its tile", bigTile, kCodecDamaged},
     };
     for (const Case& c : cases) {

@@ -197,12 +197,11 @@ int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* ou
 
 namespace {
 
-// Reads the file's header and hands the decompressor to `after`, whose result is given;
-// an error of the library, there too, gives kCodecDamaged.
-template <class AfterHeader>
-int WithFileHeader(std::string_view path, AfterHeader&& after) {
-    auto file = OpenForReading(path);
-    if (!file) return kCodecCannotOpen;
+// Points the decompressor at its data with `source`, reads the header and hands the
+// decompressor to `after`, whose result is given; an error of the library, there too,
+// gives kCodecDamaged.
+template <class Source, class AfterHeader>
+int WithHeader(Source&& source, AfterHeader&& after) {
     jpeg_decompress_struct info{};
     JumpingError err{};
     info.err = JumpOnError(err);
@@ -211,14 +210,65 @@ int WithFileHeader(std::string_view path, AfterHeader&& after) {
         return kCodecDamaged;
     }
     jpeg_create_decompress(&info);
-    jpeg_stdio_src(&info, file.get());
+    source(info);
     jpeg_read_header(&info, TRUE);
     const int result = after(info);
     jpeg_destroy_decompress(&info);
     return result;
 }
 
+template <class AfterHeader>
+int WithFileHeader(std::string_view path, AfterHeader&& after) {
+    auto file = OpenForReading(path);
+    if (!file) return kCodecCannotOpen;
+    return WithHeader([&](jpeg_decompress_struct& info) { jpeg_stdio_src(&info, file.get()); }, after);
+}
+
 }  // namespace
+
+int DecodeJpegSamplesMemory(const std::uint8_t* data, std::size_t size, bool convert, JpegSamples* out) {
+    if (!data || size == 0) return kCodecDamaged;
+    // Outside the jump's reach, as everything with a destructor.
+    JpegSamples decoded;
+    const auto source = [&](jpeg_decompress_struct& info) {
+        jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+    };
+    const int result = WithHeader(source, [&](jpeg_decompress_struct& info) -> int {
+        const int components = info.num_components;
+        const std::uint64_t pixels = std::uint64_t{info.image_width} * info.image_height;
+        if (info.image_width > kMaxImageSide || info.image_height > kMaxImageSide) return kCodecTooLarge;
+        if (!CanHoldPixels(size, pixels)) return kCodecDamaged;
+        if (convert && components == 3) {
+            info.jpeg_color_space = JCS_YCbCr;
+            info.out_color_space = JCS_RGB;
+        } else if (convert && components == 4) {
+            info.jpeg_color_space = JCS_YCCK;
+            info.out_color_space = JCS_CMYK;
+        } else {
+            // The same colour space in and out: libjpeg then copies the components.
+            info.jpeg_color_space = JCS_UNKNOWN;
+            info.out_color_space = JCS_UNKNOWN;
+        }
+        try {
+            decoded.samples.resize(pixels * static_cast<unsigned>(components));
+        } catch (const std::bad_alloc&) {
+            return kCodecTooLarge;
+        }
+        jpeg_start_decompress(&info);
+        const std::size_t line = std::size_t{info.output_width} * static_cast<unsigned>(components);
+        while (info.output_scanline < info.output_height) {
+            JSAMPROW row = decoded.samples.data() + line * info.output_scanline;
+            jpeg_read_scanlines(&info, &row, 1);
+        }
+        jpeg_finish_decompress(&info);
+        decoded.width = static_cast<int>(info.output_width);
+        decoded.height = static_cast<int>(info.output_height);
+        decoded.components = components;
+        return kCodecOk;
+    });
+    if (result == kCodecOk) *out = std::move(decoded);
+    return result;
+}
 
 int ReadJpegHeader(std::string_view path, BITMAPINFOHEADER* out) {
     return WithFileHeader(path, [out](jpeg_decompress_struct& info) {

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <string>
@@ -127,6 +128,9 @@ TEST(PictureLoad, WindowsMetafileFilesLoadAndComeBackFromTheirEmbeddedBytes) {
     CQoPicture back(&rec);
     ASSERT_EQ(back.Load(nullptr, 0, 1), 0);
     EXPECT_EQ(GetObjectType(back.GetDrawHandle()), static_cast<DWORD>(OBJ_ENHMETAFILE));
+    const std::string saved = Path(folder, "again.wmf");
+    ASSERT_EQ(back.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), bytes) << "its records, from the embedded bytes";
 }
 
 TEST(PictureLoad, WindowsMetafileHandlesAreCopiedAsEnhancedMetafiles) {
@@ -230,6 +234,82 @@ TEST(PictureSave, ByKindAndExtension) {
     CQoPicture back;
     EXPECT_EQ(back.Load(Path(folder, "m.emf").c_str(), 0, 1), 0);
     EXPECT_EQ(back.Load(Path(folder, "a.jpg").c_str(), 0, 1), -1);
+}
+
+// A Windows metafile that LibreOffice Draw wrote (soffice --convert-to wmf of
+// testdata/libreoffice_plan.svg: a placeable file whose records carry its enhanced form in
+// comments) is a Windows metafile picture: to ".wmf" it saves as its records, record for
+// record, without the placeable header (a metafile's records, as CopyMetaFile writes
+// them), and reads back as the same; to ".emf" as the enhanced metafile it draws as. A
+// metafile handle copied into a picture saves as its records too.
+TEST(PictureSave, WindowsMetafilesSaveAsTheirRecords) {
+    TestFolder folder("picture-save-wmf");
+    const std::string source = std::string(VT_TESTDATA_DIR) + "/libreoffice_plan.wmf";
+    const std::string file = ReadFile(source);
+    ASSERT_GT(file.size(), 22u);
+    ASSERT_EQ(file.substr(0, 4), std::string("\xD7\xCD\xC6\x9A", 4));
+    const std::string records = file.substr(22);
+    CQoPicture pic;
+    ASSERT_EQ(pic.Load(source.c_str(), 0, 1), 0);
+    EXPECT_EQ(pic.GetInfo()->Format, kPictureWmf);
+    const std::string saved = Path(folder, "plan.wmf");
+    ASSERT_EQ(pic.Save(saved.c_str()), 1);
+    EXPECT_EQ(ReadFile(saved), records);
+    CQoPicture back;
+    ASSERT_EQ(back.Load(saved.c_str(), 0, 1), 0);
+    const std::string again = Path(folder, "again.WMF");
+    ASSERT_EQ(back.Save(again.c_str()), 1);
+    EXPECT_EQ(ReadFile(again), records);
+    const std::string emf = Path(folder, "plan.emf");
+    ASSERT_EQ(pic.Save(emf.c_str()), 1);
+    EXPECT_EQ(ReadFile(emf).substr(40, 4), " EMF");
+
+    HDC dc = CreateMetaFileA(nullptr);
+    Rectangle(dc, 0, 0, 40, 20);
+    HMETAFILE wmf = CloseMetaFile(dc);
+    std::string own(GetMetaFileBitsEx(wmf, 0, nullptr), '\0');
+    GetMetaFileBitsEx(wmf, static_cast<UINT>(own.size()), own.data());
+    CQoPicture copied;
+    ASSERT_EQ(copied.Load(wmf, 1), 0);
+    DeleteMetaFile(wmf);
+    ASSERT_EQ(copied.Save(Path(folder, "own.wmf").c_str()), 1);
+    EXPECT_EQ(ReadFile(Path(folder, "own.wmf")), own);
+}
+
+bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// The element names of an SVG file in order.
+std::vector<std::string> SvgElements(const std::string& svg) {
+    std::vector<std::string> names;
+    for (std::size_t at = svg.find('<'); at != std::string::npos; at = svg.find('<', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < svg.size() && std::isalpha(static_cast<unsigned char>(svg[end]))) ++end;
+        if (end > at + 1) names.push_back(svg.substr(at + 1, end - at - 1));
+    }
+    return names;
+}
+
+// libwmf reads the saved file as it reads LibreOffice's: the same shapes and the text.
+TEST(PictureSave, Wmf2svgReadsASavedWindowsMetafileAsTheOriginal) {
+    if (!Installed("wmf2svg")) GTEST_SKIP() << "wmf2svg (libwmf-bin) is not installed";
+    TestFolder folder("picture-wmf2svg");
+    const std::string source = std::string(VT_TESTDATA_DIR) + "/libreoffice_plan.wmf";
+    CQoPicture pic;
+    ASSERT_EQ(pic.Load(source.c_str(), 0, 1), 0);
+    const std::string saved = Path(folder, "plan.wmf");
+    ASSERT_EQ(pic.Save(saved.c_str()), 1);
+    const auto svgOf = [&](const std::string& wmf, const char* name) {
+        const std::string svg = Path(folder, name);
+        EXPECT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
+        return ReadFile(svg);
+    };
+    const std::string original = svgOf(source, "original.svg"), ours = svgOf(saved, "saved.svg");
+    const std::vector<std::string> shapes = SvgElements(ours);
+    EXPECT_EQ(shapes, SvgElements(original));
+    EXPECT_GE(std::count(shapes.begin(), shapes.end(), "polygon") + std::count(shapes.begin(), shapes.end(), "path"), 3);
+    EXPECT_NE(ours.find("PLAN"), std::string::npos);
 }
 
 TEST(PictureWrite, PicturesOfOneFileShareAnEntry) {

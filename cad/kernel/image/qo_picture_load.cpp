@@ -506,10 +506,18 @@ int CQoPicture::Save(const char* path) {
     const DWORD kind = GetObjectType(image);
     if (kind == OBJ_ENHMETAFILE || kind == OBJ_METAFILE) {
         // An enhanced metafile goes only to ".emf"; a Windows one to ".wmf", or to ".emf"
-        // as an enhanced metafile.
-        if (kind == OBJ_ENHMETAFILE ? !toEmf : !(toEmf || toWmf)) return 0;
+        // as an enhanced metafile. A Windows metafile picture holds the enhanced metafile
+        // its records were turned into when it loaded, and gives those records back.
+        const _PictureInfo* info = GetInfo();
+        const bool windows = kind == OBJ_METAFILE || (info != nullptr && info->Format == kPictureWmf);
+        if (!(toEmf || (toWmf && windows))) return 0;
         std::vector<std::uint8_t> bytes;
-        if (kind == OBJ_METAFILE && toEmf) {
+        if (kind == OBJ_ENHMETAFILE && toWmf) {
+            auto* emf = static_cast<HENHMETAFILE>(image);
+            const UINT size = GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr);
+            bytes.resize(size);
+            if (size == 0 || GetWinMetaFileBits(emf, size, bytes.data(), MM_ANISOTROPIC, nullptr) != size) return 0;
+        } else if (kind == OBJ_METAFILE && toEmf) {
             HENHMETAFILE emf = WinToEnhanced(static_cast<HMETAFILE>(image));
             const bool ok = emf != nullptr && MetafileBytes(emf, bytes);
             if (emf != nullptr) DeleteEnhMetaFile(emf);
