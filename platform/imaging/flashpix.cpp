@@ -5,19 +5,17 @@
 #include <gsf/gsf-input-stdio.h>
 #include <gsf/gsf-input.h>
 
-#include <dlfcn.h>
-
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
 #include <map>
 #include <memory>
-#include <type_traits>
 #include <vector>
 
 #include "platform/files/files.h"
 #include "platform/imaging/dib_format.h"
+#include "platform/win/dynlib/system_library.h"
 
 namespace platform::imaging {
 namespace {
@@ -43,31 +41,24 @@ struct Gsf {
 
 // Null when the library or one of its calls cannot be had.
 const Gsf* LoadGsf() {
-    static const Gsf* const loaded = []() -> const Gsf* {
-        void* library = ::dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (library == nullptr) return nullptr;
-        static Gsf gsf;
-        bool all = true;
-        auto bind = [&](auto& call, const char* name) {
-            call = reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
-            all = all && call != nullptr;
-        };
-        bind(gsf.input_size, "gsf_input_size");
-        bind(gsf.input_seek, "gsf_input_seek");
-        bind(gsf.input_read, "gsf_input_read");
-        bind(gsf.input_stdio_new, "gsf_input_stdio_new");
-        bind(gsf.infile_msole_new, "gsf_infile_msole_new");
-        bind(gsf.infile_child_by_name, "gsf_infile_child_by_name");
-        bind(gsf.infile_child_by_index, "gsf_infile_child_by_index");
-        bind(gsf.infile_num_children, "gsf_infile_num_children");
-        bind(gsf.infile_get_type, "gsf_infile_get_type");
-        bind(gsf.type_check_instance_is_a, "g_type_check_instance_is_a");
-        bind(gsf.object_ref, "g_object_ref");
-        bind(gsf.object_unref, "g_object_unref");
-        bind(gsf.error_free, "g_error_free");
-        return all ? &gsf : nullptr;
-    }();
-    return loaded;
+    using platform::win::dynlib::SystemExport;
+    static Gsf gsf;
+    static const bool loaded = platform::win::dynlib::BindSystemLibrary(
+        "libgsf-1.so.114",
+        SystemExport{&gsf.input_size, "gsf_input_size"},
+        SystemExport{&gsf.input_seek, "gsf_input_seek"},
+        SystemExport{&gsf.input_read, "gsf_input_read"},
+        SystemExport{&gsf.input_stdio_new, "gsf_input_stdio_new"},
+        SystemExport{&gsf.infile_msole_new, "gsf_infile_msole_new"},
+        SystemExport{&gsf.infile_child_by_name, "gsf_infile_child_by_name"},
+        SystemExport{&gsf.infile_child_by_index, "gsf_infile_child_by_index"},
+        SystemExport{&gsf.infile_num_children, "gsf_infile_num_children"},
+        SystemExport{&gsf.infile_get_type, "gsf_infile_get_type"},
+        SystemExport{&gsf.type_check_instance_is_a, "g_type_check_instance_is_a"},
+        SystemExport{&gsf.object_ref, "g_object_ref"},
+        SystemExport{&gsf.object_unref, "g_object_unref"},
+        SystemExport{&gsf.error_free, "g_error_free"});
+    return loaded ? &gsf : nullptr;
 }
 
 // Only ever called once LoadGsf has succeeded.

@@ -10,7 +10,6 @@
 #include <gsf/gsf-output-memory.h>
 #include <gsf/gsf-output.h>
 
-#include <dlfcn.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -19,12 +18,12 @@
 #include <cstring>
 #include <map>
 #include <string>
-#include <type_traits>
 #include <vector>
 
 #include "platform/spreadsheet/saved_forms.h"
 #include "platform/spreadsheet/spreadsheet.h"
 #include "platform/text/text.h"
+#include "platform/win/dynlib/system_library.h"
 
 namespace platform::spreadsheet {
 namespace {
@@ -655,27 +654,19 @@ struct Gsf {
 
 // Null when the library or one of its calls cannot be had.
 const Gsf* LoadGsf() {
-    static const Gsf* const loaded = []() -> const Gsf* {
-        void* library = ::dlopen("libgsf-1.so.114", RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (library == nullptr) return nullptr;
-        static Gsf gsf;
-        bool all = true;
-        auto bind = [&](auto& call, const char* name) {
-            call =
-                reinterpret_cast<std::remove_reference_t<decltype(call)>>(::dlsym(library, name));
-            all = all && call != nullptr;
-        };
-        bind(gsf.output_memory_new, "gsf_output_memory_new");
-        bind(gsf.output_memory_get_bytes, "gsf_output_memory_get_bytes");
-        bind(gsf.output_size, "gsf_output_size");
-        bind(gsf.output_write, "gsf_output_write");
-        bind(gsf.output_close, "gsf_output_close");
-        bind(gsf.outfile_msole_new, "gsf_outfile_msole_new");
-        bind(gsf.outfile_new_child, "gsf_outfile_new_child");
-        bind(gsf.object_unref, "g_object_unref");
-        return all ? &gsf : nullptr;
-    }();
-    return loaded;
+    using platform::win::dynlib::SystemExport;
+    static Gsf gsf;
+    static const bool loaded = platform::win::dynlib::BindSystemLibrary(
+        "libgsf-1.so.114",
+        SystemExport{&gsf.output_memory_new, "gsf_output_memory_new"},
+        SystemExport{&gsf.output_memory_get_bytes, "gsf_output_memory_get_bytes"},
+        SystemExport{&gsf.output_size, "gsf_output_size"},
+        SystemExport{&gsf.output_write, "gsf_output_write"},
+        SystemExport{&gsf.output_close, "gsf_output_close"},
+        SystemExport{&gsf.outfile_msole_new, "gsf_outfile_msole_new"},
+        SystemExport{&gsf.outfile_new_child, "gsf_outfile_new_child"},
+        SystemExport{&gsf.object_unref, "g_object_unref"});
+    return loaded ? &gsf : nullptr;
 }
 
 // The compound document holding the one stream "Workbook", made in memory.

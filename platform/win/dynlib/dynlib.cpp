@@ -1,4 +1,5 @@
 #include "platform/win/dynlib/dynlib.h"
+#include "platform/win/dynlib/system_library.h"
 
 #include <dlfcn.h>
 #include <link.h>
@@ -187,6 +188,12 @@ bool FreeLibrary(ModuleHandle module) {
     ::dlclose(module);
     return true;
 }
+
+void* OpenSystemLibrary(const char* fileName) {
+    return ::dlopen(fileName, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+}
+
+void* SystemLibrarySymbol(void* library, const char* name) { return ::dlsym(library, name); }
 
 void* GetProcAddress(ModuleHandle module, const char* name) {
     if (!module || !name) return nullptr;
