@@ -10,7 +10,9 @@ namespace {
 // pre-defined terminator symbols, or the code as the system's own files wrote it before.
 std::int32_t ArrowCode(const std::string& name, std::int64_t symbol) {
     if (const int code = TerminatorSymbolCode(name); code != 0) return code;
-    if (name.empty() || static_cast<unsigned>(name[0] - '0') > 9)
+    // A code of no shape, which this writer writes as its number, may be negative.
+    const std::size_t digit = name.starts_with('-') ? 1 : 0;
+    if (name.size() <= digit || static_cast<unsigned>(name[digit] - '0') > 9)
         throw Bad{"#" + std::to_string(symbol) + ": 終端記号 '" + name + "' に当たる矢印コードがありません"};
     return ToInt(name, "矢印コード");
 }
@@ -353,8 +355,10 @@ void* Decoder::LibraryLeader(std::int64_t root, const Args& r, int layer, Item& 
         *arrowCode = arrow.code;
         *arrowScale = arrow.scale;
     }
+    // A label or balloon without text holds no text occurrence, as the library writes it.
     std::int32_t textColour = 0;
     if (text != 0) Block(text, textColour, *block, false);
+    else *block = AbsentLabelText();
     return filled;
 }
 

@@ -932,7 +932,8 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
     for (const char* line : {
              "table 1 name='\\X2\\69CB90207269\\X0\\' lflag=0",
              "assembly 3 color=2 type=1 line_width=3 flag=0",
-             "POLYLINE layer=1 color=2 type=1 line_width=3 number=5",
+             // A composite curve's members without layer and codes, the curve with its style.
+             "assembly 3 color=2 type=1 line_width=3 flag=0\nPOLYLINE layer=0 color=0 type=0 line_width=0 number=5",
              "EXTERNALLY_DEFINED_HATCH layer=2 name='Area_control' out_id=1 number=0 in_id=()",
              "FILL_AREA_STYLE_HATCHING layer=2 hatch_number=1",
              "ARC layer=1 color=8 type=1 line_width=1 center_x=50 center_y=50 radius=20 direction=1 start_angle=30 "
@@ -990,11 +991,11 @@ TEST_F(SxfEngineTest, CopiesOfALibraryDrawingReadAsItsFeaturesOverAgain) {
         if (dense) EXPECT_EQ(copyLines, blockLines);
         blockLines = copyLines;
     }
-    // The part drawing's list (#740) names, beside its members, a missing instance or the
-    // placement of the drawing itself (#3460): each of the three placements fails.
-    const std::string list = "#740=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_\\X2\\90E8520656F3\\X0\\-1',(#570,#630,#710,#730";
+    // The part drawing's list (#750) names, beside its members, a missing instance or the
+    // placement of the drawing itself (#3560): each of the three placements fails.
+    const std::string list = "#750=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_\\X2\\90E8520656F3\\X0\\-1',(#570,#630,#720,#740";
     ASSERT_NE(original.find(list), std::string::npos);
-    for (const char* extra : {",#9999", ",#3460"}) {
+    for (const char* extra : {",#9999", ",#3560"}) {
         std::string broken = original;
         broken.insert(broken.find(list) + list.size(), extra);
         const auto copies = read(testing::ScaledDrawing(broken, 3, false), "BROKEN.P21");
@@ -1042,7 +1043,8 @@ TEST_F(SxfEngineTest, MeasuredDimensionsReadAsTheirSfcTwin) {
              "start_y=5395.7687679999999 end_x=2326.6445050000002 end_y=5675.7687679999999 code=9 flag=1 "
              "x=2256.6445050000002 y=5655.7687679999999 scale=0.26666666666666",
              "sun_y2=5255.7687679999999 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=0",
-             "str='70' text_x=2291.6445050000002 text_y=5675.7687679999999 height=70 width=56 spc=0 angle=0 "
+             // "topline centre": a height above its placement, as wide as its extent.
+             "str='70' text_x=2291.6445050000002 text_y=5745.7687679999999 height=70 width=70 spc=0 angle=0 "
              "slant=0 b_pnt=8",
              "assembly 1 name='sheet' type=1 orient=1 x=841 y=594",
          })
@@ -1127,19 +1129,20 @@ std::vector<std::string> FeatureLines(SxfLibrary& library) {
 }
 
 // An arrow's mark code 1 to 11 is written as the pre-defined terminator symbol of the shape
-// it draws and read back from that name; code 0 is no terminator and reads back as no arrow;
-// a code without a symbol is refused. Reading also takes the code as the system wrote it
-// before, and fails the feature whose symbol names no code, naming the symbol.
+// it draws and read back from that name; a code of no shape (0 with a scale, 12, -1) as its
+// number, as the SFC writer takes it; code 0 without a scale is no terminator and reads back
+// as no arrow. Reading also takes the code as the system wrote it before, and fails the
+// feature whose symbol names no code, naming the symbol.
 TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
-    const std::string symbols[] = {"",           "blanked arrow",   "blanked box", "blanked dot",
+    const std::string symbols[] = {"0",          "blanked arrow",   "blanked box", "blanked dot",
                                    "dimension origin", "filled box", "filled arrow", "filled dot",
-                                   "integral symbol",  "open arrow", "slash",        "unfilled arrow"};
-    auto label = [](int code) {
+                                   "integral symbol",  "open arrow", "slash",        "unfilled arrow", "12"};
+    auto label = [](int code, double scale = 1.5) {
         LabelStruct l{};
         l.color = 1, l.type = 1, l.line_width = 1, l.vertex_number = 2;
         AddXYArray("LABEL", 0.0, 0.0, &l);
         AddXYArray("LABEL", 10.0, 5.0, &l);
-        const LabelBlock block{code, 1.5, TextBlock{}};
+        const LabelBlock block{code, scale, TextBlock{}};
         SetLabel2(&block, &l);
         return l;
     };
@@ -1150,13 +1153,14 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
         sheet.type = 3;
         sheet.orient = 1;
         ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0) << PopText(engine);
-        for (int code = 0; code <= 11; ++code) {
+        for (int code = 0; code <= 12; ++code) {
             const LabelStruct l = label(code);
             EXPECT_GT(engine.WriteNextFeature("LABEL", &l), 0) << code << PopText(engine);
         }
-        const LabelStruct unnamed = label(12);
-        EXPECT_EQ(engine.WriteNextFeature("LABEL", &unnamed), -kMsgBadStruct);
-        EXPECT_THAT(PopText(engine), ::testing::HasSubstr("矢印コード 12 に当たる終端記号がありません"));
+        for (const auto& [code, scale] : {std::pair{-1, 1.5}, std::pair{0, 0.0}}) {
+            const LabelStruct l = label(code, scale);
+            EXPECT_GT(engine.WriteNextFeature("LABEL", &l), 0) << code << PopText(engine);
+        }
         ASSERT_EQ(engine.Close(), 0);
     }
     std::string bytes = ReadBytes(folder_ / "ARROWS.P21");
@@ -1164,14 +1168,15 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
     for (std::size_t at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL("); at != std::string::npos;
          at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL(", at + 1))
         ++written;
-    EXPECT_EQ(written, 11u);  // none for code 0
+    EXPECT_EQ(written, 14u);  // none for code 0 without a scale
     std::vector<std::string> expected;
-    for (int code = 0; code <= 11; ++code) {
-        if (code != 0) {
-            EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('" + symbols[code] + "');"));
-        }
-        expected.push_back("arr_code=" + std::to_string(code) + " arr_r=" + (code == 0 ? "0" : "1.5"));
+    for (int code = 0; code <= 12; ++code) {
+        EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('" + symbols[code] + "');"));
+        expected.push_back("arr_code=" + std::to_string(code) + " arr_r=1.5");
     }
+    EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('-1');"));
+    expected.push_back("arr_code=-1 arr_r=1.5");
+    expected.push_back("arr_code=0 arr_r=0");
     auto readBack = [&](const std::string& data) {
         WriteBytes(folder_ / "ARROWS.P21", data);
         SxfEngine engine;
@@ -1301,7 +1306,7 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
     };
     const Row rows[] = {
         {1, 1, "$$SXF_baseline left", "baseline left", "RIGHT"},
-        {5, 2, "$$SXF_centreline centre", "baseline centre", "DOWN"},
+        {5, 2, "$$SXF_middleline centre", "baseline centre", "DOWN"},
         {9, 1, "$$SXF_topline right", "baseline right", "RIGHT"},
         {3, 0, "$$SXF_baseline right 0", "baseline right", "RIGHT"},
         {0, 0, "$$SXF_0 0", "", "RIGHT"},
@@ -1337,21 +1342,50 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
         EXPECT_TRUE(std::regex_search(bytes, literal)) << r.name;
         EXPECT_THAT(features[k], ::testing::EndsWith(" b_pnt=" + std::to_string(r.bPnt) + " direct=" +
                                                      std::to_string(r.direct)));
+        // The point the placement was moved from, whatever the row, at 30°.
+        EXPECT_THAT(features[k], ::testing::HasSubstr(" text_x=1 text_y=2 height=2.5 width=6 spc=0.5 angle=30 "));
     }
+    EXPECT_THAT(bytes, ::testing::HasSubstr("BOX_HEIGHT(2.5),BOX_WIDTH(2.),"));
 }
 
 // Files the system wrote before it wrote the output library's forms (by the writer of
 // then, kept in testdata) read as the drawing they hold: hatches naming their curves by
-// instance number in SFC, simple instances in P21, and angles in degrees under a
-// conversion-based unit.
+// instance number in SFC, simple instances in P21, angles in degrees under a
+// conversion-based unit, and the library's forms with the texts placed at their SFC points,
+// the boxes the strings' and sense .T. for direction 1, hatch patterns in the SFC's order
+// (its header names the writer of then, also as the PDF conversion named it); the same
+// bytes under another writer's name read as the library's.
 TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
     const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
-    for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
-                                     std::pair{"written_before.p21", kAp202ModeFile},
-                                     std::pair{"written_in_degrees.p21", kAp202ModeFile}}) {
+    const std::string texts = ReadBytes(fs::path(VT_TESTDATA_DIR) / "written_before_texts.p21");
+    const std::string own = "'Vettore SXF$$3.1'";
+    ASSERT_NE(texts.find(own), std::string::npos);
+    auto renamed = [&](const std::string& name, const char* preprocessor) {
+        std::string bytes = texts;
+        bytes.replace(bytes.find(own), own.size(), preprocessor);
+        WriteBytes(folder_ / name, bytes);
+        return (folder_ / name).string();
+    };
+    const std::pair<std::string, int> files[] = {
+        {(fs::path(VT_TESTDATA_DIR) / "written_before.sfc").string(), kFeatureModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_before.p21").string(), kAp202ModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_in_degrees.p21").string(), kAp202ModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_before_texts.p21").string(), kAp202ModeFile},
+        {renamed("SCADEC.P21", "'SCADEC$$3.1'"), kAp202ModeFile}};
+    for (const auto& [name, mode] : files) {
         SxfEngine engine;
-        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
+        ASSERT_EQ(OpenRead(engine, name, mode), 0) << PopText(engine);
         EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
+    }
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, renamed("OTHER.P21", "'SCADEC_API_Ver3.10$$3.1'"), kAp202ModeFile), 0);
+    const std::string other = ItemLines(ReadWholeFile(engine));
+    for (const char* line : {"ARC layer=2 color=3 type=1 line_width=4 center_x=10 center_y=20 radius=5 direction=0 ",
+                             // "topline right" whose placement the writer of then gave the x axis:
+                             // the point a height above it.
+                             "text_x=1.25 text_y=0 height=2.5 width=2 spc=0.25 angle=90 slant=15 b_pnt=9"}) {
+        EXPECT_THAT(sample, ::testing::Not(::testing::HasSubstr(line)));
+        EXPECT_THAT(other, ::testing::HasSubstr(line));
     }
 }
 

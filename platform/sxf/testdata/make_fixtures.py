@@ -233,6 +233,35 @@ def complex_of(parts):  # one partial value a line, in alphabetical order of the
     return "(\n" + "\n".join("%s(%s)" % (name, attrs) for name, attrs in sorted(parts)) + "\n)"
 
 
+# How the output library places a text (measured on a real P21 against its SFC twin): the
+# literal is named "$$SXF_<row> <column>", its placement's direction is the text's at 14
+# decimals, and its point is the SFC point moved back along the up direction (the
+# direction turned by +90 degrees) by h for the top row, h/2 for the middle row and -h/2 for
+# the base row; lengths with 6 decimals. The extent holds the string's width and height,
+# the box a character's: BOX_WIDTH is 0.8 x BOX_HEIGHT.
+TEXT_ROWS = {1: "baseline", 2: "middleline", 3: "topline"}
+TEXT_COLUMNS = {1: "left", 2: "centre", 3: "right"}
+ROW_SHARES = {1: -0.5, 2: 0.5, 3: 1.0}
+
+
+def fixed(v, digits):  # "%.*f" without a negative zero
+    text = "%.*f" % (digits, v)
+    return text[1:] if text.startswith("-") and float(text) == 0 else text
+
+
+def text_placement(x, y, height, angle, base):
+    """The placement point (6 decimals) and direction (14 decimals) of a text whose SFC point
+    is (x, y), as the library writes them."""
+    dx, dy = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    share = ROW_SHARES[(base - 1) // 3 + 1]
+    px, py = x - share * height * -dy, y - share * height * dx
+    return (fixed(px, 6), fixed(py, 6)), (fixed(dx, 14), fixed(dy, 14))
+
+
+def text_mark(base):
+    return "$$SXF_%s %s" % (TEXT_ROWS[(base - 1) // 3 + 1], TEXT_COLUMNS[(base - 1) % 3 + 1])
+
+
 OCCURRENCE = ["ANNOTATION_OCCURRENCE", "DRAUGHTING_ANNOTATION_OCCURRENCE", "GEOMETRIC_REPRESENTATION_ITEM"]
 CALLOUT = ["DRAUGHTING_CALLOUT", "DRAUGHTING_ELEMENTS", "GEOMETRIC_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"]
 
@@ -325,22 +354,23 @@ def library_form():
     def circle(cx, cy, r):
         return p.add("CIRCLE(' ',#%d,%s)" % (axis(cx, cy), real(r)))
 
-    def arc(cx, cy, r, direction, start, end):
+    def arc(cx, cy, r, direction, start, end):  # sense .T. for direction 0 (counter-clockwise)
         return p.add("TRIMMED_CURVE(' ',#%d,(PARAMETER_VALUE(%s)),(PARAMETER_VALUE(%s)),%s,.PARAMETER.)"
-                     % (circle(cx, cy, r), radians(start), radians(end), ".T." if direction == 1 else ".F."))
+                     % (circle(cx, cy, r), radians(start), radians(end), ".T." if direction == 0 else ".F."))
 
     def curve(c, t, w, geometry, kind=()):
         return p.occurrence(["ANNOTATION_CURVE_OCCURRENCE"] + list(kind), [style(c, t, w)], geometry)
 
     appearances = {}
-    rows = {1: "baseline", 2: "centreline", 3: "topline"}
-    columns = {1: "left", 2: "centre", 3: "right"}
 
-    def text(c, string, x, y, height, w, spacing, angle, base, direct):
-        row, column = rows[(base - 1) // 3 + 1], columns[(base - 1) % 3 + 1]
+    def text(c, string, x, y, height, w, spacing, angle, base, direct):  # x, y: the SFC point
         extent = p.add("PLANAR_EXTENT(' ',%s,%s)" % (real(w), real(height)))
-        literal = p.add("TEXT_LITERAL_WITH_EXTENT('$$SXF_%s %s',%s,#%d,'baseline %s',%s,#%d,#%d)"
-                        % (row, column, p21_text(string), axis(x, y), column,
+        (px, py), (dx, dy) = text_placement(x, y, height, angle, base)
+        direction = p.add("DIRECTION(' ',(%s,%s))" % (dx, dy))
+        placement = p.add("AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (p.add("CARTESIAN_POINT(' ',(%s,%s))" % (px, py)),
+                                                               direction))
+        literal = p.add("TEXT_LITERAL_WITH_EXTENT('%s',%s,#%d,'baseline %s',%s,#%d,#%d)"
+                        % (text_mark(base), p21_text(string), placement, TEXT_COLUMNS[(base - 1) % 3 + 1],
                            ".DOWN." if direct == 2 else ".RIGHT.", gothic, extent))
         if c not in appearances:
             appearances[c] = p.add("TEXT_STYLE_FOR_DEFINED_FONT(#%d)" % colour[c])
@@ -348,7 +378,7 @@ def library_form():
             ("TEXT_STYLE", "' ',#%d" % appearances[c]),
             ("TEXT_STYLE_WITH_BOX_CHARACTERISTICS",
              "(BOX_HEIGHT(%s),BOX_WIDTH(%s),BOX_SLANT_ANGLE(%s),BOX_ROTATE_ANGLE(%s))"
-             % (real(height), real(w), radians(0), radians(angle))),
+             % (real(height), real(0.8 * height), radians(0), radians(angle))),
             ("TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(%s)" % real(spacing))]))
         psa = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ts)
         return p.occurrence(["ANNOTATION_TEXT_OCCURRENCE"], [psa], literal)
@@ -474,7 +504,7 @@ def library_form():
               [("filled dot", (60, 50), ".ORIGIN."), ("blanked dot", (80, 50), ".TARGET.")], [], "20", (65, 51))
     dimension("RADIUS_DIMENSION", segment(70, 20, 77.5, 20), [("dimension origin", (77.5, 20), ".TARGET.")], [],
               "R7.5", (72, 21))
-    dimension("ANGULAR_DIMENSION", arc(0, 60, 30, 1, 0, 60),
+    dimension("ANGULAR_DIMENSION", arc(0, 60, 30, 0, 0, 60),
               [("integral symbol", (30, 60), ".ORIGIN."), ("filled box", (15, 60 + 15 * math.sqrt(3)), ".TARGET.")],
               [(1, [(20, 60), (25, 60), (35, 60)])], "60", (28, 72))
     # A balloon: a leader to a circle with a number in it.
@@ -556,9 +586,10 @@ def library_form():
         return block(next(n), "polyline_feature", join(q(layer), q(c), q(lt), q(lw), q(len(points)),
                                                        reals([x for x, _ in points]), reals([y for _, y in points])))
 
-    out.append(poly(1, 8, 1, 1, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)]))
+    # A composite curve's members without layer and codes: the curve holds the style.
+    out.append(poly(0, 0, 0, 0, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)]))
     out.append(block(next(n), "composite_curve_org_feature", join(q(8), q(1), q(1), q(1))))
-    out.append(poly(1, 2, 1, 3, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)]))
+    out.append(poly(0, 0, 0, 0, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)]))
     out.append(block(next(n), "composite_curve_org_feature", join(q(2), q(1), q(3), q(0))))
     out.append(block(next(n), "externally_defined_hatch_feature", join(q(2), t("Area_control"), q(1), q(0), q("()"))))
     out.append(block(next(n), "sfig_org_feature", join(t(attribute_name), q(3))))
@@ -824,7 +855,9 @@ def measured_dims():
         for x in (x1, x2):
             fields += ["1"] + ["%.6f" % v for v in (x, y - 280, x, y - 260, x, y + 20)] if lines else ["0"] + ["0.000000"] * 6
         fields += ["9", "1", "%.6f" % x1, "%.6f" % y, scale, "9", "1", "%.6f" % x2, "%.6f" % y, scale]
-        text = ["1", "1", None, "%.6f" % ((x1 + x2) / 2), "%.6f" % (y + 20), "70.000000", "56.000000", "0.000000",
+        # "topline centre" placed at (x, y + 20): the SFC point a height above it, the width
+        # the extent's (the box, 56, is a character's).
+        text = ["1", "1", None, "%.6f" % ((x1 + x2) / 2), "%.6f" % (y + 20 + 70), "70.000000", "70.000000", "0.000000",
                 "0.00000000000000", "0.00000000000000", "8", "1"]
         args = [q(v) for v in fields] + [t("70") if v is None else q(v) for v in text]
         out.append(block(next(n), "linear_dim_feature", join(*args)))
