@@ -24,6 +24,7 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
     containerAt_.clear();
     if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
     ownFormBefore_ = WrittenByOwnWriterBefore(file_.Header().preprocessor);
+    ownWriter_ = WrittenByOwnWriter(file_.Header().preprocessor);
     bytes_ = bytes;
     graph_->SetBytes(bytes);
     Found f;
@@ -111,7 +112,7 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
     // What the decoding makes it owns until it is handed out: a failure frees it.
     const Decoder d{g,           colourCode_, lineTypeCode_,   widthCode_,   fontCode_,     curveIdOf_, styleCodes_,
                     spares,      degreesPerUnit_, symbolNames_, structuredOf_, titles_,    ownFormBefore_,
-                    {}};
+                    ownWriter_,  {}};
     try {
         if (!bareMembers_.empty() && bareMembers_.count(root) != 0) {
             // A member of a composite curve without an occurrence of its own: on no layer,

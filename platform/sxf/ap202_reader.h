@@ -110,8 +110,9 @@ private:
     // (the output library's form, and a member without codes in the system's): each reads
     // on no layer with codes 0, the curve holding the style.
     std::unordered_set<std::int64_t> bareMembers_;
-    // The file is the system's own from before its texts and arcs were the library's.
-    bool ownFormBefore_ = false;
+    // The file is the system's own from before its texts and arcs were the library's; the
+    // system's own of any time.
+    bool ownFormBefore_ = false, ownWriter_ = false;
     // The layer code of each instance by its place in the file (0: on no layer); null
     // while the file has no layers. Allocated zeroed, so that a large one's pages come
     // zeroed from the system and are written only where a layer marks a feature.

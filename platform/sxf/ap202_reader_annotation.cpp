@@ -46,8 +46,8 @@ void Decoder::TextOf(std::int64_t occurrence, std::int32_t& colour, std::int32_t
         const double v = characteristics.Real(k);
         if (IsName(kind, "BOX_HEIGHT")) height = v;
         else if (IsName(kind, "BOX_WIDTH")) width = v;
-        else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = Angle(v);
-        else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = Angle(v);
+        else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = Angle(characteristics, k);
+        else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = Angle(characteristics, k);
     }
     spc = g.A(spacing, "TEXT_STYLE_WITH_SPACING").Real(2);
     const Args placement = g.A(lit.Ref(2), "AXIS2_PLACEMENT_2D");
@@ -163,7 +163,7 @@ void* Decoder::FillArea(std::int64_t root, const Args& r, int layer, Item& item)
             const Args repeat = g.A(h.Ref(2), "ONE_DIRECTION_REPEAT_FACTOR");
             s->hatch_spacing[k] = g.A(repeat.Ref(1), "VECTOR").Real(2);
             Point(h.Ref(3), s->hatch_start_x[k], s->hatch_start_y[k]);
-            s->hatch_angle[k] = Angle(h.Real(5));
+            s->hatch_angle[k] = Angle(h, 5);
         }
         return s;
     }

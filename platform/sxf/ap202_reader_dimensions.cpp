@@ -132,8 +132,8 @@ void* Decoder::Dimension(std::string_view type, const Args& r, int layer, Item& 
         const Trims t = Trimmed(curve.Ref(2));
         auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension : Item::CurveDimension, item));
         Circle(t.basis, s->center_x, s->center_y, s->radius);
-        s->angle0 = Angle(t.value1);
-        s->angle1 = Angle(t.value2);
+        s->angle0 = Angle(t.value1, t.decimals1);
+        s->angle1 = Angle(t.value2, t.decimals2);
         Arrow(contents.Ref(1), s->arr1, ArrowName::Flag, true);
         Arrow(contents.Ref(2), s->arr2, ArrowName::Flag, true);
         Projection(contents.Ref(3), s->ho1);
@@ -274,8 +274,8 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
                                               item));
         const Trims t = Trimmed(dimensionCurve.Ref(2));
         Circle(t.basis, s->center_x, s->center_y, s->radius);
-        s->angle0 = Angle(t.value1);
-        s->angle1 = Angle(t.value2);
+        s->angle0 = Angle(t.value1, t.decimals1);
+        s->angle1 = Angle(t.value2, t.decimals2);
         arrow(origin, s->arr1);
         arrow(target, s->arr2);
         extensions(s->ho1, s->ho2);

@@ -151,8 +151,8 @@ void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int
             auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
             Circle(t.basis, s->center_x, s->center_y, s->radius);
             s->direction = Direction(t);
-            s->start_angle = Angle(t.value1);
-            s->end_angle = Angle(t.value2);
+            s->start_angle = Angle(t.value1, t.decimals1);
+            s->end_angle = Angle(t.value2, t.decimals2);
             return s;
         }
         if (IsName(basis, "ELLIPSE")) {
@@ -162,8 +162,8 @@ void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int
             s->radius_x = e.Real(2);
             s->radius_y = e.Real(3);
             s->direction = Direction(t);
-            s->start_angle = Angle(t.value1);
-            s->end_angle = Angle(t.value2);
+            s->start_angle = Angle(t.value1, t.decimals1);
+            s->end_angle = Angle(t.value2, t.decimals2);
             return s;
         }
         if (IsName(basis, "CLOTHOID")) {

@@ -315,7 +315,18 @@ struct Decoder {
     // library's (WrittenByOwnWriterBefore), and reads as it did.
     bool before;
 
-    double Angle(double value) const { return degreesPerUnit == 1 ? value : RoundAngle(value * degreesPerUnit); }
+    // The file is the system's own (WrittenByOwnWriter): its angles hold a double's digits.
+    bool own;
+
+    // An angle in degrees from a value in the file's unit written with `decimals`: to 15
+    // significant digits, and from another writer's file to three decimals fewer than the
+    // value's (the output library cuts radians at 14 decimals, which hold a degree to 11).
+    double Angle(double value, int decimals) const {
+        if (degreesPerUnit == 1) return value;
+        const double degrees = value * degreesPerUnit;
+        return RoundAngle(own ? degrees : RoundToDecimals(degrees, decimals - 3));
+    }
+    double Angle(const Args& a, std::size_t i) const { return Angle(a.Real(i), DecimalsOf(a.NumberText(i))); }
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -388,6 +399,8 @@ struct Decoder {
         // A direction code other than 0 and 1, from the curve's name ("$$SXF_direction_<n>").
         bool marked = false;
         std::int32_t direction = 0;
+        // The decimals the parameters are written with.
+        int decimals1 = 0, decimals2 = 0;
     };
     Trims Trimmed(std::int64_t id) const {
         if (PlainBytes b(g.Unparsed(id, "TRIMMED_CURVE")); b.Take("('',")) {
@@ -412,12 +425,13 @@ struct Decoder {
                 (k ? r.point2 : r.point1) = trim.Ref(0);
             } else if (IsName(trim.Keyword(0), "PARAMETER_VALUE")) {
                 (k ? r.value2 : r.value1) = trim.Real(0);
+                (k ? r.decimals2 : r.decimals1) = DecimalsOf(trim.NumberText(0));
             } else {
                 throw Bad{"#" + std::to_string(id) + ": トリムが点でもパラメータでもありません"};
             }
         }
         r.sense = IsName(t.Enum(4), "T");
-        if (t.Tok(0).kind == TokenKind::String && t.Tok(0).text.starts_with(std::string("'") + kDirectionMark)) {
+        if (t.Tok(0).kind == TokenKind::String && t.Tok(0).text.starts_with(kDirectionMark)) {
             const std::string name = t.Str(0);
             r.direction = ToInt(name.substr(std::strlen(kDirectionMark)), "円弧の向き");
             r.marked = true;

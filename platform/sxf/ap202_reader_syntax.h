@@ -373,6 +373,8 @@ public:
         Fail(i, "実数");
         return 0;
     }
+    // The text of a real or integer item, also inside a typed value ("LENGTH_MEASURE(2.5)").
+    std::string_view NumberText(std::size_t i) const { return At(i).typed ? List(i).Tok(0).text : Tok(i).text; }
     std::string_view Keyword(std::size_t i) const {
         const Token& t = Tok(i);
         return t.kind == TokenKind::Keyword ? t.text : std::string_view();

@@ -66,9 +66,24 @@ bool IsAbsentLabelText(const TextBlock& t) {
            t.direct == absent.direct;
 }
 
-bool WrittenByOwnWriterBefore(std::string_view preprocessor) {
+namespace {
+
+// The writer's name: the preprocessor field before its last "$$".
+std::string_view WriterName(std::string_view preprocessor) {
     const std::size_t marks = preprocessor.rfind("$$");
-    const std::string_view name = marks == std::string_view::npos ? preprocessor : preprocessor.substr(0, marks);
+    return marks == std::string_view::npos ? preprocessor : preprocessor.substr(0, marks);
+}
+
+}  // namespace
+
+bool WrittenByOwnWriterBefore(std::string_view preprocessor) {
+    const std::string_view name = WriterName(preprocessor);
+    return name == "Vettore SXF" || name == "SCADEC";
+}
+
+bool WrittenByOwnWriter(std::string_view preprocessor) {
+    std::string_view name = WriterName(preprocessor);
+    if (name.ends_with(kOwnAp202Revision)) name.remove_suffix(kOwnAp202Revision.size());
     return name == "Vettore SXF" || name == "SCADEC";
 }
 

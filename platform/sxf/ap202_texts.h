@@ -43,5 +43,7 @@ bool WrittenByOwnWriterBefore(std::string_view preprocessor);
 // What the writer names itself with in AP202 mode since: the header form's name
 // ("Vettore SXF", "SCADEC") and " 2".
 inline constexpr std::string_view kOwnAp202Revision = " 2";
+// The preprocessor field names this system's writer, of then or since.
+bool WrittenByOwnWriter(std::string_view preprocessor);
 
 }  // namespace platform::sxf
