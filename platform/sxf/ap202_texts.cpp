@@ -1,5 +1,6 @@
 #include "platform/sxf/ap202_texts.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -23,9 +24,11 @@ void TextShift(double share, double height, double dx, double dy, double& x, dou
 int DecimalsOf(std::string_view real) {
     const std::size_t point = real.find('.');
     const std::size_t exponent = real.find_first_of("Ee");
+    // Counts past a thousand say no more than a thousand.
     int fraction = 0;
     if (point != std::string_view::npos)
-        fraction = static_cast<int>((exponent == std::string_view::npos ? real.size() : exponent) - point - 1);
+        fraction = static_cast<int>(
+            std::min<std::size_t>((exponent == std::string_view::npos ? real.size() : exponent) - point - 1, 1000));
     int power = 0;
     if (exponent != std::string_view::npos) {
         std::size_t i = exponent + 1;
