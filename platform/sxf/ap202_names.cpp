@@ -16,7 +16,7 @@ constexpr std::string_view kTerminatorNames[] = {
 }  // namespace
 
 std::string BasePointWords(int basePoint) {
-    static constexpr const char* kRows[] = {"baseline", "centreline", "topline"};
+    static constexpr const char* kRows[] = {"baseline", "middleline", "topline"};
     if (basePoint < 1 || basePoint > 9) return {};
     return std::string(kRows[(basePoint - 1) / 3]) + " " + kColumns[(basePoint - 1) % 3];
 }

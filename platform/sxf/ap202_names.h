@@ -17,12 +17,13 @@ inline constexpr const char* kLabelMark = "$$SXF_label";
 inline constexpr const char* kBalloonMark = "$$SXF_balloon";
 inline constexpr const char* kCurveMark = "$$SXF_curve_";      // a composite curve's flag
 inline constexpr const char* kCurveGroupMark = "$$SXF_CC_";    // a composite curve's members
+inline constexpr const char* kDirectionMark = "$$SXF_direction_";  // an arc's direction other than 0, 1
 // The layer the output library puts placements of composite figures that stand on no layer
 // of the drawing in, and so does this writer: no layer of the table.
 inline constexpr std::string_view kPlacementLayerName = "$$SXF_dummy_layer_for_subfigure";
 
 // A base point 1..9 in the words the output library names a text's literal with, the row
-// and then the column ("baseline left", "centreline centre", "topline right"); empty for
+// and then the column ("baseline left", "middleline centre", "topline right"); empty for
 // any other. The alignment it writes beside them is the baseline's: "baseline <column>".
 std::string BasePointWords(int basePoint);
 std::string BaselineAlignment(int basePoint);

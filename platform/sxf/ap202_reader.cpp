@@ -23,6 +23,8 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         "APPROVAL_DATE_TIME", "DRAUGHTING_TITLE", "DRAWING_SHEET_REVISION_USAGE"};
     containerAt_.clear();
     if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
+    ownFormBefore_ = WrittenByOwnWriterBefore(file_.Header().preprocessor);
+    ownWriter_ = WrittenByOwnWriter(file_.Header().preprocessor);
     bytes_ = bytes;
     graph_->SetBytes(bytes);
     Found f;
@@ -108,16 +110,14 @@ void* Ap202Reader::ReadFeature(std::int64_t root, Item& item, std::string& error
         return nullptr;
     }
     // What the decoding makes it owns until it is handed out: a failure frees it.
-    const Decoder d{g,          colourCode_, lineTypeCode_, widthCode_,      fontCode_,    curveIdOf_,
-                    styleCodes_, spares,     degreesPerUnit_, symbolNames_, structuredOf_, titles_, {}};
+    const Decoder d{g,           colourCode_, lineTypeCode_,   widthCode_,   fontCode_,     curveIdOf_, styleCodes_,
+                    spares,      degreesPerUnit_, symbolNames_, structuredOf_, titles_,    ownFormBefore_,
+                    ownWriter_,  {}};
     try {
-        if (const auto member = memberStyle_.empty() ? memberStyle_.end() : memberStyle_.find(root);
-            member != memberStyle_.end()) {
-            // A member of a composite curve without an occurrence: the curve's style.
-            std::int32_t colour = 0, lineType = 0, width = 0;
-            g.Also(member->second.assignment);
-            d.CurveStyleOfAssignment(member->second.assignment, colour, lineType, width);
-            d.CurveFeature(root, colour, lineType, width, member->second.layer, item);
+        if (!bareMembers_.empty() && bareMembers_.count(root) != 0) {
+            // A member of a composite curve without an occurrence of its own: on no layer,
+            // with codes 0, as in the SFC; the curve holds the style.
+            d.CurveFeature(root, 0, 0, 0, 0, item);
         } else {
             const std::size_t at = layerAt_ ? file_.Find(root) : npos;
             d.Decode(root, item, at == npos ? 0 : layerAt_[at]);

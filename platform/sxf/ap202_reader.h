@@ -11,6 +11,7 @@
 #include <string>
 #include <string_view>
 #include <unordered_map>
+#include <unordered_set>
 #include <vector>
 
 #include "platform/sxf/item_types.h"
@@ -105,13 +106,13 @@ private:
     std::unordered_map<std::int64_t, std::int64_t> structuredOf_;
     // The title blocks by their root instance (their contract assignment, else another).
     std::unordered_map<std::int64_t, TitleParts> titles_;
-    // A member of a composite curve of the output library's form, a curve without an
-    // occurrence of its own: the curve's style assignment and layer.
-    struct MemberStyle {
-        std::int64_t assignment = 0;
-        int layer = 0;
-    };
-    std::unordered_map<std::int64_t, MemberStyle> memberStyle_;
+    // The members of composite curves that are curves without an occurrence of their own
+    // (the output library's form, and a member without codes in the system's): each reads
+    // on no layer with codes 0, the curve holding the style.
+    std::unordered_set<std::int64_t> bareMembers_;
+    // The file is the system's own from before its texts and arcs were the library's; the
+    // system's own of any time.
+    bool ownFormBefore_ = false, ownWriter_ = false;
     // The layer code of each instance by its place in the file (0: on no layer); null
     // while the file has no layers. Allocated zeroed, so that a large one's pages come
     // zeroed from the system and are written only where a layer marks a feature.

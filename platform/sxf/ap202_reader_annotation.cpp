@@ -9,27 +9,29 @@ void Decoder::TextOf(std::int64_t occurrence, std::int32_t& colour, std::int32_t
             std::int32_t& direct, std::string* name) const {
     const Args o = g.A(occurrence, "ANNOTATION_TEXT_OCCURRENCE");
     if (name) *name = o.Str(0);
-    const Args lit = g.A(o.Ref(2), "TEXT_LITERAL");
+    const std::int64_t literal = o.Ref(2);
+    const Args lit = g.A(literal, "TEXT_LITERAL");
     const std::string mark = lit.Str(0);
-    if (!mark.starts_with(kTextMark)) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点の印がありません"};
+    if (!mark.starts_with(kTextMark)) throw Bad{"#" + std::to_string(literal) + ": 基準点の印がありません"};
     // The base point, as a number (the system's files before) or in words (the output
     // library's, "topline right"); then a direction other than the path's.
     const std::string rest = mark.substr(std::strlen(kTextMark));
     const std::size_t space = rest.find(' ');
     std::size_t directAt = space;
+    bool inWords = false;
     if (!rest.empty() && static_cast<unsigned>(rest[0] - '0') > 9) {
         const std::size_t second = space == npos ? npos : rest.find(' ', space + 1);
         bPnt = space == npos ? 0
                              : ParseBasePointWords(std::string_view(rest).substr(0, space),
                                                    std::string_view(rest).substr(space + 1, second - space - 1));
-        if (bPnt == 0) throw Bad{"#" + std::to_string(o.Ref(2)) + ": 基準点がわかりません: " + rest};
+        if (bPnt == 0) throw Bad{"#" + std::to_string(literal) + ": 基準点がわかりません: " + rest};
         directAt = second;
+        inWords = true;
     } else {
         bPnt = ToInt(rest.substr(0, space), "基準点");
     }
     direct = directAt != npos ? ToInt(rest.substr(directAt + 1), "文字の向き") : IsName(lit.Enum(4), "DOWN") ? 2 : 1;
     SetText(str, lit.Str(1));
-    Placement(lit.Ref(2), x, y, nullptr);
     font = lit.IsUnset(5) ? 0 : Code(fontCode, lit.Ref(5), "文字フォント");
     const Args psa = g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0);
     psa.Need(1);
@@ -44,10 +46,41 @@ void Decoder::TextOf(std::int64_t occurrence, std::int32_t& colour, std::int32_t
         const double v = characteristics.Real(k);
         if (IsName(kind, "BOX_HEIGHT")) height = v;
         else if (IsName(kind, "BOX_WIDTH")) width = v;
-        else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = Angle(v);
-        else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = Angle(v);
+        else if (IsName(kind, "BOX_SLANT_ANGLE")) slant = Angle(characteristics, k);
+        else if (IsName(kind, "BOX_ROTATE_ANGLE")) angle = Angle(characteristics, k);
     }
     spc = g.A(spacing, "TEXT_STYLE_WITH_SPACING").Real(2);
+    const Args placement = g.A(lit.Ref(2), "AXIS2_PLACEMENT_2D");
+    if (before) {
+        // The system's files before: the placement is the SFC point, the box the string's.
+        Point(placement.Ref(1), x, y);
+        return;
+    }
+    // The output library's: the string's width and height in the extent, the box a
+    // character's; the SFC point the placement moved along the up direction by the row's
+    // share of the height, back at the decimals the placement is written with.
+    if (lit.Size() > 6 && IsName(g.Name(literal), "TEXT_LITERAL_WITH_EXTENT")) {
+        const Args extent = g.A(lit.Ref(6), "PLANAR_EXTENT");
+        width = extent.Real(1);
+        height = extent.Real(2);
+    }
+    const Args at = g.A(placement.Ref(1), "CARTESIAN_POINT").List(1);
+    at.Need(2);
+    x = at.Real(0);
+    y = at.Real(1);
+    const double share = inWords ? RowShare(bPnt) : 0;
+    if (share == 0) return;
+    double dx = std::cos(angle * kRadiansPerDegree), dy = std::sin(angle * kRadiansPerDegree);
+    if (!placement.IsUnset(2)) {
+        const Args d = g.A(placement.Ref(2), "DIRECTION").List(1);
+        d.Need(2);
+        dx = d.Real(0);
+        dy = d.Real(1);
+    }
+    double shiftX = 0, shiftY = 0;
+    TextShift(share, height, dx, dy, shiftX, shiftY);
+    x = RoundToDecimals(x + shiftX, DecimalsOf(at.Tok(0).text));
+    y = RoundToDecimals(y + shiftY, DecimalsOf(at.Tok(1).text));
 }
 
 void* Decoder::Symbol(const Args& r, int layer, Item& item) const {
@@ -123,12 +156,14 @@ void* Decoder::FillArea(std::int64_t root, const Args& r, int layer, Item& item)
         if (styles.Size() > kMaxHatchPatterns) throw Bad{"#" + std::to_string(root) + ": ハッチングが 4 組を超えています"};
         s->hatch_number = static_cast<std::int32_t>(styles.Size());
         for (std::size_t k = 0; k < styles.Size(); ++k) {
-            const Args h = g.A(styles.Ref(k), "FILL_AREA_STYLE_HATCHING");
+            // The output library lists the patterns last first; the system's files before
+            // in the SFC's order.
+            const Args h = g.A(styles.Ref(before ? k : styles.Size() - 1 - k), "FILL_AREA_STYLE_HATCHING");
             CurveStyleOf(h.Ref(1), s->hatch_color[k], s->hatch_type[k], s->hatch_line_width[k]);
             const Args repeat = g.A(h.Ref(2), "ONE_DIRECTION_REPEAT_FACTOR");
             s->hatch_spacing[k] = g.A(repeat.Ref(1), "VECTOR").Real(2);
             Point(h.Ref(3), s->hatch_start_x[k], s->hatch_start_y[k]);
-            s->hatch_angle[k] = Angle(h.Real(5));
+            s->hatch_angle[k] = Angle(h, 5);
         }
         return s;
     }

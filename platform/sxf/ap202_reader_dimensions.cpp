@@ -10,7 +10,9 @@ namespace {
 // pre-defined terminator symbols, or the code as the system's own files wrote it before.
 std::int32_t ArrowCode(const std::string& name, std::int64_t symbol) {
     if (const int code = TerminatorSymbolCode(name); code != 0) return code;
-    if (name.empty() || static_cast<unsigned>(name[0] - '0') > 9)
+    // A code of no shape, which this writer writes as its number, may be negative.
+    const std::size_t digit = name.starts_with('-') ? 1 : 0;
+    if (name.size() <= digit || static_cast<unsigned>(name[digit] - '0') > 9)
         throw Bad{"#" + std::to_string(symbol) + ": 終端記号 '" + name + "' に当たる矢印コードがありません"};
     return ToInt(name, "矢印コード");
 }
@@ -130,8 +132,8 @@ void* Decoder::Dimension(std::string_view type, const Args& r, int layer, Item& 
         const Trims t = Trimmed(curve.Ref(2));
         auto* s = head(Make<AngularDimStruct>(IsName(type, "ANGULAR_DIMENSION") ? Item::AngularDimension : Item::CurveDimension, item));
         Circle(t.basis, s->center_x, s->center_y, s->radius);
-        s->angle0 = Angle(t.value1);
-        s->angle1 = Angle(t.value2);
+        s->angle0 = Angle(t.value1, t.decimals1);
+        s->angle1 = Angle(t.value2, t.decimals2);
         Arrow(contents.Ref(1), s->arr1, ArrowName::Flag, true);
         Arrow(contents.Ref(2), s->arr2, ArrowName::Flag, true);
         Projection(contents.Ref(3), s->ho1);
@@ -272,8 +274,8 @@ void* Decoder::LibraryDimension(std::int64_t root, std::string_view type, const 
                                               item));
         const Trims t = Trimmed(dimensionCurve.Ref(2));
         Circle(t.basis, s->center_x, s->center_y, s->radius);
-        s->angle0 = Angle(t.value1);
-        s->angle1 = Angle(t.value2);
+        s->angle0 = Angle(t.value1, t.decimals1);
+        s->angle1 = Angle(t.value2, t.decimals2);
         arrow(origin, s->arr1);
         arrow(target, s->arr2);
         extensions(s->ho1, s->ho2);
@@ -353,8 +355,10 @@ void* Decoder::LibraryLeader(std::int64_t root, const Args& r, int layer, Item& 
         *arrowCode = arrow.code;
         *arrowScale = arrow.scale;
     }
+    // A label or balloon without text holds no text occurrence, as the library writes it.
     std::int32_t textColour = 0;
     if (text != 0) Block(text, textColour, *block, false);
+    else *block = AbsentLabelText();
     return filled;
 }
 

@@ -4,6 +4,16 @@
 
 namespace platform::sxf {
 
+namespace {
+
+// The geometry of a curve feature (CurveFeature reads these), as opposed to an occurrence.
+bool IsBareCurve(std::string_view name) {
+    return IsName(name, "TRIMMED_CURVE") || IsName(name, "POLYLINE") || IsName(name, "CIRCLE") ||
+           IsName(name, "ELLIPSE") || IsName(name, "BEZIER_CURVE");
+}
+
+}  // namespace
+
 void Ap202Reader::ReadCompositeCurves(Found& f) {
     auto& invisible = f.invisible;
     auto& curveGroups = f.curveGroups;
@@ -16,7 +26,8 @@ void Ap202Reader::ReadCompositeCurves(Found& f) {
         if (mark.starts_with(kCurveMark)) curve->flag = ToInt(mark.substr(std::strlen(kCurveMark)), "表示フラグ");
         else if (marked) throw Bad{"#" + std::to_string(occurrence) + ": 複合曲線の印がありません"};
         else curve->flag = invisible.count(occurrence) ? 0 : 1;
-        const Args style = g.A(g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0).Ref(0), "CURVE_STYLE");
+        const std::int64_t styleId = g.A(o.List(1).Ref(0), "PRESENTATION_STYLE_ASSIGNMENT").List(0).Ref(0);
+        const Args style = g.A(styleId, "CURVE_STYLE");
         auto code = [&](const std::unordered_map<std::int64_t, int>& map, std::int64_t ref) {
             const auto found = map.find(ref);
             if (found == map.end()) throw Bad{"#" + std::to_string(ref) + " は表の要素ではありません"};
@@ -24,42 +35,70 @@ void Ap202Reader::ReadCompositeCurves(Found& f) {
         };
         curve->type = code(lineTypeCode_, style.Ref(1));
         curve->line_width = IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE") ? PredefinedWidthCode(style.Real(2))
-                                                                         : code(widthCode_, style.Ref(2));
+                                                                                 : CurveWidthCode(style, styleId, widthCode_);
         curve->color = code(colourCode_, style.Ref(3));
     };
+    // The curves of the system's member groups ($$SXF_CC_) and those of the output
+    // library's form (an occurrence of a composite curve that no group holds), together in
+    // the order they stand: a group by its own number, the library's by its curve's.
+    struct Next {
+        std::int64_t key, group, curve, occurrence;
+    };
+    std::vector<Next> order;
+    std::unordered_set<std::int64_t> grouped;
     for (std::int64_t id : curveGroups) {
-        AddAssembly(kAssemblyCurve, id, [&](Assembly& a) {
+        order.push_back({id, id, 0, 0});
+        try {
             Graph& g = *graph_;
             g.Walk(file_, id);
             const Args items = g.A(id).List(1);
-            if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
-            const std::int64_t occurrence = items.Ref(items.Size() - 1);
-            const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
-            curveOf(g, occurrence, o, reinterpret_cast<CompositeCurveStruct*>(a.bytes.data()), true);
-            curveIdOf_[o.Ref(2)] = a.id;
-            for (std::size_t k = 0; k + 1 < items.Size(); ++k) a.members.push_back(items.Ref(k));
-        });
+            if (items.Size() != 0) grouped.insert(g.A(items.Ref(items.Size() - 1), "ANNOTATION_CURVE_OCCURRENCE").Ref(2));
+        } catch (const Bad&) {
+            // The group's own read says what is wrong.
+        } catch (const std::out_of_range&) {
+        }
     }
-    // Composite curves of the output library's form: an occurrence of a composite curve
-    // that no member group of the system's own form holds, in the order of the curves'
-    // numbers. Its members are the curves of its segments, read in the occurrence's style
-    // and on its layer; the occurrence itself is no feature.
     std::sort(curveOccurrences.begin(), curveOccurrences.end());
     for (const auto& [curve, occurrence] : curveOccurrences) {
-        if (curveIdOf_.count(curve) != 0) continue;
+        if (!grouped.insert(curve).second) continue;
         curveOwn.insert(occurrence);
+        order.push_back({curve, 0, curve, occurrence});
+    }
+    std::stable_sort(order.begin(), order.end(), [](const Next& a, const Next& b) { return a.key < b.key; });
+    for (const Next& next : order) {
+        if (next.group != 0) {
+            const std::int64_t id = next.group;
+            AddAssembly(kAssemblyCurve, id, [&](Assembly& a) {
+                Graph& g = *graph_;
+                g.Walk(file_, id);
+                const Args items = g.A(id).List(1);
+                if (items.Size() == 0) throw Bad{"#" + std::to_string(id) + ": 複合曲線がありません"};
+                const std::int64_t occurrence = items.Ref(items.Size() - 1);
+                const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
+                curveOf(g, occurrence, o, reinterpret_cast<CompositeCurveStruct*>(a.bytes.data()), true);
+                curveIdOf_[o.Ref(2)] = a.id;
+                for (std::size_t k = 0; k + 1 < items.Size(); ++k) {
+                    // A member without layer and codes, as this writer writes it: its geometry.
+                    const std::int64_t member = items.Ref(k);
+                    a.members.push_back(member);
+                    if (IsBareCurve(g.Name(member))) bareMembers_.insert(member);
+                }
+            });
+            continue;
+        }
+        // Its members are the curves of its segments, without occurrences of their own; the
+        // occurrence itself is no feature.
+        const std::int64_t curve = next.curve, occurrence = next.occurrence;
         AddAssembly(kAssemblyCurve, occurrence, [&](Assembly& a) {
             Graph& g = *graph_;
             g.Walk(file_, occurrence);
             const Args o = g.A(occurrence, "ANNOTATION_CURVE_OCCURRENCE");
             curveOf(g, occurrence, o, reinterpret_cast<CompositeCurveStruct*>(a.bytes.data()), false);
-            const std::size_t at = file_.Find(occurrence);
-            const MemberStyle style{o.List(1).Ref(0), layerAt_ && at != npos ? layerAt_[at] : 0};
             const Args segments = g.A(curve, "COMPOSITE_CURVE").List(1);
             for (std::size_t k = 0; k < segments.Size(); ++k) {
                 const std::int64_t geometry = g.A(segments.Ref(k), "COMPOSITE_CURVE_SEGMENT").Ref(2);
                 a.members.push_back(geometry);
-                memberStyle_[geometry] = style;
+                bareMembers_.insert(geometry);
             }
             curveIdOf_[curve] = a.id;
         });
@@ -111,9 +150,9 @@ void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int
         if (IsName(basis, "CIRCLE")) {
             auto* s = attributes(Make<ArcStruct>(Item::Arc, item));
             Circle(t.basis, s->center_x, s->center_y, s->radius);
-            s->direction = Direction(t.sense);
-            s->start_angle = Angle(t.value1);
-            s->end_angle = Angle(t.value2);
+            s->direction = Direction(t);
+            s->start_angle = Angle(t.value1, t.decimals1);
+            s->end_angle = Angle(t.value2, t.decimals2);
             return s;
         }
         if (IsName(basis, "ELLIPSE")) {
@@ -122,9 +161,9 @@ void* Decoder::CurveFeature(std::int64_t geometry, std::int32_t colour, std::int
             Placement(e.Ref(1), s->center_x, s->center_y, &s->rotation_angle);
             s->radius_x = e.Real(2);
             s->radius_y = e.Real(3);
-            s->direction = Direction(t.sense);
-            s->start_angle = Angle(t.value1);
-            s->end_angle = Angle(t.value2);
+            s->direction = Direction(t);
+            s->start_angle = Angle(t.value1, t.decimals1);
+            s->end_angle = Angle(t.value2, t.decimals2);
             return s;
         }
         if (IsName(basis, "CLOTHOID")) {

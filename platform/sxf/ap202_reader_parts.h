@@ -13,6 +13,7 @@
 
 #include "platform/sxf/ap202_reader.h"
 #include "platform/sxf/ap202_reader_syntax.h"
+#include "platform/sxf/ap202_texts.h"
 
 namespace platform::sxf {
 
@@ -274,6 +275,25 @@ void Ap202Reader::AddAssembly(int kind, std::int64_t id, const Fill& fill) {
 
 namespace ap202_parts {
 
+// A curve style's width code: a table entry, one of the predefined widths inline, or a code
+// without an entry as this writer marks it ("$$SXF_code_<n>" as a descriptive measure).
+inline int CurveWidthCode(const Args& style, std::int64_t id, const std::unordered_map<std::int64_t, int>& widthCode) {
+    const std::string_view kind = style.Keyword(2);
+    if (IsName(kind, "POSITIVE_LENGTH_MEASURE")) {
+        const int width = PredefinedWidthCode(style.Real(2));
+        if (width == 0) throw Bad{"#" + std::to_string(id) + ": 線幅が既定義の値ではありません"};
+        return width;
+    }
+    if (IsName(kind, "DESCRIPTIVE_MEASURE")) {
+        const std::string mark = style.Str(2);
+        if (!mark.starts_with(kCodeMark)) throw Bad{"#" + std::to_string(id) + ": 線幅がわかりません: " + mark};
+        return ToInt(mark.substr(std::strlen(kCodeMark)), "線幅コード");
+    }
+    const auto found = widthCode.find(style.Ref(2));
+    if (found == widthCode.end()) throw Bad{"#" + std::to_string(style.Ref(2)) + " は線幅の表の要素ではありません"};
+    return found->second;
+}
+
 struct Decoder {
     const Ap202Reader::Graph& g;
     const std::unordered_map<std::int64_t, int>& colourCode;
@@ -291,8 +311,22 @@ struct Decoder {
     const std::unordered_map<std::int64_t, std::string>& symbolNames;
     const std::unordered_map<std::int64_t, std::int64_t>& structuredOf;
     const std::unordered_map<std::int64_t, Ap202Reader::TitleParts>& titles;
+    // The file is the system's own from before its texts and arcs were the output
+    // library's (WrittenByOwnWriterBefore), and reads as it did.
+    bool before;
 
-    double Angle(double value) const { return degreesPerUnit == 1 ? value : RoundAngle(value * degreesPerUnit); }
+    // The file is the system's own (WrittenByOwnWriter): its angles hold a double's digits.
+    bool own;
+
+    // An angle in degrees from a value in the file's unit written with `decimals`: to 15
+    // significant digits, and from another writer's file to three decimals fewer than the
+    // value's (the output library cuts radians at 14 decimals, which hold a degree to 11).
+    double Angle(double value, int decimals) const {
+        if (degreesPerUnit == 1) return value;
+        const double degrees = value * degreesPerUnit;
+        return RoundAngle(own ? degrees : RoundToDecimals(degrees, decimals - 3));
+    }
+    double Angle(const Args& a, std::size_t i) const { return Angle(a.Real(i), DecimalsOf(a.NumberText(i))); }
 
     int Code(const std::unordered_map<std::int64_t, int>& map, std::int64_t ref, const char* what) const {
         const auto found = map.find(ref);
@@ -348,12 +382,7 @@ struct Decoder {
     void CurveStyleOf(std::int64_t id, std::int32_t& colour, std::int32_t& type, std::int32_t& width) const {
         const Args style = g.A(id, "CURVE_STYLE");
         type = Code(lineTypeCode, style.Ref(1), "線種");
-        if (IsName(style.Keyword(2), "POSITIVE_LENGTH_MEASURE")) {
-            width = PredefinedWidthCode(style.Real(2));
-            if (width == 0) throw Bad{"#" + std::to_string(id) + ": 線幅が既定義の値ではありません"};
-        } else {
-            width = Code(widthCode, style.Ref(2), "線幅");
-        }
+        width = CurveWidthCode(style, id, widthCode);
         colour = Code(colourCode, style.Ref(3), "色");
     }
     int SymbolColour(const Args& occurrence) const {
@@ -367,6 +396,11 @@ struct Decoder {
         std::int64_t point1 = 0, point2 = 0;
         double value1 = 0, value2 = 0;
         bool sense;
+        // A direction code other than 0 and 1, from the curve's name ("$$SXF_direction_<n>").
+        bool marked = false;
+        std::int32_t direction = 0;
+        // The decimals the parameters are written with.
+        int decimals1 = 0, decimals2 = 0;
     };
     Trims Trimmed(std::int64_t id) const {
         if (PlainBytes b(g.Unparsed(id, "TRIMMED_CURVE")); b.Take("('',")) {
@@ -391,14 +425,25 @@ struct Decoder {
                 (k ? r.point2 : r.point1) = trim.Ref(0);
             } else if (IsName(trim.Keyword(0), "PARAMETER_VALUE")) {
                 (k ? r.value2 : r.value1) = trim.Real(0);
+                (k ? r.decimals2 : r.decimals1) = DecimalsOf(trim.NumberText(0));
             } else {
                 throw Bad{"#" + std::to_string(id) + ": トリムが点でもパラメータでもありません"};
             }
         }
         r.sense = IsName(t.Enum(4), "T");
+        if (t.Tok(0).kind == TokenKind::String && t.Tok(0).text.starts_with(kDirectionMark)) {
+            const std::string name = t.Str(0);
+            r.direction = ToInt(name.substr(std::strlen(kDirectionMark)), "円弧の向き");
+            r.marked = true;
+        }
         return r;
     }
-    std::int32_t Direction(bool sense) const { return sense ? 1 : 0; }
+    // An arc's direction: sense .T. is 0 (counter-clockwise), as the output library writes
+    // it; the system's files before wrote it for 1.
+    std::int32_t Direction(const Trims& t) const {
+        if (t.marked) return t.direction;
+        return t.sense == before ? 1 : 0;
+    }
     void Circle(std::int64_t id, double& cx, double& cy, double& r) const {
         const Args c = g.A(id, "CIRCLE");
         Placement(c.Ref(1), cx, cy, nullptr);

@@ -194,9 +194,13 @@ bool Ap202Reader::NoteTable(std::string_view name, std::int64_t id, Found& f) {
     } else if (IsName(name, "EXTERNALLY_DEFINED_TEXT_FONT")) {
         ParseInstance(id, e);
         const std::string font = Args::Of(e, id).Str(0);
-        fontCode_[id] = addTable(kTableTextFont, id, [&](char* s) {
-            SetText(reinterpret_cast<TextFontStruct*>(s)->name, font);
-        });
+        if (int code = 0; CodeOfMark(font, code)) {
+            fontCode_[id] = code;
+        } else {
+            fontCode_[id] = addTable(kTableTextFont, id, [&](char* s) {
+                SetText(reinterpret_cast<TextFontStruct*>(s)->name, font);
+            });
+        }
     } else {
         return false;
     }
@@ -217,6 +221,7 @@ void Ap202Reader::ReadLayers(Found& f) {
         TableEntry entry;
         entry.instance = id;
         entry.bytes.assign(sizeof(LayerStruct), '\0');
+        bool coded = false;
         try {
             auto* layer = reinterpret_cast<LayerStruct*>(entry.bytes.data());
             auto add = [&](const std::string& name) {
@@ -239,19 +244,24 @@ void Ap202Reader::ReadLayers(Found& f) {
                 PackedList(file_, at, "PRESENTATION_LAYER_ASSIGNMENT",
                            {kTokenAt(1, TokenKind::String), kTokenAt(1, TokenKind::String)}, {}, 0, tokens) &&
                 PlainText(tokens.tokens[0].Text(tokens.start))) {
-                if (tokens.tokens[0].Text(tokens.start) == kPlacementLayerName) continue;
-                add(std::string(tokens.tokens[0].Text(tokens.start)));
+                const std::string_view name = tokens.tokens[0].Text(tokens.start);
+                if (name == kPlacementLayerName) continue;
+                coded = CodeOfMark(name, entry.code);
+                if (!coded) add(std::string(name));
                 haveCodes();
                 // A number past INT32_MAX, which no instance has, marks nothing either way.
                 for (const std::uint32_t item : tokens.refs) mark(item);
-                tables_[kTableLayer].push_back(std::move(entry));
+                if (!coded) tables_[kTableLayer].push_back(std::move(entry));
                 continue;
             }
             ParseInstance(id, e);
             const Args a = Args::Of(e, id);
             const std::string name = a.Str(0);
             if (name == kPlacementLayerName) continue;
-            add(name);
+            // A layer code used without a table entry, as this writer marks it: its items are
+            // on that layer, and it is no entry of the table.
+            coded = CodeOfMark(name, entry.code);
+            if (!coded) add(name);
             const bool plain = a.Size() > 2 && a.EachPlainRef(2, [](std::int64_t) {});
             if (plain) {
                 haveCodes();
@@ -264,7 +274,7 @@ void Ap202Reader::ReadLayers(Found& f) {
         } catch (const Bad& b) {
             entry.error = b.text;
         }
-        tables_[kTableLayer].push_back(std::move(entry));
+        if (!coded) tables_[kTableLayer].push_back(std::move(entry));
     }
 }
 

@@ -31,6 +31,7 @@ namespace platform::sxf::ap202_parts {
 
 
 inline constexpr std::size_t npos = std::string_view::npos;
+inline constexpr double kRadiansPerDegree = 3.14159265358979323846 / 180;
 
 struct Bad {
     std::string text;
@@ -372,6 +373,8 @@ public:
         Fail(i, "実数");
         return 0;
     }
+    // The text of a real or integer item, also inside a typed value ("LENGTH_MEASURE(2.5)").
+    std::string_view NumberText(std::size_t i) const { return At(i).typed ? List(i).Tok(0).text : Tok(i).text; }
     std::string_view Keyword(std::size_t i) const {
         const Token& t = Tok(i);
         return t.kind == TokenKind::Keyword ? t.text : std::string_view();
@@ -462,6 +465,15 @@ inline std::int32_t ToInt(const std::string& text, const char* what) {
     if (ec != std::errc() || end != text.data() + text.size() || text.empty())
         throw Bad{std::string(what) + " が整数ではありません: " + text};
     return v;
+}
+
+// The code of a name "$$SXF_code_<n>", which this writer gives an instance that stands for
+// a code used without a table entry; false for any other name.
+inline bool CodeOfMark(std::string_view name, int& code) {
+    if (!name.starts_with(kCodeMark)) return false;
+    name.remove_prefix(std::strlen(kCodeMark));
+    const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), code);
+    return ec == std::errc() && end == name.data() + name.size() && !name.empty();
 }
 
 inline void SetText(char* field, const std::string& text) {

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <span>
@@ -11,6 +13,7 @@
 
 #include "platform/sxf/ap202_names.h"
 #include "platform/sxf/ap202_schema.h"
+#include "platform/sxf/ap202_texts.h"
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sfc_syntax.h"
 #include "platform/sxf/sxf_structs.h"
@@ -72,15 +75,28 @@ std::string List(const std::vector<std::int64_t>& ids) {
     return out + ")";
 }
 
+// A text placement's coordinate that reads back as the SFC point's `target` once moved by
+// `shift` and rounded to the decimals it is written with, as reading does: with the fewest
+// decimals that do, at least the target's own and the library's six, so that any reader
+// finds the placement within half a millionth; else in its shortest exact form.
+std::string PlacedCoordinate(double target, double shift) {
+    const double from = target - shift;
+    const std::string exact = Real(from);
+    if (shift == 0 || !(std::abs(from) < 1e15)) return exact;
+    for (int decimals = std::max(DecimalsOf(Real(target)), 6); decimals <= 22; ++decimals) {
+        char buffer[64];
+        std::snprintf(buffer, sizeof buffer, "%.*f", decimals, from);
+        if (RoundToDecimals(std::strtod(buffer, nullptr) + shift, decimals) != target) continue;
+        std::string text = buffer;
+        if (text.find('.') == std::string::npos) text += '.';
+        return text;
+    }
+    return exact;
+}
+
 void CheckCount(std::int32_t count, std::size_t size, const char* what) {
     if (count < 0 || static_cast<std::size_t>(count) != size)
         throw Refused{std::string(what) + " の個数が値の数と一致しません"};
-}
-
-const char* Sense(std::int32_t direction) {
-    if (direction == 1) return ".T.";
-    if (direction == 0) return ".F.";
-    throw Refused{"向きが 0 でも 1 でもありません"};
 }
 
 // A complex instance of the partial types, each with its attributes ("" for none), one
@@ -123,7 +139,7 @@ struct Ap202Writer::State {
     std::int64_t lengthUnit = 0, angleUnit = 0, context = 0, xAxis = 0, origin = 0, source = 0;
 
     std::map<int, std::int64_t> colours, lineTypes, widths, fonts;  // declared, by code
-    std::map<int, std::int64_t> impliedColours, impliedLineTypes;   // used, not declared
+    std::map<int, std::int64_t> impliedColours, impliedLineTypes, impliedFonts;  // used, not declared
     std::map<std::tuple<int, int, int>, std::int64_t> curveStyles;
     std::map<int, std::int64_t> symbolStyles, textColours;
     struct Layer {
@@ -132,6 +148,7 @@ struct Ap202Writer::State {
         std::vector<std::int64_t> items;
     };
     std::vector<Layer> layers;
+    std::map<int, std::vector<std::int64_t>> codedLayers;
     std::vector<std::int64_t> hidden;  // occurrences of hidden composite curves
 
     bool pending = false;
@@ -178,38 +195,41 @@ struct Ap202Writer::State {
     }
 
     // ---- Codes to the instances that stand for them ----
+    // A code used without a table entry is written as the SFC writer takes it, so that it
+    // reads back as it stands: a predefined colour with its RGB, any other colour (0 for a
+    // composite curve's member, which takes the curve's) black, each named
+    // "$$SXF_code_<n>"; a line type the same way, a predefined width inline, any other
+    // width as a descriptive measure of that name; a font 0 (a dimension without text) as
+    // unset, any other as an external font of that name.
+    static std::string CodeMark(int code) { return Str(kCodeMark + std::to_string(code)); }
     std::string Colour(int code) {
         if (auto c = colours.find(code); c != colours.end()) return Ref(c->second);
-        if (code < 1 || code > kPredefinedColourCount)
-            throw Refused{"色コード " + std::to_string(code) + " が定義されていません"};
         auto& implied = impliedColours[code];
         if (implied == 0) {
-            const int* rgb = kPredefinedColourRgb[code - 1];
-            implied = Emit("COLOUR_RGB(" + Str(kCodeMark + std::to_string(code)) + "," +
-                           Real(rgb[0] / 255.0) + "," + Real(rgb[1] / 255.0) + "," +
-                           Real(rgb[2] / 255.0) + ")");
+            static constexpr int kBlack[3] = {0, 0, 0};
+            const int* rgb = code >= 1 && code <= kPredefinedColourCount ? kPredefinedColourRgb[code - 1] : kBlack;
+            implied = Emit("COLOUR_RGB(" + CodeMark(code) + "," + Real(rgb[0] / 255.0) + "," + Real(rgb[1] / 255.0) +
+                           "," + Real(rgb[2] / 255.0) + ")");
         }
         return Ref(implied);
     }
     std::string LineType(int code) {
         if (auto c = lineTypes.find(code); c != lineTypes.end()) return Ref(c->second);
-        if (code < 1 || code > kPredefinedLineTypeCount)
-            throw Refused{"線種コード " + std::to_string(code) + " が定義されていません"};
         auto& implied = impliedLineTypes[code];
-        if (implied == 0)
-            implied = Emit("CURVE_STYLE_FONT(" + Str(kCodeMark + std::to_string(code)) + ",())");
+        if (implied == 0) implied = Emit("CURVE_STYLE_FONT(" + CodeMark(code) + ",())");
         return Ref(implied);
     }
     std::string Width(int code) {
         if (auto c = widths.find(code); c != widths.end()) return Ref(c->second);
-        if (code < 1 || code > kPredefinedWidthCount)
-            throw Refused{"線幅コード " + std::to_string(code) + " が定義されていません"};
+        if (code < 1 || code > kPredefinedWidthCount) return "DESCRIPTIVE_MEASURE(" + CodeMark(code) + ")";
         return "POSITIVE_LENGTH_MEASURE(" + Real(kPredefinedWidths[code - 1]) + ")";
     }
     std::string Font(int code) {
         if (auto c = fonts.find(code); c != fonts.end()) return Ref(c->second);
-        if (code == 0) return "$";  // a dimension without text
-        throw Refused{"文字フォントコード " + std::to_string(code) + " が定義されていません"};
+        if (code == 0) return "$";
+        auto& implied = impliedFonts[code];
+        if (implied == 0) implied = Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + CodeMark(code) + "," + Ref(source) + ")");
+        return Ref(implied);
     }
     std::int64_t CurveStyle(int colour, int type, int width) {
         auto& style = curveStyles[{colour, type, width}];
@@ -233,11 +253,12 @@ struct Ap202Writer::State {
         }
         return style;
     }
+    // A layer code without a table entry: its items in an assignment named "$$SXF_code_<n>",
+    // which is no layer of the table.
     void OnLayer(int layer, std::int64_t item) {
         if (layer == 0) return;
-        if (layer < 0 || static_cast<std::size_t>(layer) > layers.size())
-            throw Refused{"レイヤ " + std::to_string(layer) + " が定義されていません"};
-        layers[layer - 1].items.push_back(item);
+        if (layer < 0 || static_cast<std::size_t>(layer) > layers.size()) codedLayers[layer].push_back(item);
+        else layers[layer - 1].items.push_back(item);
     }
 
     // ---- Pieces ----
@@ -249,6 +270,18 @@ struct Ap202Writer::State {
         const std::int64_t style = CurveStyle(colour, type, width);
         return Emit(Complex(kOccurrenceForm, {"ANNOTATION_CURVE_OCCURRENCE", kind},
                             {{"REPRESENTATION_ITEM", Str(name)}, {"STYLED_ITEM", Styled({style}, geometry)}}));
+    }
+    // A curve feature's occurrence on its layer; a composite curve's member with layer and
+    // codes 0 (the curve's style is its own), as the output library writes it, its geometry
+    // alone.
+    std::int64_t CurveFeature(int layer, int colour, int type, int width, std::int64_t geometry) {
+        if (pending && pendingKind == kAssemblyCurve && layer == 0 && colour == 0 && type == 0 && width == 0) {
+            lastGeometry = geometry;
+            return geometry;
+        }
+        const std::int64_t root = CurveOccurrence({}, "", colour, type, width, geometry);
+        OnLayer(layer, root);
+        return root;
     }
     std::int64_t Segment(double x1, double y1, double x2, double y2) {
         const std::int64_t p1 = Point(x1, y1), p2 = Point(x2, y2);
@@ -265,13 +298,18 @@ struct Ap202Writer::State {
         return Emit("TRIMMED_CURVE(''," + Ref(line) + ",(" + Ref(from) + "),(" + Ref(to) +
                     "),.T.,.CARTESIAN.)");
     }
-    std::int64_t Trimmed(std::int64_t basis, double from, double to, const char* sense) {
-        return Emit("TRIMMED_CURVE(''," + Ref(basis) + ",(PARAMETER_VALUE(" + Real(from) +
-                    ")),(PARAMETER_VALUE(" + Real(to) + ")),"+ sense + ",.PARAMETER.)");
+    // A curve trimmed by two parameters in the sense of an arc's direction, as the output
+    // library writes it: .T. (counter-clockwise) for 0, .F. for 1; any other direction .T.,
+    // kept in the curve's name.
+    std::int64_t Trimmed(std::int64_t basis, double from, double to, std::int32_t direction) {
+        const std::string name =
+            direction == 0 || direction == 1 ? std::string("''") : Str(kDirectionMark + std::to_string(direction));
+        return Emit("TRIMMED_CURVE(" + name + "," + Ref(basis) + ",(PARAMETER_VALUE(" + Real(from) +
+                    ")),(PARAMETER_VALUE(" + Real(to) + "))," + (direction == 1 ? ".F." : ".T.") + ",.PARAMETER.)");
     }
     // A circle or ellipse trimmed by two angles in degrees, written in the file's radians.
-    std::int64_t TrimmedByAngles(std::int64_t basis, double from, double to, const char* sense) {
-        return Trimmed(basis, from * kDegree, to * kDegree, sense);
+    std::int64_t TrimmedByAngles(std::int64_t basis, double from, double to, std::int32_t direction) {
+        return Trimmed(basis, from * kDegree, to * kDegree, direction);
     }
     std::int64_t Circle(double cx, double cy, double r) {
         return Emit("CIRCLE(''," + Ref(Placement(cx, cy)) + "," + Real(r) + ")");
@@ -282,10 +320,12 @@ struct Ap202Writer::State {
         return Emit("POLYLINE(''," + List(points) + ")");
     }
     // A text: its literal with its extent, styles and occurrence; `name` marks a
-    // dimension's or label's own. The literal is named with the base point in words, as the
-    // output library names it ("$$SXF_topline right"), and aligned at the baseline of its
-    // column; a base point outside 1..9 keeps its number, and a direction other than 1 and
-    // 2 is kept in the name after the base point.
+    // dimension's or label's own. As the output library writes it: the literal named with
+    // the base point in words ("$$SXF_topline right") and aligned at the baseline of its
+    // column, the extent the string's width and height, the box a character's, the placement
+    // at the angle and moved from the SFC point against the up direction by the row's share
+    // of the height (RowShare); a base point outside 1..9 keeps its number and its point,
+    // and a direction other than 1 and 2 is kept in the name after the base point.
     std::int64_t TextOccurrence(const std::string& name, int colour, int font, const char* str,
                                 double x, double y, double height, double width, double spc,
                                 double angle, double slant, int bPnt, int direct) {
@@ -295,11 +335,20 @@ struct Ap202Writer::State {
         if (direct != 1 && direct != 2) literalName += " " + std::to_string(direct);
         const std::string literal = Text(str);
         const std::string fontRef = Font(font);
-        const std::string box = "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(width) + "),BOX_SLANT_ANGLE(" +
-                                Real(slant * kDegree) + "),BOX_ROTATE_ANGLE(" + Real(angle * kDegree) + "))";
+        const std::string box = "(BOX_HEIGHT(" + Real(height) + "),BOX_WIDTH(" + Real(BoxWidthOf(height)) +
+                                "),BOX_SLANT_ANGLE(" + Real(slant * kDegree) + "),BOX_ROTATE_ANGLE(" +
+                                Real(angle * kDegree) + "))";
         const std::string spacing = "LENGTH_MEASURE(" + Real(spc) + ")";
-        const std::int64_t placement = Placement(x, y);
+        // The direction with the library's 14 decimals, as read back for the move.
+        const double dx = RoundToDecimals(std::cos(angle * kDegree), 14),
+                     dy = RoundToDecimals(std::sin(angle * kDegree), 14);
+        double shiftX = 0, shiftY = 0;
+        TextShift(RowShare(bPnt), height, dx, dy, shiftX, shiftY);
+        const std::string px = PlacedCoordinate(x, shiftX), py = PlacedCoordinate(y, shiftY);
         const std::int64_t extent = Emit("PLANAR_EXTENT(''," + Real(width) + "," + Real(height) + ")");
+        const std::int64_t direction = Emit("DIRECTION('',(" + Real(dx) + "," + Real(dy) + "))");
+        const std::int64_t point = Emit("CARTESIAN_POINT('',(" + px + "," + py + "))");
+        const std::int64_t placement = Emit("AXIS2_PLACEMENT_2D(''," + Ref(point) + "," + Ref(direction) + ")");
         const std::int64_t lit = Emit("TEXT_LITERAL_WITH_EXTENT(" + Str(literalName) + "," + literal + "," +
                                       Ref(placement) + "," + Str(BaselineAlignment(bPnt)) + "," + path + "," +
                                       fontRef + "," + Ref(extent) + ")");
@@ -320,14 +369,15 @@ struct Ap202Writer::State {
     // Arrow `ordinal` of a dimension at its role (".ORIGIN.", ".TARGET."), or a leader's
     // without one: its pre-defined terminator symbol by the mark code's name, named
     // "$$SXF_arw_<ordinal>" with "_<flag>" after it for a dimension's direction code other
-    // than 1. Code 0 is no arrow: no terminator, which is how it reads back (0 throughout).
-    // Added to `contents` when written.
+    // than 1; a code of no shape by its number. An arrow of code 0 with nothing else (for a
+    // leader, whose point is its first vertex, no scale; for a dimension zeros throughout) is
+    // none: no terminator, which is how it reads back. Added to `contents` when written.
     void Terminator(int ordinal, int colour, const ArrowBlock& arrow, std::int64_t annotated, const char* role,
                     std::vector<std::int64_t>& contents) {
-        if (arrow.code == 0) return;
-        const std::string_view symbolName = TerminatorSymbolName(arrow.code);
-        if (symbolName.empty())
-            throw Refused{"矢印コード " + std::to_string(arrow.code) + " に当たる終端記号がありません"};
+        if (arrow.code == 0 && arrow.scale == 0 && (role == nullptr || (arrow.flag == 0 && arrow.x == 0 && arrow.y == 0)))
+            return;
+        const std::string_view shape = TerminatorSymbolName(arrow.code);
+        const std::string symbolName = shape.empty() ? std::to_string(arrow.code) : std::string(shape);
         std::string name = kArrowMark + std::to_string(ordinal);
         if (role != nullptr && arrow.flag != 1) name += "_" + std::to_string(arrow.flag);
         const std::int64_t symbol = Emit("PRE_DEFINED_TERMINATOR_SYMBOL(" + Str(symbolName) + ")");
@@ -421,24 +471,18 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         case Item::Line: {
             const auto& s = *static_cast<const LineStruct*>(data);
             const std::int64_t g = Segment(s.start_x, s.start_y, s.end_x, s.end_y);
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::Circle: {
             const auto& s = *static_cast<const CircleStruct*>(data);
             const std::int64_t g = Circle(s.center_x, s.center_y, s.radius);
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::Arc: {
             const auto& s = *static_cast<const ArcStruct*>(data);
-            const char* sense = Sense(s.direction);
-            const std::int64_t g = TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, sense);
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            const std::int64_t g =
+                TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.start_angle, s.end_angle, s.direction);
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::Ellipse:
         case Item::EllipseArc: {
@@ -446,27 +490,22 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const auto* e = static_cast<const EllipseStruct*>(data);
             const auto* a = static_cast<const EllipseArcStruct*>(data);
             const int layer = arc ? a->layer : e->layer;
-            const char* sense = arc ? Sense(a->direction) : nullptr;
             const std::int64_t placement =
                 arc ? PlacementAt(a->center_x, a->center_y, a->rotation_angle)
                     : PlacementAt(e->center_x, e->center_y, e->rotation_angle);
             std::int64_t g = Emit("ELLIPSE(''," + Ref(placement) + "," +
                                   Real(arc ? a->radius_x : e->radius_x) + "," +
                                   Real(arc ? a->radius_y : e->radius_y) + ")");
-            if (arc) g = TrimmedByAngles(g, a->start_angle, a->end_angle, sense);
-            const std::int64_t root = arc ? CurveOccurrence({}, "", a->color, a->type, a->line_width, g)
-                                          : CurveOccurrence({}, "", e->color, e->type, e->line_width, g);
-            OnLayer(layer, root);
-            return root;
+            if (arc) g = TrimmedByAngles(g, a->start_angle, a->end_angle, a->direction);
+            return arc ? CurveFeature(layer, a->color, a->type, a->line_width, g)
+                       : CurveFeature(layer, e->color, e->type, e->line_width, g);
         }
         case Item::Polyline: {
             const auto& s = *static_cast<const PolylineStruct*>(data);
             CheckCount(s.number, s.x.size(), "x");
             CheckCount(s.number, s.y.size(), "y");
             const std::int64_t g = Polyline(s.x, s.y);
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::Spline: {
             const auto& s = *static_cast<const SplineStruct*>(data);
@@ -476,19 +515,15 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             for (std::size_t i = 0; i < s.x.size(); ++i) points.push_back(Point(s.x[i], s.y[i]));
             const std::int64_t g = Emit("BEZIER_CURVE(" + Str(std::to_string(s.open_close)) + ",3," +
                                         List(points) + ",.UNSPECIFIED.,.U.,.F.)");
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::Clothoid: {
             const auto& s = *static_cast<const ClothoidStruct*>(data);
             const std::int64_t basis = Emit("CLOTHOID(" + Str(std::to_string(s.direction)) + "," +
                                             Ref(PlacementAt(s.base_x, s.base_y, s.angle)) + "," +
                                             Real(s.parameter) + ")");
-            const std::int64_t g = Trimmed(basis, s.start_length, s.end_length, ".T.");
-            const std::int64_t root = CurveOccurrence({}, "", s.color, s.type, s.line_width, g);
-            OnLayer(s.layer, root);
-            return root;
+            const std::int64_t g = Trimmed(basis, s.start_length, s.end_length, 0);
+            return CurveFeature(s.layer, s.color, s.type, s.line_width, g);
         }
         case Item::PointMarker: {
             const auto& s = *static_cast<const PointMarkerStruct*>(data);
@@ -567,7 +602,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         case Item::AngularDimension:
         case Item::CurveDimension: {
             const auto& s = *static_cast<const AngularDimStruct*>(data);
-            const std::int64_t g = TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, ".T.");
+            const std::int64_t g = TrimmedByAngles(Circle(s.center_x, s.center_y, s.radius), s.angle0, s.angle1, 0);
             const std::int64_t curve = CurveOccurrence("DIMENSION_CURVE", "", s.color, s.type, s.line_width, g);
             std::vector<std::int64_t> contents{curve};
             Terminator(1, s.color, s.arr1, curve, ".ORIGIN.", contents);
@@ -597,7 +632,9 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const ArrowBlock arrow{arrowCode, 0, x.empty() ? 0.0 : x[0], y.empty() ? 0.0 : y[0], arrowScale};
             std::vector<std::int64_t> contents{leader};
             Terminator(1, f.color, arrow, leader, nullptr, contents);
-            contents.push_back(TextBlockOccurrence(kTextBlockMark, f.color, text));
+            // Without text (flag 0, font -1 and nothing else), as the library writes it: no
+            // text occurrence.
+            if (!IsAbsentLabelText(text)) contents.push_back(TextBlockOccurrence(kTextBlockMark, f.color, text));
             if (balloon) {
                 contents.push_back(CurveOccurrence({}, "", f.color, f.type, f.line_width,
                                                    Circle(b->block.center_x, b->block.center_y, b->block.radius)));
@@ -633,6 +670,8 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
                 sets.push_back(Emit("FILL_AREA_STYLE_HATCHING(''," + style + "," + Ref(repeat) + "," + Ref(start) + "," +
                                     Ref(start) + "," + Real(s.hatch_angle[i] * kDegree) + ")"));
             }
+            // Listed last first, as the output library lists them.
+            std::reverse(sets.begin(), sets.end());
             return FillArea(s.layer, s.out_id, s.in_id, List(sets));
         }
         case Item::FillAreaStyleTiles: {
@@ -692,13 +731,19 @@ void Ap202Writer::State::FinishAssembly() {
             for (std::int64_t g : segments) parts.push_back(Emit("COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.," + Ref(g) + ")"));
             const std::int64_t compositeCurve = Emit("COMPOSITE_CURVE(''," + List(parts) + ",.F.)");
             curveEntities[curveId] = compositeCurve;
-            const std::int64_t occurrence = CurveOccurrence({}, kCurveMark + std::to_string(curve.flag), curve.color,
-                                                            curve.type, curve.line_width, compositeCurve);
-            // The members' own occurrences, the curve's last.
-            std::vector<std::int64_t> items = members;
-            items.push_back(occurrence);
-            Emit("DRAUGHTING_SUBFIGURE_REPRESENTATION(" + Str(kCurveGroupMark) + "," + List(items) + "," +
-                 Ref(context) + ")");
+            // Members that are their geometry alone, as the output library writes them: the
+            // curve's occurrence only, hidden where INVISIBILITY lists it. Otherwise a group
+            // of the members (their occurrences, or geometry alone), the curve's last.
+            const bool bare = !members.empty() && members == segments;
+            const std::int64_t occurrence =
+                CurveOccurrence({}, bare ? std::string() : kCurveMark + std::to_string(curve.flag), curve.color,
+                                curve.type, curve.line_width, compositeCurve);
+            if (!bare) {
+                std::vector<std::int64_t> items = members;
+                items.push_back(occurrence);
+                Emit("DRAUGHTING_SUBFIGURE_REPRESENTATION(" + Str(kCurveGroupMark) + "," + List(items) + "," +
+                     Ref(context) + ")");
+            }
             if (curve.flag == 0) hidden.push_back(occurrence);
             break;
         }
@@ -884,6 +929,9 @@ void Ap202Writer::End() {
     if (!s.unlayered.empty())
         assignments.push_back(s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + Str(kPlacementLayerName) + ",''," +
                                      List(s.unlayered) + ")"));
+    for (const auto& [code, items] : s.codedLayers)
+        assignments.push_back(
+            s.Emit("PRESENTATION_LAYER_ASSIGNMENT(" + State::CodeMark(code) + ",''," + List(items) + ")"));
     invisible.insert(invisible.end(), s.hidden.begin(), s.hidden.end());
     if (!invisible.empty()) s.Emit("INVISIBILITY(" + List(invisible) + ")");
     // Short instances last: the final bytes of the file then name its largest number.

@@ -20,6 +20,7 @@
 #include "platform/files/files.h"
 #include "platform/files/mapped_file.h"
 #include "platform/sxf/ap202_reader.h"
+#include "platform/sxf/ap202_texts.h"
 #include "platform/sxf/ap202_writer.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/p21_file.h"
@@ -741,7 +742,11 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     const std::string fileVersion = textOr(version, s.version.c_str());
     const bool scadec = s.headerForm == HeaderForm::Scadec;
     const std::string stamp = s.timeStamp.empty() ? LocalTimeStamp(!scadec) : s.timeStamp;
-    const std::string preprocessor = (scadec ? "SCADEC" : "Vettore SXF") + std::string("$$") + fileVersion;
+    // In AP202 mode the writer's name tells its files from those it wrote before its texts
+    // and arcs were the output library's (WrittenByOwnWriterBefore), which read as they did.
+    const std::string preprocessor = (scadec ? "SCADEC" : "Vettore SXF") +
+                                     std::string(mode == kAp202ModeFile ? kOwnAp202Revision : "") + "$$" +
+                                     fileVersion;
     const char* separator = scadec ? ",\r\n\t" : ",";
     std::string header = "ISO-10303-21;\r\nHEADER;\r\n";
     header += mode == kAp202ModeFile ? "FILE_DESCRIPTION(('SCADEC level2 AP202_mode')"

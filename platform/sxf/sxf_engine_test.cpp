@@ -3,6 +3,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -16,6 +18,7 @@
 #include "platform/files/durable_batch.h"
 #include "platform/files/kill_testing.h"
 #include "platform/sxf/ap202_reader.h"
+#include "platform/sxf/ap202_texts.h"
 #include "platform/sxf/item_types.h"
 #include "platform/sxf/struct_helpers.h"
 #include "platform/sxf/struct_text.h"
@@ -94,6 +97,27 @@ protected:
         int code = 0;
         if (library.PopMsg(ident, &code, text) <= kNoMessage) return {};
         return std::string(ident) + ": " + text;
+    }
+    // The lines of the drawing `write` writes to `name` in each mode (SFC, then P21), as read
+    // back; every item read must read.
+    template <class Write>
+    std::array<std::string, 2> WrittenInBothModes(const std::string& name, const Write& write) {
+        std::array<std::string, 2> lines;
+        for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
+            const std::string file = name + (mode == kFeatureModeFile ? ".SFC" : ".P21");
+            {
+                SxfEngine engine;
+                EXPECT_EQ(OpenWrite(engine, PathOf(file), mode), 0);
+                write(engine);
+                EXPECT_EQ(engine.Close(), 0) << PopText(engine);
+            }
+            SxfEngine engine;
+            EXPECT_EQ(OpenRead(engine, PathOf(file), mode), 0) << PopText(engine);
+            const auto items = ReadWholeFile(engine);
+            for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+            lines[mode - 1] = ItemLines(items);
+        }
+        return lines;
     }
     // Opens the AP202 file past its sheet.
     void OpenPastSheet(SxfEngine& engine, const std::string& name) {
@@ -932,7 +956,8 @@ TEST_F(SxfEngineTest, LibraryFormsOfOneDrawingReadTheSame) {
     for (const char* line : {
              "table 1 name='\\X2\\69CB90207269\\X0\\' lflag=0",
              "assembly 3 color=2 type=1 line_width=3 flag=0",
-             "POLYLINE layer=1 color=2 type=1 line_width=3 number=5",
+             // A composite curve's members without layer and codes, the curve with its style.
+             "assembly 3 color=2 type=1 line_width=3 flag=0\nPOLYLINE layer=0 color=0 type=0 line_width=0 number=5",
              "EXTERNALLY_DEFINED_HATCH layer=2 name='Area_control' out_id=1 number=0 in_id=()",
              "FILL_AREA_STYLE_HATCHING layer=2 hatch_number=1",
              "ARC layer=1 color=8 type=1 line_width=1 center_x=50 center_y=50 radius=20 direction=1 start_angle=30 "
@@ -990,11 +1015,11 @@ TEST_F(SxfEngineTest, CopiesOfALibraryDrawingReadAsItsFeaturesOverAgain) {
         if (dense) EXPECT_EQ(copyLines, blockLines);
         blockLines = copyLines;
     }
-    // The part drawing's list (#740) names, beside its members, a missing instance or the
-    // placement of the drawing itself (#3460): each of the three placements fails.
-    const std::string list = "#740=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_\\X2\\90E8520656F3\\X0\\-1',(#570,#630,#710,#730";
+    // The part drawing's list (#750) names, beside its members, a missing instance or the
+    // placement of the drawing itself (#3560): each of the three placements fails.
+    const std::string list = "#750=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_FM_\\X2\\90E8520656F3\\X0\\-1',(#570,#630,#720,#740";
     ASSERT_NE(original.find(list), std::string::npos);
-    for (const char* extra : {",#9999", ",#3460"}) {
+    for (const char* extra : {",#9999", ",#3560"}) {
         std::string broken = original;
         broken.insert(broken.find(list) + list.size(), extra);
         const auto copies = read(testing::ScaledDrawing(broken, 3, false), "BROKEN.P21");
@@ -1042,11 +1067,202 @@ TEST_F(SxfEngineTest, MeasuredDimensionsReadAsTheirSfcTwin) {
              "start_y=5395.7687679999999 end_x=2326.6445050000002 end_y=5675.7687679999999 code=9 flag=1 "
              "x=2256.6445050000002 y=5655.7687679999999 scale=0.26666666666666",
              "sun_y2=5255.7687679999999 flag=0 base_x=0 base_y=0 start_x=0 start_y=0 end_x=0 end_y=0 flag=0",
-             "str='70' text_x=2291.6445050000002 text_y=5675.7687679999999 height=70 width=56 spc=0 angle=0 "
+             // "topline centre": a height above its placement, as wide as its extent.
+             "str='70' text_x=2291.6445050000002 text_y=5745.7687679999999 height=70 width=70 spc=0 angle=0 "
              "slant=0 b_pnt=8",
              "assembly 1 name='sheet' type=1 orient=1 x=841 y=594",
          })
         EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
+// A drawing around the texts, the label without text, the composite curves and hatches and
+// the arcs of a real P21 of the output library, as they stand there (testdata/
+// make_fixtures.py), reads field by field as its SFC twin: the string's width from the
+// extent, the SFC point the placement moved by the row's share of the height along the up
+// direction, no text for a label without a text occurrence, composite members without layer
+// and codes, the hatch patterns in the reverse of the style's list, sense .T. direction 0.
+TEST_F(SxfEngineTest, MeasuredTextsReadAsTheirSfcTwin) {
+    std::string lines[2];
+    for (const int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        const fs::path file = fs::path(VT_TESTDATA_DIR) / (mode == kFeatureModeFile ? "measured_texts.sfc" : "measured_texts.p21");
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, file.string(), mode), 0) << PopText(engine);
+        const auto items = ReadWholeFile(engine);
+        for (const auto& item : items) EXPECT_GT(item.result, 0) << file << " " << item.fields;
+        lines[mode - 1] = ItemLines(items);
+        EXPECT_EQ(engine.PopMsg(nullptr, nullptr, nullptr), kNoMessage) << file << " " << PopText(engine);
+    }
+    EXPECT_EQ(lines[1], lines[0]);
+    for (const char* line : {
+             "TEXT layer=9 color=8 font=1 str='(\\X2\\03C3\\X0\\ck=160kg/cm )' text_x=1594.1582539999999 "
+             "text_y=3088.2194690000001 height=70 width=560 spc=0 angle=0 slant=0 b_pnt=9 direct=1",
+             "TEXT layer=9 color=8 font=1 str='R' text_x=4400.5206900000003 text_y=5650.4563989999997 height=70 "
+             "width=35 spc=0 angle=0 slant=0 b_pnt=1 direct=1",
+             "arr_code=9 arr_r=0.26666666666666 flag=0 font=-1 str='' text_x=0",
+             "assembly 3 color=8 type=1 line_width=5 flag=0\nPOLYLINE layer=0 color=0 type=0 line_width=0 number=5",
+             "assembly 3 color=2 type=1 line_width=5 flag=0\nPOLYLINE layer=0 color=0 type=0 line_width=0 number=4",
+             "hatch0=(8,1,1,377.49900000000002,453.85899999999998,0.5,45) hatch1=(8,1,1,377.14499999999998,"
+             "454.21199999999999,0.5,45) hatch2=(8,1,1,376.79199999999997,454.56599999999997,0.5,45) out_id=2",
+             "radius=157.804 direction=0 start_angle=64.816000000000003 end_angle=115.184\n",
+             "radius=100 direction=1 start_angle=250 end_angle=290",
+         })
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+}
+
+// Every table entry, assembly and feature of `from` in the order a CAD reads them, each
+// written to `to` as it comes, as a CAD writes its drawing through the library; what did
+// not read or write, with its message.
+std::vector<std::string> CopyAsRead(SxfLibrary& from, SxfLibrary& to) {
+    std::vector<std::string> faults;
+    auto fault = [&](SxfLibrary& library, const std::string& what, int result) {
+        char text[kMessageTextSize] = {};
+        library.PopMsg(nullptr, nullptr, text);
+        faults.push_back(what + " " + std::to_string(result) + ": " + text);
+    };
+    for (int table = 1; table <= 7; ++table) {
+        const Item item = FindTable(table)->item;
+        for (int end = 0; !end;) {
+            void* entry = MakeItemStruct(item);
+            const int code = from.ReadTable(table, entry, &end);
+            if (code > 0) {
+                if (const int written = to.WriteTable(table, entry); written <= 0) fault(to, "table", written);
+            } else if (code <= kNoTableEntry - 8 || code >= kNoTableEntry) {
+                fault(from, "table", code);
+            }
+            DeleteItemStruct(item, entry);
+        }
+    }
+    for (int kind : {kAssemblyCurve, kAssemblySymbol, kAssemblySheet}) {
+        for (int end = 0; !end;) {
+            void* data = nullptr;
+            const int id = from.ReadAssemblyName(kind, &data, &end);
+            if (id == kNoFurtherAssembly) break;
+            if (id < 0) {
+                fault(from, "assembly", id);
+                continue;
+            }
+            if (const int written = to.WriteAssemblyName(kind, data); written <= 0) fault(to, "assembly", written);
+            from.DeleteAssembly(kind, data);
+            for (int last = 0; !last;) {
+                char name[kFeatureNameSize] = {};
+                void* feature = nullptr;
+                const int fid = from.ReadNextFeature(name, &feature, &last);
+                if (fid == kNoFurtherFeature) break;
+                if (fid < 0) {
+                    fault(from, "feature", fid);
+                    continue;
+                }
+                if (const int written = to.WriteNextFeature(name, feature); written <= 0)
+                    fault(to, std::string(name), written);
+                from.DeleteFeature(name, feature);
+            }
+        }
+    }
+    return faults;
+}
+
+// The instances of a P21's data section by number, their bodies with the line ends taken out.
+std::map<long, std::string> InstanceBodies(const std::string& bytes) {
+    std::map<long, std::string> bodies;
+    static const std::regex start("(^|\n)#([0-9]+)=");
+    std::vector<std::pair<long, std::size_t>> starts;
+    for (auto it = std::sregex_iterator(bytes.begin(), bytes.end(), start); it != std::sregex_iterator(); ++it)
+        starts.emplace_back(std::stol((*it)[2]), it->position() + it->length());
+    for (std::size_t k = 0; k < starts.size(); ++k) {
+        const std::size_t end = k + 1 < starts.size() ? starts[k + 1].second : bytes.find("ENDSEC", starts[k].second);
+        std::string body = bytes.substr(starts[k].second, end - starts[k].second);
+        body.erase(std::remove_if(body.begin(), body.end(), [](char c) { return c == '\r' || c == '\n'; }), body.end());
+        bodies[starts[k].first] = body.substr(0, body.rfind(';'));
+    }
+    return bodies;
+}
+
+// Each text's literal in file order, as the values of its placement (point and direction),
+// its extent and its box (height, width, slant, rotation), read from the instances.
+std::vector<std::vector<double>> TextInstances(const std::string& bytes) {
+    const std::map<long, std::string> bodies = InstanceBodies(bytes);
+    auto refs = [](const std::string& body) {
+        std::vector<long> out;
+        static const std::regex ref("#([0-9]+)");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), ref); it != std::sregex_iterator(); ++it)
+            out.push_back(std::stol((*it)[1]));
+        return out;
+    };
+    auto numbers = [](std::string body) {
+        body = std::regex_replace(body, std::regex("#[0-9]+"), "");
+        std::vector<double> out;
+        static const std::regex number("-?[0-9]+\\.[0-9]*(E[-+]?[0-9]+)?");
+        for (auto it = std::sregex_iterator(body.begin(), body.end(), number); it != std::sregex_iterator(); ++it)
+            out.push_back(std::stod(it->str()));
+        return out;
+    };
+    std::map<long, long> styleOf;  // literal -> its occurrence's style assignment
+    static const std::regex styled("STYLED_ITEM\\(\\(#([0-9]+)\\),#([0-9]+)\\)");
+    for (const auto& [id, body] : bodies)
+        if (std::smatch m; std::regex_search(body, m, styled)) styleOf[std::stol(m[2])] = std::stol(m[1]);
+    std::vector<std::pair<std::size_t, std::vector<double>>> texts;
+    for (const auto& [id, body] : bodies) {
+        if (!body.starts_with("TEXT_LITERAL_WITH_EXTENT(")) continue;
+        const std::vector<long> r = refs(body);
+        std::vector<double> values;
+        const std::vector<long> placement = refs(bodies.at(r.front()));
+        for (const long part : placement)
+            for (const double v : numbers(bodies.at(part))) values.push_back(v);
+        for (const double v : numbers(bodies.at(r.back()))) values.push_back(v);
+        const std::string& style = bodies.at(refs(bodies.at(styleOf.at(id))).front());
+        for (const char* box : {"BOX_HEIGHT", "BOX_WIDTH", "BOX_SLANT_ANGLE", "BOX_ROTATE_ANGLE"}) {
+            std::smatch m;
+            EXPECT_TRUE(std::regex_search(style, m, std::regex(std::string(box) + "\\(([^)]*)\\)"))) << style;
+            values.push_back(std::stod(m[1]));
+        }
+        texts.emplace_back(bytes.find("#" + std::to_string(id) + "="), values);
+    }
+    std::sort(texts.begin(), texts.end());
+    std::vector<std::vector<double>> out;
+    for (auto& [at, values] : texts) out.push_back(std::move(values));
+    return out;
+}
+
+// The drawing pairs of another CAD built from what was measured on a real pair: each P21
+// reads as its SFC twin field by field; the SFC written as P21 through the engine feature by
+// feature, in the order read, loses nothing, reads back as the SFC, and its texts stand as
+// the library's (the same placement, extent and box as the pair's P21).
+TEST_F(SxfEngineTest, DrawingPairsReadAndWriteAsTheirSfc) {
+    const fs::path pairs[] = {fs::path(VT_DRAWING_PAIRS) / "drawing_pair_texts", fs::path(VT_DRAWING_PAIRS) / "drawing_pair",
+                              fs::path(VT_DRAWING_PAIRS) / "drawing_pair_projected",
+                              fs::path(VT_TESTDATA_DIR) / "measured_texts", fs::path(VT_TESTDATA_DIR) / "measured_dims"};
+    for (const fs::path& pair : pairs) {
+        SCOPED_TRACE(pair.string());
+        std::string lines[2];
+        for (const int mode : {kFeatureModeFile, kAp202ModeFile}) {
+            SxfEngine engine;
+            ASSERT_EQ(OpenRead(engine, pair.string() + (mode == kFeatureModeFile ? ".sfc" : ".p21"), mode), 0)
+                << PopText(engine);
+            const auto items = ReadWholeFile(engine);
+            for (const auto& item : items) EXPECT_GT(item.result, 0) << item.fields;
+            lines[mode - 1] = ItemLines(items);
+        }
+        EXPECT_EQ(lines[1], lines[0]);
+        {
+            SxfEngine from, to;
+            ASSERT_EQ(OpenRead(from, pair.string() + ".sfc"), 0) << PopText(from);
+            ASSERT_EQ(OpenWrite(to, PathOf("COPY.P21"), kAp202ModeFile), 0);
+            EXPECT_THAT(CopyAsRead(from, to), ::testing::IsEmpty());
+            ASSERT_EQ(to.Close(), 0) << PopText(to);
+        }
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, PathOf("COPY.P21"), kAp202ModeFile), 0) << PopText(engine);
+        EXPECT_EQ(ItemLines(ReadWholeFile(engine)), lines[0]);
+        const auto ours = TextInstances(ReadBytes(folder_ / "COPY.P21"));
+        const auto theirs = TextInstances(ReadBytes(pair.string() + ".p21"));
+        ASSERT_EQ(ours.size(), theirs.size());
+        ASSERT_GT(ours.size(), 0u);
+        for (std::size_t k = 0; k < ours.size(); ++k) {
+            ASSERT_EQ(ours[k].size(), theirs[k].size()) << k;
+            for (std::size_t v = 0; v < ours[k].size(); ++v)
+                EXPECT_NEAR(ours[k][v], theirs[k][v], 1e-12 * std::max(1.0, std::abs(theirs[k][v]))) << k << " " << v;
+        }
+    }
 }
 
 // Every complex instance the writer puts out is one of the forms the output library writes,
@@ -1127,19 +1343,20 @@ std::vector<std::string> FeatureLines(SxfLibrary& library) {
 }
 
 // An arrow's mark code 1 to 11 is written as the pre-defined terminator symbol of the shape
-// it draws and read back from that name; code 0 is no terminator and reads back as no arrow;
-// a code without a symbol is refused. Reading also takes the code as the system wrote it
-// before, and fails the feature whose symbol names no code, naming the symbol.
+// it draws and read back from that name; a code of no shape (0 with a scale, 12, -1) as its
+// number, as the SFC writer takes it; code 0 without a scale is no terminator and reads back
+// as no arrow. Reading also takes the code as the system wrote it before, and fails the
+// feature whose symbol names no code, naming the symbol.
 TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
-    const std::string symbols[] = {"",           "blanked arrow",   "blanked box", "blanked dot",
+    const std::string symbols[] = {"0",          "blanked arrow",   "blanked box", "blanked dot",
                                    "dimension origin", "filled box", "filled arrow", "filled dot",
-                                   "integral symbol",  "open arrow", "slash",        "unfilled arrow"};
-    auto label = [](int code) {
+                                   "integral symbol",  "open arrow", "slash",        "unfilled arrow", "12"};
+    auto label = [](int code, double scale = 1.5) {
         LabelStruct l{};
         l.color = 1, l.type = 1, l.line_width = 1, l.vertex_number = 2;
         AddXYArray("LABEL", 0.0, 0.0, &l);
         AddXYArray("LABEL", 10.0, 5.0, &l);
-        const LabelBlock block{code, 1.5, TextBlock{}};
+        const LabelBlock block{code, scale, TextBlock{}};
         SetLabel2(&block, &l);
         return l;
     };
@@ -1150,13 +1367,14 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
         sheet.type = 3;
         sheet.orient = 1;
         ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0) << PopText(engine);
-        for (int code = 0; code <= 11; ++code) {
+        for (int code = 0; code <= 12; ++code) {
             const LabelStruct l = label(code);
             EXPECT_GT(engine.WriteNextFeature("LABEL", &l), 0) << code << PopText(engine);
         }
-        const LabelStruct unnamed = label(12);
-        EXPECT_EQ(engine.WriteNextFeature("LABEL", &unnamed), -kMsgBadStruct);
-        EXPECT_THAT(PopText(engine), ::testing::HasSubstr("矢印コード 12 に当たる終端記号がありません"));
+        for (const auto& [code, scale] : {std::pair{-1, 1.5}, std::pair{0, 0.0}}) {
+            const LabelStruct l = label(code, scale);
+            EXPECT_GT(engine.WriteNextFeature("LABEL", &l), 0) << code << PopText(engine);
+        }
         ASSERT_EQ(engine.Close(), 0);
     }
     std::string bytes = ReadBytes(folder_ / "ARROWS.P21");
@@ -1164,14 +1382,15 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
     for (std::size_t at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL("); at != std::string::npos;
          at = bytes.find("=PRE_DEFINED_TERMINATOR_SYMBOL(", at + 1))
         ++written;
-    EXPECT_EQ(written, 11u);  // none for code 0
+    EXPECT_EQ(written, 14u);  // none for code 0 without a scale
     std::vector<std::string> expected;
-    for (int code = 0; code <= 11; ++code) {
-        if (code != 0) {
-            EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('" + symbols[code] + "');"));
-        }
-        expected.push_back("arr_code=" + std::to_string(code) + " arr_r=" + (code == 0 ? "0" : "1.5"));
+    for (int code = 0; code <= 12; ++code) {
+        EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('" + symbols[code] + "');"));
+        expected.push_back("arr_code=" + std::to_string(code) + " arr_r=1.5");
     }
+    EXPECT_THAT(bytes, ::testing::HasSubstr("=PRE_DEFINED_TERMINATOR_SYMBOL('-1');"));
+    expected.push_back("arr_code=-1 arr_r=1.5");
+    expected.push_back("arr_code=0 arr_r=0");
     auto readBack = [&](const std::string& data) {
         WriteBytes(folder_ / "ARROWS.P21", data);
         SxfEngine engine;
@@ -1196,6 +1415,95 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
               std::string::npos);
     expected[10] = instance + ": 終端記号 'wavy arrow' に当たる矢印コードがありません";
     readBack(bytes);
+}
+
+// What the SFC writer takes the P21 writer takes, and reading gives it back: a composite
+// curve's members without layer and codes (then, as the output library writes them, the
+// curve's segments without a member group, so that the curves keep their places among
+// those with groups), a label and a balloon without text (no text occurrence, as the
+// library writes them), codes, fonts and layers without a table entry, an arc direction
+// other than 0 and 1, a dimension without text of font -1.
+TEST_F(SxfEngineTest, Ap202WriterTakesWhatTheSfcWriterTakes) {
+    auto write = [this](SxfEngine& engine) {
+        LayerStruct layer{};
+        std::strcpy(layer.name, "L1");
+        layer.lflag = 1;
+        ASSERT_GT(engine.WriteTable(kTableLayer, &layer), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_GT(engine.WriteTable(kTableTextFont, &font), 0);
+        PolylineStruct bare{};
+        bare.number = 2;
+        AddXYArray("POLYLINE", 0.0, 0.0, &bare);
+        AddXYArray("POLYLINE", 10.0, 0.0, &bare);
+        const LineStruct own{1, 2, 1, 1, 10.0, 0.0, 10.0, 10.0};
+        const ArcStruct bareArc{0, 0, 0, 0, 10.0, 10.0, 5.0, 1, 0.0, 90.0};
+        // A group of both kinds of member, the library's form and a group again.
+        for (const CompositeCurveStruct& curve : {CompositeCurveStruct{2, 1, 1, 1}, CompositeCurveStruct{8, 1, 5, 0},
+                                                  CompositeCurveStruct{3, 1, 1, 1}}) {
+            ASSERT_GT(engine.WriteAssemblyName(kAssemblyCurve, &curve), 0);
+            ASSERT_GT(engine.WriteNextFeature("POLYLINE", &bare), 0) << PopText(engine);
+            if (curve.color == 8) ASSERT_GT(engine.WriteNextFeature("ARC", &bareArc), 0) << PopText(engine);
+            else ASSERT_GT(engine.WriteNextFeature("LINE", &own), 0) << PopText(engine);
+        }
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        sheet.type = 3;
+        sheet.orient = 1;
+        ASSERT_GT(engine.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        FillAreaStyleColourStruct fill{};
+        fill.layer = 1;
+        fill.color = 4;
+        fill.out_id = 2;
+        ASSERT_GT(engine.WriteNextFeature("FILL_AREA_STYLE_COLOUR", &fill), 0) << PopText(engine);
+        LabelStruct label{};
+        label.layer = 1, label.color = 8, label.type = 1, label.line_width = 1, label.vertex_number = 3;
+        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 10.0}, {20.0, 10.0}}) AddXYArray("LABEL", x, y, &label);
+        const LabelBlock noText{9, 0.26666666666666, AbsentLabelText()};
+        SetLabel2(&noText, &label);
+        ASSERT_GT(engine.WriteNextFeature("LABEL", &label), 0) << PopText(engine);
+        BalloonStruct balloon{};
+        balloon.layer = 1, balloon.color = 8, balloon.type = 1, balloon.line_width = 1, balloon.vertex_number = 2;
+        AddXYArray("BALLOON", 0.0, 0.0, &balloon);
+        AddXYArray("BALLOON", 5.0, 5.0, &balloon);
+        const BalloonBlock circle{8.0, 8.0, 3.0, 1, 1.0, AbsentLabelText()};
+        SetBalloon2(&circle, &balloon);
+        ASSERT_GT(engine.WriteNextFeature("BALLOON", &balloon), 0) << PopText(engine);
+        const LineStruct unknown{7, 0, 0, 0, 0.0, 0.0, 1.0, 1.0};
+        ASSERT_GT(engine.WriteNextFeature("LINE", &unknown), 0) << PopText(engine);
+        const LineStruct undeclared{1, 40, 20, 12, 0.0, 0.0, 2.0, 2.0};
+        ASSERT_GT(engine.WriteNextFeature("LINE", &undeclared), 0) << PopText(engine);
+        const ArcStruct third{1, 1, 1, 1, 0.0, 0.0, 5.0, 2, 10.0, 20.0};
+        ASSERT_GT(engine.WriteNextFeature("ARC", &third), 0) << PopText(engine);
+        TextStruct text{1, 1, -1, {}, 1.0, 2.0, 3.5, 7.0, 0.0, 0.0, 0.0, 1, 1};
+        std::strcpy(text.str, "t");
+        ASSERT_GT(engine.WriteNextFeature("TEXT", &text), 0) << PopText(engine);
+        RadiusDimStruct radius{};
+        radius.layer = 1, radius.color = 1, radius.type = 1, radius.line_width = 1;
+        radius.sun_x2 = 10.0;
+        radius.arr = ArrowBlock{1, 1, 10.0, 0.0, 1.0};
+        radius.text = AbsentLabelText();
+        ASSERT_GT(engine.WriteNextFeature("RADIUS_DIMENSION", &radius), 0) << PopText(engine);
+    };
+    const auto lines = WrittenInBothModes("TAKES", write);
+    EXPECT_EQ(lines[1], lines[0]);
+    for (const char* line : {"assembly 3 color=8 type=1 line_width=5 flag=0\nPOLYLINE layer=0 color=0 type=0 "
+                             "line_width=0 number=2",
+                             "FILL_AREA_STYLE_COLOUR layer=1 color=4 out_id=2",
+                             "arr_code=9 arr_r=0.26666666666666 flag=0 font=-1 str='' text_x=0",
+                             "LINE layer=7 color=0 type=0 line_width=0", "LINE layer=1 color=40 type=20 line_width=12",
+                             "direction=2 start_angle=10", "font=-1 str='t'"})
+        EXPECT_THAT(lines[0], ::testing::HasSubstr(line));
+    const std::string bytes = ReadBytes(folder_ / "TAKES.P21");
+    // Two member groups, not three; the label's callout lists only its leader and arrow.
+    std::size_t groups = 0;
+    for (std::size_t at = bytes.find("$$SXF_CC_"); at != std::string::npos; at = bytes.find("$$SXF_CC_", at + 1)) ++groups;
+    EXPECT_EQ(groups, 2u);
+    ASSERT_NE(bytes.find("'$$SXF_text_0'"), std::string::npos);
+    EXPECT_EQ(bytes.find("'$$SXF_text_0'"), bytes.rfind("'$$SXF_text_0'"));  // the dimension's only
+    const std::regex label("DRAUGHTING_CALLOUT\\(\\(#\\d+,#\\d+\\)\\)\\r\\nDRAUGHTING_ELEMENTS\\(\\)\\r\\n"
+                           "GEOMETRIC_REPRESENTATION_ITEM\\(\\)\\r\\nLEADER_DIRECTED_CALLOUT");
+    EXPECT_TRUE(std::regex_search(bytes, label));
 }
 
 // A title block is its drawing's definition, revision and title with the contract, the
@@ -1245,19 +1553,7 @@ TEST_F(SxfEngineTest, Ap202TitleBlockTravelsAsItsAssignments) {
             ASSERT_GT(engine.WriteNextFeature("LINE", &after), 0) << PopText(engine);
         }
     };
-    std::string lines[2];
-    for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
-        const std::string name = mode == kFeatureModeFile ? "TITLE.SFC" : "TITLE.P21";
-        {
-            SxfEngine engine;
-            ASSERT_EQ(OpenWrite(engine, PathOf(name), mode), 0);
-            ASSERT_NO_FATAL_FAILURE(write(engine));
-            ASSERT_EQ(engine.Close(), 0);
-        }
-        SxfEngine engine;
-        ASSERT_EQ(OpenRead(engine, PathOf(name), mode), 0) << PopText(engine);
-        lines[mode - 1] = ItemLines(ReadWholeFile(engine));
-    }
+    const auto lines = WrittenInBothModes("TITLE", write);
     EXPECT_EQ(lines[1], lines[0]);
     EXPECT_THAT(lines[1], ::testing::HasSubstr("ATTRIBUTE p_name='\\X2\\56FD905365397BC94E8B696D\\X0\\' c_name="));
     EXPECT_THAT(lines[1], ::testing::HasSubstr("d_year=2026 d_month=12 d_day=30"));
@@ -1301,7 +1597,7 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
     };
     const Row rows[] = {
         {1, 1, "$$SXF_baseline left", "baseline left", "RIGHT"},
-        {5, 2, "$$SXF_centreline centre", "baseline centre", "DOWN"},
+        {5, 2, "$$SXF_middleline centre", "baseline centre", "DOWN"},
         {9, 1, "$$SXF_topline right", "baseline right", "RIGHT"},
         {3, 0, "$$SXF_baseline right 0", "baseline right", "RIGHT"},
         {0, 0, "$$SXF_0 0", "", "RIGHT"},
@@ -1337,21 +1633,50 @@ TEST_F(SxfEngineTest, Ap202TextLiteralsNameTheirBasePointsInWords) {
         EXPECT_TRUE(std::regex_search(bytes, literal)) << r.name;
         EXPECT_THAT(features[k], ::testing::EndsWith(" b_pnt=" + std::to_string(r.bPnt) + " direct=" +
                                                      std::to_string(r.direct)));
+        // The point the placement was moved from, whatever the row, at 30°.
+        EXPECT_THAT(features[k], ::testing::HasSubstr(" text_x=1 text_y=2 height=2.5 width=6 spc=0.5 angle=30 "));
     }
+    EXPECT_THAT(bytes, ::testing::HasSubstr("BOX_HEIGHT(2.5),BOX_WIDTH(2.),"));
 }
 
 // Files the system wrote before it wrote the output library's forms (by the writer of
 // then, kept in testdata) read as the drawing they hold: hatches naming their curves by
-// instance number in SFC, simple instances in P21, and angles in degrees under a
-// conversion-based unit.
+// instance number in SFC, simple instances in P21, angles in degrees under a
+// conversion-based unit, and the library's forms with the texts placed at their SFC points,
+// the boxes the strings' and sense .T. for direction 1, hatch patterns in the SFC's order
+// (its header names the writer of then, also as the PDF conversion named it); the same
+// bytes under another writer's name read as the library's.
 TEST_F(SxfEngineTest, FilesWrittenBeforeReadAsTheirDrawing) {
     const std::string sample = ItemLines(WriteSample("SAMPLE.SFC"));
-    for (const auto& [name, mode] : {std::pair{"written_before.sfc", kFeatureModeFile},
-                                     std::pair{"written_before.p21", kAp202ModeFile},
-                                     std::pair{"written_in_degrees.p21", kAp202ModeFile}}) {
+    const std::string texts = ReadBytes(fs::path(VT_TESTDATA_DIR) / "written_before_texts.p21");
+    const std::string own = "'Vettore SXF$$3.1'";
+    ASSERT_NE(texts.find(own), std::string::npos);
+    auto renamed = [&](const std::string& name, const char* preprocessor) {
+        std::string bytes = texts;
+        bytes.replace(bytes.find(own), own.size(), preprocessor);
+        WriteBytes(folder_ / name, bytes);
+        return (folder_ / name).string();
+    };
+    const std::pair<std::string, int> files[] = {
+        {(fs::path(VT_TESTDATA_DIR) / "written_before.sfc").string(), kFeatureModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_before.p21").string(), kAp202ModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_in_degrees.p21").string(), kAp202ModeFile},
+        {(fs::path(VT_TESTDATA_DIR) / "written_before_texts.p21").string(), kAp202ModeFile},
+        {renamed("SCADEC.P21", "'SCADEC$$3.1'"), kAp202ModeFile}};
+    for (const auto& [name, mode] : files) {
         SxfEngine engine;
-        ASSERT_EQ(OpenRead(engine, (fs::path(VT_TESTDATA_DIR) / name).string(), mode), 0) << PopText(engine);
+        ASSERT_EQ(OpenRead(engine, name, mode), 0) << PopText(engine);
         EXPECT_EQ(ItemLines(ReadWholeFile(engine)), sample) << name;
+    }
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, renamed("OTHER.P21", "'SCADEC_API_Ver3.10$$3.1'"), kAp202ModeFile), 0);
+    const std::string other = ItemLines(ReadWholeFile(engine));
+    for (const char* line : {"ARC layer=2 color=3 type=1 line_width=4 center_x=10 center_y=20 radius=5 direction=0 ",
+                             // "topline right" whose placement the writer of then gave the x axis:
+                             // the point a height above it.
+                             "text_x=1.25 text_y=0 height=2.5 width=2 spc=0.25 angle=90 slant=15 b_pnt=9"}) {
+        EXPECT_THAT(sample, ::testing::Not(::testing::HasSubstr(line)));
+        EXPECT_THAT(other, ::testing::HasSubstr(line));
     }
 }
 

@@ -112,10 +112,10 @@ TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
          U8(u8"cut.sfc: SXF ファイルの形式が正しくありません: 80 行目: #170: 文字列が閉じていません (その前までを読みました) "
             u8"(エラー 40003)\n")},
         {Quoted(dir + "cut.p21"), 1, "CIRCLE 1\nEXTERNALLY_DEFINED_HATCH 1\nLINE 1\nPOLYLINE 2\nTEXT 1\ntotal 6\n",
-         U8(u8"cut.p21: SXF ファイルの形式が正しくありません: 454 行目: #2020: エンティティが閉じていません "
+         U8(u8"cut.p21: SXF ファイルの形式が正しくありません: 459 行目: #2070: エンティティが閉じていません "
             u8"(その前までを読みました) (エラー 40003)\n")},
         {Quoted(dir + "no_end.p21"), 1, "LINEAR_DIMENSION 2\n",
-         U8(u8"no_end.p21: SXF ファイルの形式が正しくありません: 909 行目: END-ISO-10303-21; がありません")},
+         U8(u8"no_end.p21: SXF ファイルの形式が正しくありません: 919 行目: END-ISO-10303-21; がありません")},
         // What reads is still counted; the fault names its instance and line.
         {Quoted(dir + "fault.sfc"), 1, "LINE 1\nLINEAR_DIMENSION 1\nPOLYLINE 1\nSFIG_LOCATE 3\nTEXT 1\ntotal 11\n",
          U8(u8"fault.sfc: #110 line_feature (57 行目): start_x がありません (エラー 40004)")},

@@ -233,6 +233,35 @@ def complex_of(parts):  # one partial value a line, in alphabetical order of the
     return "(\n" + "\n".join("%s(%s)" % (name, attrs) for name, attrs in sorted(parts)) + "\n)"
 
 
+# How the output library places a text (measured on a real P21 against its SFC twin): the
+# literal is named "$$SXF_<row> <column>", its placement's direction is the text's at 14
+# decimals, and its point is the SFC point moved back along the up direction (the
+# direction turned by +90 degrees) by h for the top row, h/2 for the middle row and -h/2 for
+# the base row; lengths with 6 decimals. The extent holds the string's width and height,
+# the box a character's: BOX_WIDTH is 0.8 x BOX_HEIGHT.
+TEXT_ROWS = {1: "baseline", 2: "middleline", 3: "topline"}
+TEXT_COLUMNS = {1: "left", 2: "centre", 3: "right"}
+ROW_SHARES = {1: -0.5, 2: 0.5, 3: 1.0}
+
+
+def fixed(v, digits):  # "%.*f" without a negative zero
+    text = "%.*f" % (digits, v)
+    return text[1:] if text.startswith("-") and float(text) == 0 else text
+
+
+def text_placement(x, y, height, angle, base):
+    """The placement point (6 decimals) and direction (14 decimals) of a text whose SFC point
+    is (x, y), as the library writes them."""
+    dx, dy = math.cos(math.radians(angle)), math.sin(math.radians(angle))
+    share = ROW_SHARES[(base - 1) // 3 + 1]
+    px, py = x - share * height * -dy, y - share * height * dx
+    return (fixed(px, 6), fixed(py, 6)), (fixed(dx, 14), fixed(dy, 14))
+
+
+def text_mark(base):
+    return "$$SXF_%s %s" % (TEXT_ROWS[(base - 1) // 3 + 1], TEXT_COLUMNS[(base - 1) % 3 + 1])
+
+
 OCCURRENCE = ["ANNOTATION_OCCURRENCE", "DRAUGHTING_ANNOTATION_OCCURRENCE", "GEOMETRIC_REPRESENTATION_ITEM"]
 CALLOUT = ["DRAUGHTING_CALLOUT", "DRAUGHTING_ELEMENTS", "GEOMETRIC_REPRESENTATION_ITEM", "REPRESENTATION_ITEM"]
 
@@ -325,22 +354,23 @@ def library_form():
     def circle(cx, cy, r):
         return p.add("CIRCLE(' ',#%d,%s)" % (axis(cx, cy), real(r)))
 
-    def arc(cx, cy, r, direction, start, end):
+    def arc(cx, cy, r, direction, start, end):  # sense .T. for direction 0 (counter-clockwise)
         return p.add("TRIMMED_CURVE(' ',#%d,(PARAMETER_VALUE(%s)),(PARAMETER_VALUE(%s)),%s,.PARAMETER.)"
-                     % (circle(cx, cy, r), radians(start), radians(end), ".T." if direction == 1 else ".F."))
+                     % (circle(cx, cy, r), radians(start), radians(end), ".T." if direction == 0 else ".F."))
 
     def curve(c, t, w, geometry, kind=()):
         return p.occurrence(["ANNOTATION_CURVE_OCCURRENCE"] + list(kind), [style(c, t, w)], geometry)
 
     appearances = {}
-    rows = {1: "baseline", 2: "centreline", 3: "topline"}
-    columns = {1: "left", 2: "centre", 3: "right"}
 
-    def text(c, string, x, y, height, w, spacing, angle, base, direct):
-        row, column = rows[(base - 1) // 3 + 1], columns[(base - 1) % 3 + 1]
+    def text(c, string, x, y, height, w, spacing, angle, base, direct):  # x, y: the SFC point
         extent = p.add("PLANAR_EXTENT(' ',%s,%s)" % (real(w), real(height)))
-        literal = p.add("TEXT_LITERAL_WITH_EXTENT('$$SXF_%s %s',%s,#%d,'baseline %s',%s,#%d,#%d)"
-                        % (row, column, p21_text(string), axis(x, y), column,
+        (px, py), (dx, dy) = text_placement(x, y, height, angle, base)
+        direction = p.add("DIRECTION(' ',(%s,%s))" % (dx, dy))
+        placement = p.add("AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (p.add("CARTESIAN_POINT(' ',(%s,%s))" % (px, py)),
+                                                               direction))
+        literal = p.add("TEXT_LITERAL_WITH_EXTENT('%s',%s,#%d,'baseline %s',%s,#%d,#%d)"
+                        % (text_mark(base), p21_text(string), placement, TEXT_COLUMNS[(base - 1) % 3 + 1],
                            ".DOWN." if direct == 2 else ".RIGHT.", gothic, extent))
         if c not in appearances:
             appearances[c] = p.add("TEXT_STYLE_FOR_DEFINED_FONT(#%d)" % colour[c])
@@ -348,7 +378,7 @@ def library_form():
             ("TEXT_STYLE", "' ',#%d" % appearances[c]),
             ("TEXT_STYLE_WITH_BOX_CHARACTERISTICS",
              "(BOX_HEIGHT(%s),BOX_WIDTH(%s),BOX_SLANT_ANGLE(%s),BOX_ROTATE_ANGLE(%s))"
-             % (real(height), real(w), radians(0), radians(angle))),
+             % (real(height), real(0.8 * height), radians(0), radians(angle))),
             ("TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(%s)" % real(spacing))]))
         psa = p.add("PRESENTATION_STYLE_ASSIGNMENT((#%d))" % ts)
         return p.occurrence(["ANNOTATION_TEXT_OCCURRENCE"], [psa], literal)
@@ -474,7 +504,7 @@ def library_form():
               [("filled dot", (60, 50), ".ORIGIN."), ("blanked dot", (80, 50), ".TARGET.")], [], "20", (65, 51))
     dimension("RADIUS_DIMENSION", segment(70, 20, 77.5, 20), [("dimension origin", (77.5, 20), ".TARGET.")], [],
               "R7.5", (72, 21))
-    dimension("ANGULAR_DIMENSION", arc(0, 60, 30, 1, 0, 60),
+    dimension("ANGULAR_DIMENSION", arc(0, 60, 30, 0, 0, 60),
               [("integral symbol", (30, 60), ".ORIGIN."), ("filled box", (15, 60 + 15 * math.sqrt(3)), ".TARGET.")],
               [(1, [(20, 60), (25, 60), (35, 60)])], "60", (28, 72))
     # A balloon: a leader to a circle with a number in it.
@@ -556,9 +586,10 @@ def library_form():
         return block(next(n), "polyline_feature", join(q(layer), q(c), q(lt), q(lw), q(len(points)),
                                                        reals([x for x, _ in points]), reals([y for _, y in points])))
 
-    out.append(poly(1, 8, 1, 1, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)]))
+    # A composite curve's members without layer and codes: the curve holds the style.
+    out.append(poly(0, 0, 0, 0, [(0, 0), (50, 0), (50, 30), (0, 30), (0, 0)]))
     out.append(block(next(n), "composite_curve_org_feature", join(q(8), q(1), q(1), q(1))))
-    out.append(poly(1, 2, 1, 3, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)]))
+    out.append(poly(0, 0, 0, 0, [(10, 5), (40, 5), (40, 25), (10, 25), (10, 5)]))
     out.append(block(next(n), "composite_curve_org_feature", join(q(2), q(1), q(3), q(0))))
     out.append(block(next(n), "externally_defined_hatch_feature", join(q(2), t("Area_control"), q(1), q(0), q("()"))))
     out.append(block(next(n), "sfig_org_feature", join(t(attribute_name), q(3))))
@@ -824,12 +855,316 @@ def measured_dims():
         for x in (x1, x2):
             fields += ["1"] + ["%.6f" % v for v in (x, y - 280, x, y - 260, x, y + 20)] if lines else ["0"] + ["0.000000"] * 6
         fields += ["9", "1", "%.6f" % x1, "%.6f" % y, scale, "9", "1", "%.6f" % x2, "%.6f" % y, scale]
-        text = ["1", "1", None, "%.6f" % ((x1 + x2) / 2), "%.6f" % (y + 20), "70.000000", "56.000000", "0.000000",
+        # "topline centre" placed at (x, y + 20): the SFC point a height above it, the width
+        # the extent's (the box, 56, is a character's).
+        text = ["1", "1", None, "%.6f" % ((x1 + x2) / 2), "%.6f" % (y + 20 + 70), "70.000000", "70.000000", "0.000000",
                 "0.00000000000000", "0.00000000000000", "8", "1"]
         args = [q(v) for v in fields] + [t("70") if v is None else q(v) for v in text]
         out.append(block(next(n), "linear_dim_feature", join(*args)))
     out.append(block(next(n), "drawing_sheet_feature", join(t("sheet"), q(1), q(1), q(841), q(594))))
     out.append(block(next(n), "layer_feature", join(t("寸法"), q(1))))
+    out.append(TRAILER)
+    return p21, "".join(out)
+
+
+# The texts, the label without text, a composite curve and a hatch of a real P21 of the output
+# library, and their SFC twins, as measured (the instances as they stand, CR LF in the file;
+# what the excerpts leave out is filled in in the same forms, around their numbers).
+MEASURED_TEXT = """\
+#56570=PLANAR_EXTENT(' ',560.000000,70.000000);
+#56580=DIRECTION(' ',(1.00000000000000,0.00000000000000));
+#56590=CARTESIAN_POINT(' ',(1594.158254,3018.219469));
+#56600=AXIS2_PLACEMENT_2D(' ',#56590,#56580);
+#56610=TEXT_LITERAL_WITH_EXTENT('$$SXF_topline right','(\\X2\\03C3\\X0\\ck=160kg/cm )',#56600,'baseline right',.RIGHT.,#120,#56570);
+#56620=TEXT_STYLE_FOR_DEFINED_FONT(#40);
+#56630=(
+TEXT_STYLE(' ',#56620)
+TEXT_STYLE_WITH_BOX_CHARACTERISTICS((BOX_HEIGHT(70.000000),BOX_WIDTH(56.000000),BOX_SLANT_ANGLE(0.00000000000000),BOX_ROTATE_ANGLE(0.00000000000000)))
+TEXT_STYLE_WITH_SPACING(LENGTH_MEASURE(0.000000))
+);
+#56640=PRESENTATION_STYLE_ASSIGNMENT((#56630));
+#56650=(
+ANNOTATION_OCCURRENCE()
+ANNOTATION_TEXT_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM(' ')
+STYLED_ITEM((#56640),#56610)
+);
+"""
+MEASURED_TEXT_SFC = ("text_string_feature('9','8','1',\\'(σck=160kg/cm )\\','1594.158254','3088.219469','70.000000',"
+                     "'560.000000','0.000000','0.00000000000000','0.00000000000000','9','1')")
+MEASURED_COMPOSITE = """\
+#420=COMPOSITE_CURVE(' ',(#410),.T.);
+#430=CURVE_STYLE(' ',#50,#90,#20);
+#440=PRESENTATION_STYLE_ASSIGNMENT((#430));
+#450=(
+ANNOTATION_CURVE_OCCURRENCE()
+ANNOTATION_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM(' ')
+STYLED_ITEM((#440),#420)
+);
+#510=CARTESIAN_POINT(' ',(18.000000,-22.000000));
+#460=ANNOTATION_FILL_AREA(' ',(#200));
+#470=EXTERNAL_SOURCE(IDENTIFIER('scadec'));
+#480=EXTERNALLY_DEFINED_HATCH_STYLE(IDENTIFIER('Area_control'),#470,' ');
+#490=FILL_AREA_STYLE(' ',(#480));
+#500=PRESENTATION_STYLE_ASSIGNMENT((#490));
+#520=(
+ANNOTATION_FILL_AREA_OCCURRENCE(#510)
+ANNOTATION_OCCURRENCE()
+DRAUGHTING_ANNOTATION_OCCURRENCE()
+GEOMETRIC_REPRESENTATION_ITEM()
+REPRESENTATION_ITEM(' ')
+STYLED_ITEM((#500),#460)
+);
+#550=(
+GEOMETRIC_REPRESENTATION_CONTEXT(2)
+GLOBAL_UNIT_ASSIGNED_CONTEXT((#530,#540))
+REPRESENTATION_CONTEXT('ID1','2D')
+);
+#560=CARTESIAN_POINT(' ',(0.000000,0.000000));
+#570=AXIS2_PLACEMENT_2D(' ',#560,$);
+#580=DRAUGHTING_SUBFIGURE_REPRESENTATION('$$SXF_G_$$ATRU$$1$$\\X2\\80CC666F8272\\X0\\$$\\X2\\8272\\X0\\$$0_0_0',(#520,#570),#550);
+"""
+
+
+def measured_texts():
+    """The P21 and SFC texts of a drawing around the measured excerpts: the plain text
+    "(σck=160kg/cm )" (topline right), the baseline text "R", a label with a baseline text
+    and the label without text, the two composite curves (members without layer and codes in
+    the SFC, the curves with colour 8 and 2, type 1, width 5, hidden), the area hatch of the
+    attribute group over one of them, a hatch of three patterns listed last first, and the
+    guard rail's upper arc (sense .T., direction 0) beside an arc of direction 1."""
+    items = []
+
+    def add(number, body):
+        items.append("#%d=%s;" % (number, body))
+        return number
+
+    def excerpt(text):
+        items.extend(re.split(r"\n(?=#)", text.strip("\n")))
+
+    def radians(degrees):
+        return "%.15f" % math.radians(degrees)
+
+    def occurrence(number, kind, styles, item, name="' '", extra=()):
+        parts = [(t, "") for t in OCCURRENCE + kind] + [("REPRESENTATION_ITEM", name),
+                                                        ("STYLED_ITEM", "(%s),#%d" % (",".join("#%d" % s for s in styles), item))]
+        return add(number, complex_of(parts + list(extra)))
+
+    # The tables, at the numbers the excerpts name: red #20, white #40, continuous #50, the
+    # widths 0.13 #70 and 0.5 #90, the font #120.
+    add(10, complex_of([("LENGTH_UNIT", ""), ("NAMED_UNIT", "*"), ("SI_UNIT", ".MILLI.,.METRE.")]))
+    add(20, "DRAUGHTING_PRE_DEFINED_COLOUR('red')")
+    add(30, complex_of([("NAMED_UNIT", "*"), ("PLANE_ANGLE_UNIT", ""), ("SI_UNIT", "$,.RADIAN.")]))
+    add(40, "DRAUGHTING_PRE_DEFINED_COLOUR('white')")
+    add(50, "DRAUGHTING_PRE_DEFINED_CURVE_FONT('continuous')")
+    add(60, complex_of([("GEOMETRIC_REPRESENTATION_CONTEXT", "2"), ("GLOBAL_UNIT_ASSIGNED_CONTEXT", "(#10,#30)"),
+                        ("REPRESENTATION_CONTEXT", "'ID1','2D'")]))
+    add(70, "LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.130000),#10)")
+    add(80, "EXTERNAL_SOURCE(IDENTIFIER('scadec'))")
+    add(90, "LENGTH_MEASURE_WITH_UNIT(POSITIVE_LENGTH_MEASURE(0.500000),#10)")
+    add(120, "EXTERNALLY_DEFINED_TEXT_FONT(IDENTIFIER(%s),#80)" % p21_text("ＭＳ ゴシック"))
+    # The composite curve of colour 8 (#200), whose segment is a POLYLINE, and the one of the
+    # excerpt (#420, colour 2); both hidden.
+    outline = [(370.0, 450.0), (390.0, 450.0), (390.0, 470.0), (370.0, 470.0), (370.0, 450.0)]
+    for k, (x, y) in enumerate(outline):
+        add(130 + 10 * k, "CARTESIAN_POINT(' ',(%s,%s))" % (fixed(x, 6), fixed(y, 6)))
+    add(180, "POLYLINE(' ',(#130,#140,#150,#160,#170))")
+    add(190, "COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#180)")
+    add(200, "COMPOSITE_CURVE(' ',(#190),.T.)")
+    add(210, "CURVE_STYLE(' ',#50,#90,#40)")
+    add(220, "PRESENTATION_STYLE_ASSIGNMENT((#210))")
+    occurrence(230, ["ANNOTATION_CURVE_OCCURRENCE"], [220], 200)
+    inner = [(375.0, 452.0), (385.0, 452.0), (385.0, 460.0), (375.0, 452.0)]
+    for k, (x, y) in enumerate(inner):
+        add(360 + 10 * k, "CARTESIAN_POINT(' ',(%s,%s))" % (fixed(x, 6), fixed(y, 6)))
+    add(400, "POLYLINE(' ',(#360,#370,#380,#390))")
+    add(410, "COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#400)")
+    excerpt(MEASURED_COMPOSITE.split("#510=")[0])
+    # The attribute group holding the area hatch over #200, with its own units.
+    add(530, complex_of([("LENGTH_UNIT", ""), ("NAMED_UNIT", "*"), ("SI_UNIT", ".MILLI.,.METRE.")]))
+    add(540, complex_of([("NAMED_UNIT", "*"), ("PLANE_ANGLE_UNIT", ""), ("SI_UNIT", "$,.RADIAN.")]))
+    excerpt("#510=" + MEASURED_COMPOSITE.split("#510=")[1])
+    add(590, "SYMBOL_REPRESENTATION_MAP(#570,#580)")
+    group = "$$ATRU$$1$$背景色$$色$$0_0_0"
+
+    # The sheet's features.
+    sheet, layer9 = [], []
+
+    def on_sheet(root):
+        sheet.append(root)
+        layer9.append(root)
+        return root
+
+    # The hatch of three patterns over #420: each pattern's style, spacing and start, written in
+    # the SFC's order; the style lists them last first.
+    starts = [(377.499, 453.859), (377.145, 454.212), (376.792, 454.566)]
+    for k, (x, y) in enumerate(starts):
+        n = 176610 + 60 * k
+        add(n, "CURVE_STYLE(' ',#50,#70,#40)")
+        add(n + 10, "DIRECTION(' ',(0.00000000000000,1.00000000000000))")
+        add(n + 20, "VECTOR(' ',#%d,0.500000)" % (n + 10))
+        add(n + 30, "ONE_DIRECTION_REPEAT_FACTOR(' ',#%d)" % (n + 20))
+        add(n + 40, "CARTESIAN_POINT(' ',(%s,%s))" % (fixed(x, 6), fixed(y, 6)))
+        add(n + 50, "FILL_AREA_STYLE_HATCHING(' ',#%d,#%d,#%d,#%d,%s)" % (n, n + 30, n + 40, n + 40, radians(45)))
+    add(176790, "FILL_AREA_STYLE(' ',(#176780,#176720,#176660))")
+    add(176800, "PRESENTATION_STYLE_ASSIGNMENT((#176790))")
+    add(176810, "ANNOTATION_FILL_AREA(' ',(#420))")
+    add(176820, "CARTESIAN_POINT(' ',(0.000000,0.000000))")
+    on_sheet(occurrence(176830, ["ANNOTATION_FILL_AREA_OCCURRENCE"], [176800], 176810,
+                        extra=[("ANNOTATION_FILL_AREA_OCCURRENCE", "#176820")]))
+    # The plain text and the baseline text "R".
+    excerpt(MEASURED_TEXT)
+    on_sheet(56650)
+    add(56840, "PLANAR_EXTENT(' ',35.000000,70.000000)")
+    add(56850, "DIRECTION(' ',(1.00000000000000,0.00000000000000))")
+    add(56860, "CARTESIAN_POINT(' ',(4400.520690,5685.456399))")
+    add(56870, "AXIS2_PLACEMENT_2D(' ',#56860,#56850)")
+    add(56880, "TEXT_LITERAL_WITH_EXTENT('$$SXF_baseline left','R',#56870,'baseline left',.RIGHT.,#120,#56840)")
+
+    def text_style(n, height):
+        add(n, "TEXT_STYLE_FOR_DEFINED_FONT(#40)")
+        add(n + 10, complex_of([
+            ("TEXT_STYLE", "' ',#%d" % n),
+            ("TEXT_STYLE_WITH_BOX_CHARACTERISTICS",
+             "(BOX_HEIGHT(%s),BOX_WIDTH(%s),BOX_SLANT_ANGLE(0.00000000000000),BOX_ROTATE_ANGLE(0.00000000000000))"
+             % (fixed(height, 6), fixed(0.8 * height, 6))),
+            ("TEXT_STYLE_WITH_SPACING", "LENGTH_MEASURE(0.000000)")]))
+        return add(n + 20, "PRESENTATION_STYLE_ASSIGNMENT((#%d))" % (n + 10))
+
+    on_sheet(occurrence(56920, ["ANNOTATION_TEXT_OCCURRENCE"], [text_style(56890, 70)], 56880))
+    # The guard rail's upper arc (.T.: direction 0) and an arc of direction 1 (.F.).
+    for n, radius, start, end, sense in ((120010, 157.804, 64.816, 115.184, ".T."),
+                                         (120110, 100.0, 250.0, 290.0, ".F.")):
+        add(n, "CARTESIAN_POINT(' ',(12007.592000,5121.179000))")
+        add(n + 10, "AXIS2_PLACEMENT_2D(' ',#%d,$)" % n)
+        add(n + 20, "CIRCLE(' ',#%d,%s)" % (n + 10, fixed(radius, 6)))
+        add(n + 30, "TRIMMED_CURVE(' ',#%d,(PARAMETER_VALUE(%s)),(PARAMETER_VALUE(%s)),%s,.PARAMETER.)"
+            % (n + 20, radians(start), radians(end), sense))
+        add(n + 40, "CURVE_STYLE(' ',#50,#70,#40)")
+        add(n + 50, "PRESENTATION_STYLE_ASSIGNMENT((#%d))" % (n + 40))
+        on_sheet(occurrence(n + 60, ["ANNOTATION_CURVE_OCCURRENCE"], [n + 50], n + 30))
+
+    # The label without text, and one with a baseline text: the leader curve, its open arrow
+    # at the first vertex and, for the second, the text.
+    def label(n, vertices, texts):
+        for k, (x, y) in enumerate(vertices):
+            add(n + 10 * k, "CARTESIAN_POINT(' ',(%s,%s))" % (fixed(x, 6), fixed(y, 6)))
+        add(n + 30, "POLYLINE(' ',(#%d,#%d,#%d))" % (n, n + 10, n + 20))
+        add(n + 40, "CURVE_STYLE(' ',#50,#70,#40)")
+        add(n + 50, "PRESENTATION_STYLE_ASSIGNMENT((#%d))" % (n + 40))
+        leader = occurrence(n + 60, ["ANNOTATION_CURVE_OCCURRENCE", "LEADER_CURVE"], [n + 50], n + 30)
+        add(n + 70, "DIRECTION(' ',(1.00000000000000,0.00000000000000))")
+        add(n + 80, "CARTESIAN_POINT(' ',(%s,%s))" % (fixed(vertices[0][0], 6), fixed(vertices[0][1], 6)))
+        add(n + 90, "AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (n + 80, n + 70))
+        add(n + 100, "SYMBOL_TARGET(' ',#%d,0.26666666666666,0.26666666666666)" % (n + 90))
+        add(n + 110, "PRE_DEFINED_TERMINATOR_SYMBOL('open arrow')")
+        add(n + 120, "DEFINED_SYMBOL(' ',#%d,#%d)" % (n + 110, n + 100))
+        add(n + 130, "SYMBOL_COLOUR(#40)")
+        add(n + 140, "SYMBOL_STYLE(' ',#%d)" % (n + 130))
+        add(n + 150, "PRESENTATION_STYLE_ASSIGNMENT((#%d))" % (n + 140))
+        arrow = occurrence(n + 160, ["ANNOTATION_SYMBOL_OCCURRENCE", "LEADER_TERMINATOR"], [n + 150], n + 120,
+                           "'$$SXF_arw_1'", [("TERMINATOR_SYMBOL", "#%d" % leader)])
+        contents = [leader, arrow]
+        for string, (x, y), height, width in texts:
+            (px, py), (dx, dy) = text_placement(x, y, height, 0, 1)
+            add(n + 170, "PLANAR_EXTENT(' ',%s,%s)" % (fixed(width, 6), fixed(height, 6)))
+            add(n + 180, "DIRECTION(' ',(%s,%s))" % (dx, dy))
+            add(n + 190, "CARTESIAN_POINT(' ',(%s,%s))" % (px, py))
+            add(n + 200, "AXIS2_PLACEMENT_2D(' ',#%d,#%d)" % (n + 190, n + 180))
+            add(n + 210, "TEXT_LITERAL_WITH_EXTENT('%s',%s,#%d,'baseline left',.RIGHT.,#120,#%d)"
+                % (text_mark(1), p21_text(string), n + 200, n + 170))
+            contents.append(occurrence(n + 250, ["ANNOTATION_TEXT_OCCURRENCE"], [text_style(n + 220, height)],
+                                       n + 210))
+        return on_sheet(add(n + 260 if texts else n + 170, complex_of(
+            [(t, "") for t in CALLOUT if t not in ("DRAUGHTING_CALLOUT", "REPRESENTATION_ITEM")] +
+            [("DRAUGHTING_CALLOUT", "(%s)" % ",".join("#%d" % c for c in contents)),
+             ("REPRESENTATION_ITEM", "' '"), ("LEADER_DIRECTED_CALLOUT", "")])))
+
+    without = [(4500.0, 5600.0), (4600.0, 5700.0), (4800.0, 5700.0)]
+    label(122790, without, [])
+    assert items[-1].startswith("#122960=(\nDRAUGHTING_CALLOUT((#122850,#122950))")
+    labelled = [(4500.0, 5300.0), (4600.0, 5400.0), (4800.0, 5400.0)]
+    label(123000, labelled, [("A-1", (4610.0, 5410.0), 35.0, 105.0)])
+    # The attribute group placed on no layer.
+    add(130010, "DIRECTION(' ',(1.00000000000000,0.00000000000000))")
+    add(130020, "CARTESIAN_POINT(' ',(0.000000,0.000000))")
+    add(130030, "AXIS2_PLACEMENT_2D(' ',#130020,#130010)")
+    add(130040, "SYMBOL_TARGET(' ',#130030,1.00000000000000,1.00000000000000)")
+    add(130050, complex_of([("ANNOTATION_SYMBOL", ""), ("GEOMETRIC_REPRESENTATION_ITEM", ""),
+                            ("MAPPED_ITEM", "#590,#130040"), ("REPRESENTATION_ITEM", p21_text(group))]))
+    placement = occurrence(130060, ["ANNOTATION_SUBFIGURE_OCCURRENCE"], [], 130050)
+    sheet.append(placement)
+    add(130070, "CARTESIAN_POINT(' ',(0.000000,0.000000))")
+    add(130080, "AXIS2_PLACEMENT_2D(' ',#130070,$)")
+    add(130090, "PLANAR_BOX(' ',841.000000,594.000000,#130080)")
+    add(130100, "PRESENTATION_SIZE(#130110,#130090)")
+    add(130110, "DRAWING_SHEET_REVISION('A1_horizontal',(%s),#60,'sheet')"
+        % ",".join("#%d" % m for m in sheet + [130090]))
+    layers = [("L%d" % k, []) for k in range(1, 9)] + [("S-TXT", layer9 + [520]),
+                                                       ("$$SXF_dummy_layer_for_subfigure", [placement])]
+    for k, (name, members) in enumerate(layers):
+        add(130120 + 20 * k, "PRESENTATION_LAYER_ASSIGNMENT(%s,' ',(%s))"
+            % (p21_text(name), ",".join("#%d" % m for m in members)))
+        add(130130 + 20 * k, "PRESENTATION_LAYER_USAGE(#%d,#130110)" % (130120 + 20 * k))
+    add(130400, "INVISIBILITY((#230,#450))")
+    p21 = ("ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),\n\t'2;1');\n"
+           "FILE_NAME('D0LS004Z.P21',\n\t'2009-2-25T20:49:52',\n\t(''),\n\t('ORG'),\n\t'OUTPUT_API$$3.0',\n"
+           "\t'OTHER CAD',\n\t'');\nFILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+           + "\n".join(items) + "\nENDSEC;\nEND-ISO-10303-21;\n")
+
+    # The SFC twin, in the library's order.
+    n = iter(range(10, 100000, 10))
+    out = [HEADER.replace("D0PL001Z.SFC", "D0LS004Z.SFC").replace("OTHER_API", "OUTPUT_API")]
+
+    def feature(name, *args, opener="SXF"):
+        out.append(block(next(n), name, join(*args), opener))
+
+    def reals(values):
+        return q("(" + ",".join(fixed(v, 6) for v in values) + ")")
+
+    for name in ("red", "white"):
+        feature("pre_defined_colour_feature", t(name))
+    feature("pre_defined_font_feature", t("continuous"))
+    for w in ("0.130000", "0.500000"):
+        feature("width_feature", q(w))
+    feature("text_font_feature", t("ＭＳ ゴシック"))
+    for points, c in ((outline, 8), (inner, 2)):
+        feature("polyline_feature", q(0), q(0), q(0), q(0), q(len(points)), reals([x for x, _ in points]),
+                reals([y for _, y in points]))
+        feature("composite_curve_org_feature", q(c), q(1), q(5), q(0))
+    feature("externally_defined_hatch_feature", q(9), t("Area_control"), q(1), q(0), q("()"))
+    feature("sfig_org_feature", t(group), q(3))
+    feature("fill_area_style_hatching_feature", q(9), q(3),
+            *(q("(8,1,1,%s,%s,0.500000,45.0000000000000)" % (fixed(x, 6), fixed(y, 6))) for x, y in starts),
+            q(2), q(0), q("()"))
+    out.append("\n/*SXF\n#%d = %s\nSXF*/\n" % (next(n), MEASURED_TEXT_SFC))
+    feature("text_string_feature", q(9), q(8), q(1), t("R"), q("4400.520690"), q("5650.456399"), q("70.000000"),
+            q("35.000000"), q("0.000000"), q("0.00000000000000"), q("0.00000000000000"), q(1), q(1))
+    feature("arc_feature", q(9), q(8), q(1), q(1), q("12007.592000"), q("5121.179000"), q("157.804000"), q(0),
+            q("64.8160000000000"), q("115.184000000000"))
+    feature("arc_feature", q(9), q(8), q(1), q(1), q("12007.592000"), q("5121.179000"), q("100.000000"), q(1),
+            q("250.000000000000"), q("290.000000000000"))
+    zeros = [q("0.000000")] * 5 + [q("0.00000000000000")] * 2 + [q(0), q(0)]
+    for vertices, texts in ((without, None), (labelled, ("A-1", 4610.0, 5410.0, 35.0, 105.0))):
+        head = [q(9), q(8), q(1), q(1), q(3), reals([x for x, _ in vertices]), reals([y for _, y in vertices]),
+                q(9), q("0.26666666666666")]
+        if texts is None:
+            feature("label_feature", *head, q(0), q(-1), t(""), *zeros)
+        else:
+            string, x, y, height, width = texts
+            feature("label_feature", *head, q(1), q(1), t(string), q(fixed(x, 6)), q(fixed(y, 6)),
+                    q(fixed(height, 6)), q(fixed(width, 6)), q("0.000000"), q("0.00000000000000"),
+                    q("0.00000000000000"), q(1), q(1))
+    feature("sfig_locate_feature", q(0), t(group), q("0.000000"), q("0.000000"), q("0.00000000000000"),
+            q("1.00000000000000"), q("1.00000000000000"))
+    feature("drawing_sheet_feature", t("sheet"), q(1), q(1), q(841), q(594))
+    for name, _ in layers[:-1]:
+        feature("layer_feature", t(name), q(1))
     out.append(TRAILER)
     return p21, "".join(out)
 
@@ -852,6 +1187,11 @@ def main():
     with open("measured_dims.p21", "wb") as f:
         f.write(p21.replace("\n", "\r\n").encode("ascii"))
     with open("measured_dims.sfc", "wb") as f:
+        f.write(sfc.replace("\n", "\r\n").encode("cp932"))
+    p21, sfc = measured_texts()
+    with open("measured_texts.p21", "wb") as f:
+        f.write(p21.replace("\n", "\r\n").encode("ascii"))
+    with open("measured_texts.sfc", "wb") as f:
         f.write(sfc.replace("\n", "\r\n").encode("cp932"))
 
 

@@ -55,15 +55,18 @@ TEST(SampleDrawingPreview, ThePlanShowsAsItsGoldenImage) {
 // A drawing in the two forms another CAD writes through the SXF output library (Japanese
 // texts, lines, a part drawing placed at a tenth of its size, a dimension without
 // projection lines, and in the second pair a dimension with both, trimmed lines as the
-// library stores them; make_drawing_pair.py): the P21 shows the very picture of its SFC
-// twin, and that picture is the drawing's.
+// library stores them; in the third texts in every row and column, a rotated text, a
+// dimension value, labels with and without text, a hatch of three patterns over a composite
+// curve and an arc of each direction, the texts placed as the library places them;
+// make_drawing_pair.py): the P21 shows the very picture of its SFC twin, and that picture,
+// the SFC's, is the drawing's.
 TEST(SampleDrawingPreview, TheP21OfADrawingShowsAsItsSfc) {
     auto preview = ShownPreview();
     ASSERT_TRUE(preview);
-    for (const std::string pair : {"drawing_pair", "drawing_pair_projected"}) {
+    for (const std::string pair : {"drawing_pair", "drawing_pair_projected", "drawing_pair_texts"}) {
         SCOPED_TRACE(pair);
         std::vector<QImage> shots;
-        for (const char* form : {".sfc", ".p21"}) {
+        for (const char* form : {".p21", ".sfc"}) {
             preview->PreviewFile(std::string(VT_APP_SAMPLES_TESTDATA) + "/" + pair + form);
             QApplication::processEvents();
             ASSERT_TRUE(preview->CADPctConfirm->isVisible()) << form;
