@@ -90,7 +90,7 @@ public:
         const std::optional<std::string> bytes = Property(window, property, XCB_ATOM_WINDOW, kListUnits);
         if (!bytes) return windows;
         windows.resize(bytes->size() / sizeof(xcb_window_t));
-        std::memcpy(windows.data(), bytes->data(), windows.size() * sizeof(xcb_window_t));
+        if (!windows.empty()) std::memcpy(windows.data(), bytes->data(), windows.size() * sizeof(xcb_window_t));
         return windows;
     }
 
