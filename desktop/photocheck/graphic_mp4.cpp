@@ -1,19 +1,13 @@
 #include "desktop/photocheck/graphic_mp4.h"
 
-#include <functional>
-
-#include <QAudioOutput>
-#include <QEvent>
-#include <QMediaPlayer>
 #include <QPointer>
 #include <QTimer>
-#include <QUrl>
-#include <QVideoWidget>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/win_sys.h"
 #include "desktop/photocheck/auth/tool_folders.h"
 #include "platform/files/files.h"
+#include "platform/vcl/media/media_player.h"
 #include "platform/win/process/process.h"
 
 namespace {
@@ -21,28 +15,11 @@ namespace {
 // A tool that has not ended by then is ended: the preview then has no frame.
 constexpr std::uint32_t kVideoToolTimeout = 120000;
 
-// Clicks on the player fit it again to the remembered rectangle.
-class ClickFilter : public QObject {
-public:
-    explicit ClickFilter(std::function<void()> onClick) : onClick_(std::move(onClick)) {}
-    bool eventFilter(QObject* watched, QEvent* event) override {
-        if (event->type() == QEvent::MouseButtonPress) onClick_();
-        return QObject::eventFilter(watched, event);
-    }
-
-private:
-    std::function<void()> onClick_;
-};
-
 }  // namespace
 
 struct TGraphicMP4::Player {
-    QPointer<QVideoWidget> control;
-    QAudioOutput audio;
-    QMediaPlayer player;
+    QPointer<platform::vcl::TMediaPlayer> control;
     QTimer timer;  // one tick after each change of the play state
-    std::unique_ptr<ClickFilter> clicks;
-    std::string source;
 };
 
 const vcl::TGraphicClassInfo TGraphicMP4::ClassInfo{"TGraphicMP4", &TCustomGraphic::ClassInfo,
@@ -64,14 +41,16 @@ TGraphicMP4::TGraphicMP4() {
 
 TGraphicMP4::~TGraphicMP4() {
     if (!FPlayer) return;
-    // The player's signals reach back into this graphic: cut them before it goes.
-    QObject::disconnect(&FPlayer->player, nullptr, nullptr, nullptr);
     QObject::disconnect(&FPlayer->timer, nullptr, nullptr, nullptr);
     FPlayer->timer.stop();
-    if (FPlayer->control) FPlayer->control->hide();
-    FPlayer->player.stop();
-    FPlayer->player.setSource(QUrl());
-    delete FPlayer->control.data();
+    if (FPlayer->control) {
+        // Its events reach back into this graphic: cut them before it goes.
+        FPlayer->control->OnClick = nullptr;
+        FPlayer->control->OnPlayStateChange = nullptr;
+        FPlayer->control->hide();
+        FPlayer->control->close();
+        delete FPlayer->control.data();
+    }
     FPlayer.reset();
 }
 
@@ -122,40 +101,32 @@ void TGraphicMP4::SaveToClipboardFormat(WORD* Format, std::uintptr_t* Data) {
     if (FFrame) FFrame->SaveToClipboardFormat(Format, Data);
 }
 
-QWidget* TGraphicMP4::PlayerControl() const {
+platform::vcl::TMediaPlayer* TGraphicMP4::PlayerControl() const {
     return FPlayer ? FPlayer->control.data() : nullptr;
-}
-
-std::string TGraphicMP4::PlayerSource() const {
-    return FPlayer ? FPlayer->source : std::string();
 }
 
 void TGraphicMP4::ShowInWindow(QWidget* Parent, const RECT& Rect) {
     if (!FPlayer) {
         if (!Parent) return;
         auto player = std::make_unique<Player>();
-        player->control = new QVideoWidget(Parent);
-        player->control->setContextMenuPolicy(Qt::NoContextMenu);
-        player->player.setVideoOutput(player->control.data());
-        player->player.setAudioOutput(&player->audio);
+        player->control = new platform::vcl::TMediaPlayer(Parent);
+        player->control->OnClick = [this] { FitPlayer(FBounds); };
+        player->control->OnPlayStateChange = [this](platform::vcl::TPlayState) { FPlayer->timer.start(); };
+        player->control->SetEnableContextMenu(false);
+        player->control->SetFullScreen(false);
+        player->control->SetUiMode("full");
+        // Not started by itself: the user starts the video.
+        player->control->settings().autoStart = false;
         player->timer.setSingleShot(true);
         player->timer.setInterval(5);
         QObject::connect(&player->timer, &QTimer::timeout, [this] { FitPlayer(FBounds); });
-        QObject::connect(&player->player, &QMediaPlayer::playbackStateChanged,
-                         [this] { FPlayer->timer.start(); });
-        player->clicks = std::make_unique<ClickFilter>([this] { FitPlayer(FBounds); });
-        player->control->installEventFilter(player->clicks.get());
         FPlayer = std::move(player);
     }
     if (!FPlayer->control) return;
     FPlayer->control->hide();
     FitPlayer(Rect);
-    // Not started by itself: the user starts the video.
     const std::string source = platform::files::NativePath(FFileName);
-    if (source != FPlayer->source) {
-        FPlayer->source = source;
-        FPlayer->player.setSource(QUrl::fromLocalFile(QString::fromStdString(source)));
-    }
+    if (source != FPlayer->control->URL()) FPlayer->control->SetURL(source);
     FPlayer->control->show();
 }
 
@@ -167,7 +138,6 @@ void TGraphicMP4::SetWindowBounds(const RECT& Rect) {
 void TGraphicMP4::FitPlayer(const RECT& Rect) {
     FBounds = Rect;
     if (!FPlayer || !FPlayer->control) return;
-    FPlayer->control->setAspectRatioMode(Qt::KeepAspectRatio);
-    FPlayer->control->setGeometry(Rect.left, Rect.top, Rect.right - Rect.left,
-                                  Rect.bottom - Rect.top);
+    FPlayer->control->SetStretchToFit(true);
+    FPlayer->control->setGeometry(Rect.left, Rect.top, Rect.right - Rect.left, Rect.bottom - Rect.top);
 }

@@ -8,6 +8,10 @@
 
 #include "desktop/common/graphics/preview_graphic.h"
 
+namespace platform::vcl {
+class TMediaPlayer;
+}
+
 // The video tool's arguments for the first frame of the video into the JPEG file.
 std::vector<std::string> FirstFrameArguments(const std::string& Tool, const std::string& Video,
                                              const std::string& Jpeg);
@@ -39,17 +43,17 @@ public:
 
     bool ShowsInWindow() const override { return true; }
     bool ShowsInWindowControl() const override { return true; }
-    // Creates the player in Parent on first use, then fits it to Rect, hands it the file
-    // when it has another and shows it.
+    // Creates the player in Parent on first use (its full controls, no context menu, not
+    // started by itself), then fits it to Rect, hands it the file when it has another and
+    // shows it. A click on the picture and each change of the play state fit it again to
+    // the rectangle given last.
     void ShowInWindow(QWidget* Parent, const RECT& Rect) override;
     void SetWindowBounds(const RECT& Rect) override;
 
     const std::string& FileName() const { return FFileName; }
     const vcl::TJPEGImage* FrameImage() const { return FFrame.get(); }
     // The player control while it exists (for the window that shows it).
-    QWidget* PlayerControl() const;
-    // The source the player was handed last (UTF-8 path), empty before.
-    std::string PlayerSource() const;
+    platform::vcl::TMediaPlayer* PlayerControl() const;
 
 private:
     struct Player;

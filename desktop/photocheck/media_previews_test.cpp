@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QSlider>
+#include <QTest>
+#include <QToolButton>
 #include <QWidget>
 
 #include <cstdlib>
@@ -19,6 +22,7 @@
 #include "desktop/photocheck/graphic_tiff.h"
 #include "platform/files/test_folder.h"
 #include "platform/imaging/flashpix_testing.h"
+#include "platform/vcl/media/media_player.h"
 #include "platform/win/process/own_process_testing.h"
 
 namespace {
@@ -329,16 +333,95 @@ TEST_F(VideoPreview, WithoutTheToolThereIsNoFrameButThePlayerStillShows) {
     QWidget parent;
     parent.resize(400, 300);
     graphic.ShowInWindow(&parent, RECT{10, 20, 210, 170});
-    QWidget* control = graphic.PlayerControl();
+    platform::vcl::TMediaPlayer* control = graphic.PlayerControl();
     ASSERT_NE(control, nullptr);
     EXPECT_EQ(control->parentWidget(), &parent);
     EXPECT_EQ(control->geometry(), QRect(10, 20, 200, 150));
     EXPECT_FALSE(control->isHidden());
-    EXPECT_EQ(graphic.PlayerSource(), mp4);
+    EXPECT_EQ(control->URL(), mp4);
     graphic.SetWindowBounds(RECT{0, 0, 100, 50});
     EXPECT_EQ(control->geometry(), QRect(0, 0, 100, 50));
     graphic.ShowInWindow(&parent, RECT{5, 5, 105, 55});
     EXPECT_EQ(graphic.PlayerControl(), control);
+}
+
+// The share of the picture's pixels that are not black.
+double Lit(QWidget* video) {
+    const QImage image = video->grab().toImage();
+    int lit = 0;
+    for (int y = 0; y < image.height(); ++y)
+        for (int x = 0; x < image.width(); ++x)
+            if (std::max({qRed(image.pixel(x, y)), qGreen(image.pixel(x, y)), qBlue(image.pixel(x, y))}) > 60) ++lit;
+    return image.isNull() ? 0 : static_cast<double>(lit) / (image.width() * image.height());
+}
+
+// The player comes with its controls under the picture and waits for the user: a click on
+// play plays the video (state, position bar and picture move), pause holds it, stop goes
+// back to the start. A click on the picture and each change of the play state put the
+// control back where it was last placed.
+TEST_F(VideoPreview, ThePlayerShowsItsControlsAndAClickOnPlayPlays) {
+    using platform::vcl::TPlayState;
+    const std::string mp4 = MakeVideo();
+    TGraphicMP4 graphic;
+    graphic.LoadFromFile(mp4);
+    QWidget parent;
+    parent.resize(400, 300);
+    parent.show();
+    graphic.ShowInWindow(&parent, RECT{10, 20, 330, 260});
+    platform::vcl::TMediaPlayer* player = graphic.PlayerControl();
+    ASSERT_NE(player, nullptr);
+    EXPECT_EQ(player->uiMode(), "full");
+    EXPECT_FALSE(player->enableContextMenu());
+    EXPECT_FALSE(player->fullScreen());
+    EXPECT_TRUE(player->stretchToFit());
+    EXPECT_FALSE(player->settings().autoStart);
+
+    auto* video = player->findChild<QWidget*>("video");
+    auto* play = player->findChild<QToolButton*>("play");
+    auto* stop = player->findChild<QToolButton*>("stop");
+    auto* position = player->findChild<QSlider*>("position");
+    auto* volume = player->findChild<QSlider*>("volume");
+    ASSERT_TRUE(video && play && stop && position && volume);
+    for (QWidget* w : {video, static_cast<QWidget*>(play), static_cast<QWidget*>(stop),
+                       static_cast<QWidget*>(position), static_cast<QWidget*>(volume)}) {
+        EXPECT_TRUE(w->isVisible()) << w->objectName().toStdString();
+        const QRect inPlayer(w->mapTo(player, QPoint(0, 0)), w->size());
+        EXPECT_TRUE(player->rect().contains(inPlayer)) << w->objectName().toStdString();
+        if (w != video) {
+            EXPECT_GE(inPlayer.top(), video->geometry().bottom()) << w->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(video->height(), player->height() / 2);
+
+    // Loaded (the bar has the video's length of a second) and still stopped.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return position->maximum() >= 900; }, 5000));
+    QTest::qWait(200);
+    EXPECT_EQ(player->playState(), TPlayState::Stopped);
+    EXPECT_EQ(position->value(), 0);
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playState() == TPlayState::Playing; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return position->value() >= 200; }, 3000)) << position->value();
+    // testsrc's bars fill the picture, stretched to the area's height.
+    EXPECT_GT(Lit(video), 0.6);
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player->playState() == TPlayState::Paused; }, 3000));
+    const int held = position->value();
+    QTest::qWait(300);
+    EXPECT_EQ(position->value(), held);
+    QTest::mouseClick(stop, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->playState() == TPlayState::Stopped; }, 3000));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return position->value() == 0; }, 3000)) << position->value();
+
+    const QRect placed(10, 20, 320, 240);
+    player->setGeometry(0, 0, 60, 60);
+    QTest::mousePress(video, Qt::LeftButton);
+    EXPECT_EQ(player->geometry(), placed);
+    player->setGeometry(0, 0, 60, 60);
+    player->play();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return player->geometry() == placed; }, 3000));
+    player->stop();
 }
 
 }  // namespace

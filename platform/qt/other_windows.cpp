@@ -2,6 +2,7 @@
 
 #include <xcb/xcb.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <memory>
@@ -89,27 +90,37 @@ public:
         const std::optional<std::string> bytes = Property(window, property, XCB_ATOM_WINDOW, kListUnits);
         if (!bytes) return windows;
         windows.resize(bytes->size() / sizeof(xcb_window_t));
-        std::memcpy(windows.data(), bytes->data(), windows.size() * sizeof(xcb_window_t));
+        if (!windows.empty()) std::memcpy(windows.data(), bytes->data(), windows.size() * sizeof(xcb_window_t));
         return windows;
     }
 
-    // The EWMH window manager that supports the active-window request, if one runs: its
-    // check window names itself.
-    bool ManagerActivates() const {
+    // An EWMH window manager runs that supports the request (its check window names
+    // itself, and the request is among those it lists).
+    bool ManagerSupports(const char* request) const {
         const xcb_atom_t check = Atom("_NET_SUPPORTING_WM_CHECK");
         const std::vector<xcb_window_t> named = Windows(root_, check);
         if (named.size() != 1) return false;
         const std::vector<xcb_window_t> self = Windows(named[0], check);
         if (self.size() != 1 || self[0] != named[0]) return false;
-        const xcb_atom_t active = Atom("_NET_ACTIVE_WINDOW");
-        const std::optional<std::string> supported = Property(root_, Atom("_NET_SUPPORTED"), XCB_ATOM_ATOM, kListUnits);
-        if (!supported || active == XCB_ATOM_NONE) return false;
-        for (std::size_t i = 0; i + sizeof(xcb_atom_t) <= supported->size(); i += sizeof(xcb_atom_t)) {
+        return HasAtom(root_, Atom("_NET_SUPPORTED"), Atom(request));
+    }
+
+    // The window's property, a list of atoms, holds the atom.
+    bool HasAtom(xcb_window_t window, xcb_atom_t property, xcb_atom_t wanted) const {
+        const std::optional<std::string> atoms = Property(window, property, XCB_ATOM_ATOM, kListUnits);
+        if (!atoms || wanted == XCB_ATOM_NONE) return false;
+        for (std::size_t i = 0; i + sizeof(xcb_atom_t) <= atoms->size(); i += sizeof(xcb_atom_t)) {
             xcb_atom_t atom;
-            std::memcpy(&atom, supported->data() + i, sizeof atom);
-            if (atom == active) return true;
+            std::memcpy(&atom, atoms->data() + i, sizeof atom);
+            if (atom == wanted) return true;
         }
         return false;
+    }
+
+    // The window manager keeps the window (shown or iconified, not withdrawn).
+    bool Managed(xcb_window_t window) const {
+        const std::vector<xcb_window_t> clients = Windows(root_, Atom("_NET_CLIENT_LIST"));
+        return std::find(clients.begin(), clients.end(), window) != clients.end();
     }
 
     // The window's title in CP932: _NET_WM_NAME (UTF-8), else WM_NAME (Latin-1).
@@ -139,17 +150,25 @@ public:
         return error == nullptr;
     }
 
-    bool AskManagerToActivate(xcb_window_t window) const {
+    // A client message about the window: to the root window for its manager, else to the
+    // window's own client (no event mask).
+    bool SendMessage(xcb_window_t window, xcb_atom_t type, std::uint32_t first, std::uint32_t second,
+                     bool toManager) const {
         xcb_client_message_event_t event{};
         event.response_type = XCB_CLIENT_MESSAGE;
         event.format = 32;
         event.window = window;
-        event.type = Atom("_NET_ACTIVE_WINDOW");
-        event.data.data32[0] = kSourceUser;
-        event.data.data32[1] = XCB_CURRENT_TIME;
-        return Done(xcb_send_event_checked(c_, 0, root_,
-                                           XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY,
+        event.type = type;
+        event.data.data32[0] = first;
+        event.data.data32[1] = second;
+        const std::uint32_t mask =
+            toManager ? XCB_EVENT_MASK_SUBSTRUCTURE_REDIRECT | XCB_EVENT_MASK_SUBSTRUCTURE_NOTIFY : XCB_EVENT_MASK_NO_EVENT;
+        return Done(xcb_send_event_checked(c_, 0, toManager ? root_ : window, mask,
                                            reinterpret_cast<const char*>(&event)));
+    }
+
+    bool AskManagerToActivate(xcb_window_t window) const {
+        return SendMessage(window, Atom("_NET_ACTIVE_WINDOW"), kSourceUser, XCB_CURRENT_TIME, true);
     }
 
     bool MapAndRaise(xcb_window_t window) const {
@@ -206,7 +225,7 @@ OtherWindow OwnerOfWindow(OtherWindow window) {
 bool ActivateTopLevelWindow(OtherWindow window) {
     const Display display;
     if (!display || window == 0 || !display.Exists(window)) return false;
-    if (display.ManagerActivates()) return display.AskManagerToActivate(window);
+    if (display.ManagerSupports("_NET_ACTIVE_WINDOW")) return display.AskManagerToActivate(window);
     // The focus goes only to a viewable window: the map is done by the time the
     // attributes are answered.
     return display.MapAndRaise(window) && display.Viewable(window) &&
@@ -217,8 +236,21 @@ bool ActivateTopLevelWindow(OtherWindow window) {
 bool RestoreTopLevelWindow(OtherWindow window) {
     const Display display;
     if (!display || window == 0 || !display.Exists(window)) return false;
-    if (display.ManagerActivates()) return display.AskManagerToActivate(window);
+    if (display.ManagerSupports("_NET_ACTIVE_WINDOW")) return display.AskManagerToActivate(window);
     return display.MapAndRaise(window);
+}
+
+bool CloseTopLevelWindow(OtherWindow window) {
+    const Display display;
+    if (!display || window == 0 || !display.Exists(window)) return false;
+    // The manager's close request asks the window's program in turn, or ends a program
+    // whose window takes no close requests, as the system closes such a window.
+    if (display.ManagerSupports("_NET_CLOSE_WINDOW") && display.Managed(window))
+        return display.SendMessage(window, display.Atom("_NET_CLOSE_WINDOW"), XCB_CURRENT_TIME, kSourceUser, true);
+    const xcb_atom_t protocols = display.Atom("WM_PROTOCOLS");
+    const xcb_atom_t close = display.Atom("WM_DELETE_WINDOW");
+    if (!display.HasAtom(window, protocols, close)) return false;
+    return display.SendMessage(window, protocols, close, XCB_CURRENT_TIME, false);
 }
 
 }  // namespace platform::qt

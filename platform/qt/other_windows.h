@@ -1,8 +1,9 @@
 // Top-level windows of other programs, on the X display that $DISPLAY names: finding one
-// by the start of its title, whether it is shown, bringing it to the front and restoring
-// it (in place of EnumWindows, IsWindowVisible, SetForegroundWindow and the restore
-// command of another process's window). Without a display, or where the display refuses
-// the connection, nothing is found and every request fails without harm.
+// by the start of its title, whether it is shown, bringing it to the front, restoring it
+// and asking it to close (in place of EnumWindows, IsWindowVisible, SetForegroundWindow,
+// the restore command and WM_CLOSE of another process's window). Without a display, or
+// where the display refuses the connection, nothing is found and every request fails
+// without harm.
 #pragma once
 
 #include <cstdint>
@@ -34,5 +35,12 @@ bool ActivateTopLevelWindow(OtherWindow window);
 // Restores a withdrawn or iconified window: the active-window request where a window
 // manager runs, else mapped and raised (without the focus).
 bool RestoreTopLevelWindow(OtherWindow window);
+
+// Asks the window to close, as posting it WM_CLOSE does: the window manager's close
+// request where one runs and keeps the window, else the window's own close protocol
+// (WM_DELETE_WINDOW) sent to its program. False when there is no display, the window is
+// gone, or it takes no close request and no window manager closes it; what its program
+// does with the request is its own affair.
+bool CloseTopLevelWindow(OtherWindow window);
 
 }  // namespace platform::qt

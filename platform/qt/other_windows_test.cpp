@@ -69,16 +69,33 @@ public:
         waitpid(pid_, nullptr, 0);
         pid_ = -1;
     }
+    // Whether it has ended by itself by now; its exit code then.
+    bool Ended(int* code) {
+        int status = 0;
+        if (pid_ <= 0 || waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        pid_ = -1;
+        *code = WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+        return true;
+    }
 
 private:
     pid_t pid_ = -1;
     OtherWindow window_ = 0;
 };
 
-std::unique_ptr<Child> Window(const std::string& title, bool shown, OtherWindow owner = 0) {
-    std::vector<std::string> args = {VT_X_WINDOW, text::ToUtf8(title), shown ? "shown" : "withdrawn"};
-    if (owner != 0) args.push_back(std::to_string(owner));
+std::unique_ptr<Child> Window(const std::string& title, bool shown, OtherWindow owner = 0, bool closable = false) {
+    std::vector<std::string> args = {VT_X_WINDOW, text::ToUtf8(title), shown ? "shown" : "withdrawn",
+                                     std::to_string(owner)};
+    if (closable) args.push_back("closable");
     return std::make_unique<Child>(args, true);
+}
+
+// Asks until the window's program has ended (a window manager ignores requests until its
+// start-up is over); its exit code, or -1 when it never ends.
+int CloseUntilEnded(Child& child) {
+    int code = -1;
+    testing::Eventually([&] { return child.Ended(&code) || (CloseTopLevelWindow(child.Window()), false); });
+    return code;
 }
 
 class OtherWindows : public ::testing::Test {
@@ -87,6 +104,15 @@ protected:
         if (!testing::OnVirtualDisplay()) GTEST_SKIP() << "runs on the virtual display of its ctest entry";
         ASSERT_TRUE(server.Ok());
     }
+#ifdef VT_OPENBOX
+    // A window manager, once it has taken the display.
+    std::unique_ptr<Child> StartWindowManager() {
+        auto manager = std::make_unique<Child>(std::vector<std::string>{VT_OPENBOX, "--sm-disable"}, false);
+        EXPECT_TRUE(testing::Eventually(
+            [&] { return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; }));
+        return manager;
+    }
+#endif
     testing::XServer server;
 };
 
@@ -127,12 +153,28 @@ TEST_F(OtherWindows, WithoutAWindowManagerAreMappedRaisedAndFocused) {
     EXPECT_EQ(OwnerOfWindow(gone), 0u);
 }
 
+// Without a window manager the close request goes to the window's program, which ends by
+// itself (0); a window that takes no close requests is not closed.
+TEST_F(OtherWindows, WithoutAWindowManagerACloseRequestReachesTheProgram) {
+    auto viewer = Window("フェンデル XML ビューア", true, 0, true);
+    auto hidden = Window("フェンデル XML ビューア - 隠れ", false, 0, true);
+    auto deaf = Window("メモ帳", true);
+    ASSERT_NE(viewer->Window(), 0u);
+    EXPECT_EQ(CloseUntilEnded(*viewer), 0);
+    EXPECT_EQ(CloseUntilEnded(*hidden), 0);
+    EXPECT_FALSE(CloseTopLevelWindow(deaf->Window()));
+    int code = 0;
+    EXPECT_FALSE(deaf->Ended(&code));
+    EXPECT_TRUE(server.Viewable(deaf->Window()));
+    EXPECT_FALSE(CloseTopLevelWindow(viewer->Window()));  // gone
+    EXPECT_FALSE(CloseTopLevelWindow(0));
+}
+
 TEST_F(OtherWindows, AWindowManagerActivatesAndDeiconifiesOnRequest) {
 #ifndef VT_OPENBOX
     GTEST_SKIP() << "no window manager to run";
 #else
-    Child manager({VT_OPENBOX, "--sm-disable"}, false);
-    ASSERT_TRUE(testing::Eventually([&] { return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; }));
+    auto manager = StartWindowManager();
     auto viewer = Window("フェンデル XML ビューア", true);
     ASSERT_TRUE(testing::Eventually([&] { return FindTopLevelWindow({kViewer}) == viewer->Window(); }));
     auto other = Window("メモ帳", true);
@@ -153,6 +195,26 @@ TEST_F(OtherWindows, AWindowManagerActivatesAndDeiconifiesOnRequest) {
     ASSERT_TRUE(RestoreTopLevelWindow(viewer->Window()));
     EXPECT_TRUE(testing::Eventually([&] { return IsTopLevelWindowShown(viewer->Window()); }));
     EXPECT_TRUE(testing::Eventually([&] { return server.RootWindowProperty("_NET_ACTIVE_WINDOW") == viewer->Window(); }));
+#endif
+}
+
+// Where a window manager runs, it takes the close request of a window it keeps: it asks
+// the program in turn (which ends by itself, 0) or, for a window that takes no close
+// requests, closes the program's connection (which ends it, 1). A window it does not keep
+// (withdrawn) is asked directly.
+TEST_F(OtherWindows, AWindowManagerClosesTheWindowOnRequest) {
+#ifndef VT_OPENBOX
+    GTEST_SKIP() << "no window manager to run";
+#else
+    auto manager = StartWindowManager();
+    auto viewer = Window("フェンデル XML ビューア", true, 0, true);
+    auto deaf = Window("メモ帳", true);
+    auto hidden = Window("コモレビ XML ビューア", false, 0, true);
+    ASSERT_TRUE(testing::Eventually([&] { return FindTopLevelWindow({kViewer}) == viewer->Window(); }));
+    ASSERT_TRUE(testing::Eventually([&] { return FindTopLevelWindow({std::string("メモ帳")}) == deaf->Window(); }));
+    EXPECT_EQ(CloseUntilEnded(*viewer), 0);
+    EXPECT_EQ(CloseUntilEnded(*deaf), 1);
+    EXPECT_EQ(CloseUntilEnded(*hidden), 0);
 #endif
 }
 

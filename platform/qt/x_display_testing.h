@@ -45,6 +45,20 @@ inline xcb_window_t CreateTitledWindow(xcb_connection_t* c, std::string_view tit
     return window;
 }
 
+// The window takes close requests: WM_DELETE_WINDOW among its WM_PROTOCOLS.
+inline void TakeCloseRequests(xcb_connection_t* c, xcb_window_t window) {
+    const xcb_atom_t close = Atom(c, "WM_DELETE_WINDOW");
+    xcb_change_property(c, XCB_PROP_MODE_REPLACE, window, Atom(c, "WM_PROTOCOLS"), XCB_ATOM_ATOM, 32, 1, &close);
+    Sync(c);
+}
+
+// The event is a close request of that protocol.
+inline bool IsCloseRequest(xcb_connection_t* c, const xcb_generic_event_t* event) {
+    if ((event->response_type & 0x7f) != XCB_CLIENT_MESSAGE) return false;
+    const auto* message = reinterpret_cast<const xcb_client_message_event_t*>(event);
+    return message->type == Atom(c, "WM_PROTOCOLS") && message->data.data32[0] == Atom(c, "WM_DELETE_WINDOW");
+}
+
 inline bool OnVirtualDisplay() {
     return std::getenv("VT_VIRTUAL_DISPLAY") != nullptr;
 }

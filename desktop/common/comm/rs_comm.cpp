@@ -25,7 +25,25 @@ std::string Format(const char* pattern, int code) {
     return text;
 }
 
+class DeviceLines : public TCommLines {
+public:
+    std::optional<int> Get(int fd) override {
+        int lines = 0;
+        if (ioctl(fd, TIOCMGET, &lines) != 0) return std::nullopt;
+        return lines;
+    }
+    void Set(int fd, int bits, bool on) override { ioctl(fd, on ? TIOCMBIS : TIOCMBIC, &bits); }
+    int Received(int fd) override {
+        int queued = 0;
+        return ioctl(fd, FIONREAD, &queued) == 0 ? queued : 0;
+    }
+};
+
 }  // namespace
+
+std::unique_ptr<TCommLines> DeviceCommLines() {
+    return std::make_unique<DeviceLines>();
+}
 
 int BaudRateValue(TCommBaudRate rate) {
     return kRates[rate >= cbr000110 && rate <= cbr256000 ? rate : cbr009600];
@@ -42,8 +60,14 @@ std::string CommDevicePath(int port) {
     return "/dev/ttyS" + std::to_string(port - 1);
 }
 
+TRS_Comm::TRS_Comm() : lines_(DeviceCommLines()) {}
+
 TRS_Comm::~TRS_Comm() {
     Close();
+}
+
+void TRS_Comm::SetLines(std::unique_ptr<TCommLines> lines) {
+    lines_ = std::move(lines);
 }
 
 void TRS_Comm::SetBaudRate(TCommBaudRate v) { baud_ = v; Apply(); }
@@ -55,7 +79,8 @@ void TRS_Comm::SetReceiveNotifySize(int v) { receiveNotify_ = v; Apply(); }
 void TRS_Comm::SetSendNotifySize(int v) { sendNotify_ = v; Apply(); }
 
 // The line settings of an open port, all at once: raw bytes, the rate, the frame, the
-// handshakes. The notify sizes have no counterpart here: the kernel keeps its own limits.
+// handshakes. The notify sizes are the limits of the DTR/DSR handshake; the kernel keeps
+// its own for XON/XOFF.
 void TRS_Comm::Apply() {
     if (fd_ < 0) return;
     termios t{};
@@ -83,9 +108,40 @@ void TRS_Comm::Apply() {
     t.c_cc[VTIME] = 0;
     tcsetattr(fd_, TCSANOW, &t);
     SetSerialSpeed(fd_, BaudRateValue(baud_));
-    // DTR follows the connection (and RTS too without an RTS/CTS handshake).
-    int lines = TIOCM_DTR | TIOCM_RTS;
-    ioctl(fd_, connected_ ? TIOCMBIS : TIOCMBIC, &lines);
+    // The handshake decides afresh on the new settings.
+    if (outputHeld_) tcflow(fd_, TCOON);
+    outputHeld_ = false;
+    if (!(flow_ & FlowBit(cfcDtrDsr))) dtrHeld_ = false;
+    // DTR follows the connection, but for the handshake's hold (and RTS too without an
+    // RTS/CTS handshake).
+    lines_->Set(fd_, TIOCM_RTS, connected_);
+    lines_->Set(fd_, TIOCM_DTR, connected_ && !dtrHeld_);
+    Handshake();
+}
+
+bool TRS_Comm::Handshake() {
+    if (fd_ < 0 || !(flow_ & FlowBit(cfcDtrDsr))) return true;
+    // The driver's limits: the XOFF limit counts the room left in the input queue, the XON
+    // limit the bytes still in it (both 16 bits).
+    const int xoffLimit = static_cast<std::uint16_t>(InQueueSize - receiveNotify_);
+    const int xonLimit = static_cast<std::uint16_t>(sendNotify_);
+    const int received = lines_->Received(fd_);
+    if (!dtrHeld_ && received >= InQueueSize - xoffLimit) {
+        dtrHeld_ = true;
+        lines_->Set(fd_, TIOCM_DTR, false);
+    } else if (dtrHeld_ && received <= xonLimit) {
+        dtrHeld_ = false;
+        lines_->Set(fd_, TIOCM_DTR, connected_);
+    }
+    // A device without modem lines cannot hold the sender: its output is never held.
+    const std::optional<int> lines = lines_->Get(fd_);
+    const bool dsr = !lines || (*lines & TIOCM_DSR) != 0;
+    // What is queued already waits in the kernel while DSR is down.
+    if (dsr == outputHeld_) {
+        outputHeld_ = !dsr;
+        tcflow(fd_, dsr ? TCOON : TCOOFF);
+    }
+    return dsr;
 }
 
 void TRS_Comm::Open() {
@@ -106,12 +162,14 @@ void TRS_Comm::Close() {
     // would cut off the end of a plot.
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(WTotalTOutCons);
     for (int queued = 1; std::chrono::steady_clock::now() < deadline;) {
+        Handshake();
         if (ioctl(fd_, TIOCOUTQ, &queued) != 0 || queued <= 0) break;
         usleep(2000);
     }
     connected_ = false;
-    int lines = TIOCM_DTR;
-    ioctl(fd_, TIOCMBIC, &lines);
+    lines_->Set(fd_, TIOCM_DTR, false);
+    if (outputHeld_) tcflow(fd_, TCOON);
+    dtrHeld_ = outputHeld_ = false;
     // Only the input is purged: output still on its way would be lost.
     tcflush(fd_, TCIFLUSH);
     ::close(fd_);
@@ -129,11 +187,13 @@ void TRS_Comm::Write(const void* buffer, int count) {
     // queue.
     using Clock = std::chrono::steady_clock;
     const auto deadline = Clock::now() + std::chrono::milliseconds(WTotalTOutCons + WTotalTOutMult * count);
+    // With the DTR/DSR handshake nothing goes while DSR is down.
     for (;;) {
         if (QCoreApplication::instance()) QCoreApplication::processEvents();
+        const bool mayGo = Handshake();
         int queued = 0;
         if (ioctl(fd_, TIOCOUTQ, &queued) != 0) queued = 0;
-        if (OutQueueSize - queued >= count) break;
+        if (mayGo && OutQueueSize - queued >= count) break;
         if (Clock::now() >= deadline) throw ECommReadWriteError(Format("入出力エラー ErrorCode = %d", ETIMEDOUT), ETIMEDOUT);
         usleep(2000);
     }
@@ -148,6 +208,7 @@ void TRS_Comm::Write(const void* buffer, int count) {
         if (n < 0 && errno == EAGAIN && Clock::now() < deadline) {
             pollfd pfd{fd_, POLLOUT, 0};
             poll(&pfd, 1, 20);
+            Handshake();
             continue;
         }
         const int code = n < 0 && errno != EAGAIN ? errno : ETIMEDOUT;

@@ -2,9 +2,13 @@
 // numbers name devices through the setting "Software\RS_Comm\Ports" (value "COM<n>",
 // the device path); without one COM<n> is /dev/ttyS<n-1>. Writing waits for room in the
 // output queue while the application handles its events, at most the write time-out.
+// The DTR/DSR handshake, which termios lacks, is driven here on the modem lines: output
+// goes only while DSR is up, and DTR drops while the receive queue is full.
 #pragma once
 
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 
 #include "platform/vcl/rtl/exceptions.h"
@@ -43,9 +47,25 @@ int BaudRateValue(TCommBaudRate rate);
 std::string CommDeviceName(int port);
 std::string CommDevicePath(int port);
 
+// The modem lines of an open port and the fill of its receive queue, as the DTR/DSR
+// handshake reads and drives them (TIOCMGET, TIOCMBIS and TIOCMBIC, FIONREAD). A test
+// puts in its own, since a pseudo-terminal has no modem lines.
+class TCommLines {
+public:
+    virtual ~TCommLines() = default;
+    // The TIOCM_* lines that are up; nothing where the device has no modem lines.
+    virtual std::optional<int> Get(int fd) = 0;
+    // Raises (on) or drops the TIOCM_* lines of `bits`.
+    virtual void Set(int fd, int bits, bool on) = 0;
+    // Bytes received that nobody has read yet.
+    virtual int Received(int fd) = 0;
+};
+// The device's own lines.
+std::unique_ptr<TCommLines> DeviceCommLines();
+
 class TRS_Comm {
 public:
-    TRS_Comm() = default;
+    TRS_Comm();
     ~TRS_Comm();
     TRS_Comm(const TRS_Comm&) = delete;
     TRS_Comm& operator=(const TRS_Comm&) = delete;
@@ -76,11 +96,19 @@ public:
     bool IsOpen() const { return fd_ >= 0; }
     void Write(const void* buffer, int count);
     void WriteString(const std::string& text);
+    // In place of the device's modem lines (for tests).
+    void SetLines(std::unique_ptr<TCommLines> lines);
 
 private:
     void Apply();
+    // The DTR/DSR handshake, where it is set: DTR by the receive queue's fill, the
+    // output held while DSR is down. True while output may go.
+    bool Handshake();
     int fd_ = -1;
     bool connected_ = false;
+    std::unique_ptr<TCommLines> lines_;
+    bool dtrHeld_ = false;     // DTR dropped for a full receive queue
+    bool outputHeld_ = false;  // output stopped for DSR down
     TCommBaudRate baud_ = cbr009600;
     TCommByteSize byteSize_ = cbs8;
     TCommParityBits parity_ = cpbNone;

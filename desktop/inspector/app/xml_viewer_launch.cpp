@@ -206,6 +206,11 @@ void TPhotoViewerLauncher::BringViewerToFront() {
 
 void TPhotoViewerLauncher::CloseViewer() {
     platform::ui::ScopedWaitCursor cursor;
+    if (!Viewer.IsValid()) return;
+    ViewerWindow = platform::qt::FindTopLevelWindow({kViewerTitle, kViewerFallbackTitle});
+    if (ViewerWindow != 0 && platform::qt::CloseTopLevelWindow(ViewerWindow)) return;
+    // No window to ask (no display, or one that takes no close request): the program
+    // started here is asked to end.
     Viewer.RequestClose();
 }
 

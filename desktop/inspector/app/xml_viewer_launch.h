@@ -62,6 +62,9 @@ public:
     // The viewer window found last becomes the active window when it is shown; else its
     // owner is restored. Nothing happens without one, or where the display refuses.
     void BringViewerToFront();
+    // When a viewer was started here: the viewer window is found again and asked to close
+    // through the window manager, as its close box would; without one, the program
+    // started here is asked to end.
     void CloseViewer();
     // The command: the digest folder for the digest item, else the photo folder.
     void Click(bool DigestItem);

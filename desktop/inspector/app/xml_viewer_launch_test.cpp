@@ -1,5 +1,7 @@
 #include "desktop/inspector/app/xml_viewer_launch.h"
 
+#include <csignal>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <thread>
@@ -159,8 +161,14 @@ TEST_F(ViewerTest, StartsOnceTellsAboutAnotherFolderAndClosesOnRequest) {
     ASSERT_EQ(messages.size(), 1u);
     EXPECT_EQ(messages[0].find("'工事写真(ダイジェスト版)(ORG700)'を閲覧したい場合は、"),
               messages[0].find("\n\r\n\r") + 4);
+    // On a display its window is asked to close and the viewer ends by itself; without
+    // one the program is asked to end (SIGTERM).
+    const char* display = std::getenv("DISPLAY");
+    const bool onDisplay = display != nullptr && *display != '\0';
+    if (onDisplay) ASSERT_TRUE(platform::qt::testing::Eventually([&] { return fs::exists(delivery + "window.txt"); }));
     launcher.CloseViewer();
     EXPECT_EQ(launcher.Viewer.Wait(5000), platform::win::process::Process::WaitResult::Exited);
+    EXPECT_EQ(launcher.Viewer.ExitCode(), onDisplay ? 0u : 128u + SIGTERM);
     // On a display its window goes as soon as the display has seen the program end.
     EXPECT_TRUE(platform::qt::testing::Eventually([&] { return launcher.ViewerFree(""); }));
 }

@@ -1,7 +1,8 @@
 // For tests only: the photo XML viewer as an outside program. It writes its arguments,
 // one per line, to "started.txt" beside itself and runs until it is asked to end. Where
-// an X display is at hand it shows a window titled as the viewer's main window and
-// writes that window's id to "window.txt" beside itself.
+// an X display is at hand it shows a window titled as the viewer's main window, writes
+// that window's id to "window.txt" beside itself and ends with 0 when the window is asked
+// to close.
 #include <unistd.h>
 
 #include <climits>
@@ -34,10 +35,20 @@ int main(int argc, char** argv) {
         if (!xcb_connection_has_error(c)) {
             const std::string_view title(reinterpret_cast<const char*>(kTitle), sizeof kTitle - 1);
             // Under its name only once written whole.
-            const xcb_window_t window = platform::qt::testing::CreateTitledWindow(c, title, true);
+            const xcb_window_t window = platform::qt::testing::CreateTitledWindow(c, title, false);
+            platform::qt::testing::TakeCloseRequests(c, window);
+            xcb_map_window(c, window);
+            platform::qt::testing::Sync(c);
             platform::files::WriteFileAtomic(platform::text::Utf8ToCp932(folder + "window.txt"),
                                              std::to_string(window) + "\n");
-            while (xcb_generic_event_t* event = xcb_wait_for_event(c)) std::free(event);
+            while (xcb_generic_event_t* event = xcb_wait_for_event(c)) {
+                const bool close = platform::qt::testing::IsCloseRequest(c, event);
+                std::free(event);
+                if (close) {
+                    xcb_disconnect(c);
+                    return 0;
+                }
+            }
         }
         xcb_disconnect(c);
     }
