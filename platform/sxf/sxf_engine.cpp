@@ -28,6 +28,7 @@
 #include "platform/sxf/p21_text.h"
 #include "platform/sxf/sfc_syntax.h"
 #include "platform/sxf/sxf_messages.h"
+#include "platform/sxf/sxf_mode.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_tables.h"
 #include "platform/text/text.h"
@@ -321,7 +322,7 @@ struct SxfEngine::State {
     int OpenAp202(const std::string& path);
     bool OpenAp202BeforeBreak(std::size_t breakAt, std::string& broken);
     int ScanFeatureMode(P21Lexer& lexer, const std::string& path);
-    int ReadHeader(P21Lexer& lexer, std::string& failure);
+    bool ReadHeader(P21Lexer& lexer, std::string& failure);
     bool ScanData(std::size_t from, std::string& failure, bool& aborted);
     bool headerSaysFeatureMode = false;
     bool wrongMode = false;
@@ -345,27 +346,20 @@ struct SxfEngine::State {
 
 // ---- Reading ----
 
-int SxfEngine::State::ReadHeader(P21Lexer& lexer, std::string& failure) {
+bool SxfEngine::State::ReadHeader(P21Lexer& lexer, std::string& failure) {
     P21Header h;
     std::string error;
     std::size_t errorOffset = 0;
     if (!ReadP21Header(lexer, h, error, errorOffset)) {
         failure = LineOf(errorOffset) + " 行目: " + error;
-        return -1;
-    }
-    bool featureMode = false, ap202Mode = false;
-    for (const std::string& d : h.description) {
-        featureMode = featureMode || d.find("feature_mode") != npos;
-        ap202Mode = ap202Mode || d.find("AP202_mode") != npos;
+        return false;
     }
     header[0] = h.author;
     header[1] = h.organization;
     header[2] = h.originatingSystem;
     const std::size_t marks = h.preprocessor.rfind("$$");
     fileVersion = marks == npos ? std::string() : h.preprocessor.substr(marks + 2);
-    headerSaysFeatureMode = featureMode;
-    if (ap202Mode && !featureMode) return kAp202ModeFile;
-    return kFeatureModeFile;
+    return true;
 }
 
 bool SxfEngine::State::ScanData(std::size_t from, std::string& failure, bool& aborted) {
@@ -518,11 +512,16 @@ int SxfEngine::State::OpenRead(const std::string& path, int wanted, char* author
     data = std::string_view(reinterpret_cast<const char*>(file.Data()), size);
     P21Lexer lexer(data);
     std::string failure;
-    const int fileMode = ReadHeader(lexer, failure);
-    if (fileMode < 0) {
+    if (!ReadHeader(lexer, failure)) {
         ResetReading();
         return Fail(kMsgBadFile, kIdent, "SXF ファイルの形式が正しくありません: " + failure);
     }
+    // The mode as every reader of the file is told it; a header that names none is read
+    // in feature mode.
+    const int named = SxfModeOfHeader(data);
+    headerSaysFeatureMode = named == kFeatureModeFile;
+    const int fileMode = named == kAp202ModeFile ? kAp202ModeFile : kFeatureModeFile;
+    if (wanted == kModeOfHeader) wanted = fileMode;
     if (wanted == kAp202ModeFile) {
         if (fileMode != kAp202ModeFile) {
             ResetReading();
@@ -718,7 +717,7 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
         return s.Fail(kMsgAlreadyOpen, kIdent, "別のファイルが開かれています");
     if (path == nullptr || *path == 0)
         return s.Fail(kMsgBadArgument, kIdent, "ファイル名がありません");
-    if (mode != kFeatureModeFile && mode != kAp202ModeFile)
+    if (mode != kFeatureModeFile && mode != kAp202ModeFile && (mode != kModeOfHeader || access == kAccessWrite))
         return s.Fail(kMsgModeUnavailable, kIdent,
                       "モード " + std::to_string(mode) + " のファイルは扱えません");
     if (access != kAccessWrite) return s.OpenRead(path, mode, author, organization, translator, version);

@@ -278,6 +278,38 @@ TEST_F(SxfEngineTest, Ap202WriteThenReadEqualsFeatureMode) {
     EXPECT_EQ(OpenRead(other, PathOf("ALL.SFC"), kAp202ModeFile), -kMsgWrongMode);
 }
 
+// Asked for the mode its header names, the engine opens a file in that mode, also when
+// a long comment puts the mode word past the first 510 bytes; a file asked for in the
+// other mode is still refused, and a file being written needs its mode.
+TEST_F(SxfEngineTest, OpensInTheModeItsHeaderNames) {
+    for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
+        const std::string name = mode == kFeatureModeFile ? "FAR.SFC" : "FAR.P21";
+        const auto written = WriteSample(name, HeaderForm::Scadec, mode);
+        std::string bytes = ReadBytes(PathOf(name));
+        bytes.insert(bytes.find("HEADER;") + 7, "\r\n/*" + std::string(600, ' ') + "*/");
+        ASSERT_GT(bytes.find(mode == kFeatureModeFile ? "feature_mode" : "AP202_mode"), 510u);
+        WriteBytes(PathOf(name), bytes);
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, PathOf(name), kModeOfHeader), 0) << PopText(engine);
+        EXPECT_EQ(engine.Mode(), mode);
+        EXPECT_EQ(ItemLines(ReadWholeFile(engine)), ItemLines(written)) << mode;
+        EXPECT_EQ(engine.Close(), 0);
+        SxfEngine other;
+        EXPECT_EQ(OpenRead(other, PathOf(name), mode == kFeatureModeFile ? kAp202ModeFile : kFeatureModeFile),
+                  -kMsgWrongMode);
+    }
+    // A header that names no mode is read in feature mode.
+    WriteBytes(PathOf("NONE.SFC"), "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2'),'2;1');\r\n"
+                                   "FILE_NAME('a','t',(''),(''),'x$$3.1','','');\r\n"
+                                   "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\r\nENDSEC;\r\nDATA;\r\n"
+                                   "ENDSEC;\r\nEND-ISO-10303-21;\r\n");
+    SxfEngine none;
+    ASSERT_EQ(OpenRead(none, PathOf("NONE.SFC"), kModeOfHeader), 0) << PopText(none);
+    EXPECT_EQ(none.Mode(), kFeatureModeFile);
+    SxfEngine writer;
+    EXPECT_EQ(OpenWrite(writer, PathOf("W.SFC"), kModeOfHeader), -kMsgModeUnavailable);
+}
+
 // A reference cycle, a missing instance, an instance of the wrong type, a list shorter
 // than its values and a value of the wrong kind in an occurrence, a point or a trimmed
 // curve each fail that feature's read with a message; the next one reads.
@@ -848,9 +880,10 @@ TEST_F(SxfEngineTest, OutputEqualsGoldenFiles) {
     }
 }
 
-// The header peek of the exchange: FILE_DESCRIPTION and then the file's mode ("feature_mode"
-// or "AP202_mode") within the first 510 bytes, and the largest instance number after the
-// last line break in the final 510 bytes (before the last four), in both modes.
+// What a file written here keeps where the peeks of the exchange and of other programs'
+// readers look: FILE_DESCRIPTION and then the file's mode ("feature_mode" or "AP202_mode")
+// within the first 510 bytes, and the largest instance number after the last line break in
+// the final 510 bytes (before the last four), in both modes.
 TEST_F(SxfEngineTest, HeaderAndLastInstanceAreWhereThePeekLooks) {
     for (int mode : {kFeatureModeFile, kAp202ModeFile}) {
         WriteSample("PEEK", HeaderForm::Library, mode);

@@ -76,6 +76,25 @@ TEST(SxfFeaturesProgram, LibraryFormsOfOneDrawingGiveTheSameLines) {
     }
 }
 
+// A header whose comment puts the mode word past byte 255 reads as the file without it.
+TEST(SxfFeaturesProgram, TheModeWordPastByte255) {
+    platform::files::TestFolder folder("sxf_features_far");
+    for (const char* name : {"library_form.p21", "library_form.sfc"}) {
+        std::ifstream in(std::string(VT_TESTDATA_DIR) + "/" + name, std::ios::binary);
+        std::string bytes(std::istreambuf_iterator<char>(in), {});
+        bytes.insert(bytes.find("HEADER;") + 7, "\r\n/*" + std::string(300, ' ') + "*/");
+        ASSERT_GT(bytes.find("_mode'"), 255u);
+        const std::string far = folder.path() + "/" + name;
+        std::ofstream(far, std::ios::binary) << bytes;
+        const ProgramRun original = RunFeatures(Quoted(std::string(VT_TESTDATA_DIR) + "/" + name));
+        const ProgramRun run = RunFeatures(Quoted(far));
+        EXPECT_EQ(run.status, 0) << run.err;
+        EXPECT_EQ(run.err, "") << name;
+        EXPECT_EQ(run.out, original.out) << name;
+        EXPECT_NE(run.out.find("total 25\n"), std::string::npos) << run.out;
+    }
+}
+
 // Each kind of input: the exit code, and the lines that matter on standard output and
 // standard error.
 TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {

@@ -23,6 +23,9 @@ namespace platform::sxf {
 
 constexpr int kFeatureModeFile = 1;  // SFC
 constexpr int kAp202ModeFile = 2;    // P21
+// Reading only: the mode the file's header names (sxf_mode.h), feature mode when it names
+// none.
+constexpr int kModeOfHeader = 0;
 
 constexpr int kAccessRead = 0;
 constexpr int kAccessWrite = 1;
@@ -55,6 +58,8 @@ public:
     // header (an empty or null text takes its default); version null or empty takes the
     // one SetFileVersion gave. tolerance1, tolerance2, tolerance3 and level are the
     // callers' and pass through. `extra` (OpenEx only) is the header's authorisation text.
+    // A file is read in the mode asked for, kModeOfHeader taking the one its header names;
+    // a file whose header names the other mode is refused.
     virtual int Open(const char* path, int access, double tolerance1, double tolerance2,
                      double tolerance3, int level, int mode, char* author, char* organization,
                      char* translator, char* version) = 0;

@@ -1,25 +1,11 @@
 #include "platform/sxf/sxf_read_summary.h"
 
-#include <fstream>
-
-#include "platform/files/files.h"
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_tables.h"
 
 namespace platform::sxf {
-
-int SxfModeOfFile(const std::string& Path) {
-    std::ifstream in(files::NativePath(Path), std::ios::binary);
-    std::string head(510, '\0');
-    in.read(head.data(), static_cast<std::streamsize>(head.size()));
-    head.resize(static_cast<std::size_t>(in.gcount()));
-    const std::size_t description = head.find("FILE_DESCRIPTION");
-    if (description == std::string::npos) return kFeatureModeFile;
-    if (head.find("feature_mode", description) != std::string::npos) return kFeatureModeFile;
-    return head.find("AP202_mode", description) != std::string::npos ? kAp202ModeFile : kFeatureModeFile;
-}
 
 namespace {
 
@@ -36,7 +22,7 @@ SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak) {
     SxfEngine engine;
     engine.SetReadBeforeBreak(readBeforeBreak);
     char author[kTextSize], organization[kTextSize], translator[kTextSize], version[kTextSize];
-    if (engine.SXFopen_part21(Path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, SxfModeOfFile(Path), author, organization,
+    if (engine.SXFopen_part21(Path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kModeOfHeader, author, organization,
                               translator, version) < 0) {
         TakeMessages(engine, summary);
         return summary;

@@ -10,11 +10,6 @@
 
 namespace platform::sxf {
 
-// The engine's mode for the file (kAp202ModeFile or kFeatureModeFile): AP202 when
-// FILE_DESCRIPTION and then "AP202_mode" (without "feature_mode") stand in its first 510
-// bytes, as the exchange library picks it. Path in CP932.
-int SxfModeOfFile(const std::string& Path);
-
 struct SxfReadSummary {
     bool opened = false;                  // false: the file did not open (its message is kept)
     std::map<std::string, long> counts;   // features read, by type name
@@ -29,9 +24,9 @@ struct SxfReadSummary {
     bool Whole() const { return opened && faults == 0 && !brokenOff; }
 };
 
-// Reads the file (CP932 path) to its end; with readBeforeBreak, a file whose data section
-// breaks off is read up to the break (the engine's SetReadBeforeBreak) instead of failing
-// to open.
+// Reads the file (CP932 path) to its end, in the mode its header names (sxf_mode.h); with
+// readBeforeBreak, a file whose data section breaks off is read up to the break (the
+// engine's SetReadBeforeBreak) instead of failing to open.
 SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak = false);
 
 }  // namespace platform::sxf

@@ -21,7 +21,7 @@
 #include "platform/sxf/sxf_engine.h"
 #include "platform/sxf/sxf_library.h"
 #include "platform/sxf/sxf_messages.h"
-#include "platform/sxf/sxf_read_summary.h"
+#include "platform/sxf/sxf_mode.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_tables.h"
 
@@ -190,7 +190,7 @@ int CQoSxfInt::Open(int access, const char* path, QoSxfOpenInfo* info) {
         mode = mode == -1 ? 1 : mode == -2 ? 2 : 0;
         const Peek peek = PeekFile(path);
         openInfo_.entityMax = peek.opened ? peek.entityMax : -1;
-        // A file that does not read, or whose head names neither mode, is read in feature mode.
+        // A file that does not read, or whose header names neither mode, is read in feature mode.
         if (mode == 0) mode = SxfModeOfFile(path != nullptr ? path : "") == kAp202ModeFile ? 2 : 1;
     } else {
         mode = mode == -2 ? 2 : 1;

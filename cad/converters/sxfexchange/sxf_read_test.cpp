@@ -39,8 +39,11 @@ TEST(OpenPeek, TheFileDescriptionChoosesTheMode) {
         int mode;
     };
     const Case cases[] = {
-        // Only the first 510 bytes are looked at: a mode word beyond them is not seen.
-        {"HEADER;\r\nFILE_DESCRIPTION(('" + std::string(500, ' ') + "AP202_mode'),'2;1');", 0, 1},
+        // The header names the mode however far into it the word stands.
+        {"HEADER;\r\nFILE_DESCRIPTION(('" + std::string(500, ' ') + "AP202_mode'),'2;1');", 0, 2},
+        {"HEADER;\r\n/*" + std::string(600, '*') + "*/\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');", 0, 2},
+        // A mode word outside the description's strings names nothing.
+        {"HEADER;\r\nFILE_DESCRIPTION(('SCADEC level2'),'2;1');/* AP202_mode */", 0, 1},
         {"HEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');", 0, 2},
         {"HEADER;\r\nFILE_DESCRIPTION(('feature_mode AP202_mode'),'2;1');", 0, 1},
         {"HEADER;\r\nFILE_DESCRIPTION(('SCADEC level2'),'2;1');", 0, 1},

@@ -4,8 +4,8 @@
 // message, which holds its place (instance number and line), and the rest is still read
 // and counted: status 1. A file cut short or broken part way is read up to the break, what
 // was read printed and the break named with its line: status 1 too. A file that does not
-// open at all prints nothing but the engine's message: status 1 as well. The mode is the one the file's first bytes name ("AP202_mode" after
-// "FILE_DESCRIPTION"), as the exchange library picks it.
+// open at all prints nothing but the engine's message: status 1 as well. The file is read
+// in the mode its header names, as every reader of SXF files is told it (sxf_mode.h).
 #include <cstdio>
 #include <string>
 

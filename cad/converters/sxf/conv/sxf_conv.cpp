@@ -1,12 +1,12 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 
-#include <cstdio>
-#include <cstring>
 #include <string>
 
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/files/files.h"
 #include "platform/mfc/wnd.h"
+#include "platform/sxf/sxf_library.h"
+#include "platform/sxf/sxf_mode.h"
 #include "platform/win/resources/modules.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSfcConv, CQoConverter)
@@ -44,20 +44,6 @@ std::string LowerExtension(const char* path) {
     for (char& c : ext)
         if (c >= 'A' && c <= 'Z') c = static_cast<char>(c - 'A' + 'a');
     return ext;
-}
-
-// "FILE_DESCRIPTION" within the first 255 bytes, and the mode word after it.
-int HeadHasMode(const char* path, const char* mode) {
-    if (path == nullptr) return 0;
-    std::FILE* file = std::fopen(platform::files::NativePath(path).c_str(), "rb");
-    if (file == nullptr) return 0;
-    char head[256] = {};
-    const std::size_t n = std::fread(head, 1, 255, file);
-    std::fclose(file);
-    const std::string text(head, n);
-    const std::size_t description = text.find("FILE_DESCRIPTION");
-    if (description == std::string::npos) return 0;
-    return text.find(mode, description) != std::string::npos ? 1 : 0;
 }
 
 }  // namespace
@@ -111,11 +97,11 @@ int CQoSfcConv::CheckLibrary() {
 }
 
 int CQoSfcConv::IsFeatureModeFile(const char* path) {
-    return HeadHasMode(path, "feature_mode");
+    return path != nullptr && platform::sxf::SxfModeOfFile(path) == platform::sxf::kFeatureModeFile ? 1 : 0;
 }
 
 int CQoSfcConv::IsAP202File(const char* path) {
-    return HeadHasMode(path, "AP202_mode");
+    return path != nullptr && platform::sxf::SxfModeOfFile(path) == platform::sxf::kAp202ModeFile ? 1 : 0;
 }
 
 int CQoSfcConv::IsLoadEnable(const char* path, int pass) const {

@@ -122,8 +122,8 @@ public:
     // The engine is linked into the library, so it is always present; tests turn this
     // off to see a converter whose library is missing.
     static bool& EnginePresent();
-    // The content tests: "FILE_DESCRIPTION" within the first 255 bytes and, after it,
-    // "feature_mode" or "AP202_mode".
+    // The content tests: 1 when the file's header names feature mode or AP202 mode, as
+    // every reader of SXF files is told it (platform/sxf/sxf_mode.h).
     static int IsFeatureModeFile(const char* path);
     static int IsAP202File(const char* path);
 

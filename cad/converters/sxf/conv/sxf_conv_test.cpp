@@ -229,6 +229,15 @@ TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
     WriteText(ap202, "ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n");
     // The mode word before the description does not count.
     WriteText(early, "/* AP202_mode */ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('x'),'2;1');\r\n");
+    // A comment before the description puts the mode word past byte 255: it still counts,
+    // as it does for the engine that reads the file.
+    const std::string farFeature = folder.path() + "/d.dat";
+    const std::string farAp202 = folder.path() + "/e.dat";
+    const std::string comment = "/*" + std::string(300, ' ') + "*/\r\n";
+    WriteText(farFeature, "ISO-10303-21;\r\nHEADER;\r\n" + comment +
+                              "FILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\r\n");
+    WriteText(farAp202, "ISO-10303-21;\r\nHEADER;\r\n" + comment +
+                            "FILE_DESCRIPTION(('SCADEC level2 AP202_mode'),'2;1');\r\n");
     struct Case {
         CQoSfcConv* c;
         const char* path;
@@ -246,6 +255,10 @@ TEST(IsLoadEnable, ByExtensionByContentAndWithoutTheLibrary) {
         {&SavrelP21Converter(), ap202.c_str(), 1, 1},
         {&SavrelP21Converter(), early.c_str(), 1, 0},
         {&SavrelP21Converter(), none.c_str(), 1, 0},
+        {&SavrelSfcConverter(), farFeature.c_str(), 1, 1},
+        {&SavrelP21Converter(), farFeature.c_str(), 1, 0},
+        {&SavrelP21Converter(), farAp202.c_str(), 1, 1},
+        {&SavrelSfcConverter(), farAp202.c_str(), 1, 0},
     };
     for (const Case& c : cases)
         EXPECT_EQ(c.c->IsLoadEnable(c.path, c.pass), c.expected) << (c.path ? c.path : "null") << " " << c.pass;
