@@ -372,6 +372,7 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
         break;
     }
     scrollToTop();
+    RequestSelectedHelp();
 }
 
 void TInfoGridView::ApplyColours() {
@@ -464,14 +465,24 @@ void TInfoGridView::RequestHelp(const QModelIndex& Index) {
     RequestElementHelp(field.GetName(), folderKind_, field.IndexInfo);
 }
 
+void TInfoGridView::RequestSelectedHelp() {
+    if (isVisible()) RequestHelp(currentIndex());
+}
+
 void TInfoGridView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
     QTreeView::currentChanged(Current, Previous);
-    if (hasFocus()) RequestHelp(Current);
+    // A hidden grid's selection is not the one the user sees.
+    if (isVisible()) RequestHelp(Current);
 }
 
 void TInfoGridView::focusInEvent(QFocusEvent* Event) {
     QTreeView::focusInEvent(Event);
     RequestHelp(currentIndex());
+}
+
+void TInfoGridView::showEvent(QShowEvent* Event) {
+    QTreeView::showEvent(Event);
+    RequestSelectedHelp();
 }
 
 bool TInfoGridView::FocusField(const TPovField* Field) {

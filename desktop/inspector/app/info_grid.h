@@ -73,6 +73,9 @@ public:
     const std::vector<TInfoGridRow>& Rows() const { return rows_; }
     // Focuses the row of the field; false when it has none.
     bool FocusField(const TPovField* Field);
+    // While the grid is shown, the element help is asked for its selected field, as on
+    // every change of its selection: the assistant follows the selection the user sees.
+    void RequestSelectedHelp();
     // The category and header colours, changed for original-file information and back.
     void SetColours(const QColor& Category, const QColor& Header);
     void RestoreColours();
@@ -113,6 +116,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void focusInEvent(QFocusEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void ApplyColours();
