@@ -138,6 +138,30 @@ TEST(DxfInfo, CountsTheExpandedModelSpaceAsEzdxfDoes) {
     }
 }
 
+// One drawing as ezdxf writes it in R12, its polyline a POLYLINE followed by VERTEX and
+// SEQEND entities, and in R2000, the polyline one LWPOLYLINE: dxf-info counts each file's
+// entities as ezdxf reads them, the vertices part of their polyline, and so both totals
+// are the same.
+TEST(DxfInfo, APolylinesVerticesArePartOfIt) {
+    platform::files::TestFolder folder("dxfinfo-versions");
+    ASSERT_EQ(std::system(("/usr/bin/python3 " VT_SOURCE_DIR "/testdata/one_drawing.py '" + folder.path() + "'").c_str()),
+              0);
+    std::string totals[2];
+    int i = 0;
+    for (const char* version : {"r12", "r2000"}) {
+        SCOPED_TRACE(version);
+        const std::string ours = folder.path() + "/" + version + ".out";
+        ASSERT_EQ(std::system((std::string(VT_DXF_INFO) + " '" + folder.path() + "/" + version + ".dxf' > '" + ours + "'")
+                                  .c_str()),
+                  0);
+        const std::string counts = ReadAll(ours);
+        EXPECT_EQ(counts, ReadAll(folder.path() + "/" + version + ".txt"));
+        EXPECT_EQ(counts.find("VERTEX"), std::string::npos);
+        totals[i++] = counts.substr(counts.find("total "));
+    }
+    EXPECT_EQ(totals[0], totals[1]);
+}
+
 const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
 // A DXF text of (group code, value) pairs, and the line on which a value stands.
@@ -194,10 +218,12 @@ TEST(DxfInfo, ExitCodesAndMessagesForEachInput) {
         {"", 2, "", U8(u8"使い方: dxf-info ファイル\n詳しくは dxf-info --help を見てください")},
         {"-x", 2, "", U8(u8"dxf-info: オプション -x はありません")},
         {"'" + dir + "none.dxf'", 1, "", U8(u8"none.dxf: ファイルを開けません (エラー 2)")},
+        {"'" + dir + "'", 1, "", "dxf-info: " + dir + U8(u8": ファイルではなくフォルダです\n")},
         {"'" + dir + "empty.dxf'", 1, "", U8(u8"empty.dxf: ファイルを読めないか、空です (エラー 3)")},
-        // What was read before the cut is printed; the fault says where the data end, with
-        // the walk's error that the cut caused.
-        {"'" + dir + "cut.dxf'", 1, "VERTEX 1\ntotal 26\n",
+        // What was read before the cut is printed (the polyline cut after its first vertex
+        // counted as a POLYLINE); the fault says where the data end, with the walk's error
+        // that the cut caused.
+        {"'" + dir + "cut.dxf'", 1, "POLYLINE 1\nSOLID 2\nTEXT 4\ntotal 24\n",
          U8(u8"cut.dxf: 4060 行目の後: ENTITIES セクションの途中でデータが終わっています (エラー 111)")},
         // The lines come sorted by type: a HATCH of the block nothing places would stand
         // between the second and the third.
@@ -206,7 +232,7 @@ TEST(DxfInfo, ExitCodesAndMessagesForEachInput) {
              "dxf-info: " + dir + "skipped.dxf: " + line("ACAD_TABLE") +
              U8(u8" 行目: 読めない図形 ACAD_TABLE 1 個を読み飛ばしました\n") + "dxf-info: " + dir + "skipped.dxf: " +
              line("WIPEOUT") + U8(u8" 行目: 読めない図形 WIPEOUT 1 個を読み飛ばしました\n")},
-        {"'" VT_SOURCE_DIR "/testdata/r12.dxf'", 0, "total 48\n", ""},
+        {"'" VT_SOURCE_DIR "/testdata/r12.dxf'", 0, "total 37\n", ""},
     });
 }
 
@@ -240,7 +266,7 @@ TEST(DxfInfo, ACutOrBrokenFileIsToldWhereItsDataEnd) {
         const char* out;  // what the library read before it
     };
     for (const Cut cut : {Cut{"HEADER", ""}, Cut{"CLASSES", "total 0\n"}, Cut{"TABLES", ""}, Cut{"BLOCKS", "total 0\n"},
-                          Cut{"ENTITIES", "total "}, Cut{"OBJECTS", "total 49\n"}}) {
+                          Cut{"ENTITIES", "total "}, Cut{"OBJECTS", "total 44\n"}}) {
         const int end = SectionLine(whole, cut.section) + 60;
         const std::string name = std::string("cut-") + cut.section + ".dxf";
         std::ofstream(dir + name, std::ios::binary) << FirstLines(whole, end);
@@ -250,14 +276,14 @@ TEST(DxfInfo, ACutOrBrokenFileIsToldWhereItsDataEnd) {
     }
     // The EOF alone missing.
     std::ofstream(dir + "no-eof.dxf", std::ios::binary) << FirstLines(whole, lines - 2);
-    cases.push_back({"'" + dir + "no-eof.dxf'", 1, "total 49\n",
+    cases.push_back({"'" + dir + "no-eof.dxf'", 1, "total 44\n",
                      "no-eof.dxf: " + std::to_string(lines - 2) + U8(u8" 行目の後: EOF の前でデータが終わっています")});
     // A group code that is no number among the OBJECTS.
     const int bad = SectionLine(whole, "OBJECTS") + 41;
     std::string broken = FirstLines(whole, bad - 1) + "abc\n";
     broken += whole.substr(FirstLines(whole, bad).size());
     std::ofstream(dir + "broken.dxf", std::ios::binary) << broken;
-    cases.push_back({"'" + dir + "broken.dxf'", 1, "total 49\n",
+    cases.push_back({"'" + dir + "broken.dxf'", 1, "total 44\n",
                      "broken.dxf: " + std::to_string(bad) + U8(u8" 行目: DXF のデータが正しくありません")});
     platform::text::testing::ExpectRuns(VT_DXF_INFO, cases);
 }

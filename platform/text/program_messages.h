@@ -10,6 +10,7 @@
 
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <string>
 #include <string_view>
 
@@ -76,6 +77,15 @@ inline void ReportFault(const ProgramText& program, std::string_view file, std::
     if (!place.empty()) line += ToUtf8(place) + ": ";
     line += ToUtf8(what);
     std::fprintf(stderr, "%s\n", line.c_str());
+}
+
+// A folder named where a file is read is said as a fault of that name: true then, and the
+// program ends with kExitFaults (or goes on to its next file). `file` is terminal text.
+inline bool ReportIfFolder(const ProgramText& program, const char* file) {
+    std::error_code error;
+    if (!std::filesystem::is_directory(std::filesystem::path(file), error)) return false;
+    ReportFault(program, file, "", "ファイルではなくフォルダです");
+    return true;
 }
 
 }  // namespace platform::text

@@ -30,6 +30,7 @@ TEST(JwwInfo, ExitCodesAndMessagesForEachInput) {
         {"", 2, "", U8(u8"使い方: jww-info [--roundtrip] ファイル\n詳しくは jww-info --help を見てください")},
         {"--x '" + Fixture("v420.jww") + "'", 2, "", U8(u8"jww-info: オプション --x はありません")},
         {"'" + dir + "none.jww'", 1, "", U8(u8"none.jww: ファイルを開けません\n")},
+        {"'" + dir + "'", 1, "", "jww-info: " + dir + U8(u8": ファイルではなくフォルダです\n")},
         {"'" + dir + "empty.jww'", 1, "", U8(u8"empty.jww: ファイルが空です\n")},
         {"'" + dir + "text.jww'", 1, "", U8(u8"text.jww: JWW・JWS の図面ではないか、図面の先頭が途中で終わっています\n")},
         {"'" + dir + "cut.jww'", 1, "CDataTen 2\ntotal 12\n",

@@ -8,7 +8,8 @@ counts: for each file "F <path>", then "M <type>=<n> ..." for the model space an
 "B <name> <type>=<n> ..." for each block in file order (the entities between BLOCK and
 ENDBLK), each sorted by type, over the entity kinds the library reads; or "X <reason>".
 expanded: "<type> <count>" lines sorted by type and "total <N>" for the model space with
-every INSERT and DIMENSION expanded into its block (recursively), as dxf-info prints them.
+every INSERT and DIMENSION expanded into its block (recursively), as dxf-info prints them:
+VERTEX and SEQEND belong to the entity they follow, as ezdxf's entities hold them.
 fields: for the first entity of each kind in the model space, "<type> <field>=<value>"
 lines with the values the library's record must hold (ezdxf's own reading of the file).
 """
@@ -138,7 +139,7 @@ def expanded(out, path):
     def walk(entities, open_names, depth):
         for e in entities:
             t = e[0].value
-            if t not in KINDS:
+            if t not in KINDS or t in ("VERTEX", "SEQEND"):
                 continue
             counts[t] = counts.get(t, 0) + 1
             if t in ("INSERT", "DIMENSION"):

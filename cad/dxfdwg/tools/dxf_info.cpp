@@ -1,12 +1,14 @@
 // dxf-info FILE: reads a DXF file through the DXF/DWG library and prints, sorted by type,
 // "<type> <count>" for the entities the exchange layer hands out as it walks the model
-// space with every INSERT and DIMENSION expanded into its block, then "total <N>".
+// space with every INSERT and DIMENSION expanded into its block, then "total <N>"; a
+// POLYLINE's VERTEX and SEQEND count as part of it, so that a drawing saved as R12 and as
+// R2000 gives the same total.
 // Entities the library does not read (an ACAD_TABLE, a proxy, a HATCH, ...) in the model
 // space or in a block it places are named on standard error by type, with their count and
 // the line of the first, and so is a walk that stops on an error: status 1, the counts of
 // what was read still printed. A file whose data end before its EOF (cut), in whatever
 // section, or at a group that does not read, is named with the line where that happens.
-// A file that does not read gives the library's error and status 1.
+// A file that does not read gives the library's error and status 1; a folder is said to be one.
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -32,7 +34,8 @@ const text::ProgramText kProgram{
     "dxf-info", "dxf-info ファイル",
     "DXF ファイルを読み、モデル空間の図形を挿入 (INSERT) と寸法 (DIMENSION) のブロックまで\n"
     "展開してたどり、図形の数を種類ごとに「<種類> <数>」の行で種類の名前順に出力し、\n"
-    "最後に「total <合計>」を出力します。\n"
+    "最後に「total <合計>」を出力します。POLYLINE の頂点 (VERTEX) と終わり (SEQEND) は、\n"
+    "POLYLINE の一部として数えます。\n"
     "読めない種類の図形 (ACAD_TABLE、プロキシなど) は、種類ごとの数と最初の行番号を\n"
     "標準エラー出力に書きます。\n"
     "\n"
@@ -90,6 +93,9 @@ bool Walk(QoadCtrl* control, EntityGroup* model, std::map<std::string, long>& co
         }
         const auto it = kTypes.find(r.head.type);
         if (it == kTypes.end()) continue;  // BLOCK, ENDBLK, ENDSEC
+        // A polyline's vertices and the end of its vertices (or of an insert's attributes)
+        // are part of the entity they follow, as an LWPOLYLINE holds its points.
+        if (r.head.type == 409 || r.head.type == 408) continue;
         ++counts[it->second];
         ++*read;
         if (r.head.type == 404 || r.head.type == 402) {
@@ -240,6 +246,7 @@ void ReportDamage(const std::string& file, const FileScan& scan, std::uint32_t c
 int main(int argc, char** argv) {
     if (const int exit = text::CheckArguments(kProgram, argc, argv, 1); exit >= 0) return exit;
     const char* file = argv[1];
+    if (text::ReportIfFolder(kProgram, file)) return text::kExitFaults;
     const std::string path = text::Utf8ToCp932(file);
     QoadCtrl* control = qoadCreateCtrlHandle();
     if (control == nullptr || !qoadReadFile(control, 1, path.c_str())) {

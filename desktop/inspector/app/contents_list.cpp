@@ -2,6 +2,8 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <QStyleOptionHeader>
+#include <QStyleOptionViewItem>
 #include <QLabel>
 #include <QMenu>
 #include <QStandardItemModel>
@@ -279,30 +281,45 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
 }
 
 void TfrmDocumentContents::FitInfoPaneToContents() {
-    // Values up to about twenty characters stand on one line; longer ones wrap.
-    const int longest = 20 * DocumentInfo->upperGrid->fontMetrics().horizontalAdvance(QChar(0x3042));
-    int wanted = std::max(pnlRight->width(), DocumentInfo->upperGrid->FittingWidth(longest));
-    if (!DocumentInfo->lowerGrid->isHidden())
-        wanted = std::max(wanted, DocumentInfo->lowerGrid->FittingWidth(longest));
-    // The list keeps the larger part.
+    // Every caption and every value of up to about twenty characters on one line.
+    int wanted = std::max(pnlRight->width(), DocumentInfo->upperGrid->FittingWidth());
+    if (!DocumentInfo->lowerGrid->isHidden()) wanted = std::max(wanted, DocumentInfo->lowerGrid->FittingWidth());
+    // Its share of the window: at most half of it, and the list keeps its least width.
     const int handle = spl->handleWidth();
-    const int right = std::max(kPaneMinWidth, std::min(wanted, (width() - handle) * 2 / 5));
+    const int share = std::min(window()->width() / 2, width() - handle - kPaneMinWidth);
+    const int right = std::max(kPaneMinWidth, std::min(wanted, share));
     spl->setSizes({std::max(kPaneMinWidth, width() - handle - right), right});
 }
 
 int TfrmDocumentContents::StateColumnWidth() const {
-    // The widest state with its picture, and the caption, each with the margins the
-    // view and the header draw them in.
-    const QStyle* style = lsv->style();
-    const int cellMargins = 2 * (style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsv) + 1) +
-                            (lsv->rootIsDecorated() ? lsv->indentation() : 0);
-    const int picture = lsv->iconSize().isValid() ? lsv->iconSize().width() : style->pixelMetric(QStyle::PM_SmallIconSize);
-    int text = 0;
-    for (const char* state : {"－", "検査済", "指摘あり"})
-        text = std::max(text, lsv->fontMetrics().horizontalAdvance(platform::qt::ToQString(state)));
-    const int cell = cellMargins + picture + 2 * style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, lsv) + text;
-    const int caption = lsv->header()->fontMetrics().horizontalAdvance(platform::qt::ToQString("検査状態")) +
-                        2 * style->pixelMetric(QStyle::PM_HeaderMargin, nullptr, lsv->header()) + 4;
+    // Each state with its picture as the list draws it: through the list's own delegate
+    // and style, in the list's font; and the caption as the header draws it.
+    QStandardItemModel states;
+    const std::vector<QIcon> icons = InspectStateIcons();
+    for (const int state : {kStateNotInspected, kStateInspected, kStateFlagged}) {
+        auto* item = new QStandardItem(platform::qt::ToQString(ContentsStateText(state)));
+        if (state < static_cast<int>(icons.size())) item->setIcon(icons[state]);
+        states.appendRow(item);
+    }
+    QStyleOptionViewItem option;
+    option.initFrom(lsv);
+    option.widget = lsv;
+    option.font = lsv->font();
+    option.fontMetrics = QFontMetrics(option.font);
+    const int small = lsv->style()->pixelMetric(QStyle::PM_SmallIconSize, nullptr, lsv);
+    option.decorationSize = lsv->iconSize().isValid() ? lsv->iconSize() : QSize(small, small);
+    option.decorationPosition = QStyleOptionViewItem::Left;
+    option.displayAlignment = Qt::AlignLeft | Qt::AlignVCenter;
+    int cell = 0;
+    for (int row = 0; row < states.rowCount(); ++row)
+        cell = std::max(cell, lsv->itemDelegate()->sizeHint(option, states.index(row, 0)).width());
+    if (lsv->rootIsDecorated()) cell += lsv->indentation();
+    QStyleOptionHeader header;
+    header.initFrom(lsv->header());
+    header.text = platform::qt::ToQString("検査状態");
+    header.fontMetrics = lsv->header()->fontMetrics();
+    const int caption =
+        lsv->header()->style()->sizeFromContents(QStyle::CT_HeaderSection, &header, QSize(), lsv->header()).width();
     return std::max(cell, caption);
 }
 

@@ -94,8 +94,8 @@ public:
     std::function<void(TPovDocument* Document)> OnShowDocument;
     // The state column's width that shows "指摘あり" with its picture, and its caption.
     int StateColumnWidth() const;
-    // The information pane as wide as the shown document's captions and values need,
-    // the list keeping its least width.
+    // The information pane as wide as the shown document's captions and values need, up
+    // to half the window, the list keeping its least width.
     void FitInfoPaneToContents();
     static constexpr int kPaneMinWidth = 200;
     bool InfoWish = false;

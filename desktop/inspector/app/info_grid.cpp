@@ -295,21 +295,29 @@ int TInfoGridView::FittingHeaderWidth() const {
     return widest;
 }
 
-int TInfoGridView::FittingWidth(int MaxValue) const {
+int TInfoGridView::FittingValueWidth() const {
     const QFontMetrics metrics(font());
+    const int longest = kFittedValueChars * metrics.horizontalAdvance(QChar(0x3042));
     int widest = kMinValueWidth;
     for (const TInfoGridRow& row : rows_)
         if (!row.IsCategory)
-            widest = std::max(widest, std::min(MaxValue, metrics.horizontalAdvance(platform::qt::ToQString(row.Value)) +
-                                                             2 * kCellMargin + 1));
-    return FittingHeaderWidth() + widest + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
+            widest = std::max(widest, std::min(longest, metrics.horizontalAdvance(platform::qt::ToQString(row.Value))) +
+                                          2 * kCellMargin + 1);
+    return widest;
+}
+
+int TInfoGridView::FittingWidth() const {
+    return FittingHeaderWidth() + FittingValueWidth() + 2 * frameWidth() + verticalScrollBar()->sizeHint().width();
 }
 
 void TInfoGridView::ApplyHeaderWidth() {
     int widest = viewport()->width() - kMinValueWidth;
-    // A header fitted to the captions leaves the values half of a narrow grid; its longer
-    // captions wrap instead. A width the user chose holds as far as the minimum value.
-    if (headerFitted_) widest = std::min(widest, std::max(kDefaultHeaderWidth, viewport()->width() / 2));
+    // A header fitted to the captions leaves the values their own width when the grid has
+    // room for both, and at least half of a narrow grid, where its longer captions wrap.
+    // A width the user chose holds as far as the minimum value.
+    if (headerFitted_)
+        widest = std::min(widest, std::max({kDefaultHeaderWidth, viewport()->width() / 2,
+                                            viewport()->width() - FittingValueWidth()}));
     const int width = std::clamp(wantedHeader_, kMinHeaderWidth, std::max(kMinHeaderWidth, widest));
     setColumnWidth(0, width);
     setColumnWidth(1, std::max(kMinValueWidth, viewport()->width() - width));
@@ -372,6 +380,7 @@ void TInfoGridView::SetRows(const std::vector<TInfoGridRow>& Rows, std::uint8_t 
         break;
     }
     scrollToTop();
+    RequestSelectedHelp();
 }
 
 void TInfoGridView::ApplyColours() {
@@ -464,14 +473,24 @@ void TInfoGridView::RequestHelp(const QModelIndex& Index) {
     RequestElementHelp(field.GetName(), folderKind_, field.IndexInfo);
 }
 
+void TInfoGridView::RequestSelectedHelp() {
+    if (isVisible()) RequestHelp(currentIndex());
+}
+
 void TInfoGridView::currentChanged(const QModelIndex& Current, const QModelIndex& Previous) {
     QTreeView::currentChanged(Current, Previous);
-    if (hasFocus()) RequestHelp(Current);
+    // A hidden grid's selection is not the one the user sees.
+    if (isVisible()) RequestHelp(Current);
 }
 
 void TInfoGridView::focusInEvent(QFocusEvent* Event) {
     QTreeView::focusInEvent(Event);
     RequestHelp(currentIndex());
+}
+
+void TInfoGridView::showEvent(QShowEvent* Event) {
+    QTreeView::showEvent(Event);
+    RequestSelectedHelp();
 }
 
 bool TInfoGridView::FocusField(const TPovField* Field) {

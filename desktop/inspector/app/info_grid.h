@@ -73,6 +73,9 @@ public:
     const std::vector<TInfoGridRow>& Rows() const { return rows_; }
     // Focuses the row of the field; false when it has none.
     bool FocusField(const TPovField* Field);
+    // While the grid is shown, the element help is asked for its selected field, as on
+    // every change of its selection: the assistant follows the selection the user sees.
+    void RequestSelectedHelp();
     // The category and header colours, changed for original-file information and back.
     void SetColours(const QColor& Category, const QColor& Header);
     void RestoreColours();
@@ -88,12 +91,15 @@ public:
     int ValueWidth() const;
     QFont CategoryFont() const;
     // The header width that shows the longest field caption on one line, at least the
-    // default width. Without a width the user dragged to, the header takes it, as far as
-    // the value column keeps its minimum width.
+    // default width. Without a width the user dragged to, the header takes it as far as
+    // the values keep their fitting width beside it, else down to half the grid, and never
+    // so far that the value column gets less than its minimum width.
     int FittingHeaderWidth() const;
-    // The grid's width that shows the fitting header and every value of up to MaxValue
-    // pixels on one line.
-    int FittingWidth(int MaxValue) const;
+    // The value column's width that shows every value of up to kFittedValueChars
+    // full-width characters on one line; longer values wrap in it.
+    int FittingValueWidth() const;
+    // The grid's width that shows the fitting header and the fitting value column.
+    int FittingWidth() const;
 
     // For meetings: the category whose "管理区分" decides the work-type fields.
     std::function<const TCategory*()> OnGetReferenceCategory;
@@ -103,6 +109,7 @@ public:
     static constexpr int kMinHeaderWidth = 84;
     static constexpr int kMinValueWidth = 60;
     static constexpr int kCellMargin = 2;
+    static constexpr int kFittedValueChars = 20;
     // How far from the edge between header and value a press starts a drag.
     static constexpr int kSeparatorReach = 4;
 
@@ -113,6 +120,7 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void currentChanged(const QModelIndex& Current, const QModelIndex& Previous) override;
     void focusInEvent(QFocusEvent* Event) override;
+    void showEvent(QShowEvent* Event) override;
 
 private:
     void ApplyColours();

@@ -250,12 +250,14 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
         view.show();
         QApplication::processEvents();
         view.doItemsLayout();
-        // The fitted header leaves the values half of a narrow grid, and never less than
-        // their minimum.
+        // The fitted header leaves the values their fitting width where the grid has room
+        // for both, half of a narrow grid, and never less than their minimum.
         const int fitting = view.FittingHeaderWidth();
         const int viewport = view.viewport()->width();
         EXPECT_EQ(view.HeaderWidth(),
-                  std::min({fitting, std::max(TInfoGridView::kDefaultHeaderWidth, viewport / 2),
+                  std::min({fitting,
+                            std::max({TInfoGridView::kDefaultHeaderWidth, viewport / 2,
+                                      viewport - view.FittingValueWidth()}),
                             viewport - TInfoGridView::kMinValueWidth}));
         for (int r = 0; r < view.Model->rowCount(); ++r) {
             std::vector<QModelIndex> pending = {view.Model->index(r, 0)};
@@ -281,6 +283,23 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
                 EXPECT_GE(view.visualRect(index.siblingAtColumn(1)).height() - 2 * TInfoGridView::kCellMargin,
                           valueHeight) << row.Value;
             }
+        }
+    }
+    // As wide as it wants, every caption and every value of up to the fitted length
+    // stands on one line; the longer value wraps.
+    view.resize(view.FittingWidth(), 400);
+    QApplication::processEvents();
+    view.doItemsLayout();
+    const int fitted = TInfoGridView::kFittedValueChars * metrics.horizontalAdvance(QChar(0x3042));
+    for (const TInfoGridRow& row : rows) {
+        if (row.IsCategory) continue;
+        EXPECT_LE(metrics.horizontalAdvance(platform::qt::ToQString(row.Caption)), view.CaptionWidth(row.Depth, false))
+            << row.Caption;
+        const int value = metrics.horizontalAdvance(platform::qt::ToQString(row.Value));
+        if (value <= fitted) {
+            EXPECT_LE(value, view.ValueWidth()) << row.Value;
+        } else {
+            EXPECT_GT(value, view.ValueWidth()) << row.Value;
         }
     }
 }

@@ -389,7 +389,14 @@ void TfrmDocumentInfo::ShowDocument(QObject*, TPovDocument* Document) {
         }
     if (lsvFile->count() > 0) lsvFile->setCurrentRow(0);
     FileSelected();
+    // The file's grid was filled last; the help is the document's selected field.
+    upperGrid->RequestSelectedHelp();
     PostLayoutMessage();
+}
+
+void TfrmDocumentInfo::showEvent(QShowEvent* Event) {
+    platform::vcl::TForm::showEvent(Event);
+    upperGrid->RequestSelectedHelp();
 }
 
 bool TfrmDocumentInfo::FocusDocumentField(const TPovField* Field) {

@@ -114,6 +114,10 @@ public:
     static constexpr int kBottomMinHeight = 123;
     static constexpr int kOrgFileInfoMinHeight = 60;
 
+protected:
+    // Shown after its grids, it gives the assistant the document's own field.
+    void showEvent(QShowEvent* Event) override;
+
 private:
     void FileSelected();
     void SetOrgTitle(bool Org);

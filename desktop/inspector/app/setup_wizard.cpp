@@ -186,6 +186,20 @@ std::vector<std::string> ConfirmationMemo(const TWizardChoices& Choices, const T
     return lines;
 }
 
+std::string StartFolderNote(const std::string& Argument, bool IsFile, const std::string& Opened, bool OpenedWasLast,
+                            bool OpenedHasIndex, const QFont& Font, int Width) {
+    auto named = [&](const std::string& Path) {
+        std::string path = Path;
+        while (path.size() > 1 && (path.back() == '/' || path.back() == '\\')) path.pop_back();
+        return "「" + MinimizeName(path, Font, Width) + "」";
+    };
+    const std::string which = OpenedWasLast ? "前回読み込んだフォルダ" : "プログラムのフォルダ";
+    return "起動時に指定された" + named(Argument) + "は、" +
+           (IsFile ? "フォルダではなくファイルのため" : "見つからないため") + "読み込めません。\r\n" +
+           (OpenedHasIndex ? "代わりに" + which + named(Opened) + "を開きます。"
+                           : "代わりの" + which + named(Opened) + "も読み込めません。");
+}
+
 std::string MergeFolderName(const std::string& Folder, const std::string& Date) {
     std::string name = MakeUniqueName(WithSeparator(Folder) + Date + "検査データ");
     while (!name.empty() && name.back() == '/') name.pop_back();
@@ -292,12 +306,18 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
     lblNextRefused->SetWordWrap(true);
     lblNextRefused->setGeometry(8, 3, bbtNext->x() - 16, pnlButtons->height() - 6);
 
+    // Red, below the merge folder: the command line's folder that cannot be read.
+    lblStartFolder = NewLabel(tsSource, "", 16, 0, false, true);
+    lblStartFolder->SetAutoSize(false);
+    lblStartFolder->SetWordWrap(true);
+    lblStartFolder->hide();
+
     // The command line first, then the folder of the last run, each only with its index.
     TExtRegistry registry(nullptr);
     registry.SetSection(kSection);
-    const std::string offered = !Argument.empty() && DirectoryExistsEx(Argument)
-                                    ? Argument
-                                    : registry.ReadString("MediaPath", GetExeDir());
+    const bool argumentFolder = !Argument.empty() && DirectoryExistsEx(Argument);
+    const std::string last = registry.ReadString("MediaPath", "");
+    const std::string offered = argumentFolder ? Argument : last.empty() ? GetExeDir() : last;
     if (!IndexXmlName(offered).empty())
         SetSourceFolder(offered);
     else
@@ -334,6 +354,13 @@ TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::
             areaId_ = category->Category2;
             fieldId_ = category->Category3;
         }
+    }
+    if (!Argument.empty() && !argumentFolder) {
+        const int room = 505;
+        lblStartFolder->setGeometry(16, pnlMerge->geometry().bottom() + 16, room, 64);
+        lblStartFolder->SetCaption(StartFolderNote(Argument, FileExistsEx(Argument), offered, !last.empty(),
+                                                   !IndexXmlName(offered).empty(), lblStartFolder->font(), room - 40));
+        lblStartFolder->show();
     }
     const int state = registry.ReadInteger("CheckState", 1);
     chkDataCheck->SetChecked(state & 1);
@@ -402,7 +429,11 @@ void TfrmSetupMedia2::ChooseSourceFolder() {
     dialog.Path = source_;
     dialog.Options = sfCanSelectReadOnly;
     dialog.OnOKClick = [](QObject*, const std::string& Path, bool& Ok) { Ok = !IndexXmlName(Path).empty(); };
-    if (dialog.Execute()) SetSourceFolder(dialog.Path);
+    if (dialog.Execute()) {
+        SetSourceFolder(dialog.Path);
+        // The folder chosen replaces the one the command line named.
+        lblStartFolder->hide();
+    }
     UpdateNextButton();
 }
 

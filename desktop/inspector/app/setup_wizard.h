@@ -12,6 +12,7 @@
 
 #include "desktop/common/controls/wizard_origin.h"
 
+class QFont;
 class QGroupBox;
 class TCDSConnector;
 class TOwnerOrganFacade;
@@ -60,6 +61,13 @@ struct TWizardChoices {
 
 // The lines of the confirmation page.
 std::vector<std::string> ConfirmationMemo(const TWizardChoices& Choices, const TPovBook& Book);
+
+// The first page's red note on a folder named on the command line that cannot be read
+// (it does not exist, or it is a file): the folder named, why, and the folder opened
+// instead (the last one read, else the program's own), or that this cannot be read
+// either. Paths are shortened to Width pixels of Font.
+std::string StartFolderNote(const std::string& Argument, bool IsFile, const std::string& Opened, bool OpenedWasLast,
+                            bool OpenedHasIndex, const QFont& Font, int Width);
 
 // The merge folder's name for the day: Folder + "yyyy_mm_dd検査データ", made unique.
 std::string MergeFolderName(const std::string& Folder, const std::string& Date);
@@ -126,6 +134,9 @@ public:
     vcl::TMemo* memConfirm = nullptr;
     // Beside the buttons: why 次へ is disabled on the first page; empty otherwise.
     vcl::TLabel* lblNextRefused = nullptr;
+    // On the first page, in red: the command line's folder that cannot be read and the
+    // folder opened instead (StartFolderNote); hidden otherwise.
+    vcl::TLabel* lblStartFolder = nullptr;
 
 private:
     void NextClick(QWidget* Sender);

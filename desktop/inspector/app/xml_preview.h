@@ -38,6 +38,12 @@ std::vector<TXmlPreviewTab> XmlPreviewTabs(const TConstructionFolder& Constructi
 // The index file of a tab: the deliverable folder, the property's folder and its file.
 std::string XmlPreviewPath(const std::string& DeliveryFolder, const TDocumentProperty& Property);
 
+// Why a file is no well-formed XML, as the preview states it above the file's text: the
+// line and column of the fault (when known) and the reason in Japanese ("12 行目、3 文字目:
+// タグ <名称> が閉じられないまま、データが終わっています。"). Reason is the parser's
+// (CP932); the result is CP932.
+std::string XmlFaultText(const std::string& Reason, int Line, int Column);
+
 class TfrmXMLPreview : public TfrmPreviewOrigin {
 public:
     TfrmXMLPreview(QWidget* Owner, std::string DeliveryFolder, std::vector<TXmlPreviewTab> Tabs);
@@ -51,6 +57,9 @@ public:
     QLabel* stxt = nullptr;
 
 private:
+    // A file that is no well-formed XML: the fault with its line, then the file's text.
+    void ShowFault(const std::string& Path);
+
     std::string folder_;
     std::vector<TXmlPreviewTab> tabs_;
     TFormControl* formControl_ = nullptr;

@@ -3,6 +3,7 @@
 #include <QLabel>
 #include <QTabBar>
 #include <QTextBrowser>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -97,6 +99,63 @@ TEST_F(XmlPreviewTest, AnIndexWithoutAStyleSheetShowsItsDeliveredText) {
     form.ShowTab(0);
     const std::string shown = platform::qt::FromQString(form.webBrowser->toPlainText());
     EXPECT_EQ(shown, delivered);
+}
+
+// The sample's MEET.XML cut short, or with a closing tag misspelt: the page says that the
+// file cannot be shown, the line of the fault and why, and then holds the file's own
+// text as delivered, up to where it ends.
+TEST_F(XmlPreviewTest, ADamagedFileShowsItsFaultWithItsLineAboveItsText) {
+    const std::string sample = std::string(VT_SOURCE_DIR) + "/../../../samples/deliverable/MEET/MEET.XML";
+    std::ifstream in(sample, std::ios::binary);
+    const std::string whole(std::istreambuf_iterator<char>(in), {});
+    const std::size_t name = whole.find("<打合せ簿名称>護岸基礎");
+    ASSERT_NE(name, std::string::npos);
+    auto lineOf = [](const std::string& Text) { return 1 + std::count(Text.begin(), Text.end(), '\n'); };
+    const std::string cut = whole.substr(0, name + std::string("<打合せ簿名称>護岸基礎").size());
+    std::string misspelt = whole;
+    const std::size_t close = misspelt.find("</発行者>");
+    misspelt.replace(close, std::string("</発行者>").size(), "</発行日>");
+    struct Case {
+        const char* Name;
+        std::string Bytes;
+        std::string Fault;  // the line after the heading
+    };
+    const std::vector<Case> cases = {
+        {"cut", cut, std::to_string(lineOf(cut)) + " 行目"},
+        {"misspelt", misspelt,
+         std::to_string(lineOf(misspelt.substr(0, close))) + " 行目"},
+    };
+    TDocumentProperty* meet = Property(4, "打合せ簿");
+    meet->Directory = "MEET";
+    meet->XMLName = "MEET.XML";
+    std::filesystem::create_directories(work + "/MEET");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.Name);
+        std::ofstream(work + "/MEET/MEET.XML", std::ios::binary) << c.Bytes;
+        TfrmXMLPreview form(nullptr, work + "/", {{"打合せ簿", meet}});
+        form.ShowTab(0);
+        EXPECT_FALSE(form.webBrowser->isHidden());
+        const std::string shown = platform::qt::FromQString(form.webBrowser->toPlainText());
+        const std::size_t heading = shown.find('\n');
+        ASSERT_NE(heading, std::string::npos);
+        EXPECT_EQ(shown.substr(0, heading), "XMLファイルを表示できません。");
+        const std::string fault = shown.substr(heading + 1, shown.find('\n', heading + 1) - heading - 1);
+        EXPECT_EQ(fault.rfind(c.Fault, 0), 0u) << platform::text::ToUtf8(fault);
+        std::string delivered = c.Bytes;
+        for (size_t at; (at = delivered.find('\r')) != std::string::npos;) delivered.erase(at, 1);
+        // The page's last line ends the page: the file's last line end is not kept.
+        if (!delivered.empty() && delivered.back() == '\n') delivered.pop_back();
+        // The file's text follows, from its declaration to its last byte.
+        const std::size_t text = shown.find("<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>");
+        ASSERT_NE(text, std::string::npos);
+        EXPECT_EQ(shown.substr(text), delivered);
+    }
+    // The reasons of a cut file and of a misspelt tag, in Japanese.
+    EXPECT_EQ(XmlFaultText("Premature end of data in tag 打合せ簿名称 line 6", 6, 24),
+              "6 行目、24 文字目: タグ <打合せ簿名称> が閉じられないまま、データが終わっています。");
+    EXPECT_EQ(XmlFaultText("Opening and ending tag mismatch: 発行者 line 9 and 発行日", 9, 20),
+              "9 行目、20 文字目: 開始タグ <発行者> と終了タグ </発行日> が対応していません。");
+    EXPECT_EQ(XmlFaultText("the file cannot be read", 0, 0), "ファイルを読めません。");
 }
 
 }  // namespace

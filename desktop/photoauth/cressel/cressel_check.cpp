@@ -1,7 +1,8 @@
 // cressel-check FILE...: prints the hash check's result for each file named, as the photo
 // checker gets it, with its meaning: "PATH<TAB>RESULT<TAB>MEANING". Boards (".svg") go
 // through JACIC_SVG_CheckHashValue, any other file through CresselValue. A file that could
-// not be checked is also named on standard error with the reason: status 1. Paths are taken
+// not be checked is also named on standard error with the reason, and a folder, which has no
+// result line, as a folder: status 1. Paths are taken
 // as the terminal gives them (UTF-8).
 #include <cstdint>
 #include <cstdio>
@@ -88,6 +89,7 @@ std::string HelpText() {
         "ファイルごとに「<ファイル><TAB><結果><TAB><意味>」の行を出力します。\n"
         "拡張子が .svg のファイルは電子小黒板の写真として、それ以外は JPEG 写真として検査します。\n"
         "検査できなかったファイルは、その理由とともに標準エラー出力にも書きます。\n"
+        "フォルダは検査せず、フォルダであることを標準エラー出力に書きます。\n"
         "\n"
         "写真 (JPEG) の結果:\n";
     AppendCodes(help, kPhotoCodes);
@@ -111,6 +113,11 @@ int main(int argc, char** argv) {
         return exit;
     int status = text::kExitWhole;
     for (int i = 1; i < argc; ++i) {
+        // A folder is not checked: it has no result line.
+        if (text::ReportIfFolder(program, argv[i])) {
+            status = text::kExitFaults;
+            continue;
+        }
         const std::string path = text::Utf8ToCp932(argv[i]);
         std::string lower = text::ToLowerAscii(path);
         const bool board = lower.size() >= 4 && lower.compare(lower.size() - 4, 4, ".svg") == 0;

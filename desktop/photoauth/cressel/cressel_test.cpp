@@ -227,6 +227,9 @@ TEST(CresselCheckTool, ExitCodesAndMessagesForEachInput) {
         {q(dir + "none.jpg") + " " + q(dir + "intact.jpg"), 1, dir + "intact.jpg\t1\t",
          dir + U8(u8"none.jpg: 検査できません: ファイルを開けない (ファイルがない、または読む権限がない) (結果 -201)")},
         {q(dir + "none.svg"), 1, dir + "none.svg\t-900\t", U8(u8"照合用の設定 SvgGuard が空など) (結果 -900)")},
+        // A folder has no result line; the files after it are still checked.
+        {q(dir) + " " + q(dir + "intact.jpg"), 1, dir + "intact.jpg\t1\t",
+         "cressel-check: " + dir + U8(u8": ファイルではなくフォルダです\n")},
     });
 }
 

@@ -4,8 +4,9 @@
 // message, which holds its place (instance number and line), and the rest is still read
 // and counted: status 1. A file cut short or broken part way is read up to the break, what
 // was read printed and the break named with its line: status 1 too. A file that does not
-// open at all prints nothing but the engine's message: status 1 as well. The file is read
-// in the mode its header names, as every reader of SXF files is told it (sxf_mode.h).
+// open at all prints nothing but the engine's message, a folder only that it is one: status
+// 1 as well. The file is read in the mode its header names, as every reader of SXF files is
+// told it (sxf_mode.h).
 #include <cstdio>
 #include <string>
 
@@ -49,6 +50,7 @@ void ReportMessages(const SxfReadSummary& summary, const char* file, const std::
 int main(int argc, char** argv) {
     if (const int exit = text::CheckArguments(kProgram, argc, argv, 1); exit >= 0) return exit;
     const char* file = argv[1];
+    if (text::ReportIfFolder(kProgram, file)) return text::kExitFaults;
     const std::string path = text::Utf8ToCp932(file);
     const SxfReadSummary summary = SummarizeSxfFile(path, /*readBeforeBreak=*/true);
     if (summary.opened) {

@@ -5,7 +5,7 @@
 // symbol template beside the program), reads that back and prints the same lines for it.
 // A file whose data breaks off or is damaged after its head prints what was read before
 // and names the place on the error output; a file that does not read at all names the
-// reason. Both end with status 1.
+// reason, and a folder is said to be one. These end with status 1.
 #include <unistd.h>
 
 #include <cstdio>
@@ -138,6 +138,7 @@ int main(int argc, char** argv) {
         else
             file = argv[i];
     }
+    if (text::ReportIfFolder(kProgram, file)) return text::kExitFaults;
     const std::string path = text::Utf8ToCp932(file);
     CQoFig fig{-1, DefaultFigServices()};
     CJwwData doc;

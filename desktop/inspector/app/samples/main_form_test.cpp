@@ -35,6 +35,7 @@
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/app/assistant_form.h"
+#include "desktop/inspector/app/help_thread.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
 #include "desktop/inspector/app/contents_list.h"
@@ -54,6 +55,7 @@
 #include "desktop/inspector/app/samples/sample_copies.h"
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
+#include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/win/registry/registry.h"
 
@@ -348,6 +350,82 @@ TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
         CloseAssistant();
         QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     }
+}
+
+// The name of the field selected in the grid; empty when a category or nothing is.
+std::string SelectedField(const TInfoGridView& Grid) {
+    const QVariant at = Grid.currentIndex().siblingAtColumn(0).data(Qt::UserRole);
+    if (!at.isValid() || at.toInt() < 0 || at.toInt() >= static_cast<int>(Grid.Rows().size())) return {};
+    const TInfoGridRow& row = Grid.Rows()[static_cast<std::size_t>(at.toInt())];
+    return row.Field ? row.Field->GetName() : std::string();
+}
+
+// The assistant's page once the help thread has served every command.
+std::string AssistantPage() {
+    QElapsedTimer timer;
+    timer.start();
+    while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
+        QApplication::processEvents();
+        QThread::msleep(5);
+    }
+    QApplication::processEvents();
+    return AssistantExists() ? platform::qt::FromQString(GetAssistantForm()->WebBrowser->toPlainText()) : "";
+}
+
+// The page is the element help of the field: its name heads the table of its properties.
+void ExpectHelpOf(const std::string& Page, const std::string& Field) {
+    ASSERT_FALSE(Field.empty());
+    EXPECT_EQ(Page.rfind(Field, 0), 0u) << platform::text::ToUtf8(Page.substr(0, 80));
+    EXPECT_NE(Page.find("記入必要度"), std::string::npos);
+}
+
+// From the first opening on a fresh start, the assistant shows the help of the field the
+// grid shows selected, whether a field was clicked or the grid was filled anew since.
+TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
+    GetHelpCommandPool() = THelpCommandPool();
+    auto form = Open(kSamples / "deliverable", QSize(1100, 720));
+    // Opened at once: the construction's grid is shown with its first field selected.
+    ASSERT_TRUE(form->grdKojiInfo->isVisible());
+    ShowAssistant();
+    ExpectHelpOf(AssistantPage(), SelectedField(*form->grdKojiInfo));
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // After choosing a document: its first field.
+    TCustomBinder* drawings = nullptr;
+    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+        if (binder->GetName() == "工事完成図") drawings = binder.get();
+    ASSERT_NE(drawings, nullptr);
+    ASSERT_GE(drawings->GetDocumentCount(), 2);
+    form->BinderTree->FocusEntity(drawings);
+    TInfoGridView& grid = *form->DocumentContents->DocumentInfo->upperGrid;
+    ASSERT_TRUE(grid.isVisible());
+    EXPECT_EQ(SelectedField(grid), "図面名");
+    ShowAssistant();
+    ExpectHelpOf(AssistantPage(), "図面名");
+
+    // A click on a field follows it while the assistant is open.
+    QModelIndex scale;
+    for (const QModelIndex& found : grid.Model->match(grid.Model->index(0, 0), Qt::DisplayRole,
+                                                      platform::qt::ToQString("尺度"), 1,
+                                                      Qt::MatchRecursive | Qt::MatchExactly))
+        scale = found;
+    ASSERT_TRUE(scale.isValid());
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(scale).center());
+    ASSERT_EQ(SelectedField(grid), "尺度");
+    ExpectHelpOf(AssistantPage(), "尺度");
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    // The next document fills the grid anew: opened again, the assistant shows its
+    // selection, not the field clicked last.
+    form->DocumentContents->lsv->setCurrentIndex(form->DocumentContents->Model->index(1, 0));
+    ASSERT_EQ(form->DocumentContents->SelectedDocument(), drawings->GetDocument(1));
+    EXPECT_EQ(SelectedField(grid), "図面名");
+    ShowAssistant();
+    ExpectHelpOf(AssistantPage(), "図面名");
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 TEST_F(MainFormTest, PaneTogglesAreKeptAcrossARestart) {

@@ -131,6 +131,60 @@ TEST_F(SetupWizardTest, TheFirstPageSaysWhyNextIsDisabled) {
     }
 }
 
+// A folder named on the command line that does not exist, or a file named in its place,
+// leaves the wizard on the folder read last, as always; the first page says so in red
+// below the merge folder: the name given, why it cannot be read, and the folder opened.
+TEST_F(SetupWizardTest, ACommandLineFolderThatCannotBeReadIsNamedInRed) {
+    ClearWizardSettings();
+    platform::ui::ScriptedMessages messages;
+    const std::string sample = (kSamples / "deliverable").string();
+    TExtRegistry registry(nullptr);
+    registry.SetSection("frmSetupMedia2");
+    registry.WriteString("MediaPath", sample + "/");
+    platform::files::TestFolder folder("wizard-argument");
+    // Short enough to be named whole.
+    const std::string missing = "/no/such/folder";
+    const std::string file = sample + "/INDEX_C.XML";
+    struct Case {
+        std::string Argument;
+        const char* Reason;
+    };
+    TPovBook book;
+    for (const bool single : {true, false})
+        for (const Case& c : {Case{missing, "は、見つからないため読み込めません。"},
+                              Case{file, "は、フォルダではなくファイルのため読み込めません。"}}) {
+            SCOPED_TRACE(c.Argument + (single ? " single" : ""));
+            TfrmSetupMedia2 wizard(book, single, c.Argument);
+            EXPECT_EQ(wizard.SourceFolder(), sample + "/");
+            EXPECT_TRUE(wizard.bbtNext->isEnabled());
+            const std::string note = wizard.lblStartFolder->Caption();
+            EXPECT_FALSE(wizard.lblStartFolder->isHidden());
+            EXPECT_EQ(note, "起動時に指定された「" + c.Argument + "」" + c.Reason + "\r\n" +
+                                "代わりに前回読み込んだフォルダ「" + sample + "」を開きます。")
+                << platform::text::ToUtf8(note);
+            EXPECT_EQ(wizard.lblStartFolder->palette().color(QPalette::WindowText), QColor(Qt::red));
+            EXPECT_GT(wizard.lblStartFolder->y(), wizard.pnlMerge->geometry().bottom());
+        }
+    // A folder that reads, or none named: no note.
+    for (const std::string& argument : {sample, std::string()}) {
+        TfrmSetupMedia2 wizard(book, true, argument);
+        EXPECT_TRUE(wizard.lblStartFolder->isHidden());
+    }
+    // The folder read last holds no index either: both are said, and 次へ stays disabled.
+    registry.WriteString("MediaPath", folder.path() + "/");
+    TfrmSetupMedia2 neither(book, true, missing);
+    EXPECT_NE(neither.lblStartFolder->Caption().find("」も読み込めません。"), std::string::npos)
+        << platform::text::ToUtf8(neither.lblStartFolder->Caption());
+    EXPECT_FALSE(neither.bbtNext->isEnabled());
+    EXPECT_NE(neither.lblNextRefused->Caption().find("INDEX_C.XML または INDEX_EC.XML がありません。"),
+              std::string::npos);
+    // Without a folder read before, the program's own folder is the one opened instead.
+    const QFont font;
+    EXPECT_EQ(StartFolderNote("/no/such", false, "/opt/vettore/", false, true, font, 400),
+              "起動時に指定された「/no/such」は、見つからないため読み込めません。\r\n"
+              "代わりにプログラムのフォルダ「/opt/vettore」を開きます。");
+}
+
 TEST_F(SetupWizardTest, PagesFollowTheModeAndTheEdition) {
     ClearWizardSettings();
     platform::ui::ScriptedMessages messages;

@@ -9,9 +9,10 @@
 //   folder  the media merge's folder dialog on a deep folder with long names (made in
 //           the temporary folder); fails when the path or the chosen folder's name is
 //           not shown whole.
-//   default the main window at the size of a first start, a binder with documents
-//           selected; fails when a binder name, a column caption of the tree, the
-//           inspection state or a short value of the information pane is cut;
+//   default the main window at the size of a first start, the meeting binder selected
+//           and its document marked 指摘あり; fails when a binder name, a column caption
+//           of the tree or the state "指摘あり" is cut, or a name or value of the
+//           information pane (up to the fitted length) is not on one line;
 //   document the first document's inspection window as it opens; fails when its frame
 //           is not over the main window's panes or its preview is small;
 //   print   the print dialog; fails when it is not centred on the main window;
@@ -62,6 +63,7 @@
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/model/binders.h"
+#include "desktop/inspector/model/pov_nodes.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/fonts.h"
@@ -260,32 +262,72 @@ int CutTreeCells(const TfrmBinderTree& Tree) {
     return cut;
 }
 
-// The values of the grid short enough for one line that wrap.
-int WrappedShortValues(TInfoGridView& Grid) {
+// The captions of the grid that do not stand on one line, and its values of up to the
+// fitted length that wrap; each is told.
+int WrappedInfoTexts(TInfoGridView& Grid) {
     const QFontMetrics metrics(Grid.font());
+    const int fitted = TInfoGridView::kFittedValueChars * metrics.horizontalAdvance(QChar(0x3042));
     int cut = 0;
     for (const TInfoGridRow& row : Grid.Rows()) {
         if (row.IsCategory) continue;
-        const int width = metrics.horizontalAdvance(platform::qt::ToQString(row.Value));
-        if (width <= 12 * metrics.horizontalAdvance(QChar(0x3042)) && width > Grid.ValueWidth()) {
-            std::fprintf(stderr, "wrapped: %s\n", platform::text::ToUtf8(row.Value).c_str());
+        const int caption = metrics.horizontalAdvance(platform::qt::ToQString(row.Caption));
+        const int value = metrics.horizontalAdvance(platform::qt::ToQString(row.Value));
+        if (caption > Grid.CaptionWidth(row.Depth, false) || (value <= fitted && value > Grid.ValueWidth())) {
+            std::fprintf(stderr, "wrapped: %s %s\n", platform::text::ToUtf8(row.Caption).c_str(),
+                         platform::text::ToUtf8(row.Value).c_str());
             ++cut;
         }
     }
     return cut;
 }
 
+// The first cell of the row as the list draws it, against the same cell drawn in a
+// column wide enough for anything: a text cut with an ellipsis differs. The last pixels
+// of the column, where a border may stand, are left out.
+bool FirstCellWhole(QTreeView& List, int Row) {
+    const QModelIndex cell = List.model()->index(Row, 0);
+    const int width = List.columnWidth(0);
+    auto grab = [&] {
+        Settle();
+        const QRect rect = List.visualRect(cell);
+        return List.viewport()->grab(QRect(rect.left(), rect.top(), width - 3, rect.height())).toImage();
+    };
+    const QImage shown = grab();
+    List.setColumnWidth(0, width + 300);
+    const QImage wide = grab();
+    List.setColumnWidth(0, width);
+    return !shown.isNull() && shown == wide;
+}
+
+// The binder of that name, selected in the tree.
+TCustomBinder* SelectBinder(TfrmMain& Form, const std::string& Name) {
+    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+        if (binder->GetName() == Name && binder->GetDocumentCount() > 0) {
+            Form.BinderTree->FocusEntity(binder.get());
+            return binder.get();
+        }
+    std::fprintf(stderr, "no binder %s with documents\n", platform::text::ToUtf8(Name).c_str());
+    return nullptr;
+}
+
 int ShootDefaultMainWindow(TfrmMain& Form, const char* File) {
-    if (!SelectDocumentBinder(Form)) return 1;
+    // The meeting holds the longest names and values of the sample; its document is the
+    // first the information pane shows, and fits it.
+    TCustomBinder* binder = SelectBinder(Form, "協議");
+    if (!binder) return 1;
+    binder->GetDocument(0)->SetInspectState(kStateFlagged);
     QImage shot;
     if (!Shoot(Form, File, &shot)) return 1;
     const int tree = CutTreeCells(*Form.BinderTree);
-    QTreeView& list = *Form.DocumentContents->lsv;
-    const bool state = list.columnWidth(0) >= Form.DocumentContents->StateColumnWidth();
-    const int values = WrappedShortValues(*Form.DocumentContents->DocumentInfo->upperGrid);
+    const bool state = FirstCellWhole(*Form.DocumentContents->lsv, 0);
+    TfrmDocumentInfo& info = *Form.DocumentContents->DocumentInfo;
+    int values = WrappedInfoTexts(*info.upperGrid);
+    if (info.lowerGrid->isVisible()) values += WrappedInfoTexts(*info.lowerGrid);
     const bool onScreen = OnScreen(Form);
-    std::printf("main window %d x %d%s: %d tree cells cut, state column %s, %d short values wrapped\n", Form.width(),
-                Form.height(), onScreen ? "" : " (off the screen)", tree, state ? "whole" : "cut", values);
+    std::printf("main window %d x %d%s: %d tree cells cut, state column %d %s, information pane %d, %d texts wrapped\n",
+                Form.width(), Form.height(), onScreen ? "" : " (off the screen)", tree,
+                Form.DocumentContents->lsv->columnWidth(0), state ? "whole" : "cut", info.width(), values);
+    binder->GetDocument(0)->SetInspectState(kStateNotInspected);
     return onScreen && tree == 0 && state && values == 0 ? 0 : 1;
 }
 
