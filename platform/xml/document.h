@@ -63,7 +63,9 @@ inline constexpr int kMaxDepth = 2048;
 
 // The options of libxml2's parser that every reader here starts from: nothing from the
 // network, line numbers past 65,535, and with `largeTexts` texts and values above
-// 10,000,000 bytes, which also lifts libxml2's own bound on depth (kMaxDepth holds).
+// 10,000,000 bytes, which also lifts libxml2's own bounds on depth (kMaxDepth holds) and on
+// the expansion of entities (each reader keeps its own: the document's budget, the
+// converter kernel's reader expanding nothing).
 int ParserFlags(bool largeTexts);
 
 class Node {
