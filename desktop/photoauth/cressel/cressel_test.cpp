@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -185,6 +186,24 @@ TEST_F(CresselFiles, BoardResults) {
     EXPECT_EQ(check(svg.substr(0, svg.rfind("</svg>")) + "<broken"), 1);
     svg.insert(svg.find("<g id=\"dcp_chalkboard_img\">"), "<broken");
     EXPECT_EQ(check(svg), -900);
+    // A group id through an entity reads as the entity's text; one that refers to
+    // entities eight levels deep, ten references a level, is refused at once (it took
+    // 10 s with large texts allowed).
+    std::string dtd = "<!DOCTYPE svg [<!ENTITY org \"dcp_org_img\"><!ENTITY e0 \"dcp\">";
+    for (int i = 1; i <= 8; ++i) {
+        dtd += "<!ENTITY e" + std::to_string(i) + " \"";
+        for (int k = 0; k < 10; ++k) dtd += "&e" + std::to_string(i - 1) + ";";
+        dtd += "\">";
+    }
+    dtd += "]>";
+    for (const auto& [id, result] : {std::pair{"&org;", 1}, std::pair{"&e8;", -900}}) {
+        svg = Board(o, b, hash);
+        svg.replace(svg.find("dcp_org_img"), 11, id);
+        svg.insert(svg.find("<svg"), dtd);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(check(svg), result) << id;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << id;
+    }
 }
 
 }  // namespace
