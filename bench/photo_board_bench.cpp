@@ -27,6 +27,7 @@
 #include "bench/scratch.h"
 #include "desktop/photoauth/cressel/test_photos.h"
 #include "platform/win/registry/registry.h"
+#include "platform/xml/entity_testing.h"
 
 namespace {
 
@@ -100,12 +101,7 @@ BENCHMARK(BM_LargeBoard)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealT
 
 // A board whose original group's id refers to entity e<levels>, ten references a level.
 std::string EntityBoard(int levels) {
-    std::string dtd = "<!DOCTYPE svg [<!ENTITY e0 \"dcp\">";
-    for (int i = 1; i <= levels; ++i) {
-        dtd += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) dtd += "&e" + std::to_string(i - 1) + ";";
-        dtd += "\">";
-    }
+    const std::string dtd = "<!DOCTYPE svg [" + xml_testing::NestedEntities(levels, "dcp");
     const std::string board = Board("", "", "");
     const std::size_t svg = board.find("<svg");
     return board.substr(0, svg) + dtd + "]>\n" +

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/test_folder.h"
+#include "platform/xml/entity_testing.h"
 
 namespace platform::xml {
 namespace {
@@ -344,12 +345,7 @@ TEST(XmlSafety, BlankTextsNextToEntitiesJoinThem) {
 // Entities that grow a small file into megabytes, by nesting or by many references to
 // one entity, fail the load instead of filling the memory.
 TEST(XmlSafety, EntityExpansionIsBounded) {
-    std::string nested = "<!ENTITY e0 \"0123456789\">";
-    for (int i = 1; i < 12; ++i) {
-        nested += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) nested += "&e" + std::to_string(i - 1) + ";";
-        nested += "\">";
-    }
+    const std::string nested = xml_testing::NestedEntities(11, "0123456789");
     // Ten kilobytes a reference, a thousand references.
     std::string wide = "<!ENTITY e0 \"" + std::string(1000, 'x') + "\"><!ENTITY e11 \"";
     for (int k = 0; k < 10; ++k) wide += "&e0;";
@@ -362,12 +358,7 @@ TEST(XmlSafety, EntityExpansionIsBounded) {
     manyTexts += "</a>";
     manyAttributes += "</a>";
     // References to an empty entity nested nine deep are no text, but a billion steps.
-    std::string empty = "<!ENTITY e0 \"\">";
-    for (int i = 1; i < 10; ++i) {
-        empty += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) empty += "&e" + std::to_string(i - 1) + ";";
-        empty += "\">";
-    }
+    const std::string empty = xml_testing::NestedEntities(9, "");
     const std::string cases[] = {
         "<!DOCTYPE a [" + nested + "]><a>&e11;</a>",
         "<!DOCTYPE a [" + nested + "]><a x=\"&e11;\"/>",
@@ -400,12 +391,7 @@ TEST(XmlSafety, EntityExpansionIsBounded) {
 // eight levels of ten references each (a few hundred bytes) for seconds. A default value
 // of the DTD is checked so too, and kept out of the tree.
 TEST(XmlSafety, EntitiesInValuesAreCheckedWithoutExpandingThem) {
-    std::string nested = "<!ENTITY e0 \"ab\">";
-    for (int i = 1; i <= 12; ++i) {
-        nested += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) nested += "&e" + std::to_string(i - 1) + ";";
-        nested += "\">";
-    }
+    const std::string nested = xml_testing::NestedEntities(12, "ab");
     struct Case {
         std::string bytes;
         const char* value;  // of the document element's attribute "x"; null: the load fails

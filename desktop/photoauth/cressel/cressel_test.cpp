@@ -16,6 +16,7 @@
 #include "platform/text/program_messages_testing.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/registry/test_registry.h"
+#include "platform/xml/entity_testing.h"
 
 namespace cressel {
 namespace {
@@ -189,13 +190,8 @@ TEST_F(CresselFiles, BoardResults) {
     // A group id through an entity reads as the entity's text; one that refers to
     // entities eight levels deep, ten references a level, is refused at once (it took
     // 10 s with large texts allowed).
-    std::string dtd = "<!DOCTYPE svg [<!ENTITY org \"dcp_org_img\"><!ENTITY e0 \"dcp\">";
-    for (int i = 1; i <= 8; ++i) {
-        dtd += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) dtd += "&e" + std::to_string(i - 1) + ";";
-        dtd += "\">";
-    }
-    dtd += "]>";
+    const std::string dtd = "<!DOCTYPE svg [<!ENTITY org \"dcp_org_img\">" +
+                            xml_testing::NestedEntities(8, "dcp") + "]>";
     for (const auto& [id, result] : {std::pair{"&org;", 1}, std::pair{"&e8;", -900}}) {
         svg = Board(o, b, hash);
         svg.replace(svg.find("dcp_org_img"), 11, id);
