@@ -38,7 +38,12 @@ std::string DecodeBase64Skipping(std::string_view text) {
     return out;
 }
 
-std::optional<std::string> DecodeBase64Strict(std::string_view text) {
+namespace {
+
+// The strict decoding of `text` written to `out`, which may be where the text starts:
+// each group of four is read before its three bytes go, at or before where it stood.
+// The count of bytes written, nothing for a text that breaks the rules.
+std::optional<std::size_t> DecodeStrictTo(std::string_view text, char* out) {
     if (text.size() % 4 != 0) return std::nullopt;
     std::size_t padding = 0;
     if (!text.empty() && text.back() == '=') padding = text[text.size() - 2] == '=' ? 2 : 1;
@@ -46,20 +51,36 @@ std::optional<std::string> DecodeBase64Strict(std::string_view text) {
     std::size_t body = text.size() - padding;
     for (std::size_t i = 0; i < body; ++i)
         if (text[i] == '=') return std::nullopt;
-    std::string out;
-    out.reserve(text.size() / 4 * 3);
+    std::size_t written = 0;
     for (std::size_t i = 0; i < text.size(); i += 4) {
         std::uint32_t group = 0;
         for (std::size_t k = 0; k < 4; ++k) {
             int v = kValues[static_cast<unsigned char>(text[i + k])];
             group = (group << 6) | static_cast<std::uint32_t>(v < 0 ? 0 : v);
         }
-        out.push_back(static_cast<char>(group >> 16));
-        out.push_back(static_cast<char>((group >> 8) & 0xFF));
-        out.push_back(static_cast<char>(group & 0xFF));
+        out[written++] = static_cast<char>(group >> 16);
+        out[written++] = static_cast<char>((group >> 8) & 0xFF);
+        out[written++] = static_cast<char>(group & 0xFF);
     }
-    out.resize(out.size() - padding);
+    return written - padding;
+}
+
+}  // namespace
+
+std::optional<std::string> DecodeBase64Strict(std::string_view text) {
+    std::string out(text.size() / 4 * 3, '\0');
+    const std::optional<std::size_t> written = DecodeStrictTo(text, out.data());
+    if (!written) return std::nullopt;
+    out.resize(*written);
     return out;
+}
+
+bool DecodeBase64StrictInPlace(std::string& text, std::size_t from) {
+    if (from > text.size()) return false;
+    const std::optional<std::size_t> written = DecodeStrictTo(std::string_view(text).substr(from), text.data());
+    if (!written) return false;
+    text.resize(*written);
+    return true;
 }
 
 std::string EncodeBase64(std::string_view bytes, std::size_t lineLength,

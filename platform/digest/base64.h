@@ -17,6 +17,10 @@ std::string DecodeBase64Skipping(std::string_view text);
 // last one or two places; a character outside the alphabet gives six zero bits. Nothing
 // for a text that breaks these rules.
 std::optional<std::string> DecodeBase64Strict(std::string_view text);
+// The same for the text from `from` on, whose bytes become the whole string, so that a
+// large text is not held twice; false, and the string unchanged, for a text that breaks
+// the rules.
+bool DecodeBase64StrictInPlace(std::string& text, std::size_t from = 0);
 
 // Encodes with padding; with a line length above 0 a line break follows every full line
 // of that many characters except at the very end.

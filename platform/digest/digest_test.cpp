@@ -79,6 +79,14 @@ TEST(Base64, StrictDecoderKeepsItsRules) {
     EXPECT_EQ(DecodeBase64Strict("Zm*v"), DecodeBase64Strict("ZmAv"));
     for (const char* bad : {"Zm9", "Zm9vY", "Z=9v", "Zm=v", "Zm9v\r\nYmFy"})
         EXPECT_FALSE(DecodeBase64Strict(bad).has_value()) << bad;
+    // In place after a prefix: the same bytes, or the text untouched.
+    for (const char* text : {"Zm9vYmFy", "Zg==", "Zm8=", "", "Zm*v", "Zm9", "Zm=v"}) {
+        std::string value = std::string("data:,") + text;
+        const std::string before = value;
+        const std::optional<std::string> expected = DecodeBase64Strict(text);
+        EXPECT_EQ(DecodeBase64StrictInPlace(value, 6), expected.has_value()) << text;
+        EXPECT_EQ(value, expected.value_or(before)) << text;
+    }
 }
 
 }  // namespace

@@ -311,8 +311,84 @@ bool IsWhiteSpace(std::string_view s) {
     return true;
 }
 
-// Keeps the first error of the parse with its place; warnings do not count. The parser
-// hands its own context to the handler, with the error record in its _private.
+// How deep internal entities may refer to one another, as libxml2 allows with large texts.
+constexpr int kMaxEntityDepth = 1024;
+
+// What an internal entity's replacement text holds, with every entity it refers to,
+// directly or not.
+struct EntityFacts {
+    bool ownLessThan = false;  // a "<" in its own text
+    bool lessThan = false;     // a "<" in the text of an entity it refers to
+    bool external = false;     // it refers to an external parsed entity
+    bool unparsed = false;
+    bool undeclared = false;
+    bool loop = false;  // it refers to itself, or nests past kMaxEntityDepth
+
+    void Add(const EntityFacts& referred) {
+        lessThan = lessThan || referred.ownLessThan || referred.lessThan;
+        external = external || referred.external;
+        unparsed = unparsed || referred.unparsed;
+        undeclared = undeclared || referred.undeclared;
+        loop = loop || referred.loop;
+    }
+};
+
+// libxml2 expands an internal entity at its first reference from an attribute value only
+// to check it (no "<", no external entity, no loop), and with large texts allowed it keeps
+// no bound on that expansion: ten references a level, eight levels deep (a few hundred
+// bytes) took seconds and hundreds of megabytes, ten times more a level. The checks are
+// made here instead, over each entity's text once.
+class EntityChecker {
+public:
+    EntityFacts Check(xmlDocPtr doc, xmlEntityPtr entity) { return Walk(doc, entity, 0); }
+
+private:
+    struct Slot {
+        EntityFacts facts;
+        bool walking = true;
+    };
+
+    EntityFacts Walk(xmlDocPtr doc, xmlEntityPtr entity, int depth) {
+        auto [it, isNew] = slots_.try_emplace(entity);
+        Slot& slot = it->second;  // stays where it is as the map grows
+        if (!isNew) {
+            if (!slot.walking) return slot.facts;
+            EntityFacts loop;
+            loop.loop = true;
+            return loop;
+        }
+        EntityFacts facts;
+        const std::string_view text =
+            entity->content ? reinterpret_cast<const char*>(entity->content) : "";
+        facts.ownLessThan = text.find('<') != std::string_view::npos;
+        if (depth >= kMaxEntityDepth) facts.loop = true;
+        // The declaration was checked: each "&" starts a character reference or a name and ";".
+        for (std::size_t at = text.find('&'); at != std::string_view::npos && !facts.loop;
+             at = text.find('&', at + 1)) {
+            const std::size_t end = text.find(';', at);
+            if (end == std::string_view::npos) break;
+            if (text[at + 1] == '#') continue;
+            const std::string name(text.substr(at + 1, end - at - 1));
+            const auto* utf8 = reinterpret_cast<const xmlChar*>(name.c_str());
+            if (xmlGetPredefinedEntity(utf8)) continue;
+            xmlEntityPtr referred = xmlGetDocEntity(doc, utf8);
+            if (!referred)
+                facts.undeclared = true;
+            else if (referred->etype == XML_INTERNAL_GENERAL_ENTITY)
+                facts.Add(Walk(doc, referred, depth + 1));
+            else if (referred->etype == XML_EXTERNAL_GENERAL_PARSED_ENTITY)
+                facts.external = true;
+            else if (referred->etype == XML_EXTERNAL_GENERAL_UNPARSED_ENTITY)
+                facts.unparsed = true;
+        }
+        slot.facts = facts;
+        slot.walking = false;
+        return facts;
+    }
+
+    std::unordered_map<const xmlEntity*, Slot> slots_;
+};
+
 // What a parse keeps beside libxml2's context (its _private).
 struct ParseState {
     xmlParserCtxtPtr context;  // the document's own (an entity's content has another)
@@ -320,18 +396,73 @@ struct ParseState {
     TreeBuilder* builder;  // copies the document element's children as they end
     endElementNsSAX2Func endElement;  // libxml2's own
     bool cp932 = false;  // the document is decoded by the CP932 handler
-    const std::function<bool(const Node&)>* readSoFar = nullptr;
+    const std::function<bool(Node&)>* readSoFar = nullptr;
     bool stopped = false;  // readSoFar ended the reading
+    EntityChecker entities{};
 };
 
-void KeepFirstError(void* data, xmlErrorPtr error) {
-    auto* first = static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(data)->_private)->error;
-    if (!error || error->level < XML_ERR_ERROR || !first->reason.empty()) return;
-    std::string reason = error->message ? error->message : "parse error";
+ParseState& StateOf(void* data) {
+    return *static_cast<ParseState*>(static_cast<xmlParserCtxtPtr>(data)->_private);
+}
+
+void KeepFirst(ParseError& first, std::string reason, int line, int column) {
+    if (!first.reason.empty()) return;
     while (!reason.empty() && (reason.back() == '\n' || reason.back() == ' ')) reason.pop_back();
-    first->reason = text::Utf8ToCp932(reason);
-    first->line = error->line;
-    first->column = error->int2;
+    first.reason = text::Utf8ToCp932(reason);
+    first.line = line;
+    first.column = column;
+}
+
+// Keeps the first error of the parse with its place; warnings do not count. The parser
+// hands its own context to the handler, with the error record in its _private.
+void KeepFirstError(void* data, xmlErrorPtr error) {
+    if (!error || error->level < XML_ERR_ERROR) return;
+    KeepFirst(*StateOf(data).error, error->message ? error->message : "parse error", error->line,
+              error->int2);
+}
+
+// A fatal error of the parse raised here, as libxml2 raises its own.
+void RaiseFatal(xmlParserCtxtPtr context, xmlParserErrors code, const std::string& reason) {
+    context->errNo = code;
+    context->wellFormed = 0;
+    if (context->recovery == 0) context->disableSAX = 1;
+    KeepFirst(*StateOf(context).error, reason, context->input ? context->input->line : 0,
+              context->input ? context->input->col : 0);
+}
+
+// The entity a reference names. An internal entity met first in an attribute value (or in
+// a default value of the DTD) is checked by EntityChecker and marked as checked, so that
+// libxml2 leaves the reference as it stands and the tree expands it within its budget; its
+// faults fail the parse as libxml2's own check would have. In content libxml2 parses an
+// entity once and keeps what it read; the DTD looks its entities up as it declares them.
+xmlEntityPtr GetEntity(void* data, const xmlChar* name) {
+    auto* context = static_cast<xmlParserCtxtPtr>(data);
+    xmlEntityPtr entity = xmlSAX2GetEntity(data, name);
+    if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || entity->checked != 0)
+        return entity;
+    // Values of the DTD's attribute defaults are read in this state too.
+    if (context->instate != XML_PARSER_ATTRIBUTE_VALUE) return entity;
+    const EntityFacts facts = StateOf(data).entities.Check(context->myDoc, entity);
+    // Bit 1: libxml2 itself refuses the entity's own "<" in a value.
+    entity->checked = 2 | (facts.ownLessThan ? 1 : 0);
+    const std::string quoted = "'" + std::string(reinterpret_cast<const char*>(name)) + "'";
+    if (facts.loop) {
+        RaiseFatal(context, XML_ERR_ENTITY_LOOP, "Detected an entity reference loop in " + quoted);
+        // As libxml2 leaves an entity that failed its check: nothing left to expand.
+        if (entity->content) entity->content[0] = 0;
+    } else if (facts.unparsed) {
+        RaiseFatal(context, XML_ERR_UNPARSED_ENTITY, "Entity " + quoted + " refers to an unparsed entity");
+    } else if (facts.lessThan) {
+        RaiseFatal(context, XML_ERR_LT_IN_ATTRIBUTE,
+                   "'<' in an entity that " + quoted + " refers to is not allowed in attributes values");
+    } else if (facts.external) {
+        RaiseFatal(context, XML_ERR_ENTITY_IS_EXTERNAL, "Entity " + quoted + " refers to an external entity");
+    } else if (facts.undeclared && (context->standalone == 1 ||
+                                    (context->hasExternalSubset == 0 && context->hasPErefs == 0))) {
+        RaiseFatal(context, XML_ERR_UNDECLARED_ENTITY,
+                   "Entity " + quoted + " refers to an entity that is not defined");
+    }
+    return entity;
 }
 
 }  // namespace
@@ -436,26 +567,50 @@ struct TreeBuilder {
         return true;
     }
 
+    // Each expansion counts, an empty one too (references to an empty entity nested ten
+    // deep are no text but ten billion steps), and they nest no deeper than libxml2 lets
+    // them (a loop libxml2 did not refuse in a recovered document ends here); false beyond.
+    bool EnterEntity() {
+        if (entityDepth >= kMaxEntityDepth) {
+            overBudget = true;
+            return false;
+        }
+        ++entityDepth;
+        if (Spend(0)) return true;
+        --entityDepth;
+        return false;
+    }
+
     static std::string_view View(const xmlChar* utf8) {
         return utf8 ? std::string_view(reinterpret_cast<const char*>(utf8)) : std::string_view();
+    }
+
+    // Appends a value to the node's; what either lost at loading stays beside the whole.
+    void JoinValue(Node* node, const std::string& value, bool lost, std::string_view utf8) {
+        const auto kept = document.originals_.find(node);
+        if (!lost && kept == document.originals_.end()) {
+            *node->value_ += value;
+            return;
+        }
+        std::string whole = kept != document.originals_.end() ? std::move(kept->second.utf8)
+                                                              : DecodeCp932(*node->value_);
+        whole += utf8;
+        SetValue(node, *node->value_ + value, true, whole);
+    }
+
+    // True when the parent's last child is of the type: the new part joins it. Texts on
+    // both sides of an expanded entity are one text; CDATA sections side by side read back
+    // as one section, so they are one from the start.
+    static bool JoinsLast(const Node* parent, NodeType type) {
+        return !parent->children_.empty() && parent->children_.back()->type_ == type;
     }
 
     void AddText(Node* parent, const xmlChar* content) {
         bool lost = false;
         std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
-        // Text on both sides of an expanded entity joins into one node, as one text.
-        if (!parent->children_.empty() && parent->children_.back()->type_ == NodeType::Text) {
-            Node* last = parent->children_.back();
-            const auto kept = document.originals_.find(last);
-            if (lost || kept != document.originals_.end()) {
-                std::string utf8 = kept != document.originals_.end() ? std::move(kept->second.utf8)
-                                                                     : DecodeCp932(*last->value_);
-                utf8 += View(content);
-                SetValue(last, *last->value_ + value, true, utf8);
-            } else {
-                *last->value_ += value;
-            }
+        if (JoinsLast(parent, NodeType::Text)) {
+            JoinValue(parent->children_.back(), value, lost, View(content));
             return;
         }
         Node* node = document.NewNode(NodeType::Text, textName);
@@ -468,6 +623,10 @@ struct TreeBuilder {
         bool lost = false;
         std::string value = Convert(content, &lost);
         if (!Spend(value.size())) return;
+        if (type == NodeType::CData && JoinsLast(parent, NodeType::CData)) {
+            JoinValue(parent->children_.back(), value, lost, View(content));
+            return;
+        }
         Node* node = NewNamed(type, name, nullptr, utf8Name);
         // Comments and instructions cannot hold references: what they lost stays "?" in
         // CP932, and their UTF-8 is kept for a save in UTF-8.
@@ -527,22 +686,40 @@ struct TreeBuilder {
             std::string name = ns->prefix ? "xmlns:" + Convert(ns->prefix, &lostName) : std::string("xmlns");
             Node* attribute = document.NewNode(NodeType::Attribute, std::move(name));
             if (lostName) document.nameOriginals_[attribute] = "xmlns:" + std::string(View(ns->prefix));
-            bool lost = false;
-            std::string value = Convert(ns->href, &lost);
-            SetValue(attribute, std::move(value), lost, View(ns->href));
-            node->AppendAttribute(attribute);
+            std::string utf8 = NamespaceValue(element->doc, ns->href);
+            if (overBudget) return nullptr;
+            AddAttribute(node, attribute, std::move(utf8));
         }
         for (xmlAttr* a = element->properties; a; a = a->next) {
             Node* attribute = NewNamed(NodeType::Attribute, QualifiedName(a->ns, a->name), a->ns, a->name);
             std::string utf8;
             AppendValue(a->children, utf8);
             if (overBudget) return nullptr;
-            bool lost = false;
-            std::string value = Convert(std::string_view(utf8), &lost);
-            SetValue(attribute, std::move(value), lost, utf8);
-            node->AppendAttribute(attribute);
+            AddAttribute(node, attribute, std::move(utf8));
         }
         return node;
+    }
+
+    // The attribute with its value, which an ASCII value becomes without a copy: a photo
+    // embedded as Base64 is as large as the file.
+    void AddAttribute(Node* element, Node* attribute, std::string utf8) {
+        bool lost = false;
+        std::string value = IsAscii(utf8) ? std::move(utf8) : Convert(std::string_view(utf8), &lost);
+        SetValue(attribute, std::move(value), lost, utf8);
+        element->AppendAttribute(attribute);
+    }
+
+    // libxml2 keeps a namespace's value as it keeps an attribute's before decoding it: "&"
+    // as "&#38;" and references to entities as they stand. It is decoded here as an
+    // attribute's value is, so that "a&amp;b" reads as "a&b" and saves as it was written.
+    std::string NamespaceValue(xmlDoc* doc, const xmlChar* href) {
+        std::string_view raw = View(href);
+        if (raw.find('&') == std::string_view::npos) return std::string(raw);
+        std::string utf8;
+        xmlNode* parts = xmlStringGetNodeList(doc, href);
+        AppendValue(parts, utf8);
+        xmlFreeNodeList(parts);
+        return utf8;
     }
 
     // An attribute's value: its texts, internal entities expanded within the budget.
@@ -554,19 +731,28 @@ struct TreeBuilder {
                 utf8 += part;
             } else if (cur->type == XML_ENTITY_REF_NODE) {
                 xmlEntity* entity = xmlGetDocEntity(cur->doc, cur->name);
-                if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) continue;
-                ++entityDepth;
+                if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || !EnterEntity()) continue;
                 AppendValue(entity->children, utf8);
                 --entityDepth;
             }
         }
     }
 
+    // The blank texts go; CDATA sections they parted join, as they would read back.
     void DropWhiteSpace(Node* node) {
         auto& list = node->children_;
         std::size_t kept = 0;
         for (Node* child : list) {
-            if (child->type_ == NodeType::Text && IsWhiteSpace(*child->value_)) {
+            const bool blank = child->type_ == NodeType::Text && IsWhiteSpace(*child->value_);
+            const bool joins = child->type_ == NodeType::CData && kept > 0 &&
+                               list[kept - 1]->type_ == NodeType::CData;
+            if (joins) {
+                const std::string* original = document.OriginalOf(*child);
+                JoinValue(list[kept - 1], *child->value_, original != nullptr,
+                          original ? *original : DecodeCp932(*child->value_));
+                document.originals_.erase(child);
+            }
+            if (blank || joins) {
                 child->parent_ = nullptr;
                 continue;
             }
@@ -653,8 +839,7 @@ struct TreeBuilder {
     // Only internal entities have content here: external ones are never loaded.
     void AddEntity(Node* parent, xmlNode* reference) {
         xmlEntity* entity = xmlGetDocEntity(reference->doc, reference->name);
-        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY) return;
-        ++entityDepth;
+        if (!entity || entity->etype != XML_INTERNAL_GENERAL_ENTITY || !EnterEntity()) return;
         AddChildren(parent, entity->children);
         --entityDepth;
     }
@@ -730,6 +915,7 @@ bool Document::Parse(int (*read)(void*, char*, int), void* source, std::size_t s
     keepsUndefinedCodes_ = cp932Text;
     context->sax->serror = KeepFirstError;
     context->sax->endElementNs = EndElement;
+    context->sax->getEntity = GetEntity;
     context->_private = &state;
     // No network and nothing from outside: neither the DTD nor external entities are
     // loaded (no DTDLOAD, DTDATTR, DTDVALID or NOENT), so a DOCTYPE naming a missing
@@ -796,6 +982,15 @@ bool Document::LoadFromText(std::string_view cp932, const LoadOptions& options) 
         return false;
     }
     return Parse(utf8, "UTF-8", options, true);
+}
+
+bool Document::LoadFromReader(const std::function<int(char*, int)>& read, std::size_t size,
+                              const LoadOptions& options) {
+    using Read = std::function<int(char*, int)>;
+    const auto call = [](void* source, char* buffer, int length) {
+        return (*static_cast<const Read*>(source))(buffer, length);
+    };
+    return Parse(call, const_cast<Read*>(&read), size, nullptr, options, false);
 }
 
 namespace {

@@ -63,7 +63,9 @@ inline constexpr int kMaxDepth = 2048;
 
 // The options of libxml2's parser that every reader here starts from: nothing from the
 // network, line numbers past 65,535, and with `largeTexts` texts and values above
-// 10,000,000 bytes, which also lifts libxml2's own bound on depth (kMaxDepth holds).
+// 10,000,000 bytes, which also lifts libxml2's own bounds on depth (kMaxDepth holds) and on
+// the expansion of entities (each reader keeps its own: the document's budget, the
+// converter kernel's reader expanding nothing).
 int ParserFlags(bool largeTexts);
 
 class Node {
@@ -179,8 +181,9 @@ struct LoadOptions {
     // ended, with the document element as read so far (its attributes and the children
     // up to that one). True ends the reading there: the load succeeds with the document
     // element as read (the nodes beside it are not kept), and the rest of the document is
-    // not looked at. Not called in recover mode.
-    std::function<bool(const Node& element)> readSoFar;
+    // not looked at. Not called in recover mode. The caller may take values out of what
+    // it is handed (MutableValue), so that a large one is not held twice.
+    std::function<bool(Node& element)> readSoFar;
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.
@@ -204,6 +207,12 @@ public:
     bool LoadFromFile(std::string_view path, const LoadOptions& options = {});
     bool LoadFromMemory(std::string_view bytes, const LoadOptions& options = {});
     bool LoadFromText(std::string_view cp932, const LoadOptions& options = {});
+    // A document in its own encoding read piece by piece as the parser asks, so that it is
+    // never held whole: `read` fills at most `length` bytes of the buffer and returns how
+    // many, 0 at the end, -1 for an error (which fails the load). `size`, the document's
+    // length, bounds the expansion of entities as a file's size does.
+    bool LoadFromReader(const std::function<int(char* buffer, int length)>& read, std::size_t size,
+                        const LoadOptions& options = {});
     const ParseError& LastError() const { return error_; }
     // True when the last load met a character that CP932 has no form for: it reads as
     // "?". A text, CDATA section or attribute value keeps such characters for saving

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "platform/files/test_folder.h"
+#include "platform/xml/entity_testing.h"
 
 namespace platform::xml {
 namespace {
@@ -344,12 +345,7 @@ TEST(XmlSafety, BlankTextsNextToEntitiesJoinThem) {
 // Entities that grow a small file into megabytes, by nesting or by many references to
 // one entity, fail the load instead of filling the memory.
 TEST(XmlSafety, EntityExpansionIsBounded) {
-    std::string nested = "<!ENTITY e0 \"0123456789\">";
-    for (int i = 1; i < 12; ++i) {
-        nested += "<!ENTITY e" + std::to_string(i) + " \"";
-        for (int k = 0; k < 10; ++k) nested += "&e" + std::to_string(i - 1) + ";";
-        nested += "\">";
-    }
+    const std::string nested = xml_testing::NestedEntities(11, "0123456789");
     // Ten kilobytes a reference, a thousand references.
     std::string wide = "<!ENTITY e0 \"" + std::string(1000, 'x') + "\"><!ENTITY e11 \"";
     for (int k = 0; k < 10; ++k) wide += "&e0;";
@@ -361,23 +357,75 @@ TEST(XmlSafety, EntityExpansionIsBounded) {
     }
     manyTexts += "</a>";
     manyAttributes += "</a>";
+    // References to an empty entity nested nine deep are no text, but a billion steps.
+    const std::string empty = xml_testing::NestedEntities(9, "");
     const std::string cases[] = {
         "<!DOCTYPE a [" + nested + "]><a>&e11;</a>",
         "<!DOCTYPE a [" + nested + "]><a x=\"&e11;\"/>",
         "<!DOCTYPE a [" + wide + "]>" + manyTexts,
         "<!DOCTYPE a [" + wide + "]>" + manyAttributes,
+        "<!DOCTYPE a [" + empty + "]><a>&e9;</a>",
+        "<!DOCTYPE a [" + empty + "]><a x=\"&e9;\"/>",
     };
-    for (const std::string& bytes : cases) {
-        const auto start = std::chrono::steady_clock::now();
+    // Large texts lift libxml2's own bound on expansion: the document's holds.
+    for (const bool largeTexts : {false, true}) {
+        for (const std::string& bytes : cases) {
+            const auto start = std::chrono::steady_clock::now();
+            Document doc;
+            EXPECT_FALSE(doc.LoadFromMemory(bytes, {.largeTexts = largeTexts})) << bytes.substr(0, 80);
+            EXPECT_EQ(doc.DocumentElement(), nullptr);
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << bytes.substr(0, 80);
+        }
+        // A modest use of the same entity still loads.
         Document doc;
-        EXPECT_FALSE(doc.LoadFromMemory(bytes)) << bytes.substr(0, 80);
-        EXPECT_EQ(doc.DocumentElement(), nullptr);
-        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+        ASSERT_TRUE(doc.LoadFromMemory("<!DOCTYPE a [" + wide + "]><a x=\"&e11;\">&e11;&e11;</a>",
+                                       {.largeTexts = largeTexts}));
+        EXPECT_EQ(doc.DocumentElement()->Text(), std::string(20000, 'x'));
+        EXPECT_EQ(*doc.DocumentElement()->GetAttribute("x"), std::string(10000, 'x'));
     }
-    // A modest use of the same entity still loads.
-    Document doc;
-    ASSERT_TRUE(doc.LoadFromMemory("<!DOCTYPE a [" + wide + "]><a>&e11;&e11;</a>"));
-    EXPECT_EQ(doc.DocumentElement()->Text(), std::string(20000, 'x'));
+}
+
+// An entity that an attribute value refers to is checked as libxml2 checks it without
+// large texts (a "<" or an external entity in what it refers to, a loop, an entity not
+// declared), but without expanding it: with large texts libxml2's own check expanded
+// eight levels of ten references each (a few hundred bytes) for seconds. A default value
+// of the DTD is checked so too, and kept out of the tree.
+TEST(XmlSafety, EntitiesInValuesAreCheckedWithoutExpandingThem) {
+    const std::string nested = xml_testing::NestedEntities(12, "ab");
+    struct Case {
+        std::string bytes;
+        const char* value;  // of the document element's attribute "x"; null: the load fails
+    } cases[] = {
+        {"<!DOCTYPE a [<!ENTITY e \"&amp;&#38;#60;1\"><!ENTITY f \"[&e;&e;]\">]><a x=\"&f;\"/>", "[&<1&<1]"},
+        {"<!DOCTYPE a [<!ENTITY e \"<b/>\">]><a x=\"&e;\"/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY e \"<b/>\"><!ENTITY f \"&e;\"><!ENTITY g \"&f;\">]><a x=\"&g;\"/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\">]><a x=\"&e;\"/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&g;&e;\"><!ENTITY g \"g\">]><a x=\"&g;&e;\"/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY e \"&nowhere;\">]><a x=\"&e;\"/>", nullptr},
+        {"<!DOCTYPE a SYSTEM \"a.dtd\" [<!ENTITY e \"1&nowhere;2\">]><a x=\"&e;\"/>", "12"},
+        {"<!DOCTYPE a [<!ENTITY s SYSTEM \"secret.txt\"><!ENTITY e \"&s;\">]><a x=\"&e;\"/>", nullptr},
+        {"<!DOCTYPE a [<!ENTITY u SYSTEM \"u.gif\" NDATA gif><!ENTITY e \"&u;\">]><a x=\"&e;\"/>", nullptr},
+        {"<!DOCTYPE a [" + nested + "<!ATTLIST a d CDATA \"&e12;\">]><a x=\"&e1;\"/>", "abababababababababab"},
+        {"<!DOCTYPE a [<!ENTITY e \"&f;\"><!ENTITY f \"&e;\"><!ATTLIST a d CDATA \"&e;\">]><a x=\"1\"/>", nullptr},
+    };
+    for (const Case& c : cases) {
+        for (const bool largeTexts : {false, true}) {
+            const auto start = std::chrono::steady_clock::now();
+            Document doc;
+            const bool loaded = doc.LoadFromMemory(c.bytes, {.largeTexts = largeTexts});
+            EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.bytes;
+            ASSERT_EQ(loaded, c.value != nullptr) << c.bytes << " " << largeTexts;
+            if (!loaded) {
+                EXPECT_FALSE(doc.LastError().reason.empty());
+                continue;
+            }
+            EXPECT_EQ(*doc.DocumentElement()->GetAttribute("x"), c.value) << c.bytes;
+            EXPECT_FALSE(doc.DocumentElement()->HasAttribute("d"));
+        }
+        // A recovered document that refers to a loop still ends.
+        Document doc;
+        doc.LoadFromMemory(c.bytes, {.recover = true, .largeTexts = true});
+    }
 }
 
 // Every node of the tree below `node` with its kind, name, value and attributes, one a
@@ -570,6 +618,37 @@ TEST(XmlSave, ASectionHoldingTheEndMarkerIsSplit) {
     Document again;
     ASSERT_TRUE(again.LoadFromMemory(saved));
     EXPECT_EQ(again.DocumentElement()->Text(), "x]]>y");
+}
+
+// A namespace's value reads as libxml2 decodes an attribute's ("&#38;" was kept for "&"
+// and grew by one "amp;" at every save), and CDATA sections that dropped blanks or an
+// entity put side by side are one section, as they read back.
+TEST(XmlSave, NamespacesAndSectionsReadAsTheySaveAndSaveAsTheyRead) {
+    struct Case {
+        std::string bytes;
+        bool preserveWhiteSpace;
+        const char* element;  // as saved
+    } cases[] = {
+        {"<g xmlns=\"a&amp;b\" xmlns:p=\"q&#38;&lt;r\"/>", false, "<g xmlns=\"a&amp;b\" xmlns:p=\"q&amp;&lt;r\"/>"},
+        {"<!DOCTYPE g [<!ENTITY e \"x&#38;#38;y\">]><g xmlns=\"[&e;]\"/>", false, "<g xmlns=\"[x&amp;y]\"/>"},
+        {"<a><![CDATA[x]]> \n<![CDATA[y]]><![CDATA[z]]>\t<b/></a>", false, "<a><![CDATA[xyz]]><b/></a>"},
+        {"<a><![CDATA[x]]> <![CDATA[y]]></a>", true, "<a><![CDATA[x]]> <![CDATA[y]]></a>"},
+        {"<!DOCTYPE a [<!ENTITY e \"<![CDATA[y]]>\">]><a><![CDATA[x]]>&e;</a>", true, "<a><![CDATA[xy]]></a>"},
+        {"<!DOCTYPE a [<!ENTITY e \"<![CDATA[y]]>\">]><a><![CDATA[x]]> &e;</a>", false, "<a><![CDATA[xy]]></a>"},
+    };
+    for (const Case& c : cases) {
+        for (const bool recover : {false, true}) {
+            const LoadOptions options{.preserveWhiteSpace = c.preserveWhiteSpace, .recover = recover};
+            Document doc;
+            ASSERT_TRUE(doc.LoadFromMemory(c.bytes, options)) << c.bytes;
+            const std::string saved = doc.SaveToText();
+            EXPECT_NE(saved.find(c.element), std::string::npos) << saved;
+            Document again;
+            ASSERT_TRUE(again.LoadFromMemory(saved, options)) << saved;
+            EXPECT_EQ(again.SaveToText(), saved);
+            EXPECT_EQ(again.DocumentElement()->ChildNodes().size(), doc.DocumentElement()->ChildNodes().size());
+        }
+    }
 }
 
 // A character without a CP932 form turns into "?", which may close an instruction; a

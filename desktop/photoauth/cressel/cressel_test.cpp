@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdio>
 #include <string>
 #include <thread>
@@ -15,6 +16,7 @@
 #include "platform/text/program_messages_testing.h"
 #include "platform/win/registry/registry.h"
 #include "platform/win/registry/test_registry.h"
+#include "platform/xml/entity_testing.h"
 
 namespace cressel {
 namespace {
@@ -185,6 +187,19 @@ TEST_F(CresselFiles, BoardResults) {
     EXPECT_EQ(check(svg.substr(0, svg.rfind("</svg>")) + "<broken"), 1);
     svg.insert(svg.find("<g id=\"dcp_chalkboard_img\">"), "<broken");
     EXPECT_EQ(check(svg), -900);
+    // A group id through an entity reads as the entity's text; one that refers to
+    // entities eight levels deep, ten references a level, is refused at once (it took
+    // 10 s with large texts allowed).
+    const std::string dtd = "<!DOCTYPE svg [<!ENTITY org \"dcp_org_img\">" +
+                            xml_testing::NestedEntities(8, "dcp") + "]>";
+    for (const auto& [id, result] : {std::pair{"&org;", 1}, std::pair{"&e8;", -900}}) {
+        svg = Board(o, b, hash);
+        svg.replace(svg.find("dcp_org_img"), 11, id);
+        svg.insert(svg.find("<svg"), dtd);
+        const auto start = std::chrono::steady_clock::now();
+        EXPECT_EQ(check(svg), result) << id;
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << id;
+    }
 }
 
 }  // namespace

@@ -1,10 +1,11 @@
 #include "desktop/photoauth/cressel/svg_board_check.h"
 
+#include <sys/stat.h>
+
 #include <cstdio>
 #include <cstring>
 #include <memory>
 #include <new>
-#include <vector>
 
 #include "desktop/photoauth/cressel/jpeg_tamper_check.h"
 #include "platform/digest/base64.h"
@@ -15,8 +16,6 @@
 
 namespace cressel {
 namespace {
-
-constexpr std::size_t kChunkSize = 1048576;
 
 enum class Group { None, Original, Blackboard };
 enum class Expectation { None, IdValue, ImageReference };
@@ -36,34 +35,37 @@ struct BoardReader {
         if (found.original && found.blackboard && xmpState == 0) stopped = true;
     }
 
-    void Start(const platform::xml::Node& element);
+    void Start(platform::xml::Node& element);
     void End(const platform::xml::Node& element);
     void Text(std::string_view text);
     // Walks the element and what lies below it; the depth is bounded by the loading.
-    void Walk(const platform::xml::Node& element);
+    void Walk(platform::xml::Node& element);
     // Walks the children of the document element not walked yet; true once the stop rule
     // holds, so that the rest of the board is not read.
-    bool WalkOn(const platform::xml::Node& root);
+    bool WalkOn(platform::xml::Node& root);
 
     bool startedRoot = false;
     std::size_t walkedChildren = 0;  // of the document element
 };
 
-// The Base64 text after the first comma of a data reference; nothing when there is no
-// text or it breaks the Base64 rules.
-std::optional<std::string> DecodeReference(std::string_view value) {
+// The Base64 text after the first comma of a data reference, decoded where it stands: the
+// photo is as large as the board, and its text is held once. Nothing when there is no text
+// or it breaks the Base64 rules; the value is then kept.
+std::optional<std::string> DecodeReference(std::string& value) {
     std::size_t comma = value.find(',');
-    if (comma == std::string_view::npos || comma + 1 == value.size()) return std::nullopt;
-    return platform::digest::DecodeBase64Strict(value.substr(comma + 1));
+    if (comma == std::string::npos || comma + 1 == value.size() ||
+        !platform::digest::DecodeBase64StrictInPlace(value, comma + 1))
+        return std::nullopt;
+    return std::move(value);
 }
 
-void BoardReader::Start(const platform::xml::Node& element) {
+void BoardReader::Start(platform::xml::Node& element) {
     const std::string& name = element.NodeName();
     bool isGroup = name == "g";
     bool isImage = name == "image";
     // An expectation belongs to the attributes of one element.
     expectation = Expectation::None;
-    for (const platform::xml::Node* a : element.Attributes()) {
+    for (platform::xml::Node* a : element.Attributes()) {
         const std::string& key = a->NodeName();
         const std::string& value = *a->NodeValue();
         if (isGroup)
@@ -77,7 +79,7 @@ void BoardReader::Start(const platform::xml::Node& element) {
         } else if (expectation == Expectation::ImageReference) {
             if (group == Group::None) break;
             auto& image = group == Group::Original ? found.original : found.blackboard;
-            if (!image) image = DecodeReference(value);
+            if (!image) image = DecodeReference(a->MutableValue());
             group = Group::None;
             expectation = Expectation::None;
             ApplyStopRule();
@@ -124,7 +126,7 @@ void BoardReader::Text(std::string_view text) {
 
 namespace {
 
-void WalkChild(BoardReader& reader, const platform::xml::Node& child) {
+void WalkChild(BoardReader& reader, platform::xml::Node& child) {
     switch (child.NodeType()) {
         case platform::xml::NodeType::Element:
             reader.Walk(child);
@@ -140,16 +142,16 @@ void WalkChild(BoardReader& reader, const platform::xml::Node& child) {
 
 }  // namespace
 
-void BoardReader::Walk(const platform::xml::Node& element) {
+void BoardReader::Walk(platform::xml::Node& element) {
     Start(element);
-    for (const platform::xml::Node* child : element.ChildNodes()) {
+    for (platform::xml::Node* child : element.ChildNodes()) {
         if (stopped) return;
         WalkChild(*this, *child);
     }
     if (!stopped) End(element);
 }
 
-bool BoardReader::WalkOn(const platform::xml::Node& root) {
+bool BoardReader::WalkOn(platform::xml::Node& root) {
     if (!startedRoot) {
         startedRoot = true;
         Start(root);
@@ -199,20 +201,19 @@ int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board) {
         std::string native = platform::files::NativePath(path);
         std::FILE* file = native.empty() ? nullptr : std::fopen(native.c_str(), "rb");
         if (!file) return kBoardNotOpened;
-        std::string bytes;
-        std::vector<char> chunk(kChunkSize);
-        int status = kBoardRead;
-        for (;;) {
-            std::size_t got = std::fread(chunk.data(), 1, kChunkSize, file);
-            if (got < kChunkSize && std::ferror(file)) {
-                status = kBoardReadError;
-                break;
+        struct stat st {};
+        const std::size_t size = ::fstat(fileno(file), &st) == 0 ? static_cast<std::size_t>(st.st_size) : 0;
+        // The board goes to the parser in pieces as it is read, never held whole: its
+        // photos are most of it.
+        bool readFailed = false;
+        const auto read = [&](char* buffer, int length) {
+            const std::size_t got = std::fread(buffer, 1, static_cast<std::size_t>(length), file);
+            if (got < static_cast<std::size_t>(length) && std::ferror(file)) {
+                readFailed = true;
+                return -1;
             }
-            bytes.append(chunk.data(), got);
-            if (got < kChunkSize) break;
-        }
-        if (std::fclose(file) != 0 && status == kBoardRead) status = kBoardCloseError;
-        if (status != kBoardRead) return status;
+            return static_cast<int>(got);
+        };
         // Photos are embedded as Base64, past libxml2's default bound on a value.
         platform::xml::LoadOptions options;
         options.preserveWhiteSpace = true;
@@ -220,10 +221,13 @@ int ReadSvgPhotoBoard(std::string_view path, SvgPhotoBoard* board) {
         // The board is gone through as it is read: once both photos and the hash code are
         // held, the rest is not read.
         BoardReader reader;
-        options.readSoFar = [&reader](const platform::xml::Node& root) { return reader.WalkOn(root); };
+        options.readSoFar = [&reader](platform::xml::Node& root) { return reader.WalkOn(root); };
         platform::xml::Document document;
-        if (!document.LoadFromMemory(bytes, options)) return kBoardNotWellFormed;
-        bytes = std::string();
+        const bool loaded = document.LoadFromReader(read, size, options);
+        const bool closed = std::fclose(file) == 0;
+        if (readFailed) return kBoardReadError;
+        if (!closed) return kBoardCloseError;
+        if (!loaded) return kBoardNotWellFormed;
         if (!reader.WalkOn(*document.DocumentElement()))
             reader.End(*document.DocumentElement());
         if (!reader.found.original) return kBoardNoOriginal;
