@@ -4,6 +4,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "platform/text/text.h"
 
@@ -45,8 +46,13 @@ long NextUtf8(std::string_view s, std::size_t* i) {
 constexpr int kJohab = 1361;
 constexpr char16_t kWonSign = 0x20A9;  // iconv's reading of Johab's 0x5C
 
-// The double-byte code pages of Chinese and Korean Windows and the single-byte ANSI code
-// pages, through iconv's tables.
+// The single-byte ANSI code pages of the list (1252 has its own table).
+bool SingleByte(int codePage) {
+    return codePage == 874 || codePage == 1250 || codePage == 1251 || (codePage >= 1253 && codePage <= 1257);
+}
+
+// The iconv names of the double-byte code pages of Chinese and Korean Windows and of the
+// single-byte ANSI code pages.
 const char* IconvName(int codePage) {
     switch (codePage) {
         case 936: return "CP936";
@@ -63,6 +69,63 @@ const char* IconvName(int codePage) {
         case 1257: return "CP1257";
         default: return nullptr;
     }
+}
+
+// A single-byte code page as Windows reads it: each byte its own character. iconv's
+// readers of some of them (1255) hold a letter back to join it with the marks after it,
+// which Windows never does; so each byte is read alone, once.
+struct ByteTable {
+    bool made = false;  // false when iconv has no reader of the page
+    char16_t chars[256] = {};
+    bool defined[256] = {};
+};
+
+ByteTable MakeByteTable(const char* name) {
+    ByteTable table;
+    iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+    table.made = true;
+    for (int b = 0; b < 256; ++b) {
+        char byte = static_cast<char>(b);
+        char* in = &byte;
+        std::size_t inLeft = 1;
+        char unit[8];
+        char* to = unit;
+        std::size_t toLeft = sizeof unit;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        // The second call gives what the reader held back for the marks that never came.
+        if (iconv(cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
+            iconv(cd, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1) || to - unit != 2)
+            continue;
+        table.chars[b] = static_cast<char16_t>(static_cast<unsigned char>(unit[0]) | static_cast<unsigned char>(unit[1]) << 8);
+        table.defined[b] = true;
+    }
+    iconv_close(cd);
+    return table;
+}
+
+// The table of a single-byte code page, made the first time it is asked for.
+const ByteTable& ByteTableOf(int codePage) {
+    static const auto tables = [] {
+        std::map<int, ByteTable> all;
+        for (int page : {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257}) all.emplace(page, MakeByteTable(IconvName(page)));
+        return all;
+    }();
+    return tables.at(codePage);
+}
+
+bool DecodeBytes(const ByteTable& table, std::string_view bytes, bool strict, std::u16string* out) {
+    if (!table.made) return false;
+    out->reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!table.defined[b] && strict) {
+            out->clear();
+            return false;
+        }
+        out->push_back(table.defined[b] ? table.chars[b] : u'\xFFFD');
+    }
+    return true;
 }
 
 bool DecodeWithIconv(const char* name, std::string_view bytes, bool strict, std::u16string* out) {
@@ -128,6 +191,7 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
             return true;
         }
         default: {
+            if (SingleByte(codePage)) return DecodeBytes(ByteTableOf(codePage), bytes, strict, out);
             const char* name = IconvName(codePage);
             if (!name || !DecodeWithIconv(name, bytes, strict, out)) return false;
             if (codePage == kJohab)
@@ -139,7 +203,7 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
 }
 
 CodePageEncoder::CodePageEncoder(int codePage) : codePage_(codePage) {
-    if (codePage == 932 || codePage == 1252 || codePage == 65001) {
+    if (codePage == 932 || codePage == 1252 || codePage == 65001 || (SingleByte(codePage) && ByteTableOf(codePage).made)) {
         known_ = true;
         return;
     }
@@ -218,6 +282,16 @@ bool CodePageEncoder::Encode(char16_t c, std::string* bytes) {
             }
             return true;
         default: break;
+    }
+    if (SingleByte(codePage_)) {
+        // The byte that reads as c.
+        const ByteTable& table = ByteTableOf(codePage_);
+        for (int b = 0; b < 256; ++b)
+            if (table.defined[b] && table.chars[b] == c) {
+                bytes->push_back(static_cast<char>(b));
+                return true;
+            }
+        return false;
     }
     if (codePage_ == kJohab && c < 0x80) {
         bytes->push_back(static_cast<char>(c));
