@@ -2,7 +2,7 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <map>
 
@@ -71,6 +71,22 @@ const char* IconvName(int codePage) {
     }
 }
 
+// One conversion of a whole input through cd into out; false when iconv refuses any of it.
+bool Convert(void* cd, std::string_view in, std::string* out) {
+    auto* handle = static_cast<iconv_t>(cd);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char buffer[16];
+    char* from = const_cast<char*>(in.data());
+    std::size_t fromLeft = in.size();
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    if (iconv(handle, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0 ||
+        iconv(handle, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
+        return false;
+    out->assign(buffer, static_cast<std::size_t>(to - buffer));
+    return true;
+}
+
 // A single-byte code page as Windows reads it: each byte its own character. iconv's
 // readers of some of them (1255) hold a letter back to join it with the marks after it,
 // which Windows never does; so each byte is read alone, once.
@@ -85,18 +101,11 @@ ByteTable MakeByteTable(const char* name) {
     iconv_t cd = iconv_open("UTF-16LE", name);
     if (cd == reinterpret_cast<iconv_t>(-1)) return table;
     table.made = true;
+    std::string unit;
     for (int b = 0; b < 256; ++b) {
-        char byte = static_cast<char>(b);
-        char* in = &byte;
-        std::size_t inLeft = 1;
-        char unit[8];
-        char* to = unit;
-        std::size_t toLeft = sizeof unit;
-        iconv(cd, nullptr, nullptr, nullptr, nullptr);
-        // The second call gives what the reader held back for the marks that never came.
-        if (iconv(cd, &in, &inLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || inLeft != 0 ||
-            iconv(cd, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1) || to - unit != 2)
-            continue;
+        const char byte = static_cast<char>(b);
+        // Convert ends with what the reader held back for the marks that never came.
+        if (!Convert(cd, std::string_view(&byte, 1), &unit) || unit.size() != 2) continue;
         table.chars[b] = static_cast<char16_t>(static_cast<unsigned char>(unit[0]) | static_cast<unsigned char>(unit[1]) << 8);
         table.defined[b] = true;
     }
@@ -128,28 +137,36 @@ bool DecodeBytes(const ByteTable& table, std::string_view bytes, bool strict, st
     return true;
 }
 
-bool DecodeWithIconv(const char* name, std::string_view bytes, bool strict, std::u16string* out) {
-    iconv_t cd = iconv_open("UTF-16LE", name);
+// The bytes of the character that starts with b in a double-byte code page.
+std::size_t CharBytes(int codePage, unsigned char b) {
+    if (codePage == kJohab) return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9) ? 2 : 1;
+    return b >= 0x81 && b <= 0xFE ? 2 : 1;
+}
+
+// A double-byte code page, one character at a time: where iconv refuses a sequence, it
+// may already have stepped past it (glibc's reader of 949 takes an undefined pair and
+// says the byte after it is wrong), so its place in the bytes is never asked.
+bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
+    iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage));
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
+    std::string unit;
     bool ok = true;
-    while (inLeft > 0) {
-        char unit[8];
-        char* to = unit;
-        std::size_t toLeft = sizeof unit;
-        const std::size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
-        for (char* p = unit; p + 1 < to; p += 2)
-            out->push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8));
-        if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-        // An undefined or cut-off sequence: one byte of it becomes the replacement character.
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = std::min(CharBytes(codePage, static_cast<unsigned char>(bytes[i])), bytes.size() - i);
+        if (Convert(cd, bytes.substr(i, n), &unit) && !unit.empty()) {
+            for (std::size_t k = 0; k + 1 < unit.size(); k += 2)
+                out->push_back(static_cast<char16_t>(static_cast<unsigned char>(unit[k]) |
+                                                     static_cast<unsigned char>(unit[k + 1]) << 8));
+            i += n;
+            continue;
+        }
+        // An undefined or cut-off sequence: its first byte becomes the replacement character.
         if (strict) {
             ok = false;
             break;
         }
         out->push_back(u'\xFFFD');
-        ++in;
-        --inLeft;
+        ++i;
     }
     iconv_close(cd);
     if (!ok) out->clear();
@@ -192,8 +209,7 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
         }
         default: {
             if (SingleByte(codePage)) return DecodeBytes(ByteTableOf(codePage), bytes, strict, out);
-            const char* name = IconvName(codePage);
-            if (!name || !DecodeWithIconv(name, bytes, strict, out)) return false;
+            if (!IconvName(codePage) || !DecodeDoubleByte(codePage, bytes, strict, out)) return false;
             if (codePage == kJohab)
                 for (char16_t& c : *out)
                     if (c == kWonSign) c = u'\\';
@@ -227,25 +243,6 @@ CodePageEncoder::~CodePageEncoder() {
     if (back_) iconv_close(static_cast<iconv_t>(back_));
 }
 
-namespace {
-
-// One conversion of a whole input through cd into out; false when iconv refuses any of it.
-bool Convert(void* cd, std::string_view in, std::string* out) {
-    auto* handle = static_cast<iconv_t>(cd);
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* from = const_cast<char*>(in.data());
-    std::size_t fromLeft = in.size();
-    char* to = buffer;
-    std::size_t toLeft = sizeof buffer;
-    if (iconv(handle, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0 ||
-        iconv(handle, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
-        return false;
-    out->assign(buffer, static_cast<std::size_t>(to - buffer));
-    return true;
-}
-
-}  // namespace
 
 bool CodePageEncoder::Encode(char16_t c, std::string* bytes) {
     bytes->clear();

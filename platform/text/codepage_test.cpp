@@ -62,6 +62,14 @@ TEST(CodePages, ChineseAndKoreanDoubleByteCodePages) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(platform::text::DecodeCodePage(950, "a\xA4", false, &out));
     EXPECT_EQ(out, u"a\uFFFD");
+    // A pair the page leaves undefined, which glibc's reader of 949 steps past before it
+    // refuses the byte after it (the end of the text, once, was read past): each byte is
+    // the replacement character, as Python's cp949 reads it, and the next one stays.
+    for (const std::string tail : {"", "b"}) {
+        ASSERT_TRUE(platform::text::DecodeCodePage(949, "a\xA2\xE8" + tail, false, &out)) << tail;
+        EXPECT_EQ(out, u"a\uFFFD\uFFFD" + std::u16string(tail.begin(), tail.end())) << tail;
+        EXPECT_FALSE(platform::text::DecodeCodePage(949, "a\xA2\xE8" + tail, true, &out)) << tail;
+    }
 }
 
 // Each byte of a single-byte page is one character, as Windows reads them: the iconv
