@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <set>
 
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/util/data_array.h"
@@ -19,6 +20,9 @@ namespace {
 
 void ReadValues(CArchive& ar, std::uint8_t kind) {
     for (int i = 0; i < 64; ++i) {
+        // What one read made is freed before the next, and the archive forgets it: a later
+        // reference to it is refused, as readers that free what they read have it refused.
+        const std::size_t mark = ar.LoadMark();
         switch ((kind + i) % 9) {
             case 0: {
                 std::unique_ptr<CObject> object(ar.ReadObject(nullptr));
@@ -68,12 +72,25 @@ void ReadValues(CArchive& ar, std::uint8_t kind) {
                 break;
             }
             default: {
+                // The array owns nothing: an element may name another one again, and what
+                // was read before a refusal is freed too.
                 CObArray objects;
-                objects.Serialize(ar);
-                for (INT_PTR k = 0; k < objects.GetSize(); ++k) delete objects[k];
+                const auto free = [&objects] {
+                    std::set<CObject*> read;
+                    for (INT_PTR k = 0; k < objects.GetSize(); ++k) read.insert(objects[k]);
+                    for (CObject* object : read) delete object;
+                };
+                try {
+                    objects.Serialize(ar);
+                } catch (...) {
+                    free();
+                    throw;
+                }
+                free();
                 break;
             }
         }
+        ar.ForgetObjectsSince(mark);
     }
 }
 

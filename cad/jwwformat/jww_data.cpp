@@ -1,5 +1,7 @@
 #include "cad/jwwformat/jww_data.h"
 
+#include <memory>
+
 #include "cad/jwwformat/jww_archive_version.h"
 #include "platform/mfc/exceptions.h"
 
@@ -264,24 +266,24 @@ bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const Ca
     for (std::uint32_t i = 0; i < count; ++i) {
         if (cancelled && cancelled()) return false;
         CData* data = AtListPosition(blockList, i + 1, [&]() -> CData* {
-            CObject* object = ar.ReadObject(VT_RUNTIME_CLASS(CData));
+            // Only what this read creates: a reference names an object that a list owns
+            // already or one still being read (the definition around this list, which its
+            // reader frees when this list fails), and either would get a second owner.
+            const std::size_t mark = ar.LoadMark();
+            std::unique_ptr<CObject> object(ar.ReadNewObject(VT_RUNTIME_CLASS(CData)));
             if (object == nullptr) {
                 if (blockList)
                     throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
                 return nullptr;
             }
-            auto* read = static_cast<CData*>(object);
-            // A second reference would give the object two owners.
-            if (read->m_bListed)
-                throw CArchiveException(CArchiveException::badIndex, ar.m_strFileName);
-            if (read->IsKindOf(VT_RUNTIME_CLASS(CDataList)) != blockList) {
-                delete read;
+            if (object->IsKindOf(VT_RUNTIME_CLASS(CDataList)) != blockList) {
+                // Freed here: a later reference to it is refused.
+                ar.ForgetObjectsSince(mark);
                 throw CArchiveException(CArchiveException::badClass, ar.m_strFileName);
             }
-            return read;
+            return static_cast<CData*>(object.release());
         });
         if (data == nullptr) continue;
-        data->m_bListed = true;
         list.AddTail(data);
     }
     return true;

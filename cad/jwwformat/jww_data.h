@@ -9,9 +9,10 @@
 // the process's current archive version (jww_archive_version.h), never on a document:
 // the pen width from 351, the dimension extension from 420.
 //
-// Lists own their objects. A list read from a file takes each object once: a second
-// reference to an object already in a list, a block definition among the elements and
-// an element among the block definitions are refused with the archive's exceptions.
+// Lists own their objects. A list read from a file takes only objects new in the file: a
+// reference to an object read before (one in a list, or the block definition still being
+// read around the list) is refused as a bad index, and a block definition among the
+// elements and an element among the block definitions as a bad class.
 #pragma once
 
 #include <cstdint>
@@ -64,9 +65,6 @@ public:
     std::uint16_t m_nLayer = 0;     // 0..15 within the group
     std::uint16_t m_nGLayer = 0;    // layer group 0..15
     std::uint16_t m_sFlg = 0;       // bit 0x20: vertical text
-
-    // Not stored: set once the object sits in a list read from a file.
-    bool m_bListed = false;
 };
 
 inline constexpr std::uint16_t kJwwFlagVertical = 0x20;
@@ -262,7 +260,8 @@ using CancelCheck = std::function<bool()>;
 std::uint32_t ReadListCount(CArchive& ar, bool blocks);
 // Reads an archive count and that many objects into the list. Block lists take only
 // block definitions and refuse a null entry (badIndex); element lists take the other
-// element classes and pass over null entries. Before each object the cancel check (may
+// element classes and pass over null entries; a reference to an object read before is
+// refused (badIndex). Before each object the cancel check (may
 // be empty) is asked: false when it answers true, with what was read kept. An archive
 // exception leaves as a CJwwListException that says where it arose.
 bool ReadObjectList(CArchive& ar, CQoSyncCObList& list, bool blockList, const CancelCheck& cancelled);

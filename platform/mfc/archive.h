@@ -85,7 +85,10 @@ public:
     void WriteObject(const CObject* pOb);
     // The next object: a new one (created by its class and read by its Serialize, owned by
     // the caller), one read before, or null. With requested, the object must be of that
-    // class or a class derived from it (else badClass).
+    // class or a class derived from it (else badClass). One read before may still be being
+    // read (a member's pointer back to its owner), and it has an owner already: a caller
+    // that frees what it reads takes ReadNewObject, else an object freed by one owner is
+    // freed again by the read of the object around it.
     CObject* ReadObject(const CRuntimeClass* requested);
     // As ReadObject for an owner of what it reads: a new object or null. A reference to
     // an object read before raises badIndex, so that a file naming one object twice

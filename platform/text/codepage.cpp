@@ -2,8 +2,9 @@
 
 #include <iconv.h>
 
-#include <cerrno>
+#include <algorithm>
 #include <cstring>
+#include <map>
 
 #include "platform/text/text.h"
 
@@ -45,8 +46,13 @@ long NextUtf8(std::string_view s, std::size_t* i) {
 constexpr int kJohab = 1361;
 constexpr char16_t kWonSign = 0x20A9;  // iconv's reading of Johab's 0x5C
 
-// The double-byte code pages of Chinese and Korean Windows and the single-byte ANSI code
-// pages, through iconv's tables.
+// The single-byte ANSI code pages of the list (1252 has its own table).
+bool SingleByte(int codePage) {
+    return codePage == 874 || codePage == 1250 || codePage == 1251 || (codePage >= 1253 && codePage <= 1257);
+}
+
+// The iconv names of the double-byte code pages of Chinese and Korean Windows and of the
+// single-byte ANSI code pages.
 const char* IconvName(int codePage) {
     switch (codePage) {
         case 936: return "CP936";
@@ -65,28 +71,102 @@ const char* IconvName(int codePage) {
     }
 }
 
-bool DecodeWithIconv(const char* name, std::string_view bytes, bool strict, std::u16string* out) {
+// One conversion of a whole input through cd into out; false when iconv refuses any of it.
+bool Convert(void* cd, std::string_view in, std::string* out) {
+    auto* handle = static_cast<iconv_t>(cd);
+    iconv(handle, nullptr, nullptr, nullptr, nullptr);
+    char buffer[16];
+    char* from = const_cast<char*>(in.data());
+    std::size_t fromLeft = in.size();
+    char* to = buffer;
+    std::size_t toLeft = sizeof buffer;
+    if (iconv(handle, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0 ||
+        iconv(handle, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
+        return false;
+    out->assign(buffer, static_cast<std::size_t>(to - buffer));
+    return true;
+}
+
+// A single-byte code page as Windows reads it: each byte its own character. iconv's
+// readers of some of them (1255) hold a letter back to join it with the marks after it,
+// which Windows never does; so each byte is read alone, once.
+struct ByteTable {
+    bool made = false;  // false when iconv has no reader of the page
+    char16_t chars[256] = {};
+    bool defined[256] = {};
+};
+
+ByteTable MakeByteTable(const char* name) {
+    ByteTable table;
     iconv_t cd = iconv_open("UTF-16LE", name);
+    if (cd == reinterpret_cast<iconv_t>(-1)) return table;
+    table.made = true;
+    std::string unit;
+    for (int b = 0; b < 256; ++b) {
+        const char byte = static_cast<char>(b);
+        // Convert ends with what the reader held back for the marks that never came.
+        if (!Convert(cd, std::string_view(&byte, 1), &unit) || unit.size() != 2) continue;
+        table.chars[b] = static_cast<char16_t>(static_cast<unsigned char>(unit[0]) | static_cast<unsigned char>(unit[1]) << 8);
+        table.defined[b] = true;
+    }
+    iconv_close(cd);
+    return table;
+}
+
+// The table of a single-byte code page, made the first time it is asked for.
+const ByteTable& ByteTableOf(int codePage) {
+    static const auto tables = [] {
+        std::map<int, ByteTable> all;
+        for (int page : {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257}) all.emplace(page, MakeByteTable(IconvName(page)));
+        return all;
+    }();
+    return tables.at(codePage);
+}
+
+bool DecodeBytes(const ByteTable& table, std::string_view bytes, bool strict, std::u16string* out) {
+    if (!table.made) return false;
+    out->reserve(bytes.size());
+    for (const char c : bytes) {
+        const auto b = static_cast<unsigned char>(c);
+        if (!table.defined[b] && strict) {
+            out->clear();
+            return false;
+        }
+        out->push_back(table.defined[b] ? table.chars[b] : u'\xFFFD');
+    }
+    return true;
+}
+
+// The bytes of the character that starts with b in a double-byte code page.
+std::size_t CharBytes(int codePage, unsigned char b) {
+    if (codePage == kJohab) return (b >= 0x84 && b <= 0xD3) || (b >= 0xD8 && b <= 0xDE) || (b >= 0xE0 && b <= 0xF9) ? 2 : 1;
+    return b >= 0x81 && b <= 0xFE ? 2 : 1;
+}
+
+// A double-byte code page, one character at a time: where iconv refuses a sequence, it
+// may already have stepped past it (glibc's reader of 949 takes an undefined pair and
+// says the byte after it is wrong), so its place in the bytes is never asked.
+bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
+    iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage));
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
-    char* in = const_cast<char*>(bytes.data());
-    std::size_t inLeft = bytes.size();
+    std::string unit;
     bool ok = true;
-    while (inLeft > 0) {
-        char unit[8];
-        char* to = unit;
-        std::size_t toLeft = sizeof unit;
-        const std::size_t r = iconv(cd, &in, &inLeft, &to, &toLeft);
-        for (char* p = unit; p + 1 < to; p += 2)
-            out->push_back(static_cast<char16_t>(static_cast<unsigned char>(p[0]) | static_cast<unsigned char>(p[1]) << 8));
-        if (r != static_cast<std::size_t>(-1) || errno == E2BIG) continue;
-        // An undefined or cut-off sequence: one byte of it becomes the replacement character.
+    for (std::size_t i = 0; i < bytes.size();) {
+        const std::size_t n = std::min(CharBytes(codePage, static_cast<unsigned char>(bytes[i])), bytes.size() - i);
+        if (Convert(cd, bytes.substr(i, n), &unit) && !unit.empty()) {
+            for (std::size_t k = 0; k + 1 < unit.size(); k += 2)
+                out->push_back(static_cast<char16_t>(static_cast<unsigned char>(unit[k]) |
+                                                     static_cast<unsigned char>(unit[k + 1]) << 8));
+            i += n;
+            continue;
+        }
+        // An undefined or cut-off sequence: its first byte becomes the replacement character.
         if (strict) {
             ok = false;
             break;
         }
         out->push_back(u'\xFFFD');
-        ++in;
-        --inLeft;
+        ++i;
     }
     iconv_close(cd);
     if (!ok) out->clear();
@@ -128,8 +208,8 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
             return true;
         }
         default: {
-            const char* name = IconvName(codePage);
-            if (!name || !DecodeWithIconv(name, bytes, strict, out)) return false;
+            if (SingleByte(codePage)) return DecodeBytes(ByteTableOf(codePage), bytes, strict, out);
+            if (!IconvName(codePage) || !DecodeDoubleByte(codePage, bytes, strict, out)) return false;
             if (codePage == kJohab)
                 for (char16_t& c : *out)
                     if (c == kWonSign) c = u'\\';
@@ -139,7 +219,7 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
 }
 
 CodePageEncoder::CodePageEncoder(int codePage) : codePage_(codePage) {
-    if (codePage == 932 || codePage == 1252 || codePage == 65001) {
+    if (codePage == 932 || codePage == 1252 || codePage == 65001 || (SingleByte(codePage) && ByteTableOf(codePage).made)) {
         known_ = true;
         return;
     }
@@ -163,25 +243,6 @@ CodePageEncoder::~CodePageEncoder() {
     if (back_) iconv_close(static_cast<iconv_t>(back_));
 }
 
-namespace {
-
-// One conversion of a whole input through cd into out; false when iconv refuses any of it.
-bool Convert(void* cd, std::string_view in, std::string* out) {
-    auto* handle = static_cast<iconv_t>(cd);
-    iconv(handle, nullptr, nullptr, nullptr, nullptr);
-    char buffer[16];
-    char* from = const_cast<char*>(in.data());
-    std::size_t fromLeft = in.size();
-    char* to = buffer;
-    std::size_t toLeft = sizeof buffer;
-    if (iconv(handle, &from, &fromLeft, &to, &toLeft) == static_cast<std::size_t>(-1) || fromLeft != 0 ||
-        iconv(handle, nullptr, nullptr, &to, &toLeft) == static_cast<std::size_t>(-1))
-        return false;
-    out->assign(buffer, static_cast<std::size_t>(to - buffer));
-    return true;
-}
-
-}  // namespace
 
 bool CodePageEncoder::Encode(char16_t c, std::string* bytes) {
     bytes->clear();
@@ -218,6 +279,16 @@ bool CodePageEncoder::Encode(char16_t c, std::string* bytes) {
             }
             return true;
         default: break;
+    }
+    if (SingleByte(codePage_)) {
+        // The byte that reads as c.
+        const ByteTable& table = ByteTableOf(codePage_);
+        for (int b = 0; b < 256; ++b)
+            if (table.defined[b] && table.chars[b] == c) {
+                bytes->push_back(static_cast<char>(b));
+                return true;
+            }
+        return false;
     }
     if (codePage_ == kJohab && c < 0x80) {
         bytes->push_back(static_cast<char>(c));

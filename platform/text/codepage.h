@@ -3,7 +3,8 @@
 // C1 controls of the same value, where iconv refuses them), UTF-8 and 932, the Chinese
 // and Korean double-byte code pages 936, 949, 950 and 1361 (whose bytes below 0x80 are
 // ASCII, as in every Windows code page, where iconv reads 0x5C as the won sign), and the
-// single-byte ANSI code pages 874, 1250, 1251 and 1253 to 1257.
+// single-byte ANSI code pages 874, 1250, 1251 and 1253 to 1257 (each byte one character,
+// where iconv joins a Hebrew letter with the marks after it).
 #pragma once
 
 #include <cstddef>
@@ -38,7 +39,7 @@ public:
 private:
     int codePage_;
     bool known_ = false;
-    void* to_ = nullptr;    // iconv from UTF-16LE, for the iconv code pages
+    void* to_ = nullptr;    // iconv from UTF-16LE, for the double-byte code pages
     void* back_ = nullptr;  // iconv to UTF-16LE: the bytes must read back as c
 };
 

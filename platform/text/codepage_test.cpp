@@ -62,6 +62,51 @@ TEST(CodePages, ChineseAndKoreanDoubleByteCodePages) {
     EXPECT_TRUE(out.empty());
     ASSERT_TRUE(platform::text::DecodeCodePage(950, "a\xA4", false, &out));
     EXPECT_EQ(out, u"a\uFFFD");
+    // A pair the page leaves undefined, which glibc's reader of 949 steps past before it
+    // refuses the byte after it (the end of the text, once, was read past): each byte is
+    // the replacement character, as Python's cp949 reads it, and the next one stays.
+    for (const std::string tail : {"", "b"}) {
+        ASSERT_TRUE(platform::text::DecodeCodePage(949, "a\xA2\xE8" + tail, false, &out)) << tail;
+        EXPECT_EQ(out, u"a\uFFFD\uFFFD" + std::u16string(tail.begin(), tail.end())) << tail;
+        EXPECT_FALSE(platform::text::DecodeCodePage(949, "a\xA2\xE8" + tail, true, &out)) << tail;
+    }
+}
+
+// Each byte of a single-byte page is one character, as Windows reads them: the iconv
+// reader of 1255 held the last letter back (lost at the end of a text) and joined a
+// letter with the mark after it into one presentation form, which then had no bytes.
+TEST(CodePages, SingleBytePagesReadEachByteAlone) {
+    struct Case {
+        int page;
+        const char* bytes;
+        std::u16string wide;
+    } cases[] = {
+        {1255, "\xF9\xEC\xE5\xED", u"\u05E9\u05DC\u05D5\u05DD"},  // Python's cp1255
+        {1255, "\xF9\xD1", u"\u05E9\u05C1"},
+        {1251, "\xD7\xE5", u"\u0427\u0435"},
+        {874, "\xA1\xE8", u"\u0E01\u0E48"},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        ASSERT_TRUE(platform::text::DecodeCodePage(c.page, c.bytes, true, &out)) << c.page;
+        EXPECT_EQ(out, c.wide) << c.page;
+        platform::text::CodePageEncoder encoder(c.page);
+        std::string back, piece;
+        for (const char16_t ch : c.wide) {
+            ASSERT_TRUE(encoder.Encode(ch, &piece)) << c.page;
+            back += piece;
+        }
+        EXPECT_EQ(back, c.bytes) << c.page;
+    }
+    // A byte the page leaves undefined: refused when strict, the replacement character
+    // otherwise; a character only iconv's joining gave has no bytes.
+    std::u16string out;
+    EXPECT_FALSE(platform::text::DecodeCodePage(1255, "a\xFF", true, &out));
+    ASSERT_TRUE(platform::text::DecodeCodePage(1255, "a\xFF", false, &out));
+    EXPECT_EQ(out, u"a\uFFFD");
+    platform::text::CodePageEncoder hebrew(1255);
+    std::string piece;
+    EXPECT_FALSE(hebrew.Encode(u'\uFB2A', &piece));
 }
 
 }  // namespace

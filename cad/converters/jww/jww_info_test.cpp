@@ -37,6 +37,13 @@ TEST(JwwInfo, ExitCodesAndMessagesForEachInput) {
          U8(u8"cut.jww: ブロック定義 2 の要素 1 の読み込みに失敗しました（ファイルが途中で終わっています）\n")},
         {"'" + Fixture("v701.jww") + "'", 1, "", U8(u8"v701.jww: バージョン 7.01 の図面です。読み込めません\n")},
         {"'" + Fixture("v420.jww") + "'", 0, "CDataTen 2\ntotal 14\n", ""},
+        // Real drawings changed by make_fault_fixtures.py: a block member that names the
+        // definition still being read is refused, and a text width of -23,274,275 reads.
+        {"'" + Fixture("fault_block_member_names_its_definition.jww") + "'", 1,
+         "version 351\nCDataBlock 1\nCDataSen 4\ntotal 5\n",
+         U8(u8"fault_block_member_names_its_definition.jww: ブロック定義 1 の要素 2 の読み込みに失敗しました（データの参照が壊れています）\n")},
+        {"'" + Fixture("fault_text_width_huge_negative.jww") + "'", 0,
+         "version 600\nCDataEnko 4\nCDataMoji 23\nCDataSen 38\nCDataTen 6\ntotal 71\n", ""},
     });
 }
 

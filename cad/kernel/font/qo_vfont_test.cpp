@@ -457,6 +457,37 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
 }
 
+// A damaged drawing's text width (here what a JWW text of width -23,274,275 gives, a
+// LOGFONT width of -297,910,721 at the 64-unit height) makes a font at most 64 times as
+// wide as high, its sign kept, and so does the width a fitted run is made again with.
+// (Where no face serves the run, its advance counts the units times that width: the JWW
+// fuzz corpus replays without fonts for that.)
+TEST(VFontTrueType, AWidthFarBeyondTheHeightIsBounded) {
+    for (const std::uint32_t flags : {15u, 15u | CQoVFont::kFitted}) {
+        const bool fitted = (flags & CQoVFont::kFitted) != 0;
+        SCOPED_TRACE(fitted ? "fitted" : "measured");
+        auto p = Param("-19.44003", flags);
+        p.FaceName = "IPAGothic";
+        p.CharSet = 128;
+        p.Width = -23274275.078125 / 2.0;
+        p.Height = 2.5;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 0.0, 0), 1);
+        ASSERT_EQ(font.GetScale(), 64.0 / 2.5);
+        ASSERT_GT(font.GetVlCount(), 0);
+        for (int k = 0; k < font.GetVlCount(); ++k) {
+            const CQoVFont::VlData& run = font.RefVlData()[k];
+            ASSERT_NE(run.hFont, nullptr) << k;
+            LOGFONTA lf{};
+            ASSERT_EQ(GetObjectA(run.hFont, sizeof lf, &lf), static_cast<int>(sizeof lf));
+            EXPECT_EQ(lf.lfHeight, -64) << k;
+            // Fitting to the negative width asked turns the sign.
+            EXPECT_EQ(lf.lfWidth, fitted ? 64 * 64 : -64 * 64) << k;
+            EXPECT_TRUE(std::isfinite(run.dAdvance)) << k;
+        }
+    }
+}
+
 TEST(VFontTrueType, PathModeGivesClosedPolylinesPerCharacter) {
     auto p = Param("A\x88\x9f");
     p.FaceName = "IPAGothic";

@@ -1,4 +1,5 @@
 // TrueType runs of CQoVFont: each run's LOGFONT, the font cache and the measured advance.
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <string>
@@ -31,13 +32,33 @@ int FirstMatch(const LOGFONTA* lf, const TEXTMETRICA*, DWORD, std::intptr_t user
     return 0;
 }
 
+constexpr double kMaxFontUnits = double(1 << 30);
+// A font is made at most this many times as wide as it is high: a damaged file's width
+// (hundreds of millions of units on a text a few units high) is held there, so that the
+// font and every measure of it stay in range.
+constexpr double kMaxWidthPerHeight = 64.0;
+
 // A font size in whole units; false for one that a font's integer fields cannot hold (or
 // no number): a file's text sizes and scale can be anything, and such a size makes no font.
 bool FontUnits(double v, LONG* out) {
     const double t = std::trunc(v);
-    if (!(std::fabs(t) <= double(1 << 30))) return false;
+    if (!(std::fabs(t) <= kMaxFontUnits)) return false;
     *out = static_cast<LONG>(t);
     return true;
+}
+
+// A font's width in whole units, its sign kept, held within kMaxWidthPerHeight times the
+// height and the integer range; 0 (no font) for no number.
+LONG BoundedWidth(double v, LONG height) {
+    if (std::isnan(v)) return 0;
+    const double bound = std::min(kMaxFontUnits, kMaxWidthPerHeight * std::fabs(static_cast<double>(height)));
+    return static_cast<LONG>(std::trunc(std::clamp(v, -bound, bound)));
+}
+
+// Device units for the DC's integer fields (the spacing between characters), held in range.
+int DeviceUnits(double v) {
+    if (!(std::fabs(v) <= kMaxFontUnits)) return std::isnan(v) ? 0 : (v < 0 ? -(1 << 30) : 1 << 30);
+    return static_cast<int>(std::trunc(v));
 }
 
 // An angle in tenths of a degree; one beyond the integers is folded into a turn first.
@@ -101,7 +122,7 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
         return;
     }
     lf.lfHeight = -height;
-    lf.lfWidth = width;
+    lf.lfWidth = BoundedWidth(width, height);
     if (gdt) {
         lf.lfCharSet = 2;  // SYMBOL_CHARSET
         std::strncpy(lf.lfFaceName, kGdtFace, LF_FACESIZE - 1);
@@ -140,8 +161,9 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
             ok = GetTextExtentPoint32W(dc.dc, reinterpret_cast<const WCHAR*>(run.pText) + from, count, &size);
         else
             ok = GetTextExtentPoint32A(dc.dc, run.pText + from, count, &size);
-        // A failed measurement counts the units times the LOGFONT width.
-        return ok ? size.cx / m_dScale : count * lf.lfWidth / m_dScale;
+        // A failed measurement counts the units times the LOGFONT width, in doubles: the
+        // product of a bounded width and a long run still passes an int.
+        return ok ? size.cx / m_dScale : count * static_cast<double>(lf.lfWidth) / m_dScale;
     };
     const bool lastOfLine = (run.Flags & kRunLineEnd) != 0 && !(run.Flags & kRunGdt);
     if (p.Flags & (kFitted | kVertical)) {
@@ -150,14 +172,14 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
         if (measured > 0.0 && std::fabs(measured - wanted) > 1e-9) {
             double factor = wanted / measured;
             if (vertical && (p.Style & kItalic) && cls == 2) factor *= 0.87;
-            lf.lfWidth = static_cast<LONG>(std::trunc(lf.lfWidth * factor));
+            lf.lfWidth = BoundedWidth(lf.lfWidth * factor, height);
             if (lf.lfWidth != 0 && (index = FindFont(lf)) >= 0) {
                 run.hFont = m_fonts[index].hFont;
                 SelectObject(dc.dc, run.hFont);
             }
         }
     } else {
-        SetTextCharacterExtra(dc.dc, static_cast<int>(m_dScale * run.Space));
+        SetTextCharacterExtra(dc.dc, DeviceUnits(m_dScale * run.Space));
         run.dAdvance = measure(0, run.nUnits) - (lastOfLine ? run.Space : 0.0);
         SetTextCharacterExtra(dc.dc, 0);
     }
@@ -327,7 +349,7 @@ int CQoVFont::MakeTrueTypeGlyphs() {
             }
         }
         const HGDIOBJ oldFont = SelectObject(dc.dc, run.hFont);
-        SetTextCharacterExtra(dc.dc, static_cast<int>(std::trunc(m_dScale * p.Space)));
+        SetTextCharacterExtra(dc.dc, DeviceUnits(m_dScale * p.Space));
         const bool wide = (run.Flags & kRunWide) != 0;
         if (p.Flags & kOutlines) {
             OutlineRun(dc.dc, run, ox, oy);

@@ -706,6 +706,19 @@ TEST(JwwReader, DamagedFilesRaiseReadErrorsWithoutHugeAllocations) {
         b.resize(b.size() - 49);
         cases.push_back({"member names an element", b + std::string("\x02\x00", 2)});
     }
+    // A block's member names the block itself (object 4), which is still being read.
+    {
+        TJwwFixture g;
+        g.imageSection = false;
+        g.Line(0, 0, 1, 0);
+        auto* member = new CDataSen;
+        member->m_end = {10, 0};
+        g.Block("部品", 0).m_elements.AddTail(member);
+        std::string b = g.Bytes();
+        ASSERT_EQ(b.substr(b.size() - 49, 2), std::string("\x01\x80", 2));
+        b.resize(b.size() - 49);
+        cases.push_back({"member names its block", b + std::string("\x04\x00", 2)});
+    }
     {
         TJwwFixture g;
         g.imageSection = false;
