@@ -760,8 +760,9 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The 10-copy runs' median time and peak, by numbering, for the larger runs to compare
-// with; and the median time of the runs numbered at random, by copies.
+// The 10-copy runs' median processor time and peak, by numbering, for the larger runs to
+// compare with; and the median processor time of the runs numbered at random, by copies
+// and whether shuffled.
 std::map<Numbering, std::pair<double, double>> g_tenCopies;
 std::map<std::pair<int, bool>, double> g_randomMedian;
 
@@ -829,6 +830,7 @@ int main(int argc, char** argv) {
         const std::string p21((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
         const auto name = std::find_if(std::begin(kNumberingNames), std::end(kNumberingNames),
                                        [&](const char* n) { return std::strcmp(n, argv[2]) == 0; });
+        if (name == std::end(kNumberingNames)) return 2;
         const std::string out = Renumbered(p21, static_cast<Numbering>(name - std::begin(kNumberingNames)));
         if (out.empty()) return 1;
         std::ofstream(argv[4], std::ios::binary) << out;
