@@ -906,14 +906,18 @@ void P21File::IndexNumbers() {
     std::fill(ids_.begin() + static_cast<std::ptrdiff_t>(n), ids_.end(), ids_[n - 1]);
     levels_ = 0;
     tops_.clear();
-    const std::int32_t* below = ids_.data();
     for (std::size_t count = n; count > kSearchBlock; count = (count + kSearchBlock - 1) / kSearchBlock) {
         const std::size_t above = (count + kSearchBlock - 1) / kSearchBlock;
+        const std::size_t below = levels_ == 0 ? 0 : levelStart_[levels_ - 1];
         levelStart_[levels_] = tops_.size();
         levelSize_[levels_] = above;
-        for (std::size_t k = 0; k < above; ++k) tops_.push_back(below[k * kSearchBlock]);
-        tops_.resize(levelStart_[levels_] + padded(above), tops_.back());
-        below = tops_.data() + levelStart_[levels_];
+        // Read by place: the level below may stand in the array that grows.
+        for (std::size_t k = 0; k < above; ++k) {
+            const std::int32_t first = levels_ == 0 ? ids_[k * kSearchBlock] : tops_[below + k * kSearchBlock];
+            tops_.push_back(first);
+        }
+        const std::int32_t last = tops_.back();
+        tops_.resize(levelStart_[levels_] + padded(above), last);
         ++levels_;
     }
 }
