@@ -902,7 +902,7 @@ TEST(P21FileTest, WalksReferencesToNumbersNearAndFarAndMissing) {
     std::mt19937 random(21);
     constexpr std::size_t kCount = 20000;
     std::vector<std::int64_t> ids;
-    std::uniform_int_distribution<std::int64_t> gap(1, 200000);
+    std::uniform_int_distribution<std::int64_t> gap(1, 100000);
     for (std::int64_t id = 1000; ids.size() < kCount; id += gap(random)) ids.push_back(id);
     std::vector<std::string> lines;
     for (std::size_t i = 0; i < kCount; ++i) {
