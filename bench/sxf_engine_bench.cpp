@@ -27,28 +27,37 @@
 // --read-step) through the peak probe, taking turns at going first. Counters as above,
 // the peak being the whole process's; the 500,000 run also gives "per_instance_vs_50k",
 // its time per instance over the smaller's.
-// BM_ReadScaledLibraryP21/K/dense: the project's P21 of the output library's form
+// BM_ReadScaledLibraryP21/K/numbering: the project's P21 of the output library's form
 // (platform/sxf/testdata/library_form.p21) with its features copied K times (10, 100,
-// 1,000) into its one sheet, figures and layers, numbered in blocks (dense 0: copy j at
-// number + j * 10^d) or again 10, 20, 30 ... (dense 1), read whole by the sxf-features
-// program, against the STEP reader reading the same file; each a whole process through the
-// peak probe, taking turns at going first, three rounds. Counters as above, and
-// "ours_median_ms", "ours_median_cpu_ms" (of the three rounds), and for 100
-// and 1,000 copies "median_vs_10_copies" and "mb_vs_10_copies": the median time and the
-// peak over those of 10 copies numbered the same way (the copies are 10 and 100 times as
-// many; a reading linear in the drawing's size keeps the first near them).
+// 1,000) into its one sheet, figures and layers, numbered in blocks (numbering 0: copy j at
+// number + j * 10^d), again 10, 20, 30 ... (1), or anew with numbers drawn at random (2)
+// or chosen to fall into one run of the slots of the hash that the reader looked numbers
+// up in before (3), each given in the order of the numbers they replace, or the same two
+// given in a shuffled order (4, 5); read whole by the sxf-features program, against
+// the STEP reader reading the same file; each a whole process through the peak probe,
+// taking turns at going first, three rounds. Counters as above, and "ours_median_ms",
+// "ours_median_cpu_ms" (of the three rounds); for 100 and 1,000 copies "cpu_vs_10_copies"
+// and "mb_vs_10_copies": the median processor time and the peak over those of 10 copies
+// numbered the same way (the copies are 10 and 100 times as many; a reading linear in the
+// drawing's size keeps the first near them); and for numberings 3 and 5 "cpu_vs_random",
+// the median processor time over that of the same copies numbered at random in the same
+// order (2 and 4; a look-up whose cost does not depend on the numbers keeps it near 1).
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
+#include <bit>
 #include <map>
 
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <random>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "bench/measured_run.h"
@@ -652,6 +661,98 @@ void BM_ReadLibraryP21(benchmark::State& state) {
 }
 BENCHMARK(BM_ReadLibraryP21)->Arg(50000)->Arg(500000)->UseManualTime()->Unit(benchmark::kMillisecond)->Iterations(2);
 
+// How a scaled drawing's instances are numbered: as the scaling leaves them (copy j at
+// number + j * 10^d), again 10, 20, 30 ... in order of number, or anew with numbers drawn
+// at random or chosen to fall into one run of the slots of the hash the reader looked
+// numbers up in before, given to the instances in the order of the numbers they replace
+// (so that an instance's references stay near it in the order, as a writer's are) or in a
+// shuffled order (so that none is).
+enum class Numbering { Blocks, Dense, Random, OneRun, RandomShuffled, OneRunShuffled };
+constexpr const char* kNumberingNames[] = {"blocks", "dense", "random", "one-run", "random-shuffled",
+                                           "one-run-shuffled"};
+
+// The slot of a number in that hash, a table of 2^bits slots for `count` numbers.
+std::uint64_t OldHashSlot(std::uint64_t x, std::size_t count) {
+    const int shift = 64 - std::max(4, static_cast<int>(std::bit_width(2 * count)));
+    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
+    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
+    return (x ^ (x >> 33)) >> shift;
+}
+
+// `count` distinct instance numbers, ascending: the least whose slots in the old hash lie in
+// its first sixteenth (a table at most half full then takes them as one run that every
+// look-up walks along), about 16 * count of them; or as many at random below that, so that
+// both write numbers of the same length.
+std::vector<std::int64_t> NewNumbers(std::size_t count, bool oneRun, std::mt19937_64& random) {
+    std::vector<std::int64_t> numbers;
+    numbers.reserve(count);
+    if (oneRun) {
+        const std::uint64_t slots = std::uint64_t{1} << std::max(4, static_cast<int>(std::bit_width(2 * count)));
+        for (std::int64_t id = 1; numbers.size() < count && id <= INT32_MAX; ++id)
+            if (OldHashSlot(static_cast<std::uint64_t>(id), count) < slots / 16) numbers.push_back(id);
+        return numbers;
+    }
+    std::uniform_int_distribution<std::int64_t> any(1, static_cast<std::int64_t>(16 * count + 4096));
+    while (numbers.size() < count) {
+        for (std::size_t k = numbers.size(); k < count; ++k) numbers.push_back(any(random));
+        std::sort(numbers.begin(), numbers.end());
+        numbers.erase(std::unique(numbers.begin(), numbers.end()), numbers.end());
+    }
+    return numbers;
+}
+
+// The P21 file with its instances numbered anew (Random, OneRun and their shuffled kinds):
+// every "#n" of its data section outside texts, for a number that an instance has,
+// replaced; the rest as it stands. Empty for another numbering.
+std::string Renumbered(const std::string& p21, Numbering numbering, std::uint64_t seed = 173) {
+    if (numbering == Numbering::Blocks || numbering == Numbering::Dense) return {};
+    const std::size_t dataAt = p21.find("DATA;"), endAt = p21.rfind("ENDSEC;");
+    if (dataAt == std::string::npos || endAt == std::string::npos || endAt < dataAt) return {};
+    auto numberAt = [&](std::size_t k, std::size_t& end) {
+        std::int64_t id = 0;
+        for (end = k + 1; end < p21.size() && p21[end] >= '0' && p21[end] <= '9'; ++end)
+            id = std::min<std::int64_t>(id * 10 + (p21[end] - '0'), INT64_MAX / 20);
+        return id;
+    };
+    // The instances: "#n=" at the start of a line.
+    std::vector<std::int64_t> old;
+    for (std::size_t k = p21.find("\n#", dataAt); k < endAt; k = p21.find("\n#", k + 1)) {
+        std::size_t end = 0;
+        const std::int64_t id = numberAt(k + 1, end);
+        if (end < p21.size() && p21[end] == '=') old.push_back(id);
+    }
+    std::sort(old.begin(), old.end());
+    std::mt19937_64 random(seed);
+    std::vector<std::int64_t> numbers =
+        NewNumbers(old.size(), numbering == Numbering::OneRun || numbering == Numbering::OneRunShuffled, random);
+    if (numbers.size() < old.size()) return {};
+    // The same order for both kinds of numbers.
+    std::mt19937_64 order(seed);
+    if (numbering == Numbering::RandomShuffled || numbering == Numbering::OneRunShuffled)
+        std::shuffle(numbers.begin(), numbers.end(), order);
+    std::unordered_map<std::int64_t, std::int64_t> newNumber;
+    for (std::size_t i = 0; i < old.size(); ++i) newNumber.emplace(old[i], numbers[i]);
+    std::string out = p21.substr(0, dataAt);
+    out.reserve(p21.size() + p21.size() / 4);
+    bool quoted = false;
+    for (std::size_t k = dataAt; k < endAt;) {
+        const char c = p21[k];
+        if (c == '\'') quoted = !quoted;
+        if (c != '#' || quoted) {
+            out += c;
+            ++k;
+            continue;
+        }
+        std::size_t end = 0;
+        const std::int64_t id = numberAt(k, end);
+        const auto found = newNumber.find(id);
+        if (end == k + 1 || found == newNumber.end()) out.append(p21, k, end - k);
+        else out += "#" + std::to_string(found->second);
+        k = end;
+    }
+    return out + p21.substr(endAt);
+}
+
 #ifdef VT_SXF_FEATURES
 // The median of three or more values.
 double Median(std::vector<double> values) {
@@ -659,18 +760,23 @@ double Median(std::vector<double> values) {
     return values.empty() ? 0 : values[values.size() / 2];
 }
 
-// The 10-copy runs' median time and peak, by numbering, for the larger runs to compare with.
-std::map<bool, std::pair<double, double>> g_tenCopies;
+// The 10-copy runs' median processor time and peak, by numbering, for the larger runs to
+// compare with; and the median processor time of the runs numbered at random, by copies
+// and whether shuffled.
+std::map<Numbering, std::pair<double, double>> g_tenCopies;
+std::map<std::pair<int, bool>, double> g_randomMedian;
 
 void BM_ReadScaledLibraryP21(benchmark::State& state) {
     const int copies = static_cast<int>(state.range(0));
-    const bool dense = state.range(1) != 0;
+    const auto numbering = static_cast<Numbering>(state.range(1));
     std::ifstream in(std::string(VT_BENCH_DIR) + "/../platform/sxf/testdata/library_form.p21", std::ios::binary);
     const std::string original((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     const std::string folder = Scratch();
     fs::create_directories(folder);
     const std::string p21 = folder + "/SCALED.P21";
-    std::ofstream(p21, std::ios::binary) << testing::ScaledDrawing(original, copies, dense);
+    std::string scaled = testing::ScaledDrawing(original, copies, numbering == Numbering::Dense);
+    if (numbering != Numbering::Blocks && numbering != Numbering::Dense) scaled = Renumbered(scaled, numbering);
+    std::ofstream(p21, std::ios::binary) << scaled;
     std::vector<vtbench::Measured> runs;
     AgainstPeerAsProcesses(state, p21, {VT_SXF_FEATURES, p21}, &runs);
     std::vector<double> wall, cpu;
@@ -678,20 +784,28 @@ void BM_ReadScaledLibraryP21(benchmark::State& state) {
         wall.push_back(run.seconds);
         cpu.push_back(run.cpuSeconds);
     }
-    const double median = Median(wall), peak = state.counters["ours_mb"];
+    const double median = Median(wall), cpuMedian = Median(cpu), peak = state.counters["ours_mb"];
     state.counters["ours_median_ms"] = median * 1e3;
-    state.counters["ours_median_cpu_ms"] = Median(cpu) * 1e3;
+    state.counters["ours_median_cpu_ms"] = cpuMedian * 1e3;
     if (copies == 10) {
-        g_tenCopies[dense] = {median, peak};
-    } else if (const auto ten = g_tenCopies.find(dense); ten != g_tenCopies.end() && ten->second.first > 0) {
-        state.counters["median_vs_10_copies"] = median / ten->second.first;
+        g_tenCopies[numbering] = {cpuMedian, peak};
+    } else if (const auto ten = g_tenCopies.find(numbering); ten != g_tenCopies.end() && ten->second.first > 0) {
+        state.counters["cpu_vs_10_copies"] = cpuMedian / ten->second.first;
         state.counters["mb_vs_10_copies"] = ten->second.second > 0 ? peak / ten->second.second : 0;
     }
+    // One run against random, each in order or shuffled.
+    const bool shuffled = numbering == Numbering::RandomShuffled || numbering == Numbering::OneRunShuffled;
+    if (numbering == Numbering::Random || numbering == Numbering::RandomShuffled)
+        g_randomMedian[{copies, shuffled}] = cpuMedian;
+    if (const auto random = g_randomMedian.find({copies, shuffled});
+        (numbering == Numbering::OneRun || numbering == Numbering::OneRunShuffled) &&
+        random != g_randomMedian.end() && random->second > 0)
+        state.counters["cpu_vs_random"] = cpuMedian / random->second;
     fs::remove_all(folder);
 }
 BENCHMARK(BM_ReadScaledLibraryP21)
-    ->ArgsProduct({{10, 100, 1000}, {0, 1}})
-    ->ArgNames({"copies", "dense"})
+    ->ArgsProduct({{10, 100, 1000}, {0, 1, 2, 3, 4, 5}})
+    ->ArgNames({"copies", "numbering"})
     ->UseManualTime()
     ->Unit(benchmark::kMillisecond)
     ->Iterations(3);
@@ -702,11 +816,24 @@ BENCHMARK(BM_ReadScaledLibraryP21)
 // As the readers of BM_ReadLibraryP21 run it: "--read-p21 FILE" reads every feature through
 // the engine, "--read-step FILE" reads the file with the STEP reader; the exit status says
 // whether it read.
-// "--write-p21 INSTANCES FILE" writes that benchmark's file, for measurements by hand.
+// "--write-p21 INSTANCES FILE" writes that benchmark's file, and "--renumber NUMBERING IN
+// OUT" numbers a P21 file anew as BM_ReadScaledLibraryP21 does (random, one-run,
+// random-shuffled or one-run-shuffled), for measurements by hand.
 int main(int argc, char** argv) {
     if (argc == 3 && std::strcmp(argv[1], "--read-p21") == 0) return ReadEveryFeature(argv[2]) > 0 ? 0 : 1;
     if (argc == 4 && std::strcmp(argv[1], "--write-p21") == 0) {
         WriteLibraryDrawing(argv[3], std::atol(argv[2]));
+        return 0;
+    }
+    if (argc == 5 && std::strcmp(argv[1], "--renumber") == 0) {
+        std::ifstream in(argv[3], std::ios::binary);
+        const std::string p21((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const auto name = std::find_if(std::begin(kNumberingNames), std::end(kNumberingNames),
+                                       [&](const char* n) { return std::strcmp(n, argv[2]) == 0; });
+        if (name == std::end(kNumberingNames)) return 2;
+        const std::string out = Renumbered(p21, static_cast<Numbering>(name - std::begin(kNumberingNames)));
+        if (out.empty()) return 1;
+        std::ofstream(argv[4], std::ios::binary) << out;
         return 0;
     }
 #ifdef VT_HAVE_OCCT

@@ -718,7 +718,10 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
                    std::span<const std::string_view> noted) {
     bytes_ = bytes;
     positionOf_.clear();
-    hashed_.clear();
+    ids_.clear();
+    tops_.clear();
+    levels_ = 0;
+    lastFound_ = 0;
     if (!walk_) walk_ = std::make_unique<WalkState>();
     TakeSpare();
     walk_->marks.clear();
@@ -797,12 +800,18 @@ namespace {
 // are found in a table by number: 4 bytes a stride of the span.
 constexpr std::size_t kDenseSpan = 4;
 
+// Numbers far apart are searched for a block of this many at a time: four cache lines.
+constexpr std::size_t kSearchBlock = 64;
+
 // The greatest common divisor of the entries' distances from `first` (1 for none), and
 // the span from `first` to `last` in it.
 template <class Entry>
 std::uint64_t StrideOf(const std::vector<Entry>& entries, std::int64_t first) {
     std::uint64_t stride = 0;
-    for (const Entry& e : entries) stride = std::gcd(stride, static_cast<std::uint64_t>(e.id - first));
+    for (const Entry& e : entries) {
+        stride = std::gcd(stride, static_cast<std::uint64_t>(e.id - first));
+        if (stride == 1) break;
+    }
     return stride == 0 ? 1 : stride;
 }
 std::size_t StepsOf(std::int64_t first, std::int64_t last, std::uint64_t stride) {
@@ -848,18 +857,22 @@ bool P21File::SortByNumber(std::string& error, std::size_t& errorOffset) {
         positionOf_ = std::move(at);
         SetStride(stride);
     } else {
-        std::vector<std::uint32_t> moved(n);
-        for (std::size_t i = 0; i < n; ++i) moved[i] = static_cast<std::uint32_t>(i);
-        std::stable_sort(moved.begin(), moved.end(),
-                         [&](std::uint32_t a, std::uint32_t b) { return index_[a].id < index_[b].id; });
+        // Each number with its place in the file below it, sorted as one: the entries are
+        // not looked at by the sort, and of one number given twice the later sorts last.
+        std::vector<std::uint64_t> keyed(n);
+        for (std::size_t i = 0; i < n; ++i)
+            keyed[i] = static_cast<std::uint64_t>(static_cast<std::uint32_t>(index_[i].id)) << 32 | i;
+        std::sort(keyed.begin(), keyed.end());
+        const auto moved = [&](std::size_t i) { return static_cast<std::uint32_t>(keyed[i]); };
         for (std::size_t i = 1; i < n; ++i)
-            if (index_[moved[i]].id == index_[moved[i - 1]].id) return twice(index_[moved[i]]);
+            if (keyed[i] >> 32 == keyed[i - 1] >> 32) return twice(index_[moved(i)]);
         std::vector<std::uint32_t> placeOf(n);
-        for (std::size_t i = 0; i < n; ++i) placeOf[moved[i]] = static_cast<std::uint32_t>(i);
+        for (std::size_t i = 0; i < n; ++i) placeOf[moved(i)] = static_cast<std::uint32_t>(i);
         for (std::size_t& place : noted_) place = placeOf[place];
         std::sort(noted_.begin(), noted_.end());
+        placeOf = {};
         std::vector<Entry> sorted(n);
-        for (std::size_t i = 0; i < n; ++i) sorted[i] = index_[moved[i]];
+        for (std::size_t i = 0; i < n; ++i) sorted[i] = index_[moved(i)];
         std::copy(sorted.begin(), sorted.end(), index_.begin());
     }
     step_ = n > 1 ? index_[1].id - index_[0].id : 0;
@@ -883,33 +896,101 @@ void P21File::IndexNumbers() {
         SetStride(stride);
         return;
     }
-    // At most half full, so that a look-up ends soon.
-    hashShift_ = 64 - std::max(4, static_cast<int>(std::bit_width(2 * n)));
-    hashed_.assign(std::size_t{1} << (64 - hashShift_), {-1, 0});
-    const std::size_t mask = hashed_.size() - 1;
-    for (std::size_t i = 0; i < n; ++i) {
-        std::size_t at = HashSlot(index_[i].id);
-        while (hashed_[at].first >= 0) at = (at + 1) & mask;
-        hashed_[at] = {index_[i].id, static_cast<std::uint32_t>(i)};
+    // Searched, with no table that the numbers could make slow (a hash placed numbers that
+    // fall into one run of its slots so that every look-up walked along the run): each
+    // level a block of kSearchBlock numbers, padded with its last, and above it every
+    // kSearchBlock-th of them, up to a level of one block.
+    const auto padded = [](std::size_t count) { return (count + kSearchBlock - 1) / kSearchBlock * kSearchBlock; };
+    ids_.resize(padded(n));
+    for (std::size_t i = 0; i < n; ++i) ids_[i] = index_[i].id;
+    std::fill(ids_.begin() + static_cast<std::ptrdiff_t>(n), ids_.end(), ids_[n - 1]);
+    levels_ = 0;
+    tops_.clear();
+    for (std::size_t count = n; count > kSearchBlock; count = (count + kSearchBlock - 1) / kSearchBlock) {
+        const std::size_t above = (count + kSearchBlock - 1) / kSearchBlock;
+        const std::size_t below = levels_ == 0 ? 0 : levelStart_[levels_ - 1];
+        levelStart_[levels_] = tops_.size();
+        levelSize_[levels_] = above;
+        // Read by place: the level below may stand in the array that grows.
+        for (std::size_t k = 0; k < above; ++k) {
+            const std::int32_t first = levels_ == 0 ? ids_[k * kSearchBlock] : tops_[below + k * kSearchBlock];
+            tops_.push_back(first);
+        }
+        const std::int32_t last = tops_.back();
+        tops_.resize(levelStart_[levels_] + padded(above), last);
+        ++levels_;
     }
 }
 
-std::size_t P21File::HashSlot(std::int64_t id) const {
-    // Every bit of the number stirred into the top ones before they pick the slot: a
-    // multiplication alone left numbers in arithmetic blocks (a drawing's copies, each
-    // at its own offset) in runs of neighbouring slots that the probe then went along.
-    auto x = static_cast<std::uint64_t>(id);
-    x = (x ^ (x >> 33)) * 0xFF51AFD7ED558CCDull;
-    x = (x ^ (x >> 33)) * 0xC4CEB9FE1A85EC53ull;
-    return static_cast<std::size_t>((x ^ (x >> 33)) >> hashShift_);
+namespace {
+
+// How many of the kSearchBlock numbers from `block` are below `key`: every one compared, so
+// that the block's cache lines are asked for at once and no branch depends on the numbers.
+inline std::size_t CountBelow(const std::int32_t* block, std::int32_t key) {
+    const __m128i k = _mm_set1_epi32(key);
+    __m128i below = _mm_setzero_si128();
+    for (std::size_t i = 0; i < kSearchBlock; i += 4)
+        below = _mm_sub_epi32(below, _mm_cmpgt_epi32(k, _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + i))));
+    below = _mm_add_epi32(below, _mm_shuffle_epi32(below, 0x4E));
+    below = _mm_add_epi32(below, _mm_shuffle_epi32(below, 0xB1));
+    return static_cast<std::size_t>(_mm_cvtsi128_si32(below));
 }
 
-std::size_t P21File::FindHashed(std::int64_t id) const {
-    if (hashed_.empty() || id < 0 || id > INT32_MAX) return std::string_view::npos;
-    const std::size_t mask = hashed_.size() - 1;
-    for (std::size_t at = HashSlot(id); hashed_[at].first >= 0; at = (at + 1) & mask)
-        if (hashed_[at].first == id) return hashed_[at].second;
-    return std::string_view::npos;
+}  // namespace
+
+std::size_t P21File::FindSorted(std::int64_t id, std::size_t near) const {
+    constexpr std::size_t npos = std::string_view::npos;
+    const std::size_t n = index_.size();
+    if (ids_.empty() || id < ids_.front() || id > ids_.back()) return npos;
+    const std::int32_t* const ids = ids_.data();
+    const auto key = static_cast<std::int32_t>(id);
+    near = std::min(near, n - 1);
+    if (ids[near] == key) return lastFound_ = near;
+    // Outward from `near` by steps that double, within a block's length, to a range [from,
+    // to] that holds the first number not below the key (the last number is not below it,
+    // nor the first above); then halved. Most numbers asked for lie that near.
+    std::size_t from = 0, to = n - 1;
+    bool bracketed = false;
+    if (ids[near] < key) {
+        from = near + 1;
+        for (std::size_t step = 1; step < kSearchBlock && !bracketed; step *= 2) {
+            bracketed = near + step >= n - 1 || ids[near + step] >= key;
+            if (bracketed) to = std::min(near + step, n - 1);
+            else from = near + step + 1;
+        }
+    } else {
+        to = near;
+        for (std::size_t step = 1; step < kSearchBlock && !bracketed; step *= 2) {
+            bracketed = step >= near || ids[near - step] < key;
+            if (bracketed) from = step >= near ? 0 : near - step + 1;
+            else to = near - step;
+        }
+    }
+    if (bracketed) {
+        // Halved without a branch on the numbers, which a processor would guess wrong half
+        // the time: the first not below the key stays in [base, base + count].
+        const std::int32_t* base = ids + from;
+        for (std::size_t count = to - from + 1; count > 1;) {
+            const std::size_t half = count / 2;
+            base = base[half] < key ? base + half : base;
+            count -= half;
+        }
+        base += *base < key;
+        if (*base != key) return npos;
+        return lastFound_ = static_cast<std::size_t>(base - ids);
+    }
+    // Farther: down the levels, in each the block whose first number is the last not above
+    // the key (the first of every level is not), a few cache lines a level.
+    std::size_t block = 0;
+    for (std::size_t level = levels_; level-- > 0;) {
+        const std::int32_t* const first = tops_.data() + levelStart_[level] + block * kSearchBlock;
+        const std::size_t count = CountBelow(first, key);
+        const std::size_t last = count < kSearchBlock && first[count] == key ? count : count - 1;
+        block = std::min(block * kSearchBlock + last, levelSize_[level] - 1);
+    }
+    const std::size_t at = block * kSearchBlock + CountBelow(ids + block * kSearchBlock, key);
+    if (at >= n || ids[at] != key) return npos;
+    return lastFound_ = at;
 }
 
 std::string_view P21File::EntityNameAt(std::size_t at) const {
@@ -1072,7 +1153,7 @@ int P21File::Next(WalkState& walk, SkipCall skip, const void* context, bool pars
                 if (t.kind != TokenKind::EntityName) continue;
                 ref = RefNumber(t.text);
             }
-            const std::size_t at = Find(ref);
+            const std::size_t at = FindNear(ref, top.at);
             if (at == std::string_view::npos) {
                 error = MissingRef(walk);
                 return -1;

@@ -7,6 +7,7 @@
 // leads back to an instance on the way is refused as a cycle. The bytes stay the caller's.
 #pragma once
 
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -56,9 +57,13 @@ public:
     // Its length alone, for a pass over every instance that picks a few by it.
     std::size_t NameLengthAt(std::size_t i) const { return index_[i].nameLength; }
     // The position in the ascending order of an instance number; npos when there is none.
-    // In constant time: computed where the numbers step evenly, else looked up in a table
-    // by number that the open builds once.
-    std::size_t Find(std::int64_t id) const;
+    // Computed where the numbers step evenly; else looked up in a table by number where
+    // they lie close together; else searched for in the numbers in order, from the place
+    // of the number found last: a few steps for one near it in the order, as most asked
+    // for after one another are, and for any other one block of 64 numbers looked at on
+    // each of a few levels (four up to 16 million instances), whatever the numbers. Not to
+    // be asked on two threads at once, as walks are not.
+    std::size_t Find(std::int64_t id) const { return FindNear(id, lastFound_); }
     // Whether the numbers step evenly, so that Find computes a position without looking at
     // any table.
     bool FindsByStep() const { return step_ != 0; }
@@ -192,11 +197,13 @@ private:
     // Puts the index in ascending order of number, once; false with `error` where a number
     // stands twice. The noted places move with their instances.
     bool SortByNumber(std::string& error, std::size_t& errorOffset);
-    // The table by number for Find where the numbers do not step evenly: the positions of
-    // the numbers from firstId_ on where they lie close enough together, else a hash table.
+    // What Find looks in where the numbers do not step evenly: the positions of the numbers
+    // from firstId_ on where they lie close enough together, else the numbers in order.
     void IndexNumbers();
-    std::size_t FindHashed(std::int64_t id) const;
-    std::size_t HashSlot(std::int64_t id) const;
+    // Find, searching outward from position `near` when it searches: the walks start from
+    // the instance that refers, whose references mostly lie a few places from it.
+    std::size_t FindNear(std::int64_t id, std::size_t near) const;
+    std::size_t FindSorted(std::int64_t id, std::size_t near) const;
     // The keywords whose instances the open notes.
     struct NameSet;
 
@@ -216,10 +223,15 @@ private:
     void SetStride(std::uint64_t stride);
     // Otherwise: the position of number firstId_ + k * stride at k (UINT32_MAX for none),
     // the stride the greatest divisor of the numbers' distances from the first; or, for
-    // numbers far apart, an open hash table of (number, position), -1 free.
+    // numbers far apart, the numbers in ascending order (as in `index_`, packed closer for
+    // the search, and padded to whole blocks with the last), the levels above them, each
+    // of every block's first below it (tops_ from levelStart_, levelSize_ numbers), and
+    // the position of the number found last.
     std::vector<std::uint32_t> positionOf_;
-    std::vector<std::pair<std::int32_t, std::uint32_t>> hashed_;
-    int hashShift_ = 0;
+    std::vector<std::int32_t> ids_, tops_;
+    std::array<std::size_t, 8> levelStart_{}, levelSize_{};
+    std::size_t levels_ = 0;
+    mutable std::size_t lastFound_ = 0;
     // The marks and stack of the walks, kept between them so that a walk allocates
     // nothing; a walk started inside a visit takes a state of its own.
     mutable std::unique_ptr<WalkState> walk_;
@@ -256,8 +268,8 @@ struct P21File::WalkState {
 
 // Asked for every reference a reader follows: where the numbers step evenly, the position
 // is computed without looking at the index.
-inline std::size_t P21File::Find(std::int64_t id) const {
-    if (step_ == 0 && positionOf_.empty()) return FindHashed(id);
+inline std::size_t P21File::FindNear(std::int64_t id, std::size_t near) const {
+    if (step_ == 0 && positionOf_.empty()) return FindSorted(id, near);
     if (id < firstId_) return std::string_view::npos;
     // A multiple of the stride gives its quotient; any other number one beyond the
     // positions, since quotient times the odd part would then be the number itself.

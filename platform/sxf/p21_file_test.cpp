@@ -11,6 +11,7 @@
 #include <map>
 #include <memory>
 #include <new>
+#include <numeric>
 #include <random>
 #include <span>
 #include <sstream>
@@ -817,6 +818,139 @@ TEST(P21FileTest, FindsNumbersCopiedInBlocksFarApart) {
         }
         EXPECT_EQ(file.Find(0), std::string_view::npos) << label;
         EXPECT_EQ(file.Find(c.blocks * c.offset + c.step), std::string_view::npos) << label;
+    }
+}
+
+// Numbers far apart in every way a file may give them: at random over the whole range
+// (0 and the largest an instance may have among them), or in runs of neighbours with wide
+// gaps between, written in the file in a shuffled order or last first; as few as one and
+// as many as the search's levels take. Each is found at its place whichever order they
+// are asked in (the search starts where the last one was found), and the numbers next to
+// them, below the first, above the last and past any instance's are not.
+TEST(P21FileTest, FindsEveryNumberWhateverTheNumbersAndTheOrderAsked) {
+    std::mt19937 random(173);
+    constexpr std::int64_t kLargest = INT32_MAX;
+    const auto atRandom = [&](std::size_t count) {
+        std::vector<std::int64_t> ids = {0, kLargest};
+        std::uniform_int_distribution<std::int64_t> any(1, kLargest - 1);
+        while (ids.size() < count) {
+            for (std::size_t k = ids.size(); k < count; ++k) ids.push_back(any(random));
+            std::sort(ids.begin(), ids.end());
+            ids.erase(std::unique(ids.begin(), ids.end()), ids.end());
+        }
+        ids.resize(count);  // one number alone is 0
+        return ids;
+    };
+    const auto inRuns = [&](std::size_t count) {
+        std::vector<std::int64_t> ids;
+        std::uniform_int_distribution<std::int64_t> run(1, 100), gap(1000, 100000);
+        for (std::int64_t id = 7; ids.size() < count; id += gap(random))
+            for (std::int64_t k = run(random); k > 0 && ids.size() < count; --k) ids.push_back(id++);
+        return ids;
+    };
+    struct Case {
+        const char* label;
+        std::vector<std::int64_t> ids;  // ascending
+        bool lastFirst;                 // else shuffled in the file
+    };
+    std::vector<Case> cases;
+    for (const std::size_t count : {1u, 2u, 64u, 65u, 4097u, 262145u}) {
+        cases.push_back({"at random", atRandom(count), false});
+        cases.push_back({"in runs", inRuns(count), true});
+    }
+    for (const Case& c : cases) {
+        const std::string label = std::string(c.label) + ", " + std::to_string(c.ids.size());
+        std::vector<std::int64_t> written = c.ids;
+        if (c.lastFirst) std::reverse(written.begin(), written.end());
+        else std::shuffle(written.begin(), written.end(), random);
+        std::string data;
+        for (const std::int64_t id : written) data += "#" + std::to_string(id) + "=A();\n";
+        const std::string bytes = Frame(data);
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << label << ": " << error;
+        ASSERT_EQ(file.Size(), c.ids.size()) << label;
+        const std::size_t n = c.ids.size();
+        // Ascending, last first, at random, and from each end in turn.
+        std::vector<std::size_t> ascending(n);
+        std::iota(ascending.begin(), ascending.end(), 0);
+        std::vector<std::size_t> descending(ascending.rbegin(), ascending.rend()), shuffled = ascending, ends;
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        for (std::size_t k = 0; k < n; ++k) ends.push_back(k % 2 == 0 ? k / 2 : n - 1 - k / 2);
+        for (const auto* order : {&ascending, &descending, &shuffled, &ends}) {
+            for (const std::size_t i : *order) {
+                ASSERT_EQ(file.IdAt(i), c.ids[i]) << label;
+                ASSERT_EQ(file.Find(c.ids[i]), i) << label << " #" << c.ids[i];
+                for (const std::int64_t near : {c.ids[i] - 1, c.ids[i] + 1}) {
+                    if (std::binary_search(c.ids.begin(), c.ids.end(), near)) continue;
+                    ASSERT_EQ(file.Find(near), std::string_view::npos) << label << " #" << near;
+                }
+            }
+        }
+        for (const std::int64_t none : {std::int64_t{-1}, kLargest + 1, INT64_MIN, INT64_MAX, c.ids.front() - 1,
+                                        c.ids.back() + 1})
+            EXPECT_EQ(file.Find(none), std::string_view::npos) << label << " #" << none;
+    }
+}
+
+// Walks over numbers far apart and shuffled in the file: each instance refers to the one
+// before it and to one far before it in the order, so that a walk from the last reaches
+// every one, each once and after what it refers to; a reference to a number between two
+// instances, below the first or above the last fails and names it.
+TEST(P21FileTest, WalksReferencesToNumbersNearAndFarAndMissing) {
+    std::mt19937 random(21);
+    constexpr std::size_t kCount = 20000;
+    std::vector<std::int64_t> ids;
+    std::uniform_int_distribution<std::int64_t> gap(1, 100000);
+    for (std::int64_t id = 1000; ids.size() < kCount; id += gap(random)) ids.push_back(id);
+    std::vector<std::string> lines;
+    for (std::size_t i = 0; i < kCount; ++i) {
+        std::string refs = i == 0 ? "" : "#" + std::to_string(ids[i - 1]) + ",#" + std::to_string(ids[(i * 7919) % i]);
+        lines.push_back("#" + std::to_string(ids[i]) + "=A((" + refs + "));\n");
+    }
+    const std::string missing[] = {std::to_string(ids[kCount / 2] + 1), std::to_string(ids.front() - 1),
+                                   std::to_string(ids.back() + 1)};
+    const std::int64_t root = ids.back() + 500000;
+    for (int m = -1; m < 3; ++m) {
+        std::vector<std::string> shuffled = lines;
+        // The root refers to the last instance and, but for the first case, to a missing one.
+        shuffled.push_back("#" + std::to_string(root) + "=R(#" + std::to_string(ids.back()) +
+                           (m < 0 ? std::string() : ",#" + missing[m]) + ");\n");
+        std::shuffle(shuffled.begin(), shuffled.end(), random);
+        std::string data;
+        for (const std::string& line : shuffled) data += line;
+        const std::string bytes = Frame(data);
+        P21File file;
+        std::string error;
+        std::size_t at = 0;
+        ASSERT_TRUE(file.Open(bytes, error, at)) << error;
+        ASSERT_FALSE(file.FindsByStep());
+        std::vector<char> seen(kCount + 1, 0);
+        std::size_t visits = 0;
+        const bool walked = file.WalkPlaces(root, [&](std::int64_t id, std::size_t place, std::string& e) {
+            std::span<const std::uint32_t> refs;
+            if (place >= seen.size() || seen[place] || file.IdAt(place) != id || !file.RefsAt(place, refs)) {
+                e = "visited wrongly: #" + std::to_string(id);
+                return false;
+            }
+            for (const std::uint32_t r : refs) {
+                if (!seen[file.Find(r)]) {
+                    e = "#" + std::to_string(id) + " before #" + std::to_string(r);
+                    return false;
+                }
+            }
+            seen[place] = 1;
+            ++visits;
+            return true;
+        }, error);
+        if (m < 0) {
+            ASSERT_TRUE(walked) << error;
+            EXPECT_EQ(visits, kCount + 1);
+            continue;
+        }
+        EXPECT_FALSE(walked) << missing[m];
+        EXPECT_EQ(error, "#" + std::to_string(root) + " が指すインスタンス #" + missing[m] + " がありません");
     }
 }
 
