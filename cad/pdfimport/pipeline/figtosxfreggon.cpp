@@ -28,9 +28,12 @@ std::vector<Cfigtosxfcalcpoint> PointsOf(const Cwbflagposlist& list) {
     return points.points;
 }
 
-int DistinctCount(const Cwbflagposlist& list, std::vector<Cfigtosxfcalcpoint>* out = nullptr) {
+// The distinct points of the list, counted up to `limit` (the callers ask no further), so
+// that no point meets more than `limit` others.
+int DistinctCount(const Cwbflagposlist& list, std::size_t limit, std::vector<Cfigtosxfcalcpoint>* out = nullptr) {
     Cfigtosxfcalcpointlist distinct;
-    for (int i = 0; i < list.GetCount(); ++i) distinct.AddUnique({list.At(i)->x, list.At(i)->y});
+    for (int i = 0; i < list.GetCount() && distinct.points.size() < limit; ++i)
+        distinct.AddUnique({list.At(i)->x, list.At(i)->y});
     if (out != nullptr) *out = distinct.points;
     return static_cast<int>(distinct.points.size());
 }
@@ -91,7 +94,7 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
     }
     std::vector<std::unique_ptr<Cwbflagposlist>> kept;
     for (auto& list : lists)
-        if (DistinctCount(*list) > 2) kept.push_back(std::move(list));
+        if (DistinctCount(*list, 3) > 2) kept.push_back(std::move(list));
     if (kept.empty()) return 0;
     auto newArea = [&](std::unique_ptr<Cwbflagposlist>& outer) -> Cfigtosxfhatcharea* {
         auto area = std::make_unique<Cfigtosxfhatcharea>();
@@ -111,7 +114,7 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
         bool strip = true;
         std::vector<Cfigtosxfcalcpoint> previous, corners;
         for (std::size_t i = 0; i < kept.size() && strip; ++i) {
-            strip = DistinctCount(*kept[i], &corners) == 3 && (i == 0 || SharedCorners(previous, corners) == 2);
+            strip = DistinctCount(*kept[i], 4, &corners) == 3 && (i == 0 || SharedCorners(previous, corners) == 2);
             previous = corners;
         }
         if (strip) {
