@@ -299,6 +299,11 @@ public:
     // Paint flags and path state, visible to the painting code.
     Cfigcom* m_lastpainted = nullptr;
     int m_paintflags = 0;
+    // The bounds of the last painted figure's path, as its path gives them, and the
+    // subpaths they cover: a figure that goes on taking subpaths grows them by its new
+    // points alone.
+    Cwbrect m_lastbounds;
+    int m_lastboundscount = -1;
     Cwbpos m_point;
 
 private:

@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -31,6 +32,34 @@ TEST(PageConverter, StrokesFillsAndRectangles) {
         ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
         ASSERT_EQ(page.result, 0) << c.content;
         EXPECT_EQ(KindsOf(page.Shapes()), c.kinds) << c.content;
+    }
+}
+
+// A run of strokes is one shape whose box grows with each subpath to the bits of the box
+// found over all of them, however long the run: 40,000 of them took 3 s when each
+// subpath had the box found again.
+TEST(PageConverter, RunsOfStrokesGrowTheirBoxes) {
+    std::string content;
+    for (int i = 0; i < 40000; ++i) {
+        const double x = 0.1 + (i * 37 % 997) * 0.173, y = 0.3 + (i * 53 % 991) * 0.0917;
+        content += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + 0.7) + " " +
+                   std::to_string(y - 0.3) + " l " + (i == 9000 ? "h " : "") + "S\n";
+    }
+    content += "0 0 m 1 1 l h 5 5 m 6 7 l 3 2 l S";  // closed, then open: two more shapes
+    const double start = platform::threads::ProcessorSeconds();
+    ConvertedPage page = ConvertOnePage(OnePagePdf(content, "<< >>", {}, "", "[0 0 200 100]"));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "31 32 31 32 31");
+    for (int i = 0; i < page.Shapes().GetCount(); ++i) {
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), i);
+        ASSERT_NE(shape, nullptr);
+        const Cwdrect grown = shape->rect;
+        shape->UpdateRect();
+        EXPECT_EQ(grown.x, shape->rect.x) << i;
+        EXPECT_EQ(grown.y, shape->rect.y) << i;
+        EXPECT_EQ(grown.width, shape->rect.width) << i;
+        EXPECT_EQ(grown.height, shape->rect.height) << i;
     }
 }
 
