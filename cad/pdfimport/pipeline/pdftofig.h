@@ -263,6 +263,10 @@ private:
     int ReadExtGStates(Cpdfreadsts* position);
     int ReadProperties(Cpdfreadsts* position);
     void ForgetRetainedImage(const char* name);
+    // An operand onto the stack. The first one the full stack refuses is reported (and
+    // logged); the refusal ends the stream, with its code, when the document stops on
+    // unsupported items. 0 otherwise.
+    int PushOperand(const char* token, int length);
 
     // Document-wide caches: objects with their object numbers (0 for direct ones).
     struct Cached {

@@ -411,12 +411,15 @@ TEST(OperandStack, SlotsKeepTheirBuffers) {
     Cmemtbl stack;
     EXPECT_EQ(stack.Push(nullptr, 1), -11);
     EXPECT_EQ(stack.Push("x", 0), -11);
+    // A slot is as large as its token and its terminator, in steps of 16 bytes.
     const std::string long1024(1024, 'a');
     ASSERT_EQ(stack.Push(long1024.data(), 1024), 0);
-    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 1040);
+    ASSERT_EQ(stack.Push("7", 1), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(1), 16);
     stack.Clear();
     ASSERT_EQ(stack.Push("12", 2), 0);
-    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 1040);
     EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "12");
     int error = 0;
     EXPECT_EQ(stack.Get(1, &error, nullptr), nullptr);
@@ -425,6 +428,46 @@ TEST(OperandStack, SlotsKeepTheirBuffers) {
     stack.RemoveAt(0);
     EXPECT_EQ(stack.GetCount(), 40);
     EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "7");
+}
+
+// The stack holds a bounded number of operands; the rest up to the operator are refused
+// and counted, and the stack takes operands again once cleared.
+TEST(OperandStack, RefusesOperandsBeyondItsBound) {
+    Cmemtbl stack;
+    for (int i = 0; i < Cmemtbl::kMaxOperands; ++i) ASSERT_EQ(stack.Push("[", 1), 0) << i;
+    EXPECT_EQ(stack.Push("[", 1), -23);
+    EXPECT_EQ(stack.Push("1", 1), -23);
+    EXPECT_EQ(stack.GetCount(), Cmemtbl::kMaxOperands);
+    EXPECT_EQ(stack.GetRefused(), 2);
+    EXPECT_STREQ(stack.Get(Cmemtbl::kMaxOperands - 1, nullptr, nullptr), "[");
+    stack.Clear();
+    EXPECT_EQ(stack.GetRefused(), 0);
+    EXPECT_EQ(stack.Push("2", 1), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(Cmemtbl::kMaxOperands - 1), 16);
+}
+
+// Operands beyond the stack's bound are refused with one report for their operator (kind
+// 7, in Japanese), the stream goes on with the next operator, and with the stop flag the
+// refusal ends the page.
+TEST(OperandStack, OperandsBeyondTheBoundAreReportedOncePerOperator) {
+    const std::string run(Cmemtbl::kMaxOperands + 5000, '[');
+    const std::string content = run + " 1 w " + run + " 2 w 5 5 m 6 6 l S";
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf(content));
+    converter->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "31");
+    const Cwperrorlisttbl& report = page.converter->GetReport();
+    ASSERT_EQ(report.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(report.GetAt(i)->m_kind, 7);
+        EXPECT_STREQ(report.GetAt(i)->m_subject.GetStr(), "オペランド");
+        EXPECT_STREQ(report.GetAt(i)->m_message.GetStr(),
+                     "オペランドが 8192 個を超えたため、次の演算子までの残りを読み飛ばしました");
+    }
+    auto stopping = std::make_unique<TestPageConverter>(OnePagePdf(content));
+    stopping->SetReportFlags(3);
+    EXPECT_EQ(ConvertWith(std::move(stopping)).result, -23);
 }
 
 }  // namespace
