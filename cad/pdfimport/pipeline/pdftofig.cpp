@@ -660,7 +660,7 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
     if (document == nullptr) return Record(-11, __LINE__);
     m_pageconverted = 0;
     m_running = 1;
-    m_formcount = 0;
+    m_pagebudget = {};
     ClearPageResources();
     const int rotation = page->m_rotate;
     if (extraRotation != 0) {
