@@ -2,7 +2,9 @@
 // per hatch area; regions whose fill SXF cannot express (patterns, crossing holes) as
 // images. Clips: a fill of the clip path, hatching, a defined hatch style or an image of
 // the clipped drawing.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -143,12 +145,29 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
         constexpr double t = 0.0001;
         return q.x > p.GetMaxX() + t || q.GetMaxX() < p.x - t || q.y > p.GetMaxY() + t || q.GetMaxY() < p.y - t;
     };
+    // A list lies most likely in one whose box is a little larger: those are asked first,
+    // from the next larger box up, then the smaller ones. Which list holds it does not
+    // matter, so nested lists in any order find theirs at once.
+    std::vector<std::size_t> byArea(kept.size()), place(kept.size());
+    std::vector<double> boxArea(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const double a = boxes[i].width * boxes[i].height;
+        boxArea[i] = a >= 0 ? a : std::numeric_limits<double>::infinity();
+        byArea[i] = i;
+    }
+    std::sort(byArea.begin(), byArea.end(), [&](std::size_t a, std::size_t b) {
+        return boxArea[a] != boxArea[b] ? boxArea[a] < boxArea[b] : a < b;
+    });
+    for (std::size_t k = 0; k < byArea.size(); ++k) place[byArea[k]] = k;
     std::vector<bool> taken(kept.size(), false);
     for (std::size_t s = 0; s < kept.size(); ++s) {
         if (taken[s]) continue;
         bool inside = false;
-        for (std::size_t o = 0; o < kept.size() && !inside; ++o)
-            inside = o != s && !apart(o, s) && figtosxf_containment(points[o], points[s]) == 1;
+        for (std::size_t step = 1; step < kept.size() && !inside; ++step) {
+            const std::size_t at = place[s] + step < kept.size() ? place[s] + step : kept.size() - 1 - step;
+            const std::size_t o = byArea[at];
+            inside = !apart(o, s) && figtosxf_containment(points[o], points[s]) == 1;
+        }
         if (inside) continue;
         Cfigtosxfhatcharea* area = newArea(kept[s]);
         taken[s] = true;
