@@ -100,8 +100,8 @@ public:
 
 private:
     enum Kind : unsigned char {
-        kNone,    // nothing of it can meet a point: no finite corner, an edge at no finite height
-        kCorner,  // only its corner: the edge reaches no finite height
+        kNone,    // nothing of it can meet a point: no finite corner, no crossing place
+        kCorner,  // only its corner: the edge's crossing place is NaN
         kPlain,   // finite, its products within range: placed in the grid
         kExact,   // to infinity, or so large that its products overflow: tested by every point of its rows
     };
@@ -119,8 +119,9 @@ private:
     bool RowsOf(std::size_t i, std::size_t* first, std::size_t* last) const;
     double RowSpans(std::size_t rows) const;
     double CellSpans(std::size_t rows, std::size_t columns) const;
-    // Every cell a plain edge or corner passes, with `reach` for the rows where the edge
-    // passes right of cells: f(cell, item), g(row, item, column, spans).
+    // cell(cell, item) for every cell a plain edge or a corner passes within the margin,
+    // and right(row, item, column, spans) for each row where the edge lies wholly right of
+    // the cells before `column`; `spans` when it spans the heights of all the row's points.
     template <typename Cell, typename Right>
     void ForEachPlacement(Cell cell, Right right) const;
     void CountReaches(std::vector<std::vector<Reach>> reaches);
