@@ -18,6 +18,12 @@
 // the one of its name in the case's subfolder there, but for its time stamp line; a case
 // whose files differ fails, and a file the folder does not hold yet is kept there as the
 // reference (a first run with the code before a change writes them).
+// The Bounded cases time the shapes whose work grew fastest with their size, made by
+// pdf_bounded_inputs.py beside this file (nested squares both ways round, edges spanning
+// every height around a hole, a megabyte of operands, a run of strokes, sheared small
+// pictures, pages), each at its size and at twice it (pages: ten times), ours and
+// pdftocairo on the same files: "_2x" counters for the larger file, and "growth" and
+// "cpu_growth", ours on the larger over ours on the smaller, wall and processor time.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -286,6 +292,53 @@ void SharedFile(benchmark::State& state, const char* file) {
     Race(state, pdf, fs::path(pdf).stem().string(), scratch);
 }
 
+// Ours and pdftocairo on the file of `count` of the kind and on the one of `count` times
+// `times`, in turn over the iterations.
+void Bounded(benchmark::State& state, const char* kind, int count, int times) {
+    static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-bounded");
+    const std::string name = std::string("bounded-") + kind + "-" + std::to_string(count);
+    const std::string small = scratch + "/" + name + ".pdf", large = scratch + "/" + name + "-" + std::to_string(times) + "x.pdf";
+    for (const auto& [file, n] : {std::pair{small, count}, std::pair{large, count * times}})
+        if (!fs::exists(file) &&
+            !vtbench::RunMeasured({"python3", VT_BENCH_DIR "/pdf_bounded_inputs.py", kind, std::to_string(n), file}).ok) {
+            state.SkipWithError(("pdf_bounded_inputs.py did not make " + file).c_str());
+            return;
+        }
+    vtbench::Side ours("ours"), ours2x("ours_2x"), peer("peer"), peer2x("peer_2x");
+    const std::string out = scratch + "/ours", out2x = scratch + "/ours-2x", cairo = scratch + "/cairo";
+    auto runOurs = [&] {
+        fs::remove_all(out);
+        fs::remove_all(out2x);
+        ours.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, small, out}));
+        ours2x.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, large, out2x}));
+    };
+    auto runPeers = [&] {
+        fs::remove_all(cairo);
+        fs::create_directories(cairo);
+        peer.Add(vtbench::RunMeasured({"pdftocairo", "-svg", small, cairo + "/small.svg"}));
+        peer2x.Add(vtbench::RunMeasured({"pdftocairo", "-svg", large, cairo + "/large.svg"}));
+    };
+    bool oursFirst = true;
+    for (auto _ : state) {
+        vtbench::InTurn(oursFirst, runOurs, runPeers);
+        oursFirst = !oursFirst;
+    }
+    if (!ours.ok || !ours2x.ok || !peer.ok || !peer2x.ok) {
+        state.SkipWithError("pdf-to-sxf or pdftocairo failed");
+        return;
+    }
+    for (const auto& [folder, reference] : {std::pair{out, name}, std::pair{out2x, name + "-" + std::to_string(times) + "x"}})
+        if (const std::string differing = DifferingFromReference(folder, reference); !differing.empty()) {
+            state.SkipWithError(("the SFC file differs from its reference: " + reference + "/" + differing).c_str());
+            return;
+        }
+    for (const vtbench::Side* side : {&ours, &ours2x, &peer, &peer2x}) side->Report(state);
+    vtbench::ReportRatios(state, ours, peer);
+    state.counters["growth"] = ours.seconds > 0 ? ours2x.seconds / ours.seconds : 0;
+    state.counters["cpu_growth"] = ours.cpuSeconds > 0 ? ours2x.cpuSeconds / ours.cpuSeconds : 0;
+    state.counters["peer_growth"] = peer.seconds > 0 ? peer2x.seconds / peer.seconds : 0;
+}
+
 BENCHMARK_CAPTURE(PdfToSfc, drawing, &Files::drawing)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(PdfToSfc, text, &Files::text)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 BENCHMARK_CAPTURE(PdfToSfc, ghostscript, &Files::segments)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
@@ -293,5 +346,18 @@ BENCHMARK_CAPTURE(PdfToSfc, ghostscript, &Files::segments)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(SharedFile, lo10, "lo10.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_CAPTURE(SharedFile, gs_200000, "gs_200000.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_CAPTURE(SharedFile, text50, "text50.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The bounded shapes at the sizes that took seconds (or a gigabyte) before their work was
+// bounded, and twice those; pages at 1,000 and 10,000.
+BENCHMARK_CAPTURE(Bounded, squares, "squares", 10000, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, squares_outward, "squares-outward", 10000, 2)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, spanning, "spanning", 10000, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, operands, "operands", 1000000, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, strokes, "strokes", 30000, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, sheared, "sheared", 150, 2)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(Bounded, pages, "pages", 1000, 10)->Unit(benchmark::kMillisecond)->Iterations(2)->UseRealTime();
 
 }  // namespace

@@ -12,8 +12,10 @@
 #include <mutex>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/files/durable_write.h"
+#include "platform/files/files.h"
 #include "platform/threads/work_threads.h"
 
 namespace platform::files {
@@ -42,6 +44,11 @@ public:
     // since the last Finish.
     Failure Finish();
 
+    // The native path of a file of the batch's writer (NativeNames: each folder is read
+    // once for the batch, where a new file's name would have its folder read again).
+    // For the writer's thread only.
+    std::string NativeTarget(std::string_view path) { return names_.NativePath(path); }
+
 private:
     // Commits the file and records a failure.
     void PutInPlace(DurableWrite& file);
@@ -51,6 +58,7 @@ private:
     std::mutex failureMutex_;
     Failure failure_;
     threads::Thread worker_;
+    NativeNames names_;
 };
 
 }  // namespace platform::files

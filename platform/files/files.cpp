@@ -468,6 +468,40 @@ std::string NativePath(std::string_view path) {
     return ResolveNativeCase(text::ToUtf8(NormalizeSeparators(onDisk)));
 }
 
+std::string NativeNames::NativePath(std::string_view path) {
+    if (IsNetworkName(path)) return {};
+    const std::string onDisk = ResolveDriveLetter(path);
+    if (onDisk.empty()) return {};
+    const std::string native = text::ToUtf8(NormalizeSeparators(onDisk));
+    if (native.empty() || Exists(native)) return native;
+    const size_t slash = native.rfind('/');
+    if (slash == std::string::npos || slash + 1 == native.size()) return ResolveNativeCase(native);
+    // The folder as NativePath resolves it (at once when it is there as written), then the
+    // name among the folder's names as they were read.
+    const std::string folder = slash == 0 ? "/" : ResolveNativeCase(native.substr(0, slash));
+    const std::string name = native.substr(slash + 1);
+    auto [at, added] = folders_.try_emplace(folder);
+    std::unordered_map<std::string, std::string>& names = at->second;
+    auto fold = [](std::string_view text) {
+        std::string folded(text);
+        for (char& c : folded) c = FoldAscii(c);
+        return folded;
+    };
+    if (added) {
+        if (DIR* dir = opendir(folder.c_str())) {
+            while (const dirent* entry = readdir(dir)) {
+                const std::string_view candidate(entry->d_name);
+                auto [known, first] = names.try_emplace(fold(candidate), candidate);
+                if (!first && candidate < known->second) known->second = candidate;
+            }
+            closedir(dir);
+        }
+    }
+    // A name not there is the one the writer makes: later names that fold alike find it.
+    const std::string& onFolder = names.try_emplace(fold(name), name).first->second;
+    return (folder == "/" ? folder : folder + "/") + onFolder;
+}
+
 namespace {
 
 // NativePath with the last component taken as written: only its folder is looked up.

@@ -14,6 +14,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 #include "platform/win/types.h"
@@ -61,6 +62,21 @@ std::string ResolveCase(std::string_view path);
 // separators "/", letter case resolved as ResolveCase does. Empty for a network name or
 // a drive letter that names no drive, so that the call fails.
 std::string NativePath(std::string_view path);
+
+// NativePath for a writer of many new files in a few folders (the pages of a document):
+// each folder's names are read once, and the names given out since are kept with them,
+// where NativePath reads a folder again for every name not there yet. A name that exists
+// as written is taken first, as NativePath takes it; names that others make or remove in
+// the folder after it was read are not seen.
+class NativeNames {
+public:
+    std::string NativePath(std::string_view path);
+
+private:
+    // Per native folder: its entries by their names with ASCII letters folded, the first
+    // in byte order where several fold alike.
+    std::unordered_map<std::string, std::unordered_map<std::string, std::string>> folders_;
+};
 
 // ---- Attributes ----
 

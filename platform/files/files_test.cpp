@@ -113,6 +113,26 @@ TEST_F(FilesTest, ResolveCaseTakesTheExactNameFirst) {
     EXPECT_EQ(Get("Data/New.txt"), "n");
 }
 
+// NativeNames answers as NativePath does, but reads a folder once: a variant renamed
+// since keeps its answer, and a new name it gave out is what later names folding alike
+// find, before the file is there.
+TEST_F(FilesTest, NativeNamesReadEachFolderOnce) {
+    Put("Data/Index_C.xml", "1");
+    Put("dup.txt", "lower");
+    Put("DUP.txt", "upper");
+    Put("Data/DUP.txt", "upper");
+    NativeNames names;
+    for (const char* asked : {"Data/Index_C.xml", "DATA\\INDEX_C.XML", "dup.txt", "DUP.txt", "Dup.TXT", "DATA/new.txt",
+                              "DATA/Dup.txt", "MISSING/Data", "data/", "x.sfc"})
+        EXPECT_EQ(names.NativePath(Path(asked)), NativePath(Path(asked))) << asked;
+    fs::rename(Path("Data/Index_C.xml"), Path("Data/other.xml"));
+    EXPECT_EQ(names.NativePath(Path("data/INDEX_C.XML")), Path("Data/Index_C.xml"));
+    EXPECT_EQ(NativePath(Path("data/INDEX_C.XML")), Path("Data/INDEX_C.XML"));
+    EXPECT_EQ(names.NativePath(Path("Data/Page-001.sfc")), Path("Data/Page-001.sfc"));
+    EXPECT_EQ(names.NativePath(Path("DATA/PAGE-001.SFC")), Path("Data/Page-001.sfc"));
+    EXPECT_EQ(names.NativePath("\\\\server\\share\\x"), "");
+}
+
 // The one errno table that the process, stream and CAD path layers take their codes from.
 TEST(ErrorFromErrno, GivesTheWindowsCodesCallersTestFor) {
     const std::pair<int, FileError> cases[] = {

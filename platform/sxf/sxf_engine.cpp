@@ -722,8 +722,8 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
                       "モード " + std::to_string(mode) + " のファイルは扱えません");
     if (access != kAccessWrite) return s.OpenRead(path, mode, author, organization, translator, version);
 
-    // Writing: to a temporary file beside the target.
-    const std::string native = files::NativePath(path);
+    // Writing: to a temporary file beside the target (a batch knows its folders' names).
+    const std::string native = s.batch != nullptr ? s.batch->NativeTarget(path) : files::NativePath(path);
     if (native.empty()) return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
     s.ResetWriting();
     s.out.reserve(State::kBuffered);

@@ -28,6 +28,15 @@ std::string ReadText(const std::string& path) {
     return s.str();
 }
 
+// An SFC file's text without the second line of FILE_NAME, the time of the conversion.
+std::string WithoutTime(std::string text) {
+    const std::size_t name = text.find("FILE_NAME(");
+    const std::size_t line = name == std::string::npos ? name : text.find("\n", name);
+    const std::size_t end = line == std::string::npos ? line : text.find("\n", line + 1);
+    if (end != std::string::npos) text.erase(line + 1, end - line);
+    return text;
+}
+
 class BrennickFiles : public ::testing::Test {
 protected:
     static void SetUpTestSuite() {
@@ -238,18 +247,38 @@ TEST(BrennickGolden, ADrawingPageConvertsToItsKeptSfc) {
     ASSERT_EQ(brennick_init(h, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
     ASSERT_EQ(brennick_brennick(h, VT_TESTDATA_DIR "/plan_page.pdf", nullptr, out.c_str()), 0) << brennick_geterrormsg(h);
     brennick_release(h);
-    // The second line of FILE_NAME is the time of the conversion.
-    auto withoutTime = [](std::string text) {
-        const std::size_t name = text.find("FILE_NAME(");
-        const std::size_t line = name == std::string::npos ? name : text.find("\n", name);
-        const std::size_t end = line == std::string::npos ? line : text.find("\n", line + 1);
-        if (end != std::string::npos) text.erase(line + 1, end - line);
-        return text;
-    };
-    const std::string written = withoutTime(ReadText(out));
-    const std::string kept = withoutTime(ReadText(VT_TESTDATA_DIR "/plan_page.sfc"));
+    const std::string written = WithoutTime(ReadText(out));
+    const std::string kept = WithoutTime(ReadText(VT_TESTDATA_DIR "/plan_page.sfc"));
     ASSERT_GT(kept.size(), 10000u);
     EXPECT_EQ(written, kept);
+}
+
+// The shapes whose conversion grew fastest with their size, small (bench/pdf_bounded_inputs.py
+// made the files): nested squares both ways round, edges that span every height around a
+// hole, a run of strokes, a run of operands no operator takes between two lines, sheared
+// small pictures and pages, against the SFC files the converter wrote of them before
+// their work was bounded.
+TEST(BrennickGolden, BoundedShapesConvertToTheirKeptSfc) {
+    const std::string folder = TestFolderPath() + "/kept-bounded";
+    fs::create_directories(folder);
+    const std::string kept = VT_TESTDATA_DIR "/bounded/";
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_NE(h, nullptr);
+    ASSERT_EQ(brennick_init(h, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
+    for (const char* name : {"squares_100", "squares-outward_100", "spanning_200", "strokes_300", "operands_20000",
+                             "sheared_3", "pages_3"}) {
+        brennick_clearall(h);
+        const std::string out = folder + "/" + name + ".sfc";
+        ASSERT_EQ(brennick_brennick(h, (kept + name + ".pdf").c_str(), nullptr, out.c_str()), 0) << name;
+        ASSERT_GT(brennick_getoutsxffilecount(h), 0) << name;
+        for (int i = 0; i < brennick_getoutsxffilecount(h); ++i) {
+            const std::string file = fs::path(brennick_getoutsxffilename(h, i)).filename().string();
+            const std::string expected = WithoutTime(ReadText(kept + file));
+            ASSERT_GT(expected.size(), 1000u) << file;
+            EXPECT_EQ(WithoutTime(ReadText(folder + "/" + file)), expected) << file;
+        }
+    }
+    brennick_release(h);
 }
 
 }  // namespace

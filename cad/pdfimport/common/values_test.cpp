@@ -116,6 +116,30 @@ TEST(PointLists, PathBoundsGrowAsARectangleDoes) {
         EXPECT_EQ(bounds->height, grown.height);
         delete bounds;
     }
+    // Grown a list at a time, the bounds come to the same bits; after an empty first list
+    // they stay empty, as GetBounds leaves them.
+    Cwbflagposlist empty;
+    for (const bool emptyFirst : {false, true}) {
+        Cwbflagposlistlist growing;
+        Cwbrect bounds(7, 7, 7, 7);
+        if (emptyFirst) {
+            growing.AddItem(&empty);
+            growing.ExtendBounds(0, &bounds);
+        }
+        for (int i = 0; i < path.GetCount(); ++i) {
+            growing.AddItem(const_cast<Cwbflagposlist*>(path.At(i)));
+            growing.ExtendBounds(growing.GetCount() - 1, &bounds);
+        }
+        Cwbrect whole;
+        growing.GetBounds(&whole);
+        EXPECT_EQ(bounds.x, emptyFirst ? 0.0 : grown.x);
+        EXPECT_EQ(bounds.width, emptyFirst ? 0.0 : grown.width);
+        EXPECT_EQ(bounds.height, emptyFirst ? 0.0 : grown.height);
+        EXPECT_EQ(whole.x, bounds.x);
+        EXPECT_EQ(whole.y, bounds.y);
+        EXPECT_EQ(whole.width, bounds.width);
+        EXPECT_EQ(whole.height, bounds.height);
+    }
 }
 
 // Room taken at once holds the points added after it without moving the block, and the

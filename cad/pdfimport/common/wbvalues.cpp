@@ -383,17 +383,24 @@ int Cwbflagposlistlist::IsEqual(const Clongtbl& table) const {
     return 1;
 }
 
-int Cwbflagposlistlist::GetBounds(Cwbrect* out) const {
+int Cwbflagposlistlist::GetBounds(Cwbrect* out) const { return ExtendBounds(0, out); }
+
+int Cwbflagposlistlist::ExtendBounds(int first, Cwbrect* out) const {
     if (out == nullptr) return 0;
-    out->Clear();
-    const Cwbflagposlist* first = At(0);
-    if (first == nullptr || first->GetCount() == 0) return 0;
-    out->Set(first->At(0)->x, first->At(0)->y, 0, 0);
+    const Cwbflagposlist* head = At(0);
+    if (first <= 0) {
+        out->Clear();
+        if (head == nullptr || head->GetCount() == 0) return 0;
+        out->Set(head->At(0)->x, head->At(0)->y, 0, 0);
+        first = 0;
+    } else if (head == nullptr || head->GetCount() == 0) {
+        return 0;  // a path whose first list is empty has empty bounds
+    }
     if (typeid(*out) == typeid(Cwbrect) || typeid(*out) == typeid(Cwdrect)) {
         // A plain rectangle grows by the steps of its ExtendToPointVirtual, taken here
         // without a call for every point.
-        double x = out->x, y = out->y, width = 0.0, height = 0.0;
-        for (int i = 0; i < GetCount(); ++i) {
+        double x = out->x, y = out->y, width = out->width, height = out->height;
+        for (int i = first; i < GetCount(); ++i) {
             const Cwbflagposlist* path = At(i);
             for (int j = 0; j < path->GetCount(); ++j) {
                 const Cwbflagpos* p = path->At(j);
@@ -412,7 +419,7 @@ int Cwbflagposlistlist::GetBounds(Cwbrect* out) const {
         out->Set(x, y, width, height);
         return 0;
     }
-    for (int i = 0; i < GetCount(); ++i) {
+    for (int i = first; i < GetCount(); ++i) {
         const Cwbflagposlist* path = At(i);
         for (int j = 0; j < path->GetCount(); ++j) out->ExtendToPointVirtual(path->At(j)->x, path->At(j)->y);
     }

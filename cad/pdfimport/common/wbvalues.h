@@ -225,6 +225,10 @@ public:
     void DeleteItem(void* item) override { delete static_cast<Cwbflagposlist*>(item); }
     int IsEqual(const Clongtbl& other) const override;
     int GetBounds(Cwbrect* out) const;
+    // GetBounds of all the lists, from `out` holding GetBounds of those before `first`: a
+    // path that takes a list at a time grows its bounds by the new points alone, step for
+    // step as GetBounds takes them all.
+    int ExtendBounds(int first, Cwbrect* out) const;
     void Offset(double dx, double dy);
     const Cwbflagposlist* At(int i) const { return static_cast<const Cwbflagposlist*>(GetItem(i, nullptr)); }
 };

@@ -90,6 +90,12 @@ void Cfigregline::UpdateRect() {
     rect.Set(x1, y1, x2 - x1, y2 - y1);
 }
 
+void Cfigregline::SetRectFromBounds(const Cwbrect& bounds) {
+    double x1, y1, x2, y2;
+    fig_rectbounds(bounds, &x1, &y1, &x2, &y2);
+    rect.Set(x1, y1, x2 - x1, y2 - y1);
+}
+
 int Cfigreggon::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     const int result = Cfigregline::CopyTo(target, options);
     if (result < 0) return result;

@@ -34,6 +34,8 @@ public:
     int DrawGrips(HDC hdc, const Cdrawopt* options) override;
     // The cached box becomes the bounds of the path.
     virtual void UpdateRect();
+    // The cached box from the bounds of the path as path.GetBounds gives them.
+    void SetRectFromBounds(const Cwbrect& bounds);
     int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 

@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/brennick.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -34,6 +35,12 @@ int Recorded(int code, int line) {
 
 int Cbrennickopt::CopyFrom(const Cbrennickopt& other) {
     if (&other == this) return 0;
+    const int r = CopySettingsFrom(other);
+    return r < 0 ? r : std::min(filesWritten.CopyFrom(other.filesWritten), 0);
+}
+
+int Cbrennickopt::CopySettingsFrom(const Cbrennickopt& other) {
+    if (&other == this) return 0;
     pdfPath.Copy(other.pdfPath);
     password.Copy(other.password);
     sxfPath.Copy(other.sxfPath);
@@ -44,8 +51,7 @@ int Cbrennickopt::CopyFrom(const Cbrennickopt& other) {
     fontContext = other.fontContext;
     localeFolder.Copy(other.localeFolder);
     envFolder.Copy(other.envFolder);
-    int r = filesWritten.CopyFrom(other.filesWritten);
-    if (r >= 0) r = settings.CopyFrom(other.settings);
+    int r = settings.CopyFrom(other.settings);
     if (r >= 0) r = targetPages.CopyFrom(other.targetPages);
     return r < 0 ? r : 0;
 }
@@ -296,15 +302,16 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     struct Handback {
         Cfigtosxfopt* from;
         Cstrtbl* to;
-        int skip;
         ~Handback() {
             if (to == nullptr) return;
-            for (int i = skip; i < from->filesWritten.GetCount(); ++i) to->AddString(from->filesWritten.GetString(i));
+            for (int i = 0; i < from->filesWritten.GetCount(); ++i) to->AddString(from->filesWritten.GetString(i));
         }
     };
-    int r = sxfOptions->CopyFrom(*options);
+    // The page's options start with no files: copying those of every page before would
+    // make a document's pages cost the square of their number.
+    int r = sxfOptions->CopySettingsFrom(*options);
     if (r < 0) return r;
-    Handback handback{sxfOptions.get(), pageFiles, sxfOptions->filesWritten.GetCount()};
+    Handback handback{sxfOptions.get(), pageFiles};
     sxfOptions->ResetTables();
     sxfOptions->renderDocument = &rendering;
     sxfOptions->pdfFontCache = &converter->LoadedFaces();
@@ -341,7 +348,9 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     // The file takes its place when it is closed.
     if ((r = sxfOptions->CloseFile()) < 0) return r;
     handback.to = nullptr;
-    return options->filesWritten.CopyFrom(sxfOptions->filesWritten) < 0 ? -201 : 0;
+    for (int i = 0; i < sxfOptions->filesWritten.GetCount(); ++i)
+        if (options->filesWritten.AddString(sxfOptions->filesWritten.GetString(i)) < 0) return -201;
+    return 0;
 }
 
 int Cbrennick::ConvertDocument(Cbrennickopt* options) {

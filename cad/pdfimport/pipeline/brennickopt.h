@@ -22,6 +22,9 @@ public:
     // Every value of the other options (settings and lists included); the first negative
     // code of a list copy.
     int CopyFrom(const Cbrennickopt& other);
+    // The same but for the files written: a page's options collect the page's own files,
+    // which the conversion's then take on.
+    int CopySettingsFrom(const Cbrennickopt& other);
     // 1 when the target list is empty or holds the page.
     int IsTargetPage(int page) const;
 

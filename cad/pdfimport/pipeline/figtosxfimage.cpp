@@ -17,6 +17,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "platform/files/files.h"
+#include "platform/files/durable_batch.h"
 #include "platform/files/durable_write.h"
 
 namespace sxf = platform::sxf;
@@ -94,7 +95,8 @@ int Cfigtosxfwbmp::WriteImage(Cfigtosxfopt* options, Cwbmp* bitmap, const Cfigla
     // Written under a temporary name beside its place and committed there, so that a
     // failure or a crash leaves no half a file; the temporary goes with a signal that ends
     // the program, and the next writer into the folder removes one that a kill left.
-    const std::string native = platform::files::NativePath(path);
+    platform::files::DurableBatch* batch = options->sxf.batch;
+    const std::string native = batch != nullptr ? batch->NativeTarget(path) : platform::files::NativePath(path);
     platform::files::DurableWrite written;
     const int opened = native.empty() ? ENOENT : written.Open(native);
     // The stream closes a descriptor of its own; the write keeps its own for the commit.

@@ -6,8 +6,6 @@
 // so a curve run is written with its points as they are.
 #include <algorithm>
 #include <cmath>
-#include <limits>
-#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figserial.h"
@@ -125,142 +123,6 @@ int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const
             outside = true;
     }
     return figtosxf_classifyresult(inside, outside);
-}
-
-namespace {
-
-constexpr double kContainmentTolerance = 0.00001;
-
-// The edges of a polygon sorted into horizontal bands, so that a point meets only the
-// edges whose height reaches its own: the even-odd ray and the edge and corner tests of
-// a point need nothing else. Item i stands for corner i and the edge from it to corner
-// i - 1. Every test below is the one a pass over all edges would make, so the answers
-// are the same; bands only leave out the edges that cannot change them.
-class EdgeBands {
-public:
-    EdgeBands(const std::vector<Cfigtosxfcalcpoint>& polygon, const std::vector<Cfigtosxfcalcpoint>& points)
-        : m_polygon(polygon) {
-        const std::size_t n = polygon.size();
-        double largest = 0.0;
-        for (const std::vector<Cfigtosxfcalcpoint>* list : {&polygon, &points})
-            for (const Cfigtosxfcalcpoint& p : *list)
-                for (double v : {p.x, p.y})
-                    if (std::isfinite(v)) largest = std::max(largest, std::fabs(v));
-        // Wider than the tolerance by more than rounding can move a computed distance.
-        m_margin = 2 * kContainmentTolerance + 1e-12 * largest;
-        double low = 0.0, high = 0.0;
-        bool any = false;
-        for (const Cfigtosxfcalcpoint& p : polygon) {
-            if (!std::isfinite(p.y)) continue;
-            low = any ? std::min(low, p.y) : p.y;
-            high = any ? std::max(high, p.y) : p.y;
-            any = true;
-        }
-        m_low = low - m_margin;
-        std::vector<std::pair<double, double>> spans(n);
-        std::vector<bool> used(n, false);
-        for (std::size_t i = 0; i < n; ++i) {
-            const Cfigtosxfcalcpoint& a = polygon[i];
-            const Cfigtosxfcalcpoint& b = polygon[i == 0 ? n - 1 : i - 1];
-            if (std::isnan(a.y)) continue;  // no corner test, crossing or edge distance holds
-            double lo = a.y, hi = a.y;
-            if (!std::isnan(b.y)) {
-                lo = std::min(lo, b.y);
-                hi = std::max(hi, b.y);
-            }
-            spans[i] = {lo - m_margin, hi + m_margin};
-            used[i] = true;
-        }
-        // As many bands as corners while the items they hold stay a few per corner.
-        const std::size_t budget = 8 * (n + points.size()) + (std::size_t{1} << 16);
-        for (std::size_t bands = std::min<std::size_t>(std::max<std::size_t>(n, 1), std::size_t{1} << 20);;
-             bands /= 2) {
-            m_count = std::max<std::size_t>(bands, 1);
-            const double height = (high + m_margin - m_low) / static_cast<double>(m_count);
-            m_height = height > 0.0 && std::isfinite(height) ? height : 0.0;
-            if (m_height == 0.0) m_count = 1;
-            std::size_t total = 0;
-            for (std::size_t i = 0; i < n; ++i)
-                if (used[i]) total += Band(spans[i].second) - Band(spans[i].first) + 1;
-            if (total <= budget || m_count == 1) break;
-        }
-        m_start.assign(m_count + 1, 0);
-        for (std::size_t i = 0; i < n; ++i)
-            if (used[i])
-                for (std::size_t k = Band(spans[i].first), e = Band(spans[i].second); k <= e; ++k) ++m_start[k + 1];
-        for (std::size_t k = 0; k < m_count; ++k) m_start[k + 1] += m_start[k];
-        m_items.resize(m_start[m_count]);
-        std::vector<std::size_t> fill(m_start.begin(), m_start.end() - 1);
-        for (std::size_t i = 0; i < n; ++i)
-            if (used[i])
-                for (std::size_t k = Band(spans[i].first), e = Band(spans[i].second); k <= e; ++k)
-                    m_items[fill[k]++] = i;
-    }
-
-    // Inside the polygon (even-odd) or on its edge within the tolerance, and no corner.
-    bool Inside(const Cfigtosxfcalcpoint& p) const {
-        const std::size_t n = m_polygon.size();
-        // A point at no finite height, or beyond the right at +inf or NaN, neither meets an
-        // edge nor crosses one.
-        if (!std::isfinite(p.y) || !(p.x < std::numeric_limits<double>::infinity())) return false;
-        const std::size_t band = Band(p.y);
-        bool onEdge = false, in = false;
-        for (std::size_t k = m_start[band]; k < m_start[band + 1]; ++k) {
-            const std::size_t i = m_items[k];
-            const Cfigtosxfcalcpoint& a = m_polygon[i];
-            const Cfigtosxfcalcpoint& b = m_polygon[i == 0 ? n - 1 : i - 1];
-            if (a.IsEqual(p)) return false;
-            if (n < 3 || onEdge) continue;
-            const bool finite = std::isfinite(a.x) && std::isfinite(a.y) && std::isfinite(b.x) && std::isfinite(b.y);
-            const bool near = !finite || (p.x >= std::min(a.x, b.x) - m_margin && p.x <= std::max(a.x, b.x) + m_margin &&
-                                          p.y >= std::min(a.y, b.y) - m_margin && p.y <= std::max(a.y, b.y) + m_margin);
-            if (near) {
-                const double dx = b.x - a.x, dy = b.y - a.y;
-                const double len2 = dx * dx + dy * dy;
-                double t = len2 > 0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / len2 : 0.0;
-                t = std::clamp(t, 0.0, 1.0);
-                if (std::hypot(a.x + t * dx - p.x, a.y + t * dy - p.y) <= kContainmentTolerance) onEdge = true;
-            }
-            if ((a.y > p.y) != (b.y > p.y) && p.x < (b.x - a.x) * (p.y - a.y) / (b.y - a.y) + a.x) in = !in;
-        }
-        return n >= 3 && (onEdge || in);
-    }
-
-private:
-    std::size_t Band(double y) const {
-        if (m_height == 0.0) return 0;
-        const double r = (y - m_low) / m_height;
-        if (!(r >= 0.0)) return 0;
-        if (r >= static_cast<double>(m_count)) return m_count - 1;
-        return std::min(static_cast<std::size_t>(r), m_count - 1);
-    }
-
-    const std::vector<Cfigtosxfcalcpoint>& m_polygon;
-    double m_margin = 0.0, m_low = 0.0, m_height = 0.0;
-    std::size_t m_count = 1;
-    std::vector<std::size_t> m_start, m_items;
-};
-
-}  // namespace
-
-int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
-                         const std::vector<Cfigtosxfcalcpoint>& points) {
-    std::vector<Cfigtosxfcalcpoint> zeroed;
-    zeroed.reserve(points.size());
-    for (const Cfigtosxfcalcpoint& q : points) zeroed.emplace_back(ZeroNear(q.x), ZeroNear(q.y));
-    const EdgeBands bands(polygon, zeroed);
-    int inside = 0, outside = 0;
-    for (const Cfigtosxfcalcpoint& p : zeroed) {
-        if (bands.Inside(p))
-            ++inside;
-        else
-            ++outside;
-    }
-    if (outside == 0) return inside > 0 ? 1 : 4;
-    if (inside == 0) return 2;
-    const bool in = static_cast<double>(inside) / outside * 100 > 8.5;
-    const bool out = static_cast<double>(outside) / inside * 100 > 8.5;
-    return in && out ? 3 : in ? 1 : 2;
 }
 
 // ---- The line path writer ----
@@ -454,10 +316,14 @@ void Cfigtosxfregline::GetBounds(Cwbrect* out) const {
 
 int Cfigtosxfregline::IsRectangle(int* code) const {
     *code = 0;
+    // Four distinct points or none: a fifth ends the count, so no point meets more than four.
     Cfigtosxfcalcpointlist distinct;
     for (int i = 0; i < m_regline->path.GetCount(); ++i) {
         const Cwbflagposlist* sub = m_regline->path.Sub(i);
-        for (int k = 0; k < sub->GetCount(); ++k) distinct.AddUnique({sub->At(k)->x, sub->At(k)->y});
+        for (int k = 0; k < sub->GetCount(); ++k) {
+            distinct.AddUnique({sub->At(k)->x, sub->At(k)->y});
+            if (distinct.points.size() > 4) return 0;
+        }
     }
     const auto& p = distinct.points;
     if (p.size() != 4) return 0;

@@ -41,11 +41,25 @@ bool InsideByEveryEdge(const Points& polygon, Cfigtosxfcalcpoint p) {
     return !corner && n >= 3 && (edge || in);
 }
 
-// Each point alone, as the test of every edge finds it: 1 inside, 2 outside.
+// Each point alone, and all of them together, as the test of every edge finds it.
 void ExpectEachPointAsEveryEdgeFindsIt(const Points& polygon, const Points& points, int round) {
     for (const Cfigtosxfcalcpoint& p : points)
         ASSERT_EQ(figtosxf_containment(polygon, {p}), InsideByEveryEdge(polygon, p) ? 1 : 2)
             << round << ": " << p.x << " " << p.y;
+    const std::vector<bool> inside = figtosxf_insidepoints(polygon, points);
+    ASSERT_EQ(inside.size(), points.size());
+    for (std::size_t k = 0; k < points.size(); ++k)
+        ASSERT_EQ(inside[k], InsideByEveryEdge(polygon, points[k])) << round << ": " << points[k].x << " " << points[k].y;
+}
+
+// A comb: teeth of `count` edges going up and down between heights 0 and 1,000 from x =
+// 100 to 1,100, closed over three corners below. Peaks at 100 + (2k + 1) w, valleys at
+// 100 + 2k w, for w = 1,000 / count.
+Points Comb(int count) {
+    Points comb;
+    for (int i = 0; i <= count; ++i) comb.emplace_back(100 + 1000.0 * i / count, i % 2 ? 1000 : 0);
+    comb.insert(comb.end(), {{1100, -100}, {100, -100}});
+    return comb;
 }
 
 }  // namespace
@@ -147,4 +161,71 @@ TEST(FigToSxfGeometry, ContainmentOfLongFlattenedCurvesTakesNoTimeOfTheirProduct
     const double start = platform::threads::ProcessorSeconds();
     EXPECT_EQ(figtosxf_containment(outer, inner), 3);
     EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.5);
+}
+
+TEST(FigToSxfGeometry, ContainmentOfManyPointsAtOnceAnswersAsEveryEdge) {
+    const double inf = std::numeric_limits<double>::infinity();
+    std::mt19937 random(11);
+    auto pick = [&](const Points& from) { return from[random() % from.size()]; };
+    for (int round = 0; round < 120; ++round) {
+        Points polygon;
+        switch (round % 4) {
+            case 0: polygon = Comb(3 + static_cast<int>(random() % 300)); break;
+            case 1: {  // crossing itself, long edges over every height and width
+                const int corners = 3 + static_cast<int>(random() % 200);
+                for (int i = 0; i < corners; ++i) polygon.emplace_back(random() % 1000, random() % 1000);
+                break;
+            }
+            case 2: {  // a wavy outline of short edges
+                const int corners = 3 + static_cast<int>(random() % 400);
+                for (int i = 0; i < corners; ++i) {
+                    const double a = 6.283185307179586 * i / corners, r = 400 + 60 * std::sin(17 * a);
+                    polygon.emplace_back(500 + r * std::cos(a), 500 + r * std::sin(a));
+                }
+                break;
+            }
+            default: {  // corners at the ends of the numbers, and some at no place
+                const int corners = 3 + static_cast<int>(random() % 60);
+                const double values[] = {0, 1, -1, 1e200, -1e200, 1e-300, 1e300, inf, -inf, 5, 10};
+                for (int i = 0; i < corners; ++i)
+                    polygon.emplace_back(random() % 3 ? double(random() % 20) : values[random() % 11],
+                                         random() % 3 ? double(random() % 20) : values[random() % 11]);
+                break;
+            }
+        }
+        const double scale = round % 4 == 3 ? 20 : 1100;
+        std::uniform_real_distribution<double> coordinate(-0.1 * scale, scale);
+        Points points;
+        const int count = 50 + static_cast<int>(random() % 600);
+        for (int i = 0; i < count; ++i) {
+            const Cfigtosxfcalcpoint a = pick(polygon), b = pick(polygon);
+            const double t = (random() % 5) / 4.0;
+            switch (random() % 6) {
+                case 0: points.emplace_back(coordinate(random), coordinate(random)); break;
+                case 1: points.emplace_back(a.x + t * (b.x - a.x), a.y + t * (b.y - a.y)); break;
+                case 2: points.emplace_back(a.x, coordinate(random)); break;
+                case 3: points.emplace_back(coordinate(random), a.y); break;  // at a corner's height
+                case 4: points.emplace_back(a.x + 0.000009 * (random() % 3), a.y - 0.000011 * (random() % 2)); break;
+                default: points.emplace_back(random() % 2 ? -inf : coordinate(random), coordinate(random)); break;
+            }
+        }
+        ExpectEachPointAsEveryEdgeFindsIt(polygon, points, round);
+    }
+}
+
+TEST(FigToSxfGeometry, ContainmentOfEdgesSpanningEveryHeightTakesNoTimeOfTheirProduct) {
+    // Every edge of the comb spans the heights of every point: 1.6 Gi point-edge pairs.
+    constexpr int kTeeth = 40000;
+    const Points comb = Comb(kTeeth);
+    Points points;
+    for (int k = 0; k < kTeeth; ++k) {
+        const double width = 1000.0 / kTeeth, y = 1 + 998.0 * k / kTeeth;
+        points.emplace_back(100 + (k % 2 ? 2 * (k / 2) + 1 : 2 * (k / 2)) * width, y);  // a peak's or a valley's
+    }
+    const double start = platform::threads::ProcessorSeconds();
+    const std::vector<bool> inside = figtosxf_insidepoints(comb, points);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.5);
+    for (int k = 0; k < kTeeth; ++k) ASSERT_EQ(inside[k], k % 2 == 1) << k;
+    for (int k = 0; k < 100; ++k) ASSERT_EQ(inside[k], InsideByEveryEdge(comb, points[k])) << k;
+    EXPECT_EQ(figtosxf_containment(comb, points), 3);
 }

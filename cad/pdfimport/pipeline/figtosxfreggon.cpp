@@ -2,7 +2,9 @@
 // per hatch area; regions whose fill SXF cannot express (patterns, crossing holes) as
 // images. Clips: a fill of the clip path, hatching, a defined hatch style or an image of
 // the clipped drawing.
+#include <algorithm>
 #include <cmath>
+#include <limits>
 #include <cstring>
 #include <memory>
 #include <new>
@@ -28,9 +30,12 @@ std::vector<Cfigtosxfcalcpoint> PointsOf(const Cwbflagposlist& list) {
     return points.points;
 }
 
-int DistinctCount(const Cwbflagposlist& list, std::vector<Cfigtosxfcalcpoint>* out = nullptr) {
+// The distinct points of the list, counted up to `limit` (the callers ask no further), so
+// that no point meets more than `limit` others.
+int DistinctCount(const Cwbflagposlist& list, std::size_t limit, std::vector<Cfigtosxfcalcpoint>* out = nullptr) {
     Cfigtosxfcalcpointlist distinct;
-    for (int i = 0; i < list.GetCount(); ++i) distinct.AddUnique({list.At(i)->x, list.At(i)->y});
+    for (int i = 0; i < list.GetCount() && distinct.points.size() < limit; ++i)
+        distinct.AddUnique({list.At(i)->x, list.At(i)->y});
     if (out != nullptr) *out = distinct.points;
     return static_cast<int>(distinct.points.size());
 }
@@ -91,7 +96,7 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
     }
     std::vector<std::unique_ptr<Cwbflagposlist>> kept;
     for (auto& list : lists)
-        if (DistinctCount(*list) > 2) kept.push_back(std::move(list));
+        if (DistinctCount(*list, 3) > 2) kept.push_back(std::move(list));
     if (kept.empty()) return 0;
     auto newArea = [&](std::unique_ptr<Cwbflagposlist>& outer) -> Cfigtosxfhatcharea* {
         auto area = std::make_unique<Cfigtosxfhatcharea>();
@@ -111,7 +116,7 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
         bool strip = true;
         std::vector<Cfigtosxfcalcpoint> previous, corners;
         for (std::size_t i = 0; i < kept.size() && strip; ++i) {
-            strip = DistinctCount(*kept[i], &corners) == 3 && (i == 0 || SharedCorners(previous, corners) == 2);
+            strip = DistinctCount(*kept[i], 4, &corners) == 3 && (i == 0 || SharedCorners(previous, corners) == 2);
             previous = corners;
         }
         if (strip) {
@@ -140,12 +145,29 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
         constexpr double t = 0.0001;
         return q.x > p.GetMaxX() + t || q.GetMaxX() < p.x - t || q.y > p.GetMaxY() + t || q.GetMaxY() < p.y - t;
     };
+    // A list lies most likely in one whose box is a little larger: those are asked first,
+    // from the next larger box up, then the smaller ones. Which list holds it does not
+    // matter, so nested lists in any order find theirs at once.
+    std::vector<std::size_t> byArea(kept.size()), place(kept.size());
+    std::vector<double> boxArea(kept.size());
+    for (std::size_t i = 0; i < kept.size(); ++i) {
+        const double a = boxes[i].width * boxes[i].height;
+        boxArea[i] = a >= 0 ? a : std::numeric_limits<double>::infinity();
+        byArea[i] = i;
+    }
+    std::sort(byArea.begin(), byArea.end(), [&](std::size_t a, std::size_t b) {
+        return boxArea[a] != boxArea[b] ? boxArea[a] < boxArea[b] : a < b;
+    });
+    for (std::size_t k = 0; k < byArea.size(); ++k) place[byArea[k]] = k;
     std::vector<bool> taken(kept.size(), false);
     for (std::size_t s = 0; s < kept.size(); ++s) {
         if (taken[s]) continue;
         bool inside = false;
-        for (std::size_t o = 0; o < kept.size() && !inside; ++o)
-            inside = o != s && !apart(o, s) && figtosxf_containment(points[o], points[s]) == 1;
+        for (std::size_t step = 1; step < kept.size() && !inside; ++step) {
+            const std::size_t at = place[s] + step < kept.size() ? place[s] + step : kept.size() - 1 - step;
+            const std::size_t o = byArea[at];
+            inside = !apart(o, s) && figtosxf_containment(points[o], points[s]) == 1;
+        }
         if (inside) continue;
         Cfigtosxfhatcharea* area = newArea(kept[s]);
         taken[s] = true;

@@ -55,6 +55,10 @@ void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoi
                             const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out);
 // The pen's dashes in mm, at most `limit`, an odd count made even by the first again.
 void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, int limit);
+// Whether each point lies inside the polygon (even-odd) or on an edge within the tolerance,
+// and on no corner; coordinates within the tolerance of 0 count as 0.
+std::vector<bool> figtosxf_insidepoints(const std::vector<Cfigtosxfcalcpoint>& polygon,
+                                        const std::vector<Cfigtosxfcalcpoint>& points);
 // Where the points lie against the polygon: 1 inside, 2 outside, 3 both, 4 none tested.
 int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
                          const std::vector<Cfigtosxfcalcpoint>& points);

@@ -1,5 +1,7 @@
 #include "cad/pdfimport/pipeline/opcnv.h"
 
+#include <algorithm>
+#include <climits>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -26,8 +28,15 @@ int Cmemtbl::Push(const char* bytes, int length) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
+    if (m_count == kMaxOperands) {
+        ++m_refused;
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addint("operands", kMaxOperands);
+        return -23;
+    }
     if (m_count == m_capacity) {
-        const int grown = m_capacity + (m_capacity == 0 ? 15 : 5);
+        // Doubling, up to the bound: a long run of operands grows the table a few times.
+        const int grown = m_capacity == 0 ? 16 : std::min(2 * m_capacity, kMaxOperands);
         auto* slots = static_cast<char**>(std::realloc(m_slots, sizeof(char*) * static_cast<std::size_t>(grown)));
         if (slots != nullptr) m_slots = slots;
         auto* caps = static_cast<int*>(std::realloc(m_slotcaps, sizeof(int) * static_cast<std::size_t>(grown)));
@@ -47,17 +56,16 @@ int Cmemtbl::Push(const char* bytes, int length) {
     }
     const int i = m_count;
     if (m_slots[i] == nullptr || m_slotcaps[i] <= length) {
-        const int old = m_slotcaps[i];
-        const int capacity = m_slots[i] == nullptr && length < 1024 ? 1024
-                                                                    : old + ((length - old + 1) / 1024) * 1024 + 1024;
-        char* slot = static_cast<char*>(std::malloc(static_cast<std::size_t>(capacity)));
+        // The token and its terminator, in steps of 16 bytes.
+        const std::size_t capacity = (static_cast<std::size_t>(length) + 16) & ~std::size_t{15};
+        char* slot = static_cast<char*>(std::malloc(capacity));
         if (slot == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
         std::free(m_slots[i]);
         m_slots[i] = slot;
-        m_slotcaps[i] = capacity;
+        m_slotcaps[i] = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
     }
     std::memcpy(m_slots[i], bytes, static_cast<std::size_t>(length));
     m_slots[i][length] = '\0';

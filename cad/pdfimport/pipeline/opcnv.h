@@ -35,19 +35,29 @@ class Cpdfxobjform;
 class Cpdfshade23;
 class Cwbmp;
 
-// The operands of one operator: slots keep their buffers from operator to operator.
+// The operands of one operator: slots keep their buffers from operator to operator, each
+// as large as the longest token it held. As in PDF readers the stack is bounded: no
+// operator takes more than a few operands, and a stream of operands alone must not take
+// all memory.
 class Cmemtbl {
 public:
+    static constexpr int kMaxOperands = 8192;
     Cmemtbl() = default;
     Cmemtbl(const Cmemtbl&) = delete;
     Cmemtbl& operator=(const Cmemtbl&) = delete;
     virtual ~Cmemtbl();
-    // A copy of the bytes, terminated; -11 for no bytes, -201 when a slot cannot grow.
+    // A copy of the bytes, terminated; -11 for no bytes, -201 when a slot cannot grow, -23
+    // when the stack holds kMaxOperands already (the operand is refused and counted).
     virtual int Push(const char* bytes, int length);
     // Operand i as text; -11 and null outside the stack.
     virtual const char* Get(int index, int* error, int* length) const;
-    void Clear() { m_count = 0; }
+    void Clear() {
+        m_count = 0;
+        m_refused = 0;
+    }
     int GetCount() const { return m_count; }
+    // The operands refused since the stack was last cleared.
+    int GetRefused() const { return m_refused; }
     // Removes one operand, the later ones moving down; the buffers stay.
     void RemoveAt(int index);
     int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slotcaps[index] : 0; }
@@ -55,6 +65,7 @@ public:
 private:
     int m_capacity = 0;
     int m_count = 0;
+    int m_refused = 0;
     int* m_slotcaps = nullptr;
     int* m_lengths = nullptr;
     char** m_slots = nullptr;
@@ -299,6 +310,11 @@ public:
     // Paint flags and path state, visible to the painting code.
     Cfigcom* m_lastpainted = nullptr;
     int m_paintflags = 0;
+    // The bounds of the last painted figure's path, as its path gives them, and the
+    // subpaths they cover: a figure that goes on taking subpaths grows them by its new
+    // points alone.
+    Cwbrect m_lastbounds;
+    int m_lastboundscount = -1;
     Cwbpos m_point;
 
 private:

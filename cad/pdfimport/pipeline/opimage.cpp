@@ -127,11 +127,17 @@ Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error, Cwbm
         Cpdfmatrix m;
         m_gstate.ctm.CopyTo(&m);
         m.e = m.f = 0;
-        for (Cwbmp* b : {bitmap.get(), companion}) {
-            if (b == nullptr) continue;
-            if (int e = ShearBitmap(b, m, figure->rect.width, figure->rect.height); e < 0) {
-                *error = e;
-                return nullptr;
+        // The picture and its companion are sheared together or not at all.
+        long long pixels = 0;
+        for (const Cwbmp* b : {static_cast<const Cwbmp*>(bitmap.get()), static_cast<const Cwbmp*>(companion)})
+            if (b != nullptr) pixels += ShearedPixels(*b, m);
+        if (m_cnv->TakeShearedPixels(pixels)) {
+            for (Cwbmp* b : {bitmap.get(), companion}) {
+                if (b == nullptr) continue;
+                if (int e = ShearBitmap(b, m); e < 0) {
+                    *error = e;
+                    return nullptr;
+                }
             }
         }
         Cpdfmatrix turn;

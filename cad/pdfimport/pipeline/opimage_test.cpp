@@ -311,7 +311,7 @@ TEST(ShearedImages, MatchTheirPixelByPixelPlacement) {
             m.Set(values);
             Cwbmp sheared;
             ASSERT_EQ(sheared.Copy(source), 0);
-            ASSERT_EQ(ShearBitmap(&sheared, m, 0, 0), 0);
+            ASSERT_EQ(ShearBitmap(&sheared, m), 0);
             Cwbmp expected;
             ShearedByPixels(source, m, &expected);
             ASSERT_EQ(sheared.GetWidth(), expected.GetWidth()) << bits;
@@ -326,38 +326,24 @@ TEST(ShearedImages, MatchTheirPixelByPixelPlacement) {
     }
 }
 
-// A picture smaller than its box is enlarged to the box before the shear, while the box
-// is at most an A0 sheet's area; in a larger box it is sheared at its own size.
-TEST(ShearedImages, EnlargeToTheirBoxUpToAnA0Sheet) {
-    Cwbmp source;
-    ASSERT_EQ(source.Create(24, 23, 17, 0, nullptr, 0, nullptr), 0);
-    for (int y = 0; y < 17; ++y)
-        for (int x = 0; x < 23; ++x)
-            source.SetPixelTopDown(
-                x, y, static_cast<std::uint32_t>(x * 37 + y * 101) * 2654435761u & 0xFFFFFF);
-    Cpdfmatrix m;
-    const double values[6] = {1, 0.3, 0.2, 1, 0, 0};
-    m.Set(values);
-    struct Case {
-        double boxWidth, boxHeight;
-        bool enlarged;
+// A picture is sheared at its own size however large its box (enlarging it adds no
+// detail), and a page shears at most 2^26 pixels: each 2 x 2048 picture below shears into
+// 2,049 x 2,048 pixels, fifteen of them fit and the sixteenth keeps its form.
+TEST(ShearedImages, AtTheirOwnSizeWithinThePagesBudget) {
+    std::string content = "q 100 10 2800 2800 0 0 cm BI /W 4 /H 2 /CS /G /BPC 8 ID " + std::string(8, '\x80') + " EI Q\n";
+    for (int i = 0; i < 16; ++i)
+        content += "q 1 0 1 1 " + std::to_string(i) + " 0 cm BI /W 2 /H 2048 /CS /G /BPC 1 ID " +
+                   std::string(2048, '\x80') + " EI Q\n";
+    ConvertedPage page = ConvertOnePage(OnePagePdf(content, "<< >>", {}, "", "[0 0 5000 5000]"));
+    ASSERT_EQ(page.result, 0);
+    ASSERT_EQ(page.Shapes().GetCount(), 17);
+    auto sizeOf = [&](int i) {
+        const Cwbmp* bitmap = ShapeAt<Cfiginsfile>(page.Shapes(), i)->picture.GetBitmap();
+        return std::pair{bitmap->GetWidth(), bitmap->GetHeight()};
     };
-    for (const Case& c : {Case{100.5, 60.2, true}, Case{2048, 4097, false}, Case{20, 60, false}}) {
-        Cwbmp sheared;
-        ASSERT_EQ(sheared.Copy(source), 0);
-        ASSERT_EQ(ShearBitmap(&sheared, m, c.boxWidth, c.boxHeight), 0);
-        Cwbmp working, expected;
-        if (c.enlarged)
-            ASSERT_EQ(working.ResampleBilinear(source, static_cast<int>(c.boxWidth),
-                                               static_cast<int>(c.boxHeight)),
-                      0);
-        else
-            ASSERT_EQ(working.Copy(source), 0);
-        ShearedByPixels(working, m, &expected);
-        ASSERT_EQ(sheared.GetWidth(), expected.GetWidth()) << c.boxWidth << " x " << c.boxHeight;
-        ASSERT_EQ(sheared.GetHeight(), expected.GetHeight()) << c.boxWidth << " x " << c.boxHeight;
-        EXPECT_EQ(sheared.IsSame(expected), 1) << c.boxWidth << " x " << c.boxHeight;
-    }
+    EXPECT_LE(sizeOf(0).first * sizeOf(0).second, 16);  // in a box of nearly an A0 sheet
+    for (int i = 1; i <= 15; ++i) EXPECT_EQ(sizeOf(i), (std::pair{2049, 2048})) << i;
+    EXPECT_EQ(sizeOf(16), (std::pair{2, 2048}));
 }
 
 TEST(ShadingFills, AxialBandsAndOtherTypes) {

@@ -238,6 +238,14 @@ T* NewFigure(const Cpdfgstate& state, Ccininfo* target) {
     return figure;
 }
 
+// The figure's box once it took subpaths: `bounds` covers its first `*known` and grows
+// over the others.
+void GrowBox(Cfigregline* figure, Cwbrect* bounds, int* known) {
+    figure->path.ExtendBounds(*known, bounds);
+    *known = figure->path.GetCount();
+    figure->SetRectFromBounds(*bounds);
+}
+
 }  // namespace
 
 int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
@@ -248,6 +256,8 @@ int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
         Cfigregline* hand = nullptr;
         if ((m_paintflags & kPaintStroke) && !(m_paintflags & (kPaintFill | kPaintStateChanged)))
             hand = dynamic_cast<Cfigregline*>(m_lastpainted);
+        Cwbrect bounds = m_lastbounds;
+        int known = hand != nullptr && hand->path.GetCount() == m_lastboundscount ? m_lastboundscount : 0;
         bool previousClosed = false;
         while (m_subpaths.GetCount() > 0) {
             auto* sub = m_subpaths.Sub(0);
@@ -261,12 +271,14 @@ int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
                 }
                 polygon->fill.kind = -1;
                 hand = polygon;
+                known = 0;
             } else if (!closed && (hand == nullptr || previousClosed)) {
                 hand = NewFigure<Cfigregline>(m_gstate, list);
                 if (hand == nullptr) {
                     delete sub;
                     return -201;
                 }
+                known = 0;
             }
             previousClosed = closed;
             if (ThinRectangleRule(sub, true) < 0) {
@@ -274,9 +286,11 @@ int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
                 continue;
             }
             if (int e = TakeSubpath(&hand->path, sub); e < 0) return e;
-            hand->UpdateRect();
+            GrowBox(hand, &bounds, &known);
         }
         m_lastpainted = hand;
+        m_lastbounds = bounds;
+        m_lastboundscount = known;
         m_paintflags = hand != nullptr && hand->kind == kFigReggon ? kPaintStroke | kPaintFill : kPaintStroke;
         return 0;
     }
@@ -284,6 +298,8 @@ int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
     Cfigreggon* figure = nullptr;
     if ((m_paintflags & ~kPaintStateChanged) == wanted && !(m_paintflags & kPaintStateChanged))
         figure = dynamic_cast<Cfigreggon*>(m_lastpainted);
+    Cwbrect bounds = m_lastbounds;
+    int known = figure != nullptr && figure->path.GetCount() == m_lastboundscount ? m_lastboundscount : 0;
     if (figure == nullptr) {
         figure = NewFigure<Cfigreggon>(m_gstate, list);
         if (figure == nullptr) return -201;
@@ -300,12 +316,14 @@ int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
         }
         if (int e = TakeSubpath(&figure->path, sub); e < 0) return e;
     }
-    figure->UpdateRect();
+    GrowBox(figure, &bounds, &known);
     if (!stroke) figure->pen.visible = 0;
     if (!evenOdd) figure->fillRule = 1;
     int result = 0;
     if (m_gstate.shadingPattern != nullptr) result = FillWithShadingPattern(&figure->path, target, figure);
     m_lastpainted = figure;
+    m_lastbounds = bounds;
+    m_lastboundscount = known;
     m_paintflags = wanted;
     return result;
 }

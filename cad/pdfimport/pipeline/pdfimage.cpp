@@ -288,19 +288,25 @@ int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind) {
     return 0;
 }
 
-int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxHeight) {
-    if (bitmap == nullptr || bitmap->IsEmpty()) return 0;
-    // Pictures are sheared up to this many pixels (before and after); larger ones keep
-    // their form, and their size is known before any pixel is made.
-    constexpr long long kMaxShearPixels = 1ll << 26;
-    // A picture smaller than its box both ways is sheared at the box's size, up to an A0
-    // sheet's area in figure units (2,384 x 3,370); enlarging adds no detail, so a picture
-    // in a larger box is sheared at its own size.
-    constexpr double kMaxEnlargedPixels = 1 << 23;
-    const bool enlarge = bitmap->GetWidth() < boxWidth && bitmap->GetHeight() < boxHeight &&
-                         boxWidth * boxHeight <= kMaxEnlargedPixels;
-    const int W = enlarge ? static_cast<int>(boxWidth) : bitmap->GetWidth();
-    const int H = enlarge ? static_cast<int>(boxHeight) : bitmap->GetHeight();
+namespace {
+
+// Where a picture goes when sheared: the size of the new bitmap, the offset of the
+// source's place in it and a source pixel's scale.
+struct ShearPlan {
+    int width = 0, height = 0, offX = 0, offY = 0;
+    double sx = 0.0, sy = 0.0;
+};
+
+// Pictures are sheared up to this many pixels (before and after); larger ones keep their
+// form, and their size is known before any pixel is made.
+constexpr long long kMaxShearPixels = 1ll << 26;
+
+// False when the picture keeps its form: its shear has no size, or more pixels than a
+// picture is sheared into. A picture is sheared at its own size, whatever its box:
+// enlarging it adds no detail.
+bool PlanShear(const Cwbmp& bitmap, const Cpdfmatrix& m, ShearPlan* plan) {
+    if (bitmap.IsEmpty()) return false;
+    const int W = bitmap.GetWidth(), H = bitmap.GetHeight();
     double sx = 1.0 / W, sy = 1.0 / H;
     auto bounds = [&m](double w, double h, double* minX, double* minY, double* maxX, double* maxY) {
         const double xs[4] = {0, 0, w, w}, ys[4] = {0, h, h, 0};
@@ -315,21 +321,31 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxH
     };
     double x0, y0, x1, y1;
     bounds(sx, sy, &x0, &y0, &x1, &y1);
-    if (x1 - x0 <= 0 || y1 - y0 <= 0) return 0;
+    if (x1 - x0 <= 0 || y1 - y0 <= 0) return false;
     sx /= x1 - x0;
     sy /= y1 - y0;
     bounds(W * sx, H * sy, &x0, &y0, &x1, &y1);
-    if (!(x1 - x0 >= 1 && y1 - y0 >= 1 && (x1 - x0) * (y1 - y0) < 2.0 * kMaxShearPixels)) return 0;
+    if (!(x1 - x0 >= 1 && y1 - y0 >= 1 && (x1 - x0) * (y1 - y0) < 2.0 * kMaxShearPixels)) return false;
     const int nw = static_cast<int>(x1 - x0), nh = static_cast<int>(y1 - y0);
-    if (static_cast<long long>(nw) * nh > kMaxShearPixels) return 0;
-    std::unique_ptr<Cwbmp> source(new (std::nothrow) Cwbmp);
-    if (!source) return Fail(-201, __LINE__);
-    if (enlarge) {
-        if (source->ResampleBilinear(*bitmap, W, H) < 0) return Fail(-201, __LINE__);
-    } else if (source->Copy(*bitmap) < 0) {
-        return Fail(-201, __LINE__);
-    }
-    const int offX = static_cast<int>(-x0), offY = static_cast<int>(-y0);
+    if (static_cast<long long>(nw) * nh > kMaxShearPixels) return false;
+    *plan = {nw, nh, static_cast<int>(-x0), static_cast<int>(-y0), sx, sy};
+    return true;
+}
+
+}  // namespace
+
+long long ShearedPixels(const Cwbmp& bitmap, const Cpdfmatrix& m) {
+    ShearPlan plan;
+    return PlanShear(bitmap, m, &plan) ? static_cast<long long>(plan.width) * plan.height : 0;
+}
+
+int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m) {
+    ShearPlan plan;
+    if (bitmap == nullptr || !PlanShear(*bitmap, m, &plan)) return 0;
+    const Cwbmp* source = bitmap;
+    const int W = source->GetWidth(), H = source->GetHeight(), nw = plan.width, nh = plan.height;
+    const int offX = plan.offX, offY = plan.offY;
+    const double sx = plan.sx, sy = plan.sy;
     std::unique_ptr<Cwbmp> target(new (std::nothrow) Cwbmp);
     if (!target || target->Create(source->GetBitCount(), nw, nh, source->GetPaletteCount(), source->GetPalette(), 0,
                                   nullptr) < 0)

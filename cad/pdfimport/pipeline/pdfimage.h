@@ -13,6 +13,9 @@ class Cwbmp;
 int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind);
 // The palette of an indexed space into the bitmap (hival + 1 entries).
 int SetIndexedPalette(const Cpdfcscom* space, Cwbmp* bitmap);
-// The bitmap drawn through the matrix (no translation) into the bounds of its image,
-// white where the image does not reach; the box size decides the least resolution.
-int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m, double boxWidth, double boxHeight);
+// The bitmap drawn through the matrix (no translation) into the bounds of its image, at
+// the bitmap's own resolution, white where the image does not reach. A shear of no size,
+// or of more than 2^26 pixels, leaves the bitmap as it is.
+int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m);
+// The pixels ShearBitmap makes of the bitmap; 0 when it leaves the bitmap as it is.
+long long ShearedPixels(const Cwbmp& bitmap, const Cpdfmatrix& m);

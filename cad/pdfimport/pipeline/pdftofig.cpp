@@ -660,7 +660,7 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
     if (document == nullptr) return Record(-11, __LINE__);
     m_pageconverted = 0;
     m_running = 1;
-    m_formcount = 0;
+    m_pagebudget = {};
     ClearPageResources();
     const int rotation = page->m_rotate;
     if (extraRotation != 0) {
@@ -763,7 +763,7 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
                 continue;
             }
             if (--m_dictdepth > 0) continue;
-            m_operands.Push(token, length);
+            if (const int r = PushOperand(token, length); r < 0) return r;
             continue;
         }
         if (m_dictdepth > 0) continue;
@@ -772,7 +772,7 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
                              c == '/' || c == '.' || c == '[' || c == ']' || std::strcmp(token, "true") == 0 ||
                              std::strcmp(token, "false") == 0 || std::strcmp(token, "null") == 0;
         if (operand) {
-            m_operands.Push(token, length);
+            if (const int r = PushOperand(token, length); r < 0) return r;
             continue;
         }
         const int r = ExecuteOperator(interpreter, token, &m_operands, target, reader);
@@ -790,6 +790,20 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
             }
         }
         m_operands.Clear();
+    }
+    return 0;
+}
+
+int Cpdftofig::PushOperand(const char* token, int length) {
+    const int r = m_operands.Push(token, length);
+    if (r != -23 || m_operands.GetRefused() != 1) return 0;
+    static const std::string message = "オペランドが " + std::to_string(Cmemtbl::kMaxOperands) +
+                                       " 個を超えたため、次の演算子までの残りを読み飛ばしました";
+    ReportUnsupported(7, "オペランド", message.c_str(), 1);
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s\r\n", message.c_str());
+    if (IsStopOnUnsupported()) {
+        m_operands.Clear();
+        return r;
     }
     return 0;
 }

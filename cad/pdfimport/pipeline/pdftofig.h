@@ -229,11 +229,21 @@ public:
     static constexpr int kMaxFormsPerPage = 20000;
     // The forms being interpreted from the page down to this converter (object numbers).
     std::vector<int>& FormChain() { return m_formchain; }
+    // Pixels of sheared pictures made for one page at most: past them a sheared picture
+    // keeps its form, so that a page of small pictures under steep shears stays bounded.
+    static constexpr long long kMaxShearedPixelsPerPage = 1ll << 26;
     // Counts a form conversion at the root; false once the page's budget is spent.
-    bool CountForm() { return ++*FormBudget() <= kMaxFormsPerPage; }
-    int* FormBudget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_formcount; }
+    bool CountForm() { return ++Budget()->forms <= kMaxFormsPerPage; }
+    // Takes the pixels from the page's budget at the root; false, taking nothing, when
+    // they are more than it holds still.
+    bool TakeShearedPixels(long long pixels) {
+        long long& spent = Budget()->shearedPixels;
+        if (pixels > kMaxShearedPixelsPerPage - spent) return false;
+        spent += pixels;
+        return true;
+    }
     // A converter not linked to this one (a tile's) spends this one's budget.
-    void ShareFormBudget(Cpdftofig& from) { m_sharedbudget = from.FormBudget(); }
+    void SharePageBudget(Cpdftofig& from) { m_sharedbudget = from.Budget(); }
 
     int m_loadfonts = 0;
     int m_textoption = 1;
@@ -263,6 +273,10 @@ private:
     int ReadExtGStates(Cpdfreadsts* position);
     int ReadProperties(Cpdfreadsts* position);
     void ForgetRetainedImage(const char* name);
+    // An operand onto the stack. The first one the full stack refuses is reported (and
+    // logged); the refusal ends the stream, with its code, when the document stops on
+    // unsupported items. 0 otherwise.
+    int PushOperand(const char* token, int length);
 
     // Document-wide caches: objects with their object numbers (0 for direct ones).
     struct Cached {
@@ -296,8 +310,14 @@ private:
     int m_formdepth = 0;
     int m_annotlayermode = 0;
     std::vector<int> m_formchain;
-    int m_formcount = 0;
-    int* m_sharedbudget = nullptr;
+    // What a page's conversion spent of its bounds, kept at the root.
+    struct PageBudget {
+        int forms = 0;
+        long long shearedPixels = 0;
+    };
+    PageBudget* Budget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_pagebudget; }
+    PageBudget m_pagebudget;
+    PageBudget* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;
 };
 

@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -31,6 +32,34 @@ TEST(PageConverter, StrokesFillsAndRectangles) {
         ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
         ASSERT_EQ(page.result, 0) << c.content;
         EXPECT_EQ(KindsOf(page.Shapes()), c.kinds) << c.content;
+    }
+}
+
+// A run of strokes is one shape whose box grows with each subpath to the bits of the box
+// found over all of them, however long the run: 40,000 of them took 3 s when each
+// subpath had the box found again.
+TEST(PageConverter, RunsOfStrokesGrowTheirBoxes) {
+    std::string content;
+    for (int i = 0; i < 40000; ++i) {
+        const double x = 0.1 + (i * 37 % 997) * 0.173, y = 0.3 + (i * 53 % 991) * 0.0917;
+        content += std::to_string(x) + " " + std::to_string(y) + " m " + std::to_string(x + 0.7) + " " +
+                   std::to_string(y - 0.3) + " l " + (i == 9000 ? "h " : "") + "S\n";
+    }
+    content += "0 0 m 1 1 l h 5 5 m 6 7 l 3 2 l S";  // closed, then open: two more shapes
+    const double start = platform::threads::ProcessorSeconds();
+    ConvertedPage page = ConvertOnePage(OnePagePdf(content, "<< >>", {}, "", "[0 0 200 100]"));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "31 32 31 32 31");
+    for (int i = 0; i < page.Shapes().GetCount(); ++i) {
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), i);
+        ASSERT_NE(shape, nullptr);
+        const Cwdrect grown = shape->rect;
+        shape->UpdateRect();
+        EXPECT_EQ(grown.x, shape->rect.x) << i;
+        EXPECT_EQ(grown.y, shape->rect.y) << i;
+        EXPECT_EQ(grown.width, shape->rect.width) << i;
+        EXPECT_EQ(grown.height, shape->rect.height) << i;
     }
 }
 
@@ -382,12 +411,15 @@ TEST(OperandStack, SlotsKeepTheirBuffers) {
     Cmemtbl stack;
     EXPECT_EQ(stack.Push(nullptr, 1), -11);
     EXPECT_EQ(stack.Push("x", 0), -11);
+    // A slot is as large as its token and its terminator, in steps of 16 bytes.
     const std::string long1024(1024, 'a');
     ASSERT_EQ(stack.Push(long1024.data(), 1024), 0);
-    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 1040);
+    ASSERT_EQ(stack.Push("7", 1), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(1), 16);
     stack.Clear();
     ASSERT_EQ(stack.Push("12", 2), 0);
-    EXPECT_EQ(stack.GetSlotCapacity(0), 2048);
+    EXPECT_EQ(stack.GetSlotCapacity(0), 1040);
     EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "12");
     int error = 0;
     EXPECT_EQ(stack.Get(1, &error, nullptr), nullptr);
@@ -396,6 +428,46 @@ TEST(OperandStack, SlotsKeepTheirBuffers) {
     stack.RemoveAt(0);
     EXPECT_EQ(stack.GetCount(), 40);
     EXPECT_STREQ(stack.Get(0, nullptr, nullptr), "7");
+}
+
+// The stack holds a bounded number of operands; the rest up to the operator are refused
+// and counted, and the stack takes operands again once cleared.
+TEST(OperandStack, RefusesOperandsBeyondItsBound) {
+    Cmemtbl stack;
+    for (int i = 0; i < Cmemtbl::kMaxOperands; ++i) ASSERT_EQ(stack.Push("[", 1), 0) << i;
+    EXPECT_EQ(stack.Push("[", 1), -23);
+    EXPECT_EQ(stack.Push("1", 1), -23);
+    EXPECT_EQ(stack.GetCount(), Cmemtbl::kMaxOperands);
+    EXPECT_EQ(stack.GetRefused(), 2);
+    EXPECT_STREQ(stack.Get(Cmemtbl::kMaxOperands - 1, nullptr, nullptr), "[");
+    stack.Clear();
+    EXPECT_EQ(stack.GetRefused(), 0);
+    EXPECT_EQ(stack.Push("2", 1), 0);
+    EXPECT_EQ(stack.GetSlotCapacity(Cmemtbl::kMaxOperands - 1), 16);
+}
+
+// Operands beyond the stack's bound are refused with one report for their operator (kind
+// 7, in Japanese), the stream goes on with the next operator, and with the stop flag the
+// refusal ends the page.
+TEST(OperandStack, OperandsBeyondTheBoundAreReportedOncePerOperator) {
+    const std::string run(Cmemtbl::kMaxOperands + 5000, '[');
+    const std::string content = run + " 1 w " + run + " 2 w 5 5 m 6 6 l S";
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf(content));
+    converter->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(KindsOf(page.Shapes()), "31");
+    const Cwperrorlisttbl& report = page.converter->GetReport();
+    ASSERT_EQ(report.GetCount(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(report.GetAt(i)->m_kind, 7);
+        EXPECT_STREQ(report.GetAt(i)->m_subject.GetStr(), "オペランド");
+        EXPECT_STREQ(report.GetAt(i)->m_message.GetStr(),
+                     "オペランドが 8192 個を超えたため、次の演算子までの残りを読み飛ばしました");
+    }
+    auto stopping = std::make_unique<TestPageConverter>(OnePagePdf(content));
+    stopping->SetReportFlags(3);
+    EXPECT_EQ(ConvertWith(std::move(stopping)).result, -23);
 }
 
 }  // namespace

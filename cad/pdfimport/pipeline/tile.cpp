@@ -268,7 +268,7 @@ int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     if (int r = child.CopySettingsFrom(*this); r < 0) return r;
     child.SetContentKinds(7);
     child.SetFormDepth(GetFormDepth() + 1);
-    child.ShareFormBudget(*this);
+    child.SharePageBudget(*this);
     child.FormChain() = m_formchain;
     if (objectNumber != 0) child.FormChain().push_back(objectNumber);
     Cfigs document(nullptr);
