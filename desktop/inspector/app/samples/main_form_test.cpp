@@ -67,10 +67,7 @@ const fs::path kSamples = VT_SAMPLES_DIR;
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void TearDown() override { FreeInspectData(); }
-
     std::unique_ptr<TfrmMain> Open(const fs::path& Medium, QSize Size = {}) {
-        FreeInspectData();
         auto form = std::make_unique<TfrmMain>(Medium.string());
         // Given a size, the window is shown at it before it opens, as the program does.
         if (Size.isValid()) form->resize(Size);
@@ -157,7 +154,6 @@ TEST_F(MainFormTest, ADeliverableThatCannotBeReadBringsTheWizardBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path broken = CopyWithIndex(fs::path(scratch.path()) / c.name, c.change);
-        FreeInspectData();
         TfrmMain form(broken.string());
         form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
         form.Show();
@@ -179,7 +175,7 @@ TEST_F(MainFormTest, ADeliverableThatCannotBeReadBringsTheWizardBack) {
             EXPECT_GT(form.BinderTree->Model->rowCount(), 0);
             EXPECT_NE(form.Caption(), title);
             std::string path;
-            GetInspectData().GetFolderPath(path);
+            form.Deliverable().GetFolderPath(path);
             EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
         } else {
             EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
@@ -203,7 +199,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     QStandardItemModel& tree = *form->BinderTree->Model;
     ASSERT_EQ(tree.rowCount(), 1);
     QStandardItem* root = tree.item(0);
-    const TConstructionFolder& construction = *GetInspectData().ConstructionFolder;
+    const TConstructionFolder& construction = *form->Deliverable().ConstructionFolder;
     EXPECT_EQ(root->text(), platform::qt::ToQString(construction.ConstructionInfo->GetFieldValue("工事名称")));
     // Every management folder of the sample (MEET, PLAN, OTHRS, PHOTO) is listed.
     EXPECT_GE(root->rowCount(), 4);
@@ -236,11 +232,11 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     form->mniViewFoldersClick();
     EXPECT_NE(tree.item(0)->rowCount(), folders);
     EXPECT_FALSE(form->BinderTree->trlBinders->isColumnHidden(3));
-    EXPECT_EQ(form->BinderTree->SelectedEntity(), GetInspectData().ConstructionFolder.get());
+    EXPECT_EQ(form->BinderTree->SelectedEntity(), form->Deliverable().ConstructionFolder.get());
 
     // A binder replaces the grid with its contents list, first document selected; a state
     // set elsewhere shows in its row at once.
-    TCustomBinder* binder = GetInspectData().BinderController->Binders.Items.front().get();
+    TCustomBinder* binder = form->Deliverable().BinderController->Binders.Items.front().get();
     ASSERT_GT(binder->GetDocumentCount(), 0);
     form->BinderTree->FocusEntity(binder);
     EXPECT_FALSE(form->DocumentContents->isHidden());
@@ -316,7 +312,7 @@ TEST_F(MainFormTest, AMediaRefreshOnDiskTakesAnotherFolderWithTheSameIndex) {
     forms.Add({"frmSelectFolder", platform::vcl::mrOk, moved.string() + "/", {}});
     form->Commands()->tbnMediaClick();
     std::string path;
-    GetInspectData().GetFolderPath(path);
+    form->Deliverable().GetFolderPath(path);
     EXPECT_EQ(path, moved.string() + "/");
     EXPECT_TRUE(form->isEnabled());
     EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
@@ -336,7 +332,7 @@ TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
     // Opened once, and again after it was closed with the same field still selected.
     for (const char* opening : {"first", "again"}) {
         SCOPED_TRACE(opening);
-        ShowAssistant();
+        form->Commands()->tlbShowAssistantClick();
         QElapsedTimer timer;
         timer.start();
         while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
@@ -386,14 +382,14 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     auto form = Open(kSamples / "deliverable", QSize(1100, 720));
     // Opened at once: the construction's grid is shown with its first field selected.
     ASSERT_TRUE(form->grdKojiInfo->isVisible());
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), SelectedField(*form->grdKojiInfo));
     CloseAssistant();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // After choosing a document: its first field.
     TCustomBinder* drawings = nullptr;
-    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+    for (const auto& binder : form->Deliverable().BinderController->Binders.Items)
         if (binder->GetName() == "工事完成図") drawings = binder.get();
     ASSERT_NE(drawings, nullptr);
     ASSERT_GE(drawings->GetDocumentCount(), 2);
@@ -401,7 +397,7 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     TInfoGridView& grid = *form->DocumentContents->DocumentInfo->upperGrid;
     ASSERT_TRUE(grid.isVisible());
     EXPECT_EQ(SelectedField(grid), "図面名");
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), "図面名");
 
     // A click on a field follows it while the assistant is open.
@@ -422,7 +418,7 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     form->DocumentContents->lsv->setCurrentIndex(form->DocumentContents->Model->index(1, 0));
     ASSERT_EQ(form->DocumentContents->SelectedDocument(), drawings->GetDocument(1));
     EXPECT_EQ(SelectedField(grid), "図面名");
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), "図面名");
     CloseAssistant();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -555,17 +551,17 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     ASSERT_NE(form->Checks().ErrorList, nullptr);
-    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(document, nullptr);
     document->SetInspectState(kStateInspected);
-    GetInspectData().DocumentStateChanged(document);
-    const std::string book = GetInspectData().ConstructionFolder->Book->Name;
+    form->Deliverable().DocumentStateChanged(document);
+    const std::string book = form->Deliverable().ConstructionFolder->Book->Name;
 
     // No at the question keeps everything.
     messages.Answer(platform::ui::kResultNo);
     form->mniNewKojiClick();
     EXPECT_NE(form->Checks().ErrorList, nullptr);
-    EXPECT_EQ(GetInspectData().StateDocuments.Items.size(), 1u);
+    EXPECT_EQ(form->Deliverable().StateDocuments.Items.size(), 1u);
 
     // Yes, then the wizard on the clean sample: the old lists go, the fresh deliverable
     // keeps the edition and no state.
@@ -582,19 +578,19 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
     EXPECT_EQ(form->Commands()->History, nullptr);
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
-    EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
+    EXPECT_TRUE(form->Deliverable().StateDocuments.Items.empty());
+    EXPECT_EQ(form->Deliverable().ConstructionFolder->Book->Name, book);
     std::string path;
-    GetInspectData().GetFolderPath(path);
+    form->Deliverable().GetFolderPath(path);
     EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
     EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
     // The state observers follow the fresh deliverable.
-    TPovDocument* fresh = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* fresh = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(fresh, nullptr);
     QStandardItem* node = form->BinderTree->FindNode(fresh->GetBinder());
     ASSERT_NE(node, nullptr);
     fresh->SetInspectState(kStateFlagged);
-    GetInspectData().DocumentStateChanged(fresh);
+    form->Deliverable().DocumentStateChanged(fresh);
     QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
     EXPECT_EQ(parent->child(node->row(), 2)->text(), "1");
 }
@@ -605,10 +601,10 @@ protected:
         form = Open(kSamples / "deliverable");
     }
     void SetState(std::uint8_t State) {
-        TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+        TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
         ASSERT_NE(document, nullptr);
         document->SetInspectState(State);
-        GetInspectData().DocumentStateChanged(document);
+        form->Deliverable().DocumentStateChanged(document);
     }
 
     std::unique_ptr<TfrmMain> form;
@@ -637,7 +633,7 @@ TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
 }
 
 TEST_F(CloseSequenceTest, TheFlaggedColumnFollowsTheStateObserver) {
-    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetBinder(), nullptr);
     QStandardItem* node = form->BinderTree->FindNode(document->GetBinder());
@@ -685,11 +681,7 @@ namespace {
 TEST(MainWindowInput, PrintingTheResultListLeavesTheWindowTakingClicks) {
     platform::files::TestFolder scratch("main-print");
     const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
-    FreeInspectData();
     platform::ui::ScriptedMessages messages;
-    struct Freed {
-        ~Freed() { FreeInspectData(); }
-    } freed;
     auto owned = std::make_unique<TfrmMain>(medium.string());
     TfrmMain& form = *owned;
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
