@@ -41,6 +41,7 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/model/management_info.h"
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
@@ -593,6 +594,38 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     form->Deliverable().DocumentStateChanged(fresh);
     QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
     EXPECT_EQ(parent->child(node->row(), 2)->text(), "1");
+}
+
+// What outlives the deliverable given up at a switch follows the fresh one: the assistant
+// shown across the switch renders with the fresh one's edition. And the window, destroyed
+// with an inspection window open, closes that window before its deliverable goes.
+TEST_F(MainFormTest, WhatOutlivesASwitchFollowsTheFreshDeliverable) {
+    auto form = Open(kSamples / "deliverable");
+    form->Commands()->tlbShowAssistantClick();
+    ASSERT_TRUE(AssistantExists());
+    forms.Add(Wizard(kSamples / "deliverable"));
+    form->mniNewKojiClick();
+    QApplication::processEvents();
+    EXPECT_EQ(forms.Pending(), 0);
+    ASSERT_TRUE(AssistantExists());
+    const TPovField* name = nullptr;
+    for (const TInfoGridRow& row : form->grdKojiInfo->Rows())
+        if (row.Field && row.Field->GetName() == "工事名称") name = row.Field;
+    ASSERT_NE(name, nullptr);
+    form->grdKojiInfo->FocusField(name);
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(form->grdKojiInfo, &focus);
+    ExpectHelpOf(AssistantPage(), "工事名称");
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    GetInspectViewController().ShowDocument(document);
+    ASSERT_EQ(GetInspectViewController().Count(), 1);
+    form.reset();
+    EXPECT_EQ(GetInspectViewController().Count(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class CloseSequenceTest : public MainFormTest {
