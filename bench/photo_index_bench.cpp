@@ -67,9 +67,9 @@ void MakeMedium(const std::string& Medium) {
 // under ROOT/medium read into the folder tree, every photograph mapped and found.
 bool ReadIndex(const std::string& root) {
     const std::string medium = root + "/medium/";
-    TInspectData& data = GetInspectData();
-    data.Controller->WorkFolder = root + "/work";
-    TConstructionFolder& top = *data.ConstructionFolder;
+    auto data = std::make_unique<TInspectData>();
+    data->Controller->WorkFolder = root + "/work";
+    TConstructionFolder& top = *data->ConstructionFolder;
     top.Book->BookType = 11;  // an edition whose photo folder lists photographs
     top.MediaInfo->MediaNumber = 1;
     // The photo template of the current national edition, from the programs' data.
@@ -91,7 +91,7 @@ bool ReadIndex(const std::string& root) {
     const auto* last = dynamic_cast<const TPhotograph*>(photos->Children.Items.back().get());
     ok = ok && last != nullptr && last->GetFile()->MediaNumber == 1;
     top.Children.Clear();
-    FreeInspectData();
+    FreeInspectData(data);
     return ok;
 }
 

@@ -25,7 +25,6 @@
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/binder_building.h"
 #include "desktop/inspector/model/reading/folder_readers.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/inspector/model/reading/media_read_controller.h"
 #include "desktop/inspector/model/reading/reader_choice.h"
 #include "platform/files/files.h"
@@ -194,6 +193,5 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Rewrite().Run(xml);
     }
     GetAttributeManager().Clear();
-    FreeInspectData();
     return 0;
 }

@@ -15,8 +15,6 @@
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/edition/pov_book.h"
-#include "desktop/inspector/model/pov_folders.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/path.h"
 #include "platform/qt/qt_text.h"
 
@@ -122,8 +120,7 @@ bool TfrmAssist::Render(const THelpCommandRec& Command) {
     TIHParamRec param;
     if (!ElementHelpParams(*properties_, Command, param)) return false;
     std::vector<TWorkTypeNeed> needs;
-    if (const TConstructionFolder* root = GetInspectData().ConstructionFolder.get())
-        if (root->Book) needs = WorkTypesOf(*root->Book);
+    if (edition_) needs = WorkTypesOf(*edition_);
     const std::string html = TElementHelpPage(platform::files::IncludeTrailingSeparator(GetExeDir()), needs).Build(param);
     const std::string folder = GetProgramDataDir() + "Hlp/Html";
     ForceDirectoriesEx(folder);
@@ -138,8 +135,8 @@ void TfrmAssist::showEvent(QShowEvent* Event) {
         Started = true;
         // The help reads the opened edition's tables with an element-property module of its own.
         properties_ = std::make_unique<TElementProperties>();
-        if (const TConstructionFolder* root = GetInspectData().ConstructionFolder.get(); root && root->Book) {
-            const TOrganData organ = OrganDataOf(*root->Book);
+        if (edition_) {
+            const TOrganData organ = OrganDataOf(*edition_);
             // Without readable tables the assistant stays empty: every element is then not found.
             try {
                 if (!organ.ConstDir.empty()) properties_->SetConstDir(organ.ConstDir);
@@ -181,8 +178,13 @@ bool AssistantExists() {
     return assistant != nullptr;
 }
 
-void ShowAssistant() {
+void TfrmAssist::SetEdition(const TPovBook* Edition) {
+    edition_ = Edition;
+}
+
+void ShowAssistant(const TPovBook* Edition) {
     TfrmAssist* form = GetAssistantForm();
+    if (Edition) form->SetEdition(Edition);
     // A form that starts its help anew shows a blank page: it takes the selection the
     // pool holds, changed since the last showing or not.
     const bool blank = !form->Started;

@@ -60,6 +60,10 @@ public:
     // Renders the command into the browser and saves the page as "Hlp/Html/Help.html"
     // below the program data folder; false when the element is not found.
     bool Render(const THelpCommandRec& Command);
+    // The edition of the opened deliverable, whose tables the first showing opens and
+    // whose work-type needs every page lists; none before one is given. It outlives the
+    // form or is replaced before it goes.
+    void SetEdition(const TPovBook* Edition);
 
     QTextBrowser* WebBrowser = nullptr;
     bool Started = false;
@@ -73,12 +77,14 @@ protected:
 private:
     TFormControl* formControl_ = nullptr;
     std::unique_ptr<TElementProperties> properties_;
+    const TPovBook* edition_ = nullptr;
 };
 
 // The assistant form, made on first call; AssistantExists tells whether it is there.
 TfrmAssist* GetAssistantForm();
 bool AssistantExists();
-// Shows it; the selection stored in the command pool since the last showing is posted.
-void ShowAssistant();
+// Shows it for the edition (none: the one it has); the selection stored in the command
+// pool since the last showing is posted.
+void ShowAssistant(const TPovBook* Edition = nullptr);
 // Stops the help thread and releases the form.
 void CloseAssistant();

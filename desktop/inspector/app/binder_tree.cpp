@@ -154,7 +154,8 @@ TBinderTreeNode BuildBinderTreeNodes(TConstructionFolder& Construction, const TB
     return root;
 }
 
-TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmBinderTree::TfrmBinderTree(QWidget* Owner, TInspectData* Deliverable)
+    : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmBinderTree");
     InstallHelpKey(this, 4);
     SetBorderStyle(vcl::TBorderStyle::bsNone);
@@ -189,7 +190,7 @@ TfrmBinderTree::TfrmBinderTree(QWidget* Owner) : vcl::TForm(Owner) {
                      });
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmBinderTree::StateChanged>(this);
-    AttachStateObserver();
+    if (deliverable_) AttachStateObserver();
     DoCreate();
 }
 
@@ -199,17 +200,25 @@ TfrmBinderTree::~TfrmBinderTree() = default;
 // A subject freed with its deliverable lets its observers go; one still attached to
 // another leaves that one first.
 void TfrmBinderTree::AttachStateObserver() {
-    GetInspectData().StateSubject->Attach(observer_.get());
+    deliverable_->StateSubject->Attach(observer_.get());
+}
+
+void TfrmBinderTree::SetDeliverable(TInspectData& Deliverable) {
+    deliverable_ = &Deliverable;
 }
 
 void TfrmBinderTree::Build(bool ShowFolders) {
     QApplication::setOverrideCursor(Qt::WaitCursor);
     Model->removeRows(0, Model->rowCount());
-    TInspectData& data = GetInspectData();
+    if (!deliverable_) {
+        QApplication::restoreOverrideCursor();
+        return;
+    }
     TBinders binders;
-    for (const auto& binder : data.BinderController->Binders.Items) binders.push_back(binder.get());
-    const TBinderTreeNode root =
-        BuildBinderTreeNodes(*data.ConstructionFolder, binders, ShowFolders, vcl::Application()->Title());
+    for (const auto& binder : deliverable_->BinderController->Binders.Items)
+        binders.push_back(binder.get());
+    const TBinderTreeNode root = BuildBinderTreeNodes(*deliverable_->ConstructionFolder, binders,
+                                                      ShowFolders, vcl::Application()->Title());
     trlBinders->setColumnHidden(colFolder, ShowFolders);
     AddItems(Model->invisibleRootItem(), root);
     trlBinders->expandAll();

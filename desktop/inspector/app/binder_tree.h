@@ -19,6 +19,7 @@ class QTreeView;
 class TConstructionFolder;
 class TCustomBinder;
 class TCustomEntity;
+class TInspectData;
 class TInspectStateObserver;
 class TPovDocument;
 
@@ -49,16 +50,21 @@ enum TBinderTreeColumn { colBinderName = 0, colDocumentCount = 1, colUnSuitCount
 
 class TfrmBinderTree : public platform::vcl::TForm {
 public:
-    explicit TfrmBinderTree(QWidget* Owner = nullptr);
+    // Deliverable: the one the tree shows, whose state subject the observer is attached
+    // to (none: nothing is shown until SetDeliverable).
+    explicit TfrmBinderTree(QWidget* Owner = nullptr, TInspectData* Deliverable = nullptr);
     ~TfrmBinderTree() override;
 
-    // From the opened deliverable.
+    // The deliverable built from now on (the main window's fresh one after a
+    // construction switch); AttachStateObserver follows it to its state subject.
+    void SetDeliverable(TInspectData& Deliverable);
+    // From the deliverable; an empty tree without one.
     void Build(bool ShowFolders);
     TCustomEntity* SelectedEntity() const;
     // The construction folder focuses the root.
     void FocusEntity(TCustomEntity* Entity);
     QStandardItem* FindNode(const TCustomEntity* Entity) const;
-    // Registers the state observer with the opened deliverable's state subject.
+    // Registers the state observer with the deliverable's state subject.
     void AttachStateObserver();
 
     std::function<void(QObject* Sender, TCustomEntity* Entity)> OnBinderSelect;
@@ -81,5 +87,6 @@ private:
     int ColumnNeed(int Column) const;
     static constexpr int kNameWidth = 154;
 
+    TInspectData* deliverable_;
     std::unique_ptr<TInspectStateObserver> observer_;
 };

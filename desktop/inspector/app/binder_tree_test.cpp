@@ -5,6 +5,7 @@
 #include <QTreeView>
 
 #include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -80,7 +81,9 @@ TEST_F(BinderTreeTest, TheFormShowsFourColumnsAndFindsNodes) {
 TEST_F(BinderTreeTest, NamesTakeTheRoomOfAWiderPane) {
     const std::string title = platform::vcl::Application()->Title();
     platform::vcl::Application()->SetTitle("架空川右岸護岸工事（その２）の施工に関する電子成果品");
-    TfrmBinderTree form;
+    // An opened deliverable without a name: the root takes the title.
+    TInspectData deliverable;
+    TfrmBinderTree form(nullptr, &deliverable);
     form.Build(false);
     platform::vcl::Application()->SetTitle(title);
     form.resize(200, 300);

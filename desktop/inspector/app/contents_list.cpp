@@ -112,7 +112,8 @@ std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder) {
     return rows;
 }
 
-TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner, TInspectData* Deliverable)
+    : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmDocumentContents");
     SetBorderStyle(vcl::TBorderStyle::bsNone);
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -188,7 +189,10 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner) : vcl::TForm(Owner) {
     });
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmDocumentContents::StateChanged>(this);
-    AttachStateObserver();
+    if (deliverable_) {
+        DocumentInfo->SetEdition(deliverable_->ConstructionFolder->Book.get());
+        AttachStateObserver();
+    }
     DoCreate();
 }
 
@@ -223,8 +227,13 @@ bool TfrmDocumentContents::FocusFileField(const TPovFile* File, const TPovField*
     return DocumentInfo->FocusFileField(File, Field);
 }
 
+void TfrmDocumentContents::SetDeliverable(TInspectData& Deliverable) {
+    deliverable_ = &Deliverable;
+    DocumentInfo->SetEdition(Deliverable.ConstructionFolder->Book.get());
+}
+
 void TfrmDocumentContents::AttachStateObserver() {
-    GetInspectData().StateSubject->Attach(observer_.get());
+    deliverable_->StateSubject->Attach(observer_.get());
 }
 
 void TfrmDocumentContents::StoreWidths() {
@@ -249,7 +258,8 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     pnlClient->setVisible(layout.ListVisible);
     pnlRight->setVisible(layout.InfoVisible);
     if (layout.InfoKind) {
-        const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+        const TConstructionFolder* construction =
+            deliverable_ ? deliverable_->ConstructionFolder.get() : nullptr;
         const bool orgFiles = construction && construction->Book && construction->Book->DrawORGMode != 0;
         DocumentInfo->ConfigureForKind(Binder->GetKind() & 0x7F, orgFiles);
     }

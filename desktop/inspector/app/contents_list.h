@@ -23,6 +23,7 @@ class TPovField;
 class TPovFile;
 class TCustomBinder;
 class TfrmDocumentInfo;
+class TInspectData;
 class TPovDocument;
 class TPovFolder;
 class TInspectStateObserver;
@@ -68,15 +69,22 @@ std::vector<TContentsRow> ContentsRows(const TCustomBinder& Binder);
 
 class TfrmDocumentContents : public platform::vcl::TForm {
 public:
-    explicit TfrmDocumentContents(QWidget* Owner = nullptr);
+    // Deliverable: the one whose binders it shows, whose state subject the observer is
+    // attached to (none: until SetDeliverable).
+    explicit TfrmDocumentContents(QWidget* Owner = nullptr, TInspectData* Deliverable = nullptr);
     ~TfrmDocumentContents() override;
+
+    // The deliverable shown from now on (the main window's fresh one after a
+    // construction switch), handed on to the information panel; AttachStateObserver
+    // follows it to its state subject.
+    void SetDeliverable(TInspectData& Deliverable);
 
     void ShowBinder(QObject* Sender, TCustomBinder* Binder);
     TPovDocument* SelectedDocument() const;
     void FocusDocument(TPovDocument* Document);
     // Stores the current binder's widths and forgets it.
     void ForgetBinder();
-    // Registers the state observer with the opened deliverable's state subject.
+    // Registers the state observer with the deliverable's state subject.
     void AttachStateObserver();
     // Refreshes the state of the document's row.
     void StateChanged(TPovDocument* Document);
@@ -128,6 +136,7 @@ private:
     void StoreWidths();
     void SelectionChanged();
 
+    TInspectData* deliverable_;
     std::unique_ptr<TInspectStateObserver> observer_;
     std::unique_ptr<TExtRegistry> registry_;
 

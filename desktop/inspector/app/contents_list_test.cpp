@@ -87,7 +87,8 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     auto* document = AddDocument<TPovDocument>(*meet, "A");
     binder->AddDocument(document);
 
-    TfrmDocumentContents form;
+    TInspectData data;
+    TfrmDocumentContents form(nullptr, &data);
     form.InfoWish = true;
     form.ShowBinder(nullptr, binder);
     EXPECT_FALSE(form.pnlRight->isHidden());
@@ -114,7 +115,6 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     EXPECT_TRUE(form.pmiInspectState[kStateFlagged]->isEnabled());
     form.pmiInspectState[kStateFlagged]->trigger();
     EXPECT_EQ(document->InspectState, kStateFlagged);
-    TInspectData& data = GetInspectData();
     data.StateSubject->CurrentDocument = document;
     data.StateSubject->Notify();
     EXPECT_EQ(form.Model->item(0, 0)->text(), platform::qt::ToQString("指摘あり"));

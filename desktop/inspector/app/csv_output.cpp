@@ -2,13 +2,12 @@
 
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/files/file_tools.h"
-#include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/inspect_history.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
+#include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_folders.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/exceptions.h"
 
@@ -59,22 +58,22 @@ std::string ProposedCsvFileName(const std::string& ConstructionName) {
     return text.LeftBytes(128);
 }
 
-bool ShowCsvInformationDialog(vcl::TStrings& Information, unsigned char Target) {
-    TfrmSetCSVInfo dialog(nullptr, Target);
+bool ShowCsvInformationDialog(const TConstructionFolder* Construction, vcl::TStrings& Information,
+                              unsigned char Target) {
+    TfrmSetCSVInfo dialog(nullptr, Target, Construction);
     if (dialog.ShowModal() != platform::vcl::mrOk) return false;
     Information.Assign(&dialog.Information);
     return true;
 }
 
-bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target, int Data) {
+bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target, int Data,
+                              const TConstructionFolder* Construction) {
     AssistantSuspension suspended;
     TOutputCSV output;
-    if (!ShowCsvInformationDialog(output.Information, Target)) return false;
+    if (!ShowCsvInformationDialog(Construction, output.Information, Target)) return false;
 
     std::string constructionName;
-    if (const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get()) {
-        constructionName = construction->ConstructionInfo->GetFieldValue("工事名称");
-    }
+    if (Construction) constructionName = Construction->ConstructionInfo->GetFieldValue("工事名称");
     const std::string fileName =
         ExecuteSaveDialog({ProposedCsvFileName(constructionName), "CSVファイル (*.csv)|*.csv", ".csv"});
     if (fileName.empty()) return false;
@@ -142,6 +141,8 @@ void AppendInspectStateRows(const TPovDocumentList& Documents, TCsvList& List, i
     }
 }
 
-void WriteInspectStateRows(TCsvList& List, int Filter) {
-    AppendInspectStateRows(GetInspectData().StateDocuments, List, Filter);
+TCsvRowWriter InspectStateRowWriter(const TPovDocumentList& Documents) {
+    return [&Documents](TCsvList& List, int Filter) {
+        AppendInspectStateRows(Documents, List, Filter);
+    };
 }

@@ -11,6 +11,7 @@
 #include "desktop/common/files/csv_list.h"
 #include "platform/vcl/rtl/strings.h"
 
+class TConstructionFolder;
 class TPovDocumentList;
 
 // The value of an information entry whose edit was left empty; readers take it as "".
@@ -37,13 +38,16 @@ public:
 // whole), cut to 128 bytes on a character boundary.
 std::string ProposedCsvFileName(const std::string& ConstructionName);
 
-// Fills Information through the dialog "出力付加情報設定" for the target; true on OK.
-bool ShowCsvInformationDialog(vcl::TStrings& Information, unsigned char Target);
+// Fills Information through the dialog "出力付加情報設定" for the target, which offers
+// the construction's information (none: empty values); true on OK.
+bool ShowCsvInformationDialog(const TConstructionFolder* Construction, vcl::TStrings& Information,
+                              unsigned char Target);
 
-// The whole output: information dialog, save dialog, table, file. True when the file
-// was written; false when a dialog was cancelled or the file could not be written (the
-// warning has been shown and no file is left).
-bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target, int Data);
+// The whole output: information dialog, save dialog (proposing the construction's name),
+// table, file. True when the file was written; false when a dialog was cancelled or the
+// file could not be written (the warning has been shown and no file is left).
+bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target, int Data,
+                              const TConstructionFolder* Construction = nullptr);
 
 // ---- Inspection states ----
 
@@ -56,5 +60,5 @@ bool PassesStateFilter(int State, int Filter);
 std::string JoinCommentLines(const vcl::TStrings& Lines);
 // The header row and one row per document of the list that passes the filter.
 void AppendInspectStateRows(const TPovDocumentList& Documents, TCsvList& List, int Filter);
-// The row writer over the opened deliverable's inspection-state list.
-void WriteInspectStateRows(TCsvList& List, int Filter);
+// The row writer over a deliverable's inspection-state list.
+TCsvRowWriter InspectStateRowWriter(const TPovDocumentList& Documents);

@@ -13,7 +13,6 @@
 #include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/model/pov_folders.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/text_fit.h"
 #include "platform/text/text.h"
@@ -172,7 +171,6 @@ class CsvOutputFlowTest : public DeliverableFixture {
 protected:
     void TearDown() override {
         SetSaveDialogHandler({});
-        FreeInspectData();
         DeliverableFixture::TearDown();
     }
 };
@@ -214,7 +212,7 @@ TEST_F(CsvOutputFlowTest, WritesTheChosenFileAndReportsAFailedWrite) {
 // dialog at least its own width and as wide as they need; the head line and the boxes are
 // laid out at their whole sizes.
 TEST_F(CsvOutputFlowTest, TheInformationDialogShowsEveryValueWhole) {
-    TPovInfo& info = *GetInspectData().ConstructionFolder->ConstructionInfo;
+    TPovInfo& info = *root->ConstructionInfo;
     std::map<std::string, TPovField*> fields;
     for (const char* name : {"工事番号", "工事名称", "路線水系名等", "工期開始日", "工期終了日"}) {
         fields[name] = info.AddField();
@@ -231,7 +229,7 @@ TEST_F(CsvOutputFlowTest, TheInformationDialogShowsEveryValueWhole) {
     for (const std::string& name : {std::string("架空川右岸護岸改修工事"), wide, tooLong}) {
         SCOPED_TRACE(name);
         fields["工事名称"]->SetText(name);
-        TfrmSetCSVInfo dialog(nullptr, kTargetErrorInfo);
+        TfrmSetCSVInfo dialog(nullptr, kTargetErrorInfo, root.get());
         dialog.Show();
         QApplication::processEvents();
         EXPECT_EQ(dialog.Edits[1]->Text(), name);

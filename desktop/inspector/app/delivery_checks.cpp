@@ -106,8 +106,8 @@ std::string PhotoCheckSummary(const TCheckCounts& Counts) {
                       "不整合", "改竄された写真");
 }
 
-TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable)
-    : owner_(Owner), deliverable_(Deliverable), manager_(std::make_unique<TDataCheckManager>()) {
+TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData& Deliverable)
+    : owner_(Owner), deliverable_(&Deliverable), manager_(std::make_unique<TDataCheckManager>()) {
     manager_->OnError = [this](TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
                                const std::string& Message, const TErrorRec& Record) {
         Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
@@ -119,7 +119,12 @@ TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable)
 }
 
 TInspectData& TDeliveryChecks::Data() const {
-    return deliverable_ != nullptr ? *deliverable_ : GetInspectData();
+    return *deliverable_;
+}
+
+void TDeliveryChecks::SetDeliverable(TInspectData& Deliverable) {
+    deliverable_ = &Deliverable;
+    view_.reset();
 }
 
 TDeliveryChecks::~TDeliveryChecks() = default;
@@ -143,6 +148,7 @@ List* TDeliveryChecks::Ensure(List*& Slot) {
         Slot = new List(owner_);
         Slot->OnCloseForm = OnCloseForm;
         Slot->OnJump = OnJump;
+        Slot->Construction = Data().ConstructionFolder.get();
         if constexpr (std::is_same_v<List, TfrmErrorList>) Slot->OnCorinsSetting = OnCorinsSetting;
         Dock(Slot);
         Slot->BeginUpdate();

@@ -3,8 +3,8 @@
 // afterwards. The three result lists come into being with the first finding of their
 // check and are handed to the window through OnDock; the window side (docking, the
 // caption, the status bar, enabling) goes through the callbacks, each of which may be
-// empty, so that the whole sequence also runs without a main window. The checks work on
-// the process's opened deliverable, or on one of their own when they are given it.
+// empty, so that the whole sequence also runs without a main window. The checks read and
+// check the deliverable they are given, which their owner keeps.
 #pragma once
 
 #include <cstdint>
@@ -44,14 +44,17 @@ std::string PhotoCheckSummary(const TCheckCounts& Counts);
 class TDeliveryChecks {
 public:
     // The result lists are created as children of Owner (may be null); without an
-    // owner the reading shows no wait window. Deliverable, when given, is read and
-    // checked instead of the process's opened deliverable; it outlives the checks.
-    explicit TDeliveryChecks(QWidget* Owner, TInspectData* Deliverable = nullptr);
+    // owner the reading shows no wait window. Deliverable is read and checked; it
+    // outlives the checks, or is replaced through SetDeliverable before it goes.
+    TDeliveryChecks(QWidget* Owner, TInspectData& Deliverable);
     ~TDeliveryChecks();
     TDeliveryChecks(const TDeliveryChecks&) = delete;
     TDeliveryChecks& operator=(const TDeliveryChecks&) = delete;
 
-    // Reads the deliverable into the opened deliverable and, when all its media were
+    // The deliverable read and checked from now on (the owner's fresh one after a
+    // construction switch); the result lists of the one before are closed already.
+    void SetDeliverable(TInspectData& Deliverable);
+    // Reads the deliverable at Path into the deliverable and, when all its media were
     // read, runs the flagged checks and shows the combined message. False when not one
     // medium could be read (the reading told why, or the user cancelled it): nothing is
     // open then, and the caller offers the choice of deliverable again.

@@ -141,12 +141,13 @@ void TfrmDiskImage::BuildTree(const TDiskImageConstructionFolder& Root, const st
     Building = false;
 }
 
-void ShowDeliveryFolderStructure() {
-    TInspectData& data = GetInspectData();
+void ShowDeliveryFolderStructure(TInspectData& Deliverable) {
     TfrmDiskImage form;
     ShowWaitAnimation(0, "データ読み込み中...");
-    data.DiskImage->Make();
+    Deliverable.DiskImage->Make();
     HideWaitAnimation();
-    form.BuildTree(*data.DiskImage->Root, data.ConstructionFolder ? data.ConstructionFolder->GetName() : std::string());
+    const TConstructionFolder* construction = Deliverable.ConstructionFolder.get();
+    form.BuildTree(*Deliverable.DiskImage->Root,
+                   construction ? construction->GetName() : std::string());
     form.ShowModal();
 }

@@ -12,6 +12,7 @@ class QTreeWidgetItem;
 class TCustomDeliveredFile;
 class TDiskImageConstructionFolder;
 class TFormControl;
+class TInspectData;
 
 // The caption and the annotation ("[ファイル数: n]" for folders, else empty) of an
 // entry of the image.
@@ -37,5 +38,5 @@ private:
     TFormControl* formControl_ = nullptr;
 };
 
-// Builds the image of the opened deliverable under the wait window and shows the form.
-void ShowDeliveryFolderStructure();
+// Builds the image of the deliverable's media under the wait window and shows the form.
+void ShowDeliveryFolderStructure(TInspectData& Deliverable);

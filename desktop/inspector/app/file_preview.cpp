@@ -24,7 +24,6 @@
 #include "desktop/inspector/model/document_properties.h"
 #include "desktop/inspector/model/edition/pov_book.h"
 #include "desktop/inspector/model/pov_folders.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/files.h"
 #include "platform/files/path.h"
 #include "platform/qt/qt_text.h"
@@ -80,6 +79,7 @@ public:
         form_->IconFolder = IconFolder;
         form_->PreviewFile(Path);
     }
+    void SetDataWord(const std::string& Word) override { form_->DataWord = Word; }
     void RepaintPicture() override { form_->RepaintPicture(); }
 
 private:
@@ -90,10 +90,6 @@ private:
 
 std::string PreviewDataWord(bool Nnict) {
     return Nnict ? "NNICT" : "i-Construction";
-}
-
-std::string OpenedDeliverableDataWord() {
-    return DataWordOf(GetInspectData().ConstructionFolder.get());
 }
 
 std::string DataWordOf(const TConstructionFolder* root) {
@@ -199,7 +195,7 @@ void TfrmFilePreview::PreviewFile(const std::string& FileName) {
         else if (!IconFolder)
             ShowState("選択されたファイルが、読み込まれているメディアに存在しません。");
         else
-            ShowState(IconFolderPreviewText(OpenedDeliverableDataWord()));
+            ShowState(IconFolderPreviewText(DataWord));
         return;
     }
     lblState->hide();

@@ -30,8 +30,6 @@ class TConstructionFolder;
 // The word of a deliverable: "NNICT" when its edition is not of series 420 with revision
 // 3 to 6 and has a document property of kind 19 named "NNICTデータ".
 std::string DataWordOf(const TConstructionFolder* Root);
-// That of the opened deliverable.
-std::string OpenedDeliverableDataWord();
 // The text for a file of the ICON folder.
 std::string IconFolderPreviewText(const std::string& DataWord);
 
@@ -52,6 +50,8 @@ public:
 
     // Set by the caller before each preview: a file of the ICON folder is never shown.
     bool IconFolder = true;
+    // The word the text for an ICON-folder file names the data by (DataWordOf).
+    std::string DataWord = PreviewDataWord(false);
     const std::string& CurrentFile() const { return fileName_; }
     const std::vector<std::string>& TemporaryCopies() const { return copies_; }
 

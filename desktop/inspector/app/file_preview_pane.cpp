@@ -25,6 +25,7 @@ public:
     void PreviewFile(const std::string& Path, bool) override {
         label_->setText(platform::qt::ToQString(PreviewStateText(Path)));
     }
+    void SetDataWord(const std::string&) override {}
     void RepaintPicture() override {}
 
 private:

@@ -17,6 +17,9 @@ public:
     // Shows the file; an empty path shows that no file is selected. IconFolder marks a
     // file of the ICON folder, which is never previewed.
     virtual void PreviewFile(const std::string& Path, bool IconFolder) = 0;
+    // The word by which the text for an ICON-folder file names the data: that of the
+    // deliverable the file belongs to (DataWordOf); "i-Construction" until it is set.
+    virtual void SetDataWord(const std::string& Word) = 0;
     // Repaints a shown picture (the drawing background colour changed).
     virtual void RepaintPicture() = 0;
 };

@@ -7,10 +7,12 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/file_preview_pane.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/model/delivered_files.h"
 #include "desktop/inspector/model/entities.h"
+#include "desktop/inspector/model/reading/folder_readers.h"
 #include "platform/qt/qt_text.h"
 
 namespace vcl = platform::vcl;
@@ -54,7 +56,9 @@ void TfrmFilesView::PreviewEntry(int Index) {
     }
     const TFileViewInfo& entry = list_[Index];
     const std::string path = entry.File ? entry.File->GetFileName() : std::string();
-    preview_->PreviewFile(path, IsIconFolderEntity(entry.Owner));
+    const bool icon = IsIconFolderEntity(entry.Owner);
+    if (icon) preview_->SetDataWord(DataWordOf(ConstructionFolderOf(*entry.Owner)));
+    preview_->PreviewFile(path, icon);
     if (entry.File && !entry.File->Exists()) {
         // The medium message waits until the window has shown the state text.
         Pending = Index;

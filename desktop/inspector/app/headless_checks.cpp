@@ -11,10 +11,10 @@
 std::string RunChecksHeadless(const std::string& BookFile, const std::string& DeliverablePath,
                               std::uint16_t Flags,
                               const std::string& CsvFile) {
-    // A deliverable of the run's own: the process's opened deliverable stays as it is.
+    // A deliverable of the run's own.
     TInspectData deliverable;
     deliverable.ConstructionFolder->Book->LoadFromFile(BookFile);
-    TDeliveryChecks checks(nullptr, &deliverable);
+    TDeliveryChecks checks(nullptr, deliverable);
     // The code-master library is the program's; the run keeps the version it was given.
     checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
     checks.OpenDelivery(DeliverablePath, Flags);

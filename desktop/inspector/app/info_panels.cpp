@@ -95,7 +95,8 @@ const QPixmap& MissingFileOverlay() {
     return overlay;
 }
 
-TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner) : platform::vcl::TForm(Owner) {
+TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner, const TInspectData* Deliverable)
+    : platform::vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmKojiInfo");
     InstallHelpKey(this, 2);
     SetBorderStyle(platform::vcl::TBorderStyle::bsNone);
@@ -152,8 +153,13 @@ void TfrmKojiInfo::SetProjectMode(bool ShowProject) {
     pnlTop->SetCaption(std::string("　　　") + (ShowProject ? "工事情報" : "フォルダ"));
 }
 
+void TfrmKojiInfo::SetDeliverable(const TInspectData& Deliverable) {
+    deliverable_ = &Deliverable;
+}
+
 void TfrmKojiInfo::Refresh() {
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TConstructionFolder* construction =
+        deliverable_ ? deliverable_->ConstructionFolder.get() : nullptr;
     if (construction && construction->ConstructionInfo)
         grid->SetRows(InfoGridRows(*construction->ConstructionInfo, 1, construction->Book.get()), 1);
     else
@@ -254,7 +260,7 @@ QIcon FileRowIcon(const TCustomDeliveredFile* File, bool& Overlay) {
 
 void TfrmDocumentInfo::ShowInfo(TInfoGridView& Grid, const TPovInfo& Info) {
     TInfoRuleContext context;
-    if (const TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) context.Book = root->Book.get();
+    context.Book = edition_;
     if (&Grid == lowerGrid && lowerGrid->OnGetReferenceCategory) {
         context.HasReference = true;
         context.Reference = lowerGrid->OnGetReferenceCategory();
@@ -335,9 +341,9 @@ TfrmDocumentInfo::TfrmDocumentInfo(QWidget* Owner)
         ppmFileOpen->popup(lsvFile->viewport()->mapToGlobal(At));
     });
     QObject::connect(pmiFileOpen, &QAction::triggered, this, [this] { OpenSelectedFile(); });
-    QObject::connect(btnShowAssistant, &QToolButton::clicked, this, [](bool Down) {
+    QObject::connect(btnShowAssistant, &QToolButton::clicked, this, [this](bool Down) {
         if (Down)
-            ShowAssistant();
+            ShowAssistant(edition_);
         else
             CloseAssistant();
     });
@@ -358,6 +364,10 @@ TfrmDocumentInfo::~TfrmDocumentInfo() {
     registry_->WriteInteger("pnlOrgFileInfoHeight", orgHeight);
     GetAssistantEventPool().OnAssistantShown.Remove(this);
     GetAssistantEventPool().OnAssistantHidden.Remove(this);
+}
+
+void TfrmDocumentInfo::SetEdition(const TPovBook* Edition) {
+    edition_ = Edition;
 }
 
 void TfrmDocumentInfo::ShowDocument(QObject*, TPovDocument* Document) {

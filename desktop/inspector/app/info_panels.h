@@ -26,6 +26,8 @@ class TPovFile;
 class TPovDocument;
 class THintLabel;
 class TInfoGridView;
+class TInspectData;
+class TPovBook;
 class TPovField;
 class TPovInfo;
 
@@ -53,11 +55,14 @@ const QPixmap& MissingFileOverlay();
 // The construction's information, or for a management folder a hint to choose a binder.
 class TfrmKojiInfo : public platform::vcl::TForm {
 public:
-    explicit TfrmKojiInfo(QWidget* Owner = nullptr);
+    // Deliverable: the one whose construction it shows (none: an empty grid); it
+    // outlives the form or is replaced through SetDeliverable before it goes.
+    explicit TfrmKojiInfo(QWidget* Owner = nullptr, const TInspectData* Deliverable = nullptr);
 
+    void SetDeliverable(const TInspectData& Deliverable);
     // True: the construction view; false: the folder hint.
     void SetProjectMode(bool ShowProject);
-    // The grid again from the opened deliverable's construction information.
+    // The grid again from the deliverable's construction information.
     void Refresh();
     // Cut at 51 characters in the title bar, whole in the hint.
     void SetConstructionName(const std::string& Text);
@@ -72,6 +77,9 @@ public:
     QLabel* lblComment = nullptr;
     QLabel* imgBinder = nullptr;
     TInfoGridView* grid = nullptr;
+
+private:
+    const TInspectData* deliverable_;
 };
 
 // The selected document's information above, its files in the middle and the selected
@@ -82,6 +90,10 @@ public:
     ~TfrmDocumentInfo() override;
 
     void ShowDocument(QObject* Sender, TPovDocument* Document);
+    // The edition of the deliverable shown, by whose rules the information is judged and
+    // whose help the assistant shows; none before one is given. It outlives the form or
+    // is replaced before it goes.
+    void SetEdition(const TPovBook* Edition);
     // OrgFileSwitch: the edition keeps original-file information; for drawings the file
     // list then drives the upper grid and the lower one is folded away.
     void ConfigureForKind(std::uint8_t FolderKind, bool OrgFileSwitch);
@@ -126,6 +138,7 @@ private:
     void ShowInfo(TInfoGridView& Grid, const TPovInfo& Info);
 
     TPovDocument* document_ = nullptr;
+    const TPovBook* edition_ = nullptr;
     bool orgMode_ = false;
     std::unique_ptr<TPostedLayout> layoutMessage_;
     int bottomHeight_ = 270;

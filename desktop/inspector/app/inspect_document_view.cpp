@@ -141,7 +141,8 @@ void TfrmInspectStateEdit::DrawPicture() {
 
 // ---- TfrmInspectDocumentView ----
 
-TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner, TInspectData* Deliverable)
+    : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmInspectDocumentView");
     SetCaption("書類検査");
     setMinimumSize(kMinClientWidth, kMinClientHeight);
@@ -283,7 +284,7 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner) : vcl::TForm(Ow
     };
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmInspectDocumentView::StateChanged>(this);
-    if (TInspectStateSubject* subject = GetInspectData().StateSubject.get()) subject->Attach(observer_.get());
+    if (deliverable_) deliverable_->StateSubject->Attach(observer_.get());
     OnShow = [this](vcl::TForm*) {
         if (registry_->ReadBool("VisibledComment", true))
             UnfoldComment();
@@ -408,7 +409,7 @@ void TfrmInspectDocumentView::RelationClick() {
     auto* meeting = dynamic_cast<TMeetDocument*>(document_);
     if (!meeting || !HasAnyRelation(meeting)) return;
     if (!RelationView) {
-        RelationView = new TfrmRelationView(this);
+        RelationView = new TfrmRelationView(this, deliverable_);
         RelationView->OnCloseView = [this](TfrmRelationView*) {
             RelationOpen = false;
             UpdateCommands();

@@ -26,6 +26,7 @@ class TCustomEntity;
 class TDeliveredFile;
 class TExtRegistry;
 class TFilePreviewPane;
+class TInspectData;
 class TInspectStateObserver;
 class TLMemo;
 class THintLabel;
@@ -58,7 +59,9 @@ public:
     static constexpr int kMinClientWidth = 494;
     static constexpr int kMinClientHeight = 356;
 
-    explicit TfrmInspectDocumentView(QWidget* Owner);
+    // Deliverable: the one the documents belong to, whose state changes the window
+    // follows (none: it follows none); it outlives the window.
+    TfrmInspectDocumentView(QWidget* Owner, TInspectData* Deliverable);
     ~TfrmInspectDocumentView() override;
 
     void ShowDocument(TPovDocument* Document);
@@ -111,6 +114,7 @@ private:
     void RefreshView();
     void StateChanged(TPovDocument* Document);
 
+    TInspectData* deliverable_;
     TPovDocument* document_ = nullptr;
     std::unique_ptr<TInspectStateObserver> observer_;
     std::unique_ptr<TExtRegistry> registry_;

@@ -48,7 +48,8 @@ std::vector<THistoryRow> InspectHistoryRows(const TPovDocumentList& Documents, i
     return rows;
 }
 
-TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable)
+    : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmInspectHistory");
     SetCaption("検査履歴");
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -119,7 +120,7 @@ TfrmInspectHistory::~TfrmInspectHistory() { FormDestroy(); }
 void TfrmInspectHistory::FormCreate() {
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmInspectHistory::StateChanged>(this);
-    GetInspectData().StateSubject->Attach(observer_.get());
+    deliverable_.StateSubject->Attach(observer_.get());
     Refresh();
 }
 
@@ -150,7 +151,7 @@ void TfrmInspectHistory::Refresh() {
     lvwHistory->setUpdatesEnabled(false);
     lvwHistory->clear();
     const std::vector<QIcon> icons = InspectStateIcons();
-    for (const THistoryRow& row : InspectHistoryRows(GetInspectData().StateDocuments, Filter())) {
+    for (const THistoryRow& row : InspectHistoryRows(deliverable_.StateDocuments, Filter())) {
         auto* item = new QTreeWidgetItem(lvwHistory);
         item->setText(0, ToQString(InspectStateName(row.State)));
         if (row.State >= 0 && row.State < static_cast<int>(icons.size())) item->setIcon(0, icons[row.State]);
@@ -171,11 +172,13 @@ void TfrmInspectHistory::sbtCloseClick() {
 }
 
 void TfrmInspectHistory::sbtCSVClick() {
-    OutputCsvWithInformation(WriteInspectStateRows, kTargetHistory, Filter());
+    OutputCsvWithInformation(InspectStateRowWriter(deliverable_.StateDocuments), kTargetHistory,
+                             Filter(), deliverable_.ConstructionFolder.get());
 }
 
 void TfrmInspectHistory::sbtPrintClick() {
-    if (std::unique_ptr<TPrintSurface> surface = CreatePrintSurface()) PrintInspectionHistory(Filter(), *surface);
+    if (std::unique_ptr<TPrintSurface> surface = CreatePrintSurface())
+        PrintInspectionHistory(deliverable_, Filter(), *surface);
 }
 
 void TfrmInspectHistory::rgrModeClick() { Refresh(); }

@@ -1,6 +1,6 @@
 // TfrmInspectHistory, "検査履歴": the documents that carry an inspection state, with
 // their state, binder and first comment line, filtered by state. It refreshes itself
-// whenever a state changes (its observer on the opened deliverable's state subject),
+// whenever a state changes (its observer on the deliverable's state subject),
 // jumps to a document on double-click, writes the list as CSV and prints it.
 #pragma once
 
@@ -15,6 +15,7 @@ class QTreeWidget;
 class TCustomEntity;
 class TCustomElement;
 class TExtRegistry;
+class TInspectData;
 class TInspectStateObserver;
 class TPovDocument;
 class TPovDocumentList;
@@ -39,7 +40,9 @@ std::vector<THistoryRow> InspectHistoryRows(const TPovDocumentList& Documents, i
 
 class TfrmInspectHistory : public platform::vcl::TForm {
 public:
-    explicit TfrmInspectHistory(QWidget* Owner = nullptr);
+    // The history of the deliverable's inspection-state list; the deliverable outlives
+    // the form.
+    TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable);
     ~TfrmInspectHistory() override;
 
     // Published handlers.
@@ -69,6 +72,7 @@ public:
 private:
     void StateChanged(TPovDocument* Document);
 
+    TInspectData& deliverable_;
     std::unique_ptr<TInspectStateObserver> observer_;
     std::unique_ptr<TExtRegistry> registry_;
 };

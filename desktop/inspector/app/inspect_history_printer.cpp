@@ -104,11 +104,14 @@ void TInspectHistoryPrinter::PrintPages(TPrintSurface& Surface) {
     }
 }
 
-bool PrintInspectionHistory(int Filter, TPrintSurface& Surface) {
+bool PrintInspectionHistory(const TInspectData& Deliverable, int Filter, TPrintSurface& Surface) {
     AssistantSuspension suspended;
     TInspectHistoryPrinter printer;
-    if (!ShowCsvInformationDialog(printer.Information, kTargetHistory) || !ExecutePrintDialog()) return false;
-    for (const THistoryRow& row : InspectHistoryRows(GetInspectData().StateDocuments, Filter)) {
+    if (!ShowCsvInformationDialog(Deliverable.ConstructionFolder.get(), printer.Information,
+                                  kTargetHistory) ||
+        !ExecutePrintDialog())
+        return false;
+    for (const THistoryRow& row : InspectHistoryRows(Deliverable.StateDocuments, Filter)) {
         printer.Documents.push_back(row.Document);
     }
     Surface.BeginJob();

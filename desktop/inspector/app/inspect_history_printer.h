@@ -8,6 +8,7 @@
 
 #include "platform/vcl/rtl/strings.h"
 
+class TInspectData;
 class TPovDocument;
 class TPrintSurface;
 
@@ -38,6 +39,7 @@ public:
 };
 
 // The print command: information dialog (target 1), print dialog, then the job on the
-// surface with the documents of the opened deliverable that pass the filter. False when
-// a dialog was cancelled or the job could not start (a closing program then stays open).
-bool PrintInspectionHistory(int Filter, TPrintSurface& Surface);
+// surface with the documents of the deliverable's inspection-state list that pass the
+// filter. False when a dialog was cancelled or the job could not start (a closing
+// program then stays open).
+bool PrintInspectionHistory(const TInspectData& Deliverable, int Filter, TPrintSurface& Surface);

@@ -24,7 +24,7 @@ protected:
         binder->AddDocument(flagged);
     }
     void TearDown() override {
-        FreeInspectData();
+        FreeInspectData(deliverable);
         DeliverableFixture::TearDown();
     }
 
@@ -37,12 +37,13 @@ protected:
     }
 
     TPovDocument *inspected, *flagged;
+    std::unique_ptr<TInspectData> deliverable = std::make_unique<TInspectData>();
 };
 
 TEST_F(InspectHistoryTest, RefreshesOnStateChangesAndFilters) {
-    TInspectData& data = GetInspectData();
+    TInspectData& data = *deliverable;
     data.StateDocuments.Add(flagged);
-    TfrmInspectHistory form;
+    TfrmInspectHistory form(nullptr, data);
     EXPECT_EQ(form.lvwHistory->topLevelItemCount(), 1);
     EXPECT_EQ(Column(*form.lvwHistory, 4), (std::vector<std::string>{"日付なし"}));
 
@@ -89,10 +90,10 @@ TEST_F(InspectHistoryTest, RefreshesOnStateChangesAndFilters) {
 }
 
 TEST_F(InspectHistoryTest, ObserverLeavesWithTheForm) {
-    TInspectData& data = GetInspectData();
+    TInspectData& data = *deliverable;
     const int observers = data.StateSubject->GetObserverCount();
     {
-        TfrmInspectHistory form;
+        TfrmInspectHistory form(nullptr, data);
         EXPECT_EQ(data.StateSubject->GetObserverCount(), observers + 1);
     }
     EXPECT_EQ(data.StateSubject->GetObserverCount(), observers);

@@ -14,6 +14,7 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/inspect_document_view.h"
 #include "desktop/inspector/model/pov_nodes.h"
+#include "desktop/inspector/model/reading/folder_readers.h"
 #include "platform/qt/qt_text.h"
 
 namespace vcl = platform::vcl;
@@ -86,7 +87,7 @@ void TInspectViewController::ShowDocument(TPovDocument* Document) {
         open->activateWindow();
         return;
     }
-    auto* window = new TfrmInspectDocumentView(nullptr);
+    auto* window = new TfrmInspectDocumentView(nullptr, DeliverableOf(*Document));
     // The window is given no stored place: it opens over the main window's panes.
     const TInspectWorkArea work = OnGetWorkArea ? OnGetWorkArea() : TInspectWorkArea{};
     const QScreen* screen = QGuiApplication::screenAt(work.Area.center());

@@ -60,9 +60,9 @@ bool HoldsDocuments(const TCustomBinder& Binder) {
     return false;
 }
 
-std::vector<TCustomBinder*> TopBinders() {
+std::vector<TCustomBinder*> TopBinders(const TInspectData& Deliverable) {
     std::vector<TCustomBinder*> binders;
-    if (TBinderController* controller = GetInspectData().BinderController.get())
+    if (const TBinderController* controller = Deliverable.BinderController.get())
         for (const auto& binder : controller->Binders.Items) binders.push_back(binder.get());
     return binders;
 }
@@ -130,7 +130,8 @@ QAction* TMainCommands::Action(const std::string& Name) const {
     return found == actions_.end() ? nullptr : found->second;
 }
 
-TMainCommands::TMainCommands(TfrmMain& Main) : QObject(&Main), main_(Main) {
+TMainCommands::TMainCommands(TfrmMain& Main)
+    : QObject(&Main), Viewer(Main.Deliverable()), main_(Main) {
     InstallHelpKey(&main_, kMainHelpContext);
     MenuBar = new QMenuBar(&main_);
     MenuBar->setObjectName("mnuMain");
@@ -291,13 +292,13 @@ TMainCommands::~TMainCommands() = default;
 
 std::string TMainCommands::DeliveryFolder() const {
     std::string folder;
-    GetInspectData().GetFolderPath(folder);
+    main_.Deliverable().GetFolderPath(folder);
     if (!folder.empty() && folder.back() != '/' && folder.back() != '\\') folder += '/';
     return folder;
 }
 
 void TMainCommands::UpdateCommands() {
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TConstructionFolder* construction = main_.Deliverable().ConstructionFolder.get();
     const TPovBook& book = *construction->Book;
     // The commands that only some editions have.
     for (const char* name : {"tbnWaterInfo", "mniWaterInfo"}) Action(name)->setVisible(book.IsIdKind5());
@@ -311,7 +312,7 @@ void TMainCommands::UpdateCommands() {
     // A medium change is for deliverables of several media.
     const bool media = construction->MediaInfo && construction->MediaInfo->MediaCount > 1;
     for (const char* name : {"tbnMedia", "mniMedia"}) Action(name)->setEnabled(media);
-    Action("mniPrint")->setEnabled(AnyBinderHoldsDocuments(TopBinders()));
+    Action("mniPrint")->setEnabled(AnyBinderHoldsDocuments(TopBinders(main_.Deliverable())));
     const TPhotoViewerCommands viewer = Viewer.UpdateCommands();
     for (const char* name : {"tlbXMLViewer", "mniXMLViewer"}) {
         Action(name)->setVisible(viewer.ButtonVisible);
@@ -347,11 +348,11 @@ void TMainCommands::tlbShowAssistantClick() {
 }
 
 void TMainCommands::tlbXMLClick() {
-    AroundDialog(&main_, true, [] { ShowXmlPreview(); });
+    AroundDialog(&main_, true, [this] { ShowXmlPreview(main_.Deliverable()); });
 }
 
 void TMainCommands::mniDiskImageClick() {
-    AroundDialog(&main_, true, [] { ShowDeliveryFolderStructure(); });
+    AroundDialog(&main_, true, [this] { ShowDeliveryFolderStructure(main_.Deliverable()); });
 }
 
 void TMainCommands::tlbXMLViewerClick(bool DigestItem) {
@@ -373,7 +374,7 @@ void TMainCommands::Jump(TCustomEntity* Entity) {
 
 void TMainCommands::tbnSearchClick() {
     if (!Search) {
-        Search = new TfrmSearchPovFile(&main_);
+        Search = new TfrmSearchPovFile(&main_, &main_.Deliverable());
         Search->OnClose = [this](vcl::TForm* Form) { CloseOwnForm(Form); };
         Search->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement*) { Jump(Entity); };
         Search->SetTarget(&main_, main_.BinderTree->SelectedEntity());
@@ -383,7 +384,7 @@ void TMainCommands::tbnSearchClick() {
 
 void TMainCommands::tbnCheckResultClick() {
     if (!History) {
-        History = new TfrmInspectHistory(&main_);
+        History = new TfrmInspectHistory(&main_, main_.Deliverable());
         History->OnCloseForm = [this](vcl::TForm* Form) { CloseOwnForm(Form); };
         History->OnJump = [this](vcl::TForm*, TCustomEntity* Entity, const TCustomElement*) { Jump(Entity); };
     }
@@ -407,12 +408,14 @@ void TMainCommands::mniSetDataCheckClick() {
 }
 
 void TMainCommands::tbnPrintClick() {
-    AroundDialog(&main_, false, [] {
+    AroundDialog(&main_, false, [this] {
         if (!ExecutePrintDialog()) return;
         std::unique_ptr<TPrintSurface> surface = CreatePrintSurface();
         if (!surface) return;
-        const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
-        PrintBinderSummaries(*surface, TopBinders(), construction->Book.get(), construction->GetName());
+        const TInspectData& data = main_.Deliverable();
+        const TConstructionFolder* construction = data.ConstructionFolder.get();
+        PrintBinderSummaries(*surface, TopBinders(data), construction->Book.get(),
+                             construction->GetName());
     });
 }
 
@@ -442,7 +445,7 @@ void TMainCommands::mniCheckResultClick() {
 }
 
 void TMainCommands::mniRegListClick() {
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TConstructionFolder* construction = main_.Deliverable().ConstructionFolder.get();
     std::string file;
     if (construction && construction->DocumentProperties)
         file = RegisterListFile(DeliveryFolder(), *construction->DocumentProperties);
@@ -454,7 +457,7 @@ void TMainCommands::XML1Click() {
         const std::string file = ExecuteOpenDialog({DeliveryFolder(), "バインダ情報ファイル(*.XML)|*.XML"});
         if (file.empty()) return;
         BeginWaitCursor();
-        TInspectData& data = GetInspectData();
+        TInspectData& data = main_.Deliverable();
         const TPovBook& book = *data.ConstructionFolder->Book;
         const bool accepted = data.BinderController->CanMakeXMLBinders(book, file);
         if (accepted) {
@@ -464,7 +467,7 @@ void TMainCommands::XML1Click() {
             const std::string target = work + "/BINDER.XML";
             const bool copied = !work.empty() && CopyFileOverwrite(file, target);
             data.BinderController->MakeXMLBinders(book, copied ? target : file);
-            for (TCustomBinder* binder : TopBinders()) data.HookDocuments(binder);
+            for (TCustomBinder* binder : TopBinders(data)) data.HookDocuments(binder);
             main_.BuildBinderTree();
             if (History) History->Refresh();
             UpdateCommands();

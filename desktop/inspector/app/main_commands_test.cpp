@@ -35,13 +35,12 @@ protected:
         folder = work + "/media/";
         fs::create_directories(folder);
         main = std::make_unique<TfrmMain>("");
-        GetInspectData().SetPath(folder);
+        main->Deliverable().SetPath(folder);
         commands = main->Commands();
     }
     void TearDown() override {
         main.reset();
         FreeInspectViewController();
-        FreeInspectData();
         DeliverableFixture::TearDown();
     }
     void Touch(const std::string& Name) { std::ofstream(platform::files::NativePath(folder + Name)) << "x"; }
@@ -79,7 +78,7 @@ TEST_F(MainCommandsTest, CaptionsAndShortcuts) {
 }
 
 TEST_F(MainCommandsTest, EditionCommandsAfterOpening) {
-    TPovBook& book = *GetInspectData().ConstructionFolder->Book;
+    TPovBook& book = *main->Deliverable().ConstructionFolder->Book;
     struct Case {
         int id;
         bool water, consultation, sheet, registers;
@@ -158,7 +157,7 @@ TEST_F(MainCommandsTest, ABinderFileIsTakenOnlyWhenItBindsEveryDocument) {
     commands->XML1Click();  // nothing to bind: taken
     EXPECT_TRUE(messages.empty());
     // A document that the file binds nowhere.
-    GetInspectData().ConstructionFolder->AddChild(std::make_unique<TPovDocument>());
+    main->Deliverable().ConstructionFolder->AddChild(std::make_unique<TPovDocument>());
     SetOpenDialogHandler([&](const TOpenDialogRequest& Request) {
         EXPECT_EQ(Request.InitialDir, folder);
         EXPECT_EQ(Request.Filter, "バインダ情報ファイル(*.XML)|*.XML");

@@ -86,7 +86,8 @@ int PreviewBackgroundColor() {
     return previewBackground;
 }
 
-TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
+TfrmMain::TfrmMain(const std::string& Argument)
+    : argument_(Argument), deliverable_(std::make_unique<TInspectData>()) {
     layoutMessage_ = std::make_unique<TPostedLayout>(this, [this] { WMLayout(); });
     SetName("frmMain");
     SetCaption(vcl::Application()->Title());
@@ -114,15 +115,15 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     splLeft->setMinimumHeight(kMainMinHeight);
     pnlLeft = NewPane(splLeft, "pnlLeft");
     pnlLeft->setMinimumWidth(kLeftMinWidth);
-    BinderTree = new TfrmBinderTree(pnlLeft);
+    BinderTree = new TfrmBinderTree(pnlLeft, deliverable_.get());
     BinderTree->setWindowFlags(Qt::Widget);
     pnlLeft->layout()->addWidget(BinderTree);
     pnlBase = NewPane(splLeft, "pnlBase");
     pnlBase->setMinimumWidth(kBaseMinWidth);
-    DocumentContents = new TfrmDocumentContents(pnlBase);
+    DocumentContents = new TfrmDocumentContents(pnlBase, deliverable_.get());
     DocumentContents->setWindowFlags(Qt::Widget);
     pnlBase->layout()->addWidget(DocumentContents);
-    KojiInfo = new TfrmKojiInfo(pnlBase);
+    KojiInfo = new TfrmKojiInfo(pnlBase, deliverable_.get());
     KojiInfo->setWindowFlags(Qt::Widget);
     pnlBase->layout()->addWidget(KojiInfo);
     grdKojiInfo = KojiInfo->grid;
@@ -165,7 +166,7 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
                                          frame.right() - client.right(), frame.bottom() - client.bottom())};
     };
 
-    checks_ = std::make_unique<TDeliveryChecks>(this);
+    checks_ = std::make_unique<TDeliveryChecks>(this, *deliverable_);
     checks_->OnDock = [this](vcl::TForm* Form) { DockResultForm(Form); };
     checks_->OnFront = [this](vcl::TForm* Form) { BringResultToFront(Form); };
     checks_->OnEnableWindow = [this](bool Enabled) { setEnabled(Enabled); };
@@ -182,7 +183,9 @@ TfrmMain::TfrmMain(const std::string& Argument) : argument_(Argument) {
     FormCreate();
     commands_ = new TMainCommands(*this);
     commands_->OnNewKoji = [this] { mniNewKojiClick(); };
-    commands_->OnShowAssistant = [] { ShowAssistant(); };
+    commands_->OnShowAssistant = [this] {
+        ShowAssistant(deliverable_->ConstructionFolder->Book.get());
+    };
     commands_->OnVersionInfo = [] { ShowVersionDialog(TitleClassOf<TfrmTitle>()); };
     commands_->OnMediaRefresh = [this] { MediaRefresh(); };
     formControl_->Loaded();
@@ -201,6 +204,21 @@ TfrmMain::~TfrmMain() {
     DocumentContents->ForgetBinder();
     delete container_;
     container_ = nullptr;
+    // The inspection windows show documents of the deliverable: they close before it goes.
+    GetInspectViewController().CloseAll();
+    FreeInspectData(deliverable_);
+}
+
+void TfrmMain::RenewDeliverable() {
+    FreeInspectData(deliverable_);
+    deliverable_ = std::make_unique<TInspectData>();
+    TInspectData& data = *deliverable_;
+    checks_->SetDeliverable(data);
+    commands_->Viewer.SetDeliverable(data);
+    BinderTree->SetDeliverable(data);
+    DocumentContents->SetDeliverable(data);
+    KojiInfo->SetDeliverable(data);
+    if (AssistantExists()) GetAssistantForm()->SetEdition(data.ConstructionFolder->Book.get());
 }
 
 void TfrmMain::FMCWinPosReading(QObject*, TBounds& Bounds, vcl::TWindowState& State, TReadState Read) {
@@ -261,9 +279,10 @@ void TfrmMain::FormCreate() {
     SingleEditionMode = books.HasSingleEdition();
     // The commands hide 工事切り替え in single-edition mode.
     if (SingleEditionMode)
-        if (TPovBook* book = books.GetDefaultBook()) GetInspectData().ConstructionFolder->Book->Assign(*book);
-    GetInspectData().SetReadLayers(false);
-    GetInspectData().VerifyPhotos = false;
+        if (TPovBook* book = books.GetDefaultBook())
+            deliverable_->ConstructionFolder->Book->Assign(*book);
+    deliverable_->SetReadLayers(false);
+    deliverable_->VerifyPhotos = false;
     GetAssistantEventPool().OnAssistantShown.Add(this, [this] { SetAssistantChecked(true); });
     GetAssistantEventPool().OnAssistantHidden.Add(this, [this] { SetAssistantChecked(false); });
 }
@@ -304,17 +323,18 @@ void TfrmMain::FormPaint() {
 TfrmMain::TOpening TfrmMain::OpenChosenDelivery(const std::string& Argument, bool Replace) {
     // The wizard works on an edition of its own; in single-edition mode the one in use.
     TPovBook book;
-    if (SingleEditionMode) book.Assign(*GetInspectData().ConstructionFolder->Book);
+    if (SingleEditionMode) book.Assign(*deliverable_->ConstructionFolder->Book);
     const bool switching = Replace;
     bool givenUp = false;
     for (;;) {
         std::string path;
         std::uint16_t flags = 0;
-        if (!ShowSetupWizard(Argument, path, flags, book, SingleEditionMode))
+        if (!ShowSetupWizard(Argument, path, flags, book, SingleEditionMode, *deliverable_))
             return givenUp ? TOpening::Abandoned : TOpening::Cancelled;
         if (switching && !givenUp) {
             commands_->Viewer.CloseViewer();
-            if (TConstructionFolder* root = GetInspectData().ConstructionFolder.get()) BinderTree->FocusEntity(root);
+            if (TConstructionFolder* root = deliverable_->ConstructionFolder.get())
+                BinderTree->FocusEntity(root);
             GetInspectViewController().CloseAll();
             QApplication::processEvents();
             DocumentContents->ForgetBinder();
@@ -322,12 +342,12 @@ TfrmMain::TOpening TfrmMain::OpenChosenDelivery(const std::string& Argument, boo
         }
         if (Replace) {
             // The wizard marked the deliverable it was shown with merged or not.
-            const bool merged = GetInspectData().MergedMedia;
-            FreeInspectData();
-            GetInspectData().MergedMedia = merged;
+            const bool merged = deliverable_->MergedMedia;
+            RenewDeliverable();
+            deliverable_->MergedMedia = merged;
         }
         givenUp = true;
-        GetInspectData().ConstructionFolder->Book->Assign(book);
+        deliverable_->ConstructionFolder->Book->Assign(book);
         if (OpenDelivery(path, flags)) {
             if (Replace) BinderTree->AttachStateObserver();
             return TOpening::Opened;
@@ -343,7 +363,7 @@ bool TfrmMain::OpenDelivery(const std::string& Path, std::uint16_t Flags) {
         if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
         DocumentContents->AttachStateObserver();
         KojiInfo->Refresh();
-        if (const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get())
+        if (const TConstructionFolder* construction = deliverable_->ConstructionFolder.get())
             if (construction->ConstructionInfo)
                 KojiInfo->SetConstructionName(construction->ConstructionInfo->GetFieldValue("工事名称"));
         BuildBinderTree();
@@ -397,7 +417,7 @@ void TfrmMain::OfferPhotoViewer(bool Jump) {
     QAction* item = Command("mniViewerPhoto");
     const bool enabled = (button && button->isVisible() && button->isEnabled()) || (item && item->isEnabled());
     std::string path;
-    GetInspectData().GetFolderPath(path);
+    deliverable_->GetFolderPath(path);
     if (enabled && FileExistsEx(path + "Photo/Photo.XML") && viewer.ViewerFree("")) {
         if (ShowMessageDlg(Jump ? "XMLビューアを起動します。\r\n\r\nよろしいですか？"
                                 : "XMLビューアを起動します。\r\n\r\nよろしいですか?",
@@ -422,7 +442,7 @@ bool HasDigestPhotos(const TPovBook& Book) {
 // A binder fills the right pane with its contents list; a folder shows the construction's
 // or the folder's information.
 void TfrmMain::BinderSelect(TCustomEntity* Entity) {
-    TInspectData& data = GetInspectData();
+    const TInspectData& data = *deliverable_;
     const TPovBook* book = data.ConstructionFolder ? data.ConstructionFolder->Book.get() : nullptr;
     if (auto* binder = dynamic_cast<TCustomBinder*>(Entity)) {
         if (book && HasDigestPhotos(*book) && (binder->GetKind() & 0x7F) == 10 &&
@@ -618,13 +638,13 @@ void TfrmMain::SaveSettings() {
     registry_->WriteBool("mniBGColorBlack", BGColorBlack);
 }
 
-namespace {
-
-bool AnyDocumentInState(std::uint8_t State) {
-    for (TPovDocument* document : GetInspectData().StateDocuments.Items)
+bool TfrmMain::AnyDocumentInState(std::uint8_t State) const {
+    for (TPovDocument* document : deliverable_->StateDocuments.Items)
         if (document->InspectState == State) return true;
     return false;
 }
+
+namespace {
 
 // The last folder name of the path.
 std::string LastFolderName(std::string Path) {
@@ -641,10 +661,14 @@ bool TfrmMain::AskBeforeLeaving(const std::string& Suffix) {
         for (;;) {
             int tag = 0;
             if (ShowCloseMessage(this, Suffix, tag) != vcl::mrOk) return false;
-            if (tag == 0 && OutputCsvWithInformation(WriteInspectStateRows, 1, kStateFlagged)) break;
+            if (tag == 0 &&
+                OutputCsvWithInformation(InspectStateRowWriter(deliverable_->StateDocuments), 1,
+                                         kStateFlagged, deliverable_->ConstructionFolder.get()))
+                break;
             if (tag == 1) {
                 std::unique_ptr<TPrintSurface> surface = CreatePrintSurface();
-                if (surface && PrintInspectionHistory(kStateFlagged, *surface)) break;
+                if (surface && PrintInspectionHistory(*deliverable_, kStateFlagged, *surface))
+                    break;
             }
             if (tag == 2) break;
         }
@@ -661,7 +685,7 @@ bool TfrmMain::AskBeforeLeaving(const std::string& Suffix) {
 }
 
 void TfrmMain::ShowMergedNotice() {
-    TInspectData& data = GetInspectData();
+    const TInspectData& data = *deliverable_;
     if (!data.MergedMedia) return;
     std::string path;
     data.GetFolderPath(path);
@@ -684,7 +708,7 @@ void TfrmMain::ReRead() {
     QApplication::processEvents();
     DocumentContents->ForgetBinder();
     TReadingWaitWindow wait;
-    GetInspectData().ReRead(&wait);
+    deliverable_->ReRead(&wait);
     BuildBinderTree();
     if (auto* media = StatusBar->findChild<QLabel*>("MediaStatus")) media->setText(Q(checks_->MediaStatusText()));
     KojiInfo->Refresh();
@@ -692,7 +716,7 @@ void TfrmMain::ReRead() {
 
 void TfrmMain::MediaRefresh() {
     setEnabled(false);
-    TInspectData& data = GetInspectData();
+    TInspectData& data = *deliverable_;
     std::string path;
     data.GetFolderPath(path);
     const auto kind = platform::files::GetDriveKind(path);

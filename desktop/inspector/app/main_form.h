@@ -2,10 +2,13 @@
 // left pane, the selected entry's contents in the right pane and, shown on demand, the
 // tabbed container of result forms in the bottom pane; a status bar with the media
 // status. On its first paint it opens the deliverable the program was started with and
-// runs the chosen checks (TDeliveryChecks). Pane sizes and toggles are kept in the
-// registry section "frmMain".
+// runs the chosen checks (TDeliveryChecks). The window owns the opened deliverable: it
+// makes an empty one with itself, hands it to the checks, the commands and the panes,
+// replaces it when the user switches construction and frees it as it goes. Pane sizes
+// and toggles are kept in the registry section "frmMain".
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <memory>
 #include <string>
@@ -22,6 +25,7 @@ class QStatusBar;
 class TCustomEntity;
 class TDeliveryChecks;
 class TfrmBinderTree;
+class TInspectData;
 class TInfoGridView;
 class TExtRegistry;
 class TPostedLayout;
@@ -91,6 +95,9 @@ public:
     // The binder tree from the opened deliverable, with or without management folders.
     void BuildBinderTree();
 
+    // The opened deliverable; another one after a construction switch, so a reference
+    // is kept only while the deliverable cannot change.
+    TInspectData& Deliverable() const { return *deliverable_; }
     TDeliveryChecks& Checks() { return *checks_; }
     TfrmMultiFormContainer* Container() const { return container_; }
     // The tool bar and menu commands (owned by the window).
@@ -149,8 +156,13 @@ private:
     void OfferPhotoViewer(bool Jump);
     void CloseAllResultForms();
     void ReRead();
+    // The deliverable given up for a fresh, empty one, which the checks, the commands
+    // and the panes take at once.
+    void RenewDeliverable();
+    bool AnyDocumentInState(std::uint8_t State) const;
 
     std::string argument_;
+    std::unique_ptr<TInspectData> deliverable_;
     std::unique_ptr<TDeliveryChecks> checks_;
     std::unique_ptr<TExtRegistry> registry_;
     TFormControl* formControl_ = nullptr;

@@ -225,7 +225,7 @@ void TPhotographRelationListViewController::Fill(TMeetDocument& Target, TRelatio
 
 // ---- TfrmRelationView ----
 
-TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmRelationView::TfrmRelationView(QWidget* Owner, TInspectData* Deliverable) : vcl::TForm(Owner) {
     SetName("frmRelationView");
     SetCaption("関連資料");
     setMinimumSize(478, 356);
@@ -321,7 +321,7 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner) : vcl::TForm(Owner) {
     };
     observer_ = std::make_unique<TInspectStateObserver>();
     observer_->OnChange = vcl::TEvent<TPovDocument*>::Bind<&TfrmRelationView::StateChanged>(this);
-    if (TInspectStateSubject* subject = GetInspectData().StateSubject.get()) subject->Attach(observer_.get());
+    if (Deliverable) Deliverable->StateSubject->Attach(observer_.get());
     DoCreate();
 }
 

@@ -19,6 +19,7 @@ class QTreeWidgetItem;
 class TDeliveredFile;
 class TExtRegistry;
 class TFilePreviewPane;
+class TInspectData;
 class TInspectStateObserver;
 class TMeetDocument;
 class TPovDocument;
@@ -93,7 +94,8 @@ public:
 
 class TfrmRelationView : public platform::vcl::TForm {
 public:
-    explicit TfrmRelationView(QWidget* Owner);
+    // Deliverable: the one whose state changes the rows follow (none: they follow none).
+    explicit TfrmRelationView(QWidget* Owner, TInspectData* Deliverable = nullptr);
     ~TfrmRelationView() override;
 
     void ShowDocumentRelations(TMeetDocument* Document);

@@ -175,14 +175,15 @@ void TCustomResultListForm::sbtCloseClick() {
 }
 
 void TCustomResultListForm::sbtCSVClick() {
-    OutputCsvWithInformation([this](TCsvList& List, int) { rows_->WriteCsvRows(List); }, kTargetErrorInfo, 0);
+    OutputCsvWithInformation([this](TCsvList& List, int) { rows_->WriteCsvRows(List); },
+                             kTargetErrorInfo, 0, Construction);
 }
 
 void TCustomResultListForm::sbtPrintClick() {
     std::unique_ptr<TPrintSurface> surface = CreatePrintSurface();
     if (!surface) return;
     std::unique_ptr<TErrorListPrinter> printer = CreatePrinter();
-    PrintResultList(*rows_, *printer, *surface);
+    PrintResultList(*rows_, *printer, *surface, Construction);
 }
 
 void TCustomResultListForm::lvwErrorDblClick() {

@@ -15,6 +15,7 @@
 
 class QAbstractItemDelegate;
 class QTreeView;
+class TConstructionFolder;
 class TExtRegistry;
 class TResultListModel;
 class TErrorListPrinter;
@@ -52,6 +53,9 @@ public:
 
     std::function<void(platform::vcl::TForm* Form)> OnCloseForm;
     std::function<void(platform::vcl::TForm* Form, TCustomEntity* Entity, const TCustomElement* Element)> OnJump;
+    // The construction of the checked deliverable, whose information the CSV output and
+    // the printout offer to add; none leaves the offered values empty.
+    const TConstructionFolder* Construction = nullptr;
 
     QTreeView* lvwError = nullptr;
     platform::vcl::TButton* sbtPrint = nullptr;

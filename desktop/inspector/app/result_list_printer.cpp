@@ -118,9 +118,12 @@ void TErrorListPrinter::DrawFrame(TPrintSurface& Surface, double Top) {
     }
 }
 
-bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrintSurface& Surface) {
+bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrintSurface& Surface,
+                     const TConstructionFolder* Construction) {
     AssistantSuspension suspended;
-    if (!ShowCsvInformationDialog(Printer.Information, kTargetErrorInfo) || !ExecutePrintDialog()) return false;
+    if (!ShowCsvInformationDialog(Construction, Printer.Information, kTargetErrorInfo) ||
+        !ExecutePrintDialog())
+        return false;
     Surface.BeginJob();
     Printer.PrintPages(Surface, Rows);
     Surface.EndJob();

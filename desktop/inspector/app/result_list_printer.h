@@ -8,6 +8,7 @@
 
 #include "platform/vcl/rtl/strings.h"
 
+class TConstructionFolder;
 class TPrintSurface;
 class TResultRows;
 
@@ -57,6 +58,8 @@ public:
 // the label column to 15, each entry on line i + 3.
 void DrawInformationBox(TPrintSurface& Surface, const vcl::TStrings& Information);
 
-// The print command of a result list: the information dialog (target 0) and the print
-// dialog, then the job on the surface. False when a dialog was cancelled or the job could not start.
-bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrintSurface& Surface);
+// The print command of a result list: the information dialog (target 0) offering the
+// construction's information and the print dialog, then the job on the surface. False
+// when a dialog was cancelled or the job could not start.
+bool PrintResultList(const TResultRows& Rows, TErrorListPrinter& Printer, TPrintSurface& Surface,
+                     const TConstructionFolder* Construction = nullptr);

@@ -60,7 +60,8 @@ std::string& TfrmSearchPovFile::HistoryFolder() {
     return folder;
 }
 
-TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner) : vcl::TForm(Owner) {
+TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner, const TInspectData* Deliverable)
+    : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmSearchPovFile");
     SetCaption("オリジナルファイル検索");
     registry_ = std::make_unique<TExtRegistry>(nullptr);
@@ -190,7 +191,8 @@ void TfrmSearchPovFile::btnSearchStartClick() {
     search.SetFileName(cbxSearchFileName->Text());
     search.SetInformation(cbxSearchInfo->Text());
     std::vector<TCustomBinder*> top;
-    if (TBinderController* controller = GetInspectData().BinderController.get())
+    if (const TBinderController* controller =
+            deliverable_ ? deliverable_->BinderController.get() : nullptr)
         for (const auto& binder : controller->Binders.Items) top.push_back(binder.get());
     for (const TCustomBinder* binder : SearchScopeBinders(target_, scopeShown && rbtAllFiles->isChecked(), top))
         search.SearchBinder(*binder);

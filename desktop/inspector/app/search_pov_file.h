@@ -1,8 +1,8 @@
-// TfrmSearchPovFile, "オリジナルファイル検索": searches the files of the opened
-// deliverable by a part of the file name and of the management information, within the
-// binder selected in the tree (optionally with its sub-binders), a management folder or
-// the whole deliverable. Docked in the main window's bottom container; a double click
-// on a result jumps to it. Both inputs keep the last ten entries in history files.
+// TfrmSearchPovFile, "オリジナルファイル検索": searches the files of a deliverable by a
+// part of the file name and of the management information, within the binder selected
+// in the tree (optionally with its sub-binders), a management folder or the whole
+// deliverable. Docked in the main window's bottom container; a double click on a result
+// jumps to it. Both inputs keep the last ten entries in history files.
 #pragma once
 
 #include <functional>
@@ -22,6 +22,7 @@ class TCustomElement;
 class TCustomEntity;
 class TDeliveredFile;
 class TExtRegistry;
+class TInspectData;
 class TMovComboAddHist;
 
 // The icon a result shows: the system icon of an existing file, else -2 (the program's
@@ -31,7 +32,9 @@ int SearchResultIconIndex(const TDeliveredFile* File);
 
 class TfrmSearchPovFile : public platform::vcl::TForm {
 public:
-    explicit TfrmSearchPovFile(QWidget* Owner = nullptr);
+    // Deliverable: the one whose binders the whole-deliverable search walks (none: only
+    // the target is searched); it outlives the form.
+    explicit TfrmSearchPovFile(QWidget* Owner = nullptr, const TInspectData* Deliverable = nullptr);
     ~TfrmSearchPovFile() override;
 
     void FormShow();
@@ -63,6 +66,7 @@ public:
 
 private:
     void ShowResults();
+    const TInspectData* deliverable_;
     TCustomEntity* target_ = nullptr;
     std::unique_ptr<TExtRegistry> registry_;
 };

@@ -11,7 +11,6 @@
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/model/pov_folders.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/text_fit.h"
 #include "platform/vcl/rtl/date_time.h"
@@ -72,7 +71,9 @@ std::string CsvInfoHeadLine(unsigned char Target) {
            "に追加され出力されます。";
 }
 
-TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target) : vcl::TForm(Owner) {
+TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target,
+                               const TConstructionFolder* Construction)
+    : vcl::TForm(Owner), construction_(Construction) {
     SetName("frmSetCSVInfo");
     SetCaption("出力付加情報設定");
     SetBorderStyle(vcl::TBorderStyle::bsSingle);
@@ -133,9 +134,8 @@ TfrmSetCSVInfo::~TfrmSetCSVInfo() {
 }
 
 void TfrmSetCSVInfo::FormShow() {
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
     const TCsvInfoItems items =
-        CsvInfoItems(construction, vcl::FormatDateTime("yyyy/mm/dd", vcl::Now()),
+        CsvInfoItems(construction_, vcl::FormatDateTime("yyyy/mm/dd", vcl::Now()),
                      registry_->ReadString("InspectorName", ""));
     for (int i = 0; i < 6; ++i) {
         CheckBoxes[i]->SetCaption(items[i].Caption);

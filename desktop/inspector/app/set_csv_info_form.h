@@ -39,7 +39,10 @@ std::string CsvInfoHeadLine(unsigned char Target);
 
 class TfrmSetCSVInfo : public platform::vcl::TForm {
 public:
-    TfrmSetCSVInfo(QWidget* Owner, unsigned char Target);
+    // Construction: whose information the items offer (none: the plain captions, empty
+    // values).
+    TfrmSetCSVInfo(QWidget* Owner, unsigned char Target,
+                   const TConstructionFolder* Construction = nullptr);
     ~TfrmSetCSVInfo() override;
 
     // OK: the information list, then the settings are written.
@@ -57,6 +60,7 @@ private:
     void FitToTexts();
     void EditEnter(int Tag);
 
+    const TConstructionFolder* construction_;
     TExtRegistry* registry_ = nullptr;
     TFormControl* formControl_ = nullptr;
 };

@@ -207,8 +207,11 @@ std::string MergeFolderName(const std::string& Folder, const std::string& Date) 
 }
 
 TfrmSetupMedia2::TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::string& Argument,
-                                 TOwnerOrganFacade* Facade)
-    : book_(Book), single_(SingleEdition), facade_(Facade ? Facade : &GetOwnerOrganFacade()) {
+                                 TOwnerOrganFacade* Facade, TInspectData* Deliverable)
+    : book_(Book),
+      single_(SingleEdition),
+      facade_(Facade ? Facade : &GetOwnerOrganFacade()),
+      deliverable_(Deliverable) {
     SetName("frmSetupMedia2");
     SetCaption("新規検査");
     InstallHelpKey(this, 1);
@@ -644,9 +647,9 @@ void TfrmSetupMedia2::Finish() {
         }
     }
     registry.WriteString("MediaPath", source_);
-    registry.WriteInteger("CheckState", CheckStateBits(chkDataCheck->Checked(), chkLayerCheck->Checked(),
-                                                       chkPhotoCheck->Checked(), chkOnline->Checked()));
-    TInspectData& data = GetInspectData();
+    registry.WriteInteger("CheckState",
+                          CheckStateBits(chkDataCheck->Checked(), chkLayerCheck->Checked(),
+                                         chkPhotoCheck->Checked(), chkOnline->Checked()));
     if (MergeChosen()) {
         const std::string date = vcl::FormatDateTime("yyyy_mm_dd", vcl::Date());
         const std::string folder = MergeFolderName(merge_, date);
@@ -657,10 +660,8 @@ void TfrmSetupMedia2::Finish() {
         merged_ = ForceDirectoriesEx(folder) && controller.Merge(source_, mergeResult_);
         // A failed merge leaves nothing behind.
         if (!merged_) DeleteFolderTree(folder);
-        data.MergedMedia = merged_;
-    } else {
-        data.MergedMedia = false;
     }
+    if (deliverable_) deliverable_->MergedMedia = merged_;
     finished_ = true;
 }
 
@@ -671,9 +672,9 @@ void TfrmSetupMedia2::FormCloseQuery(bool& CanClose) {
                                        0) == ui::kResultYes;
 }
 
-bool ShowSetupWizard(const std::string& Argument, std::string& Path, std::uint16_t& Flags, TPovBook& Book,
-                     bool SingleEdition) {
-    TfrmSetupMedia2 wizard(Book, SingleEdition, Argument);
+bool ShowSetupWizard(const std::string& Argument, std::string& Path, std::uint16_t& Flags,
+                     TPovBook& Book, bool SingleEdition, TInspectData& Deliverable) {
+    TfrmSetupMedia2 wizard(Book, SingleEdition, Argument, nullptr, &Deliverable);
     if (!wizard.Execute()) return false;
     if (wizard.MergeChosen() && !wizard.Merged()) return false;
     Path = wizard.ResultPath();

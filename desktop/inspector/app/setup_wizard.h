@@ -15,6 +15,7 @@
 class QFont;
 class QGroupBox;
 class TCDSConnector;
+class TInspectData;
 class TOwnerOrganFacade;
 class TPovBook;
 class TfrmStandardListContainer;
@@ -75,9 +76,11 @@ std::string MergeFolderName(const std::string& Folder, const std::string& Date);
 class TfrmSetupMedia2 : public TfrmWizard {
 public:
     // Argument: the program's first command-line argument. Facade: the organisation data
-    // of the edition page (the process's when null).
+    // of the edition page (the process's when null). Deliverable: the opened deliverable
+    // the wizard is shown with, which the finished wizard marks merged or not (none:
+    // nothing is marked).
     TfrmSetupMedia2(TPovBook& Book, bool SingleEdition, const std::string& Argument,
-                    TOwnerOrganFacade* Facade = nullptr);
+                    TOwnerOrganFacade* Facade = nullptr, TInspectData* Deliverable = nullptr);
     ~TfrmSetupMedia2() override;
 
     void SetSourceFolder(const std::string& Folder);
@@ -157,6 +160,7 @@ private:
     TPovBook& book_;
     bool single_;
     TOwnerOrganFacade* facade_;
+    TInspectData* deliverable_;
     std::string source_;
     // The folder offered at the start (the argument, else the last one) that holds no
     // index; empty when there was none or another folder was chosen since.
@@ -175,7 +179,8 @@ private:
     bool merged_ = false;
 };
 
-// Runs the wizard; false when it was cancelled or the merge failed. On OK the chosen
-// edition is copied into Book (outside single-edition mode).
-bool ShowSetupWizard(const std::string& Argument, std::string& Path, std::uint16_t& Flags, TPovBook& Book,
-                     bool SingleEdition);
+// Runs the wizard over the opened deliverable, which it marks merged or not; false when
+// it was cancelled or the merge failed. On OK the chosen edition is copied into Book
+// (outside single-edition mode).
+bool ShowSetupWizard(const std::string& Argument, std::string& Path, std::uint16_t& Flags,
+                     TPovBook& Book, bool SingleEdition, TInspectData& Deliverable);

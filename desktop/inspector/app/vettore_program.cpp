@@ -9,7 +9,6 @@
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/title_form.h"
-#include "desktop/inspector/model/reading/inspect_data.h"
 #include "platform/files/files.h"
 #include "platform/files/user_folders.h"
 #include "platform/qt/clipboard.h"
@@ -52,9 +51,8 @@ int RunVettore(int argc, char** argv, const std::function<void(TfrmMain&)>& Star
     main->Show();
     if (Started) Started(*main);
     const int result = application.Terminated() ? 0 : app.exec();
-    // The window's settings are written as it goes, and the deliverable goes while the
-    // table sessions it uses still exist.
+    // The window's settings are written as it goes, and the deliverable it owns goes with
+    // it while the table sessions it uses still exist.
     delete main.data();
-    FreeInspectData();
     return result;
 }

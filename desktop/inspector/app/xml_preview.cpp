@@ -235,13 +235,13 @@ void TfrmXMLPreview::ShowFault(const std::string& Path) {
                         DeliveredText(Path).toHtmlEscaped() + QStringLiteral("</p>"));
 }
 
-void ShowXmlPreview() {
-    TInspectData& data = GetInspectData();
+void ShowXmlPreview(const TInspectData& Deliverable) {
     std::string folder;
-    data.GetFolderPath(folder);
+    Deliverable.GetFolderPath(folder);
     ShowWaitAnimation(0, "データ読み込み中...");
     TfrmXMLPreview form(nullptr, folder,
-                        XmlPreviewTabs(*data.ConstructionFolder, data.PhotoMediaNumbers.GetCount() > 0));
+                        XmlPreviewTabs(*Deliverable.ConstructionFolder,
+                                       Deliverable.PhotoMediaNumbers.GetCount() > 0));
     form.ShowTab(0);
     HideWaitAnimation();
     form.ShowModal();

@@ -14,6 +14,7 @@ class QTextBrowser;
 class TConstructionFolder;
 class TDocumentProperty;
 class TFormControl;
+class TInspectData;
 
 class TfrmPreviewOrigin : public platform::vcl::TForm {
 public:
@@ -65,5 +66,6 @@ private:
     TFormControl* formControl_ = nullptr;
 };
 
-// Builds the form for the opened deliverable, shows the first tab and runs it modally.
-void ShowXmlPreview();
+// Builds the form for the deliverable's index files, shows the first tab and runs it
+// modally.
+void ShowXmlPreview(const TInspectData& Deliverable);

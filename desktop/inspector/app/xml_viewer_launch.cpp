@@ -26,18 +26,10 @@ std::string WithSlash(std::string Folder) {
     return Folder;
 }
 
-std::string DeliveryFolder() {
+std::string DeliveryFolder(const TInspectData& Deliverable) {
     std::string folder;
-    GetInspectData().GetFolderPath(folder);
+    Deliverable.GetFolderPath(folder);
     return WithSlash(folder);
-}
-
-const TPovBook& Book() {
-    return *GetInspectData().ConstructionFolder->Book;
-}
-
-bool AnyMediumHoldsPhotoXml() {
-    return GetInspectData().PhotoMediaNumbers.GetCount() > 0;
 }
 
 // The file's date to the second; 0 when it cannot be read.
@@ -59,10 +51,21 @@ bool IsDigestEdition(const TPovBook& Book) {
            (Book.IsSeries570Rev7UpKind4Or7() && !Book.IsSeries570Rev15UpKind4Or7());
 }
 
+TPhotoViewerLauncher::TPhotoViewerLauncher(const TInspectData& Deliverable)
+    : deliverable_(&Deliverable) {}
+
+void TPhotoViewerLauncher::SetDeliverable(const TInspectData& Deliverable) {
+    deliverable_ = &Deliverable;
+}
+
+const TPovBook& TPhotoViewerLauncher::Edition() const {
+    return *deliverable_->ConstructionFolder->Book;
+}
+
 std::string TPhotoViewerLauncher::FindViewer() const {
     std::string base;
-    GetInspectData().GetViewerFolder(base);
-    base = WithSlash(base.empty() ? DeliveryFolder() : base);
+    deliverable_->GetViewerFolder(base);
+    base = WithSlash(base.empty() ? DeliveryFolder(*deliverable_) : base);
     for (const char* name : {kViewerProgram, kViewerFallbackProgram})
         if (FileExistsEx(base + name)) return base + name;
     TExtRegistry registry(nullptr);
@@ -91,7 +94,7 @@ std::string TPhotoViewerLauncher::FindViewer() const {
 bool TPhotoViewerLauncher::ViewerVersionSupported(const std::string& Path) const {
     if (!FileExistsEx(Path)) return false;
     const double version = static_cast<double>(ParseLeadingFloat(GetVersionInfoString(Path, "ProductVersion")));
-    const TPovBook& book = Book();
+    const TPovBook& book = Edition();
     if (book.IsSeries570Rev6OtherKind()) return CompareDbl(2, version, 6.73) >= 0;
     if (book.IsSeries570Rev7UpOtherKind() || book.IsSeries570Rev7UpKind4Or7()) return CompareDbl(2, version, 6.83) >= 0;
     if (book.IsCategory3To7()) return CompareDbl(2, version, 6) >= 0;
@@ -99,7 +102,7 @@ bool TPhotoViewerLauncher::ViewerVersionSupported(const std::string& Path) const
 }
 
 TAnyFolder* TPhotoViewerLauncher::DigestBinder() const {
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TConstructionFolder* construction = deliverable_->ConstructionFolder.get();
     const TPovFolder* others = construction ? construction->FindFolderByKind(7) : nullptr;
     if (!others) return nullptr;
     for (const auto& child : others->Children.Items)
@@ -109,10 +112,10 @@ TAnyFolder* TPhotoViewerLauncher::DigestBinder() const {
 }
 
 std::string TPhotoViewerLauncher::DigestFolder() const {
-    if (!IsDigestEdition(Book())) return {};
+    if (!IsDigestEdition(Edition())) return {};
     const TAnyFolder* binder = DigestBinder();
     if (!binder) return {};
-    std::string folder = DeliveryFolder() + "OTHRS/ORG700/";
+    std::string folder = DeliveryFolder(*deliverable_) + "OTHRS/ORG700/";
     for (const auto& child : binder->Children.Items)
         if (dynamic_cast<TPovFolder*>(child.get()) && child->GetName() == "PHOTO") return folder + "PHOTO/";
     return folder;
@@ -120,8 +123,8 @@ std::string TPhotoViewerLauncher::DigestFolder() const {
 
 TPhotoViewerCommands TPhotoViewerLauncher::UpdateCommands() const {
     TPhotoViewerCommands commands;
-    const TPovBook& book = Book();
-    const bool photos = AnyMediumHoldsPhotoXml();
+    const TPovBook& book = Edition();
+    const bool photos = deliverable_->PhotoMediaNumbers.GetCount() > 0;
     commands.ButtonVisible = !(book.IsCategory4To7() && !photos) &&
                              !(book.IsSeries570Rev5UpOtherKind() && !book.IsSeries570Rev15UpOtherKind());
     const std::string viewer = FindViewer();
@@ -141,7 +144,7 @@ TPhotoViewerCommands TPhotoViewerLauncher::UpdateCommands() const {
 
 std::string TPhotoViewerLauncher::TargetName(const std::string& Folder) const {
     if (!Folder.empty()) return kDigestName;
-    const TConstructionFolder* construction = GetInspectData().ConstructionFolder.get();
+    const TConstructionFolder* construction = deliverable_->ConstructionFolder.get();
     const TPovFolder* photo = construction ? construction->FindFolderByKind(9) : nullptr;
     if (!photo) return {};
     std::string title;
@@ -161,10 +164,11 @@ bool TPhotoViewerLauncher::ViewerFree(const std::string& Folder) {
 }
 
 bool TPhotoViewerLauncher::CheckPhotoXml(const std::string& Folder) const {
-    const std::string file = Folder.empty() ? DeliveryFolder() + "PHOTO/PHOTO.XML" : WithSlash(Folder) + "PHOTO.XML";
+    const std::string file = Folder.empty() ? DeliveryFolder(*deliverable_) + "PHOTO/PHOTO.XML"
+                                            : WithSlash(Folder) + "PHOTO.XML";
     if (FileExistsEx(file)) return true;
-    const TIntegerList& media = GetInspectData().PhotoMediaNumbers;
-    if (!Folder.empty() && IsDigestEdition(Book())) {
+    const TIntegerList& media = deliverable_->PhotoMediaNumbers;
+    if (!Folder.empty() && IsDigestEdition(Edition())) {
         Inform("現在のメディアに 'PHOTO.XML' がありません。\r\r" + std::string(kDigestName) +
                " が格納されたメディアを挿入し、更新を行ってください。");
     } else if (media.GetCount() == 0) {
@@ -181,7 +185,8 @@ bool TPhotoViewerLauncher::CheckPhotoXml(const std::string& Folder) const {
 
 void TPhotoViewerLauncher::StartViewer(const std::string& Folder) {
     if (!CheckPhotoXml(Folder)) return;
-    const std::string start = Folder.empty() ? DeliveryFolder() + "Photo/" : WithSlash(Folder);
+    const std::string start =
+        Folder.empty() ? DeliveryFolder(*deliverable_) + "Photo/" : WithSlash(Folder);
     TExtRegistry registry(nullptr);
     registry.SetSection(kViewerStartSection);
     registry.WriteString("Directory", start);

@@ -15,6 +15,7 @@
 #include "platform/win/process/process.h"
 
 class TAnyFolder;
+class TInspectData;
 class TPovBook;
 
 // Settings of the implementation: the program files, the viewer's own settings key
@@ -39,6 +40,11 @@ bool IsDigestEdition(const TPovBook& Book);
 
 class TPhotoViewerLauncher {
 public:
+    // The viewer of the deliverable's photos; the deliverable outlives the launcher, or
+    // is replaced through SetDeliverable before it goes.
+    explicit TPhotoViewerLauncher(const TInspectData& Deliverable);
+    void SetDeliverable(const TInspectData& Deliverable);
+
     // The program: the copy in the base folder (the deliverable's viewer folder, else
     // the deliverable folder), else the newest copy on a fixed drive among the base
     // folder, "LastInsFolder", the program's own folder and "InsFolder"; empty when none.
@@ -72,4 +78,9 @@ public:
     platform::win::process::Process Viewer;
     std::string LastFolder;
     platform::qt::OtherWindow ViewerWindow = 0;
+
+private:
+    const TPovBook& Edition() const;
+
+    const TInspectData* deliverable_;
 };

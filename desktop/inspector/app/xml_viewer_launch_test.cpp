@@ -4,6 +4,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <thread>
 
 #include "desktop/common/settings/ext_registry.h"
@@ -28,20 +29,19 @@ protected:
         DeliverableFixture::SetUp();
         // A settings store of the test's own: the viewer's keys are read and written.
         setenv("XDG_CONFIG_HOME", (work + "/config").c_str(), 1);
-        FreeInspectData();
         delivery = work + "/media/";
         fs::create_directories(delivery);
-        GetInspectData().SetPath(delivery);
+        deliverable->SetPath(delivery);
         Book().ID = Id(1, 100, 1);
         Book().BookType = 1;
     }
     void TearDown() override {
         launcher.CloseViewer();
         launcher.Viewer.Wait(5000);
-        FreeInspectData();
+        FreeInspectData(deliverable);
         DeliverableFixture::TearDown();
     }
-    TPovBook& Book() { return *GetInspectData().ConstructionFolder->Book; }
+    TPovBook& Book() { return *deliverable->ConstructionFolder->Book; }
     // A file that carries only a version note with the product version.
     void WriteVersioned(const std::string& Path, const std::string& Version) {
         platform::win::resources::VersionRecord record;
@@ -59,7 +59,7 @@ protected:
         InstallStandin(delivery);
         fs::create_directories(delivery + "PHOTO");
         std::ofstream(delivery + "PHOTO/PHOTO.XML") << "<photodata/>";
-        GetInspectData().PhotoMediaNumbers.Add(1);
+        deliverable->PhotoMediaNumbers.Add(1);
         launcher.Click(false);
     }
     static std::string ReadStarted(const std::string& Folder) {
@@ -69,7 +69,8 @@ protected:
         return ReadFile(Folder + "started.txt");
     }
     std::string delivery;
-    TPhotoViewerLauncher launcher;
+    std::unique_ptr<TInspectData> deliverable = std::make_unique<TInspectData>();
+    TPhotoViewerLauncher launcher{*deliverable};
 };
 
 // Equal means within 10^-(d+1) of the need: 6.7295 meets 6.73 at two digits, 6.725
@@ -121,9 +122,9 @@ TEST_F(ViewerTest, TheCopyBesideTheDeliverableWinsElseTheNewestInstalledOne) {
 
 TEST_F(ViewerTest, MissingPhotoXmlNamesTheMediaThatHoldIt) {
     EXPECT_FALSE(launcher.CheckPhotoXml(""));
-    GetInspectData().PhotoMediaNumbers.Add(2);
+    deliverable->PhotoMediaNumbers.Add(2);
     EXPECT_FALSE(launcher.CheckPhotoXml(""));
-    GetInspectData().PhotoMediaNumbers.Add(3);
+    deliverable->PhotoMediaNumbers.Add(3);
     EXPECT_FALSE(launcher.CheckPhotoXml(""));
     ASSERT_EQ(messages.size(), 3u);
     EXPECT_EQ(messages[0], "PHOTO.XMLがありません。");
@@ -133,7 +134,7 @@ TEST_F(ViewerTest, MissingPhotoXmlNamesTheMediaThatHoldIt) {
 }
 
 TEST_F(ViewerTest, CommandsStayDisabledWithoutAViewer) {
-    GetInspectData().PhotoMediaNumbers.Add(1);
+    deliverable->PhotoMediaNumbers.Add(1);
     TPhotoViewerCommands commands = launcher.UpdateCommands();
     EXPECT_TRUE(commands.ButtonVisible);
     EXPECT_FALSE(commands.ButtonEnabled);
@@ -143,7 +144,7 @@ TEST_F(ViewerTest, CommandsStayDisabledWithoutAViewer) {
     EXPECT_TRUE(commands.ButtonEnabled);
     // Category 4: hidden without photos on any medium.
     Book().BookType = 6;
-    GetInspectData().PhotoMediaNumbers.Clear();
+    deliverable->PhotoMediaNumbers.Clear();
     EXPECT_FALSE(launcher.UpdateCommands().ButtonVisible);
 }
 
@@ -198,7 +199,7 @@ TEST_F(ViewerTest, ARunningViewerComesToTheFront) {
     // Hidden by its program, and found by a main window that did not start it: shown again.
     server.Withdraw(window);
     ASSERT_FALSE(server.Viewable(window));
-    TPhotoViewerLauncher other;
+    TPhotoViewerLauncher other(*deliverable);
     other.Click(false);
     EXPECT_EQ(other.ViewerWindow, window);
     EXPECT_FALSE(other.Viewer.IsRunning());

@@ -91,10 +91,10 @@ TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
     platform::files::TestFolder scratch("app-recheck");
     const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     platform::ui::ScriptedMessages messages;
-    FreeInspectData();
-    GetInspectData().ConstructionFolder->Book->LoadFromFile(Book());
+    TInspectData deliverable;
+    deliverable.ConstructionFolder->Book->LoadFromFile(Book());
     {
-        TDeliveryChecks checks(nullptr);
+        TDeliveryChecks checks(nullptr, deliverable);
         checks.Manager().SelectCorinsVersion = [](std::int32_t) {};
         int fronts = 0;
         checks.OnFront = [&](platform::vcl::TForm*) { ++fronts; };
@@ -118,7 +118,6 @@ TEST(HeadlessChecksTest, TheDataCheckRunsAgainOnlyWhenARecheckIsNeeded) {
         EXPECT_EQ(list->GetCounts(), (TCheckCounts{1, 0, 0})) << "the rows were cleared before the new run";
         checks.ErrorList = nullptr;
     }
-    FreeInspectData();
 }
 
 TEST(HeadlessChecksTest, NoFlaggedCheckShowsNoMessage) {

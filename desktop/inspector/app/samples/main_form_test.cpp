@@ -41,6 +41,7 @@
 #include "desktop/inspector/app/contents_list.h"
 #include "desktop/inspector/app/info_panels.h"
 #include "desktop/inspector/app/info_grid.h"
+#include "desktop/inspector/app/inspect_view_controller.h"
 #include "desktop/inspector/model/management_info.h"
 #include <algorithm>
 #include "desktop/inspector/app/ins_books_form.h"
@@ -67,10 +68,7 @@ const fs::path kSamples = VT_SAMPLES_DIR;
 
 class MainFormTest : public ::testing::Test {
 protected:
-    void TearDown() override { FreeInspectData(); }
-
     std::unique_ptr<TfrmMain> Open(const fs::path& Medium, QSize Size = {}) {
-        FreeInspectData();
         auto form = std::make_unique<TfrmMain>(Medium.string());
         // Given a size, the window is shown at it before it opens, as the program does.
         if (Size.isValid()) form->resize(Size);
@@ -157,7 +155,6 @@ TEST_F(MainFormTest, ADeliverableThatCannotBeReadBringsTheWizardBack) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         const fs::path broken = CopyWithIndex(fs::path(scratch.path()) / c.name, c.change);
-        FreeInspectData();
         TfrmMain form(broken.string());
         form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
         form.Show();
@@ -179,7 +176,7 @@ TEST_F(MainFormTest, ADeliverableThatCannotBeReadBringsTheWizardBack) {
             EXPECT_GT(form.BinderTree->Model->rowCount(), 0);
             EXPECT_NE(form.Caption(), title);
             std::string path;
-            GetInspectData().GetFolderPath(path);
+            form.Deliverable().GetFolderPath(path);
             EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
         } else {
             EXPECT_EQ(form.BinderTree->Model->rowCount(), 0);
@@ -203,7 +200,7 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     QStandardItemModel& tree = *form->BinderTree->Model;
     ASSERT_EQ(tree.rowCount(), 1);
     QStandardItem* root = tree.item(0);
-    const TConstructionFolder& construction = *GetInspectData().ConstructionFolder;
+    const TConstructionFolder& construction = *form->Deliverable().ConstructionFolder;
     EXPECT_EQ(root->text(), platform::qt::ToQString(construction.ConstructionInfo->GetFieldValue("工事名称")));
     // Every management folder of the sample (MEET, PLAN, OTHRS, PHOTO) is listed.
     EXPECT_GE(root->rowCount(), 4);
@@ -236,11 +233,11 @@ TEST_F(MainFormTest, OpeningFillsTreeCaptionAndStatus) {
     form->mniViewFoldersClick();
     EXPECT_NE(tree.item(0)->rowCount(), folders);
     EXPECT_FALSE(form->BinderTree->trlBinders->isColumnHidden(3));
-    EXPECT_EQ(form->BinderTree->SelectedEntity(), GetInspectData().ConstructionFolder.get());
+    EXPECT_EQ(form->BinderTree->SelectedEntity(), form->Deliverable().ConstructionFolder.get());
 
     // A binder replaces the grid with its contents list, first document selected; a state
     // set elsewhere shows in its row at once.
-    TCustomBinder* binder = GetInspectData().BinderController->Binders.Items.front().get();
+    TCustomBinder* binder = form->Deliverable().BinderController->Binders.Items.front().get();
     ASSERT_GT(binder->GetDocumentCount(), 0);
     form->BinderTree->FocusEntity(binder);
     EXPECT_FALSE(form->DocumentContents->isHidden());
@@ -316,7 +313,7 @@ TEST_F(MainFormTest, AMediaRefreshOnDiskTakesAnotherFolderWithTheSameIndex) {
     forms.Add({"frmSelectFolder", platform::vcl::mrOk, moved.string() + "/", {}});
     form->Commands()->tbnMediaClick();
     std::string path;
-    GetInspectData().GetFolderPath(path);
+    form->Deliverable().GetFolderPath(path);
     EXPECT_EQ(path, moved.string() + "/");
     EXPECT_TRUE(form->isEnabled());
     EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
@@ -336,7 +333,7 @@ TEST_F(MainFormTest, TheAssistantShowsTheHelpOfTheSelectedField) {
     // Opened once, and again after it was closed with the same field still selected.
     for (const char* opening : {"first", "again"}) {
         SCOPED_TRACE(opening);
-        ShowAssistant();
+        form->Commands()->tlbShowAssistantClick();
         QElapsedTimer timer;
         timer.start();
         while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) {
@@ -386,14 +383,14 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     auto form = Open(kSamples / "deliverable", QSize(1100, 720));
     // Opened at once: the construction's grid is shown with its first field selected.
     ASSERT_TRUE(form->grdKojiInfo->isVisible());
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), SelectedField(*form->grdKojiInfo));
     CloseAssistant();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 
     // After choosing a document: its first field.
     TCustomBinder* drawings = nullptr;
-    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+    for (const auto& binder : form->Deliverable().BinderController->Binders.Items)
         if (binder->GetName() == "工事完成図") drawings = binder.get();
     ASSERT_NE(drawings, nullptr);
     ASSERT_GE(drawings->GetDocumentCount(), 2);
@@ -401,7 +398,7 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     TInfoGridView& grid = *form->DocumentContents->DocumentInfo->upperGrid;
     ASSERT_TRUE(grid.isVisible());
     EXPECT_EQ(SelectedField(grid), "図面名");
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), "図面名");
 
     // A click on a field follows it while the assistant is open.
@@ -422,7 +419,7 @@ TEST_F(MainFormTest, TheAssistantFollowsTheGridsSelectionFromItsFirstOpening) {
     form->DocumentContents->lsv->setCurrentIndex(form->DocumentContents->Model->index(1, 0));
     ASSERT_EQ(form->DocumentContents->SelectedDocument(), drawings->GetDocument(1));
     EXPECT_EQ(SelectedField(grid), "図面名");
-    ShowAssistant();
+    form->Commands()->tlbShowAssistantClick();
     ExpectHelpOf(AssistantPage(), "図面名");
     CloseAssistant();
     QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -555,17 +552,17 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
     auto form = Open(medium);
     ASSERT_NE(form->Checks().ErrorList, nullptr);
-    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(document, nullptr);
     document->SetInspectState(kStateInspected);
-    GetInspectData().DocumentStateChanged(document);
-    const std::string book = GetInspectData().ConstructionFolder->Book->Name;
+    form->Deliverable().DocumentStateChanged(document);
+    const std::string book = form->Deliverable().ConstructionFolder->Book->Name;
 
     // No at the question keeps everything.
     messages.Answer(platform::ui::kResultNo);
     form->mniNewKojiClick();
     EXPECT_NE(form->Checks().ErrorList, nullptr);
-    EXPECT_EQ(GetInspectData().StateDocuments.Items.size(), 1u);
+    EXPECT_EQ(form->Deliverable().StateDocuments.Items.size(), 1u);
 
     // Yes, then the wizard on the clean sample: the old lists go, the fresh deliverable
     // keeps the edition and no state.
@@ -582,21 +579,53 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     EXPECT_EQ(form->Checks().ErrorList, nullptr);
     EXPECT_EQ(form->Commands()->History, nullptr);
     EXPECT_TRUE(form->isEnabled());
-    EXPECT_TRUE(GetInspectData().StateDocuments.Items.empty());
-    EXPECT_EQ(GetInspectData().ConstructionFolder->Book->Name, book);
+    EXPECT_TRUE(form->Deliverable().StateDocuments.Items.empty());
+    EXPECT_EQ(form->Deliverable().ConstructionFolder->Book->Name, book);
     std::string path;
-    GetInspectData().GetFolderPath(path);
+    form->Deliverable().GetFolderPath(path);
     EXPECT_EQ(fs::path(path).parent_path(), kSamples / "deliverable");
     EXPECT_GT(form->BinderTree->Model->rowCount(), 0);
     // The state observers follow the fresh deliverable.
-    TPovDocument* fresh = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* fresh = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(fresh, nullptr);
     QStandardItem* node = form->BinderTree->FindNode(fresh->GetBinder());
     ASSERT_NE(node, nullptr);
     fresh->SetInspectState(kStateFlagged);
-    GetInspectData().DocumentStateChanged(fresh);
+    form->Deliverable().DocumentStateChanged(fresh);
     QStandardItem* parent = node->parent() ? node->parent() : form->BinderTree->Model->invisibleRootItem();
     EXPECT_EQ(parent->child(node->row(), 2)->text(), "1");
+}
+
+// What outlives the deliverable given up at a switch follows the fresh one: the assistant
+// shown across the switch renders with the fresh one's edition. And the window, destroyed
+// with an inspection window open, closes that window before its deliverable goes.
+TEST_F(MainFormTest, WhatOutlivesASwitchFollowsTheFreshDeliverable) {
+    auto form = Open(kSamples / "deliverable");
+    form->Commands()->tlbShowAssistantClick();
+    ASSERT_TRUE(AssistantExists());
+    forms.Add(Wizard(kSamples / "deliverable"));
+    form->mniNewKojiClick();
+    QApplication::processEvents();
+    EXPECT_EQ(forms.Pending(), 0);
+    ASSERT_TRUE(AssistantExists());
+    const TPovField* name = nullptr;
+    for (const TInfoGridRow& row : form->grdKojiInfo->Rows())
+        if (row.Field && row.Field->GetName() == "工事名称") name = row.Field;
+    ASSERT_NE(name, nullptr);
+    form->grdKojiInfo->FocusField(name);
+    QFocusEvent focus(QEvent::FocusIn);
+    QApplication::sendEvent(form->grdKojiInfo, &focus);
+    ExpectHelpOf(AssistantPage(), "工事名称");
+    CloseAssistant();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
+    ASSERT_NE(document, nullptr);
+    GetInspectViewController().ShowDocument(document);
+    ASSERT_EQ(GetInspectViewController().Count(), 1);
+    form.reset();
+    EXPECT_EQ(GetInspectViewController().Count(), 0);
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
 class CloseSequenceTest : public MainFormTest {
@@ -605,10 +634,10 @@ protected:
         form = Open(kSamples / "deliverable");
     }
     void SetState(std::uint8_t State) {
-        TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+        TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
         ASSERT_NE(document, nullptr);
         document->SetInspectState(State);
-        GetInspectData().DocumentStateChanged(document);
+        form->Deliverable().DocumentStateChanged(document);
     }
 
     std::unique_ptr<TfrmMain> form;
@@ -637,7 +666,7 @@ TEST_F(CloseSequenceTest, FlaggedDocumentsAskUntilSettled) {
 }
 
 TEST_F(CloseSequenceTest, TheFlaggedColumnFollowsTheStateObserver) {
-    TPovDocument* document = FirstDocument(GetInspectData().ConstructionFolder.get());
+    TPovDocument* document = FirstDocument(form->Deliverable().ConstructionFolder.get());
     ASSERT_NE(document, nullptr);
     ASSERT_NE(document->GetBinder(), nullptr);
     QStandardItem* node = form->BinderTree->FindNode(document->GetBinder());
@@ -685,11 +714,7 @@ namespace {
 TEST(MainWindowInput, PrintingTheResultListLeavesTheWindowTakingClicks) {
     platform::files::TestFolder scratch("main-print");
     const fs::path medium = CopySampleWithFault(scratch.path(), "missing-required-item");
-    FreeInspectData();
     platform::ui::ScriptedMessages messages;
-    struct Freed {
-        ~Freed() { FreeInspectData(); }
-    } freed;
     auto owned = std::make_unique<TfrmMain>(medium.string());
     TfrmMain& form = *owned;
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};

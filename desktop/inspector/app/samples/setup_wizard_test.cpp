@@ -45,12 +45,7 @@ void CopySample(const fs::path& Target, const std::string& Number, const std::st
     std::ofstream(Target / "INDEX_C.XML", std::ios::binary) << text;
 }
 
-// The wizard marks the opened deliverable merged or not: freed after each test, before
-// the process's own tables go at its end.
-class SetupWizardTest : public ::testing::Test {
-protected:
-    void TearDown() override { FreeInspectData(); }
-};
+class SetupWizardTest : public ::testing::Test {};
 
 void ClearWizardSettings() {
     TExtRegistry registry(nullptr);
@@ -309,8 +304,10 @@ TEST_F(SetupWizardTest, TwoMergesOnOneDay) {
     platform::ui::ScriptedMessages messages;
     TPovBook book;
     for (const std::string& expected : names) {
-        FreeInspectData();
-        TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string());
+        // The deliverable the wizard is shown with, which it marks merged.
+        TInspectData deliverable;
+        TfrmSetupMedia2 wizard(book, true, (kSamples / "deliverable").string(), nullptr,
+                               &deliverable);
         wizard.chkMerge->SetChecked(true);
         EXPECT_FALSE(wizard.bbtNext->isEnabled());
         wizard.SetMergeFolder(target);
@@ -319,11 +316,10 @@ TEST_F(SetupWizardTest, TwoMergesOnOneDay) {
         EXPECT_TRUE(wizard.Merged());
         EXPECT_EQ(wizard.ResultPath(), expected);
         EXPECT_TRUE(FileExistsEx(expected + "INDEX_C.XML"));
-        EXPECT_TRUE(GetInspectData().MergedMedia);
+        EXPECT_TRUE(deliverable.MergedMedia);
         EXPECT_NE(platform::qt::FromQString(wizard.memConfirm->toPlainText()).find("<結合した成果品データの保存場所>"),
                   std::string::npos);
     }
-    FreeInspectData();
 }
 
 TEST_F(SetupWizardTest, ThePreviousEditionSkipsTheEditionPage) {

@@ -60,8 +60,8 @@ bool Opened() {
     return false;
 }
 
-TPovDocument* FirstDocument() {
-    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+TPovDocument* FirstDocument(TfrmMain& Main) {
+    for (const auto& binder : Main.Deliverable().BinderController->Binders.Items)
         if (binder->GetDocumentCount() > 0) return binder->GetDocument(0);
     return nullptr;
 }
@@ -108,7 +108,7 @@ int main(int argc, char** argv) {
             if (!Opened() || !Main.isEnabled()) return;
             poll->stop();
             if (mode == "question") {
-                TPovDocument* document = FirstDocument();
+                TPovDocument* document = FirstDocument(Main);
                 if (!document) {
                     std::fprintf(stderr, "no document\n");
                     std::exit(3);
@@ -122,7 +122,7 @@ int main(int argc, char** argv) {
             }
             if (mode == "folder") {
                 std::string folder;
-                GetInspectData().GetFolderPath(folder);
+                Main.Deliverable().GetFolderPath(folder);
                 std::printf("opened %s\n", platform::text::ToUtf8(folder).c_str());
                 std::fflush(stdout);
             }

@@ -178,7 +178,7 @@ int ShootFolderDialog(const char* File) {
 }
 
 int ShootCsvDialog(TfrmMain& Form, const char* File) {
-    TfrmSetCSVInfo dialog(&Form, kTargetErrorInfo);
+    TfrmSetCSVInfo dialog(&Form, kTargetErrorInfo, Form.Deliverable().ConstructionFolder.get());
     dialog.Show();
     const bool written = Shoot(dialog, File);
     int cut = 0;
@@ -197,7 +197,7 @@ int ShootCsvDialog(TfrmMain& Form, const char* File) {
 int ShootInfoGrid(TfrmMain& Form, const char* File) {
     // A virtual display has no window manager to maximise the window: it takes the screen.
     Form.setGeometry(QGuiApplication::primaryScreen()->availableGeometry());
-    Form.BinderTree->FocusEntity(GetInspectData().ConstructionFolder.get());
+    Form.BinderTree->FocusEntity(Form.Deliverable().ConstructionFolder.get());
     QImage shot;
     if (!Shoot(Form, File, &shot)) return 1;
     const int colours = Colours(shot, &Form, Form.grdKojiInfo);
@@ -208,7 +208,7 @@ int ShootInfoGrid(TfrmMain& Form, const char* File) {
 
 // The first binder with documents, selected in the tree.
 TCustomBinder* SelectDocumentBinder(TfrmMain& Form) {
-    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+    for (const auto& binder : Form.Deliverable().BinderController->Binders.Items)
         if (binder->GetDocumentCount() > 0 && (binder->GetKind() & 0x7F) != 10) {
             Form.BinderTree->FocusEntity(binder.get());
             return binder.get();
@@ -301,7 +301,7 @@ bool FirstCellWhole(QTreeView& List, int Row) {
 
 // The binder of that name, selected in the tree.
 TCustomBinder* SelectBinder(TfrmMain& Form, const std::string& Name) {
-    for (const auto& binder : GetInspectData().BinderController->Binders.Items)
+    for (const auto& binder : Form.Deliverable().BinderController->Binders.Items)
         if (binder->GetName() == Name && binder->GetDocumentCount() > 0) {
             Form.BinderTree->FocusEntity(binder.get());
             return binder.get();
@@ -390,7 +390,7 @@ int ShootCloseDialog(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, c
     return result;
 }
 
-int ShootXmlPreview(platform::vcl::ScriptedModalForms& Forms, const char* File) {
+int ShootXmlPreview(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const char* File) {
     int result = 1;
     Forms.Add({"frmXMLPreview", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
                    auto& form = static_cast<TfrmXMLPreview&>(F);
@@ -401,12 +401,12 @@ int ShootXmlPreview(platform::vcl::ScriptedModalForms& Forms, const char* File) 
                                own ? "the file's own text" : "not the file's text");
                    result = written && own && OnScreen(F) ? 0 : 1;
                }});
-    ShowXmlPreview();
+    ShowXmlPreview(Form.Deliverable());
     return result;
 }
 
 int ShootAssistant(TfrmMain& Form, const char* File) {
-    Form.BinderTree->FocusEntity(GetInspectData().ConstructionFolder.get());
+    Form.BinderTree->FocusEntity(Form.Deliverable().ConstructionFolder.get());
     Settle();
     // The grid asks for the help of its focused field.
     for (const TInfoGridRow& row : Form.grdKojiInfo->Rows())
@@ -415,7 +415,7 @@ int ShootAssistant(TfrmMain& Form, const char* File) {
     QFocusEvent focus(QEvent::FocusIn);
     QApplication::sendEvent(Form.grdKojiInfo, &focus);
     Settle();
-    ShowAssistant();
+    ShowAssistant(Form.Deliverable().ConstructionFolder->Book.get());
     QElapsedTimer timer;
     timer.start();
     while ((IsRefreshPending() || PendingHelpCommands() > 0) && timer.elapsed() < 3000) Settle();
@@ -478,12 +478,11 @@ int main(int argc, char** argv) {
                        : view == "document"  ? ShootDocumentWindow(form, argv[2])
                        : view == "print"     ? ShootPrintDialog(form, forms, argv[2])
                        : view == "close"     ? ShootCloseDialog(form, forms, argv[2])
-                       : view == "xml"       ? ShootXmlPreview(forms, argv[2])
+                       : view == "xml"       ? ShootXmlPreview(form, forms, argv[2])
                        : view == "assistant" ? ShootAssistant(form, argv[2])
                                              : ShootMainWindow(form, argv[2]);
     platform::vcl::Application()->MainForm = nullptr;
     owned.reset();
-    FreeInspectData();
     if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
     return result;
 }

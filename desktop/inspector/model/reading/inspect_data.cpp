@@ -53,21 +53,10 @@ std::string FirstComponent(const std::string& Path) {
     return Path;
 }
 
-std::unique_ptr<TInspectData>& Instance() {
-    static std::unique_ptr<TInspectData> instance;
-    return instance;
-}
-
 }  // namespace
 
-TInspectData& GetInspectData() {
-    std::unique_ptr<TInspectData>& instance = Instance();
-    if (instance == nullptr) instance = std::make_unique<TInspectData>();
-    return *instance;
-}
-
-void FreeInspectData() {
-    Instance().reset();
+void FreeInspectData(std::unique_ptr<TInspectData>& Data) {
+    Data.reset();
     GetAttributeManager().Clear();
 }
 

@@ -1,11 +1,11 @@
-// TInspectData: the one opened deliverable of the process. It owns the construction
-// folder with the folder tree and the edition, the read controller with its work folder,
-// the binders, the documents that carry an inspection state and the subject that
-// announces their changes, the expected drawing kinds, the photo-checker binding, the
-// disk image, the layer information and the attached CAD accessory files. The
-// application and its views reach the program's one instance through GetInspectData;
-// the readers reach the instance that owns the tree they fill through its construction
-// folder, so a deliverable read with ReadDeliverable stands on its own beside it.
+// TInspectData: an opened deliverable. It owns the construction folder with the folder
+// tree and the edition, the read controller with its work folder, the binders, the
+// documents that carry an inspection state and the subject that announces their changes,
+// the expected drawing kinds, the photo-checker binding, the disk image, the layer
+// information and the attached CAD accessory files. The program's main window owns the
+// one it has open and hands it to its checks and to the views that show it; the readers
+// reach the instance that owns the tree they fill through its construction folder, so a
+// deliverable read with ReadDeliverable stands on its own beside it.
 //
 // User-interface thread only.
 #pragma once
@@ -111,8 +111,7 @@ std::unique_ptr<TInspectData> ReadDeliverable(const TPovBook& Book, const std::s
                                               const TReadOptions& Options = {},
                                               TReadProgress* Progress = nullptr);
 
-// The process's opened deliverable, made on the first call.
-TInspectData& GetInspectData();
-// Frees it and clears the element-attribute cache; the next GetInspectData makes a new
-// one. Safe when none exists.
-void FreeInspectData();
+// Frees the deliverable and clears the element-attribute cache, which answers for the
+// edition it was read with, so that the one opened next starts from its own. Safe on an
+// empty pointer.
+void FreeInspectData(std::unique_ptr<TInspectData>& Data);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -155,13 +156,15 @@ class FolderReaderTest : public ModelTreeTest {
 protected:
     void SetUp() override {
         ModelTreeTest::SetUp();
-        FreeInspectData();
+        FreeInspectData(data_);
         tree->MediaInfo->MediaNumber = 1;
     }
     void TearDown() override {
-        FreeInspectData();
+        FreeInspectData(data_);
         ModelTreeTest::TearDown();
     }
+    // A whole deliverable, for the tests that read one.
+    std::unique_ptr<TInspectData> data_;
     std::string Put(const std::string& Relative, const std::string& Bytes = "x") {
         const std::string path = root_.path() + "/" + Relative;
         platform::files::CreateFolders(platform::files::SplitPath(path).folder);
@@ -352,7 +355,8 @@ TEST_F(FolderReaderTest, AnUnparsableIndexFailsItsOwnFolderOnly) {
     const fs::path medium = fs::path(root_.path()) / "medium";
     fs::copy(fs::path(VT_SAMPLES_DIR) / "deliverable", medium, fs::copy_options::recursive);
     WriteTestFile((medium / "MEET" / "MEET.XML").string(), "<meetdata><打合せ簿情報>");
-    TInspectData& data = GetInspectData();
+    data_ = std::make_unique<TInspectData>();
+    TInspectData& data = *data_;
     data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
     data.SetPath(medium.string() + "/");
     data.Read();

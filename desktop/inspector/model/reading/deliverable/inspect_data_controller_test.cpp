@@ -6,12 +6,14 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/files/test_files.h"
 #include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
@@ -39,10 +41,8 @@ std::string IndexXml(int Number, int Count, const std::string& Project = "工事
 
 class ReadControllerTest : public ::testing::Test {
 protected:
-    void SetUp() override {
-        FreeInspectData();
-    }
-    void TearDown() override { FreeInspectData(); }
+    void SetUp() override { FreeInspectData(data_); }
+    void TearDown() override { FreeInspectData(data_); }
     // The folders the user picks in the folder dialog, in order.
     void Pick(std::initializer_list<std::string> Folders) {
         folders_.picks.assign(Folders.begin(), Folders.end());
@@ -56,7 +56,8 @@ protected:
         return folder;
     }
     TInspectData& ReadFrom(const std::string& Folder, bool Online = false) {
-        TInspectData& data = GetInspectData();
+        if (!data_) data_ = std::make_unique<TInspectData>();
+        TInspectData& data = *data_;
         data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
         data.SetPath(Folder);
         data.OnlineDelivery = Online;
@@ -71,6 +72,8 @@ protected:
 
     platform::files::TestFolder root_{"read-controller"};
     RecordingProgress folders_;
+    // The deliverable the test reads into, made by the first ReadFrom.
+    std::unique_ptr<TInspectData> data_;
 };
 
 const std::string kAsk2 = "2 枚目のメディアをセットしてください。";
@@ -198,7 +201,7 @@ TEST_F(ReadControllerTest, TheWorkFolderGoesWithTheController) {
     EXPECT_FALSE(fs::exists(GetHandOverFolder() + "BINDER.XML"));
     // The placeholder of the unique name, found without regard to letter case.
     EXPECT_TRUE(FileExistsEx(work + ".Tmp"));
-    FreeInspectData();
+    FreeInspectData(data_);
     EXPECT_FALSE(fs::exists(work));
     EXPECT_FALSE(FileExistsEx(work + ".Tmp"));
 }
@@ -231,13 +234,18 @@ TEST_F(ReadControllerTest, TheWorkFolderGoesWithASignalThatEndsTheProgram) {
 
 // ---- The opened deliverable ----
 
-TEST_F(ReadControllerTest, OneOpenedDeliverablePerProcessUntilFreed) {
-    TInspectData* first = &GetInspectData();
-    first->VerifyPhotos = true;
-    first->SetReadLayers(true);
-    EXPECT_EQ(&GetInspectData(), first);
-    FreeInspectData();
-    TInspectData& next = GetInspectData();
+// Freeing the deliverable forgets the element attributes cached for its edition, so the
+// one opened next, whose flags are all false, starts from its own.
+TEST_F(ReadControllerTest, AFreedDeliverableLeavesNoCachedAttributes) {
+    TInspectData& first = ReadFrom(Medium("m1", IndexXml(1, 1)));
+    first.VerifyPhotos = true;
+    first.SetReadLayers(true);
+    ASSERT_NE(GetAttributeManager().GetAttributeByName(1, "工事名称"), nullptr);
+    ASSERT_FALSE(GetAttributeManager().Attributes.empty());
+    FreeInspectData(data_);
+    EXPECT_EQ(data_, nullptr);
+    EXPECT_TRUE(GetAttributeManager().Attributes.empty());
+    const TInspectData next;
     EXPECT_FALSE(next.VerifyPhotos || next.ReadLayers || next.OnlineDelivery || next.MergedMedia);
     EXPECT_FALSE(next.Controller->ReadLayers);
 }

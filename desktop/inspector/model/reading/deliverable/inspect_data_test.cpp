@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 
 #include "desktop/inspector/model/documents.h"
@@ -35,8 +36,10 @@ int CountDocuments(const TCustomEntityNode& Node) {
 
 class OpenedDeliverableTest : public ::testing::Test {
 protected:
-    void SetUp() override { FreeInspectData(); }
-    void TearDown() override { FreeInspectData(); }
+    void SetUp() override { FreeInspectData(data_); }
+    void TearDown() override { FreeInspectData(data_); }
+
+    std::unique_ptr<TInspectData> data_;
 };
 
 // The sample deliverable of the current national edition reads as the inspection
@@ -47,7 +50,8 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     const auto before = tree_dump::Snapshot(medium);
     platform::ui::ScriptedMessages messages;
 
-    TInspectData& data = GetInspectData();
+    data_ = std::make_unique<TInspectData>();
+    TInspectData& data = *data_;
     data.ConstructionFolder->Book->LoadFromFile(EditionFile());
     data.SetPath(medium.string() + "/");
     data.Read();
@@ -80,7 +84,7 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     EXPECT_EQ(data.PhotoMediaNumbers.GetCount(), 1);
     EXPECT_EQ(tree_dump::Snapshot(medium), before);
 
-    FreeInspectData();
+    FreeInspectData(data_);
     EXPECT_FALSE(fs::exists(work));
 }
 

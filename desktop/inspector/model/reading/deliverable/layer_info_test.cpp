@@ -4,6 +4,7 @@
 #include <unistd.h>
 
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -60,14 +61,14 @@ TEST(LayerInfo, FinalDrawingsComeAfterTheDrawings) {
 // Any letter case of an SXF extension is read, other drawings are not; the first "." of
 // the name becomes "_"; a drawing that cannot be read gets an empty file.
 TEST(LayerInfo, LayerFilesByDrawingName) {
-    FreeInspectData();
     platform::files::TestFolder medium("layer-medium");
     const std::string folder = medium.path() + "/DRAWINGF/";
     fs::create_directories(folder);
     fs::copy_file(kDrawings + "D0PL001Z.P21", folder + "A.B.p21");
     WriteTestFile(folder + "BROKEN.SFC", "not a drawing");
     WriteTestFile(folder + "PLAN.DXF", "0\nEOF\n");
-    TInspectData& data = GetInspectData();
+    auto owned = std::make_unique<TInspectData>();
+    TInspectData& data = *owned;
     TConstructionFolder& top = *data.ConstructionFolder;
     top.DocumentProperties->LoadFromFile(GetDefaultBooksDir() + "Kouji2303/BookData.xml");
     TPovFolder* drawings = top.AddFolder();
@@ -89,7 +90,7 @@ TEST(LayerInfo, LayerFilesByDrawingName) {
     // A second medium rewrites the files and collects nothing twice.
     data.LayerInfo->CollectDrawings(medium.path() + "/");
     EXPECT_EQ(entities.GetCount(), 3);
-    FreeInspectData();
+    FreeInspectData(owned);
     EXPECT_FALSE(fs::exists(work));
 }
 

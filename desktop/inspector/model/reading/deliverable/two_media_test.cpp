@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -80,14 +81,15 @@ struct EditionCase {
 class TwoMediaTest : public ::testing::TestWithParam<EditionCase> {
 protected:
     void SetUp() override {
-        FreeInspectData();
+        FreeInspectData(data_);
         TakeCheckerCalls();
         // The user gives medium 1 again through the folder dialog, then medium 2.
         for (const char* medium : {"DISK1", "DISK2"}) folders_.picks.push_back(kMedia + medium + "/");
     }
-    void TearDown() override { FreeInspectData(); }
+    void TearDown() override { FreeInspectData(data_); }
 
     RecordingProgress folders_;
+    std::unique_ptr<TInspectData> data_;
 };
 
 // The current national edition, and the same with original drawing files attached from
@@ -104,7 +106,8 @@ TEST_P(TwoMediaTest, ReadsBothMediaIntoOneTree) {
     messages.Answer(ui::kResultRetry);
     messages.Answer(ui::kResultRetry);
 
-    TInspectData& data = GetInspectData();
+    data_ = std::make_unique<TInspectData>();
+    TInspectData& data = *data_;
     data.ConstructionFolder->Book->LoadFromFile(GetDefaultBooksDir() + GetParam().Edition + "/BookData.xml");
     data.SetPath(kMedia + "DISK1/");
     data.SetReadLayers(true);
