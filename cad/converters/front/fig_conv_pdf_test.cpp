@@ -101,8 +101,8 @@ protected:
         std::string out;
         fig_->GetDtbCtrl()->LoopRead(paper_, 0x400, [](std::uint32_t, CQoDtbRecord* r, long d) {
             DtLine l{};
-            if (r->GetEtype() == 1) *reinterpret_cast<std::string*>(d) += "P";
-            if (r->GetEtype() == 2 && r->GetDtLine(&l) && l.End.x > 0)
+            if (r->GetEtype() == kEtypePoint) *reinterpret_cast<std::string*>(d) += "P";
+            if (r->GetEtype() == kEtypeLine && r->GetDtLine(&l) && l.End.x > 0)
                 *reinterpret_cast<std::string*>(d) += l.Start.y > 0 ? "A" : "L";
             return 0;
         }, reinterpret_cast<long>(&out));

@@ -32,7 +32,7 @@ struct Counts {
 int CountRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& counts = *reinterpret_cast<Counts*>(data);
     ++counts.records;
-    if (rec->GetEtype() == 2) ++counts.lines;
+    if (rec->GetEtype() == kEtypeLine) ++counts.lines;
     return 0;
 }
 
