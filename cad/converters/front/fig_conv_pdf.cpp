@@ -79,7 +79,7 @@ CQoConverter* CZuCvFigConvPDF::FindPdfKernelConverter() {
     // By class: the PDF import converter answers ".PDF" too, but knows none of the
     // writer's options, and every point and auxiliary line would then stay.
     if (m_pPdfConverter == nullptr)
-        for (CQoConverter* c : qoGetFigManager()->RefConverters())
+        for (CQoConverter* c : qoGetFigManager().RefConverters())
             if (IsPdfWriter(c) != 0) m_pPdfConverter = c;
     return m_pPdfConverter;
 }

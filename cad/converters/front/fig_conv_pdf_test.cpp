@@ -82,9 +82,9 @@ protected:
         }
         ASSERT_NE(aux.Style, 0);
         ASSERT_GT(ctrl->Write(paper_, 1, DtLine{{0, 100}, {400, 100}}, aux), 0);
-        qoGetFigManager()->AddConverter(&writer_);
+        qoGetFigManager().AddConverter(&writer_);
     }
-    void TearDown() override { qoGetFigManager()->RemoveConverter(&writer_); }
+    void TearDown() override { qoGetFigManager().RemoveConverter(&writer_); }
 
     void SetArea(double w, double h) {
         DRect area{{0, 0}, {w, h}};
@@ -132,14 +132,14 @@ protected:
 
 TEST_F(PdfSave, TheWriterIsFoundByItsClassAndItsSwitchesFilterTheCopy) {
     FakeConverter importer("PDF", ".PDF");
-    qoGetFigManager()->AddConverter(&importer);  // registered after the writer, with the same extension
+    qoGetFigManager().AddConverter(&importer);  // registered after the writer, with the same extension
     CZuCvFigConvPDF member;
     EXPECT_EQ(member.FindPdfKernelConverter(), &writer_);
     EXPECT_EQ(member.CanConvert(*fig_, &importer), 1);
     EXPECT_EQ(CZuCvFigConvPDF::IsPdfWriter(&importer), 0);
     EXPECT_EQ(member.IsOutEntPoint(), 1);
     EXPECT_EQ(member.IsOutAuxLine(), 1);
-    qoGetFigManager()->RemoveConverter(&importer);
+    qoGetFigManager().RemoveConverter(&importer);
 
     const std::string before = Kinds();
     ASSERT_EQ(before, "LPA");

@@ -178,9 +178,9 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
 
     // The entity processes whose nodes are drawn as they are; every other node is resolved.
     CStringList keep;
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager& manager = qoGetFigManager();
     for (const char* name : {"CQoCurveProc", "CQoHatchingProc", "CQoPictureProc"})
-        if (manager->GetEntityProc(name) != nullptr) keep.AddTail(name);
+        if (manager.GetEntityProc(name) != nullptr) keep.AddTail(name);
 
     std::unique_ptr<CQoFig> work(fig->Duplicate(kDuplicateAllButViews));
     if (!work) {
