@@ -83,5 +83,3 @@ void BM_ReadRecordDataByDispatch(benchmark::State& state) {
 BENCHMARK(BM_ReadRecordDataByDispatch)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

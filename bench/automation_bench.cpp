@@ -82,5 +82,3 @@ void BM_PointObjects(benchmark::State& state) {
 BENCHMARK(BM_PointObjects)->Unit(benchmark::kMillisecond)->Iterations(6)->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -27,7 +27,7 @@ constexpr int kFigures = 10000;
 
 template <class Proc>
 Proc* Registered(const char* name) {
-    return dynamic_cast<Proc*>(qoGetFigManager()->GetSubEntityProc(name));
+    return dynamic_cast<Proc*>(qoGetFigManager().GetSubEntityProc(name));
 }
 
 void BM_RedrawPointsAndNumbers(benchmark::State& state) {

@@ -139,5 +139,3 @@ BENCHMARK(BM_ConvertWholeDrawing)
     ->UseRealTime();
 
 }  // namespace
-
-BENCHMARK_MAIN();

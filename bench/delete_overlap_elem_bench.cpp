@@ -52,5 +52,3 @@ void BM_DeleteOverlapElem(benchmark::State& state) {
 BENCHMARK(BM_DeleteOverlapElem)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond)->Iterations(2);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -29,6 +29,7 @@
 #include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dim_sr.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -218,50 +219,45 @@ int Collect(std::uint32_t, CQoDtbRecord* rec, long value) {
     if ((rec->GetCondition() & 0x2) != 0) return 0;
     const LinAttr* attr = rec->GetLineAttr();
     const int colour = attr != nullptr ? attr->ColorNo : 0;
-    switch (rec->GetEtype()) {
-    case kEtypeLine: {
-        DtLine l{};
-        if (rec->GetDtLine(&l) != 0) scene.lines.push_back({Device(l.Start), Device(l.End), colour});
-        break;
-    }
-    case kEtypePolyLine: {
-        CDtPolyLine pl;
-        if (rec->GetDtPolyLine(&pl) == 0) break;
-        Scene::Poly poly{{}, colour};
-        for (int i = 0; i < pl.GetCount(); ++i) {
-            DPoint p{};
-            pl.GetPoint(i, &p);
-            poly.points.push_back(Device(p));
-        }
-        scene.polys.push_back(std::move(poly));
-        break;
-    }
-    case kEtypeArc: {
-        DtArc a{};
-        if (rec->GetDtArc(&a) == 0) break;
-        const double r = a.R * kPixelsPerMm;
-        const QPointF c = Device(a.Center);
-        double span = a.Ae - a.As;
-        if (span < 0) span += 360;
-        if ((a.Condition & kDtClockwise) != 0) span -= 360;
-        scene.arcs.push_back({QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(a.As * 16),
-                              static_cast<int>(span * 16), (a.Condition & kDtFull) != 0, colour});
-        break;
-    }
-    case kEtypeChar: {
-        DPoint base{};
-        ChrInfo chr{};
-        int style = 0;
-        CString text;
-        if (rec->GetDtChar(&base, &chr, &style) == 0 || rec->GetDtCharString(text) == 0) break;
-        scene.texts.push_back({Device(base), chr.Slope, static_cast<int>(chr.Height * kPixelsPerMm + 0.5),
-                               QString::fromLatin1(text.GetString()), chr.Attr.ColorNo});
-        break;
-    }
-    default:
-        if (rec->IsNodeTypeDim() && rec->GetLevel() == 0 && !rec->IsExAttrEmpty()) ++scene.dimensionNodes;
-        break;
-    }
+    DispatchEtype(rec->GetEtype(), DtbEtypeCases{
+        [&](DtbEtype<kEtypeLine>) {
+            DtLine l{};
+            if (rec->GetDtLine(&l) != 0) scene.lines.push_back({Device(l.Start), Device(l.End), colour});
+        },
+        [&](DtbEtype<kEtypePolyLine>) {
+            CDtPolyLine pl;
+            if (rec->GetDtPolyLine(&pl) == 0) return;
+            Scene::Poly poly{{}, colour};
+            for (int i = 0; i < pl.GetCount(); ++i) {
+                DPoint p{};
+                pl.GetPoint(i, &p);
+                poly.points.push_back(Device(p));
+            }
+            scene.polys.push_back(std::move(poly));
+        },
+        [&](DtbEtype<kEtypeArc>) {
+            DtArc a{};
+            if (rec->GetDtArc(&a) == 0) return;
+            const double r = a.R * kPixelsPerMm;
+            const QPointF c = Device(a.Center);
+            double span = a.Ae - a.As;
+            if (span < 0) span += 360;
+            if ((a.Condition & kDtClockwise) != 0) span -= 360;
+            scene.arcs.push_back({QRectF(c.x() - r, c.y() - r, 2 * r, 2 * r), static_cast<int>(a.As * 16),
+                                  static_cast<int>(span * 16), (a.Condition & kDtFull) != 0, colour});
+        },
+        [&](DtbEtype<kEtypeChar>) {
+            DPoint base{};
+            ChrInfo chr{};
+            int style = 0;
+            CString text;
+            if (rec->GetDtChar(&base, &chr, &style) == 0 || rec->GetDtCharString(text) == 0) return;
+            scene.texts.push_back({Device(base), chr.Slope, static_cast<int>(chr.Height * kPixelsPerMm + 0.5),
+                                   QString::fromLatin1(text.GetString()), chr.Attr.ColorNo});
+        },
+        [&](auto) {
+            if (rec->IsNodeTypeDim() && rec->GetLevel() == 0 && !rec->IsExAttrEmpty()) ++scene.dimensionNodes;
+        }});
     return 0;
 }
 

@@ -211,5 +211,3 @@ BENCHMARK(Pictures)->Unit(benchmark::kMillisecond)->Iterations(3);
 const vtbench::OwnSide kWrite("write", WritePdf);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -193,5 +193,3 @@ BENCHMARK(BM_UnzipAgainstUnzip)->Unit(benchmark::kMillisecond)->Iterations(5)->U
 const vtbench::OwnSide kUnpack("unpack", Unpack);
 
 }  // namespace
-
-BENCHMARK_MAIN();

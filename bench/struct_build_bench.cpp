@@ -124,5 +124,3 @@ BENCHMARK(BM_BuildAgainstUnzipXmllint)->Arg(1)->Arg(static_cast<int>(platform::t
 const vtbench::OwnSide kBuild("build", BuildFolder);
 
 }  // namespace
-
-BENCHMARK_MAIN();

@@ -94,7 +94,7 @@ CQoFig* Source() {
     static std::unique_ptr<CQoFig> fig = [] {
         auto made = std::make_unique<CQoFig>(-1, DefaultFigServices());
         const std::string path = BenchFile("-source.sfc");
-        if (!WriteSource(path) || qoGetFigManager()->DoLoad(path.c_str(), made.get(), nullptr, nullptr) != 1) {
+        if (!WriteSource(path) || qoGetFigManager().DoLoad(path.c_str(), made.get(), nullptr, nullptr) != 1) {
             std::fprintf(stderr, "the source drawing could not be made\n");
             std::exit(1);
         }

@@ -72,7 +72,7 @@ void BM_LoadConvert(benchmark::State& state) {
     for (auto _ : state) {
         state.PauseTiming();
         std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
-        qoGetFigManager()->DoLoad(path.c_str(), fig.get(), &reader, nullptr);
+        qoGetFigManager().DoLoad(path.c_str(), fig.get(), &reader, nullptr);
         state.ResumeTiming();
         benchmark::DoNotOptimize(member.DoLoadConvert(*fig));
         state.PauseTiming();

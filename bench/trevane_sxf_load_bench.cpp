@@ -68,7 +68,7 @@ double PeakMb() {
 double PlainLoad(const std::string& path) {
     std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
     const auto start = std::chrono::steady_clock::now();
-    qoGetFigManager()->DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr);
+    qoGetFigManager().DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

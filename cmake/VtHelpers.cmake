@@ -39,11 +39,24 @@ target_precompile_headers(vt_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
 set(VT_TEST_COMPILE_OPTIONS "-fPIC;$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
 target_compile_options(vt_test_pch PRIVATE ${VT_TEST_COMPILE_OPTIONS})
 
+# The harnesses' programs (tests, benchmarks, fuzz targets) start the CAD kernel they link
+# before they run anything, as every program's main does (cmake/harness_kernel_start.h).
+add_library(VtHarnessKernelStart OBJECT "${PROJECT_SOURCE_DIR}/cmake/harness_kernel_start.cpp")
+target_link_libraries(VtHarnessKernelStart PUBLIC ${CMAKE_DL_LIBS})
+add_library(VtTestKernelStart OBJECT "${PROJECT_SOURCE_DIR}/cmake/test_kernel_start.cpp")
+target_link_libraries(VtTestKernelStart PUBLIC VtHarnessKernelStart GTest::gtest)
+target_compile_options(VtTestKernelStart PRIVATE ${VT_TEST_COMPILE_OPTIONS})
+# The benchmarks' main, as a library: a benchmark with a main of its own keeps it.
+add_library(VtBenchMain STATIC "${PROJECT_SOURCE_DIR}/cmake/bench_main.cpp")
+target_link_libraries(VtBenchMain PUBLIC VtHarnessKernelStart benchmark::benchmark)
+
 # vt_folder_tests([NAME name] [QT] [LOCK resource] [LIBS lib...] [SOURCES file...])
 # Builds every *_test.cpp of the current folder (or SOURCES) into one executable, named
 # after the folder's path below the source root unless NAME is given. QT starts a
 # QApplication on the offscreen platform before the tests run. LOCK names a resource
 # that the tests share with other test processes (ctest runs no two holders at once).
+# The CAD kernel that the executable links is started before the first test
+# (cmake/test_kernel_start.cpp).
 function(vt_folder_tests)
     cmake_parse_arguments(A "QT" "NAME;LOCK" "LIBS;SOURCES" ${ARGN})
     if(NOT A_SOURCES)
@@ -54,8 +67,8 @@ function(vt_folder_tests)
         string(REPLACE "/" "_" A_NAME "${rel}")
     endif()
     set(exe "${A_NAME}_test")
-    add_executable(${exe} ${A_SOURCES})
-    target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock)
+    add_executable(${exe} ${A_SOURCES} $<TARGET_OBJECTS:VtTestKernelStart> $<TARGET_OBJECTS:VtHarnessKernelStart>)
+    target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock ${CMAKE_DL_LIBS})
     # Test code is compiled for speed of building: GoogleTest's headers precompiled once
     # and -O1 (the libraries under test keep -O2). A debug build keeps its own level. At
     # -O1 GCC 12 takes chains of std::string "+" for out-of-bounds copies, which they are
@@ -118,11 +131,12 @@ function(vt_test_module name source)
     target_link_libraries(${A_TEST} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 
-# vt_benchmark(name source... LIBS lib...)
+# vt_benchmark(name source... LIBS lib...): with the benchmarks' main (cmake/bench_main.cpp),
+# which starts the CAD kernel the benchmark links.
 function(vt_benchmark name)
     cmake_parse_arguments(A "" "" "LIBS" ${ARGN})
     add_executable(${name} ${A_UNPARSED_ARGUMENTS})
-    target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark benchmark::benchmark_main)
+    target_link_libraries(${name} PRIVATE ${A_LIBS} benchmark::benchmark VtBenchMain)
     set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/bench")
 endfunction()
 

@@ -16,6 +16,7 @@
 #include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_node_rec.h"
 #include "cad/converters/records/zucv_spline_rec.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 
 namespace {
 
@@ -36,6 +37,7 @@ void WriteExAttr(const std::filesystem::path& path, int kind, const CZuCvRecord&
 }  // namespace
 
 int main(int argc, char** argv) {
+    ZuCvStartKernel();
     if (argc < 2) return 2;
     const std::filesystem::path root = std::filesystem::path(argv[1]) / "converter_records";
     CZuCvLineRec line;

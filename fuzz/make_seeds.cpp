@@ -57,6 +57,7 @@
 #include "platform/win/registry/hive_file.h"
 #include "platform/xml/document.h"
 #include "platform/zip/zip_writer.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 
 namespace fs = std::filesystem;
 
@@ -127,6 +128,7 @@ void WriteDxfSeed(const std::string& path, bool withBlock) {
 }  // namespace
 
 int main(int argc, char** argv) {
+    ZuCvStartKernel();
     if (argc != 2) {
         std::fprintf(stderr, "usage: %s FOLDER\n", argv[0]);
         return 2;

@@ -11,8 +11,10 @@
 #include "cad/convkernel/road/zucv_struct_vert.h"
 #include "cad/convkernel/road/zucv_surface_document.h"
 #include "cad/convkernel/road/zucv_xsections.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 
 int main(int argc, char** argv) {
+    ZuCvStartKernel();
     if (argc < 2) return 2;
     const std::string corpus = argv[1];
     for (const char* folder : {"road_rosen_file", "road_zip_document", "road_site_points", "road_struct_file"})

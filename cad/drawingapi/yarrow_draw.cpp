@@ -186,7 +186,7 @@ void DrawPass(std::int32_t slot, CQoFig* fig, HDC dc) {
     // process is not registered it would draw nothing, and the whole drawing is drawn.
     if (auto* zucv = ZuCvFig(fig))
         if (CZuCvSheetCtrl* sheets = zucv->GetZuCvSheetCtrl())
-            if (qoGetFigManager()->GetEntityProc(kZuCvDrawDtbEntityProc) != nullptr)
+            if (qoGetFigManager().GetEntityProc(kZuCvDrawDtbEntityProc) != nullptr)
                 dtb = sheets->GetZuCvDispOrderDtbNo();
     views->Draw(dtb, -1, options.monoTone != 0 ? mono : -1);
     SetTextColor(dc, text);

@@ -194,7 +194,7 @@ TEST_F(YarrowDraw, ExtentsPaperAndCoordinates) {
     double p[4] = {};
     ASSERT_EQ(YARROW_FN(module_, GCDLL_GetPaperSize)(slot_, &p[0], &p[1], &p[2], &p[3]), 1);
     DRect paper{};
-    qoGetFigManager()->GetFig(slot_)->GetFigInt()->GetArea(&paper);
+    qoGetFigManager().GetFig(slot_)->GetFigInt()->GetArea(&paper);
     EXPECT_EQ(p[0], paper.Min.x);
     EXPECT_EQ(p[3], paper.Max.y);
     GCDLL_DPoint c[4] = {};
@@ -232,7 +232,7 @@ TEST_F(YarrowDraw, ExtentsPaperAndCoordinates) {
 // texts and "box:colour" for filled polylines.
 std::vector<std::string> Elements(int slot) {
     std::vector<std::string> out;
-    CQoDtbCtrl* ctrl = qoGetFigManager()->GetFig(slot)->GetDtbCtrl();
+    CQoDtbCtrl* ctrl = qoGetFigManager().GetFig(slot)->GetDtbCtrl();
     ctrl->DtbLoopRead(0, 0x401, [](std::uint32_t, CQoDtbRecord* r, long data) {
         auto* list = reinterpret_cast<std::vector<std::string>*>(data);
         if (r->IsCharType()) {
@@ -267,7 +267,7 @@ TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
     const int32_t colours[] = {0x00FFFF, 0x00FF00, 0xFF8000};
     ASSERT_EQ(fill(slot_, texts, colours, 3), 1);
     ColorInfo info{};
-    qoGetFigManager()->GetFig(slot_)->GetFigInt()->GetSaveColorInfo(&info);
+    qoGetFigManager().GetFig(slot_)->GetFigInt()->GetSaveColorInfo(&info);
     auto numberOf = [&](std::uint32_t colour) {
         for (int i = 0; i < 256; ++i)
             if (info.Palette[i] == colour) return i + 1;
@@ -283,7 +283,7 @@ TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
     // Each box is a converter polyline: its block with the default tip sizes, pen and
     // style 0, the fill word equal to the colour, the text's layer and the sheet of its
     // database.
-    CQoFig* fig = qoGetFigManager()->GetFig(slot_);
+    CQoFig* fig = qoGetFigManager().GetFig(slot_);
     CZuCvSheetCtrl* sheets = dynamic_cast<CZuCvFig*>(fig) != nullptr
                                  ? dynamic_cast<CZuCvFig*>(fig)->GetZuCvSheetCtrl() : nullptr;
     struct Box {
@@ -334,7 +334,7 @@ TEST_F(YarrowDraw, FilledBoxesGoBehindTheirTextsInTheTextsColours) {
 // Texts inside a node get their boxes inside the node, in ascending order, each just
 // before its text.
 TEST_F(YarrowDraw, BoxesOfTextsInANodeGoIntoTheNode) {
-    CQoDtbCtrl* ctrl = qoGetFigManager()->GetFig(slot_)->GetDtbCtrl();
+    CQoDtbCtrl* ctrl = qoGetFigManager().GetFig(slot_)->GetDtbCtrl();
     int dtb = -1;
     ctrl->DtbLoopRead(0, 0x401, [](std::uint32_t, CQoDtbRecord* r, long data) {
         *reinterpret_cast<int*>(data) = r->GetDtbNo();

@@ -46,7 +46,7 @@ std::string ReadAll(const std::string& path) {
 
 int CountConverters(const char* className) {
     int count = 0;
-    for (CQoConverter* c : qoGetFigManager()->RefConverters())
+    for (CQoConverter* c : qoGetFigManager().RefConverters())
         count += c != nullptr && std::strcmp(c->GetClassStringA(), className) == 0 ? 1 : 0;
     return count;
 }
@@ -474,7 +474,7 @@ TEST_F(YarrowSlots, OptionsAndTheirPendingChanges) {
     // Layer draw mode 1 reaches the next load: every layer gets condition 2.
     YARROW_FN(module_, GCDLL_SetLayerDrawMode)(0, 1);
     ASSERT_EQ(Load(0, p21_), 1);
-    CQoFig* fig = qoGetFigManager()->GetFig(0);
+    CQoFig* fig = qoGetFigManager().GetFig(0);
     // Made through the converter kernel's creation hook, as every figure of the process.
     ASSERT_NE(dynamic_cast<CZuCvFig*>(fig), nullptr);
     for (int i = 0; i < fig->GetLayerCtrl()->GetCount(); ++i) EXPECT_EQ(fig->GetLayerCtrl()->GetAt(i)->GetCondition(), 2);
@@ -611,7 +611,7 @@ TEST_F(YarrowRk0, SameDataByTheFifthNote) {
     auto same = YARROW_FN(module_, GCDLL_IsSameConvertRk0Data);
     // Empty marks are never the same data.
     EXPECT_EQ(same(Wide(root + "/a.rkz").c_str(), Wide(root + "/b.RKZ").c_str()), 0);
-    qoGetFigManager()->GetFig(0)->GetFigInt()->SetFigInfoString("Note[5]", "RK0-0001");
+    qoGetFigManager().GetFig(0)->GetFigInt()->SetFigInfoString("Note[5]", "RK0-0001");
     ASSERT_EQ(save(0, Wide(root + "/c.RKZ").c_str()), 1);
     ASSERT_EQ(save(0, Wide(root + "/d.rkz").c_str()), 1);
     EXPECT_EQ(same(Wide(root + "/c.RKZ").c_str(), Wide(root + "/d.rkz").c_str()), 1);

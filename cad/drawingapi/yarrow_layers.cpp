@@ -26,7 +26,7 @@ constexpr std::size_t kSummaryNameMax = 256;
 // kernel's model); null when it is not read.
 std::unique_ptr<CQoFig> LoadPlain(const std::string& path) {
     std::unique_ptr<CQoFig> fig(NewFigure());
-    if (path.empty() || qoGetFigManager()->DoLoad(path.c_str(), fig.get(), nullptr, nullptr) != 1) return nullptr;
+    if (path.empty() || qoGetFigManager().DoLoad(path.c_str(), fig.get(), nullptr, nullptr) != 1) return nullptr;
     return fig;
 }
 
@@ -114,7 +114,7 @@ YARROW_EXPORT int32_t GCDLL_LoadLayerName(const char* path, GCDLL_LayerNameCallb
         if (callback == nullptr) return -1;
         std::unique_ptr<CQoFig> fig(NewFigure());
         if (!fig) return -2;
-        if (path == nullptr || qoGetFigManager()->DoLoad(path, fig.get(), nullptr, nullptr) != 1) return -3;
+        if (path == nullptr || qoGetFigManager().DoLoad(path, fig.get(), nullptr, nullptr) != 1) return -3;
         int32_t result = 0;
         CQoLayerCtrl* layers = fig->GetLayerCtrl();
         for (int i = 0; i < layers->GetCount(); ++i) {
@@ -169,7 +169,7 @@ YARROW_EXPORT int32_t GCDLL_SetFigName(const char16_t* path, const char* name) {
         const platform::files::PathParts parts = platform::files::SplitPath(file);
         const std::string temporary =
             parts.folder + "~" + parts.name + "." + std::to_string(getpid()) + parts.extension;
-        const int saved = qoGetFigManager()->DoSave(temporary.c_str(), fig.get(), nullptr, nullptr, nullptr);
+        const int saved = qoGetFigManager().DoSave(temporary.c_str(), fig.get(), nullptr, nullptr, nullptr);
         if (saved != 1) {
             platform::files::DeleteFile(temporary);
             return saved;

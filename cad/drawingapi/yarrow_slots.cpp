@@ -71,10 +71,10 @@ void RecordReadFaults(std::int32_t slot, std::int32_t faults) {
 
 CQoFig* OccupySlot(std::int32_t slot) {
     if (CQoFig* fig = SlotFigure(slot)) return fig;
-    CQoFigManager* manager = qoGetFigManager();
-    const int index = manager->Add(static_cast<CQoFig*>(nullptr), slot);
+    CQoFigManager& manager = qoGetFigManager();
+    const int index = manager.Add(static_cast<CQoFig*>(nullptr), slot);
     if (index < 0) return nullptr;
-    CQoFig* fig = manager->GetAt(index);
+    CQoFig* fig = manager.GetAt(index);
     fig->GetViewCtrl()->Add(static_cast<CQoView*>(nullptr), 0);
     fig->GetViewCtrl()->Modify(-2);
     return fig;
@@ -133,10 +133,10 @@ using namespace yarrow;
 
 YARROW_EXPORT int32_t GCDLL_GetFreeFigNo(void) {
     return Run<int32_t>(0, [] {
-        CQoFigManager* manager = qoGetFigManager();
-        const int count = manager->GetCount();
+        const CQoFigManager& manager = qoGetFigManager();
+        const int count = manager.GetCount();
         for (int i = 0; i < count; ++i)
-            if (manager->GetFig(i) == nullptr) return i;
+            if (manager.GetFig(i) == nullptr) return i;
         return count;
     });
 }
@@ -190,7 +190,7 @@ YARROW_EXPORT int32_t GCDLL_Close(int32_t slot) {
         if (slot >= 0 && static_cast<std::size_t>(slot) < GetState().readFaults.size())
             GetState().readFaults[static_cast<std::size_t>(slot)] = kReadFaultsUntold;
         CQoFig* fig = SlotFigure(slot);
-        return fig != nullptr ? qoGetFigManager()->Remove(fig) : 0;
+        return fig != nullptr ? qoGetFigManager().Remove(fig) : 0;
     });
 }
 

@@ -9,6 +9,7 @@
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/drawing/zucv_elem_mask.h"
 #include "cad/convkernel/drawing/zucv_fig_extra.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -56,6 +57,8 @@ void LoadEntityLibrary(State& state) {
 }
 
 void StartUp() {
+    // The library's host, a desktop program, starts no kernel: the library's start does.
+    ZuCvStartKernel();
     State& state = GetState();
     const std::string self = dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&StartUp));
     PinSelf(self);
@@ -100,7 +103,7 @@ void EnsureStarted() {
 
 CQoFig* SlotFigure(std::int32_t slot) {
     if (slot < 0) return nullptr;
-    return qoGetFigManager()->GetFig(slot);
+    return qoGetFigManager().GetFig(slot);
 }
 
 CQoFig* NewFigure() {

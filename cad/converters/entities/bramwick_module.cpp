@@ -25,6 +25,7 @@
 #include "cad/converters/entities/ent_symbol_proc.h"
 #include "cad/converters/entities/ent_union_proc.h"
 #include "cad/converters/entities/ent_sxf_tags.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 #include "cad/kernel/dimension/qo_dim_part_maker.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/util/local_resource.h"
@@ -276,7 +277,9 @@ bool BramwickIsAttached() {
     return attached;
 }
 
+// A host that loads the library may not have started the kernel: the load starts it.
 extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    ZuCvStartKernel();
     return Attach();
 }
 

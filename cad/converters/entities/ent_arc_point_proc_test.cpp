@@ -327,7 +327,7 @@ namespace {
 TEST_F(ArcPointTest, SxfConversionGivesThePointItsMarkerForm) {
     auto* proc = Registered<CZuCvPointEntityProc>("CZuCvPointEntityProc");
     ASSERT_NE(proc, nullptr);
-    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "x.sfc");
+    CQoConverter* sfc = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, "x.sfc");
     if (sfc == nullptr) GTEST_SKIP() << "no SFC converter registered";
     CZuCvPointRec rec = Point({3, 4}, 18, 2.0, -30);
     proc->OnFigConvert(&rec, sfc, "x.sfc");

@@ -100,7 +100,7 @@ TEST_F(PolylineEllipseTest, ToLineSplitsTheTipsAndDeletesThePolyline) {
     std::vector<CZuCvRecord> lines;
     for (const auto& r : Live()) {
         EXPECT_NE(r.GetElemNo(), no);
-        if (r.GetEtype() == 2 && r.GetElemNo() > no) lines.push_back(r);
+        if (r.GetEtype() == kEtypeLine && r.GetElemNo() > no) lines.push_back(r);
     }
     ASSERT_EQ(lines.size(), 2u);
     EXPECT_EQ(lines[0].GetTips(), 1);

@@ -50,7 +50,7 @@ enum : int {
 // none is registered or it is of another class.
 template <class Base>
 Base* EntFindCompanion(const char* className) {
-    CQoSubEntityProc* proc = qoGetFigManager()->GetSubEntityProc(className);
+    CQoSubEntityProc* proc = qoGetFigManager().GetSubEntityProc(className);
     if (proc == nullptr || !proc->IsKindOf(VT_RUNTIME_CLASS(Base))) return nullptr;
     return static_cast<Base*>(proc);
 }

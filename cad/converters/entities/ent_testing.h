@@ -18,7 +18,7 @@
 
 template <class Proc>
 Proc* Registered(const char* name) {
-    return dynamic_cast<Proc*>(qoGetFigManager()->GetSubEntityProc(name));
+    return dynamic_cast<Proc*>(qoGetFigManager().GetSubEntityProc(name));
 }
 
 // A part definition in the figure's arrange database: two converter lines of colours 3

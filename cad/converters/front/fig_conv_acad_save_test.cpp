@@ -31,7 +31,7 @@ protected:
     std::unique_ptr<CQoFig> Load(CZuCvFigConvACad& member, const std::string& text) {
         std::ofstream(Path("in.dwg")) << text;
         std::unique_ptr<CQoFig> fig = NewFigure();
-        EXPECT_EQ(qoGetFigManager()->DoLoad(Path("in.dwg").c_str(), fig.get(), nullptr, nullptr), 1);
+        EXPECT_EQ(qoGetFigManager().DoLoad(Path("in.dwg").c_str(), fig.get(), nullptr, nullptr), 1);
         EXPECT_EQ(member.DoLoadConvert(*fig), 1);
         return fig;
     }

@@ -17,7 +17,7 @@ namespace {
 // The last registered kernel converter of the extension, or null.
 CQoConverter* LastConverterOf(const char* ext) {
     CQoConverter* found = nullptr;
-    for (CQoConverter* c : qoGetFigManager()->RefConverters()) {
+    for (CQoConverter* c : qoGetFigManager().RefConverters()) {
         const char* own = c != nullptr ? c->GetFileExtString() : nullptr;
         if (own != nullptr && CString(ext).CompareNoCase(own) == 0) found = c;
     }

@@ -97,7 +97,7 @@ protected:
     // The drawing read by the test converter, then the member's load conversion.
     std::unique_ptr<CQoFig> Load(CZuCvFigConvACad& member, const std::string& text, CQoSyncUI* sync = nullptr) {
         std::unique_ptr<CQoFig> fig = NewFigure();
-        EXPECT_EQ(qoGetFigManager()->DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
+        EXPECT_EQ(qoGetFigManager().DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
         member.SetSyncUI(sync);
         EXPECT_EQ(member.DoLoadConvert(*fig), 1);
         member.SetSyncUI(nullptr);
@@ -107,7 +107,7 @@ protected:
     // The sheets as the copy makes them, before the conversion removes the empty ones.
     std::unique_ptr<CQoFig> Copied(CZuCvFigConvACad& member, const std::string& text) {
         auto fig = NewFigure();
-        EXPECT_EQ(qoGetFigManager()->DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
+        EXPECT_EQ(qoGetFigManager().DoLoad(Write(text).c_str(), fig.get(), nullptr, nullptr), 1);
         auto made = NewFigure();
         CZuCvFig& newFig = *ZuCvFig(made.get());
         member.InitZuCvFig(*fig, newFig);
@@ -421,7 +421,7 @@ TEST_F(AcadLoad, TheTitleFrameGivesThePaperArea) {
 
 TEST_F(AcadLoad, TheOriginalPathOfADividedDrawingSurvivesTheConversion) {
     auto fig = NewFigure();
-    ASSERT_EQ(qoGetFigManager()->DoLoad(Write("AREA 0 0 10 10\nLINE 0 0 5 5\n").c_str(), fig.get(), nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(Write("AREA 0 0 10 10\nLINE 0 0 5 5\n").c_str(), fig.get(), nullptr, nullptr), 1);
     ASSERT_NE(fig->GetExtraDataCtrl()->GetDataEx("Quask::DivFigOrgPath"), nullptr);
     CZuCvFigConvDXF member;
     ASSERT_EQ(member.DoLoadConvert(*fig), 1);

@@ -144,7 +144,7 @@ void DrawingSnapshot::Restore() {
 // ---- the members ----
 
 int CZuCvFigConvWECad::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter&) {
-    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
+    CQoConverter* sfc = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
     CZuCvCustomFigConverter* sxf = GetZuCvFigConvManager()->FindConverter(".sfc");
     if (sfc == nullptr || sxf == nullptr) return 0;
     const CTrevanePropertySetter held(*sfc, "OutputVer", IntVariant(2));
@@ -153,7 +153,7 @@ int CZuCvFigConvWECad::DoSaveConvert(const char* path, CQoFig& fig, CQoConverter
 }
 
 int CZuCvFigConvWECad::DoSaveConverted(const char* path, CQoFig& fig, CQoConverter&) {
-    CQoConverter* sfc = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
+    CQoConverter* sfc = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, "Sample.sfc");
     CZuCvCustomFigConverter* sxf = GetZuCvFigConvManager()->FindConverter(".sfc");
     if (sfc == nullptr || sxf == nullptr) return 1;
     return sxf->DoSaveConverted(path, fig, *sfc);

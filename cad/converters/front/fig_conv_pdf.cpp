@@ -13,6 +13,7 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -78,7 +79,7 @@ CQoConverter* CZuCvFigConvPDF::FindPdfKernelConverter() {
     // By class: the PDF import converter answers ".PDF" too, but knows none of the
     // writer's options, and every point and auxiliary line would then stay.
     if (m_pPdfConverter == nullptr)
-        for (CQoConverter* c : qoGetFigManager()->RefConverters())
+        for (CQoConverter* c : qoGetFigManager().RefConverters())
             if (IsPdfWriter(c) != 0) m_pPdfConverter = c;
     return m_pPdfConverter;
 }
@@ -123,8 +124,8 @@ void CZuCvFigConvPDF::RemoveAuxiliaries(CQoFig& fig) {
     ctrl->DtbLoopRead(0x2207, 0x401, [](std::uint32_t, CQoDtbRecord* rec, long data) {
         auto* w = reinterpret_cast<Walk*>(data);
         const int kind = rec->GetEtype();
-        bool doomed = kind == 1 && w->points;
-        if (!doomed && w->auxLines && (kind == 2 || kind == 4 || kind == 16 || kind == 32)) {
+        bool doomed = kind == kEtypePoint && w->points;
+        if (!doomed && w->auxLines && IsCurveEtype(kind)) {
             LinAttr attr{};
             rec->GetLineAttr(&attr);
             CQoLineStyleCtrl* styles = w->fig->GetLineStyleCtrl();

@@ -82,9 +82,9 @@ protected:
         }
         ASSERT_NE(aux.Style, 0);
         ASSERT_GT(ctrl->Write(paper_, 1, DtLine{{0, 100}, {400, 100}}, aux), 0);
-        qoGetFigManager()->AddConverter(&writer_);
+        qoGetFigManager().AddConverter(&writer_);
     }
-    void TearDown() override { qoGetFigManager()->RemoveConverter(&writer_); }
+    void TearDown() override { qoGetFigManager().RemoveConverter(&writer_); }
 
     void SetArea(double w, double h) {
         DRect area{{0, 0}, {w, h}};
@@ -101,8 +101,8 @@ protected:
         std::string out;
         fig_->GetDtbCtrl()->LoopRead(paper_, 0x400, [](std::uint32_t, CQoDtbRecord* r, long d) {
             DtLine l{};
-            if (r->GetEtype() == 1) *reinterpret_cast<std::string*>(d) += "P";
-            if (r->GetEtype() == 2 && r->GetDtLine(&l) && l.End.x > 0)
+            if (r->GetEtype() == kEtypePoint) *reinterpret_cast<std::string*>(d) += "P";
+            if (r->GetEtype() == kEtypeLine && r->GetDtLine(&l) && l.End.x > 0)
                 *reinterpret_cast<std::string*>(d) += l.Start.y > 0 ? "A" : "L";
             return 0;
         }, reinterpret_cast<long>(&out));
@@ -132,14 +132,14 @@ protected:
 
 TEST_F(PdfSave, TheWriterIsFoundByItsClassAndItsSwitchesFilterTheCopy) {
     FakeConverter importer("PDF", ".PDF");
-    qoGetFigManager()->AddConverter(&importer);  // registered after the writer, with the same extension
+    qoGetFigManager().AddConverter(&importer);  // registered after the writer, with the same extension
     CZuCvFigConvPDF member;
     EXPECT_EQ(member.FindPdfKernelConverter(), &writer_);
     EXPECT_EQ(member.CanConvert(*fig_, &importer), 1);
     EXPECT_EQ(CZuCvFigConvPDF::IsPdfWriter(&importer), 0);
     EXPECT_EQ(member.IsOutEntPoint(), 1);
     EXPECT_EQ(member.IsOutAuxLine(), 1);
-    qoGetFigManager()->RemoveConverter(&importer);
+    qoGetFigManager().RemoveConverter(&importer);
 
     const std::string before = Kinds();
     ASSERT_EQ(before, "LPA");

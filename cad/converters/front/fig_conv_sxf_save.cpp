@@ -547,7 +547,7 @@ void CZuCvFigConvSXF::CallNativeFigSave(CQoDtbRecord& rec, CQoConverter& convert
     CStringArray names;
     CZuCvRecord::View(rec).GetZuCvSubEntityProcName(&names);
     for (INT_PTR i = 0; i < names.GetSize(); ++i)
-        if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i])))
+        if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager().GetSubEntityProc(names[i])))
             proc->OnZuCvNativeFigSave(&rec, &converter);
 }
 

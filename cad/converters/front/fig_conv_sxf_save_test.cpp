@@ -99,7 +99,7 @@ TEST_F(SxfSave, EachVersionWritesAReadableDrawingAndLeavesTheCallersDrawingAsItW
         auto back = Load(out);
         int lines = 0;
         back->GetDtbCtrl()->DtbLoopRead(0x2207, 0x400, [](std::uint32_t, CQoDtbRecord* r, long d) {
-            if (r->GetEtype() == 2) ++*reinterpret_cast<int*>(d);
+            if (r->GetEtype() == kEtypeLine) ++*reinterpret_cast<int*>(d);
             return 0;
         }, reinterpret_cast<long>(&lines));
         EXPECT_GE(lines, 3) << version;

@@ -17,7 +17,7 @@ namespace {
 
 CQoConverter* LastConverterOf(const CString& ext) {
     CQoConverter* found = nullptr;
-    for (CQoConverter* c : qoGetFigManager()->RefConverters()) {
+    for (CQoConverter* c : qoGetFigManager().RefConverters()) {
         const char* own = c != nullptr ? c->GetFileExtString() : nullptr;
         if (own != nullptr && ext.CompareNoCase(own) == 0) found = c;
     }
@@ -81,7 +81,7 @@ int CZuCvFigConvSXF::SaveSettings() {
 
 int CZuCvFigConvSXF::InitializeSetting() {
     for (const CString& ext : {GetSfcExtension(), GetP21Extension()}) {
-        CQoConverter* c = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, ext);
+        CQoConverter* c = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, ext);
         if (c == nullptr) return 0;
         if (c->SetProperty("InputLevel", IntVariant(1)) < 0) return 0;
         if (c->SetProperty("ReadOption", IntVariant(0, true)) < 0) return 0;

@@ -32,7 +32,7 @@ struct Counts {
 int CountRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
     auto& counts = *reinterpret_cast<Counts*>(data);
     ++counts.records;
-    if (rec->GetEtype() == 2) ++counts.lines;
+    if (rec->GetEtype() == kEtypeLine) ++counts.lines;
     return 0;
 }
 
@@ -75,7 +75,7 @@ TEST_F(SxfLoad, PaletteKeepsTheFirstSixteenAndTakesDefaultsForUnusedEntries) {
     const std::string path = folder_.path() + "/P.sfc";
     ASSERT_TRUE(WriteSxfDrawing(path, true, {"外形"}, {{1, 1, 0, 0, 10, 0}}));
     auto read = NewFigure();
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), read.get(), nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), read.get(), nullptr, nullptr), 1);
     ColorInfo asRead;
     read->GetFigInt()->GetColorInfo(&asRead);
     auto fig = Load(path);
@@ -91,7 +91,7 @@ TEST_F(SxfLoad, AreaControlHatchingsTakeTheirBoundarysColour) {
     const std::string path = folder_.path() + "/A.sfc";
     ASSERT_TRUE(WriteSxfDrawing(path, true, {"外形"}, {{1, 1, 0, 0, 10, 0}}));
     auto fig = NewFigure();
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), fig.get(), nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), fig.get(), nullptr, nullptr), 1);
     CQoDtbCtrl* dtbs = fig->GetDtbCtrl();
     ASSERT_GT(front_testing::WriteAreaControl(dtbs, dtbs->FindName("STANDARD DTB"), 2, 6), 0);
 

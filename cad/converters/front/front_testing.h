@@ -25,7 +25,7 @@ using cad::convert::testing::FakeConverter;
 
 // The registered kernel converter of that run-time class, or null.
 inline CQoConverter* KernelConverter(const char* className) {
-    for (CQoConverter* c : qoGetFigManager()->RefConverters())
+    for (CQoConverter* c : qoGetFigManager().RefConverters())
         if (c != nullptr && std::strcmp(c->GetClassStringA(), className) == 0) return c;
     return nullptr;
 }

@@ -76,7 +76,7 @@ bool LoadPart(const CString& path, CQoFig* part, CQoConverter* converter) {
     if (dtbs->IsExist(kStandardDtbName) == 0) dtbs->Create(kStandardDtbName);
     try {
         CFile unused;
-        if (qoGetFigManager()->DoLoad(unused, path, part, converter, nullptr) == 0) return false;
+        if (qoGetFigManager().DoLoad(unused, path, part, converter, nullptr) == 0) return false;
         return GetZuCvFigManager()->DoLoadConvert(part, nullptr, 0) != 0;
     } catch (...) {
         return false;
@@ -611,7 +611,7 @@ int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _Pictur
         return -1;
     // The registered converter's state belongs to the load that is walking its lines: a
     // part is read by a converter object of its own.
-    CQoConverter* registered = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path);
+    CQoConverter* registered = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, path);
     if (registered == nullptr) return -1;
     std::unique_ptr<CObject> fresh(registered->GetRuntimeClass()->CreateObject());
     auto* converter = dynamic_cast<CQoConverter*>(fresh.get());

@@ -221,9 +221,9 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
         CString name;
         name.Format("%s_%d", static_cast<const char*>(m_strFigPath.GetFname(0)), pages.front());
         m_strFigPath.SetFname(name, 0);
-        CQoFigManager* figures = qoGetFigManager();
-        for (int i = 0; i < figures->GetCount(); ++i) {
-            const CQoFig* open = figures->GetAt(i);
+        const CQoFigManager& figures = qoGetFigManager();
+        for (int i = 0; i < figures.GetCount(); ++i) {
+            const CQoFig* open = figures.GetAt(i);
             if (open != nullptr && open->GetPathName() != nullptr && std::strcmp(open->GetPathName(), m_strFigPath) == 0) {
                 // The library has no error of its own to tell here.
                 m_strFailure.Format(TrevaneString(10361), static_cast<const char*>(m_strFigPath.GetFname(1)));
@@ -253,7 +253,7 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
         if (loaded == nullptr) return 0;
         ZuCvFig(loaded.get())->InitZuCvFig();
         const CString file = m_aOutput.back();
-        CQoConverter* converter = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, file);
+        CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, file);
         if (manager->DoLoad(file, loaded.get(), converter, nullptr, 1, 0) != 0) {
             fig->Copy(*loaded, ~static_cast<unsigned>(CQoFig::CopyView));
             // The drawing is named after the PDF, not after the work file, which goes.

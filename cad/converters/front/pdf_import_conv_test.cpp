@@ -129,12 +129,12 @@ TEST_F(PdfImport, AMultiPagePdfLoadsItsFirstPageOnce) {
     EXPECT_TRUE(converter_.GetOutputList().empty());
 
     CQoFig* open = fig.release();
-    ASSERT_GE(qoGetFigManager()->Add(open, -1), 0);
+    ASSERT_GE(qoGetFigManager().Add(open, -1), 0);
     auto again = NewFigure();
     EXPECT_EQ(converter_.DoLoad(plan.c_str(), again.get(), &log, CQoConverter::LoadNormal), 0);
     EXPECT_EQ(CountRecords(*again), 0);
     EXPECT_EQ(log.lines, (std::vector<std::pair<int, std::string>>{{2, "同じ名前の図面「plan_1.pdf」が既に開かれています。"}}));
-    qoGetFigManager()->Remove(open);
+    qoGetFigManager().Remove(open);
     // Once it is closed the PDF loads again.
     EXPECT_EQ(converter_.DoLoad(plan.c_str(), again.get(), nullptr, CQoConverter::LoadNormal), 1);
 }

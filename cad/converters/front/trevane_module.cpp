@@ -24,6 +24,7 @@
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/converters/front/wex_conv.h"
 #include "cad/converters/front/ybw_conv.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/win/resources/modules.h"
@@ -90,11 +91,13 @@ std::mutex g_publishing;
 
 }  // namespace
 
-// The library's process attach after a detach puts the objects back on the lists.
+// The library's process attach starts the kernel for a host that has not; after a detach
+// it puts the objects back on the lists.
 extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    ZuCvStartKernel();
     const std::lock_guard<std::mutex> lock(g_publishing);
     if (!g_converters.published) {
-        for (CQoConverter* c : g_importers.Converters()) qoGetFigManager()->AddConverter(c);
+        for (CQoConverter* c : g_importers.Converters()) qoGetFigManager().AddConverter(c);
         for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->AddFigConverter(c);
         g_converters.published = true;
     }
@@ -104,7 +107,7 @@ extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
 extern "C" __attribute__((visibility("default"))) void VtProcessDetach() {
     const std::lock_guard<std::mutex> lock(g_publishing);
     if (!g_converters.published) return;
-    for (CQoConverter* c : g_importers.Converters()) qoGetFigManager()->RemoveConverter(c);
+    for (CQoConverter* c : g_importers.Converters()) qoGetFigManager().RemoveConverter(c);
     for (CZuCvCustomFigConverter* c : g_converters.FigConverters()) GetZuCvFigConvManager()->RemoveFigConverter(c);
     g_converters.published = false;
 }

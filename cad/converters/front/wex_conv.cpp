@@ -232,7 +232,7 @@ int CZuCvWEXConverter::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, co
             code = kWexNativeError;
         } else {
             const CTrevanePropertySetter version(*sfcConverter, "OutputVer", IntVariant(2));
-            if (qoGetFigManager()->DoSave(sfc, fig, sfcConverter, nullptr, nullptr) == 0) code = kWexNativeError;
+            if (qoGetFigManager().DoSave(sfc, fig, sfcConverter, nullptr, nullptr) == 0) code = kWexNativeError;
         }
         if (code == 0) {
             const CString out = run + kWexName;

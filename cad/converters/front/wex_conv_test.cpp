@@ -316,10 +316,10 @@ TEST(WexConverterRoundTrip, TheFigureManagersFindTheRegisteredConverter) {
     ASSERT_EQ(GetZuCvFigManager()->DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
 
     const std::string wex = folder.path() + "/PLAN.WEX";
-    CQoConverter* writer = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, wex.c_str());
+    CQoConverter* writer = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, wex.c_str());
     ASSERT_NE(writer, nullptr);
     EXPECT_STREQ(writer->GetClassStringA(), "CZuCvWEXConverter");
-    ASSERT_EQ(qoGetFigManager()->DoSave(wex.c_str(), source.get(), writer, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoSave(wex.c_str(), source.get(), writer, nullptr, nullptr), 1);
 
     auto fig = NewFigure();
     ASSERT_EQ(GetZuCvFigManager()->DoLoad(wex.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);

@@ -4,6 +4,7 @@
 // unloads. The loader's version note "QoConverterVersion" is written into the library
 // by its build (CMakeLists.txt).
 #include "cad/converters/jww/nimbrel.h"
+#include "cad/kernel/services/kernel_start.h"
 #include "platform/win/resources/modules.h"
 
 namespace resources = platform::win::resources;
@@ -55,4 +56,10 @@ CQoConvJWS& NimbrelSymbolConverter() {
 extern "C" __attribute__((visibility("default"))) int AddResourceChain(resources::ModuleHandle module) {
     if (module != nullptr) NimbrelDLL.hResource = module;
     return 0;
+}
+
+// The library's process attach: a host that loads it may not have started the kernel.
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    qoStartKernel();
+    return 1;
 }

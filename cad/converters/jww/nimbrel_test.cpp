@@ -87,7 +87,7 @@ struct WindowSync : jww::testing::RecordingSync {
 TEST(Nimbrel, ConvertersRegisterJwwFirstAndAnswerForTheirFiles) {
     CQoNimbrel& jww = NimbrelConverter();
     CQoConvJWS& jws = NimbrelSymbolConverter();
-    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager().RefConverters();
     const auto at = [&](const CQoConverter* c) { return std::find(list.begin(), list.end(), c) - list.begin(); };
     ASSERT_LT(at(&jww), static_cast<long>(list.size()));
     EXPECT_LT(at(&jww), at(&jws));

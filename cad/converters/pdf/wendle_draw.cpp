@@ -4,9 +4,13 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <optional>
 #include <vector>
 
 #include "cad/converters/pdf/wendle.h"
+#include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_curve_proc.h"
@@ -54,11 +58,11 @@ int CQoWendle::VisitRecord(std::uint32_t, CQoDtbRecord* record, long data) {
 int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int level) {
     const int kind = record->GetEtype();
     LinAttr attr{};
-    const bool lined = kind == 2 || kind == 4 || kind == 16 || kind == 32;
+    const bool lined = IsCurveEtype(kind);
     if (lined) record->GetLineAttr(&attr);
 
     if (m_nFillCollect < 0 && level != -2) {
-        if (kind == 1 && OutEntPoint == 0) return 0;
+        if (kind == kEtypePoint && OutEntPoint == 0) return 0;
         if (lined && OutAuxLine == 0) {
             CQoLineStyleCtrl* styles = m_pWorkFig->GetLineStyleCtrl();
             const CQoLineStyle* style = styles != nullptr ? styles->GetStyle(static_cast<std::uint16_t>(attr.Style)) : nullptr;
@@ -94,7 +98,7 @@ int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int 
     }
     HPDF_ResetError(m_hPdf);
 
-    if (m_bAreaMode != 0 && kind != 0x1000 && level != -2) {
+    if (m_bAreaMode != 0 && kind != kEtypeNode && level != -2) {
         DRect extent{};
         if (record->GetMaxRect(&extent, 0, 0, nullptr, nullptr) != 0) {
             if (extent.Max.x * sx < m_OutputArea.Min.x || extent.Min.x * sx > m_OutputArea.Max.x ||
@@ -102,22 +106,16 @@ int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int 
                 return 0;
         }
     }
-    if (kind != 0x1000 && level != -2) {
+    if (kind != kEtypeNode && level != -2) {
         const DPoint origin{0, 0};
         const DPoint factors{sx * m_dPointsPerUnit, sy * m_dPointsPerUnit};
         record->MoveZoom(&origin, &factors, 1);
     }
 
-    switch (kind) {
-        case 1:
-        case 2:
-        case 4:
-        case 16:
-        case 32:
-            break;
-        case 8:
-            return DrawTextRecord(record, context, level);
-        case 0x1000: {
+    // A text and a node draw their own way, and a kind that is no path element not at all.
+    const std::optional<int> drawnApart = DispatchEtype(kind, DtbEtypeCases{
+        [&](DtbEtype<kEtypeChar>) -> std::optional<int> { return DrawTextRecord(record, context, level); },
+        [&](DtbEtype<kEtypeNode>) -> std::optional<int> {
             m_fPenX = m_fPenY = kUnknown;
             const int childLevel = level < 0 ? 1 : level + 1;
             int result = 0;
@@ -129,14 +127,18 @@ int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int 
                 result = DrawNodeChildren(record, context, childLevel);
             m_fPenX = m_fPenY = kUnknown;
             return bAbort != 0 ? kCancelled : result;
-        }
-        default:
-            return 0;
-    }
+        },
+        [](auto k) -> std::optional<int> {
+            if constexpr (IsEtype<decltype(k), kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>)
+                return std::nullopt;
+            else
+                return 0;
+        }});
+    if (drawnApart) return *drawnApart;
 
     // A path element.
     int marker = 0;
-    if (kind == 1) {
+    if (kind == kEtypePoint) {
         PntAttr point{};
         record->GetPointAttr(&point);
         attr = LinAttr{};
@@ -147,19 +149,25 @@ int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int 
     int fill = -1;
     if (m_nFillCollect < 0) {
         BeginLayerContent(static_cast<int>(layerNo));
-        if (kind == 4) {
-            DtArc arc{};
-            record->GetDtArc(&arc);
-            if ((arc.Condition & 2) != 0 && (arc.Condition & 0x30) != 0) fill = (arc.Condition & 0x20) != 0 ? 256 : attr.FillNo;
-        } else if (kind == 16) {
-            DtEllipse e{};
-            record->GetDtEllipse(&e);
-            if ((e.Condition & 2) != 0 && (e.Condition & 0x10) != 0) fill = attr.FillNo;
-        } else if (kind == 32) {
-            const DtPolyLine* pl = record->GetDtPolyLine();
-            if (pl != nullptr && (pl->Condition & 1) != 0 && (pl->Condition & 0x22) != 0)
-                fill = (pl->Condition & 0x20) != 0 ? 256 : attr.FillNo;
-        }
+        // A closed arc, ellipse or polyline with its fill bits is filled.
+        fill = DispatchEtype(kind, DtbEtypeCases{
+            [&](DtbEtype<kEtypeArc>) {
+                DtArc arc{};
+                record->GetDtArc(&arc);
+                if ((arc.Condition & 2) == 0 || (arc.Condition & 0x30) == 0) return -1;
+                return (arc.Condition & 0x20) != 0 ? 256 : attr.FillNo;
+            },
+            [&](DtbEtype<kEtypeEllipse>) {
+                DtEllipse e{};
+                record->GetDtEllipse(&e);
+                return (e.Condition & 2) != 0 && (e.Condition & 0x10) != 0 ? attr.FillNo : -1;
+            },
+            [&](DtbEtype<kEtypePolyLine>) {
+                const DtPolyLine* pl = record->GetDtPolyLine();
+                if (pl == nullptr || (pl->Condition & 1) == 0 || (pl->Condition & 0x22) == 0) return -1;
+                return (pl->Condition & 0x20) != 0 ? 256 : attr.FillNo;
+            },
+            [](auto) { return -1; }});
         SelectPen(attr, fill);
     }
     if (m_fPenX != kUnknown || m_fPenY != kUnknown) {
@@ -179,70 +187,76 @@ int CQoWendle::DrawRecord(CQoDtbRecord* record, WendlePageContext* context, int 
         m_fPenY = p.y;
     };
     bool drew = true;
-    if (kind == 1) {
-        DPoint p{};
-        record->GetDtPoint(&p);
-        DrawPointMarker(marker, p);
-    } else if (kind == 2) {
-        DtLine line{};
-        record->GetDtLine(&line);
-        moveTo(line.Start);
-        HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(line.End.x), static_cast<HPDF_REAL>(line.End.y));
-    } else if (kind == 4) {
-        DtArc arc{};
-        record->GetDtArc(&arc);
-        if ((arc.Condition & 2) != 0)
-            HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
-                             static_cast<HPDF_REAL>(arc.R));
-        else
-            DrawArc(arc);
-    } else if (kind == 16) {
-        DtEllipse e{};
-        record->GetDtEllipse(&e);
-        DrawEllipse(e);
-    } else {
-        bool asCurve = false;
-        if (m_bNurbs != 0) {
-            CQoCurveRec curve(record->GetDtbRecordPtr());
-            if (curve.GetCurveAttr() != nullptr) {
-                DPoint* points = nullptr;
-                const int count = curve.MakeBezeir3(&points, nullptr);
-                if (count >= 4 && points != nullptr) {
-                    asCurve = true;
-                    for (int i = 0; i + 3 < count; i += 3) {
-                        moveTo(points[i]);
-                        HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(points[i + 1].x),
-                                          static_cast<HPDF_REAL>(points[i + 1].y), static_cast<HPDF_REAL>(points[i + 2].x),
-                                          static_cast<HPDF_REAL>(points[i + 2].y), static_cast<HPDF_REAL>(points[i + 3].x),
-                                          static_cast<HPDF_REAL>(points[i + 3].y));
-                        takePen();
+    DispatchEtype(kind, DtbEtypeCases{
+        [&](DtbEtype<kEtypePoint>) {
+            DPoint p{};
+            record->GetDtPoint(&p);
+            DrawPointMarker(marker, p);
+        },
+        [&](DtbEtype<kEtypeLine>) {
+            DtLine line{};
+            record->GetDtLine(&line);
+            moveTo(line.Start);
+            HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(line.End.x), static_cast<HPDF_REAL>(line.End.y));
+        },
+        [&](DtbEtype<kEtypeArc>) {
+            DtArc arc{};
+            record->GetDtArc(&arc);
+            if ((arc.Condition & 2) != 0)
+                HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
+                                 static_cast<HPDF_REAL>(arc.R));
+            else
+                DrawArc(arc);
+        },
+        [&](DtbEtype<kEtypeEllipse>) {
+            DtEllipse e{};
+            record->GetDtEllipse(&e);
+            DrawEllipse(e);
+        },
+        [&](DtbEtype<kEtypePolyLine>) {
+            bool asCurve = false;
+            if (m_bNurbs != 0) {
+                CQoCurveRec curve(record->GetDtbRecordPtr());
+                if (curve.GetCurveAttr() != nullptr) {
+                    DPoint* points = nullptr;
+                    const int count = curve.MakeBezeir3(&points, nullptr);
+                    if (count >= 4 && points != nullptr) {
+                        asCurve = true;
+                        for (int i = 0; i + 3 < count; i += 3) {
+                            moveTo(points[i]);
+                            HPDF_Page_CurveTo(m_hPage, static_cast<HPDF_REAL>(points[i + 1].x),
+                                              static_cast<HPDF_REAL>(points[i + 1].y), static_cast<HPDF_REAL>(points[i + 2].x),
+                                              static_cast<HPDF_REAL>(points[i + 2].y), static_cast<HPDF_REAL>(points[i + 3].x),
+                                              static_cast<HPDF_REAL>(points[i + 3].y));
+                            takePen();
+                        }
                     }
+                    std::free(points);
                 }
-                std::free(points);
             }
-        }
-        if (!asCurve) {
-            CDtPolyLine pl;
-            record->GetDtPolyLine(&pl);
-            const int n = pl.GetCount();
-            const DPoint* p = pl;
-            if (n > 1 && p != nullptr) {
-                const float startX = m_fPenX, startY = m_fPenY;
-                moveTo(p[0]);
-                for (int i = 0; i < n; ++i) {
-                    if (std::fabs(p[i].x - startX) < kNear && std::fabs(p[i].y - startY) < kNear) continue;
-                    HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[i].x), static_cast<HPDF_REAL>(p[i].y));
+            if (!asCurve) {
+                CDtPolyLine pl;
+                record->GetDtPolyLine(&pl);
+                const int n = pl.GetCount();
+                const DPoint* p = pl;
+                if (n > 1 && p != nullptr) {
+                    const float startX = m_fPenX, startY = m_fPenY;
+                    moveTo(p[0]);
+                    for (int i = 0; i < n; ++i) {
+                        if (std::fabs(p[i].x - startX) < kNear && std::fabs(p[i].y - startY) < kNear) continue;
+                        HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[i].x), static_cast<HPDF_REAL>(p[i].y));
+                    }
+                    if (pl.IsClose() != 0) {
+                        // The closing corner is joined by drawing the first side once more.
+                        HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[0].x), static_cast<HPDF_REAL>(p[0].y));
+                        HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[1].x), static_cast<HPDF_REAL>(p[1].y));
+                    }
+                } else {
+                    drew = false;
                 }
-                if (pl.IsClose() != 0) {
-                    // The closing corner is joined by drawing the first side once more.
-                    HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[0].x), static_cast<HPDF_REAL>(p[0].y));
-                    HPDF_Page_LineTo(m_hPage, static_cast<HPDF_REAL>(p[1].x), static_cast<HPDF_REAL>(p[1].y));
-                }
-            } else {
-                drew = false;
             }
-        }
-    }
+        },
+        [](auto) {}});
     if (drew) takePen();
     if (m_nFillCollect < 0) {
         if (drew && HPDF_Page_GetGMode(m_hPage) == HPDF_GMODE_PATH_OBJECT) {
@@ -508,42 +522,38 @@ int CQoWendle::DrawHatching(CQoDtbRecord* node, WendlePageContext* context, int 
                 a.Pen = loopAttr.Pen;
                 a.ColorNo = loopAttr.ColorNo;
                 a.Style = loopAttr.Style;
-                bool put = true;
-                switch (element.Kind) {
-                    case 1: {
+                const bool put = DispatchDtElemKind(element.Kind, DtElemCases{
+                    [&](DtElemKind<kDtElemLine>) {
                         const DtLine line = element.Elem.Line;
-                        scratch.SetEtype(2), scratch.SetDtLine(&line);
-                        break;
-                    }
-                    case 2: {
+                        scratch.SetEtype(kEtypeLine), scratch.SetDtLine(&line);
+                        return true;
+                    },
+                    [&](DtElemKind<kDtElemArc>) {
                         const DtArc arc = element.Elem.Arc;
-                        scratch.SetEtype(4), scratch.SetDtArc(&arc);
-                        break;
-                    }
-                    case 4: {
+                        scratch.SetEtype(kEtypeArc), scratch.SetDtArc(&arc);
+                        return true;
+                    },
+                    [&](DtElemKind<kDtElemEllipse>) {
                         const DtEllipse ellipse = element.Elem.Ellipse;
-                        scratch.SetEtype(16), scratch.SetDtEllipse(&ellipse);
-                        break;
-                    }
-                    case 6: {
+                        scratch.SetEtype(kEtypeEllipse), scratch.SetDtEllipse(&ellipse);
+                        return true;
+                    },
+                    [&](DtElemKind<kDtElemPolyLineFirst>) {
                         // A polyline head; its points run on in the continuation elements.
                         std::vector<DtElement> run{element};
                         for (int j = i + 1; j < elems; ++j) {
                             DtElement more{};
-                            if (hatching.GetLoopElem(loop, j, &more) == 0 || more.Kind != 7) break;
+                            if (hatching.GetLoopElem(loop, j, &more) == 0 || more.Kind != kDtElemPolyLineNext) break;
                             run.push_back(more);
                             i = j;
                         }
                         CDtPolyLine pl(run.data(), 0);
-                        if (pl.GetCount() < 2) {
-                            put = false;
-                            break;
-                        }
+                        if (pl.GetCount() < 2) return false;
                         const unsigned condition = element.Elem.PolyLineFirst.Condition;
                         if ((condition & 0x7000) == 0) {
                             pl.Normalize();
                             pl.Bind(0);
-                            scratch.SetEtype(32);
+                            scratch.SetEtype(kEtypePolyLine);
                             scratch.SetDtPolyLine(pl);
                         } else {
                             // A curve of the loop: its points define a Bezier chain or spline.
@@ -558,10 +568,9 @@ int CQoWendle::DrawHatching(CQoDtbRecord* node, WendlePageContext* context, int 
                             curve.MakePolyline();
                             scratch = curve;
                         }
-                        break;
-                    }
-                    default: put = false; break;
-                }
+                        return true;
+                    },
+                    [](auto) { return false; }});
                 if (!put) continue;
                 scratch.SetLayNo(layerNo);
                 scratch.SetLineAttr(&a);

@@ -6,6 +6,7 @@
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_strings.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/services/kernel_start.h"
 #include "platform/win/resources/modules.h"
 
 namespace resources = platform::win::resources;
@@ -52,6 +53,12 @@ resources::ModuleHandle WendleModule() { return g_attach.instance; }
 extern "C" __attribute__((visibility("default"))) int AddResourceChain(resources::ModuleHandle module) {
     if (module != nullptr) WendleDLL.hResource = module;
     return 0;
+}
+
+// The library's process attach: a host that loads it may not have started the kernel.
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    qoStartKernel();
+    return 1;
 }
 
 namespace wendle {

@@ -164,10 +164,10 @@ void WendleMailPage::Open(const CQoWendle* conv) {
     m_Entries.clear();
     m_bListEnabled = conv != nullptr && (conv->FileMenuMode & 4) == 0;
     if (m_bListEnabled) {
-        CQoFigManager* manager = qoGetFigManager();
-        CQoFig* active = manager != nullptr ? manager->GetActive() : nullptr;
-        for (int i = 0; manager != nullptr && i < manager->GetCount(); ++i) {
-            CQoFig* fig = manager->GetAt(i);
+        const CQoFigManager& manager = qoGetFigManager();
+        CQoFig* active = manager.GetActive();
+        for (int i = 0; i < manager.GetCount(); ++i) {
+            CQoFig* fig = manager.GetAt(i);
             if (fig == nullptr || fig->GetFigFather(nullptr, nullptr, nullptr) != nullptr) continue;
             // Figures stand here without the host's documents: the figure's file names it.
             const char* path = fig->GetPathName();

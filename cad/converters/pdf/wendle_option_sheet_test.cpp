@@ -346,7 +346,7 @@ TEST(WendleOptionPages, WritePageSliderCompressAndEnabling) {
 
 TEST(WendleOptionPages, MailPageListsTopLevelFigures) {
     SheetSetup s;
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     manager->Remove(-1);
     const int a = manager->Add(nullptr, 11);
     const int b = manager->Add(nullptr, 12);

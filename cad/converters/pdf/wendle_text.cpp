@@ -13,7 +13,9 @@
 #include "cad/converters/pdf/hpdf_raw.h"
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_strings.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
@@ -313,7 +315,7 @@ int CQoWendle::DrawTextRecord(CQoDtbRecord* record, WendlePageContext* context, 
     const int layerNo = static_cast<int>(record->GetLayNo());
     for (INT_PTR i = 0; i < parts.GetSize(); ++i) {
         CQoDtbRecord* part = parts[i];
-        if (part->GetEtype() == 8) {
+        if (part->GetEtype() == kEtypeChar) {
             DPoint p{};
             ChrInfo info{};
             int no = 0;
@@ -680,35 +682,19 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
         int segments = 0;
         for (int i = 0; i < run.nElem; ++i) {
             const DtElement& e = run.pElem[i];
-            if (e.Kind == 1) {
-                const DPoint a = at(e.Elem.Line.Start), b = at(e.Elem.Line.End);
-                if (!haveLast || !close(a, last, 0.01)) moveTo(a), start = a, haveStart = true;
-                if (!haveLast || !close(b, last, 0.01)) lineTo(b);
-                last = b, haveLast = true;
-                ++segments, any = true;
-            } else if (e.Kind == 2) {
-                DtArc arc = e.Elem.Arc;
-                arc.Center = at(arc.Center);
-                arc.R *= k;
-                widen(arc.Center, arc.R);
-                if ((arc.Condition & 2) != 0)
-                    HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
-                                     static_cast<HPDF_REAL>(arc.R));
-                else
-                    DrawArc(arc);
-                ++segments, any = true;
-                haveLast = false;
-            } else if (e.Kind == 6 || e.Kind == 8) {
+            // A polyline head, of straight pieces or of a glyph's Bezier curves, takes the
+            // elements its points run on in; false when it has too few points to draw.
+            const auto polyline = [&](bool curves) {
                 int index = i;
                 CDtPolyLine pl;
                 CQoVFont::GetVfDataPolyLine(run.pElem, &index, &pl);
                 i = std::max(i, index - 1);
                 const int n = pl.GetCount();
                 const DPoint* p = pl;
-                if (n < 2 || p == nullptr) continue;
+                if (n < 2 || p == nullptr) return false;
                 const DPoint first = at(p[0]);
                 if (!haveLast || !close(first, last, 0.01)) moveTo(first), start = first, haveStart = true;
-                if (e.Kind == 8) {
+                if (curves) {
                     for (int j = 0; j + 3 < n; j += 3) {
                         const DPoint c3 = at(p[j + 3]);
                         // The straight pieces of an outline come as curves whose control
@@ -729,9 +715,42 @@ int CQoWendle::TraceTextOutlines(DPoint position, const ChrInfo& info, const std
                     if (pl.IsClose() != 0) lineTo(first), last = first;
                 }
                 any = true;
-            } else {
-                haveLast = false;
-            }
+                return true;
+            };
+            const bool drawn = DispatchDtElemKind(e.Kind, DtElemCases{
+                [&](DtElemKind<kDtElemLine>) {
+                    const DPoint a = at(e.Elem.Line.Start), b = at(e.Elem.Line.End);
+                    if (!haveLast || !close(a, last, 0.01)) moveTo(a), start = a, haveStart = true;
+                    if (!haveLast || !close(b, last, 0.01)) lineTo(b);
+                    last = b, haveLast = true;
+                    ++segments, any = true;
+                    return true;
+                },
+                [&](DtElemKind<kDtElemArc>) {
+                    DtArc arc = e.Elem.Arc;
+                    arc.Center = at(arc.Center);
+                    arc.R *= k;
+                    widen(arc.Center, arc.R);
+                    if ((arc.Condition & 2) != 0)
+                        HPDF_Page_Circle(m_hPage, static_cast<HPDF_REAL>(arc.Center.x), static_cast<HPDF_REAL>(arc.Center.y),
+                                         static_cast<HPDF_REAL>(arc.R));
+                    else
+                        DrawArc(arc);
+                    ++segments, any = true;
+                    haveLast = false;
+                    return true;
+                },
+                [&](DtElemKind<kDtElemPolyLineFirst>) { return polyline(false); },
+                [&](DtNoElem other) {
+                    if (other.Kind == CQoVFont::kBezierHead) return polyline(true);
+                    haveLast = false;
+                    return true;
+                },
+                [&](auto) {
+                    haveLast = false;
+                    return true;
+                }});
+            if (!drawn) continue;
             if (segments > 0 && haveLast && haveStart && close(last, start, 0.001)) {
                 segments = 0;
                 haveLast = haveStart = false;

@@ -13,6 +13,7 @@
 #include <hpdf_info.h>
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_strings.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -177,9 +178,9 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
 
     // The entity processes whose nodes are drawn as they are; every other node is resolved.
     CStringList keep;
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager& manager = qoGetFigManager();
     for (const char* name : {"CQoCurveProc", "CQoHatchingProc", "CQoPictureProc"})
-        if (manager->GetEntityProc(name) != nullptr) keep.AddTail(name);
+        if (manager.GetEntityProc(name) != nullptr) keep.AddTail(name);
 
     std::unique_ptr<CQoFig> work(fig->Duplicate(kDuplicateAllButViews));
     if (!work) {
@@ -622,7 +623,7 @@ void CQoWendle::EndLayerContent() {
 int CQoWendle::ExpandLineEnds(std::uint32_t, CQoDtbRecord* record, long converter) {
     auto* self = reinterpret_cast<CQoWendle*>(converter);
     const int kind = record->GetEtype();
-    if (kind != 2 && kind != 4 && kind != 16 && kind != 32) return 0;
+    if (!IsCurveEtype(kind)) return 0;
     LinAttr attr{};
     if (record->GetLineAttr(&attr) == 0) return 0;
     if (self->OutAuxLine == 0) {

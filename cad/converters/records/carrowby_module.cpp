@@ -9,6 +9,7 @@
 #include "cad/converters/records/zucv_dim_rule.h"
 #include "cad/converters/records/zucv_elem_conv.h"
 #include "cad/converters/records/zucv_sxf_check_items.h"
+#include "cad/convkernel/drawing/zucv_start.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -145,7 +146,11 @@ extern "C" __attribute__((visibility("default"))) int _Carrowby_InitInstance() {
     return 0;
 }
 
-extern "C" __attribute__((visibility("default"))) int VtProcessAttach() { return Attach(); }
+// A host that loads the library may not have started the kernel: the load starts it.
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    ZuCvStartKernel();
+    return Attach();
+}
 
 extern "C" __attribute__((visibility("default"))) void VtProcessDetach() { Detach(); }
 

@@ -9,6 +9,7 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/calc/crossings.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
@@ -342,7 +343,7 @@ int CZuCvDimUnknownRec::WriteEntity(CQoDimEntity* entity, CQoDtbCtrl* ctrl, int 
         unknown->SetSkipflag(0);
         for (POSITION pos = unknown->GetEntHeadPosition(); pos != nullptr;) {
             CQoDimEntity* child = unknown->GetEntNext(pos);
-            if (child != nullptr && child->GetEtype() == 0x1000) unknown->SetSkipflag(1);
+            if (child != nullptr && child->GetEtype() == kEtypeNode) unknown->SetSkipflag(1);
         }
     }
     CQoDtbRecord* rec = entity->GetDtbRecord();

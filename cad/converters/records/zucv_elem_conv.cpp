@@ -26,6 +26,7 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -303,8 +304,8 @@ namespace {
 int RepairCase(const CZuCvRecord& rec) {
     if (!rec.IsZuCvRecord()) return 0;
     const int type = rec.GetZuCvDataType();
-    if (type == 5 && rec.GetEtype() == 0x10) return 1;
-    if (type == 6 && rec.GetEtype() == 4) return 2;
+    if (type == 5 && rec.GetEtype() == kEtypeEllipse) return 1;
+    if (type == 6 && rec.GetEtype() == kEtypeArc) return 2;
     return 0;
 }
 

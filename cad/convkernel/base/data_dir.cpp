@@ -138,10 +138,9 @@ int CZuCvDataDir::IsBucketDir(const char* path) const {
 }
 
 int CZuCvDataDir::OpeningFileExists() const {
-    CQoFigManager* manager = qoGetFigManager();
-    if (manager == nullptr) return 0;
-    for (int i = 0; i < manager->GetCount(); ++i) {
-        auto* fig = ZuCvFig(manager->GetAt(i));
+    const CQoFigManager& manager = qoGetFigManager();
+    for (int i = 0; i < manager.GetCount(); ++i) {
+        auto* fig = ZuCvFig(manager.GetAt(i));
         if (fig == nullptr) continue;
         const char* name = fig->GetZuCvPathName();
         if (name != nullptr && CString(name).Find(m_strFullPath) >= 0) return 1;

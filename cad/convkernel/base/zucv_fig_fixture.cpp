@@ -45,7 +45,7 @@ CZuCvCustomFigTest::CZuCvCustomFigTest() {
 }
 
 CZuCvCustomFigTest::~CZuCvCustomFigTest() {
-    if (m_pFig != nullptr) qoGetFigManager()->Remove(m_pFig);
+    if (m_pFig != nullptr) qoGetFigManager().Remove(m_pFig);
 }
 
 int CZuCvCustomFigTest::AddLayer() {
@@ -59,7 +59,7 @@ int CZuCvCustomFigTest::AddLayer() {
 }
 
 void CZuCvCustomFigTest::Save(const char* path) {
-    CQoConverter* converter = qoGetFigManager()->FindConverter(CQoFigManager::ConvSave, ".qvx");
+    CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, ".qvx");
     GetZuCvFigManager()->DoSave(path, m_pFig, converter, nullptr, nullptr, 0);
 }
 

@@ -88,7 +88,7 @@ class DimWalkTest : public ::testing::Test {
 protected:
     // The drawing is one of the figure manager's, so that it has its draw mask.
     DimWalkTest() {
-        qoGetFigManager()->Add(owned, -1);
+        qoGetFigManager().Add(owned, -1);
         CZuCvFig& fig = *owned;
         fig.InitZuCvFig();
         CQoLayer layer;
@@ -111,7 +111,7 @@ protected:
         made = fig.GetDtbCtrl()->Update(dtb, static_cast<std::uint32_t>(node), record) >= 0;
     }
 
-    ~DimWalkTest() override { qoGetFigManager()->Remove(owned); }
+    ~DimWalkTest() override { qoGetFigManager().Remove(owned); }
 
     CZuCvFig* owned = new CZuCvFig;
     CZuCvFig& fig = *owned;
@@ -150,7 +150,7 @@ TEST_F(DimWalkTest, TextsOfTheExaminedDrawingAreSortedAndMendedTextsMade) {
 TEST_F(DimWalkTest, TheExaminedDrawingsDrawMaskDecidesNotTheActiveOnes) {
     ASSERT_TRUE(made);
     ASSERT_NE(fig.GetZuCvFigExtra(), nullptr);
-    qoGetFigManager()->SetActive(static_cast<CQoFig*>(nullptr));
+    qoGetFigManager().SetActive(static_cast<CQoFig*>(nullptr));
     CZuCvDimCheckManager check;
     EXPECT_EQ(check.DoCheckDimStr(&fig, CZuCvDimCheckManager::Unit_Text), 2);
     fig.GetZuCvFigExtra()->GetDrawMask()->DeleteDtype(102, 0);

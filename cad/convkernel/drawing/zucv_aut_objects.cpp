@@ -52,7 +52,7 @@ bool ZF::SetQoFig(IDispatch* fig) {
     m_Fig.Set(figure);
     WatchFigure(figure);
     if (figure == nullptr) return false;
-    qoGetFigManager()->SetActive(figure);
+    qoGetFigManager().SetActive(figure);
     return true;
 }
 

@@ -147,10 +147,10 @@ TEST(ZuCvLoadTable, AutomationNamesLeaveAtUnloadAndComeBackAtReload) {
     EXPECT_EQ(Host(again.d).GetString("ObjTypeName"), "AutZuCvSheetCtrl");
 
     // The entity processes the kernel finds by class.
-    EXPECT_NE(qoGetFigManager()->GetEntityProc("CZuCvInputDtbPointEntityProc"), nullptr);
+    EXPECT_NE(qoGetFigManager().GetEntityProc("CZuCvInputDtbPointEntityProc"), nullptr);
     for (const char* proc : {"CZuCvBaseInfoEntity", "CCarrowbyDataEntity", "CZuCvPropertyEntityProc",
                              "CZuCvSubEntityProc", "CZuCvUserDataBufferProc"})
-        EXPECT_NE(qoGetFigManager()->GetSubEntityProc(proc), nullptr) << proc;
+        EXPECT_NE(qoGetFigManager().GetSubEntityProc(proc), nullptr) << proc;
 
     for (const char* stored : {"CZuCvExtraDataUndo", "CZuCvSheetUndo", "CZuCvRedrawUndo", "CZuCvSelectDtb"}) {
         const CRuntimeClass* cls = CRuntimeClass::FromName(stored);

@@ -211,7 +211,7 @@ TEST(ZuCvDrawMask, OffAnswersOneValueAndOnFiltersAgain) {
 }
 
 TEST(ZuCvFigExtra, TheCompanionsDrawMaskFollowsItsFigure) {
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     CQoFig* fig = manager->GetAt(manager->Add(nullptr, -1));
     ASSERT_NE(fig, nullptr);
     const int n = fig->GetNo();

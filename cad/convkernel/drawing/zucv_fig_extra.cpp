@@ -55,7 +55,7 @@ CZuCvFigExtra* CZuCvFigExtraManager::GetZuCvFigExtra(int n) {
     if (n < 0) return nullptr;
     while (static_cast<int>(m_aExtra.size()) <= n) m_aExtra.push_back(std::make_unique<CZuCvFigExtra>());
     CZuCvFigExtra* extra = m_aExtra[static_cast<std::size_t>(n)].get();
-    CQoFig* fig = qoGetFigManager() != nullptr ? qoGetFigManager()->GetFig(n) : nullptr;
+    CQoFig* fig = qoGetFigManager().GetFig(n);
     if (fig == nullptr)
         extra->Clear();
     else if (extra->GetFig() != fig || fig->GetFigInt() == nullptr ||
@@ -112,7 +112,7 @@ void ForgetZuCvFigExtraFig(const CQoFig* fig) {
 // --- the order of the converters -----------------------------------------------------------
 
 int CZuCvFigManager::LoadConverter(const char* folder, int recursive) {
-    const int result = qoGetFigManager()->LoadConverter(folder, recursive, nullptr);
+    const int result = qoGetFigManager().LoadConverter(folder, recursive, nullptr);
     RearrangeConverter();
     return result;
 }
@@ -120,7 +120,7 @@ int CZuCvFigManager::LoadConverter(const char* folder, int recursive) {
 void CZuCvFigManager::RearrangeConverter() {
     std::vector<ConverterInfo> table;
     GetEnableConverters(table);
-    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager().RefConverters();
     if (list.empty()) return;
     CQoConverter* const head = list.front();
     for (const ConverterInfo& row : table) {

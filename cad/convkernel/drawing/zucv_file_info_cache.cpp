@@ -158,7 +158,7 @@ int CZuCvFileInfoCache::FindZuCvFigInfoEntry(CString& path) {
     }
     // Made as the kernel makes drawings: with the converter kernel loaded, one of its own.
     std::unique_ptr<CQoFig> figure(new CZuCvFig(-1));
-    if (figure == nullptr || qoGetFigManager()->DoLoad(m_strPath, figure.get(), nullptr, nullptr) == 0) return 0;
+    if (figure == nullptr || qoGetFigManager().DoLoad(m_strPath, figure.get(), nullptr, nullptr) == 0) return 0;
     SetZuCvFigInfo(*figure);
     SaveZuCvFigInfoEntry(catalog);
     return 1;

@@ -69,8 +69,7 @@ int CZuCvLayer::GetZuCvLayerPen(CQoFig* fig) {
 }
 
 int CZuCvLayer::GetZuCvLayerPen() {
-    CQoFigManager* manager = qoGetFigManager();
-    return GetZuCvLayerPen(manager != nullptr ? manager->GetActive() : nullptr);
+    return GetZuCvLayerPen(qoGetFigManager().GetActive());
 }
 
 int CZuCvLayer::GetZuCvLayerColor() {

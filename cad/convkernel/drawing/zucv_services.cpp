@@ -11,17 +11,6 @@ namespace {
 // still find them.
 constinit const ZuCvServices kZuCvServices{};
 
-// The process's figure manager is the converter kernel's while the library is loaded
-// (when it is the first to ask for one); the library takes it down again when it unloads,
-// while its classes are still there to delete its figures.
-struct ManagerInstall {
-    ManagerInstall() : manager(new CZuCvFigManager()) {
-        if (qoInstallFigManager(manager) == 0) manager = nullptr;
-    }
-    ~ManagerInstall() { qoRemoveFigManager(manager); }
-    CZuCvFigManager* manager;
-} g_install;
-
 }  // namespace
 
 const FigServices& ZuCvFigServices() {

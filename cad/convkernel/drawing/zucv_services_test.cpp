@@ -14,7 +14,7 @@ namespace {
 TEST(ZuCvServices, TheFiguresObjectsAreTheConverterKernelsClasses) {
     // The manager itself, then a figure it makes, and one copied by the kernel.
     EXPECT_NE(GetZuCvFigManager(), nullptr);
-    CQoFig* made = qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, -1));
+    CQoFig* made = qoGetFigManager().GetAt(qoGetFigManager().Add(nullptr, -1));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<CZuCvFig*>(made), nullptr);
     auto* fig = ZuCvFig(made);
@@ -46,7 +46,7 @@ TEST(ZuCvServices, TheFiguresObjectsAreTheConverterKernelsClasses) {
     EXPECT_NE(dynamic_cast<CZuCvSheet*>(copy->GetDtbCtrl()->GetPtr("Sheet 2")), nullptr);
     EXPECT_NE(dynamic_cast<CZuCvExtraData*>(copy->GetExtraDataCtrl()->GetData("X")), nullptr);
     delete copy;
-    qoGetFigManager()->Remove(made);
+    qoGetFigManager().Remove(made);
 }
 
 TEST(ZuCvServices, OnlyTheConverterKernelsFiguresAreItsDrawings) {

@@ -806,7 +806,7 @@ void MoveAll(CStringList& from, CStringList& to) {
 
 void CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled() {
     if (g_enabledDepth++ == 0) {
-        CStringList& excluded = qoGetFigManager()->RefExclusionList();
+        CStringList& excluded = qoGetFigManager().RefExclusionList();
         MoveAll(excluded, g_DisableEntityList);
         excluded.AddTail("CQoSxf*");
     }
@@ -814,5 +814,5 @@ void CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled() {
 
 void CZuCvSheetCtrl::ZuCvEndSubEntityEnabled() {
     if (g_enabledDepth == 0) return;
-    if (--g_enabledDepth == 0) MoveAll(g_DisableEntityList, qoGetFigManager()->RefExclusionList());
+    if (--g_enabledDepth == 0) MoveAll(g_DisableEntityList, qoGetFigManager().RefExclusionList());
 }

@@ -23,8 +23,8 @@ namespace {
 // A figure the manager holds (so that it has a number and a companion); removed at the
 // end of the scope.
 struct ManagedFig {
-    ManagedFig() : fig(ZuCvFig(qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, -1)))) {}
-    ~ManagedFig() { qoGetFigManager()->Remove(fig); }
+    ManagedFig() : fig(ZuCvFig(qoGetFigManager().GetAt(qoGetFigManager().Add(nullptr, -1)))) {}
+    ~ManagedFig() { qoGetFigManager().Remove(fig); }
     CZuCvFig* fig;
 };
 
@@ -46,8 +46,8 @@ TEST(ZuCvFigExtra, ACompanionPerFigureNumberBoundAnewForAnotherFigure) {
     EXPECT_EQ(out.Max.y, 40);
 
     // Another figure object under the same number: the zoom is gone, the sheet numbers stay.
-    qoGetFigManager()->Remove(one.fig);
-    one.fig = ZuCvFig(qoGetFigManager()->GetAt(qoGetFigManager()->Add(nullptr, n)));
+    qoGetFigManager().Remove(one.fig);
+    one.fig = ZuCvFig(qoGetFigManager().GetAt(qoGetFigManager().Add(nullptr, n)));
     ASSERT_EQ(one.fig->GetNo(), n);
     EXPECT_EQ(manager.GetZuCvFigExtra(n)->GetFig(), one.fig);
     EXPECT_EQ(extra->GetZoomRect(&out), 0);
@@ -352,7 +352,7 @@ namespace {
 
 TEST(ZuCvFigManager, TheAcceptedConvertersGoInFrontInTheTablesOrder) {
     using cad::convert::testing::FakeConverter;
-    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager().RefConverters();
     const std::vector<CQoConverter*> kept = list;
     list.clear();
     CZuCvFigManager::RearrangeConverter();  // an empty list stays empty

@@ -239,7 +239,7 @@ TEST(ZuCvSheetCtrl, CopiesOfSheetInformation) {
 namespace {
 
 TEST(ZuCvSheetCtrl, SubEntityBracketsExcludeOnlyTheSxfProcesses) {
-    CStringList& excluded = qoGetFigManager()->RefExclusionList();
+    CStringList& excluded = qoGetFigManager().RefExclusionList();
     const auto before = convkernel_testing::Strings(excluded);
     excluded.AddTail("CMine*");
     CZuCvSheetCtrl::ZuCvBeginSubEntityEnabled();

@@ -210,12 +210,12 @@ int CZuCvEntityProc::ExChangeColorNo(CZuCvRecord* rec, CUIntArray* from, CUIntAr
 
 CZuCvEntityProc* CZuCvEntityProc::Find(const char* name) {
     if (name == nullptr) return nullptr;
-    return dynamic_cast<CZuCvEntityProc*>(qoGetFigManager()->GetEntityProc(name));
+    return dynamic_cast<CZuCvEntityProc*>(qoGetFigManager().GetEntityProc(name));
 }
 
 CZuCvEntityProc* CZuCvEntityProc::Find(int dataType) {
     CObArray procs;
-    qoGetFigManager()->GetEntityProc(procs);
+    qoGetFigManager().GetEntityProc(procs);
     for (int i = 0; i < procs.GetSize(); ++i) {
         auto* proc = dynamic_cast<CZuCvEntityProc*>(procs.GetAt(i));
         if (proc != nullptr && proc->GetZuCvDType() == dataType) return proc;

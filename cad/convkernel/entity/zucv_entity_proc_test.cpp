@@ -198,7 +198,7 @@ TEST(CarrowbySubEntityProc, PrintFillBecomesWhiteOnlyForAListedPlainFill) {
 }
 
 TEST(CarrowbySubEntityProc, TheKernelKeepsTheUserDataEntryAndConvertersClearIt) {
-    EXPECT_NE(dynamic_cast<CZuCvUserDataBufferProc*>(qoGetFigManager()->GetSubEntityProc("CZuCvUserDataBufferProc")), nullptr);
+    EXPECT_NE(dynamic_cast<CZuCvUserDataBufferProc*>(qoGetFigManager().GetSubEntityProc("CZuCvUserDataBufferProc")), nullptr);
     CZuCvRecord rec;
     DtLine line{{0, 0}, {1, 0}};
     rec.SetDtLine(&line);

@@ -487,7 +487,7 @@ int CZuCvRecord::InitNonColor() {
 
 CCarrowbySubEntityProc* CZuCvRecord::GetCarrowbySubEntityProc() const {
     auto named = [](const char* name) {
-        return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+        return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager().GetSubEntityProc(name));
     };
     CZuCvEntityProc* proc = GetZuCvEntityProc();
     if (proc == nullptr) {
@@ -516,7 +516,7 @@ CCarrowbySubEntityProc* CZuCvRecord::GetCarrowbySubEntityProc() const {
 
 CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
     auto named = [](const char* name) {
-        return dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+        return dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager().GetSubEntityProc(name));
     };
     if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvPropertyEntityProc(this);
     const char* byType = nullptr;
@@ -553,7 +553,7 @@ int CZuCvRecord::GetCPEStyle(CZuCvCPEStyle* style) {
                       [](DtbEtype<kEtypePolyLine>) { return "CZuCvPolylinePropertyEntityProc"; },
                       [](auto) -> const char* { return nullptr; }});
     auto* chosen = byKind != nullptr
-                       ? dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager()->GetSubEntityProc(byKind))
+                       ? dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager().GetSubEntityProc(byKind))
                        : nullptr;
     int filled = 0;
     // A part of a dimension takes the dimension's properties first.
@@ -581,7 +581,7 @@ void CZuCvRecord::ClearZuCvSubExAttr() {
     CStringArray names;
     GetSubEntityProcName(names, 1);
     for (int i = 0; i < names.GetSize(); ++i) {
-        if (dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i])) != nullptr)
+        if (dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager().GetSubEntityProc(names[i])) != nullptr)
             DelSubExAttr(names[i]);
     }
 }

@@ -33,7 +33,7 @@ int Climb(const CZuCvRecord& rec, int* depth, int fallback, Test test) {
 
 // The registered record sub-entity process of the name; null.
 CCarrowbySubEntityProc* Registered(const char* name) {
-    return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager()->GetSubEntityProc(name));
+    return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager().GetSubEntityProc(name));
 }
 
 }  // namespace

@@ -232,7 +232,7 @@ int CZuCvRecord::RemoveSxfAttr(int all, int force) {
         GetZuCvSubEntityProcName(&names);
         bool told = false;
         for (int i = 0; i < names.GetSize(); ++i) {
-            if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i]))) {
+            if (auto* proc = dynamic_cast<CZuCvSubEntityProc*>(qoGetFigManager().GetSubEntityProc(names[i]))) {
                 proc->RemovedSxfAttr(this);
                 told = true;
             }

@@ -370,7 +370,7 @@ namespace {
 int ProcNames(CStringList& list, bool kernelOnly) {
     list.RemoveAll();
     CObArray procs;
-    qoGetFigManager()->GetEntityProc(procs);
+    qoGetFigManager().GetEntityProc(procs);
     for (int i = 0; i < procs.GetSize(); ++i) {
         CObject* proc = procs.GetAt(i);
         if (proc == nullptr || (kernelOnly && dynamic_cast<CZuCvEntityProc*>(proc) != nullptr)) continue;

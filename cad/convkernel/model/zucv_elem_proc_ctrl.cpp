@@ -216,7 +216,7 @@ int CZuCvElemProcCtrl::FillWhiteFunc(std::uint32_t, CQoDtbRecord* rec, long data
     CStringArray names;
     rec->GetSubEntityProcName(names, 0);
     for (INT_PTR i = 0; i < names.GetSize(); ++i) {
-        auto* sub = dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager()->GetSubEntityProc(names[i]));
+        auto* sub = dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager().GetSubEntityProc(names[i]));
         if (sub != nullptr) sub->PrintFillWhiteCheck(rec, &self->m_aWhitePrint);
     }
     return 1;

@@ -179,7 +179,7 @@ CString CZuCvFig::GetNewFilePath(const char* summary) {
     for (int n = 1; n < 1000; ++n) {
         CString name;
         name.Format("%d:\\%s", n, summary);
-        if (qoGetFigManager() == nullptr || qoGetFigManager()->GetOpenDocument(name) == nullptr) return name;
+        if (qoGetFigManager().GetOpenDocument(name) == nullptr) return name;
     }
     return CString();
 }

@@ -46,8 +46,7 @@ CDocument* CZuCvFigManager::GetZuCvOpenDocument(const char* path) const {
 }
 
 CZuCvFig* GetZuCvFigActive() {
-    CQoFigManager* manager = qoGetFigManager();
-    return manager != nullptr ? ZuCvFig(manager->GetActive()) : nullptr;
+    return ZuCvFig(qoGetFigManager().GetActive());
 }
 
 CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(const char* className) {

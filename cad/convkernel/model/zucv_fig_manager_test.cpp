@@ -241,7 +241,7 @@ TEST(ZuCvNativeFigConverter, DrawingClasses) {
 // Start-up: the accepted table's converters only, in the table's order, ahead of the
 // kernel's own.
 TEST(ZuCvFigManager, StartUpKeepsOnlyTheTablesConvertersInItsOrder) {
-    auto& list = qoGetFigManager()->RefConverters();
+    auto& list = qoGetFigManager().RefConverters();
     const std::vector<CQoConverter*> saved = list;
     list.clear();
     FakeConverter unknown("U", ".unk"), dxf("DXF", ".dxf"), qvx("QVX", ".QVX"), dwg("DWG", ".dwg"),
@@ -269,7 +269,7 @@ TEST(ZuCvFigManager, StartUpKeepsOnlyTheTablesConvertersInItsOrder) {
 // table's order: a ".pdf" load goes to the import, a save to the writer; a converter the
 // table does not name keeps both directions.
 TEST(ZuCvFigManager, ALoadOrSaveTakesOnlyAConverterListedForIt) {
-    auto& list = qoGetFigManager()->RefConverters();
+    auto& list = qoGetFigManager().RefConverters();
     const std::vector<CQoConverter*> saved = list;
     list.clear();
     FakeConverter writer("PDF", ".pdf"), import("PDF", ".pdf"), other("X", ".xyz");

@@ -61,9 +61,9 @@
 
 // The figure manager: its converters are kept in the order of the accepted-converter
 // table; the figures it makes are the converter kernel's. The kernel's one manager is of
-// this class only when the converter kernel loaded before its first use (the library
-// installs it), so the ordering works on the kernel's manager class-wide rather than
-// through a view of it.
+// this class only when the converter kernel's start was the first start of the process
+// (drawing/zucv_start.h), so the ordering works on the kernel's manager class-wide rather
+// than through a view of it.
 class CZuCvFig;
 class CQoConverter;
 class CQoSyncUI;
@@ -130,7 +130,7 @@ CZuCvFig* GetZuCvFigActive();
 
 // The process-wide figure manager as the converter kernel's class; null while the kernel's
 // manager is of its own class.
-inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(qoGetFigManager()); }
+inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(&qoGetFigManager()); }
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);

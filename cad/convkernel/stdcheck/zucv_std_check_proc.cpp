@@ -346,6 +346,6 @@ CZuCvCustomStdCheckEntityProc* ZuCvStdCheckProcOf(CQoDtbRecord* rec) {
     const char* name = view.IsZuCvHatchingRec() ? "CZuCvHatchingStdCheckEntityProc"
                        : view.IsZuCvSymbolRec() ? "CZuCvSymbolStdCheckEntityProc"
                                                 : nullptr;
-    return name != nullptr ? dynamic_cast<CZuCvCustomStdCheckEntityProc*>(qoGetFigManager()->GetSubEntityProc(name))
+    return name != nullptr ? dynamic_cast<CZuCvCustomStdCheckEntityProc*>(qoGetFigManager().GetSubEntityProc(name))
                            : nullptr;
 }

@@ -40,7 +40,7 @@ template <class D>
 std::int32_t CAutQoDimCircleBase::MakeCircle() {
     if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
-    if (m_RefElems[0].Kind != 2) return kNoReference;
+    if (m_RefElems[0].Kind != kDtElemArc) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
     D* dim = NewDim<D>();
@@ -69,7 +69,7 @@ std::int32_t CAutQoDimFinish::SetFirstElem(std::int32_t, IDispatch* dspPoint) {
 std::int32_t CAutQoDimFinish::MakeDim() {
     if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
-    if (m_RefElems[0].Kind != 0) return kNoReference;
+    if (m_RefElems[0].Kind != kDtElemPoint) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
     auto* dim = NewDim<CQoDimFinish>();
@@ -114,7 +114,7 @@ std::string CAutQoDimGTolerance::GetDatum(std::int32_t nIndex) {
 std::int32_t CAutQoDimGTolerance::MakeDim() {
     if (!Fig()) return kNoFigure;
     if (m_RefElems.empty()) return kNoReference;
-    if (m_RefElems[0].Kind != 0) return kNoReference;
+    if (m_RefElems[0].Kind != kDtElemPoint) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
     auto* dim = NewDim<CQoDimGTolerance>();
@@ -168,7 +168,7 @@ std::string CAutQoDimLeader::Coordinates() const {
 std::int32_t CAutQoDimLeader::MakeDim() {
     if (!Fig()) return kNoFigure;
     if (m_RefElems.empty() || m_RefPoints.empty()) return kNoReference;
-    if (m_RefElems[0].Kind != 0) return kNoReference;
+    if (m_RefElems[0].Kind != kDtElemPoint) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
     CDtPolyLine leader;

@@ -12,6 +12,7 @@
 #include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dim_sr.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -87,7 +88,7 @@ std::int32_t CAutQoDimLSerial::MakeDim() {
     const DPoint place = m_RefPoints[0];
     std::vector<DPoint> targets;
     for (const DtElement& e : m_RefElems) {
-        if (e.Kind == 0) {
+        if (e.Kind == kDtElemPoint) {
             dim->AddElem(e.Elem.Point);
             targets.push_back(e.Elem.Point);
         } else {
@@ -101,7 +102,7 @@ std::int32_t CAutQoDimLSerial::MakeDim() {
     if (!ZERO(slant)) {
         // A slant holds only while every point target lies on the line P1-P2.
         for (const DtElement& e : m_RefElems) {
-            if (e.Kind != 0) break;
+            if (e.Kind != kDtElemPoint) break;
             const DPoint& q = e.Elem.Point;
             const double cross = (p2.x - p1.x) * (q.y - p1.y) - (p2.y - p1.y) * (q.x - p1.x);
             if (std::fabs(cross) > 1e-6) {
@@ -173,11 +174,11 @@ std::int32_t CAutQoDimALSerial::MakeDim() {
     if (!Fig()) return kNoFigure;
     if (m_RefElems.size() < 2 || m_RefPoints.empty()) return kNoReference;
     for (const DtElement& e : m_RefElems)
-        if (e.Kind != 0 && e.Kind != 1) return kNoReference;
+        if (!IsDtElemIn<kDtElemPoint, kDtElemLine>(e.Kind)) return kNoReference;
     DestroyDim();
     DPoint center = m_Center;
     bool haveCenter = m_bCenter != 0;
-    if (m_RefElems[0].Kind == 1 && m_RefElems[1].Kind == 1) {
+    if (m_RefElems[0].Kind == kDtElemLine && m_RefElems[1].Kind == kDtElemLine) {
         const DtLine& l1 = m_RefElems[0].Elem.Line;
         const DtLine& l2 = m_RefElems[1].Elem.Line;
         DPoint cross{};
@@ -191,7 +192,7 @@ std::int32_t CAutQoDimALSerial::MakeDim() {
     auto* dim = NewDim<CQoDimASerial>();
     dim->SetPointCenter(center);
     for (const DtElement& e : m_RefElems)
-        if (e.Kind == 0) dim->AddElem(e.Elem.Point);
+        if (e.Kind == kDtElemPoint) dim->AddElem(e.Elem.Point);
     if (!dim->MakeDimension(m_RefPoints[0], &scale)) return Made(0);
     int code = 0;
     if (m_bDrawPointFree && !dim->CheckPointPosition(m_RefPoints[0], &code))
@@ -238,13 +239,13 @@ std::int32_t CAutQoDimElem::MakeDim() {
     const DPoint scale = PaperScale();
     const DPoint place = m_RefPoints[0];
     const DtElement& e = m_RefElems[0];
-    if (e.Kind == 1) {
+    if (e.Kind == kDtElemLine) {
         auto* dim = NewDim<CQoDimLSerial>();
         dim->AddElem(e.Elem.Line.Start);
         dim->AddElem(e.Elem.Line.End);
         return Made(dim->MakeDimension(place, dim_builder::Direction(e.Elem.Line.Start, e.Elem.Line.End), &scale));
     }
-    if (e.Kind != 2) return kMakeFailed;
+    if (e.Kind != kDtElemArc) return kMakeFailed;
     const DtArc& arc = e.Elem.Arc;
     const double sweep = CQoDimArc::GetInteriorAngle(arc);
     const bool full = CDtArc(arc).IsCircle(1) != 0;
@@ -289,7 +290,7 @@ std::int32_t CAutQoDimProg::ReadRefElem(IDispatch* dspElem, DtElement* out) {
 
 std::int32_t CAutQoDimProg::MakeDim() {
     if (!Fig()) return kNoFigure;
-    if (m_RefElems.empty() || m_RefPoints.empty() || m_RefElems[0].Kind != 0) return kNoReference;
+    if (m_RefElems.empty() || m_RefPoints.empty() || m_RefElems[0].Kind != kDtElemPoint) return kNoReference;
     DestroyDim();
     const DPoint scale = PaperScale();
     auto* dim = NewDim<CQoDimSR>();

@@ -644,7 +644,7 @@ const DispatchMember autMembers_CAutQoFigManager[] = {
 };
 VT_IMPLEMENT_AUTOMATION(CAutQoFigManager, CAutQoObject, "AutQoFigManager")
 
-CAutQoFigManager::CAutQoFigManager() : m_pManager(qoGetFigManager()) {}
+CAutQoFigManager::CAutQoFigManager() : m_pManager(&qoGetFigManager()) {}
 
 std::int32_t CAutQoFigManager::GetCount() { return m_pManager ? m_pManager->GetCount() : 0; }
 

@@ -19,7 +19,7 @@ TEST(AutFigClipboard, PicturesReplaceOrJoinTheClipboard) {
     platform::ui::MemoryClipboard clipboard;
     const int no = qoFigCreate();
     ASSERT_GE(no, 0);
-    CQoFig* fig = qoGetFigManager()->GetFig(no);
+    CQoFig* fig = qoGetFigManager().GetFig(no);
     const LinAttr attr{1, 2, 0, 0, 0, 0};
     fig->GetDtbCtrl()->Write(0, 1, DtLine{{0, 0}, {100, 80}}, attr);
     DispatchHost f = DispatchHost::Owning(qoGetFigDispatch(no));

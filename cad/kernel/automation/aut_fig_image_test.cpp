@@ -79,7 +79,7 @@ struct AutFigImage : ::testing::Test {
     void SetUp() override {
         no = qoFigCreate();
         ASSERT_GE(no, 0);
-        fig = qoGetFigManager()->GetFig(no);
+        fig = qoGetFigManager().GetFig(no);
         ASSERT_NE(fig, nullptr);
         const DRect area{{0, 0}, {420, 297}};
         fig->GetFigInt()->SetArea(&area, 1);

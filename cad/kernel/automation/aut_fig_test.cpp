@@ -37,7 +37,7 @@ struct AutFig : ::testing::Test {
     void SetUp() override {
         no = qoFigCreate();
         ASSERT_GE(no, 0);
-        fig = qoGetFigManager()->GetFig(no);
+        fig = qoGetFigManager().GetFig(no);
         ASSERT_NE(fig, nullptr);
     }
     void TearDown() override { qoFigDestroy(no); }
@@ -293,7 +293,7 @@ TEST_F(AutFig, SaveAndLoadRoundTripWithReadOnlyBit) {
     const int other = qoFigCreate();
     ASSERT_GE(other, 0);
     ASSERT_NE(qoFigLoad(other | 0x40000000, path.c_str()), 0);
-    CQoFig* loaded = qoGetFigManager()->GetFig(other);
+    CQoFig* loaded = qoGetFigManager().GetFig(other);
     ASSERT_NE(loaded, nullptr);
     EXPECT_NE(loaded->IsReadOnly(), 0);
     CQoDtbRecord rec;
@@ -306,9 +306,9 @@ TEST_F(AutFig, SaveAndLoadRoundTripWithReadOnlyBit) {
     // A plain load is not read-only; a failed one leaves the figure as it was.
     const int third = qoFigCreate();
     ASSERT_NE(qoFigLoad(third, path.c_str()), 0);
-    EXPECT_EQ(qoGetFigManager()->GetFig(third)->IsReadOnly(), 0);
+    EXPECT_EQ(qoGetFigManager().GetFig(third)->IsReadOnly(), 0);
     EXPECT_EQ(qoFigLoad(third, (folder.path() + "/missing.qfg").c_str()), 0);
-    EXPECT_GT(qoGetFigManager()->GetFig(third)->GetDtbCtrl()->GetRecordCount(0), 0);
+    EXPECT_GT(qoGetFigManager().GetFig(third)->GetDtbCtrl()->GetRecordCount(0), 0);
     EXPECT_EQ(qoFigLoad(-998, "anything"), 1);
     EXPECT_EQ(qoFigLoad(static_cast<int>(0x80000000u | 0x40000000u), path.c_str()), 0);
     qoFigDestroy(other);

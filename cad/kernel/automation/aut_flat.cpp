@@ -44,7 +44,7 @@ const bool g_moduleFilled = (Module(), true);
 
 void* g_managerInstance = nullptr;
 
-CQoFig* FindFig(int fig) { return qoGetFigManager()->GetFig(fig); }
+CQoFig* FindFig(int fig) { return qoGetFigManager().GetFig(fig); }
 
 CQoViewCtrl* FindViews(int fig) {
     CQoFig* found = FindFig(fig);
@@ -78,24 +78,24 @@ void* _Morvane_SetManagerInstance(void* value) {
 void* _Morvane_GetManagerInstance() { return g_managerInstance; }
 
 int qoFigInit(const char* converterFolder) {
-    CQoFigManager* manager = qoGetFigManager();
-    manager->InitInstance();
-    manager->LoadConverter(converterFolder ? converterFolder : "", 1, nullptr);
+    CQoFigManager& manager = qoGetFigManager();
+    manager.InitInstance();
+    manager.LoadConverter(converterFolder ? converterFolder : "", 1, nullptr);
     return 1;
 }
 
 int qoFigCreate() {
-    CQoFigManager* manager = qoGetFigManager();
-    int index = manager->Add(nullptr, -1);
-    CQoFig* fig = index >= 0 ? manager->GetAt(index) : nullptr;
+    CQoFigManager& manager = qoGetFigManager();
+    int index = manager.Add(nullptr, -1);
+    CQoFig* fig = index >= 0 ? manager.GetAt(index) : nullptr;
     return fig ? fig->GetNo() : -1;
 }
 
 int qoFigDestroy(int fig) {
-    CQoFigManager* manager = qoGetFigManager();
-    if (fig < 0) return manager->Remove(-1);
-    CQoFig* found = manager->GetFig(fig);
-    return found ? manager->Remove(found) : 0;
+    CQoFigManager& manager = qoGetFigManager();
+    if (fig < 0) return manager.Remove(-1);
+    CQoFig* found = manager.GetFig(fig);
+    return found ? manager.Remove(found) : 0;
 }
 
 int qoFigLoad(int fig, const char* path) {
@@ -112,7 +112,7 @@ int qoFigLoad(int fig, const char* path) {
     std::unique_ptr<CQoFig> loaded(new (std::nothrow) CQoFig(-1, DefaultFigServices()));
     if (!loaded) return 0;
     if (readOnly) loaded->SetReadOnly(kReadOnlyLoad);
-    int result = qoGetFigManager()->DoLoad(path, loaded.get(), nullptr, nullptr);
+    int result = qoGetFigManager().DoLoad(path, loaded.get(), nullptr, nullptr);
     qoDebugPrint("<Morvane::qoFigLoad> DoLoad Ret=%08lX\n", static_cast<unsigned long>(result));
     if (result) {
         if (readOnly) loaded->SetReadOnly(kReadOnlyLoad);
@@ -141,9 +141,9 @@ int qoFigSave(int fig, const char* path) {
         CQoArrangeCtrl arrange(copy.get());
         arrange.Pack();
     }
-    CQoFigManager* manager = qoGetFigManager();
-    CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, target.c_str());
-    return manager->DoSave(target.c_str(), copy.get(), converter, nullptr, target.c_str());
+    CQoFigManager& manager = qoGetFigManager();
+    CQoConverter* converter = manager.FindConverter(CQoFigManager::ConvSave, target.c_str());
+    return manager.DoSave(target.c_str(), copy.get(), converter, nullptr, target.c_str());
 }
 
 int qoViewCreate(int fig) {

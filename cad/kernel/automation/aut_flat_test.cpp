@@ -47,7 +47,7 @@ TEST(AutFlatInit, ConverterFolderRegistersItsPlugInsAndPassesOverOtherFiles) {
     Write(root / "libText.so", "no library at all");
     Write(root / "libCut.so", Head(VT_CONV_TEST_PLUGIN, 200));
 
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     const std::size_t before = manager->RefConverters().size();
     EXPECT_EQ(qoFigInit((root / "missing").c_str()), 1);
     EXPECT_EQ(qoFigInit(nullptr), 1);
@@ -84,7 +84,7 @@ TEST(AutFlatInit, ConverterFolderRegistersItsPlugInsAndPassesOverOtherFiles) {
     ASSERT_GE(no, 0);
     Write(root / "plan.sfc", "ISO-10303-21;");
     EXPECT_NE(qoFigLoad(no, (root / "plan.sfc").c_str()), 0);
-    EXPECT_EQ(qoGetFigManager()->GetFig(no)->GetConverter(), sxf);
+    EXPECT_EQ(qoGetFigManager().GetFig(no)->GetConverter(), sxf);
     qoFigDestroy(no);
 }
 

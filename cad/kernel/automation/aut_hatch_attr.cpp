@@ -224,7 +224,7 @@ bool CAutQoHatchPattern::SetPatternFile(const std::string& path, IDispatch* base
     }
     CQoFig* fig = m_Source.keep.get();
     m_Source.fig = fig;
-    if (!qoGetFigManager()->DoLoad(path.c_str(), fig, nullptr, nullptr)) return false;
+    if (!qoGetFigManager().DoLoad(path.c_str(), fig, nullptr, nullptr)) return false;
     m_Source.dtbNo = fig->GetDtbCtrl() ? fig->GetDtbCtrl()->GetActiveDtbNo() : -1;
     SetBase(base);
     m_Source.replace = replace;

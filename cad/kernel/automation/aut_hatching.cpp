@@ -6,6 +6,7 @@
 #include "cad/kernel/automation/aut_dtb.h"
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_hatch_attr.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/figure/qo_fig.h"
 
 using platform::com::DispatchMember;
@@ -20,11 +21,6 @@ namespace {
 using H = CAutQoDtHatching;
 
 // The kind data of a loop element stand unaligned after its kind word: copied by bytes.
-template <class T> T ElementValue(const DtElement& element) {
-    T value;
-    std::memcpy(&value, &element.Elem, sizeof value);
-    return value;
-}
 template <class T> DtElement MakeElement(std::int32_t kind, const T& value) {
     DtElement element{};
     element.Kind = kind;
@@ -180,12 +176,11 @@ IDispatch* CAutQoDtHatching::GetLoopElem(std::int32_t loop, std::int32_t index) 
     DtElement element;
     CQoHatching* hatching = GetHatching();
     if (!hatching || !hatching->GetLoopElem(loop, index, &element)) return nullptr;
-    switch (element.Kind) {
-    case 1: return HandOut(new (std::nothrow) CAutQoDtLine(ElementValue<DtLine>(element)));
-    case 2: return HandOut(new (std::nothrow) CAutQoDtArc(ElementValue<DtArc>(element)));
-    case 4: return HandOut(new (std::nothrow) CAutQoDtEllipse(ElementValue<DtEllipse>(element)));
-    default: return nullptr;
-    }
+    return VisitDtElem(element, DtElemCases{
+        [&](const DtLine& line) { return HandOut(new (std::nothrow) CAutQoDtLine(line)); },
+        [&](const DtArc& arc) { return HandOut(new (std::nothrow) CAutQoDtArc(arc)); },
+        [&](const DtEllipse& ellipse) { return HandOut(new (std::nothrow) CAutQoDtEllipse(ellipse)); },
+        [](const auto&) -> IDispatch* { return nullptr; }});
 }
 
 bool CAutQoDtHatching::AddLoop(const VARIANT& element, std::int32_t loop, std::int32_t index) {

@@ -162,7 +162,7 @@ CQoFig* CAutQoFigRef::Get() const {
     // Only the list of live figures is asked before the figure itself is touched; while
     // figures are kept out of that list, the figure manager's own list is asked.
     if (!m_pFig) return nullptr;
-    const bool listed = CQoFig::m_bNotUseLstFig ? qoGetFigManager()->GetIndex(m_pFig) >= 0
+    const bool listed = CQoFig::m_bNotUseLstFig ? qoGetFigManager().GetIndex(m_pFig) >= 0
                                                 : CQoFig::m_lstFig.Find(m_pFig) != nullptr;
     if (!listed) return nullptr;
     platform::win::FILETIME id = m_pFig->GetFigID();

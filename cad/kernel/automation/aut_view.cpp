@@ -197,7 +197,7 @@ std::int32_t CAutQoRubber::GetViewNo() {
 
 IDispatch* CAutQoRubber::GetQoFig() {
     if (!m_pRubber) return nullptr;
-    CQoFig* fig = Fig() ? Fig() : qoGetFigManager()->GetActive();
+    CQoFig* fig = Fig() ? Fig() : qoGetFigManager().GetActive();
     if (!fig) return nullptr;
     return HandOut(new (std::nothrow) CAutQoFig(fig, false));
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -144,7 +145,7 @@ int CQoConverter::TranslateHatchingFunc(std::uint32_t, CQoDtbRecord* record, lon
         return 0;
     }
     const int kind = record->GetEtype();
-    if (kind != kEtypeArc && kind != kEtypeEllipse && kind != kEtypePolyLine) return 0;
+    if (!IsEtypeIn<kEtypeArc, kEtypeEllipse, kEtypePolyLine>(kind)) return 0;
     if ((c->flags & kHatchFillElems) == 0 || FillElem2Hatching(*record, c->hatching, c->flags) == 0)
         return 0;
     const long node = hatchings.Build(c->hatching, c->ctrl, c->dtbNo);

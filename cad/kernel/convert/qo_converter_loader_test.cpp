@@ -45,7 +45,7 @@ fs::path MakeConverterFolder() {
 
 TEST(ConverterLoader, ScansVersionsNamesAndFolders) {
     const fs::path root = MakeConverterFolder();
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     const resources::ModuleHandle kernel =
         resources::ModuleOfAddress(reinterpret_cast<const void*>(&qoGetFigManager));
     FakeConverter early("early", ".erl");

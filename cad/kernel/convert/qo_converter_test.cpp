@@ -199,7 +199,7 @@ TEST(ConverterBase, FilterNameUnitAndClassName) {
 }
 
 TEST(ConverterBase, RegistersWhileItLives) {
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     const std::size_t before = manager->RefConverters().size();
     {
         FakeConverter a("A", ".a");

@@ -11,6 +11,7 @@
 #include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -173,8 +174,7 @@ int CQoDimLine::MakeDimension(const DtLine& l1, const DtLine& l2, const DPoint& 
 int CQoDimLine::MakeDimension(const DtElement& e1, const DtElement& e2, const DPoint& drawPoint,
                               double angle, const DPoint* scale, CQoDimParamText* text) {
     const int k1 = e1.Kind, k2 = e2.Kind;
-    if ((k1 != kDtElemPoint && k1 != kDtElemLine) || (k2 != kDtElemPoint && k2 != kDtElemLine))
-        return 0;
+    if (!IsDtElemIn<kDtElemPoint, kDtElemLine>(k1) || !IsDtElemIn<kDtElemPoint, kDtElemLine>(k2)) return 0;
     const CDtLine dimDir = Through(drawPoint, angle);
     double ext = ExtAngle;
     if (k1 == kDtElemLine || k2 == kDtElemLine) {

@@ -484,12 +484,12 @@ int CQoDtbRecord::MaskTest(const CQoElemMask& mask) {
 namespace cad::dtb {
 namespace {
 
-// Set while the floors load, read by any thread after.
+// Set by the kernel's start, read by any thread after.
 std::atomic<TextOutlineFn> g_unboundTextOutline{nullptr};
 
 }  // namespace
 
-void SetUnboundTextOutline(TextOutlineFn outline) noexcept {
+void HandDownTextOutline(TextOutlineFn outline) noexcept {
     g_unboundTextOutline.store(outline, std::memory_order_release);
 }
 

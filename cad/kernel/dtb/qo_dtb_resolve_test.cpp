@@ -426,10 +426,10 @@ TEST(TextExtent, ByTheFigureElseByTheLayoutHandedDown) {
 
     const cad::dtb::TextOutlineFn handed = cad::dtb::UnboundTextOutline();
     ASSERT_NE(handed, nullptr);
-    cad::dtb::SetUnboundTextOutline(nullptr);
+    cad::dtb::HandDownTextOutline(nullptr);
     r = empty;
     const int withNone = loose.GetMaxRect(&r, 0, 0, nullptr, &identity);
-    cad::dtb::SetUnboundTextOutline(handed);
+    cad::dtb::HandDownTextOutline(handed);
     EXPECT_EQ(withNone, 0);
 }
 

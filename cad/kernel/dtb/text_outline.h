@@ -1,7 +1,8 @@
 // The layout of the texts of records without a figure. A record's text is laid out by its
 // figure (FigHost::GetTextOutline); a record that has none, made on its own or copied out
-// of a database, is laid out by the floor that lays texts out, which hands its layout down
-// here when it is loaded. Until then such a text has no outline.
+// of a database, is laid out by the floor that lays texts out: the kernel's start
+// (services/kernel_start.h) hands the element search's layout down here. Until then such a
+// text has no outline.
 #pragma once
 
 struct ChrInfo;
@@ -15,7 +16,7 @@ using TextOutlineFn = int (*)(const DPoint* scale, const DPoint* base, const Chr
                               const char* text, DPoint corners[4]);
 
 // The layout handed down replaces any before it; null takes it back.
-void SetUnboundTextOutline(TextOutlineFn outline) noexcept;
+void HandDownTextOutline(TextOutlineFn outline) noexcept;
 // The layout handed down; null while there is none.
 TextOutlineFn UnboundTextOutline() noexcept;
 

@@ -1,5 +1,6 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 
+#include "cad/kernel/elem/dt_elem_set.h"
 #include "cad/kernel/util/qo_table_archive.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -37,7 +38,7 @@ int CQoAreaElemArray::EndArea() {
         if (!GetElem(i, &e, nullptr)) continue;
         // Points, rectangles and full circles have no tips to join.
         const int kind = e.GetType();
-        if (kind != kDtElemLine && kind != kDtElemArc && kind != kDtElemEllipse && kind != kDtElemPolyLine) continue;
+        if (!IsDtElemCurve(kind)) continue;
         DPoint s, t;
         if (!e.GetTipPoint(&s, &t)) continue;
         if (!haveStart) first = s;

@@ -121,9 +121,9 @@ protected:
 // The kernel's own services (cad/kernel/services).
 const FigServices& DefaultFigServices();
 
-// The services of what the figure floor makes for the whole process: the figure manager
-// made on first use and a figure made by class name while no library has installed a
-// manager, and a converter's preview figure. The services floor hands the kernel's own
-// down when the kernel library loads; null before that (nothing is made then).
+// The services of what the figure floor makes for the whole process: a figure made by class
+// name while there is no manager, and a converter's preview figure. The kernel's start
+// (services/kernel_start.h) hands the kernel's own down; null before that (nothing is made
+// then).
 void qoHandDownProcessFigServices(const FigServices* services);
 const FigServices* qoProcessFigServices();

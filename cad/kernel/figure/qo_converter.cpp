@@ -56,12 +56,11 @@ bool ConvertNumber(const VARIANT& from, int type, VARIANT* to) {
 }  // namespace
 
 CQoConverter::CQoConverter() {
-    if (CQoFigManager* manager = qoGetFigManager()) manager->AddConverter(this);
+    qoEnlistConverter(this);
 }
 
 CQoConverter::~CQoConverter() {
-    // The list must not keep a converter that dies before the process ends.
-    if (CQoFigManager* manager = qoFindFigManager()) manager->RemoveConverter(this);
+    qoWithdrawConverter(this);
 }
 
 int CQoConverter::SetProperty(const char* name, const VARIANT& value) {

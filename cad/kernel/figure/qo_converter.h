@@ -1,6 +1,7 @@
 // CQoConverter: the base class of every figure-format converter. Each object puts itself
 // at the tail of the figure manager's converter list when it is constructed (converters
-// are normally static objects of a plug-in library, so they register while it loads) and
+// are normally static objects of a plug-in library, so they register while it loads; one
+// made before the kernel's start joins the list when the start makes the manager) and
 // takes itself out again when it is destroyed. The list does not own them.
 //
 // The kernel reaches a converter only through the virtual operations below: whether it

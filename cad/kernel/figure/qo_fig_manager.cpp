@@ -1,7 +1,11 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
 
 #include <algorithm>
+#include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <mutex>
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
@@ -17,31 +21,38 @@
 
 namespace {
 
-CQoFigManager* g_manager = nullptr;
-
-// Constant-initialised, so that a load-time hand-down before this file's own
-// initialisers is kept.
+// Handed down by the kernel's start, read by any thread after. Constant-initialised, so
+// that no initialiser of this library undoes a start made before it runs.
+constinit std::atomic<CQoFigManager*> g_manager{nullptr};
 constinit const FigServices* g_processServices = nullptr;
+constinit std::mutex g_starting;
 
-// Set when the owner has deleted the manager: no manager is made after that.
-bool g_ended = false;
+// The converters made before the kernel's start: those of the libraries a program links,
+// made while they load. Never destroyed, so that a converter that ends after the others
+// at the end of the process still finds it.
+std::vector<CQoConverter*>& EarlyConverters() {
+    static auto* early = new std::vector<CQoConverter*>;
+    return *early;
+}
 
-// Deletes the manager, and with it every figure left in its table, when the kernel
-// unloads. The owner is made on first use, after the manager has made the process
-// registries that deleting figures calls on, so it is destroyed before them.
-struct ManagerOwner {
-    ManagerOwner() { qoGetEntityProcRegistry(); }
-    ~ManagerOwner() {
-        delete g_manager;
-        g_manager = nullptr;
-        g_ended = true;
+// Deletes every figure left in the manager's table when the process ends. It is made by
+// the start, after the process registries that deleting figures calls on, so it is
+// destroyed before them; the manager itself stays for what still asks for it then.
+struct ManagerEnd {
+    ManagerEnd() { qoGetEntityProcRegistry(); }
+    ~ManagerEnd() {
+        if (CQoFigManager* manager = g_manager.load(std::memory_order_acquire)) manager->Remove(-1);
     }
-    ManagerOwner(const ManagerOwner&) = delete;
-    ManagerOwner& operator=(const ManagerOwner&) = delete;
+    ManagerEnd(const ManagerEnd&) = delete;
+    ManagerEnd& operator=(const ManagerEnd&) = delete;
 };
 
-void MakeOwner() {
-    static ManagerOwner owner;
+[[noreturn]] void NotStarted() {
+    std::fputs("qoGetFigManager: the CAD kernel is not started: the program's main, or the "
+               "plug-in's load, calls qoStartKernel (cad/kernel/services/kernel_start.h) "
+               "before it uses the kernel\n",
+               stderr);
+    std::abort();
 }
 
 constexpr int kLastFigureNo = 0xFFFF;
@@ -56,39 +67,47 @@ const FigServices* qoProcessFigServices() {
     return g_processServices;
 }
 
-CQoFigManager* qoGetFigManager() {
-    MakeOwner();
-    // Made on first use, before any library installs its own: the process then has no
-    // services but the kernel's.
-    if (g_manager == nullptr && !g_ended && g_processServices != nullptr)
-        g_manager = new CQoFigManager(*g_processServices);
-    return g_manager;
-}
-
-int qoInstallFigManager(CQoFigManager* manager) {
-    if (manager == nullptr) return 0;
-    MakeOwner();
-    if (g_manager != nullptr || g_ended) {
-        delete manager;
-        return 0;
-    }
-    g_manager = manager;
-    return 1;
-}
-
-int qoRemoveFigManager(CQoFigManager* manager) {
-    if (manager == nullptr || manager != g_manager) return 0;
-    g_manager = nullptr;
-    delete manager;
-    return 1;
+CQoFigManager& qoGetFigManager() {
+    CQoFigManager* manager = g_manager.load(std::memory_order_acquire);
+    if (manager == nullptr) NotStarted();
+    return *manager;
 }
 
 CQoFigManager* qoFindFigManager() {
-    return g_manager;
+    return g_manager.load(std::memory_order_acquire);
+}
+
+CQoFigManager& qoHandDownFigManager(CQoFigManager* (*make)()) {
+    const std::lock_guard<std::mutex> lock(g_starting);
+    if (CQoFigManager* manager = g_manager.load(std::memory_order_acquire)) return *manager;
+    static ManagerEnd end;
+    CQoFigManager* made = make();
+    for (CQoConverter* c : EarlyConverters()) made->AddConverter(c);
+    EarlyConverters().clear();
+    g_manager.store(made, std::memory_order_release);
+    return *made;
+}
+
+void qoEnlistConverter(CQoConverter* converter) {
+    if (CQoFigManager* manager = qoFindFigManager())
+        manager->AddConverter(converter);
+    else
+        EarlyConverters().push_back(converter);
+}
+
+void qoWithdrawConverter(CQoConverter* converter) {
+    // The list must not keep a converter that dies before the process ends.
+    if (CQoFigManager* manager = qoFindFigManager()) {
+        manager->RemoveConverter(converter);
+    } else {
+        std::vector<CQoConverter*>& early = EarlyConverters();
+        early.erase(std::remove(early.begin(), early.end(), converter), early.end());
+    }
 }
 
 CQoFig* qoGetFigActive() {
-    return g_manager != nullptr ? g_manager->GetActive() : nullptr;
+    CQoFigManager* manager = qoFindFigManager();
+    return manager != nullptr ? manager->GetActive() : nullptr;
 }
 
 CQoFigManager::CQoFigManager(const FigServices& services) : m_pServices(&services) {}

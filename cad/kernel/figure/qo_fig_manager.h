@@ -11,11 +11,13 @@
 // The host's document side (documents, their views and windows) is not part of this
 // system: those lookups answer null and 0.
 //
-// The figures it makes itself (Add) are made by the services it was made with. A library
-// with a manager of its own class installs it before the first use (qoInstallFigManager).
+// The figures it makes itself (Add) are made by the services it was made with. The
+// process's manager is made by the kernel's start (services/kernel_start.h), of the
+// kernel's class or of the class of the one who starts the kernel first (the converter
+// kernel's).
 //
-// Single-threaded; the singleton lives from its first use until the kernel unloads, and
-// then deletes every figure left in its table.
+// Single-threaded; the process's manager lives from the kernel's start until the process
+// ends, when every figure left in its table is deleted.
 #pragma once
 
 #include <vector>
@@ -171,17 +173,21 @@ private:
     CQoConvItemCtrl m_ConvItemCtrl;
 };
 
-// The singleton, created on first call (of the kernel's class, with the services handed
-// down, unless one was installed); null while none are handed down and once it has ended.
-CQoFigManager* qoGetFigManager();
-// Makes manager the singleton and takes it over; before the first use only: with a
-// singleton there already, manager is deleted and 0 returned, else 1.
-int qoInstallFigManager(CQoFigManager* manager);
-// Deletes the installed manager, with its figures, when it is still the singleton (a
-// library that installed it unloads): 1; else 0 and nothing happens. A later first use
-// makes the kernel's own.
-int qoRemoveFigManager(CQoFigManager* manager);
-// The singleton when it exists, else null (it is not created).
+// The process's manager, made by the kernel's start, which every program's main and every
+// plug-in's load calls before anything of the kernel is used. Asked for before the start,
+// which is a fault of the program, it ends the process with a message that says so.
+CQoFigManager& qoGetFigManager();
+// The process's manager once the kernel has started, else null (nothing is made).
 CQoFigManager* qoFindFigManager();
+// The kernel's start hands the process's manager down here: the first call makes it with
+// make, takes over the converters made before it (those of the libraries a program links),
+// in the order they were made, and keeps it until the process ends; a later call makes
+// nothing. The process's manager either way.
+CQoFigManager& qoHandDownFigManager(CQoFigManager* (*make)());
+// Called by the converter base: a converter joins the process's manager's list, or, made
+// before the kernel's start, the converters the manager takes over at the start; and
+// leaves it again.
+void qoEnlistConverter(CQoConverter* converter);
+void qoWithdrawConverter(CQoConverter* converter);
 // The active figure of the manager; null without one.
 CQoFig* qoGetFigActive();

@@ -56,7 +56,7 @@ using cad::convert::testing::LogSyncUI;
 // Every test starts and ends with an empty table and a registry of its own converters.
 class FigManagerTest : public ::testing::Test {
 protected:
-    FigManagerTest() : m(qoGetFigManager()) {
+    FigManagerTest() : m(&qoGetFigManager()) {
         m->Remove(-1);
         m->GetConvItemCtrl()->Clear();
     }

@@ -309,7 +309,7 @@ namespace {
 // The calculation library follows the error distance of the active figure only.
 TEST(SettingsErrorDistance, TheActiveFigureSetsTheCalculationLibrarys) {
     const double kept = qoCalErrDistGet();
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     auto* fig = new CQoFig(4711, DefaultFigServices());
     ASSERT_NE(fig->GetFigInt(), nullptr);
     ASSERT_GE(manager->Add(fig, 4711), 0);

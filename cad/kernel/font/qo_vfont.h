@@ -39,6 +39,10 @@ public:
     static constexpr std::uint32_t kMirrored = 0x1000;
     static constexpr std::uint32_t kRefAngle = 0x2000;
     static constexpr std::uint32_t kOutlines = 0x4000;
+    // The element kind of a glyph outline's cubic Bezier control polygon, which only the
+    // font's elements take: a polyline head (start, then three points per piece) whose
+    // points run on in kDtElemPolyLineNext elements.
+    static constexpr int kBezierHead = 8;
     // Style of VfParam.
     static constexpr std::uint32_t kBold = 0x1;
     static constexpr std::uint32_t kItalic = 0x2;
@@ -161,7 +165,8 @@ public:
     // code page's) exists; its first match is returned.
     static int GetLogFont(const char* face, LOGFONTA* font, int charset);
 
-    // A polyline from its head at *index (kind 6 or 8); *index moves past it.
+    // A polyline from its head at *index (kDtElemPolyLineFirst or kBezierHead); *index
+    // moves past it.
     static int GetVfDataPolyLine(const DtElement* elements, int* index, CDtPolyLine* out);
 
     // The built-in stroke font: a reference (the font mapped on the first one); 0 when the

@@ -160,7 +160,7 @@ void CQoVFont::AddVfDataPolyLine(const DPoint* points, int count, std::uint16_t 
 int CQoVFont::GetVfDataPolyLine(const DtElement* elements, int* index, CDtPolyLine* out) {
     if (!elements || !index || !out) return 0;
     const DtElement& head = elements[*index];
-    if (head.Kind != kDtElemPolyLineFirst && head.Kind != 8) return 0;
+    if (head.Kind != kDtElemPolyLineFirst && head.Kind != kBezierHead) return 0;
     const int count = head.Elem.PolyLineFirst.Count;
     if (count <= 0) return 0;
     std::vector<DPoint> points;

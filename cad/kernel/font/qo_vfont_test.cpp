@@ -534,7 +534,7 @@ TEST(VFontTrueType, OutlineModeGivesClosedCubicContours) {
         int contours = 0, curved = 0;
         for (int i = 0; i < font.GetVfCount(); ++i) {
             const DtElement& e = font.RefVfData()[i];
-            if (e.Kind != 8) continue;
+            if (e.Kind != CQoVFont::kBezierHead) continue;
             ++contours;
             const int n = e.Elem.PolyLineFirst.Count;
             ASSERT_GT(n, 3) << c.face;

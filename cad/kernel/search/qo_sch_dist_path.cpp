@@ -446,8 +446,7 @@ int PolygonNumber(const CQoElemArray& area, const DtbRecord* rec, int detail, bo
             [&](const DPoint& p) { return area.IsInSide(&p) != 0 ? 1 : 0; },
             [&](const DtbRecChar& text) {
                 CQoFig* fig = qoSchModuleState().Fig;
-                if (fig == nullptr && qoGetFigManager() != nullptr)
-                    fig = qoGetFigManager()->GetActive();
+                if (fig == nullptr) fig = qoGetFigActive();
                 const DPoint ms = qoSchModuleState().Scale;
                 const DPoint base = text.Base;
                 CQoElem outline;

@@ -1,7 +1,7 @@
 // The outline of a text element as the search sees it: laid out with the figure's fonts
 // after keyword replacement, at its base point times the layer scale; and the range checks
-// of texts and whole records, which need it. It is also the layout of the texts of records
-// without a figure (dtb/text_outline.h).
+// of texts and whole records, which need it. The kernel's start hands it down as the layout
+// of the texts of records without a figure (dtb/text_outline.h).
 #include <algorithm>
 #include <cmath>
 
@@ -14,7 +14,6 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/fig_host.h"
-#include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -29,7 +28,8 @@ namespace {
 CQoFig* TextFigure(CQoFig* fig) {
     if (fig == nullptr) fig = qoSchModuleState().Fig;
     if (fig == nullptr) {
-        CQoFigManager* manager = qoGetFigManager();
+        // A text is laid out before the kernel's start too (a loose record's): no figure then.
+        CQoFigManager* manager = qoFindFigManager();
         fig = manager != nullptr ? manager->GetActive() : nullptr;
     }
     return fig;
@@ -70,15 +70,6 @@ extern "C" int qoGetRectChar(const DPoint* scale, const DPoint* base, const ChrI
     if (font.GetLineCount() == 1) return font.GetLineArea(0, corners, 0) != 0 ? 1 : 0;
     return font.GetArea(corners) != 0 ? 1 : 0;
 }
-
-namespace {
-
-// A record without a figure lays its text out as the search does, from the moment this
-// library is loaded.
-[[maybe_unused]] const bool g_unboundTextsLaidOut =
-    (cad::dtb::SetUnboundTextOutline(&qoGetRectChar), true);
-
-}  // namespace
 
 extern "C" int qoCalRectCheckChar(DRect* rect, const double scale[2], const DPoint* base,
                                   const ChrInfo* info, const char* text) {

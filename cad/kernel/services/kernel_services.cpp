@@ -26,9 +26,6 @@ namespace {
 // still find it.
 constinit const KernelServices kKernelServices{};
 
-// The figure floor makes the process's own objects with these (qoProcessFigServices).
-[[maybe_unused]] const bool kHandedDown = (qoHandDownProcessFigServices(&kKernelServices), true);
-
 }  // namespace
 
 const FigServices& DefaultFigServices() {

@@ -294,9 +294,7 @@ IDispatch* QoUserPropertyObject() {
 }
 
 IDispatch* QoFigManagerObject() {
-    CQoFigManager* manager = qoGetFigManager();
-    if (!manager) return nullptr;
-    auto* made = new (std::nothrow) CAutQoFigManager(manager);
+    auto* made = new (std::nothrow) CAutQoFigManager(&qoGetFigManager());
     if (!made) ThrowNoObject();
     return made->GetIDispatch();
 }

@@ -204,8 +204,7 @@ void CAutDocument::mPlotOut() {
 
 IDispatch* CAutDocument::GetQoFig() {
     CDocument* doc = GetDocument();
-    CQoFigManager* manager = qoGetFigManager();
-    CQoFig* fig = doc && manager ? manager->GetFig(doc) : nullptr;
+    CQoFig* fig = doc ? qoGetFigManager().GetFig(doc) : nullptr;
     if (!fig) return nullptr;
     auto* made = new (std::nothrow) CAutQoFig(fig, false);
     if (!made) dorrit::ThrowNoObject();

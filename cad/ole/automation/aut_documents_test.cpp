@@ -223,7 +223,7 @@ TEST(DocumentObject, FigureShownInTheDocument) {
     CDocument* doc = host.NewDocument("Plan");
     DispatchHost document = host.Application().Object("Documents", {I4(1)});
     EXPECT_EQ(document.Object("qoFig").get(), nullptr);
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     const int index = manager->Add(static_cast<CQoFig*>(nullptr), -1);
     ASSERT_GE(index, 0);
     CQoFig* fig = manager->GetAt(index);

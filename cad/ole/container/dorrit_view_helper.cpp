@@ -74,8 +74,7 @@ void CDorritViewHelper::ForgetItem(const CQoCntrItem* pItem) {
 
 void CDorritViewHelper::RegisterDropTarget() {
     if (!m_pView) return;
-    CQoFigManager* manager = qoGetFigManager();
-    CQoFig* fig = manager ? manager->GetFig(static_cast<CWnd*>(m_pView)) : nullptr;
+    CQoFig* fig = qoGetFigManager().GetFig(static_cast<CWnd*>(m_pView));
     if (!fig) return;
     m_pViewCtrl = fig->GetViewCtrl();
     if (m_pViewCtrl) m_nViewNo = m_pViewCtrl->GetNo(reinterpret_cast<HWND>(m_pView->GetSafeHwnd()));
@@ -312,9 +311,8 @@ void CDorritViewHelper::OnObjectMoveBack() { MoveSelection(3); }
 bool CDorritViewHelper::MakeUndoRec(int nKind, CQoCntrItem* pItem, const char* lpszTitle, bool bBlock) {
     if (!pItem || !pItem->GetOleItem()) return false;
     if (nKind != kUndoNew && nKind != kUndoModified && nKind != kUndoDeleted) return false;
-    CQoFigManager* manager = qoGetFigManager();
     COleDocument* doc = pItem->GetDocument();
-    CQoFig* fig = manager && doc ? manager->GetFig(static_cast<CDocument*>(doc)) : nullptr;
+    CQoFig* fig = doc ? qoGetFigManager().GetFig(static_cast<CDocument*>(doc)) : nullptr;
     CQoCntrItemUndo rec;
     if (fig) rec.SetFig(fig);
     CQoUndoCtrl* undo = fig ? fig->GetUndoCtrl() : nullptr;
@@ -345,8 +343,7 @@ bool CDorritViewHelper::OnPostLoadDocument(COleDocument* pDoc) { return rwContai
 
 bool CDorritViewHelper::rwContainerData(char mode, COleDocument* pDoc) {
     if (mode != 'r' && mode != 'w') return false;
-    CQoFigManager* manager = qoGetFigManager();
-    CQoFig* fig = manager && pDoc ? manager->GetFig(static_cast<CDocument*>(pDoc)) : nullptr;
+    CQoFig* fig = pDoc ? qoGetFigManager().GetFig(static_cast<CDocument*>(pDoc)) : nullptr;
     if (!fig || !fig->GetExtraDataCtrl()) return false;
     return mode == 'w' ? WriteContainerData(pDoc, fig) : ReadContainerData(pDoc, fig);
 }

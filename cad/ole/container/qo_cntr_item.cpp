@@ -231,9 +231,8 @@ bool CQoCntrItem::UpdateFromServerExtent() {
     if (!m_pOleItem) return false;
     CSize32 ext;
     if (!GetCachedExtent(&ext)) return false;
-    CQoFigManager* manager = qoGetFigManager();
     COleDocument* doc = GetDocument();
-    CQoFig* fig = manager && doc ? manager->GetFig(static_cast<CDocument*>(doc)) : nullptr;
+    CQoFig* fig = doc ? qoGetFigManager().GetFig(static_cast<CDocument*>(doc)) : nullptr;
     if (ext.cx == 0 && ext.cy == 0) {
         ext = {5000, 5000};
         CView* view = m_pOleItem->GetInPlaceWindow();
@@ -304,8 +303,8 @@ bool CQoCntrItem::Draw(HDC hdc, CView* pView, const RECT* lpRect, int nDrawAspec
 
     double angle = 0;
     bool slanted = false;
-    if (CQoFigManager* manager = qoGetFigManager(); manager && GetDocument()) {
-        CQoFig* fig = manager->GetFig(static_cast<CDocument*>(GetDocument()));
+    if (GetDocument() != nullptr) {
+        CQoFig* fig = qoGetFigManager().GetFig(static_cast<CDocument*>(GetDocument()));
         if (fig && fig->GetFigInt() && fig->GetFigInt()->IsSlant()) {
             slanted = true;
             fig->GetFigInt()->GetSlant(&angle, nullptr);

@@ -209,8 +209,7 @@ bool CQoServerItem::IsItemName(const char* lpszText) const {
 }
 
 CQoFig* CQoServerItem::GetFig() const {
-    CQoFigManager* manager = qoGetFigManager();
-    return manager && m_pDocument ? manager->GetFig(static_cast<CDocument*>(m_pDocument)) : nullptr;
+    return m_pDocument ? qoGetFigManager().GetFig(static_cast<CDocument*>(m_pDocument)) : nullptr;
 }
 
 bool CQoServerItem::CalcItemSize(int viewNo, CSize32* pSize) const {

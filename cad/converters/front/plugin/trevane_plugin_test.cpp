@@ -36,7 +36,7 @@ const char* const kImporters[] = {"CZuCvQVXConverter", "CZuCvWEXConverter", "CZu
 // sorts the list by type text).
 std::vector<std::string> ListedImporters() {
     std::vector<std::string> names;
-    for (CQoConverter* c : qoGetFigManager()->RefConverters())
+    for (CQoConverter* c : qoGetFigManager().RefConverters())
         for (const char* name : kImporters)
             if (std::string(c->GetClassStringA()) == name) names.push_back(name);
     return names;
@@ -72,7 +72,7 @@ TEST(TrevanePlugin, TheLoaderRegistersTheFigureConvertersAndAReloadDoesTheSame) 
                                              "CZuCvQVXConverter"};
     CString report;
     // The import converters join the kernel's list, which the loader sorts by type text.
-    EXPECT_EQ(qoGetFigManager()->LoadConverter(root.c_str(), 0, &report), static_cast<int>(std::size(kImporters)))
+    EXPECT_EQ(qoGetFigManager().LoadConverter(root.c_str(), 0, &report), static_cast<int>(std::size(kImporters)))
         << report.str();
     EXPECT_TRUE(report.IsEmpty()) << report.str();
     EXPECT_EQ(ListedImporters(), sorted);

@@ -39,7 +39,7 @@ TEST(NimbrelPlugin, TheFigureManagerFindsLoadsAndSavesThroughThePlugin) {
     for (const char* t : {"Jww30Write.jww", "Jws30Write.jww", "JwwWrite.tpl"})
         fs::copy_file(fs::path(VT_JWW_DATA_DIR) / t, root / t);
 
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     CString report;
     ASSERT_EQ(manager->LoadConverter(root.c_str(), 0, &report), 2) << report.str();
     EXPECT_TRUE(report.IsEmpty());

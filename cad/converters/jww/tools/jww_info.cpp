@@ -22,6 +22,7 @@
 #include "platform/mfc/exceptions.h"
 #include "platform/text/program_messages.h"
 #include "platform/text/text.h"
+#include "cad/kernel/services/kernel_start.h"
 
 namespace {
 
@@ -129,6 +130,7 @@ std::string ProgramFolder() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    qoStartKernel();
     if (const int exit = text::CheckArguments(kProgram, argc, argv, 1, "--roundtrip"); exit >= 0) return exit;
     bool roundtrip = false;
     const char* file = nullptr;

@@ -34,7 +34,7 @@ TEST(WendlePlugin, TheFigureManagerLoadsBothConvertersIllustratorFirst) {
     fs::create_directories(root);
     fs::copy_file(VT_WENDLE_LIBRARY, root / "libWendle.so");
 
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     CObArray before;
     manager->GetConverter(before);
     CString report;

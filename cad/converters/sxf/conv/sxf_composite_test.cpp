@@ -200,7 +200,7 @@ TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
         const std::string first = folder.path() + "/plan" + ext, second = folder.path() + "/again" + ext;
         ASSERT_TRUE(WriteParts(first, mode));
         CQoFig fig{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const Drawing before = Read(fig);
         ASSERT_EQ(before.placed.size(), 3u);
         EXPECT_EQ(before.loose, 2);  // the group's members
@@ -217,7 +217,7 @@ TEST(Composite, PartsAndGroupsReadBackAsTheSamePlacements) {
         }
 
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
         const Drawing after = Read(again);
         ASSERT_EQ(after.placed.size(), before.placed.size());
         for (std::size_t i = 0; i < before.placed.size(); ++i) {
@@ -257,7 +257,7 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoLayerCtrl* layers = fig.GetLayerCtrl();
     ASSERT_EQ(layers->GetLayer("a")->SetScale(1, 100, 1, 100), 1);
     ASSERT_EQ(layers->GetLayer("b")->SetScale(1, 50, 1, 50), 1);
@@ -283,7 +283,7 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     EXPECT_EQ(Read(fig).loose, 7);
 
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
     const Drawing after = Read(again);
     EXPECT_EQ(after.loose, 2);  // on the 1:1 layer
     struct Expected {
@@ -311,7 +311,7 @@ TEST(Composite, WithoutScaledLayersNothingMoves) {
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
     EXPECT_EQ(ReadFile(second).find("sfig_org_feature"), std::string::npos);
 }
@@ -321,7 +321,7 @@ TEST(Composite, GroupsWithoutNamesOrWithTheSameNameGetNumberedNames) {
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteLayered(first));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
     const int layer = static_cast<int>(fig.GetLayerCtrl()->GetLayer("a")->GetNo());

@@ -185,9 +185,9 @@ Tally StandardRecords(CQoFig& fig) {
 }
 
 TEST(Registration, FourConvertersInTheKernelListInTheirOrder) {
-    std::vector<CQoConverter*>& list = qoGetFigManager()->RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager().RefConverters();
     auto at = [&](const char* name) {
-        CQoConverter* c = qoGetFigManager()->GetConverter(name);
+        CQoConverter* c = qoGetFigManager().GetConverter(name);
         for (std::size_t i = 0; i < list.size(); ++i)
             if (list[i] == c) return static_cast<int>(i);
         return -1;
@@ -483,8 +483,8 @@ TEST(Load, SfcAndP21ThroughTheKernelListByExtensionAndByContent) {
         // The attribute file beside the drawing names the group's figure.
         WriteSaf(folder.path() + "/plan.SAF");
 
-        CQoConverter* byName = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
-        CQoConverter* byContent = qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
+        CQoConverter* byName = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, path.c_str());
+        CQoConverter* byContent = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, renamed.c_str());
         CQoConverter* expected = mode == 1 ? static_cast<CQoConverter*>(&SavrelSfcConverter()) : &SavrelP21Converter();
         EXPECT_EQ(byName, expected);
         EXPECT_EQ(byContent, expected);
@@ -493,7 +493,7 @@ TEST(Load, SfcAndP21ThroughTheKernelListByExtensionAndByContent) {
         for (const std::string& file : {path, renamed}) {
             CQoFig fig{-1, DefaultFigServices()};
             SyncLog sync;
-            ASSERT_EQ(qoGetFigManager()->DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
+            ASSERT_EQ(qoGetFigManager().DoLoad(file.c_str(), &fig, nullptr, &sync), 1) << file;
             EXPECT_EQ(qoCalErrDistGet(), 1e-7);
 
             // Progress: shown with the converter's text, stepped from 0 to 100, hidden.

@@ -63,7 +63,7 @@ inline bool LoadOneLine(const std::string& folder, CQoFig& fig) {
     r.kind = kQoSxfLine;
     r.line = {1, 1, 1, 1, 0, 500, 500, 600, 600};
     return qoSXFAddFeature(0, &r) > 0 && qoSXFWriteFile() >= 0 &&
-           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+           qoGetFigManager().DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
 }
 
 struct TagAttr {

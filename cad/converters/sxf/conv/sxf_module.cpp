@@ -7,6 +7,7 @@
 #include "cad/converters/sxf/conv/sxf_text_proc.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/services/kernel_start.h"
 #include "platform/win/resources/modules.h"
 
 namespace resources = platform::win::resources;
@@ -62,4 +63,10 @@ CQoP2zConv& SavrelP2zConverter() {
 extern "C" __attribute__((visibility("default"))) int AddResourceChain(resources::ModuleHandle module) {
     if (module != nullptr) SavrelDLL.hResource = module;
     return 0;
+}
+
+// The library's process attach: a host that loads it may not have started the kernel.
+extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
+    qoStartKernel();
+    return 1;
 }

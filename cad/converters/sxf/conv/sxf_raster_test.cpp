@@ -89,7 +89,7 @@ std::vector<Picture> Pictures(CQoFig& fig) {
 std::vector<Picture> SaveAndRead(CQoSfcConv& conv, CQoFig& fig, const std::string& path) {
     CQoFig again{-1, DefaultFigServices()};
     if (conv.DoSave(path.c_str(), &fig, nullptr, nullptr) != 1 ||
-        qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr) != 1)
+        qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr) != 1)
         return {};
     return Pictures(again);
 }
@@ -140,7 +140,7 @@ TEST(Raster, AOneBitImageIsConvertedToTiffNamedAfterTheDrawingWithItsResolution)
 
     // Read back: the picture stands where it stood, with the image file it names.
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     const std::vector<Picture> seen = Pictures(again);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_EQ(seen[0].name, "plansfc_" + std::to_string(no) + ".TIF");
@@ -174,7 +174,7 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
         EXPECT_TRUE(fs::exists(folder.path() + "/" + jpeg));
         EXPECT_NE(written.find("$$画像$$画像$$" + jpeg), std::string::npos);
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         ASSERT_EQ(Pictures(again).size(), 1u);
         EXPECT_EQ(Pictures(again)[0].name, jpeg);
     }
@@ -242,7 +242,7 @@ TEST(Raster, ATiffIsReferencedInTheFolderOrCopiedOnceAndAnExistingFileIsKept) {
     for (const char* name : {"here.tif", "away.tif", "taken.tif"})
         EXPECT_NE(written.find(std::string("$$画像$$画像$$") + name), std::string::npos) << name;
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     EXPECT_EQ(Pictures(again).size(), 4u);
 }
 
@@ -339,13 +339,13 @@ TEST(Raster, AZippedSaveHoldsTheImageAndItsPictureComesBack) {
     // Read back from the archive, then saved plain elsewhere: the image comes out of the
     // archive into the new drawing's folder.
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(archive.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(archive.c_str(), &again, nullptr, nullptr), 1);
     ASSERT_EQ(Pictures(again).size(), 1u);
     fs::create_directory(folder.path() + "/out");
     const std::string plain = folder.path() + "/out/copy.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(plain.c_str(), &again, nullptr, nullptr), 1);
     CQoFig third{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(plain.c_str(), &third, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(plain.c_str(), &third, nullptr, nullptr), 1);
     const std::vector<Picture> seen = Pictures(third);
     ASSERT_EQ(seen.size(), 1u);
     EXPECT_TRUE(fs::exists(folder.path() + "/out/" + seen[0].name)) << seen[0].name;
@@ -384,7 +384,7 @@ TEST(Raster, AttributesOfAPictureGoOutWithItsImageName) {
             EXPECT_EQ(saf.find("old.tif"), std::string::npos);
         }
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         ASSERT_EQ(Pictures(again).size(), 1u);
         EXPECT_EQ(Pictures(again)[0].name, "scan.tif");
         std::filesystem::remove(folder.path() + "/plan.SAF");
@@ -443,7 +443,7 @@ TEST(Raster, LineEndsInsideAPartAreSizedForItsPlacement) {
     EXPECT_EQ(after.cx, size.cx);
     EXPECT_EQ(after.cy, size.cy);
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     double smallest = 1e9;
     again.GetDtbCtrl()->LoopRead(CQoArrangeCtrl(&again).GetDtbNo(), 0x400, &SmallestPolylineX,
                                  reinterpret_cast<long>(&smallest));

@@ -557,7 +557,7 @@ void CollectKeptProcesses(CStringList* names) {
         "CQoSxfMarkerProc",
     };
     CObArray procs;
-    qoGetFigManager()->GetEntityProc(procs);
+    qoGetFigManager().GetEntityProc(procs);
     for (int i = 0; i < procs.GetSize(); ++i) {
         const CObject* proc = procs.GetAt(i);
         if (proc == nullptr) continue;

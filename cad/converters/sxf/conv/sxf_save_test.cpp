@@ -172,7 +172,7 @@ std::vector<Seen> Records(CQoFig& fig) {
 // The plain drawing written as SFC at the path and read into the figure.
 bool LoadPlain(const std::string& path, CQoFig& fig) {
     return WritePlain(path, 1) &&
-           qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
+           qoGetFigManager().DoLoad(path.c_str(), &fig, nullptr, nullptr) == 1;
 }
 
 TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
@@ -184,7 +184,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
                           second = folder.path() + "/again" + ext;
         ASSERT_TRUE(WritePlain(first, mode));
         CQoFig fig{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
         const std::vector<Seen> before = Records(fig);
         ASSERT_EQ(before.size(), 9u);
 
@@ -204,7 +204,7 @@ TEST(Save, PlainElementsReadBackTheSameInBothSyntaxes) {
         EXPECT_EQ(entries, 2);
 
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
         const std::vector<Seen> after = Records(again);
         ASSERT_EQ(after.size(), before.size());
         for (std::size_t i = 0; i < before.size(); ++i) {
@@ -261,7 +261,7 @@ TEST(Save, ZippedFormsHoldTheDrawingAndLeaveNoWorkFolder) {
         EXPECT_EQ(entries, 2);  // the source and the archive
         EXPECT_EQ(std::system(("unzip -l '" + path + "' > /dev/null").c_str()), 0);
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         EXPECT_EQ(Records(again).size(), Records(fig).size());
     }
 }
@@ -375,7 +375,7 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         int found = 0;
         for (const Seen& s : Records(again)) {
             if (s.kind != kEtypeLine) continue;
@@ -437,7 +437,7 @@ TEST(Save, LineEndsBecomeElementsOfTheirOwn) {
         CQoSfcConv& conv = mode == 1 ? SavrelSfcConverter() : SavrelP21Converter();
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         // The curves and every element of their end shapes, which lie at their ends.
         const std::vector<Seen> seen = Records(again);
         EXPECT_EQ(seen.size(), plain + lineShape.GetCount() + polyShape.GetCount());
@@ -591,7 +591,7 @@ TEST(Save, TitleBlockGoesOutFromVersionThreeWithBlanksForEmptyTexts) {
         const std::string path = folder.path() + "/title" + std::to_string(version) + ".sfc";
         ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
         CQoFig again{-1, DefaultFigServices()};
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
         CQoExtraData* read = again.GetExtraDataCtrl()->GetData("SXF属性::図面表題欄");
         if (version == 0) {
             EXPECT_TRUE(read == nullptr || read->GetSize() == 0);
@@ -638,7 +638,7 @@ TEST(Save, BackgroundColourReadsBackAndCyclesAddNoGroups) {
         const std::string path = folder.path() + "/cycle" + std::to_string(i) + ".sfc";
         ASSERT_EQ(conv.DoSave(path.c_str(), from, nullptr, nullptr), 1);
         EXPECT_NE(ReadFile(path).find("16_32_48"), std::string::npos);
-        ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &cycles[i], nullptr, nullptr), 1);
+        ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &cycles[i], nullptr, nullptr), 1);
         ColorInfo read;
         cycles[i].GetFigInt()->GetColorInfo(&read);
         EXPECT_EQ(read.Palette[static_cast<std::uint8_t>(read.SysPen[0].SysPenIndex)], 0x302010u);
@@ -777,7 +777,7 @@ TEST(Save, ATextOfTwoLinesGoesOutAsOneTextPerLine) {
     const std::string path = folder.path() + "/again.sfc";
     ASSERT_EQ(SavrelSfcConverter().DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &again, nullptr, nullptr), 1);
     std::vector<std::string> texts;
     for (const Seen& s : Records(again))
         if (s.kind == kEtypeChar) texts.push_back(s.text);

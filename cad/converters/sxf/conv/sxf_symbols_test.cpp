@@ -246,7 +246,7 @@ TEST(SymbolsAndHatches, ReadIntoTheFigure) {
     const std::string path = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteDrawing(path));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
     const Counts c = CountRecords(fig);
     // Styles 1 to 6 and the user hatching are line sets, 7 and 8 and the colour fill
     // fills; the tiles a pattern.
@@ -303,7 +303,7 @@ TEST(SymbolsAndHatches, SymbolsAreDefinedOnceAndPlacementsWrittenAsMarkers) {
     const std::string path = folder.path() + "/plan.sfc", saved = folder.path() + "/placed.sfc";
     ASSERT_TRUE(WriteDrawing(path));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
     CQoSfcConv& conv = SavrelSfcConverter();
     auto records = [&] { return fig.GetDtbCtrl()->GetRecordCount(CQoArrangeCtrl(&fig).GetDtbNo()); };
     EXPECT_EQ(conv.DefineMarkerSymbols(0, &fig), 7);
@@ -334,7 +334,7 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
     ASSERT_TRUE(WriteDrawing(first));
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
     CQoSfcConv& conv = SavrelSfcConverter();
     conv.m_nOutputVer = 1;
     SyncLog sync;
@@ -363,7 +363,7 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     EXPECT_TRUE(Has(lines, "symbol north_arrow (9,5) angle=270 scale=2 flag=1 color=3"));
 
     CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
     const Counts c = CountRecords(again);
     EXPECT_EQ(c.markers, 7);
     EXPECT_EQ(c.undefined, 1);

@@ -40,7 +40,7 @@ CQoDtbRecord BoundText(CQoFig& fig, const char* string, int font, int vertical, 
 }
 
 TEST(SfcTextProc, RegisteredAndTakesOnlyBoundTexts) {
-    EXPECT_NE(qoGetFigManager()->GetEntityProc("CQoSfcTextProc"), nullptr);
+    EXPECT_NE(qoGetFigManager().GetEntityProc("CQoSfcTextProc"), nullptr);
     CQoFig fig{-1, DefaultFigServices()};
     const double sxf[5] = {7, 10, 30, 15, 1};
     CQoDtbRecord shortAttr = BoundText(fig, "AB", 0, 0, sxf, false, 71);

@@ -1343,7 +1343,7 @@ int CQoSfcConv::WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPAR
     if (top != static_cast<int>(record->GetElemNo())) return -2;
     CString procName;
     record->GetEntityProcName(procName);
-    CQoEntityProc* proc = qoGetFigManager()->GetEntityProc(procName);
+    CQoEntityProc* proc = qoGetFigManager().GetEntityProc(procName);
     if (auto* dimProc = dynamic_cast<CQoDimensionProc*>(proc); dimProc != nullptr) {
         std::unique_ptr<CQoDimEntity> object(dimProc->CreateDimObject(record));
         auto* dim = dynamic_cast<CQoDimension*>(object.get());

@@ -23,6 +23,7 @@
 #include "cad/converters/sxf/conv/sxf_reg_param.h"
 #include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/converters/sxf/procs/sxf_undef_symbol.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/calc/tolerance.h"
@@ -172,7 +173,7 @@ bool IsRasterAttrEmpty(const CQoSxfFigureTag* tag) {
 int ExpandRecordTips(const CQoDtbRecord* record, CQoTipInfo* tips) {
     if (record == nullptr || tips == nullptr) return 0;
     const int kind = record->GetEtype();
-    if (kind != kEtypeLine && kind != kEtypeArc && kind != kEtypeEllipse && kind != kEtypePolyLine) return 0;
+    if (!IsCurveEtype(kind)) return 0;
     int start = 0, end = 0;
     record->GetTip(&start, &end);
     if ((start & 0x7F) == 0 && (end & 0x7F) == 0) return 0;

@@ -186,7 +186,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     };
     for (const Case& c : cases) {
         const std::string path = dir + "/" + c.file;
-        EXPECT_EQ(qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str()), c.converter) << c.file;
+        EXPECT_EQ(qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, path.c_str()), c.converter) << c.file;
         CQoFig fig{-1, DefaultFigServices()};
         SyncLog sync;
         EXPECT_EQ(c.converter->DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), c.loads) << c.file;
@@ -215,7 +215,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
     EXPECT_EQ(SavrelSfzConverter().IsLoadEnable((dir + "/plan.sfc").c_str(), 1), 0);
     EXPECT_EQ(SavrelSfcConverter().IsLoadEnable((dir + "/zip.sfz").c_str(), 1), 0);
     fs::copy_file(dir + "/zip.sfz", dir + "/zip.bin");
-    EXPECT_EQ(qoGetFigManager()->FindConverter(CQoFigManager::ConvLoad, (dir + "/zip.bin").c_str()),
+    EXPECT_EQ(qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, (dir + "/zip.bin").c_str()),
               &SavrelSfzConverter());
 
     // A damaged archive: the load fails with its message and leaves nothing.

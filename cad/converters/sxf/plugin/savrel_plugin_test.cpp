@@ -43,7 +43,7 @@ TEST(SavrelPlugin, RegisteredOnceAndLoadingThroughTheKernel) {
     fs::create_directories(root);
     fs::copy_file(VT_SAVREL_LIBRARY, root / "libSavrel.so");
 
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     CString report;
     ASSERT_EQ(manager->LoadConverter(root.c_str(), 0, &report), 4) << report.str();
     // A second scan finds the library loaded and adds nothing.
@@ -72,7 +72,7 @@ TEST(SavrelPlugin, RegisteredOnceAndLoadingThroughTheKernel) {
 TEST(SavrelPlugin, DimensionsKeepTheirAttributesThroughLoadAndSave) {
     platform::files::TestFolder folder("savrel-dims");
     const platform::files::ScopedEnv config("XDG_CONFIG_HOME", (folder.path() + "/config").c_str());
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     if (manager->FindConverter(CQoFigManager::ConvLoad, "x.sfc") == nullptr) {
         const fs::path root = fs::path(folder.path()) / "Convert";
         fs::create_directories(root);

@@ -8,6 +8,7 @@
 
 #include "cad/converters/sxf/procs/sxf_place.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/kernel/calc/dtb_etype_set.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
@@ -184,7 +185,7 @@ int CQoSxfDimEntProc::GetDimParam(const CQoDtbRecord* rec, SxfDimEntParam* out) 
 int CQoSxfDimEntProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* views, int mode) {
     if (rec == nullptr || views == nullptr) return 0;
     const int kind = rec->GetEtype();
-    if (kind != kEtypeLine && kind != kEtypeArc && kind != kEtypePolyLine) return 0;
+    if (!IsEtypeIn<kEtypeLine, kEtypeArc, kEtypePolyLine>(kind)) return 0;
     int tips = 0, tipe = 0;
     rec->GetTip(&tips, &tipe);
     SxfDimEntParam p;

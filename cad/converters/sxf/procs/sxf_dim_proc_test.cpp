@@ -182,14 +182,14 @@ TEST(SxfDimNodeProc, RegisteredUnderTheirClassNames) {
     for (const char* name : {"CQoSxfDimEntProc", "CQoSxfDimLinearProc", "CQoSxfDimAngularProc",
                              "CQoSxfDimRadiusProc", "CQoSxfDimDiameterProc", "CQoSxfDimLabelProc",
                              "CQoSxfDimBalloonProc"}) {
-        const CQoEntityProc* p = qoGetFigManager()->GetEntityProc(name);
+        const CQoEntityProc* p = qoGetFigManager().GetEntityProc(name);
         ASSERT_NE(p, nullptr) << name;
         EXPECT_STREQ(p->GetRuntimeClass()->m_lpszClassName, name);
     }
     for (const char* name : {"CQoSxfDimEntitySubProc", "CQoSxfDimLinearSubProc", "CQoSxfDimAngularSubProc",
                              "CQoSxfDimRadiusSubProc", "CQoSxfDimDiameterSubProc", "CQoSxfDimLabelSubProc",
                              "CQoSxfDimBalloonSubProc", "CQoSxfDimCurveSubProc"})
-        EXPECT_NE(qoGetFigManager()->GetSubEntityProc(name), nullptr) << name;
+        EXPECT_NE(qoGetFigManager().GetSubEntityProc(name), nullptr) << name;
 }
 
 TEST(SxfDimNodeProc, AccessorsSeeOnlyVersionOneAndNeverCreate) {

@@ -95,7 +95,7 @@ void CQoSxfDimEntitySubProc::ReleaseSubEntity(CQoDtbRecord* rec) {
     CStringArray names;
     parent.GetSubEntityProcName(names, 1);
     for (int i = 0; i < names.GetSize(); ++i) {
-        const CQoSubEntityProc* proc = qoGetFigManager()->GetSubEntityProc(names.GetAt(i));
+        const CQoSubEntityProc* proc = qoGetFigManager().GetSubEntityProc(names.GetAt(i));
         if (proc != nullptr && proc->IsKindOf(VT_RUNTIME_CLASS(CQoSxfDimEntitySubProc))) {
             // The parent's own update releases its mark and so on up the chain.
             ctrl->UpdateRecord(parent, 1, 0);

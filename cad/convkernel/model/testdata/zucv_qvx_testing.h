@@ -65,10 +65,10 @@ public:
 struct Listed {
     std::vector<CQoConverter*> added;
     explicit Listed(std::initializer_list<CQoConverter*> converters) : added(converters) {
-        for (CQoConverter* c : added) qoGetFigManager()->RefConverters().push_back(c);
+        for (CQoConverter* c : added) qoGetFigManager().RefConverters().push_back(c);
     }
     ~Listed() {
-        auto& list = qoGetFigManager()->RefConverters();
+        auto& list = qoGetFigManager().RefConverters();
         for (CQoConverter* c : added) std::erase(list, c);
     }
 };

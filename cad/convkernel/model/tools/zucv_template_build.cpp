@@ -9,8 +9,10 @@
 #include <string>
 
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/services/kernel_start.h"
 
 int main(int argc, char** argv) {
+    qoStartKernel();
     if (argc != 2) {
         std::fprintf(stderr, "usage: zucv_template_build OUTPUT.ztpl\n");
         return 2;

@@ -72,7 +72,7 @@ Host::Host() : doc(new COleDocument), view(new HostView) {
     CDorritViewHelper::SetFunc("GetDocCLSID", reinterpret_cast<void*>(&HostClsid));
     CDorritViewHelper::SetFunc("CreateClientItem", reinterpret_cast<void*>(&NewClientItem));
 
-    CQoFigManager* manager = qoGetFigManager();
+    CQoFigManager* manager = &qoGetFigManager();
     fig = manager->GetAt(manager->Add(static_cast<CQoFig*>(nullptr), -1));
     CQoViewCtrl* views = fig->GetViewCtrl();
     viewNo = views->GetAt(views->Add(static_cast<CQoView*>(nullptr), -1))->GetNo();
@@ -95,7 +95,7 @@ Host::~Host() {
     helper.reset();
     view->DestroyWindow();
     delete doc;
-    qoGetFigManager()->Remove(fig);
+    qoGetFigManager().Remove(fig);
 }
 
 HostItem* Host::NewItem(int cx, int cy, const std::vector<std::uint8_t>& emf) {

@@ -49,7 +49,7 @@ TEST(SavrelInterop, VendorSfcThroughTheConverterAndBack) {
     ASSERT_TRUE(ctrl.SaveSxfWithOptions(ours, canvas, 1, options));
 
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager()->DoLoad(ours.c_str(), &fig, nullptr, nullptr), 1);
+    ASSERT_EQ(qoGetFigManager().DoLoad(ours.c_str(), &fig, nullptr, nullptr), 1);
     ASSERT_EQ(SavrelSfcConverter().DoSave(theirs.c_str(), &fig, nullptr, nullptr), 1);
 
     TWexFileCtrl back;
@@ -130,7 +130,7 @@ TEST(SavrelInterop, VendorAttributeFileReadsInTheConvertersAttributeModel) {
     EXPECT_NE(root.Find("5"), nullptr);
     // The converter loads the drawing with its attribute file beside it.
     CQoFig fig{-1, DefaultFigServices()};
-    EXPECT_EQ(qoGetFigManager()->DoLoad((folder.path() + "/tallis.sfc").c_str(), &fig, nullptr, nullptr), 1);
+    EXPECT_EQ(qoGetFigManager().DoLoad((folder.path() + "/tallis.sfc").c_str(), &fig, nullptr, nullptr), 1);
 }
 
 }  // namespace

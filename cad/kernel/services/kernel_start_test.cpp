@@ -1,0 +1,51 @@
+// The kernel's start in a program that links the kernel alone: a program of its own, since
+// what the start hands down is the process's (testdata/kernel_start_program.cpp).
+#include <gtest/gtest.h>
+
+#include <string>
+
+#include "platform/text/program_messages_testing.h"
+
+namespace {
+
+using platform::text::testing::ProgramRun;
+using platform::text::testing::RunProgram;
+
+ProgramRun RunStartProgram(const std::string& mode) {
+    return RunProgram(std::string("'") + VT_KERNEL_START_PROGRAM + "' " + mode);
+}
+
+TEST(KernelStart, HandsDownServicesTextOutlineAndTheManagerTogether) {
+    const ProgramRun run = RunStartProgram("start");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_EQ(run.out,
+              "ok no manager before the start\n"
+              "ok no services before the start\n"
+              "ok no text outline before the start\n"
+              "ok the start's manager is the process's\n"
+              "ok of the kernel's class\n"
+              "ok with the kernel's own services\n"
+              "ok the kernel's services handed down\n"
+              "ok the search's text outline handed down\n"
+              "ok the converters made before the start joined it, in their order\n"
+              "ok a later one joins it at once\n"
+              "ok a second start makes nothing\n");
+}
+
+TEST(KernelStart, TheFirstStartChoosesTheManagersClass) {
+    const ProgramRun run = RunStartProgram("maker");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("ok the manager is of the maker's class\n"
+                           "ok a later start keeps it\n"
+                           "ok it took the converters made before it\n"),
+              std::string::npos)
+        << run.out;
+}
+
+TEST(KernelStart, TheManagerAskedForBeforeTheStartEndsTheProgramSayingSo) {
+    const ProgramRun run = RunStartProgram("unstarted");
+    EXPECT_NE(run.status, 0);
+    EXPECT_NE(run.err.find("qoGetFigManager: the CAD kernel is not started"), std::string::npos) << run.err;
+}
+
+}  // namespace
