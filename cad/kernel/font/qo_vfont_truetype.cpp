@@ -15,8 +15,6 @@
 namespace {
 
 constexpr char kGdtFace[] = "qoSymbolGDT";
-// The element kind of a cubic Bezier control polygon: start, then three points per piece.
-constexpr int kBezierHead = 8;
 constexpr double kDefaultAscentRatio = 0.859;
 
 double FromFixed(const FIXED& f) {
