@@ -210,7 +210,11 @@ int Cpdftofig::OpenDocument(const char* file, const char* password, int loadFont
     if (result < 0) return result;
     if ((result = LoadSharedTables()) < 0) return result;
     if ((result = Open()) < 0) return result;
-    result = ReadPageTree(password, 1, formFields);
+    return ReadPages(password, loadFonts, formFields);
+}
+
+int Cpdftofig::ReadPages(const char* password, int loadFonts, int formFields) {
+    int result = ReadPageTree(password, 1, formFields);
     if (result == -120) {
         comerr_set(-27, nullptr, __LINE__);
         comerr_addstr("checkpassword", "wrong password");
