@@ -8,6 +8,7 @@
 //   text-to-figure = text matrix, user-to-figure (and a half turn for a negative size)
 #pragma once
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,9 +49,24 @@ public:
     virtual ~Cmemtbl();
     // A copy of the bytes, terminated; -11 for no bytes, -201 when a slot cannot grow, -23
     // when the stack holds kMaxOperands already (the operand is refused and counted).
-    virtual int Push(const char* bytes, int length);
+    // Every token of a content stream that is no operator comes here: in a slot that has
+    // room already the copy is all there is to do.
+    int Push(const char* bytes, int length) {
+        if (bytes == nullptr || length <= 0 || m_count >= m_capacity || m_slotcaps[m_count] <= length)
+            return PushGrowing(bytes, length);
+        char* slot = m_slots[m_count];
+        std::memcpy(slot, bytes, static_cast<std::size_t>(length));
+        slot[length] = '\0';
+        m_lengths[m_count++] = length;
+        return 0;
+    }
     // Operand i as text; -11 and null outside the stack.
-    virtual const char* Get(int index, int* error, int* length) const;
+    const char* Get(int index, int* error, int* length) const {
+        if (index < 0 || index >= m_count) return Missing(error);
+        if (error != nullptr) *error = 0;
+        if (length != nullptr) *length = m_lengths[index];
+        return m_slots[index];
+    }
     void Clear() {
         m_count = 0;
         m_refused = 0;
@@ -63,6 +79,11 @@ public:
     int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slotcaps[index] : 0; }
 
 private:
+    // Push where the stack or the slot has no room.
+    int PushGrowing(const char* bytes, int length);
+    // Get's answer outside the stack.
+    static const char* Missing(int* error);
+
     int m_capacity = 0;
     int m_count = 0;
     int m_refused = 0;

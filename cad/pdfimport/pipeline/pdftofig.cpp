@@ -748,17 +748,42 @@ int Cpdftofig::ConvertPageContents(Cfigs* document) {
 
 // ---- The token loop ----
 
+namespace {
+
+// Whether the text is the word, terminator included.
+bool IsWord(const char* text, const char* word) {
+    for (; *word != '\0'; ++text, ++word)
+        if (*text != *word) return false;
+    return *text == '\0';
+}
+
+// Numbers, strings, names, arrays' brackets, dictionaries' closes and the three keywords
+// true, false and null are operands; any other token names an operator.
+bool IsOperandToken(const char* token) {
+    switch (token[0]) {
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+        case '(': case '<': case '-': case '+': case '>': case '/': case '.': case '[': case ']':
+            return true;
+        case 't': return IsWord(token, "true");
+        case 'f': return IsWord(token, "false");
+        case 'n': return IsWord(token, "null");
+        default: return false;
+    }
+}
+
+}  // namespace
+
 int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter) {
     if (reader == nullptr || interpreter == nullptr) return Record(-11, __LINE__);
     for (;;) {
         int error = 0, length = 0;
         const char* token = reader->GetToken(&error, &length);
         if (token == nullptr || length <= 0 || token[0] == '\0') break;
-        if (std::strcmp(token, "<<") == 0) {
+        if (IsWord(token, "<<")) {
             ++m_dictdepth;
             continue;
         }
-        if (std::strcmp(token, ">>") == 0) {
+        if (IsWord(token, ">>")) {
             if (m_dictdepth == 0) {
                 // An unmatched close: reported, and the stream goes on.
                 comerr_set(-23, nullptr, __LINE__);
@@ -771,11 +796,7 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
             continue;
         }
         if (m_dictdepth > 0) continue;
-        const char c = token[0];
-        const bool operand = (c >= '0' && c <= '9') || c == '(' || c == '<' || c == '-' || c == '+' || c == '>' ||
-                             c == '/' || c == '.' || c == '[' || c == ']' || std::strcmp(token, "true") == 0 ||
-                             std::strcmp(token, "false") == 0 || std::strcmp(token, "null") == 0;
-        if (operand) {
+        if (IsOperandToken(token)) {
             if (const int r = PushOperand(token, length); r < 0) return r;
             continue;
         }
