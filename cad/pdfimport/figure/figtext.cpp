@@ -70,8 +70,11 @@ void Cfigtcom::AlignEdge(int edge, double coordinate) {
 int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigcom::CopyTo(target, options);
-    auto* t = dynamic_cast<Cfigtcom*>(target);
-    if (t == nullptr) return 0;
+    if (auto* t = dynamic_cast<Cfigtcom*>(target)) CopyTextTo(t);
+    return 0;
+}
+
+void Cfigtcom::CopyTextTo(Cfigtcom* t) const {
     t->proportional = proportional;
     t->fontFamily = fontFamily;
     t->height = height;
@@ -90,7 +93,6 @@ int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
         t->rotation = 0.0;
         t->direction = 0;
     }
-    return 0;
 }
 
 Cfigcom* Cfigtcom::Clone() const { return fig_clone(*this); }

@@ -8,6 +8,7 @@
 //   text-to-figure = text matrix, user-to-figure (and a half turn for a negative size)
 #pragma once
 
+#include <cstdint>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -128,6 +129,36 @@ struct Coptableentry {
 extern const Coptableentry op_table_len1[];
 extern const Coptableentry op_table_len2[];
 extern const Coptableentry op_table_len3[];
+
+// The advances of single characters measured on a page, by the measuring font's numbers
+// and face, the text's sizes and the character's bytes: a page repeats its characters in a
+// few fonts, so the font is looked up when it changes and the character in its own table.
+class Ccharadvances {
+public:
+    // What an advance depends on besides the character, compared as bytes: no padding,
+    // and the face zero past its terminator.
+    struct Font {
+        double textHeight, widthRatio, scaleX;
+        LONG height, width, weight;
+        char face[LF_FACESIZE];
+        BYTE italic, charset, unused[2];
+    };
+    static_assert(sizeof(Font) == 3 * sizeof(double) + 3 * sizeof(LONG) + LF_FACESIZE + 4);
+    // The advances of a font: single bytes in a table of their own, pairs by their value.
+    struct Advances {
+        double single[256] = {};
+        bool known[256] = {};
+        std::unordered_map<std::uint32_t, double> pairs;
+    };
+    static Font FontOf(const LOGFONTA& font, double textHeight, double widthRatio, double scaleX);
+    // The advances kept for the font, made when it has none.
+    Advances& Of(const Font& font);
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Advances>> m_fonts;
+    Font m_lastFont{};
+    Advances* m_last = nullptr;
+};
 
 // The paint flags of the last painting.
 enum : int { kPaintStroke = 1, kPaintFill = 2, kPaintStateChanged = 0x10 };
@@ -391,9 +422,8 @@ private:
     // The measuring fonts of the three classes, built when the text measures change.
     LOGFONTA m_measurelogfonts[3]{};
     int m_measurelogfontsvalid = 0;
-    // Advances measured on this page, by font, size and character: a page repeats its
-    // characters, and its installed fonts stay the same until the page ends.
-    std::unordered_map<std::string, double> m_measured;
+    // Advances measured on this page: its installed fonts stay the same until it ends.
+    Ccharadvances m_measured;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };
