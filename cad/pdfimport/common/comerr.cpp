@@ -47,7 +47,9 @@ constexpr MessageRow kMessages[] = {
 class Ccomerrone {
 public:
     virtual ~Ccomerrone() = default;
-    int suspended = 0;
+    // Set and cleared around every face look-up: a flag of its own, read under the lock
+    // by those that record.
+    std::atomic<int> suspended{0};
     Ccomerrlow record;
     Ccommemlock lock;
 };
@@ -193,11 +195,7 @@ const char* comerr_getmessage(Cwstring* out) {
     return holder.record.GetMessage(out);
 }
 
-void comerr_setsuspended(int flag) {
-    Ccomerrone& holder = Holder();
-    Ccomlocalmemlock guard(&holder.lock);
-    holder.suspended = flag;
-}
+void comerr_setsuspended(int flag) { Holder().suspended.store(flag); }
 
 int comerr_copyto(Ccomerrlow* destination) {
     if (destination == nullptr) return 0;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/datetime.h"
@@ -267,8 +268,10 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     Cwdtattr::FaceRequest single;
     const char* face = ChooseFace(1, nullptr);
     std::strncpy(single.face, face != nullptr ? face : "", 32);
-    Cwdfontcachetbl localCache;
-    const int charset = (cache != nullptr ? cache : &localCache)->GetCharSet(single.face);
+    // The passes ask with their cache for every text they place: a table of its own only
+    // without one.
+    std::optional<Cwdfontcachetbl> localCache;
+    const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
     single.charset = charset < 0 ? 0 : charset;
     const double h = height, r = widthRatio;
     const double b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;

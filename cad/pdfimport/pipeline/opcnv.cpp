@@ -299,7 +299,19 @@ void Coperatorcnv::GetTextTransform(double* sx, double* sy, double* angle, int* 
     }
     double x = 1, y = 1, a = 0;
     int f = 0;
-    m.GetTransValEx(&x, &y, &a, &f, vertical);
+    // The scales and angle of the same matrix again (every restore of the state asks for
+    // them) are those found the last time.
+    const double key[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    Ctexttransform& last = m_lasttransform;
+    if (last.valid && last.vertical == vertical && std::memcmp(last.matrix, key, sizeof key) == 0) {
+        x = last.sx;
+        y = last.sy;
+        a = last.angle;
+        f = last.flag;
+    } else {
+        m.GetTransValEx(&x, &y, &a, &f, vertical);
+        last = {true, vertical, {m.a, m.b, m.c, m.d, m.e, m.f}, x, y, a, f};
+    }
     Cwlog* log = GetTraceLog();
     if (log->IsEnabled()) {
         log->Print("gettexttransval:finmat = %f %f %f %f %f %f", m.a, m.b, m.c, m.d, m.e, m.f);

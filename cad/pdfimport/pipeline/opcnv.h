@@ -424,6 +424,15 @@ private:
     int m_measurelogfontsvalid = 0;
     // Advances measured on this page: its installed fonts stay the same until it ends.
     Ccharadvances m_measured;
+    // The last matrix GetTextTransform took apart, with what it gave.
+    struct Ctexttransform {
+        bool valid = false;
+        int vertical = 0;
+        double matrix[6] = {};
+        double sx = 0, sy = 0, angle = 0;
+        int flag = 0;
+    };
+    mutable Ctexttransform m_lasttransform;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };
