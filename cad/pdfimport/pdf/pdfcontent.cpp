@@ -36,17 +36,7 @@ bool Cpdfcontentread::GrowBuffer() {
 
 namespace {
 
-// The bytes that outside a string neither end a token nor start one of their own: a run of
-// them (numbers and operators, most of any content) is copied whole.
-struct PlainBytes {
-    bool plain[256];
-    constexpr PlainBytes() : plain() {
-        for (int c = 0; c < 256; ++c) plain[c] = true;
-        for (const unsigned char c : {'%', '\\', '\t', ' ', '\r', '\n', '(', ')', '/', '<', '>', '[', ']', '{', '}'})
-            plain[c] = false;
-    }
-};
-constexpr PlainBytes kPlain;
+constexpr const Cpdfplainbytes& kPlain = kPdfPlainBytes;
 
 }  // namespace
 

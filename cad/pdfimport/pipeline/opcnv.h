@@ -61,6 +61,15 @@ public:
         m_lengths[m_count++] = length;
         return 0;
     }
+    // The buffer of the next slot when the stack has one made (with its room, terminator
+    // included), else null: a token read straight into it is pushed by PushRead.
+    char* NextRoom(int* room) {
+        if (m_count >= m_capacity || m_slotcaps[m_count] == 0) return nullptr;
+        *room = m_slotcaps[m_count];
+        return m_slots[m_count];
+    }
+    // Push of the token of `length` bytes that stands terminated in NextRoom's buffer.
+    void PushRead(int length) { m_lengths[m_count++] = length; }
     // Operand i as text; -11 and null outside the stack.
     const char* Get(int index, int* error, int* length) const {
         if (index < 0 || index >= m_count) return Missing(error);

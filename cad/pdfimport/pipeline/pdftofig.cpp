@@ -776,29 +776,43 @@ bool IsOperandToken(const char* token) {
 int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter) {
     if (reader == nullptr || interpreter == nullptr) return Record(-11, __LINE__);
     for (;;) {
-        int error = 0, length = 0;
-        const char* token = reader->GetToken(&error, &length);
-        if (token == nullptr || length <= 0 || token[0] == '\0') break;
-        if (IsWord(token, "<<")) {
-            ++m_dictdepth;
-            continue;
-        }
-        if (IsWord(token, ">>")) {
-            if (m_dictdepth == 0) {
-                // An unmatched close: reported, and the stream goes on.
-                comerr_set(-23, nullptr, __LINE__);
-                comerr_addstr("content", "unmatched >>");
-                if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("unmatched >> in content\r\n");
+        int error = 0, length = 0, room = 0;
+        const char* token = nullptr;
+        // A number or an operator (most tokens) is read straight into the operand stack's
+        // next slot when it has room. An operator's name stays there while the operator
+        // runs: forms and glyphs run in converters of their own.
+        if (char* slot = m_operands.NextRoom(&room); slot != nullptr && (length = reader->GetPlainToken(slot, room)) > 0) {
+            if (slot[0] == '\0') break;
+            if (m_dictdepth > 0) continue;
+            if (IsOperandToken(slot)) {
+                m_operands.PushRead(length);
                 continue;
             }
-            if (--m_dictdepth > 0) continue;
-            if (const int r = PushOperand(token, length); r < 0) return r;
-            continue;
-        }
-        if (m_dictdepth > 0) continue;
-        if (IsOperandToken(token)) {
-            if (const int r = PushOperand(token, length); r < 0) return r;
-            continue;
+            token = slot;
+        } else {
+            token = reader->GetToken(&error, &length);
+            if (token == nullptr || length <= 0 || token[0] == '\0') break;
+            if (IsWord(token, "<<")) {
+                ++m_dictdepth;
+                continue;
+            }
+            if (IsWord(token, ">>")) {
+                if (m_dictdepth == 0) {
+                    // An unmatched close: reported, and the stream goes on.
+                    comerr_set(-23, nullptr, __LINE__);
+                    comerr_addstr("content", "unmatched >>");
+                    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("unmatched >> in content\r\n");
+                    continue;
+                }
+                if (--m_dictdepth > 0) continue;
+                if (const int r = PushOperand(token, length); r < 0) return r;
+                continue;
+            }
+            if (m_dictdepth > 0) continue;
+            if (IsOperandToken(token)) {
+                if (const int r = PushOperand(token, length); r < 0) return r;
+                continue;
+            }
         }
         const int r = ExecuteOperator(interpreter, token, &m_operands, target, reader);
         if (r < 0) {

@@ -97,6 +97,32 @@ TEST(PageConverter, PathsArePlacedInFigureSpaceWithTheirAttributes) {
     EXPECT_DOUBLE_EQ(outline->join.miterLimit, 10.0);
 }
 
+// However a token ends (a blank, a tab, each kind of line end, a comment, a name or a
+// string after it, the end of the stream) and however long it is, the stroke is the one
+// the plainly spaced content draws; a closing parenthesis outside a string stays part of
+// its number.
+TEST(PageConverter, TokensEndWhereverTheContentEndsThem) {
+    const auto points = [](const std::string& content) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(content));
+        std::vector<double> out;
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        if (shape == nullptr) return out;
+        for (int s = 0; s < shape->path.GetCount(); ++s)
+            for (int i = 0; i < shape->path.Sub(s)->GetCount(); ++i) {
+                out.push_back(shape->path.Sub(s)->At(i)->x);
+                out.push_back(shape->path.Sub(s)->At(i)->y);
+            }
+        return out;
+    };
+    const std::vector<double> expected = points("1 2 m 12.5 7 l S");
+    ASSERT_EQ(expected.size(), 4u);
+    for (const char* content : {"1 2 m\n12.5 7 l\nS", "1\t2\tm\r12.5\r\n7 l\r\nS\n", "1 2 m%moved\n12.5 7 l S",
+                                "1 2 m 12.5 7 l/Tag BMC S EMC", "1 2 m 12.5 7 l()Tj S",
+                                "  1 2 m 0000000000000000000000012.50000000000000000000 7 l S",
+                                "1 2 m 12.5 7 l S%end", "1 2 m 12.5 7) l S"})
+        EXPECT_EQ(points(content), expected) << content;
+}
+
 TEST(PageConverter, CurvesKeepTheirPointKinds) {
     struct Case {
         const char* content;
