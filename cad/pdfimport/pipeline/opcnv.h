@@ -379,6 +379,8 @@ public:
     Cwbpos m_point;
 
 private:
+    // The current subpath into the path's subpaths; the current one starts again, empty.
+    int TakeCurrent();
     // Lets a current subpath with points join the table.
     int GatherPath();
     int AddPathPoint(int flag, double x, double y);
