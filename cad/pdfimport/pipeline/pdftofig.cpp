@@ -751,7 +751,7 @@ int Cpdftofig::ConvertPageContents(Cfigs* document) {
 namespace {
 
 // Whether the text is the word, terminator included.
-bool IsWord(const char* text, const char* word) {
+[[gnu::always_inline]] inline bool IsWord(const char* text, const char* word) {
     for (; *word != '\0'; ++text, ++word)
         if (*text != *word) return false;
     return *text == '\0';
@@ -759,7 +759,7 @@ bool IsWord(const char* text, const char* word) {
 
 // Numbers, strings, names, arrays' brackets, dictionaries' closes and the three keywords
 // true, false and null are operands; any other token names an operator.
-bool IsOperandToken(const char* token) {
+[[gnu::always_inline]] inline bool IsOperandToken(const char* token) {
     switch (token[0]) {
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
         case '(': case '<': case '-': case '+': case '>': case '/': case '.': case '[': case ']':
