@@ -1,19 +1,23 @@
 // libs:
 // PDF to SFC as a user runs it: the `pdf-to-sxf` program converting every page of a file,
-// against `pdftocairo -svg` and `mutool convert -F svg` converting the same file, all three
-// whole processes in the same run, in turn. Three kinds of file, made at run time: a
-// 10-page drawing (lines, dashed lines, rectangles, fills, circles and texts on every page)
-// and a 50-page text, both written by LibreOffice from documents made here, and a page of
-// 200,000 line segments in 50,000 strokes written by ghostscript from a PostScript program.
+// against `pdftocairo -svg` and `mutool draw -q -F svg -o /dev/null` converting the same
+// file, all three whole processes in the same run, in turn (the three in a different order
+// each round). Three kinds of file, made at run time: a 10-page drawing (lines, dashed
+// lines, rectangles, fills, circles and texts on every page) and a 50-page text, both
+// written by LibreOffice from documents made here, and a page of 200,000 line segments in
+// 50,000 strokes written by ghostscript from a PostScript program.
 // Beside them the three files of the shared generator (../shared/tools/pdf-bench-inputs/make.sh DIR:
 // lo10.pdf, gs_200000.pdf, text50.pdf) in the folder VT_PDF_BENCH_INPUTS names; without
 // it, or without a file, that case is skipped with a message.
 // Counters per program (ours, peer = pdftocairo, mutool): "_ms" wall, "_cpu_ms" user and
 // system, "_mb" peak resident; "ratio", "cpu_ratio" and "mb_ratio" ours over pdftocairo's,
-// "median_ratio" the median of our runs' walls over the median of pdftocairo's; the
-// medians themselves, "ours_median_ms", "ours_median_cpu_ms" and "ours_median_mb" (and
-// "peer_..." for pdftocairo), with "median_cpu_ratio" and "median_mb_ratio" ours over
-// pdftocairo's; "pages" and "sfc_bytes" of our output.
+// "mutool_ratio", "mutool_cpu_ratio" and "mutool_mb_ratio" ours over mutool's; the
+// medians of the runs, "ours_median_ms", "ours_median_cpu_ms" and "ours_median_mb" (and
+// "peer_..." for pdftocairo, "mutool_..." for mutool), with "median_ratio",
+// "median_cpu_ratio" and "median_mb_ratio" ours over pdftocairo's and
+// "median_mutool_ratio", "median_mutool_cpu_ratio" and "median_mutool_mb_ratio" ours over
+// mutool's; "pages" and "sfc_bytes" of our output. Without mutool its counters are left
+// out.
 // With VT_PDF_TO_SXF_SFC_REFERENCE naming a folder, every SFC file written is compared with
 // the one of its name in the case's subfolder there, but for its time stamp line; a case
 // whose files differ fails, and a file the folder does not hold yet is kept there as the
@@ -21,15 +25,17 @@
 // The Bounded cases time the shapes whose work grew fastest with their size, made by
 // pdf_bounded_inputs.py beside this file (nested squares both ways round, edges spanning
 // every height around a hole, a megabyte of operands, a run of strokes, sheared small
-// pictures, pages), each at its size and at twice it (pages: ten times), ours and
-// pdftocairo on the same files: "_2x" counters for the larger file, and "growth" and
-// "cpu_growth", ours on the larger over ours on the smaller, wall and processor time.
+// pictures, pages), each at its size and at twice it (pages: ten times), ours, pdftocairo
+// and mutool on the same files: "_2x" counters for the larger file, "growth" and
+// "cpu_growth", ours on the larger over ours on the smaller, wall and processor time, and
+// "peer_growth" and "mutool_growth" the same of the peers.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <regex>
 #include <string>
@@ -194,34 +200,74 @@ std::string DifferingFromReference(const std::string& output, const std::string&
     return "";
 }
 
+// mutool's conversion of every page to SVG, its output thrown away.
+vtbench::Measured RunMutool(const std::string& pdf) {
+    return vtbench::RunMeasured({"mutool", "draw", "-q", "-F", "svg", "-o", "/dev/null", pdf});
+}
+
+// The runs of a side with their medians beside the means the Side keeps.
+struct Runs {
+    vtbench::Side side;
+    std::vector<vtbench::Measured> runs;
+    explicit Runs(const char* name) : side(name) {}
+    void Add(const vtbench::Measured& run) {
+        side.Add(run);
+        runs.push_back(run);
+    }
+    double MedianOf(double vtbench::Measured::*value) const {
+        std::vector<double> values;
+        for (const vtbench::Measured& run : runs) values.push_back(run.*value);
+        return Median(values);
+    }
+    double Wall() const { return MedianOf(&vtbench::Measured::seconds); }
+    double Cpu() const { return MedianOf(&vtbench::Measured::cpuSeconds); }
+    double Mb() const { return MedianOf(&vtbench::Measured::peakMb); }
+    // "<name>_median_ms", "<name>_median_cpu_ms" and "<name>_median_mb".
+    void ReportMedians(benchmark::State& state) const {
+        state.counters[side.name + "_median_ms"] = Wall() * 1e3;
+        state.counters[side.name + "_median_cpu_ms"] = Cpu() * 1e3;
+        state.counters[side.name + "_median_mb"] = Mb();
+    }
+};
+
+double Ratio(double a, double b) { return b > 0 ? a / b : 0; }
+
+// "<prefix>ratio", "<prefix>cpu_ratio" and "<prefix>mb_ratio" of the means, and the same
+// of the medians with "median_" before the prefix: ours over the peer's.
+void ReportRatiosTo(benchmark::State& state, const Runs& ours, const Runs& peer, const std::string& prefix) {
+    state.counters[prefix + "ratio"] = Ratio(ours.side.seconds, peer.side.seconds);
+    state.counters[prefix + "cpu_ratio"] = Ratio(ours.side.cpuSeconds, peer.side.cpuSeconds);
+    state.counters[prefix + "mb_ratio"] = Ratio(ours.side.peakMb, peer.side.peakMb);
+    state.counters["median_" + prefix + "ratio"] = Ratio(ours.Wall(), peer.Wall());
+    state.counters["median_" + prefix + "cpu_ratio"] = Ratio(ours.Cpu(), peer.Cpu());
+    state.counters["median_" + prefix + "mb_ratio"] = Ratio(ours.Mb(), peer.Mb());
+}
+
+// The three runs of a round, each round starting one further along, so that over the
+// rounds no program always has the caches another warmed.
+void InRotation(int round, const std::vector<std::function<void()>>& runs) {
+    for (std::size_t i = 0; i < runs.size(); ++i) runs[(i + static_cast<std::size_t>(round)) % runs.size()]();
+}
+
 // Ours against the peers on the file, in turn over the iterations, their outputs in the
 // scratch folder; `name` names the case's folder of reference files.
 void Race(benchmark::State& state, const std::string& pdf, const std::string& name, const std::string& scratch) {
-    const std::string ours = scratch + "/ours", cairo = scratch + "/cairo", mutool = scratch + "/mutool";
-    vtbench::Side oursSide("ours"), peerSide("peer"), mutoolSide("mutool");
-    std::vector<vtbench::Measured> oursRuns, peerRuns;
-    auto runOurs = [&] {
-        fs::remove_all(ours);
-        const vtbench::Measured run = vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours});
-        oursSide.Add(run);
-        oursRuns.push_back(run);
-    };
-    auto runPeers = [&] {
-        fs::remove_all(cairo);
-        fs::create_directories(cairo);
-        const vtbench::Measured run = vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"});
-        peerSide.Add(run);
-        peerRuns.push_back(run);
-        fs::remove_all(mutool);
-        fs::create_directories(mutool);
-        mutoolSide.Add(vtbench::RunMeasured({"mutool", "convert", "-F", "svg", "-o", mutool + "/page.svg", pdf}));
-    };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(oursFirst, runOurs, runPeers);
-        oursFirst = !oursFirst;
-    }
-    if (!oursSide.ok || !peerSide.ok) {
+    const std::string ours = scratch + "/ours", cairo = scratch + "/cairo";
+    Runs oursRuns("ours"), peerRuns("peer"), mutoolRuns("mutool");
+    const std::vector<std::function<void()>> runs = {
+        [&] {
+            fs::remove_all(ours);
+            oursRuns.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours}));
+        },
+        [&] {
+            fs::remove_all(cairo);
+            fs::create_directories(cairo);
+            peerRuns.Add(vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"}));
+        },
+        [&] { mutoolRuns.Add(RunMutool(pdf)); }};
+    int round = 0;
+    for (auto _ : state) InRotation(round++, runs);
+    if (!oursRuns.side.ok || !peerRuns.side.ok) {
         state.SkipWithError("pdf-to-sxf or pdftocairo failed");
         return;
     }
@@ -236,32 +282,13 @@ void Race(benchmark::State& state, const std::string& pdf, const std::string& na
         state.SkipWithError(("the SFC file differs from its reference: " + name + "/" + differing).c_str());
         return;
     }
-    oursSide.Report(state);
-    peerSide.Report(state);
-    if (mutoolSide.ok) mutoolSide.Report(state);
-    vtbench::ReportRatios(state, oursSide, peerSide);
-    // The medians of wall, processor time and peak, side by side and as ratios.
-    const auto median = [](const std::vector<vtbench::Measured>& runs, double vtbench::Measured::*value) {
-        std::vector<double> values;
-        for (const vtbench::Measured& run : runs) values.push_back(run.*value);
-        return Median(values);
-    };
-    const auto ratio = [](double a, double b) { return b > 0 ? a / b : 0; };
-    const double oursWall = median(oursRuns, &vtbench::Measured::seconds);
-    const double peerWall = median(peerRuns, &vtbench::Measured::seconds);
-    const double oursCpu = median(oursRuns, &vtbench::Measured::cpuSeconds);
-    const double peerCpu = median(peerRuns, &vtbench::Measured::cpuSeconds);
-    const double oursMb = median(oursRuns, &vtbench::Measured::peakMb);
-    const double peerMb = median(peerRuns, &vtbench::Measured::peakMb);
-    state.counters["ours_median_ms"] = oursWall * 1e3;
-    state.counters["peer_median_ms"] = peerWall * 1e3;
-    state.counters["ours_median_cpu_ms"] = oursCpu * 1e3;
-    state.counters["peer_median_cpu_ms"] = peerCpu * 1e3;
-    state.counters["ours_median_mb"] = oursMb;
-    state.counters["peer_median_mb"] = peerMb;
-    state.counters["median_ratio"] = ratio(oursWall, peerWall);
-    state.counters["median_cpu_ratio"] = ratio(oursCpu, peerCpu);
-    state.counters["median_mb_ratio"] = ratio(oursMb, peerMb);
+    for (const Runs* side : {&oursRuns, &peerRuns, &mutoolRuns}) {
+        if (!side->side.ok) continue;
+        side->side.Report(state);
+        side->ReportMedians(state);
+    }
+    ReportRatiosTo(state, oursRuns, peerRuns, "");
+    if (mutoolRuns.side.ok) ReportRatiosTo(state, oursRuns, mutoolRuns, "mutool_");
     state.counters["pages"] = pages;
     state.counters["sfc_bytes"] = bytes;
 }
@@ -292,8 +319,8 @@ void SharedFile(benchmark::State& state, const char* file) {
     Race(state, pdf, fs::path(pdf).stem().string(), scratch);
 }
 
-// Ours and pdftocairo on the file of `count` of the kind and on the one of `count` times
-// `times`, in turn over the iterations.
+// Ours, pdftocairo and mutool on the file of `count` of the kind and on the one of `count`
+// times `times`, in turn over the iterations.
 void Bounded(benchmark::State& state, const char* kind, int count, int times) {
     static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-bounded");
     const std::string name = std::string("bounded-") + kind + "-" + std::to_string(count);
@@ -304,25 +331,28 @@ void Bounded(benchmark::State& state, const char* kind, int count, int times) {
             state.SkipWithError(("pdf_bounded_inputs.py did not make " + file).c_str());
             return;
         }
-    vtbench::Side ours("ours"), ours2x("ours_2x"), peer("peer"), peer2x("peer_2x");
+    vtbench::Side ours("ours"), ours2x("ours_2x"), peer("peer"), peer2x("peer_2x"), mutool("mutool"),
+        mutool2x("mutool_2x");
     const std::string out = scratch + "/ours", out2x = scratch + "/ours-2x", cairo = scratch + "/cairo";
-    auto runOurs = [&] {
-        fs::remove_all(out);
-        fs::remove_all(out2x);
-        ours.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, small, out}));
-        ours2x.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, large, out2x}));
-    };
-    auto runPeers = [&] {
-        fs::remove_all(cairo);
-        fs::create_directories(cairo);
-        peer.Add(vtbench::RunMeasured({"pdftocairo", "-svg", small, cairo + "/small.svg"}));
-        peer2x.Add(vtbench::RunMeasured({"pdftocairo", "-svg", large, cairo + "/large.svg"}));
-    };
-    bool oursFirst = true;
-    for (auto _ : state) {
-        vtbench::InTurn(oursFirst, runOurs, runPeers);
-        oursFirst = !oursFirst;
-    }
+    const std::vector<std::function<void()>> runs = {
+        [&] {
+            fs::remove_all(out);
+            fs::remove_all(out2x);
+            ours.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, small, out}));
+            ours2x.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, large, out2x}));
+        },
+        [&] {
+            fs::remove_all(cairo);
+            fs::create_directories(cairo);
+            peer.Add(vtbench::RunMeasured({"pdftocairo", "-svg", small, cairo + "/small.svg"}));
+            peer2x.Add(vtbench::RunMeasured({"pdftocairo", "-svg", large, cairo + "/large.svg"}));
+        },
+        [&] {
+            mutool.Add(RunMutool(small));
+            mutool2x.Add(RunMutool(large));
+        }};
+    int round = 0;
+    for (auto _ : state) InRotation(round++, runs);
     if (!ours.ok || !ours2x.ok || !peer.ok || !peer2x.ok) {
         state.SkipWithError("pdf-to-sxf or pdftocairo failed");
         return;
@@ -334,9 +364,16 @@ void Bounded(benchmark::State& state, const char* kind, int count, int times) {
         }
     for (const vtbench::Side* side : {&ours, &ours2x, &peer, &peer2x}) side->Report(state);
     vtbench::ReportRatios(state, ours, peer);
-    state.counters["growth"] = ours.seconds > 0 ? ours2x.seconds / ours.seconds : 0;
-    state.counters["cpu_growth"] = ours.cpuSeconds > 0 ? ours2x.cpuSeconds / ours.cpuSeconds : 0;
-    state.counters["peer_growth"] = peer.seconds > 0 ? peer2x.seconds / peer.seconds : 0;
+    state.counters["growth"] = Ratio(ours2x.seconds, ours.seconds);
+    state.counters["cpu_growth"] = Ratio(ours2x.cpuSeconds, ours.cpuSeconds);
+    state.counters["peer_growth"] = Ratio(peer2x.seconds, peer.seconds);
+    if (mutool.ok && mutool2x.ok) {
+        mutool.Report(state);
+        mutool2x.Report(state);
+        state.counters["mutool_ratio"] = Ratio(ours.seconds, mutool.seconds);
+        state.counters["mutool_mb_ratio"] = Ratio(ours.peakMb, mutool.peakMb);
+        state.counters["mutool_growth"] = Ratio(mutool2x.seconds, mutool.seconds);
+    }
 }
 
 BENCHMARK_CAPTURE(PdfToSfc, drawing, &Files::drawing)->Unit(benchmark::kMillisecond)->Iterations(4)->UseRealTime();

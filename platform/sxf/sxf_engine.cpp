@@ -196,6 +196,7 @@ struct SxfEngine::State {
     files::DurableBatch* batch = nullptr;
     std::string out;
     int writeError = 0;
+    SxfEngine::FileFault fault;
     std::int64_t nextInstance = 10;
     TableCodes codes;
     bool pending = false;
@@ -313,6 +314,7 @@ struct SxfEngine::State {
         pendingArgs.clear();
     }
     int WriteFailure(const char* ident) {
+        fault = {targetPath, writeError};
         return Fail(kMsgWriteFailed, ident, WriteFailedText(targetPath, writeError));
     }
 
@@ -697,6 +699,8 @@ bool SxfEngine::ReadOnlyBeforeBreak() const {
 
 void SxfEngine::SetDurableBatch(files::DurableBatch* batch) { state_->batch = batch; }
 
+const SxfEngine::FileFault& SxfEngine::LastFileFault() const { return state_->fault; }
+
 int SxfEngine::Mode() const {
     return state_->access == State::Access::Closed ? 0 : state_->mode;
 }
@@ -723,13 +727,19 @@ int SxfEngine::OpenEx(const char* path, int access, double, double, double, int,
     if (access != kAccessWrite) return s.OpenRead(path, mode, author, organization, translator, version);
 
     // Writing: to a temporary file beside the target (a batch knows its folders' names).
+    s.fault = {};
     const std::string native = s.batch != nullptr ? s.batch->NativeTarget(path) : files::NativePath(path);
-    if (native.empty()) return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
+    if (native.empty()) {
+        s.fault = {path, 0};
+        return s.Fail(kMsgCannotOpen, kIdent, std::string("ファイルを作れません: ") + path);
+    }
     s.ResetWriting();
     s.out.reserve(State::kBuffered);
-    if (const int error = s.written.Open(native))
+    if (const int error = s.written.Open(native)) {
+        s.fault = {path, error};
         return s.Fail(kMsgCannotOpen, kIdent,
                       std::string("ファイルを作れません: ") + path + " (" + std::strerror(error) + ")");
+    }
     s.targetPath = path;
     s.access = State::Access::Writing;
     s.mode = mode;

@@ -75,6 +75,16 @@ public:
     // their Close), or null to commit each file at its Close.
     void SetDurableBatch(files::DurableBatch* batch);
 
+    // The file the last open for writing could not make, or the file written since that
+    // could not be written or put in place: its path as the caller named it and the errno
+    // value of the cause (0 when the system gave none). An empty path when there was none;
+    // each open for writing starts it over.
+    struct FileFault {
+        std::string path;
+        int error = 0;
+    };
+    const FileFault& LastFileFault() const;
+
     // Option of the next opens for reading: a file whose data section breaks off (cut
     // short, or damaged part way) opens with what stands before the break instead of
     // failing, and the break is queued as the first message (40003, with its line). Off by

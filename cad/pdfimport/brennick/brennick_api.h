@@ -30,6 +30,10 @@ int brennick_geterrorno(BRENNICKHANDLE handle);
 const char* brennick_geterrormsg(BRENNICKHANDLE handle);
 int brennick_setiserrmaxover(BRENNICKHANDLE handle, int flag);
 const char* brennick_getversion(BRENNICKHANDLE handle, int* version);
+/* The output file the last failed call could not make or write, and through error the
+   errno value of the cause (0 when the system gave none); null when that failure was of
+   no such file. */
+const char* brennick_getfilefault(BRENNICKHANDLE handle, int* error);
 
 #ifdef __cplusplus
 }

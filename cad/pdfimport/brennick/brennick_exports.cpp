@@ -1,10 +1,10 @@
-// The eighteen exports of the library. Every one checks its handle against the handles
-// that are alive (a released or foreign pointer is never read), runs under the library's
-// export lock, starts from an empty error record, and lets no exception out: a failure
-// is a code, saved in the handle's error copy.
+// The exports of the library. Every one checks its handle against the handles that are
+// alive (a released or foreign pointer is never read), runs under the library's export
+// lock, starts from an empty error record, and lets no exception out: a failure is a code,
+// saved in the handle's error copy.
 //
-// The callers of the original bound them by ordinal; here they are bound by name, in
-// this order:
+// The callers of the original bound the eighteen first by ordinal; here they are bound
+// by name, in this order:
 //   101 brennick_create             110 brennick_getoutjpegfilecount
 //   102 brennick_init               111 brennick_getoutjpegfilename
 //   103 brennick_release            112 brennick_clearall
@@ -14,6 +14,7 @@
 //   107 brennick_brennickkind       116 brennick_geterrormsg
 //   108 brennick_getoutsxffilecount 117 brennick_setiserrmaxover
 //   109 brennick_getoutsxffilename  118 brennick_getversion
+// and after them 119 brennick_getfilefault, the failing output file as values.
 #include <mutex>
 #include <new>
 #include <set>
@@ -197,6 +198,15 @@ BRENNICK_EXPORT const char* brennick_geterrormsg(BRENNICKHANDLE handle) {
     } catch (...) {
         return nullptr;
     }
+}
+
+BRENNICK_EXPORT const char* brennick_getfilefault(BRENNICKHANDLE handle, int* error) {
+    std::lock_guard<std::recursive_mutex> guard(State().lock);
+    if (error != nullptr) *error = 0;
+    Cbrennickdll* dll = Checked(handle);
+    if (dll == nullptr) return nullptr;
+    if (error != nullptr) *error = dll->errorCopy.GetFaultError();
+    return dll->errorCopy.GetFaultPath();
 }
 
 BRENNICK_EXPORT int brennick_setiserrmaxover(BRENNICKHANDLE handle, int flag) {

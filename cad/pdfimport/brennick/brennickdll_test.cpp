@@ -3,6 +3,7 @@
 // and the byte layout of a small vector page against its golden file.
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -127,6 +128,37 @@ TEST_F(BrennickFiles, AFailingPageTakesItsFilesAlongAndKeepsItsError) {
     for (const auto& entry : fs::directory_iterator(out)) left.push_back(entry.path().filename().string());
     EXPECT_EQ(left, std::vector<std::string>{"plan-002.sfc"}) << "page 1's files and page 2's dumps are deleted";
     EXPECT_EQ(brennick_getoutsxffilecount(h), 0);
+    brennick_release(h);
+}
+
+// The output file that could not be made (its folder is not there) or put in place (a
+// folder has its name) comes back as its path and the errno value of the cause; a
+// failure of the PDF names no file.
+TEST(BrennickHandle, AnOutputThatCannotBeWrittenIsGivenAsItsPathAndCause) {
+    const std::string out = TestFolderPath() + "/unwritten";
+    fs::create_directories(out + "/taken.sfc");
+    std::ofstream(out + "/noise.pdf") << "no PDF at all";
+    BRENNICKHANDLE h = brennick_create();
+    ASSERT_EQ(brennick_init(h, (std::string(VT_BINARY_DIR) + "/bin/Brennick/").c_str()), 0);
+    struct Case {
+        std::string pdf, sxf;
+        int error;
+    } cases[] = {{VT_TESTDATA_DIR "/plan_page.pdf", out + "/none/plan.sfc", ENOENT},
+                 {VT_TESTDATA_DIR "/plan_page.pdf", out + "/taken.sfc", EISDIR},
+                 {out + "/noise.pdf", out + "/noise.sfc", -1}};
+    for (const Case& c : cases) {
+        EXPECT_LT(brennick_brennick(h, c.pdf.c_str(), nullptr, c.sxf.c_str()), 0) << c.sxf;
+        int error = -1;
+        const char* fault = brennick_getfilefault(h, &error);
+        if (c.error < 0) {
+            EXPECT_EQ(fault, nullptr) << fault;
+            EXPECT_EQ(error, 0);
+            continue;
+        }
+        ASSERT_NE(fault, nullptr) << brennick_geterrormsg(h);
+        EXPECT_EQ(std::string(fault), c.sxf);
+        EXPECT_EQ(error, c.error) << brennick_geterrormsg(h);
+    }
     brennick_release(h);
 }
 

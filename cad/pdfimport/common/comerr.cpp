@@ -47,7 +47,9 @@ constexpr MessageRow kMessages[] = {
 class Ccomerrone {
 public:
     virtual ~Ccomerrone() = default;
-    int suspended = 0;
+    // Set and cleared around every face look-up: a flag of its own, read under the lock
+    // by those that record.
+    std::atomic<int> suspended{0};
     Ccomerrlow record;
     Ccommemlock lock;
 };
@@ -81,6 +83,15 @@ void Ccomerrlow::Set(int code, const char* source, int line) {
     Ccompropmem::Clear();
     m_source.Set(source != nullptr ? source : "");
     m_line = line;
+    m_hasfault = false;
+    m_faultpath.Empty();
+    m_faulterror = 0;
+}
+
+void Ccomerrlow::SetFileFault(const char* path, int error) {
+    m_hasfault = true;
+    m_faultpath.Set(path != nullptr ? path : "");
+    m_faulterror = error;
 }
 
 int Ccomerrlow::CopyFrom(const Ccomerrlow& other) {
@@ -90,6 +101,9 @@ int Ccomerrlow::CopyFrom(const Ccomerrlow& other) {
     m_code = other.m_code;
     m_source.Set(other.m_source.GetStr());
     m_line = other.m_line;
+    m_hasfault = other.m_hasfault;
+    m_faultpath.Set(other.m_faultpath.GetStr());
+    m_faulterror = other.m_faulterror;
     return result;
 }
 
@@ -168,17 +182,20 @@ void comerr_addsyserr(int code) {
     AddPair("", text.GetStr());
 }
 
+void comerr_setfilefault(const char* path, int error) {
+    Ccomerrone& holder = Holder();
+    Ccomlocalmemlock guard(&holder.lock);
+    if (holder.suspended) return;
+    holder.record.SetFileFault(path, error);
+}
+
 const char* comerr_getmessage(Cwstring* out) {
     Ccomerrone& holder = Holder();
     Ccomlocalmemlock guard(&holder.lock);
     return holder.record.GetMessage(out);
 }
 
-void comerr_setsuspended(int flag) {
-    Ccomerrone& holder = Holder();
-    Ccomlocalmemlock guard(&holder.lock);
-    holder.suspended = flag;
-}
+void comerr_setsuspended(int flag) { Holder().suspended.store(flag); }
 
 int comerr_copyto(Ccomerrlow* destination) {
     if (destination == nullptr) return 0;
@@ -229,6 +246,7 @@ void com_release() {
         Ccomlocalmemlock guard(&holder.lock);
         holder.record.Ccompropmem::Clear();
         holder.record.m_source.Empty();
+        holder.record.m_faultpath.Empty();
     }
     Ccomerror* catalogue = com_getmsgcatalogue();
     Ccomlocalmemlock guard(&catalogue->GetLock());

@@ -3,7 +3,9 @@
 // A failing operation records its code (comerr_set), adds detail pairs of a tag and a
 // text, and returns the code; callers pass the code on without recording it again. The
 // message of a record is "[n]:text" followed by "[tag:text]" for each pair, n being the
-// absolute value of the code. Every recording function takes the holder's lock.
+// absolute value of the code. A failure of a file the library makes or writes keeps the
+// file's path and the errno value of the cause beside the message, as values
+// (comerr_setfilefault). Every recording function takes the holder's lock.
 #pragma once
 
 #include "cad/pdfimport/common/propfile.h"
@@ -20,12 +22,20 @@ public:
     int CopyFrom(const Ccomerrlow& other);
     // out = the message of the record; returns out's text.
     const char* GetMessage(Cwstring* out) const;
+    // The file the failing step could not make or write, null when the failure was of no
+    // such file; the errno value of the cause, 0 when the step gave none.
+    const char* GetFaultPath() const { return m_hasfault ? m_faultpath.GetStr() : nullptr; }
+    int GetFaultError() const { return m_faulterror; }
+    void SetFileFault(const char* path, int error);
 
 private:
     friend void com_release();
     int m_code = 0;
     Cwstring m_source;
     int m_line = 0;
+    bool m_hasfault = false;
+    Cwstring m_faultpath;
+    int m_faulterror = 0;
 };
 
 // The message catalogue: overrides of the built-in texts, by the code's absolute value
@@ -57,6 +67,9 @@ int comerr_addptr(const char* tag, const void* pointer);
 int comerr_adddouble(const char* tag, double value);
 // Adds the system's message for an errno value, with an empty tag.
 void comerr_addsyserr(int code);
+// The path (CP932) of the file the failing step could not make or write and the errno
+// value of the cause (0 for none), kept with the record until the next comerr_set.
+void comerr_setfilefault(const char* path, int error);
 const char* comerr_getmessage(Cwstring* out);
 void comerr_setsuspended(int flag);
 int comerr_copyto(Ccomerrlow* destination);

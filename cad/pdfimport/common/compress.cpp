@@ -14,8 +14,16 @@ namespace {
 constexpr std::size_t kWindow = 2048;
 constexpr std::size_t kFirstBlock = 4u << 20;
 
-// Inflates and hands the output on in pieces of at most one window.
-int InflateChunks(const unsigned char* source, std::size_t length, int lenient,
+// Where an inflate call writes: the sink's own memory and its room, or, with no place, the
+// window of the inflation.
+struct Coutplace {
+    unsigned char* place = nullptr;
+    std::size_t room = 0;
+};
+
+// Inflates the source, each call's output where `where` says; `put` takes what a call gave:
+// the bytes in the window, or a null pointer and the count for bytes already in place.
+int InflateChunks(const unsigned char* source, std::size_t length, int lenient, const std::function<Coutplace()>& where,
                   const std::function<int(const unsigned char*, std::size_t)>& put) {
     z_stream stream{};
     int result = inflateInit(&stream);
@@ -30,12 +38,15 @@ int InflateChunks(const unsigned char* source, std::size_t length, int lenient,
             stream.avail_in = static_cast<uInt>(piece);
             remaining -= piece;
         }
-        stream.next_out = window;
-        stream.avail_out = kWindow;
+        const Coutplace out = where();
+        const bool direct = out.place != nullptr;
+        const std::size_t room = direct ? std::min<std::size_t>(out.room, 0x40000000u) : kWindow;
+        stream.next_out = direct ? out.place : window;
+        stream.avail_out = static_cast<uInt>(room);
         result = inflate(&stream, Z_NO_FLUSH);
-        const std::size_t produced = kWindow - stream.avail_out;
+        const std::size_t produced = room - stream.avail_out;
         if (produced > 0) {
-            const int sunk = put(window, produced);
+            const int sunk = put(direct ? nullptr : window, produced);
             if (sunk < 0) {
                 inflateEnd(&stream);
                 return sunk;
@@ -53,23 +64,55 @@ int InflateChunks(const unsigned char* source, std::size_t length, int lenient,
     return 0;
 }
 
+// Puts bytes that found the block full: the block grows as far as its limit allows.
+int PutGrowing(Ccominflatedblock* out, std::size_t limit, const unsigned char* bytes, std::size_t count) {
+    while (count > 0) {
+        if (out->used + 4 >= out->capacity) {
+            if (out->capacity >= limit) return -201;
+            std::size_t grown = out->capacity == 0 ? 65536 : out->capacity * 2;
+            if (grown > limit + 4) grown = limit + 4;
+            auto* bigger = static_cast<unsigned char*>(std::realloc(out->data, grown));
+            if (bigger == nullptr) return -201;
+            out->data = bigger;
+            out->capacity = grown;
+        }
+        const std::size_t room = out->capacity - 4 - out->used;
+        const std::size_t piece = count < room ? count : room;
+        std::memcpy(out->data + out->used, bytes, piece);
+        out->used += piece;
+        bytes += piece;
+        count -= piece;
+    }
+    return 0;
+}
+
 }  // namespace
 
 int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
                 int lenient) {
-    return InflateChunks(source, length, lenient, [&](const unsigned char* bytes, std::size_t n) {
-        for (std::size_t i = 0; i < n; ++i) {
-            const int result = sink(context, bytes[i]);
-            if (result < 0) return result;
-        }
-        return 0;
-    });
+    return InflateChunks(source, length, lenient, [] { return Coutplace{}; },
+                         [&](const unsigned char* bytes, std::size_t n) {
+                             for (std::size_t i = 0; i < n; ++i) {
+                                 const int result = sink(context, bytes[i]);
+                                 if (result < 0) return result;
+                             }
+                             return 0;
+                         });
 }
 
-int com_inflatepieces(const unsigned char* source, std::size_t length, Ccominflatepieces sink, void* context,
-                      int lenient) {
-    return InflateChunks(source, length, lenient,
-                         [&](const unsigned char* bytes, std::size_t n) { return sink(context, bytes, n); });
+int com_inflategrowing(const unsigned char* source, std::size_t length, std::size_t limit, int lenient,
+                       Ccominflatedblock* out) {
+    // Into the block while it has room; through the window when it is full, so that it
+    // grows only for bytes that come.
+    const auto where = [out] {
+        return out->capacity > out->used + 4 ? Coutplace{out->data + out->used, out->capacity - 4 - out->used}
+                                             : Coutplace{};
+    };
+    return InflateChunks(source, length, lenient, where, [out, limit](const unsigned char* bytes, std::size_t n) {
+        if (bytes != nullptr) return PutGrowing(out, limit, bytes, n);
+        out->used += n;
+        return 0;
+    });
 }
 
 unsigned char* com_inflatebuffer(const unsigned char* source, std::size_t length, std::size_t* outLength,

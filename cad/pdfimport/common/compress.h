@@ -13,10 +13,18 @@ using Ccominflatesink = int (*)(void* context, unsigned char byte);
 int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
                 int lenient);
 
-// A sink of the bytes inflated so far, in pieces of at most 2,048 bytes; as above.
-using Ccominflatepieces = int (*)(void* context, const unsigned char* bytes, std::size_t count);
-int com_inflatepieces(const unsigned char* source, std::size_t length, Ccominflatepieces sink, void* context,
-                      int lenient);
+// A block the output grows in as it comes: from 64 KiB (or limit + 4 bytes when that is
+// less) doubling, at most limit + 4 bytes, with 4 bytes past the data kept free for the
+// caller's terminator. zlib writes straight into the block; the bytes that find it full
+// make it grow, or fail the inflation when it is at its largest.
+struct Ccominflatedblock {
+    unsigned char* data = nullptr;  // malloc'ed, the caller's to free; null when nothing came
+    std::size_t used = 0;
+    std::size_t capacity = 0;
+};
+// As com_inflate; -201 when the output passes the block at its largest.
+int com_inflategrowing(const unsigned char* source, std::size_t length, std::size_t limit, int lenient,
+                       Ccominflatedblock* out);
 
 // Beyond this an inflated block fails unless the caller sets another limit.
 inline constexpr std::size_t kInflateDefaultLimit = std::size_t{1} << 30;

@@ -267,9 +267,20 @@ int Ccomlocale::IsEudc(int codePage, int code) {
     return m_eudc.Contains(codePage, code);
 }
 
-Ccomlocale* com_getlocale() {
+namespace {
+
+// Made at the first call, apart from the call: the text functions ask for the locale at
+// every character, and the making would otherwise weigh on each of those calls.
+[[gnu::noinline]] Ccomlocale* MakeLocale() {
     static Ccomlocale locale;
     return &locale;
+}
+
+}  // namespace
+
+Ccomlocale* com_getlocale() {
+    static Ccomlocale* const locale = MakeLocale();
+    return locale;
 }
 
 int com_getlangid(int codePage, int* status) {

@@ -91,26 +91,9 @@ int com_sortidx_build(Ccomsortidx* index, int takeAll) {
 }
 
 const void* com_sortidx_find(Ccomsortidx* index, const void* key) {
-    if (index == nullptr || index->entries == nullptr) return nullptr;
-    std::int32_t p = index->root;
-    while (p >= 0) {
-        const Ccomsortidxent& entry = index->entries[p];
-        const int order = index->compare(index->key(entry.record), key, entry.record);
-        if (order > 0) {
-            p = entry.left;
-        } else if (order < 0) {
-            p = entry.right;
-        } else {
-            while (p > 0) {
-                const Ccomsortidxent& before = index->entries[p - 1];
-                if (index->compare(index->key(before.record), key, before.record) != 0) break;
-                --p;
-            }
-            index->lastfound = p;
-            return index->entries[p].record;
-        }
-    }
-    return nullptr;
+    if (index == nullptr) return nullptr;
+    return com_sortidx_findby(
+        index, [index, key](const void* record) { return index->compare(index->key(record), key, record); });
 }
 
 void com_sortidx_free(Ccomsortidx* index) {

@@ -35,4 +35,28 @@ void com_sortidx_init(Ccomsortidx* index);
 // 0, or -201 when the entries cannot be allocated.
 int com_sortidx_build(Ccomsortidx* index, int takeAll);
 const void* com_sortidx_find(Ccomsortidx* index, const void* key);
+
+// com_sortidx_find with the comparison given as order(record) -> negative, 0 or positive
+// for the record against the sought key: the index's own compare and key accessor are not
+// called.
+template <typename Order>
+const void* com_sortidx_findby(Ccomsortidx* index, Order order) {
+    if (index == nullptr || index->entries == nullptr) return nullptr;
+    std::int32_t p = index->root;
+    while (p >= 0) {
+        const Ccomsortidxent& entry = index->entries[p];
+        const int c = order(entry.record);
+        if (c > 0) {
+            p = entry.left;
+        } else if (c < 0) {
+            p = entry.right;
+        } else {
+            // The first of equal keys in the array's order.
+            while (p > 0 && order(index->entries[p - 1].record) == 0) --p;
+            index->lastfound = p;
+            return index->entries[p].record;
+        }
+    }
+    return nullptr;
+}
 void com_sortidx_free(Ccomsortidx* index);

@@ -228,15 +228,6 @@ int Cptrtbl::RemoveItem(void* item) {
     return result < 0 ? result : index;
 }
 
-void* Cptrtbl::GetItem(int index, int* status) const {
-    if (index < 0 || index >= m_count) {
-        if (status != nullptr) *status = -200;
-        return nullptr;
-    }
-    if (status != nullptr) *status = 0;
-    return reinterpret_cast<void*>(m_array[index]);
-}
-
 int Cptrtbl::InsertItem(int index, void* item) { return StoreItem(index, item, false); }
 
 int Cptrtbl::SetItem(int index, void* item) {

@@ -21,7 +21,8 @@ public:
     virtual ~Clongtbl();
 
     virtual void RemoveAll();
-    virtual int GetCount() const { return m_count; }
+    // Not virtual: the passes ask for counts and items by the million.
+    int GetCount() const { return m_count; }
     virtual int RemoveAt(int index);
     virtual int GetAt(int index, Clongval* value) const;
     virtual Clongval GetValue(int index, int* status) const;
@@ -71,7 +72,15 @@ public:
     virtual int RemoveItemAt(int index);
     virtual int IndexOf(const void* item) const;
     virtual int RemoveItem(void* item);
-    virtual void* GetItem(int index, int* status) const;
+    // The item at the index; null with -200 in the status when it is out of range.
+    void* GetItem(int index, int* status) const {
+        if (index < 0 || index >= m_count) {
+            if (status != nullptr) *status = -200;
+            return nullptr;
+        }
+        if (status != nullptr) *status = 0;
+        return reinterpret_cast<void*>(m_array[index]);
+    }
     virtual int InsertItem(int index, void* item);
     virtual int SetItem(int index, void* item);
 
@@ -147,7 +156,8 @@ public:
     virtual ~Ccomdoubletbl();
 
     virtual void RemoveAll();
-    virtual int GetCount() const { return m_count; }
+    // Not virtual: the passes ask for counts and items by the million.
+    int GetCount() const { return m_count; }
     virtual int RemoveAt(int index);
     virtual int GetAt(int index, double* value) const;
     virtual double GetValue(int index, int* status) const;

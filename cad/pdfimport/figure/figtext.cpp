@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <optional>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/datetime.h"
@@ -70,8 +71,11 @@ void Cfigtcom::AlignEdge(int edge, double coordinate) {
 int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigcom::CopyTo(target, options);
-    auto* t = dynamic_cast<Cfigtcom*>(target);
-    if (t == nullptr) return 0;
+    if (auto* t = dynamic_cast<Cfigtcom*>(target)) CopyTextTo(t);
+    return 0;
+}
+
+void Cfigtcom::CopyTextTo(Cfigtcom* t) const {
     t->proportional = proportional;
     t->fontFamily = fontFamily;
     t->height = height;
@@ -90,7 +94,6 @@ int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
         t->rotation = 0.0;
         t->direction = 0;
     }
-    return 0;
 }
 
 Cfigcom* Cfigtcom::Clone() const { return fig_clone(*this); }
@@ -265,8 +268,10 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     Cwdtattr::FaceRequest single;
     const char* face = ChooseFace(1, nullptr);
     std::strncpy(single.face, face != nullptr ? face : "", 32);
-    Cwdfontcachetbl localCache;
-    const int charset = (cache != nullptr ? cache : &localCache)->GetCharSet(single.face);
+    // The passes ask with their cache for every text they place: a table of its own only
+    // without one.
+    std::optional<Cwdfontcachetbl> localCache;
+    const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
     single.charset = charset < 0 ? 0 : charset;
     const double h = height, r = widthRatio;
     const double b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;

@@ -27,6 +27,8 @@ public:
     void GetBounds(double* minX, double* minY, double* maxX, double* maxY) const override;
     void AlignEdge(int edge, double coordinate) override;
     int CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const override;
+    // The text part of CopyTo: the text attributes onto a text shape.
+    void CopyTextTo(Cfigtcom* target) const;
     Cfigcom* Clone() const override;
     void Clear() override;
     void ToGrey16() override;

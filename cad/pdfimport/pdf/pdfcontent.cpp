@@ -36,17 +36,7 @@ bool Cpdfcontentread::GrowBuffer() {
 
 namespace {
 
-// The bytes that outside a string neither end a token nor start one of their own: a run of
-// them (numbers and operators, most of any content) is copied whole.
-struct PlainBytes {
-    bool plain[256];
-    constexpr PlainBytes() : plain() {
-        for (int c = 0; c < 256; ++c) plain[c] = true;
-        for (const unsigned char c : {'%', '\\', '\t', ' ', '\r', '\n', '(', ')', '/', '<', '>', '[', ']', '{', '}'})
-            plain[c] = false;
-    }
-};
-constexpr PlainBytes kPlain;
+constexpr const Cpdfplainbytes& kPlain = kPdfPlainBytes;
 
 }  // namespace
 
@@ -63,6 +53,32 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
     int n = 0, depth = 0;
     bool escaped = false;
     auto put = [&](unsigned char c) { m_token[n++] = static_cast<char>(c); };
+    if (m_strstate == 0) {
+        // Most tokens are a number or an operator after blanks: the blanks skipped, the
+        // run copied, and a blank, a line end or the end of the data closes it as the loop
+        // below would.
+        const unsigned char* p = m_current;
+        while (p < end && (*p == ' ' || *p == '\t' || *p == '\r' || *p == '\n')) ++p;
+        m_current = p;
+        if (p < end && kPlain.plain[*p]) {
+            // As far as the buffer has room for the run and its terminator.
+            const unsigned char* limit = end - p < m_bufsize - 1 ? end : p + (m_bufsize - 1);
+            const unsigned char* q = p;
+            while (q < limit && kPlain.plain[*q]) ++q;
+            n = static_cast<int>(q - p);
+            std::memcpy(m_token, p, static_cast<std::size_t>(n));
+            m_current = q;
+            if (q == end || *q == ' ' || *q == '\t' || *q == '\r' || *q == '\n') {
+                if (q < end && *q != ' ' && *q != '\t') {
+                    m_current = q + 1;
+                    if (*q == '\r' && m_current < end && *m_current == '\n') ++m_current;
+                }
+                m_token[n] = '\0';
+                *lengthOut = n;
+                return m_token;
+            }
+        }
+    }
     while (m_current < end) {
         if (n >= m_bufsize - 1 && !GrowBuffer()) {
             comerr_set(-201, nullptr, __LINE__);

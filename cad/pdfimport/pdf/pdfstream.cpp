@@ -384,38 +384,6 @@ int Cpdfstreamcom::DecodeJBIG2(int) {
     return 0;
 }
 
-namespace {
-
-struct Sink {
-    unsigned char* block = nullptr;
-    std::size_t used = 0, capacity = 0, limit = 0;
-};
-
-// The block keeps 4 bytes beyond the data free, grows when they are reached and fails
-// once it has reached the limit.
-int SinkBytes(void* context, const unsigned char* bytes, std::size_t count) {
-    auto* s = static_cast<Sink*>(context);
-    while (count > 0) {
-        if (s->used + 4 >= s->capacity) {
-            if (s->capacity >= s->limit) return -201;
-            std::size_t grown = s->capacity == 0 ? 65536 : s->capacity * 2;
-            if (grown > s->limit + 4) grown = s->limit + 4;
-            auto* bigger = static_cast<unsigned char*>(std::realloc(s->block, grown));
-            if (bigger == nullptr) return -201;
-            s->block = bigger;
-            s->capacity = grown;
-        }
-        const std::size_t room = s->capacity - 4 - s->used;
-        const std::size_t piece = count < room ? count : room;
-        std::memcpy(s->block + s->used, bytes, piece);
-        s->used += piece;
-        bytes += piece;
-        count -= piece;
-    }
-    return 0;
-}
-
-}  // namespace
 
 namespace {
 
@@ -438,19 +406,19 @@ int Cpdfstreamcom::DecodeFlate(int index) {
     Cpdfdecodeparms parms;
     int result = ReadParms(index, &parms);
     if (result < 0) return result;
-    Sink sink;
-    sink.limit = m_parent->GetDecodeLimit();
-    const int inflated = com_inflatepieces(GetData(), static_cast<std::size_t>(m_length), SinkBytes, &sink, 1);
-    if (sink.block == nullptr) sink.block = NewBlock(0);
-    if (sink.block == nullptr) return -201;
-    std::memset(sink.block + sink.used, 0, sink.capacity >= sink.used + 4 ? 4 : 1);
+    const std::size_t limit = m_parent->GetDecodeLimit();
+    Ccominflatedblock sink;
+    const int inflated = com_inflategrowing(GetData(), static_cast<std::size_t>(m_length), limit, 1, &sink);
+    if (sink.data == nullptr) sink.data = NewBlock(0);
+    if (sink.data == nullptr) return -201;
+    std::memset(sink.data + sink.used, 0, sink.capacity >= sink.used + 4 ? 4 : 1);
     if (inflated == -201) {
-        std::free(sink.block);
+        std::free(sink.data);
         comerr_set(-201, nullptr, __LINE__);
-        comerr_addint("Limit", static_cast<long>(sink.limit));
+        comerr_addint("Limit", static_cast<long>(limit));
         return -201;
     }
-    auto* data = sink.block;
+    auto* data = sink.data;
     auto length = static_cast<std::int64_t>(sink.used);
     if (inflated < 0) {
         // Damaged data: the bytes inflated before it stay, and the failure is recorded.

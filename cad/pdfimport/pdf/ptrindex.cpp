@@ -38,8 +38,10 @@ void Cptrtblindex::Free() {
 
 void* Cptrtblindex::Find(const void* key) {
     if (!m_built) return nullptr;
-    t_compare = m_find;
-    const void* slot = com_sortidx_find(&m_index, key);
+    // The items compared with the key directly, not through the thread's compare.
+    const Compare find = m_find;
+    const void* slot =
+        com_sortidx_findby(&m_index, [find, key](const void* record) { return find(ItemOfSlot(record), key); });
     return slot != nullptr ? const_cast<void*>(ItemOfSlot(slot)) : nullptr;
 }
 

@@ -114,8 +114,8 @@ int Cbrennick::CheckOpenResult(int result, const char* password) {
     return -27;
 }
 
-int Cbrennick::OpenWithPassword(Cbrennickopt* options, const char* pdfPath, const char* password,
-                                const char* etcFolder, int forConversion) {
+int Cbrennick::OpenDocument(Cbrennickopt* options, const char* pdfPath, const char* password, const char* etcFolder,
+                            int forConversion) {
     Cwstring env, unicode, locale;
     MakeEnvFolders(etcFolder, &env, &unicode, &locale);
     m_converter.reset();
@@ -128,27 +128,31 @@ int Cbrennick::OpenWithPassword(Cbrennickopt* options, const char* pdfPath, cons
     if (!m_converter) return Recorded(-201, __LINE__);
     m_converter->SetSkipBlanks(0);
     if (forConversion) {
-        m_converter->SetParseType1Cff(1);
+        m_converter->SetParseType1Cff(0);
+        m_converter->SetFillRangeKind(1);
         options->fontContext = m_fonts.get();
     }
     int r = LoadUnicodeList(m_tables.get(), unicode.GetStr());
     if (r >= 0) r = m_converter->SetCodeTables(m_tables.get());
     if (r < 0) return r;
+    const char* given = password != nullptr ? password : "";
     r = m_converter->OpenFile(pdfPath);
     if (r >= 0) r = m_converter->Open();
-    if (r >= 0) r = m_converter->CheckPassword(password != nullptr ? password : "");
-    m_converter->Close();
-    if (r == -20) return r;
-    if ((r = CheckOpenResult(r, password)) < 0) comerr_addstr("Filename", pdfPath);
-    return r;
+    if (r >= 0) r = m_converter->CheckPassword(given);
+    if (r != 2) {
+        m_converter->Close();
+        if (r == -20) return r;
+        if ((r = CheckOpenResult(r, password)) < 0) comerr_addstr("Filename", pdfPath);
+        return r;
+    }
+    if ((r = m_converter->LoadSharedTables()) < 0) return r;
+    return m_converter->ReadPages(given, forConversion, 0);
 }
 
 int Cbrennick::CountPages(const char* pdfPath, const char* password, const char* etcFolder, int* pageCount) {
     Cbrennickopt scratch;
-    int r = OpenWithPassword(&scratch, pdfPath, password, etcFolder, 0);
-    if (r < 0) return r;
-    r = m_converter->OpenDocument(pdfPath, password != nullptr ? password : "", 0, 0);
-    m_converter->Close();
+    const int r = OpenDocument(&scratch, pdfPath, password, etcFolder, 0);
+    if (m_converter) m_converter->Close();
     if (r < 0) return r;
     *pageCount = r;
     return 0;
@@ -359,12 +363,8 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     Cwstring unicode;
     MakeEnvFolders(options->etcFolder.GetStr(), &options->envFolder, &unicode, &options->localeFolder);
     options->filesWritten.RemoveAll();
-    const char* pdf = options->pdfPath.GetStr();
-    const char* password = options->password.GetStr();
-    if ((r = OpenWithPassword(options, pdf, password, options->etcFolder.GetStr(), 1)) < 0) return r;
-    m_converter->SetParseType1Cff(0);
-    m_converter->SetFillRangeKind(1);
-    const int pages = m_converter->OpenDocument(pdf, password, 1, 0);
+    const int pages =
+        OpenDocument(options, options->pdfPath.GetStr(), options->password.GetStr(), options->etcFolder.GetStr(), 1);
     if (pages < 0) return pages;
     // A target page the document does not have would convert nothing without a word.
     for (int i = 0; i < options->targetPages.GetCount(); ++i) {
@@ -391,6 +391,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         comerr_addint("SXF Error message no", platform::sxf::kMsgWriteFailed);
         const std::string path = platform::text::Utf8ToCp932(failure.nativeTarget);
         comerr_addstr(nullptr, platform::sxf::WriteFailedText(path, failure.error).c_str());
+        comerr_setfilefault(path.c_str(), failure.error);
         return -9999;
     };
     for (int page = 1; page <= pages; ++page) {

@@ -53,9 +53,11 @@ public:
     static int ConvertImageControl(Cfigs* document);
 
 private:
-    // Folders, Unicode tables and the password check of a fresh converter.
-    int OpenWithPassword(Cbrennickopt* options, const char* pdfPath, const char* password, const char* etcFolder,
-                         int forConversion);
+    // A fresh converter with its folders and Unicode tables on the document, opened and
+    // read once: its password checked (CheckOpenResult), then its page tree. The page
+    // count, or the failure with the file's name.
+    int OpenDocument(Cbrennickopt* options, const char* pdfPath, const char* password, const char* etcFolder,
+                     int forConversion);
 
     std::unique_ptr<Cwdglobalfont> m_fonts;
     std::unique_ptr<Cwuniworld> m_tables;

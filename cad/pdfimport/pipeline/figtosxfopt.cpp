@@ -428,6 +428,8 @@ int Cfigtosxfopt::ReportKitError(int code) {
         comerr_addint("SXF Error message no", number);
         comerr_addstr(nullptr, text);
     }
+    if (const sxf::SxfEngine::FileFault& fault = sxf.LastFileFault(); !fault.path.empty())
+        comerr_setfilefault(fault.path.c_str(), fault.error);
     return code;
 }
 

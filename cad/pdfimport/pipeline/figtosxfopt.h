@@ -62,6 +62,8 @@ public:
     int GetMessage(char* ident, int* number, char* text);
     // The file takes its place only now: a negative result means it was not written.
     int Close();
+    // The file that could not be made or written since the last open: path and errno.
+    const platform::sxf::SxfEngine::FileFault& LastFileFault() const { return m_engine->LastFileFault(); }
 
     std::int32_t kind = 1;
     // The header's time stamp as it is to stand; empty takes the time of the open.

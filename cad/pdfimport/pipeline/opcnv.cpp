@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -23,7 +24,7 @@ Cmemtbl::~Cmemtbl() {
     std::free(m_lengths);
 }
 
-int Cmemtbl::Push(const char* bytes, int length) {
+int Cmemtbl::PushGrowing(const char* bytes, int length) {
     if (bytes == nullptr || length <= 0) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
@@ -74,15 +75,10 @@ int Cmemtbl::Push(const char* bytes, int length) {
     return 0;
 }
 
-const char* Cmemtbl::Get(int index, int* error, int* length) const {
-    if (index < 0 || index >= m_count) {
-        comerr_set(-11, nullptr, __LINE__);
-        if (error != nullptr) *error = -11;
-        return nullptr;
-    }
-    if (error != nullptr) *error = 0;
-    if (length != nullptr) *length = m_lengths[index];
-    return m_slots[index];
+const char* Cmemtbl::Missing(int* error) {
+    comerr_set(-11, nullptr, __LINE__);
+    if (error != nullptr) *error = -11;
+    return nullptr;
 }
 
 void Cmemtbl::RemoveAt(int index) {
@@ -129,6 +125,32 @@ int Cpflagpointstbl::Take(Cpflagpoints* sub) { return TakeSubpath(this, sub); }
 
 // ---- Numbers ----
 
+namespace {
+
+// The steps of a number's fraction: the term of digit d at place k (from 0) is d times the
+// k-th scale, the scales 0.1, 0.1 * 0.1, ... each the product of the one before and 0.1,
+// as the digits are read one by one.
+struct FractionTerms {
+    static constexpr int kPlaces = 24;
+    double scales[kPlaces + 1] = {};
+    double terms[kPlaces][10] = {};
+    constexpr FractionTerms() {
+        double scale = 0.1;
+        for (int k = 0; k <= kPlaces; ++k) {
+            scales[k] = scale;
+            if (k < kPlaces)
+                for (int d = 0; d < 10; ++d) terms[k][d] = d * scale;
+            scale *= 0.1;
+        }
+    }
+};
+constexpr FractionTerms kFraction;
+
+// The digit's value; 10 or more for any other byte.
+unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
+
+}  // namespace
+
 double op_readnumber(const char* text) {
     if (text == nullptr) return 0.0;
     const char* p = text;
@@ -137,20 +159,29 @@ double op_readnumber(const char* text) {
         if (*p == '-') sign = -1.0;
         ++p;
     }
-    double value = 0.0;
-    bool digits = false;
-    while (*p >= '0' && *p <= '9') {
-        value = value * 10 + (*p++ - '0');
-        digits = true;
-    }
-    if (*p == '.') {
+    // The whole part in an integer while value * 10 + 9 stays below 2^53: each decimal
+    // step in doubles is exact there, and the double of the integer is what they give.
+    const char* start = p;
+    std::uint64_t whole = 0;
+    constexpr std::uint64_t kExact = ((std::uint64_t{1} << 53) - 9) / 10;
+    unsigned digit;
+    while ((digit = DigitOf(*p)) < 10 && whole < kExact) {
+        whole = whole * 10 + digit;
         ++p;
-        double scale = 0.1;
-        while (*p >= '0' && *p <= '9') {
-            value += (*p++ - '0') * scale;
-            scale *= 0.1;
-            digits = true;
+    }
+    double value = static_cast<double>(whole);
+    for (; (digit = DigitOf(*p)) < 10; ++p) value = value * 10 + digit;
+    bool digits = p != start;
+    if (*p == '.') {
+        const char* first = ++p;
+        const double* term = kFraction.terms[0];
+        const double* last = term + 10 * FractionTerms::kPlaces;
+        for (; (digit = DigitOf(*p)) < 10 && term < last; ++p, term += 10) value += term[digit];
+        if (digit < 10) {
+            double scale = kFraction.scales[FractionTerms::kPlaces];
+            for (; (digit = DigitOf(*p)) < 10; ++p, scale *= 0.1) value += digit * scale;
         }
+        if (p != first) digits = true;
     }
     if (!digits) return 0.0;
     if (*p == 'e' || *p == 'E') {
@@ -268,7 +299,19 @@ void Coperatorcnv::GetTextTransform(double* sx, double* sy, double* angle, int* 
     }
     double x = 1, y = 1, a = 0;
     int f = 0;
-    m.GetTransValEx(&x, &y, &a, &f, vertical);
+    // The scales and angle of the same matrix again (every restore of the state asks for
+    // them) are those found the last time.
+    const double key[6] = {m.a, m.b, m.c, m.d, m.e, m.f};
+    Ctexttransform& last = m_lasttransform;
+    if (last.valid && last.vertical == vertical && std::memcmp(last.matrix, key, sizeof key) == 0) {
+        x = last.sx;
+        y = last.sy;
+        a = last.angle;
+        f = last.flag;
+    } else {
+        m.GetTransValEx(&x, &y, &a, &f, vertical);
+        last = {true, vertical, {m.a, m.b, m.c, m.d, m.e, m.f}, x, y, a, f};
+    }
     Cwlog* log = GetTraceLog();
     if (log->IsEnabled()) {
         log->Print("gettexttransval:finmat = %f %f %f %f %f %f", m.a, m.b, m.c, m.d, m.e, m.f);

@@ -8,6 +8,8 @@
 //   text-to-figure = text matrix, user-to-figure (and a half turn for a negative size)
 #pragma once
 
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <unordered_map>
@@ -48,9 +50,33 @@ public:
     virtual ~Cmemtbl();
     // A copy of the bytes, terminated; -11 for no bytes, -201 when a slot cannot grow, -23
     // when the stack holds kMaxOperands already (the operand is refused and counted).
-    virtual int Push(const char* bytes, int length);
+    // Every token of a content stream that is no operator comes here: in a slot that has
+    // room already the copy is all there is to do.
+    int Push(const char* bytes, int length) {
+        if (bytes == nullptr || length <= 0 || m_count >= m_capacity || m_slotcaps[m_count] <= length)
+            return PushGrowing(bytes, length);
+        char* slot = m_slots[m_count];
+        std::memcpy(slot, bytes, static_cast<std::size_t>(length));
+        slot[length] = '\0';
+        m_lengths[m_count++] = length;
+        return 0;
+    }
+    // The buffer of the next slot when the stack has one made (with its room, terminator
+    // included), else null: a token read straight into it is pushed by PushRead.
+    char* NextRoom(int* room) {
+        if (m_count >= m_capacity || m_slotcaps[m_count] == 0) return nullptr;
+        *room = m_slotcaps[m_count];
+        return m_slots[m_count];
+    }
+    // Push of the token of `length` bytes that stands terminated in NextRoom's buffer.
+    void PushRead(int length) { m_lengths[m_count++] = length; }
     // Operand i as text; -11 and null outside the stack.
-    virtual const char* Get(int index, int* error, int* length) const;
+    const char* Get(int index, int* error, int* length) const {
+        if (index < 0 || index >= m_count) return Missing(error);
+        if (error != nullptr) *error = 0;
+        if (length != nullptr) *length = m_lengths[index];
+        return m_slots[index];
+    }
     void Clear() {
         m_count = 0;
         m_refused = 0;
@@ -63,6 +89,11 @@ public:
     int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slotcaps[index] : 0; }
 
 private:
+    // Push where the stack or the slot has no room.
+    int PushGrowing(const char* bytes, int length);
+    // Get's answer outside the stack.
+    static const char* Missing(int* error);
+
     int m_capacity = 0;
     int m_count = 0;
     int m_refused = 0;
@@ -107,6 +138,36 @@ struct Coptableentry {
 extern const Coptableentry op_table_len1[];
 extern const Coptableentry op_table_len2[];
 extern const Coptableentry op_table_len3[];
+
+// The advances of single characters measured on a page, by the measuring font's numbers
+// and face, the text's sizes and the character's bytes: a page repeats its characters in a
+// few fonts, so the font is looked up when it changes and the character in its own table.
+class Ccharadvances {
+public:
+    // What an advance depends on besides the character, compared as bytes: no padding,
+    // and the face zero past its terminator.
+    struct Font {
+        double textHeight, widthRatio, scaleX;
+        LONG height, width, weight;
+        char face[LF_FACESIZE];
+        BYTE italic, charset, unused[2];
+    };
+    static_assert(sizeof(Font) == 3 * sizeof(double) + 3 * sizeof(LONG) + LF_FACESIZE + 4);
+    // The advances of a font: single bytes in a table of their own, pairs by their value.
+    struct Advances {
+        double single[256] = {};
+        bool known[256] = {};
+        std::unordered_map<std::uint32_t, double> pairs;
+    };
+    static Font FontOf(const LOGFONTA& font, double textHeight, double widthRatio, double scaleX);
+    // The advances kept for the font, made when it has none.
+    Advances& Of(const Font& font);
+
+private:
+    std::unordered_map<std::string, std::unique_ptr<Advances>> m_fonts;
+    Font m_lastFont{};
+    Advances* m_last = nullptr;
+};
 
 // The paint flags of the last painting.
 enum : int { kPaintStroke = 1, kPaintFill = 2, kPaintStateChanged = 0x10 };
@@ -318,6 +379,8 @@ public:
     Cwbpos m_point;
 
 private:
+    // The current subpath into the path's subpaths; the current one starts again, empty.
+    int TakeCurrent();
     // Lets a current subpath with points join the table.
     int GatherPath();
     int AddPathPoint(int flag, double x, double y);
@@ -370,9 +433,17 @@ private:
     // The measuring fonts of the three classes, built when the text measures change.
     LOGFONTA m_measurelogfonts[3]{};
     int m_measurelogfontsvalid = 0;
-    // Advances measured on this page, by font, size and character: a page repeats its
-    // characters, and its installed fonts stay the same until the page ends.
-    std::unordered_map<std::string, double> m_measured;
+    // Advances measured on this page: its installed fonts stay the same until it ends.
+    Ccharadvances m_measured;
+    // The last matrix GetTextTransform took apart, with what it gave.
+    struct Ctexttransform {
+        bool valid = false;
+        int vertical = 0;
+        double matrix[6] = {};
+        double sx = 0, sy = 0, angle = 0;
+        int flag = 0;
+    };
+    mutable Ctexttransform m_lasttransform;
     int m_contentkinds = 7;
     int m_textoption = 1;
 };

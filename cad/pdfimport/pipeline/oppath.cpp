@@ -94,13 +94,24 @@ int Coperatorcnv::PathIsEmpty() const {
     return (m_current == nullptr || m_current->GetCount() == 0) && m_subpaths.GetCount() == 0;
 }
 
+int Coperatorcnv::TakeCurrent() {
+    // A list of the subpath's own size: the current one keeps its room for the next
+    // subpath, so that a path of many subpaths grows no block point by point.
+    auto* sub = new (std::nothrow) Cpflagpoints;
+    if (sub == nullptr || sub->CopyFrom(*m_current) < 0) {
+        delete sub;
+        return Fail(-201, __LINE__);
+    }
+    sub->state = m_current->state;
+    m_current->Empty();
+    m_current->state = 0;
+    return m_subpaths.Take(sub);
+}
+
 int Coperatorcnv::GatherPath() {
     if (m_current == nullptr) return -200;
     if (m_current->GetCount() == 0) return 0;
-    const int r = m_subpaths.Take(m_current.release());
-    m_current.reset(new (std::nothrow) Cpflagpoints);
-    if (m_current == nullptr) return Fail(-201, __LINE__);
-    return r;
+    return TakeCurrent();
 }
 
 int Coperatorcnv::AddPathPoint(int flag, double x, double y) {
@@ -205,10 +216,7 @@ int Coperatorcnv::op_closepath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (m_current == nullptr) return -200;
     if (m_current->AddPoint(2, m_startx, m_starty) < 0) return Fail(-201, __LINE__);
     m_current->state = 2;
-    const int e = m_subpaths.Take(m_current.release());
-    m_current.reset(new (std::nothrow) Cpflagpoints);
-    if (m_current == nullptr) return Fail(-201, __LINE__);
-    return e;
+    return TakeCurrent();
 }
 
 int Coperatorcnv::op_newpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {

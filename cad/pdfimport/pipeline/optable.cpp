@@ -1,4 +1,5 @@
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -94,20 +95,67 @@ const Coptableentry op_table_len3[] = {
     {"", nullptr},
 };
 
+namespace {
+
+// The operators of the three tables by the bytes of their names (at most three, the first
+// in the low byte): each at the slot its key hashes to or the first free one after it,
+// the first of a name kept. A content stream names an operator every few tokens.
+class Coperatorindex {
+public:
+    Coperatorindex() {
+        for (const Coptableentry* table : {op_table_len1, op_table_len2, op_table_len3})
+            for (const Coptableentry* e = table; e->name[0] != '\0'; ++e) Insert(e);
+    }
+    // The name's entry; null for a name of none of the tables.
+    const Coptableentry* Find(std::uint32_t key) const {
+        for (std::uint32_t i = Slot(key);; i = (i + 1) % kSlots) {
+            if (m_keys[i] == key) return m_entries[i];
+            if (m_keys[i] == 0) return nullptr;
+        }
+    }
+    // The key of a name of one to three bytes; 0 for a longer or empty one.
+    static std::uint32_t KeyOf(const char* name) {
+        const auto* b = reinterpret_cast<const unsigned char*>(name);
+        if (b[0] == 0) return 0;
+        std::uint32_t key = b[0];
+        if (b[1] == 0) return key;
+        key |= static_cast<std::uint32_t>(b[1]) << 8;
+        if (b[2] == 0) return key;
+        key |= static_cast<std::uint32_t>(b[2]) << 16;
+        return b[3] == 0 ? key : 0;
+    }
+
+private:
+    static constexpr std::uint32_t kSlots = 256;
+    static std::uint32_t Slot(std::uint32_t key) { return (key * 2654435761u) >> 24; }
+    void Insert(const Coptableentry* entry) {
+        const std::uint32_t key = KeyOf(entry->name);
+        std::uint32_t i = Slot(key);
+        while (m_keys[i] != 0 && m_keys[i] != key) i = (i + 1) % kSlots;
+        if (m_keys[i] == key) return;
+        m_keys[i] = key;
+        m_entries[i] = entry;
+    }
+    std::uint32_t m_keys[kSlots] = {};
+    const Coptableentry* m_entries[kSlots] = {};
+};
+
+const Coperatorindex& OperatorIndex() {
+    static const Coperatorindex index;
+    return index;
+}
+
+}  // namespace
+
 int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target, Cpdfcontentread* reader) {
     if (name == nullptr || operands == nullptr || target == nullptr || reader == nullptr || m_page == nullptr) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }
-    const Coptableentry* table;
-    switch (std::strlen(name)) {
-        case 1: table = op_table_len1; break;
-        case 2: table = op_table_len2; break;
-        case 3: table = op_table_len3; break;
-        default: return 0;
-    }
-    for (const Coptableentry* e = table; e->name[0] != '\0'; ++e) {
-        if (std::strcmp(e->name, name) != 0) continue;
+    // Names longer than three bytes are no operator of the tables and pass unreported.
+    const std::uint32_t key = Coperatorindex::KeyOf(name);
+    if (key == 0) return 0;
+    if (const Coptableentry* e = OperatorIndex().Find(key)) {
         if (e->handler == nullptr) return 0;
         return (this->*(e->handler))(operands, target, reader);
     }

@@ -210,7 +210,11 @@ int Cpdftofig::OpenDocument(const char* file, const char* password, int loadFont
     if (result < 0) return result;
     if ((result = LoadSharedTables()) < 0) return result;
     if ((result = Open()) < 0) return result;
-    result = ReadPageTree(password, 1, formFields);
+    return ReadPages(password, loadFonts, formFields);
+}
+
+int Cpdftofig::ReadPages(const char* password, int loadFonts, int formFields) {
+    int result = ReadPageTree(password, 1, formFields);
     if (result == -120) {
         comerr_set(-27, nullptr, __LINE__);
         comerr_addstr("checkpassword", "wrong password");
@@ -744,36 +748,71 @@ int Cpdftofig::ConvertPageContents(Cfigs* document) {
 
 // ---- The token loop ----
 
+namespace {
+
+// Whether the text is the word, terminator included.
+[[gnu::always_inline]] inline bool IsWord(const char* text, const char* word) {
+    for (; *word != '\0'; ++text, ++word)
+        if (*text != *word) return false;
+    return *text == '\0';
+}
+
+// Numbers, strings, names, arrays' brackets, dictionaries' closes and the three keywords
+// true, false and null are operands; any other token names an operator.
+[[gnu::always_inline]] inline bool IsOperandToken(const char* token) {
+    switch (token[0]) {
+        case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
+        case '(': case '<': case '-': case '+': case '>': case '/': case '.': case '[': case ']':
+            return true;
+        case 't': return IsWord(token, "true");
+        case 'f': return IsWord(token, "false");
+        case 'n': return IsWord(token, "null");
+        default: return false;
+    }
+}
+
+}  // namespace
+
 int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter) {
     if (reader == nullptr || interpreter == nullptr) return Record(-11, __LINE__);
     for (;;) {
-        int error = 0, length = 0;
-        const char* token = reader->GetToken(&error, &length);
-        if (token == nullptr || length <= 0 || token[0] == '\0') break;
-        if (std::strcmp(token, "<<") == 0) {
-            ++m_dictdepth;
-            continue;
-        }
-        if (std::strcmp(token, ">>") == 0) {
-            if (m_dictdepth == 0) {
-                // An unmatched close: reported, and the stream goes on.
-                comerr_set(-23, nullptr, __LINE__);
-                comerr_addstr("content", "unmatched >>");
-                if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("unmatched >> in content\r\n");
+        int error = 0, length = 0, room = 0;
+        const char* token = nullptr;
+        // A number or an operator (most tokens) is read straight into the operand stack's
+        // next slot when it has room. An operator's name stays there while the operator
+        // runs: forms and glyphs run in converters of their own.
+        if (char* slot = m_operands.NextRoom(&room); slot != nullptr && (length = reader->GetPlainToken(slot, room)) > 0) {
+            if (slot[0] == '\0') break;
+            if (m_dictdepth > 0) continue;
+            if (IsOperandToken(slot)) {
+                m_operands.PushRead(length);
                 continue;
             }
-            if (--m_dictdepth > 0) continue;
-            if (const int r = PushOperand(token, length); r < 0) return r;
-            continue;
-        }
-        if (m_dictdepth > 0) continue;
-        const char c = token[0];
-        const bool operand = (c >= '0' && c <= '9') || c == '(' || c == '<' || c == '-' || c == '+' || c == '>' ||
-                             c == '/' || c == '.' || c == '[' || c == ']' || std::strcmp(token, "true") == 0 ||
-                             std::strcmp(token, "false") == 0 || std::strcmp(token, "null") == 0;
-        if (operand) {
-            if (const int r = PushOperand(token, length); r < 0) return r;
-            continue;
+            token = slot;
+        } else {
+            token = reader->GetToken(&error, &length);
+            if (token == nullptr || length <= 0 || token[0] == '\0') break;
+            if (IsWord(token, "<<")) {
+                ++m_dictdepth;
+                continue;
+            }
+            if (IsWord(token, ">>")) {
+                if (m_dictdepth == 0) {
+                    // An unmatched close: reported, and the stream goes on.
+                    comerr_set(-23, nullptr, __LINE__);
+                    comerr_addstr("content", "unmatched >>");
+                    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("unmatched >> in content\r\n");
+                    continue;
+                }
+                if (--m_dictdepth > 0) continue;
+                if (const int r = PushOperand(token, length); r < 0) return r;
+                continue;
+            }
+            if (m_dictdepth > 0) continue;
+            if (IsOperandToken(token)) {
+                if (const int r = PushOperand(token, length); r < 0) return r;
+                continue;
+            }
         }
         const int r = ExecuteOperator(interpreter, token, &m_operands, target, reader);
         if (r < 0) {

@@ -122,6 +122,9 @@ public:
     int SelectPage(int number) override;
     virtual int SelectPageByObject(int objectNumber);
     virtual int OpenDocument(const char* file, const char* password, int loadFonts, int formFields);
+    // The rest of OpenDocument on a document that is open (Open): the page tree read with
+    // the password; the page count.
+    int ReadPages(const char* password, int loadFonts, int formFields);
     virtual int InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coperatorcnv* interpreter);
     virtual int ExecuteOperator(Coperatorcnv* interpreter, const char* name, Cmemtbl* operands, Ccininfo* target,
                                 Cpdfcontentread* reader);

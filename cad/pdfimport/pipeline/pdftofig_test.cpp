@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <string>
 #include <vector>
 
@@ -93,6 +95,32 @@ TEST(PageConverter, PathsArePlacedInFigureSpaceWithTheirAttributes) {
     EXPECT_EQ(outline->join.join, 2);
     EXPECT_EQ(outline->join.cap, 3);
     EXPECT_DOUBLE_EQ(outline->join.miterLimit, 10.0);
+}
+
+// However a token ends (a blank, a tab, each kind of line end, a comment, a name or a
+// string after it, the end of the stream) and however long it is, the stroke is the one
+// the plainly spaced content draws; a closing parenthesis outside a string stays part of
+// its number.
+TEST(PageConverter, TokensEndWhereverTheContentEndsThem) {
+    const auto points = [](const std::string& content) {
+        ConvertedPage page = ConvertOnePage(OnePagePdf(content));
+        std::vector<double> out;
+        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        if (shape == nullptr) return out;
+        for (int s = 0; s < shape->path.GetCount(); ++s)
+            for (int i = 0; i < shape->path.Sub(s)->GetCount(); ++i) {
+                out.push_back(shape->path.Sub(s)->At(i)->x);
+                out.push_back(shape->path.Sub(s)->At(i)->y);
+            }
+        return out;
+    };
+    const std::vector<double> expected = points("1 2 m 12.5 7 l S");
+    ASSERT_EQ(expected.size(), 4u);
+    for (const char* content : {"1 2 m\n12.5 7 l\nS", "1\t2\tm\r12.5\r\n7 l\r\nS\n", "1 2 m%moved\n12.5 7 l S",
+                                "1 2 m 12.5 7 l/Tag BMC S EMC", "1 2 m 12.5 7 l()Tj S",
+                                "  1 2 m 0000000000000000000000012.50000000000000000000 7 l S",
+                                "1 2 m 12.5 7 l S%end", "1 2 m 12.5 7) l S"})
+        EXPECT_EQ(points(content), expected) << content;
 }
 
 TEST(PageConverter, CurvesKeepTheirPointKinds) {
@@ -404,6 +432,56 @@ TEST(PageConverter, AppearanceLayerModesSkipStateForms) {
         ConvertedPage page = ConvertWith(std::move(converter));
         ASSERT_EQ(page.result, 0);
         EXPECT_EQ(page.Shapes().GetCount(), drawn) << mode;
+    }
+}
+
+// A number operand is the value its digits give read one by one in doubles (the whole
+// part times ten plus the digit, the fraction's digits times 0.1, 0.01, ... each scale the
+// one before times 0.1): every SFC coordinate stands on these bits, so a faster reading
+// keeps them for long wholes past 2^53, long fractions, exponents and signs.
+TEST(OperandNumbers, ReadAsTheirDigitsStepByStep) {
+    const auto stepwise = [](const char* text) {
+        const char* p = text;
+        double sign = 1.0;
+        if (*p == '+' || *p == '-') sign = *p++ == '-' ? -1.0 : 1.0;
+        double value = 0.0;
+        bool digits = false;
+        for (; *p >= '0' && *p <= '9'; digits = true) value = value * 10 + (*p++ - '0');
+        if (*p == '.') {
+            ++p;
+            for (double scale = 0.1; *p >= '0' && *p <= '9'; scale *= 0.1, digits = true) value += (*p++ - '0') * scale;
+        }
+        if (!digits) return 0.0;
+        if (*p == 'e' || *p == 'E') {
+            const char* q = p + 1;
+            const int exponentSign = *q == '-' ? -1 : 1;
+            if (*q == '+' || *q == '-') ++q;
+            if (*q >= '0' && *q <= '9') {
+                int exponent = 0;
+                while (*q >= '0' && *q <= '9' && exponent < 400) exponent = exponent * 10 + (*q++ - '0');
+                value *= std::pow(10.0, exponentSign * exponent);
+            }
+        }
+        return sign * value;
+    };
+    std::vector<std::string> texts = {"0", "-0", "+0", "7", "-12.5", ".5", "5.", "-.", "+", "", "abc", "1e3",
+                                      "2.5E-2", "1e", "3e+x", "9007199254740991", "9007199254740993",
+                                      "123456789012345678901234567890", "0.1234567890123456789012345678901",
+                                      "-98765.432109876543210987654321e-5", "1.e400", "0001.0001", "12a3", "4.5.6"};
+    // Numbers of every length the writers of PDF files give, and longer.
+    unsigned seed = 12345;
+    for (int i = 0; i < 20000; ++i) {
+        seed = seed * 1103515245 + 12345;
+        std::string text = (seed >> 30) & 1 ? "-" : "";
+        const int whole = static_cast<int>((seed >> 8) % 20), fraction = static_cast<int>((seed >> 16) % 30);
+        for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + (seed >> (k % 24)) % 10);
+        if (fraction > 0) text += '.';
+        for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + ((seed * (k + 7)) >> 13) % 10);
+        texts.push_back(text);
+    }
+    for (const std::string& text : texts) {
+        const double read = op_readnumber(text.c_str()), expected = stepwise(text.c_str());
+        EXPECT_EQ(std::memcmp(&read, &expected, sizeof read), 0) << text << ": " << read << " " << expected;
     }
 }
 

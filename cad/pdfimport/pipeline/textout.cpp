@@ -118,7 +118,10 @@ Cfigtextfixed* Coperatorcnv::NewTextFigure(const char* text) {
         Fail(-201, __LINE__);
         return nullptr;
     }
-    m_gstate.Cfigtcom::CopyTo(figure, nullptr);
+    // The state's shape and text attributes, copied as CopyTo would without asking the
+    // figure's class (one figure is made for every piece of every string).
+    m_gstate.Cfigcom::CopyTo(figure, nullptr);
+    m_gstate.CopyTextTo(figure);
     m_gstate.ApplyTransparency(figure);
     figure->kind = kFigTextFixed;
     figure->rotation = m_textangle + m_gstate.rotation;
@@ -131,16 +134,29 @@ Cfigtextfixed* Coperatorcnv::NewTextFigure(const char* text) {
     return figure;
 }
 
-namespace {
-
-// The thread's buffer for measure keys, found once a key (the thread's storage is looked
-// up at every use of it otherwise).
-[[gnu::noinline]] std::string& MeasureKeyBuffer() {
-    thread_local std::string buffer;
-    return buffer;
+Ccharadvances::Font Ccharadvances::FontOf(const LOGFONTA& font, double textHeight, double widthRatio, double scaleX) {
+    Font f;
+    std::memset(&f, 0, sizeof f);
+    f.height = font.lfHeight;
+    f.width = font.lfWidth;
+    f.weight = font.lfWeight;
+    f.italic = font.lfItalic;
+    f.charset = font.lfCharSet;
+    f.textHeight = textHeight;
+    f.widthRatio = widthRatio;
+    f.scaleX = scaleX;
+    std::memcpy(f.face, font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
+    return f;
 }
 
-}  // namespace
+Ccharadvances::Advances& Ccharadvances::Of(const Font& font) {
+    if (m_last != nullptr && std::memcmp(&font, &m_lastFont, sizeof font) == 0) return *m_last;
+    std::unique_ptr<Advances>& kept = m_fonts[std::string(reinterpret_cast<const char*>(&font), sizeof font)];
+    if (!kept) kept = std::make_unique<Advances>();
+    m_lastFont = font;
+    m_last = kept.get();
+    return *m_last;
+}
 
 double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     int bytes = 1;
@@ -150,31 +166,30 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
         m_drawer.MeasureTextHeight(m_textattributes, text, &width, nullptr, 0, 0, nullptr);
         return width;
     }
-    // One character: its width in the class's font, as the whole-text measure gives it.
+    // One character (one byte or two): its width in the class's font, as the whole-text
+    // measure gives it.
     const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
     const Cwdtattr& a = m_textattributes;
-    // The key: the font's numbers, the sizes and the face and character, as bytes, made in
-    // one buffer kept for the thread (a text asks for every character it shows).
-    std::string& k = MeasureKeyBuffer();
-    k.clear();
-    const auto add = [&k](const auto& value) { k.append(reinterpret_cast<const char*>(&value), sizeof value); };
-    add(font.lfHeight);
-    add(font.lfWidth);
-    add(font.lfWeight);
-    add(font.lfItalic);
-    add(font.lfCharSet);
-    add(a.height);
-    add(a.widthRatio);
-    add(m_dimension.scaleX);
-    k.append(font.lfFaceName, strnlen(font.lfFaceName, sizeof font.lfFaceName));
-    k += '\0';
-    k.append(text, static_cast<std::size_t>(length));
-    if (const auto known = m_measured.find(k); known != m_measured.end()) return known->second;
+    Ccharadvances::Advances& advances =
+        m_measured.Of(Ccharadvances::FontOf(font, a.height, a.widthRatio, m_dimension.scaleX));
+    const auto first = static_cast<unsigned char>(text[0]);
+    const std::uint32_t pair =
+        length == 2 ? first | static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 : 0;
+    if (length == 1) {
+        if (advances.known[first]) return advances.single[first];
+    } else if (const auto known = advances.pairs.find(pair); known != advances.pairs.end()) {
+        return known->second;
+    }
     double total = 0;
     m_drawer.GetCharWidths(text, a, charClass, bytes, 1, font, &total, 0);
     double width = m_drawer.LengthFromDeviceX(total);
     if (std::fabs(width) < 0.0001) width = 0.5 * a.height * a.widthRatio;
-    m_measured.emplace(k, width);
+    if (length == 1) {
+        advances.single[first] = width;
+        advances.known[first] = true;
+    } else {
+        advances.pairs.emplace(pair, width);
+    }
     return width;
 }
 

@@ -8,13 +8,11 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstring>
 #include <filesystem>
 #include <string>
 #include <vector>
 
 #include "cad/pdfimport/brennick/brennick_api.h"
-#include "platform/sxf/sxf_messages.h"
 #include "platform/text/program_messages.h"
 #include "platform/text/text.h"
 
@@ -147,34 +145,6 @@ private:
     std::vector<fs::path> made_;
 };
 
-// The output file the library could not create or write, named in the message it gives
-// for the SXF engine's error: "[SXF Error message no:N][<text>: <path> (<system text>)]".
-// The system text is the one strerror gives in this process, so it is matched back to its
-// errno value to be told in Japanese. False when the message tells of another error.
-bool OutputFault(const std::string& message, std::string* path, int* error) {
-    for (const int code : {platform::sxf::kMsgCannotOpen, platform::sxf::kMsgWriteFailed}) {
-        const std::string tag = "[SXF Error message no:" + std::to_string(code) + "][";
-        const std::size_t at = message.find(tag);
-        if (at == std::string::npos) continue;
-        const std::size_t colon = message.find(": ", at + tag.size());
-        if (colon == std::string::npos) return false;
-        const std::size_t end = message.find(")]", colon);
-        const std::size_t open = end == std::string::npos ? std::string::npos : message.rfind(" (", end);
-        *error = 0;
-        if (open != std::string::npos && open > colon) {
-            const std::string text = message.substr(open + 2, end - open - 2);
-            for (int e = 1; e < 256 && *error == 0; ++e)
-                if (text == std::strerror(e)) *error = e;
-            *path = message.substr(colon + 2, open - colon - 2);
-        } else {
-            const std::size_t close = message.find(']', colon);
-            *path = message.substr(colon + 2, close == std::string::npos ? std::string::npos : close - colon - 2);
-        }
-        return true;
-    }
-    return false;
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -208,11 +178,13 @@ int main(int argc, char** argv) {
     if (result < 0) {
         const char* message = brennick_geterrormsg(handle);
         const std::string detail = message != nullptr ? message : "";
+        int cause = 0;
+        const char* fault = brennick_getfilefault(handle, &cause);
+        const std::string written = fault != nullptr ? fault : "";
+        const bool unwritten = fault != nullptr;
         brennick_release(handle);
         out.Abandon();
-        std::string written;
-        int cause = 0;
-        if (OutputFault(detail, &written, &cause))
+        if (unwritten)
             text::ReportFault(kProgram, ToUtf8(written), "", CannotWrite(cause));
         else
             text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (detail.empty() ? "" : " (" + detail + ")"));
