@@ -151,18 +151,24 @@ int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) 
 }
 
 int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
-    Cwbflagposlist all;
-    for (int i = 0; i < m_regline->path.GetCount(); ++i) {
-        const Cwbflagposlist* sub = m_regline->path.Sub(i);
-        for (int k = 0; k < sub->GetCount(); ++k) {
-            const Cwbflagpos* p = sub->At(k);
-            double x = p->x, y = p->y;
-            figtosxf_topaper(options, &x, &y);
-            if (const int r = all.AddPoint(p->flag, x, y); r < 0) return r;
+    // The subpaths one after another, as one list of sheet points; a path without points
+    // writes nothing.
+    const Cfigflagpointstbl& path = m_regline->path;
+    bool any = false;
+    for (int i = 0; i < path.GetCount() && !any; ++i) any = path.Sub(i)->GetCount() > 0;
+    if (!any) return 0;
+    const int r = WriteEach(options, 1, [&](auto&& visit) {
+        for (int i = 0; i < path.GetCount(); ++i) {
+            const Cwbflagposlist* sub = path.Sub(i);
+            for (int k = 0; k < sub->GetCount(); ++k) {
+                const Cwbflagpos* p = sub->At(k);
+                double x = p->x, y = p->y;
+                figtosxf_topaper(options, &x, &y);
+                if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+            }
         }
-    }
-    if (all.GetCount() == 0) return 0;
-    const int r = WritePoints(options, all, 0, all.GetCount() - 1, 0, 1);
+        return 0;
+    });
     return r < 0 ? r : 0;
 }
 
@@ -200,12 +206,36 @@ void Cfigtosxfregline::RestoreLengths(const Cfigtosxfopt* options, std::vector<d
 
 int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& list, int first, int last,
                                   int convert, int allowLine) {
+    return WriteEach(options, allowLine, [&](auto&& visit) {
+        for (int i = first; i <= last; ++i) {
+            const Cwbflagpos* p = list.At(i);
+            if (p == nullptr) return FlagError(0, __LINE__);
+            double x = p->x, y = p->y;
+            if (convert) figtosxf_topaper(options, &x, &y);
+            if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+        }
+        return 0;
+    });
+}
+
+template <class Walk>
+int Cfigtosxfregline::WriteEach(Cfigtosxfopt* options, int allowLine, Walk walk) {
     if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
     const int layer = options->GetLayerNo(m_shape->layerIds);
     const int width = options->GetWidthNo(m_shape->pen.width);
     const int colour = options->GetColourNo(m_shape->pen.colour);
     const int type = options->LineTypeNo(m_dashes, m_dashCount);
-    std::vector<double> px, py, sx, sy;
+    // The options' lists keep their room from one path to the next; each feature borrows
+    // them for its write and gives them back.
+    Cfigtosxflinescratch& scratch = options->lineScratch;
+    std::vector<double>& px = scratch.px;
+    std::vector<double>& py = scratch.py;
+    std::vector<double>& sx = scratch.sx;
+    std::vector<double>& sy = scratch.sy;
+    px.clear();
+    py.clear();
+    sx.clear();
+    sy.clear();
     auto addPolyline = [&](double x, double y) {
         if (!px.empty() && std::fabs(px.back() - x) <= 0.00001 && std::fabs(py.back() - y) <= 0.00001) return;
         px.push_back(x);
@@ -217,15 +247,18 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
         if (kind == 2) {
             if (options->settings.restoreLineLengths != 0 && px.size() >= 2) {
                 RestoreLengths(options, &px, &py);
-                std::vector<double> rx, ry;
+                // The points that restoring made equal to the one before go.
+                std::size_t kept = 0;
                 for (std::size_t i = 0; i < px.size(); ++i) {
-                    if (!rx.empty() && std::fabs(rx.back() - px[i]) <= 0.00001 && std::fabs(ry.back() - py[i]) <= 0.00001)
+                    if (kept > 0 && std::fabs(px[kept - 1] - px[i]) <= 0.00001 &&
+                        std::fabs(py[kept - 1] - py[i]) <= 0.00001)
                         continue;
-                    rx.push_back(px[i]);
-                    ry.push_back(py[i]);
+                    px[kept] = px[i];
+                    py[kept] = py[i];
+                    ++kept;
                 }
-                px.swap(rx);
-                py.swap(ry);
+                px.resize(kept);
+                py.resize(kept);
             }
             if (px.size() == 2 && allowLine) {
                 const sxf::LineStruct line{layer, colour, type, width, px[0], py[0], px[1], py[1]};
@@ -238,9 +271,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 poly.type = type;
                 poly.line_width = width;
                 poly.number = static_cast<std::int32_t>(px.size());
-                poly.x = px;
-                poly.y = py;
+                poly.x.swap(px);
+                poly.y.swap(py);
                 r = options->WriteFeature("POLYLINE", &poly);
+                poly.x.swap(px);
+                poly.y.swap(py);
                 if (r >= 0) ++written;
             }
         } else if (kind == 4) {
@@ -252,9 +287,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 spline.line_width = width;
                 spline.open_close = 1;
                 spline.number = static_cast<std::int32_t>(sx.size());
-                spline.x = sx;
-                spline.y = sy;
+                spline.x.swap(sx);
+                spline.y.swap(sy);
                 r = options->WriteFeature("SPLINE", &spline);
+                spline.x.swap(sx);
+                spline.y.swap(sy);
                 if (r >= 0) ++written;
             }
         } else if (px.size() != 1 || sx.size() != 1) {
@@ -267,14 +304,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
         return r;
     };
     int h = 0;
+    bool first = true;
     double lastX = 0, lastY = 0;
-    for (int i = first; i <= last; ++i) {
-        const Cwbflagpos* p = list.At(i);
-        if (p == nullptr) return FlagError(0, __LINE__);
-        double x = p->x, y = p->y;
-        if (convert) figtosxf_topaper(options, &x, &y);
+    const int walked = walk([&](int flag, double x, double y) -> int {
         int r = 0;
-        switch (p->flag) {
+        switch (flag) {
             case 2:
                 if (h == 4) {
                     r = flush(4);
@@ -292,18 +326,21 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 sy.push_back(y);
                 break;
             case 6:
-                if (i != first) r = flush(h);
+                if (!first) r = flush(h);
                 addPolyline(x, y);
                 sx.push_back(x);
                 sy.push_back(y);
                 break;
-            default: return FlagError(p->flag, __LINE__);
+            default: return FlagError(flag, __LINE__);
         }
         if (r < 0) return r;
+        first = false;
         lastX = x;
         lastY = y;
-        h = p->flag;
-    }
+        h = flag;
+        return 0;
+    });
+    if (walked < 0) return walked;
     const int r = flush(h);
     return r < 0 ? r : written;
 }
