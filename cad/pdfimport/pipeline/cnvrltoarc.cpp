@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvrltoarc.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
@@ -329,6 +330,8 @@ void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_stepDirection = -1.0;
     m_firstStop = -1;
     m_nearCount = 0;
+    m_blocked = 0;
+    for (std::vector<double>& widths : m_widths) widths.clear();
 }
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
@@ -407,7 +410,114 @@ bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwb
     return dot <= 0.0 || std::fabs(cross) > kTan * dot;
 }
 
+double SegmentDistance(const Cwbpos& p, const Cwbpos& a, const Cwbpos& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double s = l2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
+    s = s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
+    const double qx = a.x + s * dx - p.x, qy = a.y + s * dy - p.y;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+// The first points of a walk are looked at one by one, and runs of fewer points than the
+// smallest block are never passed over: short candidates and a sense told at the second
+// point, by far the most, cost no bounds.
+constexpr int kWalkedAlone = 8;
+constexpr int kLeastLevel = 2;
+
 }  // namespace
+
+void Ccnvrltoarc::GrowBlocks(int count) {
+    for (int k = m_blocked; k < count; ++k) {
+        // The blocks that point k completes, the smallest first.
+        for (int level = 1; level < 31 && ((k + 1) & ((1 << level) - 1)) == 0; ++level) {
+            if (static_cast<int>(m_widths.size()) < level) m_widths.emplace_back();
+            double width = 0.0;
+            if (level > 1) {
+                const int size = 1 << level, first = k + 1 - size, middle = first + size / 2;
+                const std::vector<double>& below = m_widths[static_cast<std::size_t>(level) - 2];
+                const std::size_t left = static_cast<std::size_t>(first >> (level - 1));
+                const Cwbpos a(m_steps[first].x, m_steps[first].y), b(m_steps[k].x, m_steps[k].y);
+                // Each half lies within its width of its own segment, whose points lie
+                // within the distance of its farther end from this block's segment.
+                const double wl = below[left] + SegmentDistance(Cwbpos(m_steps[middle - 1].x, m_steps[middle - 1].y), a, b);
+                const double wr = below[left + 1] + SegmentDistance(Cwbpos(m_steps[middle].x, m_steps[middle].y), a, b);
+                width = wl > wr ? wl : wr;
+                if (!(wl < HUGE_VAL) || !(wr < HUGE_VAL)) width = HUGE_VAL;
+            }
+            m_widths[static_cast<std::size_t>(level) - 1].push_back(width);
+        }
+    }
+    if (count > m_blocked) m_blocked = count;
+}
+
+Ccnvrltoarc::Capsule Ccnvrltoarc::BlockAt(int level, int block) const {
+    const int first = block << level, last = first + (1 << level) - 1;
+    return {Cwbpos(m_steps[first].x, m_steps[first].y), Cwbpos(m_steps[last].x, m_steps[last].y),
+            m_widths[static_cast<std::size_t>(level) - 1][static_cast<std::size_t>(block)]};
+}
+
+void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most) {
+    *least = SegmentDistance(centre, block.a, block.b) - block.width;
+    *most = std::fmax(cnv_distance(centre, block.a), cnv_distance(centre, block.b)) + block.width;
+    if (std::isnan(*least) || std::isnan(*most)) *least = -HUGE_VAL, *most = HUGE_VAL;
+}
+
+bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
+    // A point of the block is within the width of a point q of the segment, so its ray
+    // leaves q's by at most asin(width / |q - centre|); the rays to the segment's points
+    // lie between those to its ends, inside the cone when both are.
+    const Cwbpos& centre = cone.centre;
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(block.a.x) + std::fabs(block.a.y) +
+                         std::fabs(block.b.x) + std::fabs(block.b.y);
+    double limit = cone.angle;
+    if (block.width > 0.0 || block.a.x != block.b.x || block.a.y != block.b.y) {
+        const double clearance = SegmentDistance(centre, block.a, block.b) - block.width;
+        if (!(clearance > 1e-4 && clearance > 1e-6 * scale)) return false;
+        const double spread = block.width / clearance;
+        if (!(spread <= 0.1)) return false;
+        limit -= 1.01 * spread;  // asin x <= 1.01 x up to 0.1
+        if (!(limit > 0.0)) return false;
+    }
+    // Near the direction 0 the block keeps to the side of the first point, where the
+    // directions do not wrap round.
+    if (cone.side != 0) {
+        const double slack = block.width * (1.0 + 1e-9) + 1e-9 * scale;
+        const double low = std::fmin(block.a.y, block.b.y) - slack, high = std::fmax(block.a.y, block.b.y) + slack;
+        if (cone.side < 0 ? !(high < centre.y) : !(low > centre.y)) return false;
+    }
+    for (const Cwbpos* end : {&block.a, &block.b}) {
+        const double vx = end->x - centre.x, vy = end->y - centre.y;
+        // A single point needs its own clearance from the centre.
+        if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale))
+            return false;
+        const double dot = cone.ux * vx + cone.uy * vy, cross = cone.ux * vy - cone.uy * vx;
+        // tan of the ray's angle at most `limit`, so the angle is too.
+        if (!(dot > 0.0 && std::fabs(cross) <= limit * dot)) return false;
+    }
+    return true;
+}
+
+template <class Clear, class Off>
+int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
+    for (int k = from; k <= to; ++k) {
+        if (k - from >= kWalkedAlone) {
+            // The largest whole block that starts at k and ends by `to`, then the smaller
+            // ones that start there, until one is clear.
+            GrowBlocks(to + 1);
+            int level = 0;
+            while (level < 30 && (k & ((2 << level) - 1)) == 0 && k + (2 << level) - 1 <= to) ++level;
+            for (; level >= kLeastLevel; --level)
+                if (clear(level, k >> level)) break;
+            if (level >= kLeastLevel) {
+                k += (1 << level) - 1;
+                continue;
+            }
+        }
+        if (off(k)) return k;
+    }
+    return to + 1;
+}
 
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
     *stop = 1;
@@ -466,7 +576,26 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_nearMax2 = -HUGE_VAL;
         m_nearCount = 0;
     }
-    for (int k = from; k <= walked; ++k) {
+    // A block whose points all lie well inside the ring passes whole; the bounds of its
+    // distances from the earlier circle join those of the points walked.
+    auto ringClear = [&](int level, int block) {
+        const Capsule capsule = BlockAt(level, block);
+        double least = 0, most = 0;
+        RingBounds(capsule, centre, &least, &most);
+        const double margin = 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
+        if (!(least - margin > inner && most + margin < outer)) return false;
+        const int last = ((block + 1) << level) - 1;
+        if (last > m_nearCount) {
+            if (near) RingBounds(capsule, m_nearCentre, &least, &most);
+            least = std::fmax(least - margin, 0.0);
+            most += margin;
+            m_nearMin2 = std::fmin(m_nearMin2, least * least);
+            m_nearMax2 = std::fmax(m_nearMax2, most * most);
+            m_nearCount = last;
+        }
+        return true;
+    };
+    auto offRing = [&](int k) {
         const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
         const double d2 = dx * dx + dy * dy;
         if (k > m_nearCount) {
@@ -480,35 +609,42 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
             m_nearMax2 = std::isnan(n2) ? HUGE_VAL : std::fmax(m_nearMax2, n2);
             m_nearCount = k;
         }
-        if (d2 > inner2 && d2 < outer2) continue;
-        if (std::fabs(std::sqrt(d2) - r) > t) {
-            if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
-            return;
-        }
+        if (d2 > inner2 && d2 < outer2) return false;
+        return std::fabs(std::sqrt(d2) - r) > t;
+    };
+    if (const int k = FirstOff(from, walked, ringClear, offRing); k <= walked) {
+        if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
+        return;
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
     const double total = steps[m - 1].total;
-    const Cwbpos last = PointAt(candidate, m - 1);
     const double a0 = cnv_direction_deg(centre, first);
-    const double a1 = cnv_direction_deg(centre, last);
     // The first point whose direction is 2 degrees or more from the first's; the first
-    // point's own is a0 itself.
+    // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
+    // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
     const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
-    int turn = -1;
-    for (int k = 1; k < m; ++k) {
-        const Cwbpos pk = PointAt(candidate, k);
-        if ((firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
-            std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0) {
-            turn = k;
-            break;
-        }
-    }
-    if (turn < 0) {
+    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
+    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
+    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, a0 < 2.5 ? -1 : (a0 > 357.5 ? 1 : 0)};
+    // The ray to the first point is known as closely as the others.
+    const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
+                                         1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
+    auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
+    auto apart = [&](int k) {
+        const Cwbpos pk(steps[k].x, steps[k].y);
+        if (coned && InCone({pk, pk, 0.0}, cone)) return false;
+        return (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
+               std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
+    };
+    const int turn = FirstOff(1, m - 1, coneClear, apart);
+    if (turn >= m) {
         *stop = 0;
         return;
     }
+    const Cwbpos last = PointAt(candidate, m - 1);
+    const double a1 = cnv_direction_deg(centre, last);
     const Cwbpos pk = PointAt(candidate, turn);
     bool clockwise;
     if (a0 < 45 || a0 >= 315)

@@ -85,6 +85,36 @@ private:
     double m_nearMin2 = 0.0, m_nearMax2 = 0.0;
     int m_nearCount = 0;
 
+    // Bounds of aligned runs of the candidate's points, so that a test passes over a run
+    // that surely holds no point off its circle, or no point 2 degrees or more from the
+    // first, without walking it: at level j >= 1, block i holds the points i * 2^j to
+    // (i + 1) * 2^j - 1, which lie within its width of the segment between the first and
+    // the last of them (its capsule). Level j's widths are m_widths[j - 1]; the blocks
+    // are complete ones over the first m_blocked points.
+    struct Capsule {
+        Cwbpos a, b;
+        double width;
+    };
+    void GrowBlocks(int count);
+    Capsule BlockAt(int level, int block) const;
+    // The least and greatest distance from the centre that the block's points may have.
+    static void RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most);
+    // The rays from the centre within the angle (radians) of u, the ray to the first
+    // point; with a side, only points below the centre (-1) or above it (1).
+    struct Cone {
+        Cwbpos centre;
+        double ux, uy, angle;
+        int side;
+    };
+    // Whether every point of the block surely lies within the cone.
+    static bool InCone(const Capsule& block, const Cone& cone);
+    // The first point from `from` to `to` for which `off` holds, passing over the blocks
+    // for which `clear` holds (given the level and the block); `to` + 1 when none.
+    template <class Clear, class Off>
+    int FirstOff(int from, int to, Clear clear, Off off);
+    std::vector<std::vector<double>> m_widths;
+    int m_blocked = 0;
+
     // A segment of the point list being converted, from one of its points to a later one:
     // every start of a candidate walks the same segments again, so each is measured once.
     struct Segment {
