@@ -66,22 +66,49 @@ char* PutNumber(char* p, std::uint64_t v) {
 // exact product does, which lies on the same side of every half (each such half is a
 // double). False when the product is too large or a half. Only in the default rounding
 // mode.
+// A length as AppendScaled writes it with 6 decimals, forward at p, for a product below
+// 10^14 (a whole part below 10^8); returns the end, or null.
+char* WriteLength(char* p, double value) {
+    const double scaled = std::fabs(value * 1e6);
+    if (!(scaled < 1e14)) return nullptr;
+    const double whole = std::nearbyint(scaled);
+    if (scaled - whole == 0.5 || whole - scaled == 0.5) return nullptr;
+    const auto digits = static_cast<std::uint64_t>(whole);
+    const auto integer = static_cast<std::uint32_t>(digits / 1000000);
+    const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
+    if (std::signbit(value)) *p++ = '-';
+    int count = 1;
+    for (std::uint32_t rest = integer; rest >= 10; rest /= 10) ++count;
+    p = PutDigits(p + count, integer, count) + count;
+    *p++ = '.';
+    std::memcpy(p, kPairs + 2 * (fraction / 10000), 2);
+    std::memcpy(p + 2, kPairs + 2 * (fraction / 100 % 100), 2);
+    std::memcpy(p + 4, kPairs + 2 * (fraction % 100), 2);
+    return p + 6;
+}
+
 bool AppendScaled(std::string& out, double value, int decimals) {
+    if (decimals == 6) {
+        char buffer[32];
+        if (char* const end = WriteLength(buffer, value)) {
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
+            return true;
+        }
+    }
     if (decimals < 0 || decimals > 15) return false;
     const double scaled = std::fabs(value * kPowersOfTen[decimals]);
     if (!(scaled < 0x1p52)) return false;
     const double whole = std::nearbyint(scaled);
     if (scaled - whole == 0.5 || whole - scaled == 0.5) return false;
     // The decimals from the last, the point, the whole part; then the sign as the C
-    // library writes it, also on a value that rounds to zero. Lengths take 6 decimals,
-    // divided by a constant.
+    // library writes it, also on a value that rounds to zero.
     auto digits = static_cast<std::uint64_t>(whole);
     char buffer[40];
     char* const end = buffer + sizeof buffer;
     char* p = end;
     if (decimals > 0) {
         const auto unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
-        const std::uint64_t integer = decimals == 6 ? digits / 1000000 : digits / unit;
+        const std::uint64_t integer = digits / unit;
         std::uint64_t fraction = digits - integer * unit;
         int left = decimals;
         for (; left > 8; left -= 8) {
@@ -90,9 +117,10 @@ bool AppendScaled(std::string& out, double value, int decimals) {
         }
         p = PutDigits(p, static_cast<std::uint32_t>(fraction), left);
         *--p = '.';
-        digits = integer;
+        p = PutNumber(p, integer);
+    } else {
+        p = PutNumber(p, digits);
     }
-    p = PutNumber(p, digits);
     if (std::signbit(value)) *--p = '-';
     out.append(p, static_cast<std::size_t>(end - p));
     return true;
@@ -225,12 +253,28 @@ private:
         if (!Ok()) return;
         Open();
         out_ += '(';
-        // No value written changes the rounding mode: it is asked once for the list.
+        // No value written changes the rounding mode: it is asked once for the list. The
+        // lengths go straight into room made for them, a length and its comma taking at
+        // most 24 bytes; one that does not come out so is appended after the rest.
         const bool nearest = std::fegetround() == FE_TONEAREST;
+        constexpr std::size_t kRoom = 24;
+        std::size_t used = out_.size();
+        out_.resize(used + count * kRoom);
+        char* p = out_.data() + used;
         for (std::size_t i = 0; i < count; ++i) {
-            if (i) out_ += ',';
+            if (i) *p++ = ',';
+            char* const end = nearest ? WriteLength(p, values[i]) : nullptr;
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+            out_.resize(static_cast<std::size_t>(p - out_.data()));
             AppendFixedIn(out_, values[i], 6, nearest);
+            used = out_.size();
+            out_.resize(used + (count - i - 1) * kRoom);
+            p = out_.data() + used;
         }
+        out_.resize(static_cast<std::size_t>(p - out_.data()));
         out_ += ")'";
     }
 

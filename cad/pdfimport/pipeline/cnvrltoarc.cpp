@@ -419,9 +419,9 @@ double SegmentDistance(const Cwbpos& p, const Cwbpos& a, const Cwbpos& b) {
     return std::sqrt(qx * qx + qy * qy);
 }
 
-// The first points of a walk are looked at one by one, and runs of fewer points than the
-// smallest block are never passed over: short candidates and a sense told at the second
-// point, by far the most, cost no bounds.
+// Only a long walk is done in blocks, and its first points are looked at one by one: short
+// candidates and a sense told at the second point, by far the most, cost no bounds.
+constexpr int kLongWalk = 48;
 constexpr int kWalkedAlone = 8;
 constexpr int kLeastLevel = 2;
 
@@ -463,6 +463,18 @@ void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double*
     if (std::isnan(*least) || std::isnan(*most)) *least = -HUGE_VAL, *most = HUGE_VAL;
 }
 
+bool Ccnvrltoarc::PointInCone(const Cwbpos& p, const Cone& cone, double limit) {
+    const double vx = p.x - cone.centre.x, vy = p.y - cone.centre.y;
+    // Far enough from the centre for its ray to be known closely, and on the first
+    // point's side of the direction 0 where that one is near it.
+    const double scale = std::fabs(cone.centre.x) + std::fabs(cone.centre.y) + std::fabs(p.x) + std::fabs(p.y);
+    if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
+    if (cone.side != 0 && !(cone.side < 0 ? p.y < cone.centre.y : p.y > cone.centre.y)) return false;
+    const double dot = cone.ux * vx + cone.uy * vy, cross = cone.ux * vy - cone.uy * vx;
+    // tan of the ray's angle at most `limit`, so the angle is too.
+    return dot > 0.0 && std::fabs(cross) <= limit * dot;
+}
+
 bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
     // A point of the block is within the width of a point q of the segment, so its ray
     // leaves q's by at most asin(width / |q - centre|); the rays to the segment's points
@@ -470,41 +482,28 @@ bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
     const Cwbpos& centre = cone.centre;
     const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(block.a.x) + std::fabs(block.a.y) +
                          std::fabs(block.b.x) + std::fabs(block.b.y);
-    double limit = cone.angle;
-    if (block.width > 0.0 || block.a.x != block.b.x || block.a.y != block.b.y) {
-        const double clearance = SegmentDistance(centre, block.a, block.b) - block.width;
-        if (!(clearance > 1e-4 && clearance > 1e-6 * scale)) return false;
-        const double spread = block.width / clearance;
-        if (!(spread <= 0.1)) return false;
-        limit -= 1.01 * spread;  // asin x <= 1.01 x up to 0.1
-        if (!(limit > 0.0)) return false;
-    }
-    // Near the direction 0 the block keeps to the side of the first point, where the
-    // directions do not wrap round.
+    const double clearance = SegmentDistance(centre, block.a, block.b) - block.width;
+    if (!(clearance > 1e-4 && clearance > 1e-6 * scale)) return false;
+    const double spread = block.width / clearance;
+    if (!(spread <= 0.1)) return false;
+    const double limit = cone.angle - 1.01 * spread;  // asin x <= 1.01 x up to 0.1
+    if (!(limit > 0.0)) return false;
     if (cone.side != 0) {
         const double slack = block.width * (1.0 + 1e-9) + 1e-9 * scale;
         const double low = std::fmin(block.a.y, block.b.y) - slack, high = std::fmax(block.a.y, block.b.y) + slack;
         if (cone.side < 0 ? !(high < centre.y) : !(low > centre.y)) return false;
     }
-    for (const Cwbpos* end : {&block.a, &block.b}) {
-        const double vx = end->x - centre.x, vy = end->y - centre.y;
-        // A single point needs its own clearance from the centre.
-        if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale))
-            return false;
-        const double dot = cone.ux * vx + cone.uy * vy, cross = cone.ux * vy - cone.uy * vx;
-        // tan of the ray's angle at most `limit`, so the angle is too.
-        if (!(dot > 0.0 && std::fabs(cross) <= limit * dot)) return false;
-    }
-    return true;
+    return PointInCone(block.a, cone, limit) && PointInCone(block.b, cone, limit);
 }
 
 template <class Clear, class Off>
 int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
+    const bool blocks = to - from >= kLongWalk;
+    if (blocks) GrowBlocks(to + 1);
     for (int k = from; k <= to; ++k) {
-        if (k - from >= kWalkedAlone) {
+        if (blocks && k - from >= kWalkedAlone) {
             // The largest whole block that starts at k and ends by `to`, then the smaller
-            // ones that start there, until one is clear.
-            GrowBlocks(to + 1);
+            // ones that start there, until one is clear; else the point alone.
             int level = 0;
             while (level < 30 && (k & ((2 << level) - 1)) == 0 && k + (2 << level) - 1 <= to) ++level;
             for (; level >= kLeastLevel; --level)
@@ -513,6 +512,7 @@ int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
                 k += (1 << level) - 1;
                 continue;
             }
+            if (clear(0, k)) continue;
         }
         if (off(k)) return k;
     }
@@ -579,6 +579,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // A block whose points all lie well inside the ring passes whole; the bounds of its
     // distances from the earlier circle join those of the points walked.
     auto ringClear = [&](int level, int block) {
+        if (level == 0) return false;  // a point alone is measured
         const Capsule capsule = BlockAt(level, block);
         double least = 0, most = 0;
         RingBounds(capsule, centre, &least, &most);
@@ -631,10 +632,13 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
-    auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
+    auto coneClear = [&](int level, int block) {
+        if (!coned) return false;
+        if (level == 0) return PointInCone(Cwbpos(steps[block].x, steps[block].y), cone, cone.angle);
+        return InCone(BlockAt(level, block), cone);
+    };
     auto apart = [&](int k) {
         const Cwbpos pk(steps[k].x, steps[k].y);
-        if (coned && InCone({pk, pk, 0.0}, cone)) return false;
         return (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
                std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
     };

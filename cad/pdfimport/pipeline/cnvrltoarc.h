@@ -106,10 +106,13 @@ private:
         double ux, uy, angle;
         int side;
     };
-    // Whether every point of the block surely lies within the cone.
+    // Whether every point of the block, or the point, surely lies within the cone (the
+    // point within `limit` of its ray).
     static bool InCone(const Capsule& block, const Cone& cone);
+    static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
-    // for which `clear` holds (given the level and the block); `to` + 1 when none.
+    // for which `clear` holds (given the level and the block; level 0 the point alone,
+    // asked before `off`); `to` + 1 when none.
     template <class Clear, class Off>
     int FirstOff(int from, int to, Clear clear, Off off);
     std::vector<std::vector<double>> m_widths;
