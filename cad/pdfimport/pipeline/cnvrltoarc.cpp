@@ -141,6 +141,11 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     const int n = points.GetCount();
     m_segments.assign(static_cast<std::size_t>(n), Segment{});
     m_segmentsOf = &points;
+    // Where the run from each point ends: at the next start of a subpath, or the end.
+    m_runEnds.resize(static_cast<std::size_t>(n));
+    for (int k = n - 1; k >= 0; --k)
+        m_runEnds[static_cast<std::size_t>(k)] =
+            k + 1 < n && points.At(k + 1)->flag != kFlagMove ? m_runEnds[static_cast<std::size_t>(k) + 1] : k + 1;
     struct Forget {
         Ccnvrltoarc* pass;
         ~Forget() { pass->m_segmentsOf = nullptr; }
@@ -208,14 +213,17 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const int n = points.GetCount();
     // A run that ends within fewer points than a candidate needs is never tested: short
     // strokes, by far the most, cost a look at their flags only.
+    const bool measured = m_segmentsOf == &points;
     int reach = s + 1;
-    while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
+    if (measured)
+        reach = m_runEnds[static_cast<std::size_t>(s)];
+    else
+        while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
     if (reach - s < kMinCandidate) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
     ClearSteps(candidate);
-    const bool measured = m_segmentsOf == &points;
     m_sources.clear();
     bool recorded = false;
     double radius = 0;
@@ -311,16 +319,12 @@ void Ccnvrltoarc::NoArcAfter(int s, int k) {
     }
 }
 
-const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
-    Segment& segment = m_segments[static_cast<std::size_t>(to)];
-    if (segment.from != from) {
-        const Cwbpos previous = PointAt(points, from), p = PointAt(points, to);
-        segment.from = from;
-        segment.same = cnv_point_equal(p, previous) != 0;
-        segment.length = cnv_distance(previous, p);
-        segment.direction = segment.same ? 0.0 : cnv_direction_deg(previous, p);
-    }
-    return segment;
+void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segment* segment) {
+    const Cwbpos previous = PointAt(points, from), p = PointAt(points, to);
+    segment->from = from;
+    segment->same = cnv_point_equal(p, previous) != 0;
+    segment->length = cnv_distance(previous, p);
+    segment->direction = segment->same ? 0.0 : cnv_direction_deg(previous, p);
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
@@ -503,7 +507,7 @@ int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
     for (int k = from; k <= to; ++k) {
         if (blocks && k - from >= kWalkedAlone) {
             // The largest whole block that starts at k and ends by `to`, then the smaller
-            // ones that start there, until one is clear; else the point alone.
+            // ones that start there, until one is clear.
             int level = 0;
             while (level < 30 && (k & ((2 << level) - 1)) == 0 && k + (2 << level) - 1 <= to) ++level;
             for (; level >= kLeastLevel; --level)
@@ -512,7 +516,6 @@ int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
                 k += (1 << level) - 1;
                 continue;
             }
-            if (clear(0, k)) continue;
         }
         if (off(k)) return k;
     }
@@ -579,7 +582,6 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // A block whose points all lie well inside the ring passes whole; the bounds of its
     // distances from the earlier circle join those of the points walked.
     auto ringClear = [&](int level, int block) {
-        if (level == 0) return false;  // a point alone is measured
         const Capsule capsule = BlockAt(level, block);
         double least = 0, most = 0;
         RingBounds(capsule, centre, &least, &most);
@@ -606,8 +608,11 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                 n2 = nx * nx + ny * ny;
             }
             // A point of no distance leaves no bound.
-            m_nearMin2 = std::fmin(m_nearMin2, n2);
-            m_nearMax2 = std::isnan(n2) ? HUGE_VAL : std::fmax(m_nearMax2, n2);
+            if (n2 < m_nearMin2) m_nearMin2 = n2;
+            if (std::isnan(n2))
+                m_nearMax2 = HUGE_VAL;
+            else if (n2 > m_nearMax2)
+                m_nearMax2 = n2;
             m_nearCount = k;
         }
         if (d2 > inner2 && d2 < outer2) return false;
@@ -632,15 +637,12 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
-    auto coneClear = [&](int level, int block) {
-        if (!coned) return false;
-        if (level == 0) return PointInCone(Cwbpos(steps[block].x, steps[block].y), cone, cone.angle);
-        return InCone(BlockAt(level, block), cone);
-    };
+    auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
     auto apart = [&](int k) {
         const Cwbpos pk(steps[k].x, steps[k].y);
-        return (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
-               std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
+        if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
+        if (coned && PointInCone(pk, cone, cone.angle)) return false;
+        return std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
     };
     const int turn = FirstOff(1, m - 1, coneClear, apart);
     if (turn >= m) {

@@ -111,8 +111,7 @@ private:
     static bool InCone(const Capsule& block, const Cone& cone);
     static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
-    // for which `clear` holds (given the level and the block; level 0 the point alone,
-    // asked before `off`); `to` + 1 when none.
+    // for which `clear` holds (given the level and the block); `to` + 1 when none.
     template <class Clear, class Off>
     int FirstOff(int from, int to, Clear clear, Off off);
     std::vector<std::vector<double>> m_widths;
@@ -125,12 +124,18 @@ private:
         bool same = false;
         double length = 0.0, direction = 0.0;
     };
-    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
+        Segment& segment = m_segments[static_cast<std::size_t>(to)];
+        if (segment.from != from) Measure(points, from, to, &segment);
+        return segment;
+    }
+    void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured.
     void StepBy(int k, double x, double y, const Segment& measure);
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     std::vector<int> m_sources;                // the list's index of each point of m_candidate
+    std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
     void NoArcAfter(int start, int stopStep);
 
