@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvclip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -262,12 +263,15 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     Corners(wide, outer);
     // The cut lines go into one list, each continuing the run before it when it starts
     // where that ends, as a line appends itself to a table.
+    // The list takes room at once for a move and a line point per point of the path.
     Cwbflagposlist* last = nullptr;
+    int room = 0;
     auto append = [&](const Cmyfigline& line) -> int {
         if (last == nullptr) {
             const int added = line.AppendTo(out);
-            if (added >= 0) last = const_cast<Cwbflagposlist*>(out->At(out->GetCount() - 1));
-            return added;
+            if (added < 0) return added;
+            last = const_cast<Cwbflagposlist*>(out->At(out->GetCount() - 1));
+            return last->Reserve(room);
         }
         const int n = last->GetCount();
         int r = 0;
@@ -315,6 +319,10 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
             lines = sub->At(i)->flag == kFlagLine || sub->At(i)->flag == kFlagMove;
     }
     if (lines) {
+        long long points = 0;
+        for (int s = 0; s < path.GetCount(); ++s)
+            if (const Cwbflagposlist* sub = path.At(s)) points += sub->GetCount();
+        room = static_cast<int>(std::min<long long>(2 * points, INT_MAX));
         for (int s = 0; s < path.GetCount(); ++s) {
             const Cwbflagposlist* sub = path.At(s);
             for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i)
@@ -324,6 +332,7 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     }
     Cwbflagposlist flat;
     if (const int r = cnv_flatten_path(&flat, path); r < 0) return r;
+    room = static_cast<int>(std::min<long long>(2LL * flat.GetCount(), INT_MAX));
     for (int i = 0; i < flat.GetCount(); ++i)
         if (const int r = visit(flat.At(i)); r < 0) return r;
     return 0;
