@@ -71,14 +71,23 @@ char* PutNumber(char* p, std::uint64_t v) {
 char* WriteLength(char* p, double value) {
     const double scaled = std::fabs(value * 1e6);
     if (!(scaled < 1e14)) return nullptr;
-    const double whole = std::nearbyint(scaled);
-    if (scaled - whole == 0.5 || whole - scaled == 0.5) return nullptr;
+    // Below 2^52, adding and taking away 2^52 rounds to a whole number half to even, as
+    // nearbyint does in the default mode, in which alone this is asked; the difference
+    // from it is exact.
+    const double whole = (scaled + 0x1p52) - 0x1p52;
+    if (std::fabs(scaled - whole) == 0.5) return nullptr;
     const auto digits = static_cast<std::uint64_t>(whole);
     const auto integer = static_cast<std::uint32_t>(digits / 1000000);
     const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
     if (std::signbit(value)) *p++ = '-';
-    int count = 1;
-    for (std::uint32_t rest = integer; rest >= 10; rest /= 10) ++count;
+    const int count = integer < 10 ? 1
+                      : integer < 100 ? 2
+                      : integer < 1000 ? 3
+                      : integer < 10000 ? 4
+                      : integer < 100000 ? 5
+                      : integer < 1000000 ? 6
+                      : integer < 10000000 ? 7
+                                           : 8;
     p = PutDigits(p + count, integer, count) + count;
     *p++ = '.';
     std::memcpy(p, kPairs + 2 * (fraction / 10000), 2);

@@ -503,9 +503,10 @@ bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
 template <class Clear, class Off>
 int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
     const bool blocks = to - from >= kLongWalk;
-    if (blocks) GrowBlocks(to + 1);
     for (int k = from; k <= to; ++k) {
         if (blocks && k - from >= kWalkedAlone) {
+            // Built when the walk first gets this far: a sense is mostly told at once.
+            if (k - from == kWalkedAlone) GrowBlocks(to + 1);
             // The largest whole block that starts at k and ends by `to`, then the smaller
             // ones that start there, until one is clear.
             int level = 0;
