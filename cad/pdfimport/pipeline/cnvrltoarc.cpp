@@ -320,18 +320,18 @@ void Ccnvrltoarc::NoArcAfter(int s, int k) {
 }
 
 void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segment* segment) {
-    const Cwbpos previous = PointAt(points, from), p = PointAt(points, to);
+    segment->a = PointAt(points, from);
+    segment->b = PointAt(points, to);
     segment->from = from;
-    segment->same = cnv_point_equal(p, previous) != 0;
-    segment->length = cnv_distance(previous, p);
-    segment->direction = segment->same ? 0.0 : cnv_direction_deg(previous, p);
+    segment->same = cnv_point_equal(segment->b, segment->a) != 0;
+    segment->length = cnv_distance(segment->a, segment->b);
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_steps.clear();
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
-    m_stepDirection = -1.0;
+    m_hasPrevious = false;
     m_firstStop = -1;
     m_nearCount = 0;
     m_blocked = 0;
@@ -362,11 +362,10 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
                           static_cast<std::size_t>(k) < m_sources.size();
     Segment own;
     if (!measured) {
-        const Cwbpos previous = PointAt(candidate, k - 1);
-        const Cwbpos p(at->x, at->y);
-        own.same = cnv_point_equal(p, previous) != 0;
-        own.length = cnv_distance(previous, p);
-        if (!own.same) own.direction = cnv_direction_deg(previous, p);
+        own.a = PointAt(candidate, k - 1);
+        own.b = Cwbpos(at->x, at->y);
+        own.same = cnv_point_equal(own.b, own.a) != 0;
+        own.length = cnv_distance(own.a, own.b);
     }
     const Segment& measure = measured ? SegmentTo(*m_segmentsOf, m_sources[static_cast<std::size_t>(k) - 1],
                                                   m_sources[static_cast<std::size_t>(k)])
@@ -385,8 +384,22 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     m_stepTotal += segment;
     step.total = m_stepTotal;
     if (measure.same) return;
-    const double direction = measure.direction;
-    if (m_stepDirection >= 0 && TurnDifference(m_stepDirection, direction) > 30.0) {
+    // A turn of more than 30 degrees from the segment before, told by the cosine of the
+    // angle between the two where it is surely more or less than that (the directions
+    // differ from the true angle by far less than the margin), else by the directions.
+    bool turns = false;
+    if (m_hasPrevious) {
+        static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
+        const Segment& before = m_previous;
+        const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
+        const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
+        const double c = (ux * vx + uy * vy) / (before.length * measure.length);
+        if (c < kCosMore)
+            turns = true;
+        else if (!(c > kCosLess))
+            turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
+    }
+    if (turns) {
         step.stops = true;
     } else {
         step.averaged = true;
@@ -396,7 +409,8 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
         step.averageSoFar = step.average;
     }
     if (step.stops && m_firstStop < 0) m_firstStop = k;
-    m_stepDirection = direction;
+    m_previous = measure;
+    m_hasPrevious = true;
 }
 
 namespace {

@@ -75,7 +75,6 @@ private:
     std::vector<Step> m_steps;
     const Cwbflagposlist* m_stepsOf = nullptr;
     double m_stepTotal = 0.0;
-    double m_stepDirection = -1.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
     // A circle an earlier test of the candidate walked and the least and greatest squared
     // distance of the candidate's points 1 to m_nearCount from its centre: a later circle
@@ -122,7 +121,8 @@ private:
     struct Segment {
         int from = -1;  // the list's index of the segment's start, -1 while not measured
         bool same = false;
-        double length = 0.0, direction = 0.0;
+        double length = 0.0;
+        Cwbpos a, b;  // its ends
     };
     const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
         Segment& segment = m_segments[static_cast<std::size_t>(to)];
@@ -132,6 +132,9 @@ private:
     void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured.
     void StepBy(int k, double x, double y, const Segment& measure);
+    // The last segment walked that is no doubled point, whose turn to the next is told.
+    Segment m_previous;
+    bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     std::vector<int> m_sources;                // the list's index of each point of m_candidate

@@ -216,6 +216,12 @@ TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
         {30, 4, 0, 0.2, 7, 25, -1},
         {30, 4, 0, 0, -1, -1, 22},
         {40, 12, 0, 0.3, -1, -1, -1},
+        // Chords that turn by 30 degrees at every point, and just more or less.
+        {20, 30, 0, 0, -1, -1, -1},
+        {20, 30.0000001, 0, 0, -1, -1, -1},
+        {20, 29.9999999, 0, 0, -1, -1, -1},
+        {20, 29.95, 0, 0, -1, -1, -1},
+        {20, 30.05, 0, 0, -1, -1, -1},
     };
     for (const Case& c : cases) {
         for (double from : {0.0, 1.0, 90.0, 181.0, 300.0}) {
