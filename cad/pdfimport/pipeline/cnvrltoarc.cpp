@@ -207,6 +207,55 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     return 0;
 }
 
+namespace {
+
+// What tells a point's side of the angles lo to hi (degrees, 0 <= lo < hi <= 360) from
+// the centre without its direction: the rays of the bounds, and whether the range is
+// the narrower part of the turn. None when a bound lies near the direction 0, where
+// directions wrap round, or the range is near a half turn.
+struct SideBounds {
+    bool usable = false, narrow = false;
+    double loX = 0, loY = 0, hiX = 0, hiY = 0;
+};
+
+SideBounds SideBoundsOf(double lo, double hi) {
+    SideBounds b;
+    const double width = hi - lo;
+    if (!(lo > 0.01 && hi < 359.99 && width > 0.01 && std::fabs(width - 180.0) > 0.01)) return b;
+    b.usable = true;
+    b.narrow = width < 180.0;
+    b.loX = std::cos(lo * M_PI / 180.0), b.loY = std::sin(lo * M_PI / 180.0);
+    b.hiX = std::cos(hi * M_PI / 180.0), b.hiY = std::sin(hi * M_PI / 180.0);
+    return b;
+}
+
+// 1 when the point's direction lies surely between lo and hi, -1 when surely outside
+// them, both by more than a thousandth of a degree (far beyond the error of either
+// measure); 0 when its direction must tell. A direction d points along (cos d, -sin d).
+int SideOf(const SideBounds& b, const Cwbpos& centre, const Cwbpos& p) {
+    if (!b.usable) return 0;
+    const double dx = p.x - centre.x, wy = centre.y - p.y;
+    const double size = std::fabs(dx) + std::fabs(wy);
+    if (!(std::fmax(std::fabs(dx), std::fabs(wy)) > 1e-4 &&
+          size > 1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(p.x) + std::fabs(p.y))))
+        return 0;
+    // The sines of the angles from each bound to the point, times its distance.
+    const double fromLo = b.loX * wy - b.loY * dx, fromHi = b.hiX * wy - b.hiY * dx;
+    const double margin = 2e-5 * size;
+    const bool afterLo = fromLo > margin, beforeLo = fromLo < -margin;
+    const bool afterHi = fromHi > margin, beforeHi = fromHi < -margin;
+    if (b.narrow) {
+        if (afterLo && beforeHi) return 1;
+        if (beforeLo || afterHi) return -1;
+    } else {
+        if (afterHi && beforeLo) return -1;
+        if (beforeHi || afterLo) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
@@ -284,10 +333,19 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const double lo = start < end ? start : end;
     const double hi = start < end ? end : start;
     int inside = 0, outside = 0;
+    const SideBounds bounds = SideBoundsOf(lo, hi);
     for (int k = 0; k < candidate.GetCount(); ++k) {
-        const double a = cnv_direction_deg(m_centre, PointAt(candidate, k));
-        if (a >= lo && a <= hi) ++inside;
-        if (a <= lo || a >= hi) ++outside;
+        const Cwbpos p = PointAt(candidate, k);
+        const int side = SideOf(bounds, m_centre, p);
+        if (side > 0) {
+            ++inside;
+        } else if (side < 0) {
+            ++outside;
+        } else {
+            const double a = cnv_direction_deg(m_centre, p);
+            if (a >= lo && a <= hi) ++inside;
+            if (a <= lo || a >= hi) ++outside;
+        }
     }
     if (outside < inside)
         m_angle.SetStartEnd(lo, hi);

@@ -88,6 +88,29 @@ TEST(ArcPass, QuarterArcThenAStraightPart) {
     EXPECT_EQ(rest->path.Sub(0)->At(1)->x, -40);
 }
 
+TEST(ArcPass, AnArcRunsOverTheSideItsPointsAreOn) {
+    // Narrow and wide arcs, across the direction 0 and near half a turn, drawn either way
+    // round: the arc's range is the part of the circle the points lie on.
+    struct Case {
+        double from, sweep;
+    } cases[] = {{10, 60}, {330, 60}, {200, 170}, {100, 179.9}, {100, 180.1}, {20, 190}, {300, 300}, {359.5, 250}};
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            std::vector<Pt> points = Ring(0, 0, 40, c.from, c.sweep, static_cast<int>(c.sweep / 3));
+            if (reversed) std::reverse(points.begin(), points.end());
+            Cfigcininfo chain;
+            chain.AddTail(kFigRegline, Polyline({points}));
+            ArcPass arc;
+            ASSERT_EQ(arc.pass.ConvertChain(&chain), 0);
+            ASSERT_EQ(KindsOf(chain), "16") << c.from << " " << c.sweep << " " << reversed;
+            const auto* part = ShapeAt<Cfigellarc>(chain, 0);
+            EXPECT_NEAR(part->range.GetSweep(), c.sweep, 0.05) << c.from << " " << c.sweep << " " << reversed;
+            EXPECT_NEAR(std::fmod(part->range.GetStart() - c.from + 720.0 + 180.0, 360.0) - 180.0, 0, 0.05)
+                << c.from << " " << c.sweep << " " << reversed;
+        }
+    }
+}
+
 TEST(ArcPass, WhatStaysAPolyline) {
     ArcPass arc;
     struct Case {
