@@ -63,25 +63,13 @@ void Cfigtosxfcalcpointlist::AddUnique(const Cfigtosxfcalcpoint& p) {
     points.push_back(p);
 }
 
-void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
-    Cfigtosxfcalcpoint current;
-    for (int i = 0; i < subpath.GetCount(); ++i) {
-        const Cwbflagpos* p = subpath.At(i);
-        if (p->flag == 4 && i + 2 < subpath.GetCount() && !points.empty()) {
-            const Cwbflagpos* p2 = subpath.At(i + 1);
-            const Cwbflagpos* p3 = subpath.At(i + 2);
-            figtosxf_flattenbezier(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, &points);
-            current = {p3->x, p3->y};
-            i += 2;
-            continue;
-        }
-        current = {p->x, p->y};
-        points.push_back(current);
-    }
-}
+namespace {
 
-void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
-                            const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
+// The points of the curve from p0 through p1, p2 to p3 (p3 last) handed to the visitor,
+// after `size` points before them in the list they make.
+template <class Visit>
+void FlattenBezierEach(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
+                       const Cfigtosxfcalcpoint& p3, std::size_t size, Visit visit) {
     const double length = p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3);
     // A point per 5 units of the control polygon, at least 10 and at most 4,096 points a
     // curve: the ceiling is a control polygon of 20,480 points, over 7 m, beyond any sheet.
@@ -90,13 +78,53 @@ void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoi
     constexpr double kMinStep = 1.0 / 4096;
     constexpr std::size_t kMaxPoints = static_cast<std::size_t>(kFigMaxBlock) / sizeof(Cfigtosxfcalcpoint);
     double step = 0.1;
-    if (length > 0.0 && out->size() < kMaxPoints) step = std::clamp(5.0 / length, kMinStep, 0.1);
+    if (length > 0.0 && size < kMaxPoints) step = std::clamp(5.0 / length, kMinStep, 0.1);
     for (double t = 0.0; t < 1.0; t += step) {
         const double u = 1.0 - t;
         const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
-        out->push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        visit(Cfigtosxfcalcpoint{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
     }
-    out->push_back(p3);
+    visit(p3);
+}
+
+// The subpath's points as AddSubpath adds them after `count` points, which it counts on.
+template <class Visit>
+void EachSubpathPoint(const Cwbflagposlist& subpath, std::size_t* count, Visit visit) {
+    auto counted = [&](const Cfigtosxfcalcpoint& p) {
+        visit(p);
+        ++*count;
+    };
+    Cfigtosxfcalcpoint current;
+    for (int i = 0; i < subpath.GetCount(); ++i) {
+        const Cwbflagpos* p = subpath.At(i);
+        if (p->flag == 4 && i + 2 < subpath.GetCount() && *count > 0) {
+            const Cwbflagpos* p2 = subpath.At(i + 1);
+            const Cwbflagpos* p3 = subpath.At(i + 2);
+            FlattenBezierEach(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, *count, counted);
+            current = {p3->x, p3->y};
+            i += 2;
+            continue;
+        }
+        current = {p->x, p->y};
+        counted(current);
+    }
+}
+
+bool OnPaper(const Cfigtosxfcalcpoint& p, const Cwbrect& paper) {
+    const double x = ZeroNear(p.x), y = ZeroNear(p.y);
+    return x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height;
+}
+
+}  // namespace
+
+void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
+    std::size_t count = points.size();
+    EachSubpathPoint(subpath, &count, [&](const Cfigtosxfcalcpoint& p) { points.push_back(p); });
+}
+
+void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
+                            const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
+    FlattenBezierEach(p0, p1, p2, p3, out->size(), [out](const Cfigtosxfcalcpoint& p) { out->push_back(p); });
 }
 
 void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, int limit) {
@@ -115,13 +143,7 @@ void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, 
 
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper) {
     bool inside = false, outside = false;
-    for (const Cfigtosxfcalcpoint& p : points) {
-        const double x = ZeroNear(p.x), y = ZeroNear(p.y);
-        if (x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height)
-            inside = true;
-        else
-            outside = true;
-    }
+    for (const Cfigtosxfcalcpoint& p : points) (OnPaper(p, paper) ? inside : outside) = true;
     return figtosxf_classifyresult(inside, outside);
 }
 
@@ -144,9 +166,13 @@ int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
 int Cfigtosxfregline::Register(Cfigtosxfopt* options) { return RegisterPen(options); }
 
 int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
-    Cfigtosxfcalcpointlist points;
-    for (int i = 0; i < m_regline->path.GetCount(); ++i) points.AddSubpath(*m_regline->path.Sub(i));
-    *state = figtosxf_classifypoints(points.points, paper);
+    // The points as a list of them would hold them, classified as they come.
+    bool inside = false, outside = false;
+    std::size_t count = 0;
+    for (int i = 0; i < m_regline->path.GetCount(); ++i)
+        EachSubpathPoint(*m_regline->path.Sub(i), &count,
+                         [&](const Cfigtosxfcalcpoint& p) { (OnPaper(p, paper) ? inside : outside) = true; });
+    *state = figtosxf_classifyresult(inside, outside);
     return 0;
 }
 
