@@ -445,16 +445,19 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     // A turn of more than 30 degrees from the segment before, told by the cosine of the
     // angle between the two where it is surely more or less than that (the directions
     // differ from the true angle by far less than the margin), else by the directions.
+    // Points too far out for a finite length have no direction to compare (none turns
+    // from or to them), which the directions tell too.
     bool turns = false;
     if (m_hasPrevious) {
         static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
         const Segment& before = m_previous;
         const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
         const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
-        const double c = (ux * vx + uy * vy) / (before.length * measure.length);
-        if (c < kCosMore)
+        const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
+        const bool finite = std::isfinite(scale) && std::isfinite(dot);
+        if (finite && dot < kCosMore * scale)
             turns = true;
-        else if (!(c > kCosLess))
+        else if (!finite || !(dot > kCosLess * scale))
             turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
     }
     if (turns) {

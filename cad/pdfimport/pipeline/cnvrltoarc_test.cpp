@@ -378,6 +378,12 @@ TEST(ArcPass, SearchFromEachStartAnswersAsTheWalkOverEveryCandidate) {
     runs.push_back({"dense arc", dense});
     std::vector<Pt> flat = Ring(0, 1e5, 1e5, 269.9, 0.2, 159);
     runs.push_back({"nearly straight", flat});
+    // Points too far out for their segments to have a length or a direction.
+    std::vector<Pt> far = Ring(0, 0, 30, 0, 200, 60);
+    far[25] = {1e200, -1e200};
+    far[26] = {HUGE_VAL, 3};
+    far[40] = {-1e160, 1e160};
+    runs.push_back({"far points", far});
     std::vector<Pt> parabola;
     for (int k = 0; k < 80; ++k) parabola.push_back({k * 1.0, 0.01 * k * k});
     runs.push_back({"parabola", parabola});
