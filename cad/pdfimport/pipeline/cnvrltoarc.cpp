@@ -548,7 +548,10 @@ bool Ccnvrltoarc::PointInCone(const Cwbpos& p, const Cone& cone, double limit) {
     // point's side of the direction 0 where that one is near it.
     const double scale = std::fabs(cone.centre.x) + std::fabs(cone.centre.y) + std::fabs(p.x) + std::fabs(p.y);
     if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
-    if (cone.side != 0 && !(cone.side < 0 ? p.y < cone.centre.y : p.y > cone.centre.y)) return false;
+    // Past the centre in y, a point whose y offset is too small to move its arc cosine
+    // from 0 has the direction 0, not one near 360: it must lie clear of the direction 0.
+    if (cone.side < 0 && !(p.y < cone.centre.y)) return false;
+    if (cone.side > 0 && !(p.y - cone.centre.y > 1e-7 * std::fabs(vx))) return false;
     const double dot = cone.ux * vx + cone.uy * vy, cross = cone.ux * vy - cone.uy * vx;
     // tan of the ray's angle at most `limit`, so the angle is too.
     return dot > 0.0 && std::fabs(cross) <= limit * dot;
@@ -570,7 +573,8 @@ bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
     if (cone.side != 0) {
         const double slack = block.width * (1.0 + 1e-9) + 1e-9 * scale;
         const double low = std::fmin(block.a.y, block.b.y) - slack, high = std::fmax(block.a.y, block.b.y) + slack;
-        if (cone.side < 0 ? !(high < centre.y) : !(low > centre.y)) return false;
+        const double across = std::fabs(block.a.x - centre.x) + std::fabs(block.b.x - centre.x) + block.width;
+        if (cone.side < 0 ? !(high < centre.y) : !(low - centre.y > 1e-7 * across)) return false;
     }
     return PointInCone(block.a, cone, limit) && PointInCone(block.b, cone, limit);
 }
