@@ -26,6 +26,143 @@ std::string_view Trim(std::string_view s) {
     return s;
 }
 
+// ---- Numbers ----
+
+// 10^0 to 10^15, each a double exactly.
+constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
+                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
+
+constexpr char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// The last `count` digits of v, zeros included, written backwards ending at p; returns
+// where they start.
+char* PutDigits(char* p, std::uint32_t v, int count) {
+    for (; count >= 2; count -= 2) {
+        const std::uint32_t pair = v % 100;
+        v /= 100;
+        p -= 2;
+        std::memcpy(p, kPairs + 2 * pair, 2);
+    }
+    if (count == 1) *--p = static_cast<char>('0' + v % 10);
+    return p;
+}
+
+// Every digit of v (one for zero), written backwards ending at p.
+char* PutNumber(char* p, std::uint64_t v) {
+    while (v >= 100000000) {
+        p = PutDigits(p, static_cast<std::uint32_t>(v % 100000000), 8);
+        v /= 100000000;
+    }
+    auto w = static_cast<std::uint32_t>(v);
+    while (w >= 100) p = PutDigits(p, w % 100, 2), w /= 100;
+    return PutDigits(p, w, w >= 10 ? 2 : 1);
+}
+
+// The value's digits from the value times 10^decimals, rounded half to even, when that
+// product is below 2^52 and the double nearest to it is no half: then it rounds as the
+// exact product does, which lies on the same side of every half (each such half is a
+// double). False when the product is too large or a half. Only in the default rounding
+// mode.
+// A length as AppendScaled writes it with 6 decimals, forward at p, for a product below
+// 10^14 (a whole part below 10^8); returns the end, or null.
+char* WriteLength(char* p, double value) {
+    const double scaled = std::fabs(value * 1e6);
+    if (!(scaled < 1e14)) return nullptr;
+    // Below 2^52, adding and taking away 2^52 rounds to a whole number half to even, as
+    // nearbyint does in the default mode, in which alone this is asked; the difference
+    // from it is exact.
+    const double whole = (scaled + 0x1p52) - 0x1p52;
+    if (std::fabs(scaled - whole) == 0.5) return nullptr;
+    const auto digits = static_cast<std::uint64_t>(whole);
+    const auto integer = static_cast<std::uint32_t>(digits / 1000000);
+    const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
+    if (std::signbit(value)) *p++ = '-';
+    const int count = integer < 10 ? 1
+                      : integer < 100 ? 2
+                      : integer < 1000 ? 3
+                      : integer < 10000 ? 4
+                      : integer < 100000 ? 5
+                      : integer < 1000000 ? 6
+                      : integer < 10000000 ? 7
+                                           : 8;
+    p = PutDigits(p + count, integer, count) + count;
+    *p++ = '.';
+    std::memcpy(p, kPairs + 2 * (fraction / 10000), 2);
+    std::memcpy(p + 2, kPairs + 2 * (fraction / 100 % 100), 2);
+    std::memcpy(p + 4, kPairs + 2 * (fraction % 100), 2);
+    return p + 6;
+}
+
+bool AppendScaled(std::string& out, double value, int decimals) {
+    if (decimals == 6) {
+        char buffer[32];
+        if (char* const end = WriteLength(buffer, value)) {
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
+            return true;
+        }
+    }
+    if (decimals < 0 || decimals > 15) return false;
+    const double scaled = std::fabs(value * kPowersOfTen[decimals]);
+    if (!(scaled < 0x1p52)) return false;
+    const double whole = std::nearbyint(scaled);
+    if (scaled - whole == 0.5 || whole - scaled == 0.5) return false;
+    // The decimals from the last, the point, the whole part; then the sign as the C
+    // library writes it, also on a value that rounds to zero.
+    auto digits = static_cast<std::uint64_t>(whole);
+    char buffer[40];
+    char* const end = buffer + sizeof buffer;
+    char* p = end;
+    if (decimals > 0) {
+        const auto unit = static_cast<std::uint64_t>(kPowersOfTen[decimals]);
+        const std::uint64_t integer = digits / unit;
+        std::uint64_t fraction = digits - integer * unit;
+        int left = decimals;
+        for (; left > 8; left -= 8) {
+            p = PutDigits(p, static_cast<std::uint32_t>(fraction % 100000000), 8);
+            fraction /= 100000000;
+        }
+        p = PutDigits(p, static_cast<std::uint32_t>(fraction), left);
+        *--p = '.';
+        p = PutNumber(p, integer);
+    } else {
+        p = PutNumber(p, digits);
+    }
+    if (std::signbit(value)) *--p = '-';
+    out.append(p, static_cast<std::size_t>(end - p));
+    return true;
+}
+
+// As "%.*f" writes it; `nearest` tells that the default rounding mode is in force.
+void AppendFixedIn(std::string& out, double value, int decimals, bool nearest) {
+    // In the default rounding mode the C library writes the exact value rounded half to
+    // even, as std::to_chars does at a fraction of the cost, and the scaled whole number
+    // at a smaller one still; under another mode the library writes it, so the digits
+    // never differ from "%.*f".
+    // The largest double has 309 integer digits: with a sign, a point and the decimals
+    // it fits.
+    char buffer[400];
+    if (nearest) {
+        if (AppendScaled(out, value, decimals)) return;
+        const auto [end, error] =
+            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+        if (error == std::errc()) {
+            out.append(buffer, static_cast<std::size_t>(end - buffer));
+            return;
+        }
+    }
+    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
+    out += buffer;
+}
+
+void AppendInt(std::string& out, std::int32_t value) {
+    char buffer[16];
+    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, static_cast<std::size_t>(end - buffer));
+}
+
 // ---- Writing ----
 
 class ArgumentWriter {
@@ -35,7 +172,12 @@ public:
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
 
-    void Int(const char*, std::int32_t& value) { Plain(std::to_string(value)); }
+    void Int(const char*, std::int32_t& value) {
+        if (!Ok()) return;
+        Open();
+        AppendInt(out_, value);
+        out_ += '\'';
+    }
     void Length(const char* name, double& value) {
         if (Finite(name, value)) Plain(FormatLength(value));
     }
@@ -60,17 +202,7 @@ public:
         Separate();
         out_ += quoted;
     }
-    void Lengths(const char* name, DoubleArray& values) {
-        std::string list = "(";
-        list.reserve(values.size() * 12 + 2);
-        for (std::size_t i = 0; i < values.size(); ++i) {
-            if (!Finite(name, values[i])) return;
-            if (i) list += ',';
-            AppendLength(list, values[i]);
-        }
-        list += ')';
-        Plain(list);
-    }
+    void Lengths(const char* name, DoubleArray& values) { PutLengths(name, values.data(), values.size()); }
     void Ids(const char*, IdArray& values) {
         std::string list = "(";
         for (std::size_t i = 0; i < values.size(); ++i) {
@@ -81,8 +213,7 @@ public:
     }
     void FixedLengths(const char* name, double* values, int max, std::int32_t count) {
         if (count < 0 || count > max) return Fail(name, "の個数が範囲外です");
-        DoubleArray list(values, values + count);
-        Lengths(name, list);
+        PutLengths(name, values, static_cast<std::size_t>(count));
     }
     void Count(const char* name, std::int32_t count, std::size_t size) {
         if (count < 0 || static_cast<std::size_t>(count) != size)
@@ -116,10 +247,44 @@ private:
     }
     void Plain(const std::string& value) {
         if (!Ok()) return;
-        Separate();
-        out_ += '\'';
+        Open();
         out_ += value;
         out_ += '\'';
+    }
+    void Open() {
+        Separate();
+        out_ += '\'';
+    }
+    // '(a,b,...)' written in place; nothing when a value is not finite.
+    void PutLengths(const char* name, const double* values, std::size_t count) {
+        for (std::size_t i = 0; i < count; ++i)
+            if (!Finite(name, values[i])) return;
+        if (!Ok()) return;
+        Open();
+        out_ += '(';
+        // No value written changes the rounding mode: it is asked once for the list. The
+        // lengths go straight into room made for them, a length and its comma taking at
+        // most 24 bytes; one that does not come out so is appended after the rest.
+        const bool nearest = std::fegetround() == FE_TONEAREST;
+        constexpr std::size_t kRoom = 24;
+        std::size_t used = out_.size();
+        out_.resize(used + count * kRoom);
+        char* p = out_.data() + used;
+        for (std::size_t i = 0; i < count; ++i) {
+            if (i) *p++ = ',';
+            char* const end = nearest ? WriteLength(p, values[i]) : nullptr;
+            if (end != nullptr) {
+                p = end;
+                continue;
+            }
+            out_.resize(static_cast<std::size_t>(p - out_.data()));
+            AppendFixedIn(out_, values[i], 6, nearest);
+            used = out_.size();
+            out_.resize(used + (count - i - 1) * kRoom);
+            p = out_.data() + used;
+        }
+        out_.resize(static_cast<std::size_t>(p - out_.data()));
+        out_ += ")'";
     }
 
     std::string& out_;
@@ -271,77 +436,8 @@ private:
 
 }  // namespace
 
-namespace {
-
-// 10^0 to 10^15, each a double exactly.
-constexpr double kPowersOfTen[] = {1e0, 1e1, 1e2,  1e3,  1e4,  1e5,  1e6,  1e7,
-                                   1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15};
-
-// The value's digits from the value times 10^decimals, rounded half to even, when that
-// product is below 2^52 and the double nearest to it is no half: then it rounds as the
-// exact product does, which lies on the same side of every half (each such half is a
-// double). False when the product is too large or a half.
-bool AppendScaled(std::string& out, double value, int decimals) {
-    if (decimals < 0 || decimals > 15) return false;
-    const double scaled = std::fabs(value * kPowersOfTen[decimals]);
-    if (!(scaled < 0x1p52)) return false;
-    const double whole = std::nearbyint(scaled);
-    if (scaled - whole == 0.5 || whole - scaled == 0.5) return false;
-    // The digits from the last, two at a time, the point after the decimals; then the sign
-    // as the C library writes it, also on a value that rounds to zero.
-    static constexpr char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
-    std::uint64_t digits = static_cast<std::uint64_t>(whole);
-    char buffer[40];
-    char* const end = buffer + sizeof buffer;
-    char* p = end;
-    auto putPair = [&] {
-        const auto pair = static_cast<unsigned>(digits % 100);
-        digits /= 100;
-        p -= 2;
-        p[0] = kPairs[2 * pair];
-        p[1] = kPairs[2 * pair + 1];
-    };
-    int left = decimals;
-    for (; left >= 2; left -= 2) putPair();
-    if (left == 1) {
-        *--p = static_cast<char>('0' + digits % 10);
-        digits /= 10;
-    }
-    if (decimals > 0) *--p = '.';
-    while (digits >= 100) putPair();
-    if (digits >= 10)
-        putPair();
-    else
-        *--p = static_cast<char>('0' + digits);
-    if (std::signbit(value)) *--p = '-';
-    out.append(p, static_cast<std::size_t>(end - p));
-    return true;
-}
-
-}  // namespace
-
 void AppendFixed(std::string& out, double value, int decimals) {
-    // The largest double has 309 integer digits: with a sign, a point and the decimals
-    // it fits.
-    char buffer[400];
-    // In the default rounding mode the C library writes the exact value rounded half to
-    // even, as std::to_chars does at a fraction of the cost, and the scaled whole number
-    // at a smaller one still; under another mode the library writes it, so the digits
-    // never differ from "%.*f".
-    if (std::fegetround() == FE_TONEAREST) {
-        if (AppendScaled(out, value, decimals)) return;
-        const auto [end, error] =
-            std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
-        if (error == std::errc()) {
-            out.append(buffer, static_cast<std::size_t>(end - buffer));
-            return;
-        }
-    }
-    std::snprintf(buffer, sizeof buffer, "%.*f", decimals, value);
-    out += buffer;
+    AppendFixedIn(out, value, decimals, std::fegetround() == FE_TONEAREST);
 }
 
 void AppendLength(std::string& out, double value) { AppendFixed(out, value, 6); }
@@ -366,14 +462,15 @@ std::string FormatAngle(double value) {
 }
 
 bool WriteSfcArguments(Item item, const void* data, std::string& out, std::string& error) {
-    std::string args;
-    ArgumentWriter writer(args);
+    // Written in place; a struct that cannot be written leaves `out` as it was.
+    const std::size_t size = out.size();
+    ArgumentWriter writer(out);
     fields::VisitItem(writer, item, const_cast<void*>(data));
     if (!writer.Ok()) {
+        out.resize(size);
         error = writer.Error();
         return false;
     }
-    out += args;
     return true;
 }
 

@@ -101,6 +101,22 @@ TEST(SfcNumbers, ListsOfLengthsAreWrittenInTheFeatureArguments) {
     ASSERT_TRUE(WriteSfcArguments(Item::Polyline, &line, out, error)) << error;
     EXPECT_EQ(out, "polyline_feature('1','2','3','4','3','(" + PrintfLength(0.0000005) + ",-0.000000,0.007812)','(" +
                        PrintfLength(1e7 + 0.25) + "," + PrintfLength(-2.5e-7) + "," + PrintfLength(12.3456785) + ")'");
+    // A value far longer than the others between them, and a list in another rounding
+    // mode, whose digits the C library gives.
+    const std::vector<double> values = {1.5, -1e300, 123456789.25, 0.1, 1e14, -0.0000025, 7.0};
+    for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+        line.number = static_cast<std::int32_t>(values.size());
+        line.x = line.y = values;
+        ASSERT_EQ(std::fesetround(mode), 0);
+        std::string expected = "'(";
+        for (std::size_t i = 0; i < values.size(); ++i) expected += (i ? "," : "") + PrintfLength(values[i]);
+        expected += ")'";
+        out.clear();
+        const bool written = WriteSfcArguments(Item::Polyline, &line, out, error);
+        std::fesetround(FE_TONEAREST);
+        ASSERT_TRUE(written) << error;
+        EXPECT_EQ(out, "'1','2','3','4','7'," + expected + "," + expected) << mode;
+    }
 }
 
 }  // namespace

@@ -14,7 +14,9 @@ constexpr double kMmPerInch = 25.399000000001;
 // Hundredths truncated toward zero, reduced modulo 36000 with the sign kept.
 long long Hundredths(double angle) {
     if (!std::isfinite(angle) || std::fabs(angle) > 9.0e15) return 0;
-    return static_cast<long long>(angle * 100.0) % 36000;
+    const auto h = static_cast<long long>(angle * 100.0);
+    // Within a turn either way the remainder is the value itself: no division.
+    return h > -36000 && h < 36000 ? h : h % 36000;
 }
 
 }  // namespace

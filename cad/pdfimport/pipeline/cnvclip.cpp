@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvclip.h"
 
 #include <algorithm>
+#include <climits>
 #include <cmath>
 #include <new>
 
@@ -121,17 +122,31 @@ int Ccnvclip::ReleaseFromClips(Cfigcininfo* chain) {
     return 0;
 }
 
+namespace {
+
+// A subpath of two points or more whose last point is its first to the bit.
+bool EndsWhereItStarts(const Cwbflagposlist* sub) {
+    if (sub == nullptr || sub->GetCount() < 2) return false;
+    const Cwbflagpos* first = sub->At(0);
+    const Cwbflagpos* last = sub->At(sub->GetCount() - 1);
+    return first->x == last->x && first->y == last->y;
+}
+
+}  // namespace
+
+bool Ccnvclip::HasClosingPoints(const Cfigclip& clip) {
+    for (int i = 0; i < clip.path.GetCount(); ++i)
+        if (EndsWhereItStarts(clip.path.Sub(i))) return true;
+    return false;
+}
+
 int Ccnvclip::DropClosingPoints(Cfigclip* clip) {
     int dropped = 0;
     for (int i = 0; i < clip->path.GetCount(); ++i) {
         Cwbflagposlist* sub = clip->path.Sub(i);
-        if (sub == nullptr || sub->GetCount() < 2) continue;
-        const Cwbflagpos* first = sub->At(0);
-        const Cwbflagpos* last = sub->At(sub->GetCount() - 1);
-        if (first->x == last->x && first->y == last->y) {
-            sub->RemovePointAt(sub->GetCount() - 1);
-            dropped = 1;
-        }
+        if (!EndsWhereItStarts(sub)) continue;
+        sub->RemovePointAt(sub->GetCount() - 1);
+        dropped = 1;
     }
     return dropped;
 }
@@ -246,24 +261,33 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     Cwbpos inner[4], outer[4];
     Corners(rectangle, inner);
     Corners(wide, outer);
-    // The path's lines one by one, as a line list would hold them, without keeping them.
-    Cwbflagposlist flat;
-    int r = cnv_flatten_path(&flat, path);
-    if (r < 0) return r;
+    // The cut lines go into one list, each continuing the run before it when it starts
+    // where that ends, as a line appends itself to a table.
+    // The list takes room at once for a move and a line point per point of the path.
+    Cwbflagposlist* last = nullptr;
+    int room = 0;
+    auto append = [&](const Cmyfigline& line) -> int {
+        if (last == nullptr) {
+            const int added = line.AppendTo(out);
+            if (added < 0) return added;
+            last = const_cast<Cwbflagposlist*>(out->At(out->GetCount() - 1));
+            return last->Reserve(room);
+        }
+        const int n = last->GetCount();
+        int r = 0;
+        if (n == 0 || !cnv_point_equal(*last->At(n - 1), line.start)) r = last->AddPoint(kFlagMove, line.start.x, line.start.y);
+        if (r >= 0) r = last->AddPoint(kFlagLine, line.end.x, line.end.y);
+        return r < 0 ? r : 0;
+    };
     Cwbpos current;
-    for (int i = 0; i < flat.GetCount(); ++i) {
-        const Cwbflagpos* p = flat.At(i);
-        if (p == nullptr) continue;
+    // The path's lines one by one, as a line list would hold them, without keeping them.
+    auto visit = [&](const Cwbflagpos* p) -> int {
         const bool starts = p->flag == kFlagMove;
         Cmyfigline segment(current, *p);
         current.Set(p->x, p->y);
-        if (starts) continue;
+        if (starts) return 0;
         Cmyfigline* line = &segment;
-        if (Inside(wide, line->start) && Inside(wide, line->end)) {
-            r = line->AppendTo(out);
-            if (r < 0) return r;
-            continue;
-        }
+        if (Inside(wide, line->start) && Inside(wide, line->end)) return append(*line);
         Cwbpos crossing[2];
         int found = 0;
         for (int k = 0; k < 4 && found < 2; ++k) {
@@ -272,7 +296,7 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
                 cnv_segment_intersection(line->start, line->end, outer[k], outer[(k + 1) % 4], &at) == 1)
                 crossing[found++] = at;
         }
-        if (found == 0) continue;
+        if (found == 0) return 0;
         if (found == 1) {
             if (!Inside(wide, line->start))
                 line->start.Set(crossing[0].x, crossing[0].y);
@@ -285,16 +309,40 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
             line->end.Set(crossing[0].x, crossing[0].y);
             line->start.Set(crossing[1].x, crossing[1].y);
         }
-        r = line->AppendTo(out);
-        if (r < 0) return r;
+        return append(*line);
+    };
+    // A path of lines alone is its own flattening: its points are walked where they stand.
+    bool lines = true;
+    for (int s = 0; s < path.GetCount() && lines; ++s) {
+        const Cwbflagposlist* sub = path.At(s);
+        for (int i = 0; sub != nullptr && i < sub->GetCount() && lines; ++i)
+            lines = sub->At(i)->flag == kFlagLine || sub->At(i)->flag == kFlagMove;
     }
+    if (lines) {
+        long long points = 0;
+        for (int s = 0; s < path.GetCount(); ++s)
+            if (const Cwbflagposlist* sub = path.At(s)) points += sub->GetCount();
+        room = static_cast<int>(std::min<long long>(2 * points, INT_MAX));
+        for (int s = 0; s < path.GetCount(); ++s) {
+            const Cwbflagposlist* sub = path.At(s);
+            for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i)
+                if (const int r = visit(sub->At(i)); r < 0) return r;
+        }
+        return 0;
+    }
+    Cwbflagposlist flat;
+    if (const int r = cnv_flatten_path(&flat, path); r < 0) return r;
+    room = static_cast<int>(std::min<long long>(2LL * flat.GetCount(), INT_MAX));
+    for (int i = 0; i < flat.GetCount(); ++i)
+        if (const int r = visit(flat.At(i)); r < 0) return r;
     return 0;
 }
 
 int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clipNode) {
+    // The path is kept to be put back only where a closing point is dropped.
     Cfigflagpointstbl saved;
-    int r = saved.CopyFrom(clip->path);
-    if (r < 0) return r;
+    int r = 0;
+    if (HasClosingPoints(*clip) && (r = saved.CopyFrom(clip->path)) < 0) return r;
     const int dropped = DropClosingPoints(clip);
     const int rect = IsRectClip(*clip);
     const Ccnvbounds whole = BoundsOf(*clip);
@@ -325,8 +373,10 @@ int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clip
             if (cut.GetCount() == 0) {
                 DeleteNode(&members, node);
             } else {
+                // The cut lists change hands, at their size.
                 line->path.RemoveAll();
-                r = cnv_append_subpaths(&line->path, cut);
+                for (int i = 0; i < cut.GetCount(); ++i) const_cast<Cwbflagposlist*>(cut.At(i))->ShrinkToFit();
+                r = cnv_move_subpaths(&line->path, &cut);
                 if (r < 0) break;
                 line->UpdateRect();
                 int error = 0;

@@ -43,6 +43,8 @@ public:
     static bool ClearlyInside(const Ccnvbounds& rectangle, double x, double y);
     // Subpaths with the same first and last point lose the last; 1 when any did.
     static int DropClosingPoints(Cfigclip* clip);
+    // Whether DropClosingPoints would drop a point.
+    static bool HasClosingPoints(const Cfigclip& clip);
     // The bounding rectangles of the runs between flag-6 points, without the run that
     // spans the whole clip; -23 for a clip without a subpath start.
     static int MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces);

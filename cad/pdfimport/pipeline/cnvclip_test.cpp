@@ -6,6 +6,7 @@
 #include <initializer_list>
 #include <random>
 #include <string>
+#include <tuple>
 #include <utility>
 
 #include "cad/pdfimport/figure/figregion.h"
@@ -185,6 +186,46 @@ TEST(ClipPass, PolylinesAreCutAtTheRectanglePlusHalfTheirWidth) {
     EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 1)), "[6:20,20 2:30,20 2:30,50]");
     EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 2)), "[6:20,40 2:50.9,40]");
     EXPECT_EQ(PointsOf(*ShapeAt<Cfigregline>(chain, 3)), "[6:20,45 2:50.4,45 2:50.4,50.5]");
+}
+
+TEST(ClipPass, APathWithCurvesIsCutAsItsFlatteningIs) {
+    // Runs across the rectangle and back, a subpath that starts where the last ended, and a
+    // curve: the lines of the flattened path are cut as the path's own lines are.
+    Cfigflagpointstbl path;
+    AddSubpath(&path, {{0, 30}, {30, 30}, {30, 70}, {40, 20}});
+    AddSubpath(&path, {{40, 20}, {45, 25}});
+    auto* curved = new Cwbflagposlist;
+    curved->AddPoint(kFlagMove, 20, 20);
+    curved->AddPoint(kFlagBezier, 40, 80);
+    curved->AddPoint(kFlagBezier, 60, 0);
+    curved->AddPoint(kFlagBezier, 45, 45);
+    curved->AddPoint(kFlagLine, 5, 45);
+    path.Add(reinterpret_cast<Clongval>(curved));
+    Cwbflagposlist flat;
+    ASSERT_EQ(cnv_flatten_path(&flat, path), 0);
+    Cfigflagpointstbl flattened;
+    auto* copy = new Cwbflagposlist;
+    ASSERT_EQ(copy->CopyFrom(flat), 0);
+    flattened.Add(reinterpret_cast<Clongval>(copy));
+    const Ccnvbounds rectangle{10, 10, 50, 50};
+    Cfigflagpointstbl cut, cutFlat;
+    ASSERT_EQ(Ccnvclip::CutLinesAtRect(rectangle, path, 1.0, &cut), 0);
+    ASSERT_EQ(Ccnvclip::CutLinesAtRect(rectangle, flattened, 1.0, &cutFlat), 0);
+    ASSERT_EQ(cut.GetCount(), 1);
+    ASSERT_EQ(cutFlat.GetCount(), 1);
+    EXPECT_EQ(cut.At(0)->IsEqual(*cutFlat.At(0)), 1);
+    EXPECT_GT(cut.At(0)->GetCount(), 20);
+    // Lines alone: the runs inside, each new run from its own start.
+    Cfigflagpointstbl lines, out;
+    AddSubpath(&lines, {{0, 30}, {30, 30}, {30, 70}});
+    AddSubpath(&lines, {{30, 50.5}, {20, 20}});
+    ASSERT_EQ(Ccnvclip::CutLinesAtRect(rectangle, lines, 1.0, &out), 0);
+    ASSERT_EQ(out.GetCount(), 1);
+    Cwbflagposlist expected;
+    for (const auto& [flag, x, y] : {std::tuple{kFlagMove, 10.0, 30.0}, {kFlagLine, 30.0, 30.0}, {kFlagLine, 30.0, 50.0},
+                                     {kFlagMove, 30.0, 50.5}, {kFlagLine, 20.0, 20.0}})
+        expected.AddPoint(flag, x, y);
+    EXPECT_EQ(out.At(0)->IsEqual(expected), 1);
 }
 
 TEST(ClipPass, TurnedFourPointClipIsNotCutAsARectangle) {

@@ -61,17 +61,6 @@ int Csortlayerlist::SortLayers(Cfiglayerlist* layers, int sortMode) {
     return 0;
 }
 
-int cnv_compare_tol(double a, double b, double t) {
-    if (a - t <= b && b <= a + t) return 0;
-    return b < a ? 1 : -1;
-}
-
-int cnv_compare(double a, double b) { return cnv_compare_tol(a, b, 0.00001); }
-
-int cnv_point_equal(const Cwbpos& p, const Cwbpos& q) {
-    return cnv_compare(p.x, q.x) == 0 && cnv_compare(p.y, q.y) == 0 ? 1 : 0;
-}
-
 
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q) {
     if (cnv_point_equal(p, q)) return 0.0;

@@ -119,9 +119,15 @@ public:
 // Point flags of the flagged point lists: start of a subpath, line to, cubic Bezier point.
 enum : int { kFlagLine = 2, kFlagBezier = 4, kFlagMove = 6 };
 
-int cnv_compare_tol(double a, double b, double t);
-int cnv_compare(double a, double b);
-int cnv_point_equal(const Cwbpos& p, const Cwbpos& q);
+// Inline, as the distance below: the passes compare every point they walk.
+inline int cnv_compare_tol(double a, double b, double t) {
+    if (a - t <= b && b <= a + t) return 0;
+    return b < a ? 1 : -1;
+}
+inline int cnv_compare(double a, double b) { return cnv_compare_tol(a, b, 0.00001); }
+inline int cnv_point_equal(const Cwbpos& p, const Cwbpos& q) {
+    return cnv_compare(p.x, q.x) == 0 && cnv_compare(p.y, q.y) == 0 ? 1 : 0;
+}
 // sqrt of the sum: coordinates of a page never come near the overflow that hypot guards
 // against. Inline: the arc search asks it for every point of every candidate.
 inline double cnv_distance(const Cwbpos& p, const Cwbpos& q) {

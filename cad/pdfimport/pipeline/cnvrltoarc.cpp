@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvrltoarc.h"
 
 #include <cmath>
+#include <initializer_list>
 #include <memory>
 #include <new>
 
@@ -140,6 +141,11 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     const int n = points.GetCount();
     m_segments.assign(static_cast<std::size_t>(n), Segment{});
     m_segmentsOf = &points;
+    // Where the run from each point ends: at the next start of a subpath, or the end.
+    m_runEnds.resize(static_cast<std::size_t>(n));
+    for (int k = n - 1; k >= 0; --k)
+        m_runEnds[static_cast<std::size_t>(k)] =
+            k + 1 < n && points.At(k + 1)->flag != kFlagMove ? m_runEnds[static_cast<std::size_t>(k) + 1] : k + 1;
     struct Forget {
         Ccnvrltoarc* pass;
         ~Forget() { pass->m_segmentsOf = nullptr; }
@@ -201,20 +207,72 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     return 0;
 }
 
+namespace {
+
+// What tells a point's side of the angles lo to hi (degrees, 0 <= lo < hi <= 360) from
+// the centre without its direction: the rays of the bounds, and whether the range is
+// the narrower part of the turn. None when a bound lies near the direction 0, where
+// directions wrap round, or the range is near a half turn.
+struct SideBounds {
+    bool usable = false, narrow = false;
+    double loX = 0, loY = 0, hiX = 0, hiY = 0;
+};
+
+SideBounds SideBoundsOf(double lo, double hi) {
+    SideBounds b;
+    const double width = hi - lo;
+    if (!(lo > 0.01 && hi < 359.99 && width > 0.01 && std::fabs(width - 180.0) > 0.01)) return b;
+    b.usable = true;
+    b.narrow = width < 180.0;
+    b.loX = std::cos(lo * M_PI / 180.0), b.loY = std::sin(lo * M_PI / 180.0);
+    b.hiX = std::cos(hi * M_PI / 180.0), b.hiY = std::sin(hi * M_PI / 180.0);
+    return b;
+}
+
+// 1 when the point's direction lies surely between lo and hi, -1 when surely outside
+// them, both by more than a thousandth of a degree (far beyond the error of either
+// measure); 0 when its direction must tell. A direction d points along (cos d, -sin d).
+int SideOf(const SideBounds& b, const Cwbpos& centre, const Cwbpos& p) {
+    if (!b.usable) return 0;
+    const double dx = p.x - centre.x, wy = centre.y - p.y;
+    const double size = std::fabs(dx) + std::fabs(wy);
+    if (!(std::fmax(std::fabs(dx), std::fabs(wy)) > 1e-4 &&
+          size > 1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(p.x) + std::fabs(p.y))))
+        return 0;
+    // The sines of the angles from each bound to the point, times its distance.
+    const double fromLo = b.loX * wy - b.loY * dx, fromHi = b.hiX * wy - b.hiY * dx;
+    const double margin = 2e-5 * size;
+    const bool afterLo = fromLo > margin, beforeLo = fromLo < -margin;
+    const bool afterHi = fromHi > margin, beforeHi = fromHi < -margin;
+    if (b.narrow) {
+        if (afterLo && beforeHi) return 1;
+        if (beforeLo || afterHi) return -1;
+    } else {
+        if (afterHi && beforeLo) return -1;
+        if (beforeHi || afterLo) return 1;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     *found = 0;
     const int s = *index;
     const int n = points.GetCount();
     // A run that ends within fewer points than a candidate needs is never tested: short
     // strokes, by far the most, cost a look at their flags only.
+    const bool measured = m_segmentsOf == &points;
     int reach = s + 1;
-    while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
+    if (measured)
+        reach = m_runEnds[static_cast<std::size_t>(s)];
+    else
+        while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
     if (reach - s < kMinCandidate) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
     ClearSteps(candidate);
-    const bool measured = m_segmentsOf == &points;
     m_sources.clear();
     bool recorded = false;
     double radius = 0;
@@ -275,10 +333,19 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const double lo = start < end ? start : end;
     const double hi = start < end ? end : start;
     int inside = 0, outside = 0;
+    const SideBounds bounds = SideBoundsOf(lo, hi);
     for (int k = 0; k < candidate.GetCount(); ++k) {
-        const double a = cnv_direction_deg(m_centre, PointAt(candidate, k));
-        if (a >= lo && a <= hi) ++inside;
-        if (a <= lo || a >= hi) ++outside;
+        const Cwbpos p = PointAt(candidate, k);
+        const int side = SideOf(bounds, m_centre, p);
+        if (side > 0) {
+            ++inside;
+        } else if (side < 0) {
+            ++outside;
+        } else {
+            const double a = cnv_direction_deg(m_centre, p);
+            if (a >= lo && a <= hi) ++inside;
+            if (a <= lo || a >= hi) ++outside;
+        }
     }
     if (outside < inside)
         m_angle.SetStartEnd(lo, hi);
@@ -310,25 +377,23 @@ void Ccnvrltoarc::NoArcAfter(int s, int k) {
     }
 }
 
-const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
-    Segment& segment = m_segments[static_cast<std::size_t>(to)];
-    if (segment.from != from) {
-        const Cwbpos previous = PointAt(points, from), p = PointAt(points, to);
-        segment.from = from;
-        segment.same = cnv_point_equal(p, previous) != 0;
-        segment.length = cnv_distance(previous, p);
-        segment.direction = segment.same ? 0.0 : cnv_direction_deg(previous, p);
-    }
-    return segment;
+void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segment* segment) {
+    segment->a = PointAt(points, from);
+    segment->b = PointAt(points, to);
+    segment->from = from;
+    segment->same = cnv_point_equal(segment->b, segment->a) != 0;
+    segment->length = cnv_distance(segment->a, segment->b);
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_steps.clear();
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
-    m_stepDirection = -1.0;
+    m_hasPrevious = false;
     m_firstStop = -1;
     m_nearCount = 0;
+    m_blocked = 0;
+    for (std::vector<double>& widths : m_widths) widths.clear();
 }
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
@@ -355,11 +420,10 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
                           static_cast<std::size_t>(k) < m_sources.size();
     Segment own;
     if (!measured) {
-        const Cwbpos previous = PointAt(candidate, k - 1);
-        const Cwbpos p(at->x, at->y);
-        own.same = cnv_point_equal(p, previous) != 0;
-        own.length = cnv_distance(previous, p);
-        if (!own.same) own.direction = cnv_direction_deg(previous, p);
+        own.a = PointAt(candidate, k - 1);
+        own.b = Cwbpos(at->x, at->y);
+        own.same = cnv_point_equal(own.b, own.a) != 0;
+        own.length = cnv_distance(own.a, own.b);
     }
     const Segment& measure = measured ? SegmentTo(*m_segmentsOf, m_sources[static_cast<std::size_t>(k) - 1],
                                                   m_sources[static_cast<std::size_t>(k)])
@@ -378,8 +442,25 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     m_stepTotal += segment;
     step.total = m_stepTotal;
     if (measure.same) return;
-    const double direction = measure.direction;
-    if (m_stepDirection >= 0 && TurnDifference(m_stepDirection, direction) > 30.0) {
+    // A turn of more than 30 degrees from the segment before, told by the cosine of the
+    // angle between the two where it is surely more or less than that (the directions
+    // differ from the true angle by far less than the margin), else by the directions.
+    // Points too far out for a finite length have no direction to compare (none turns
+    // from or to them), which the directions tell too.
+    bool turns = false;
+    if (m_hasPrevious) {
+        static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
+        const Segment& before = m_previous;
+        const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
+        const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
+        const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
+        const bool finite = std::isfinite(scale) && std::isfinite(dot);
+        if (finite && dot < kCosMore * scale)
+            turns = true;
+        else if (!finite || !(dot > kCosLess * scale))
+            turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
+    }
+    if (turns) {
         step.stops = true;
     } else {
         step.averaged = true;
@@ -389,7 +470,8 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
         step.averageSoFar = step.average;
     }
     if (step.stops && m_firstStop < 0) m_firstStop = k;
-    m_stepDirection = direction;
+    m_previous = measure;
+    m_hasPrevious = true;
 }
 
 namespace {
@@ -407,7 +489,118 @@ bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwb
     return dot <= 0.0 || std::fabs(cross) > kTan * dot;
 }
 
+double SegmentDistance(const Cwbpos& p, const Cwbpos& a, const Cwbpos& b) {
+    const double dx = b.x - a.x, dy = b.y - a.y;
+    const double l2 = dx * dx + dy * dy;
+    double s = l2 > 0.0 ? ((p.x - a.x) * dx + (p.y - a.y) * dy) / l2 : 0.0;
+    s = s > 1.0 ? 1.0 : (s > 0.0 ? s : 0.0);
+    const double qx = a.x + s * dx - p.x, qy = a.y + s * dy - p.y;
+    return std::sqrt(qx * qx + qy * qy);
+}
+
+// Only a long walk is done in blocks, and its first points are looked at one by one: short
+// candidates and a sense told at the second point, by far the most, cost no bounds.
+constexpr int kLongWalk = 48;
+constexpr int kWalkedAlone = 8;
+constexpr int kLeastLevel = 2;
+
 }  // namespace
+
+void Ccnvrltoarc::GrowBlocks(int count) {
+    for (int k = m_blocked; k < count; ++k) {
+        // The blocks that point k completes, the smallest first.
+        for (int level = 1; level < 31 && ((k + 1) & ((1 << level) - 1)) == 0; ++level) {
+            if (static_cast<int>(m_widths.size()) < level) m_widths.emplace_back();
+            double width = 0.0;
+            if (level > 1) {
+                const int size = 1 << level, first = k + 1 - size, middle = first + size / 2;
+                const std::vector<double>& below = m_widths[static_cast<std::size_t>(level) - 2];
+                const std::size_t left = static_cast<std::size_t>(first >> (level - 1));
+                const Cwbpos a(m_steps[first].x, m_steps[first].y), b(m_steps[k].x, m_steps[k].y);
+                // Each half lies within its width of its own segment, whose points lie
+                // within the distance of its farther end from this block's segment.
+                const double wl = below[left] + SegmentDistance(Cwbpos(m_steps[middle - 1].x, m_steps[middle - 1].y), a, b);
+                const double wr = below[left + 1] + SegmentDistance(Cwbpos(m_steps[middle].x, m_steps[middle].y), a, b);
+                width = wl > wr ? wl : wr;
+                if (!(wl < HUGE_VAL) || !(wr < HUGE_VAL)) width = HUGE_VAL;
+            }
+            m_widths[static_cast<std::size_t>(level) - 1].push_back(width);
+        }
+    }
+    if (count > m_blocked) m_blocked = count;
+}
+
+Ccnvrltoarc::Capsule Ccnvrltoarc::BlockAt(int level, int block) const {
+    const int first = block << level, last = first + (1 << level) - 1;
+    return {Cwbpos(m_steps[first].x, m_steps[first].y), Cwbpos(m_steps[last].x, m_steps[last].y),
+            m_widths[static_cast<std::size_t>(level) - 1][static_cast<std::size_t>(block)]};
+}
+
+void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most) {
+    *least = SegmentDistance(centre, block.a, block.b) - block.width;
+    *most = std::fmax(cnv_distance(centre, block.a), cnv_distance(centre, block.b)) + block.width;
+    if (std::isnan(*least) || std::isnan(*most)) *least = -HUGE_VAL, *most = HUGE_VAL;
+}
+
+bool Ccnvrltoarc::PointInCone(const Cwbpos& p, const Cone& cone, double limit) {
+    const double vx = p.x - cone.centre.x, vy = p.y - cone.centre.y;
+    // Far enough from the centre for its ray to be known closely, and on the first
+    // point's side of the direction 0 where that one is near it.
+    const double scale = std::fabs(cone.centre.x) + std::fabs(cone.centre.y) + std::fabs(p.x) + std::fabs(p.y);
+    if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
+    // Past the centre in y, a point whose y offset is too small to move its arc cosine
+    // from 0 has the direction 0, not one near 360: it must lie clear of the direction 0.
+    if (cone.side < 0 && !(p.y < cone.centre.y)) return false;
+    if (cone.side > 0 && !(p.y - cone.centre.y > 1e-7 * std::fabs(vx))) return false;
+    const double dot = cone.ux * vx + cone.uy * vy, cross = cone.ux * vy - cone.uy * vx;
+    // tan of the ray's angle at most `limit`, so the angle is too.
+    return dot > 0.0 && std::fabs(cross) <= limit * dot;
+}
+
+bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
+    // A point of the block is within the width of a point q of the segment, so its ray
+    // leaves q's by at most asin(width / |q - centre|); the rays to the segment's points
+    // lie between those to its ends, inside the cone when both are.
+    const Cwbpos& centre = cone.centre;
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(block.a.x) + std::fabs(block.a.y) +
+                         std::fabs(block.b.x) + std::fabs(block.b.y);
+    const double clearance = SegmentDistance(centre, block.a, block.b) - block.width;
+    if (!(clearance > 1e-4 && clearance > 1e-6 * scale)) return false;
+    const double spread = block.width / clearance;
+    if (!(spread <= 0.1)) return false;
+    const double limit = cone.angle - 1.01 * spread;  // asin x <= 1.01 x up to 0.1
+    if (!(limit > 0.0)) return false;
+    if (cone.side != 0) {
+        const double slack = block.width * (1.0 + 1e-9) + 1e-9 * scale;
+        const double low = std::fmin(block.a.y, block.b.y) - slack, high = std::fmax(block.a.y, block.b.y) + slack;
+        const double across = std::fabs(block.a.x - centre.x) + std::fabs(block.b.x - centre.x) + block.width;
+        if (cone.side < 0 ? !(high < centre.y) : !(low - centre.y > 1e-7 * across)) return false;
+    }
+    return PointInCone(block.a, cone, limit) && PointInCone(block.b, cone, limit);
+}
+
+template <class Clear, class Off>
+int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
+    const bool blocks = to - from >= kLongWalk;
+    for (int k = from; k <= to; ++k) {
+        if (blocks && k - from >= kWalkedAlone) {
+            // Built when the walk first gets this far: a sense is mostly told at once.
+            if (k - from == kWalkedAlone) GrowBlocks(to + 1);
+            // The largest whole block that starts at k and ends by `to`, then the smaller
+            // ones that start there, until one is clear.
+            int level = 0;
+            while (level < 30 && (k & ((2 << level) - 1)) == 0 && k + (2 << level) - 1 <= to) ++level;
+            for (; level >= kLeastLevel; --level)
+                if (clear(level, k >> level)) break;
+            if (level >= kLeastLevel) {
+                k += (1 << level) - 1;
+                continue;
+            }
+        }
+        if (off(k)) return k;
+    }
+    return to + 1;
+}
 
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
     *stop = 1;
@@ -466,7 +659,26 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_nearMax2 = -HUGE_VAL;
         m_nearCount = 0;
     }
-    for (int k = from; k <= walked; ++k) {
+    // A block whose points all lie well inside the ring passes whole; the bounds of its
+    // distances from the earlier circle join those of the points walked.
+    auto ringClear = [&](int level, int block) {
+        const Capsule capsule = BlockAt(level, block);
+        double least = 0, most = 0;
+        RingBounds(capsule, centre, &least, &most);
+        const double margin = 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
+        if (!(least - margin > inner && most + margin < outer)) return false;
+        const int last = ((block + 1) << level) - 1;
+        if (last > m_nearCount) {
+            if (near) RingBounds(capsule, m_nearCentre, &least, &most);
+            least = std::fmax(least - margin, 0.0);
+            most += margin;
+            m_nearMin2 = std::fmin(m_nearMin2, least * least);
+            m_nearMax2 = std::fmax(m_nearMax2, most * most);
+            m_nearCount = last;
+        }
+        return true;
+    };
+    auto offRing = [&](int k) {
         const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
         const double d2 = dx * dx + dy * dy;
         if (k > m_nearCount) {
@@ -476,39 +688,49 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                 n2 = nx * nx + ny * ny;
             }
             // A point of no distance leaves no bound.
-            m_nearMin2 = std::fmin(m_nearMin2, n2);
-            m_nearMax2 = std::isnan(n2) ? HUGE_VAL : std::fmax(m_nearMax2, n2);
+            if (n2 < m_nearMin2) m_nearMin2 = n2;
+            if (std::isnan(n2))
+                m_nearMax2 = HUGE_VAL;
+            else if (n2 > m_nearMax2)
+                m_nearMax2 = n2;
             m_nearCount = k;
         }
-        if (d2 > inner2 && d2 < outer2) continue;
-        if (std::fabs(std::sqrt(d2) - r) > t) {
-            if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
-            return;
-        }
+        if (d2 > inner2 && d2 < outer2) return false;
+        return std::fabs(std::sqrt(d2) - r) > t;
+    };
+    if (const int k = FirstOff(from, walked, ringClear, offRing); k <= walked) {
+        if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
+        return;
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
     const double total = steps[m - 1].total;
-    const Cwbpos last = PointAt(candidate, m - 1);
     const double a0 = cnv_direction_deg(centre, first);
-    const double a1 = cnv_direction_deg(centre, last);
     // The first point whose direction is 2 degrees or more from the first's; the first
-    // point's own is a0 itself.
+    // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
+    // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
     const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
-    int turn = -1;
-    for (int k = 1; k < m; ++k) {
-        const Cwbpos pk = PointAt(candidate, k);
-        if ((firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) ||
-            std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0) {
-            turn = k;
-            break;
-        }
-    }
-    if (turn < 0) {
+    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
+    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
+    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, a0 < 2.5 ? -1 : (a0 > 357.5 ? 1 : 0)};
+    // The ray to the first point is known as closely as the others.
+    const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
+                                         1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
+    auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
+    auto apart = [&](int k) {
+        const Cwbpos pk(steps[k].x, steps[k].y);
+        if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
+        if (coned && PointInCone(pk, cone, cone.angle)) return false;
+        return std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
+    };
+    const int turn = FirstOff(1, m - 1, coneClear, apart);
+    if (turn >= m) {
         *stop = 0;
         return;
     }
+    const Cwbpos last = PointAt(candidate, m - 1);
+    const double a1 = cnv_direction_deg(centre, last);
     const Cwbpos pk = PointAt(candidate, turn);
     bool clockwise;
     if (a0 < 45 || a0 >= 315)

@@ -75,7 +75,6 @@ private:
     std::vector<Step> m_steps;
     const Cwbflagposlist* m_stepsOf = nullptr;
     double m_stepTotal = 0.0;
-    double m_stepDirection = -1.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
     // A circle an earlier test of the candidate walked and the least and greatest squared
     // distance of the candidate's points 1 to m_nearCount from its centre: a later circle
@@ -85,19 +84,61 @@ private:
     double m_nearMin2 = 0.0, m_nearMax2 = 0.0;
     int m_nearCount = 0;
 
+    // Bounds of aligned runs of the candidate's points, so that a test passes over a run
+    // that surely holds no point off its circle, or no point 2 degrees or more from the
+    // first, without walking it: at level j >= 1, block i holds the points i * 2^j to
+    // (i + 1) * 2^j - 1, which lie within its width of the segment between the first and
+    // the last of them (its capsule). Level j's widths are m_widths[j - 1]; the blocks
+    // are complete ones over the first m_blocked points.
+    struct Capsule {
+        Cwbpos a, b;
+        double width;
+    };
+    void GrowBlocks(int count);
+    Capsule BlockAt(int level, int block) const;
+    // The least and greatest distance from the centre that the block's points may have.
+    static void RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most);
+    // The rays from the centre within the angle (radians) of u, the ray to the first
+    // point; with a side, only points below the centre (-1) or above it (1).
+    struct Cone {
+        Cwbpos centre;
+        double ux, uy, angle;
+        int side;
+    };
+    // Whether every point of the block, or the point, surely lies within the cone (the
+    // point within `limit` of its ray).
+    static bool InCone(const Capsule& block, const Cone& cone);
+    static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
+    // The first point from `from` to `to` for which `off` holds, passing over the blocks
+    // for which `clear` holds (given the level and the block); `to` + 1 when none.
+    template <class Clear, class Off>
+    int FirstOff(int from, int to, Clear clear, Off off);
+    std::vector<std::vector<double>> m_widths;
+    int m_blocked = 0;
+
     // A segment of the point list being converted, from one of its points to a later one:
     // every start of a candidate walks the same segments again, so each is measured once.
     struct Segment {
         int from = -1;  // the list's index of the segment's start, -1 while not measured
         bool same = false;
-        double length = 0.0, direction = 0.0;
+        double length = 0.0;
+        Cwbpos a, b;  // its ends
     };
-    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
+        Segment& segment = m_segments[static_cast<std::size_t>(to)];
+        if (segment.from != from) Measure(points, from, to, &segment);
+        return segment;
+    }
+    void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured.
     void StepBy(int k, double x, double y, const Segment& measure);
+    // The last segment walked that is no doubled point, whose turn to the next is told.
+    Segment m_previous;
+    bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     std::vector<int> m_sources;                // the list's index of each point of m_candidate
+    std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
     void NoArcAfter(int start, int stopStep);
 

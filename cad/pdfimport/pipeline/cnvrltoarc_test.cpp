@@ -88,6 +88,29 @@ TEST(ArcPass, QuarterArcThenAStraightPart) {
     EXPECT_EQ(rest->path.Sub(0)->At(1)->x, -40);
 }
 
+TEST(ArcPass, AnArcRunsOverTheSideItsPointsAreOn) {
+    // Narrow and wide arcs, across the direction 0 and near half a turn, drawn either way
+    // round: the arc's range is the part of the circle the points lie on.
+    struct Case {
+        double from, sweep;
+    } cases[] = {{10, 60}, {330, 60}, {200, 170}, {100, 179.9}, {100, 180.1}, {20, 190}, {300, 300}, {359.5, 250}};
+    for (const Case& c : cases) {
+        for (const bool reversed : {false, true}) {
+            std::vector<Pt> points = Ring(0, 0, 40, c.from, c.sweep, static_cast<int>(c.sweep / 3));
+            if (reversed) std::reverse(points.begin(), points.end());
+            Cfigcininfo chain;
+            chain.AddTail(kFigRegline, Polyline({points}));
+            ArcPass arc;
+            ASSERT_EQ(arc.pass.ConvertChain(&chain), 0);
+            ASSERT_EQ(KindsOf(chain), "16") << c.from << " " << c.sweep << " " << reversed;
+            const auto* part = ShapeAt<Cfigellarc>(chain, 0);
+            EXPECT_NEAR(part->range.GetSweep(), c.sweep, 0.05) << c.from << " " << c.sweep << " " << reversed;
+            EXPECT_NEAR(std::fmod(part->range.GetStart() - c.from + 720.0 + 180.0, 360.0) - 180.0, 0, 0.05)
+                << c.from << " " << c.sweep << " " << reversed;
+        }
+    }
+}
+
 TEST(ArcPass, WhatStaysAPolyline) {
     ArcPass arc;
     struct Case {
@@ -174,6 +197,18 @@ std::pair<int, int> WalkedTest(const std::vector<Pt>& pts, const Ccnvrltoarcopt&
     return {0, 1};
 }
 
+// TestArc on the first m points answers as the walk over every point.
+void ExpectWalkedTest(ArcPass& arc, const std::vector<Pt>& points, std::size_t m) {
+    const std::vector<Pt> candidate(points.begin(), points.begin() + static_cast<std::ptrdiff_t>(m));
+    Cwbflagposlist list;
+    for (const Pt& p : candidate) list.AddPoint(kFlagLine, p.x, p.y);
+    int stop = -1, isArc = -1;
+    arc.pass.TestArc(list, &stop, &isArc);
+    const auto expected = WalkedTest(candidate, arc.options);
+    ASSERT_EQ(stop, expected.first) << m;
+    ASSERT_EQ(isArc, expected.second) << m;
+}
+
 TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
     // The second point (never one the circle is drawn through) off the circle by just
     // inside and just outside the position tolerance (6 % of the radius, at most 1.8),
@@ -204,6 +239,12 @@ TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
         {30, 4, 0, 0.2, 7, 25, -1},
         {30, 4, 0, 0, -1, -1, 22},
         {40, 12, 0, 0.3, -1, -1, -1},
+        // Chords that turn by 30 degrees at every point, and just more or less.
+        {20, 30, 0, 0, -1, -1, -1},
+        {20, 30.0000001, 0, 0, -1, -1, -1},
+        {20, 29.9999999, 0, 0, -1, -1, -1},
+        {20, 29.95, 0, 0, -1, -1, -1},
+        {20, 30.05, 0, 0, -1, -1, -1},
     };
     for (const Case& c : cases) {
         for (double from : {0.0, 1.0, 90.0, 181.0, 300.0}) {
@@ -219,16 +260,58 @@ TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
                 if (k == c.corner) points.push_back({points.back().x + c.r, points.back().y});
                 if (k == c.longSegment) points.back() = {300 + c.r * std::cos(a + 0.5), 200 - c.r * std::sin(a + 0.5)};
             }
-            for (std::size_t m = Ccnvrltoarc::kMinCandidate; m <= points.size(); ++m) {
-                const std::vector<Pt> candidate(points.begin(), points.begin() + m);
-                Cwbflagposlist list;
-                for (const Pt& p : candidate) list.AddPoint(kFlagLine, p.x, p.y);
-                int stop = -1, isArc = -1;
-                arc.pass.TestArc(list, &stop, &isArc);
-                const auto expected = WalkedTest(candidate, arc.options);
-                ASSERT_EQ(stop, expected.first) << c.r << " " << c.stepDegrees << " " << c.second << " " << from << " " << m;
-                ASSERT_EQ(isArc, expected.second) << c.r << " " << c.stepDegrees << " " << from << " " << m;
+            for (std::size_t m = Ccnvrltoarc::kMinCandidate; m <= points.size(); ++m)
+                ASSERT_NO_FATAL_FAILURE(ExpectWalkedTest(arc, points, m))
+                    << c.r << " " << c.stepDegrees << " " << c.second << " " << from;
+        }
+    }
+}
+
+TEST(ArcPass, LongCandidatesAnswerAsTheWalkOverEveryPoint) {
+    // Runs long enough for the test to pass over blocks of points: arcs of tiny steps whose
+    // sense is told hundreds of points on, with the turn of exactly 2 degrees at a point
+    // and either side of it, starting at and near the direction 0 (where directions wrap
+    // round), 2.5 and 357.5 degrees and elsewhere, both ways round; a nearly straight run
+    // on a huge circle with no turn at all; points off the circle by up to 0.9 tolerances,
+    // and a bump far into the run whose top is just inside or outside the tolerance.
+    ArcPass arc;
+    struct Case {
+        double r, step;  // degrees a point
+        int count;
+        double jitter;  // every fifth point, out and in by turns, in tolerances
+        int offAt = -1;
+        double off = 0;  // that point, in tolerances
+    } cases[] = {
+        {900, 0.01, 330, 0},
+        {900, 2.0 / 150, 220, 0},
+        {900, 2.0 / 150 * (1 + 1e-9), 220, 0},
+        {900, 2.0 / 150 * (1 - 1e-9), 220, 0},
+        {900, -0.01, 330, 0},
+        {300, 0.02, 260, 0.9},
+        {1e5, 0.0005, 300, 0},
+        {1e5, 0.0005, 300, 0.5},
+        {40, 0.05, 200, 0.3},
+        {900, 0.2, 330, 0, 150, -1.05},
+        {900, 0.2, 330, 0, 150, 1.05},
+        {300, 0.5, 260, 0.3, 101, 1 + 1e-9},
+        {300, 0.5, 260, 0.3, 101, -(1 - 1e-9)},
+        {1e5, 0.005, 300, 0, 200, -(1 + 1e-9)},
+        {1e5, 0.005, 300, 0, 200, 1 - 1e-9},
+    };
+    for (const Case& c : cases) {
+        for (double from : {0.0, 0.5, 1.99, 2.4, 2.6, 90.0, 179.0, 181.0, 357.4, 357.6, 359.99}) {
+            std::vector<Pt> points;
+            const double t = std::min(arc.options.positionTolerance * c.r / 100.0, 1.8);
+            for (int k = 0; k < c.count; ++k) {
+                const double a = (from + c.step * k) * M_PI / 180.0;
+                double radius = c.r + (k % 5 == 3 ? ((k / 5) % 2 ? -1 : 1) * c.jitter * t : 0.0);
+                // A smooth bump over 19 points, so that no segment is long or turns.
+                if (c.offAt >= 0 && std::abs(k - c.offAt) < 10)
+                    radius += c.off * t * std::pow(std::cos(M_PI * (k - c.offAt) / 20.0), 2);
+                points.push_back({300 + radius * std::cos(a), 200 - radius * std::sin(a)});
             }
+            for (std::size_t m = Ccnvrltoarc::kMinCandidate; m <= points.size(); m += m < 60 ? 1 : 7)
+                ASSERT_NO_FATAL_FAILURE(ExpectWalkedTest(arc, points, m)) << c.r << " " << c.step << " " << from;
         }
     }
 }
@@ -289,6 +372,18 @@ TEST(ArcPass, SearchFromEachStartAnswersAsTheWalkOverEveryCandidate) {
     std::vector<Pt> doubled = Ring(0, 0, 25, 0, 270, 60);
     for (std::size_t k = 5; k < doubled.size(); k += 7) doubled.insert(doubled.begin() + k, doubled[k]);
     runs.push_back({"doubled points", doubled});
+    // Long runs the search passes over in blocks: an arc of tiny steps from the direction
+    // 0 and a nearly straight run on a huge circle.
+    std::vector<Pt> dense = Ring(0, 0, 2000, 0, 3.2, 159);
+    runs.push_back({"dense arc", dense});
+    std::vector<Pt> flat = Ring(0, 1e5, 1e5, 269.9, 0.2, 159);
+    runs.push_back({"nearly straight", flat});
+    // Points too far out for their segments to have a length or a direction.
+    std::vector<Pt> far = Ring(0, 0, 30, 0, 200, 60);
+    far[25] = {1e200, -1e200};
+    far[26] = {HUGE_VAL, 3};
+    far[40] = {-1e160, 1e160};
+    runs.push_back({"far points", far});
     std::vector<Pt> parabola;
     for (int k = 0; k < 80; ++k) parabola.push_back({k * 1.0, 0.01 * k * k});
     runs.push_back({"parabola", parabola});
@@ -308,8 +403,33 @@ TEST(ArcPass, SearchFromEachStartAnswersAsTheWalkOverEveryCandidate) {
                 ++arcs;
             }
         }
-        if (std::string(name) != "parabola") {
+        if (std::string(name) != "parabola" && std::string(name) != "nearly straight") {
             EXPECT_GT(arcs, 0) << name;
+        }
+    }
+}
+
+TEST(ArcPass, PointsPassedOverInBlocksStillBoundTheCircleThatFollows) {
+    // A long ring with a bump near its start that stays within the tolerance, whose radius
+    // then grows slowly by half a tolerance: the circles fitted later move off the bump,
+    // and the points walked in blocks must keep telling how far off they were.
+    ArcPass arc;
+    const double r = 100, t = 1.8;
+    for (double bump : {0.85, 0.6, -0.85}) {
+        std::vector<Pt> pts;
+        for (int k = 0; k < 240; ++k) {
+            const double a = 1.2 * k * M_PI / 180.0;
+            double radius = r + (k > 120 ? 0.5 * t * (k - 120) / 120.0 : 0.0);
+            if (std::abs(k - 40) < 15) radius += bump * t * std::pow(std::cos(M_PI * (k - 40) / 30.0), 2);
+            pts.push_back({radius * std::cos(a), -radius * std::sin(a)});
+        }
+        Cwbflagposlist list;
+        for (std::size_t k = 0; k < pts.size(); ++k) list.AddPoint(k == 0 ? kFlagMove : kFlagLine, pts[k].x, pts[k].y);
+        for (int s : {0, 3, 21}) {
+            int index = s, found = -1;
+            ASSERT_EQ(arc.pass.FindArc(list, &index, &found), 0);
+            const int expected = WalkedFind(pts, s, arc.options);
+            EXPECT_EQ(index, expected < 0 ? s : expected) << bump << " " << s;
         }
     }
 }

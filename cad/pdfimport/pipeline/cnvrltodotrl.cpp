@@ -111,8 +111,10 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
     m_pointsChanged = false;
     // Only a path with a start point inside a subpath needs splitting.
     bool inner = false;
-    for (int i = 0; i < path->GetCount() && !inner; ++i)
-        for (int k = 1; k < path->Sub(i)->GetCount() && !inner; ++k) inner = path->Sub(i)->At(k)->flag == kFlagMove;
+    for (int i = 0; i < path->GetCount() && !inner; ++i) {
+        const Cwbflagposlist* sub = path->Sub(i);
+        for (int k = 1; k < sub->GetCount() && !inner; ++k) inner = sub->At(k)->flag == kFlagMove;
+    }
     int r = 0;
     if (inner) {
         Cfigflagpointstbl split;
@@ -128,7 +130,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         const int n = sub->GetCount();
         if (n < 3) continue;
         bool curve = false;
-        for (int k = 0; k < n; ++k) curve = curve || sub->At(k)->flag == kFlagBezier;
+        for (int k = 0; k < n && !curve; ++k) curve = sub->At(k)->flag == kFlagBezier;
         if (curve) continue;
         const Cwbflagpos* first = sub->At(0);
         const int axis = sub->At(1)->x == first->x ? 0 : (sub->At(1)->y == first->y ? 1 : -1);

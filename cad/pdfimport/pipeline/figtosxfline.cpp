@@ -63,25 +63,13 @@ void Cfigtosxfcalcpointlist::AddUnique(const Cfigtosxfcalcpoint& p) {
     points.push_back(p);
 }
 
-void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
-    Cfigtosxfcalcpoint current;
-    for (int i = 0; i < subpath.GetCount(); ++i) {
-        const Cwbflagpos* p = subpath.At(i);
-        if (p->flag == 4 && i + 2 < subpath.GetCount() && !points.empty()) {
-            const Cwbflagpos* p2 = subpath.At(i + 1);
-            const Cwbflagpos* p3 = subpath.At(i + 2);
-            figtosxf_flattenbezier(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, &points);
-            current = {p3->x, p3->y};
-            i += 2;
-            continue;
-        }
-        current = {p->x, p->y};
-        points.push_back(current);
-    }
-}
+namespace {
 
-void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
-                            const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
+// The points of the curve from p0 through p1, p2 to p3 (p3 last) handed to the visitor,
+// after `size` points before them in the list they make.
+template <class Visit>
+void FlattenBezierEach(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
+                       const Cfigtosxfcalcpoint& p3, std::size_t size, Visit visit) {
     const double length = p0.Distance(p1) + p1.Distance(p2) + p2.Distance(p3);
     // A point per 5 units of the control polygon, at least 10 and at most 4,096 points a
     // curve: the ceiling is a control polygon of 20,480 points, over 7 m, beyond any sheet.
@@ -90,13 +78,53 @@ void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoi
     constexpr double kMinStep = 1.0 / 4096;
     constexpr std::size_t kMaxPoints = static_cast<std::size_t>(kFigMaxBlock) / sizeof(Cfigtosxfcalcpoint);
     double step = 0.1;
-    if (length > 0.0 && out->size() < kMaxPoints) step = std::clamp(5.0 / length, kMinStep, 0.1);
+    if (length > 0.0 && size < kMaxPoints) step = std::clamp(5.0 / length, kMinStep, 0.1);
     for (double t = 0.0; t < 1.0; t += step) {
         const double u = 1.0 - t;
         const double a = u * u * u, b = 3 * t * u * u, c = 3 * t * t * u, d = t * t * t;
-        out->push_back({a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
+        visit(Cfigtosxfcalcpoint{a * p0.x + b * p1.x + c * p2.x + d * p3.x, a * p0.y + b * p1.y + c * p2.y + d * p3.y});
     }
-    out->push_back(p3);
+    visit(p3);
+}
+
+// The subpath's points as AddSubpath adds them after `count` points, which it counts on.
+template <class Visit>
+void EachSubpathPoint(const Cwbflagposlist& subpath, std::size_t* count, Visit visit) {
+    auto counted = [&](const Cfigtosxfcalcpoint& p) {
+        visit(p);
+        ++*count;
+    };
+    Cfigtosxfcalcpoint current;
+    for (int i = 0; i < subpath.GetCount(); ++i) {
+        const Cwbflagpos* p = subpath.At(i);
+        if (p->flag == 4 && i + 2 < subpath.GetCount() && *count > 0) {
+            const Cwbflagpos* p2 = subpath.At(i + 1);
+            const Cwbflagpos* p3 = subpath.At(i + 2);
+            FlattenBezierEach(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, *count, counted);
+            current = {p3->x, p3->y};
+            i += 2;
+            continue;
+        }
+        current = {p->x, p->y};
+        counted(current);
+    }
+}
+
+bool OnPaper(const Cfigtosxfcalcpoint& p, const Cwbrect& paper) {
+    const double x = ZeroNear(p.x), y = ZeroNear(p.y);
+    return x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height;
+}
+
+}  // namespace
+
+void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
+    std::size_t count = points.size();
+    EachSubpathPoint(subpath, &count, [&](const Cfigtosxfcalcpoint& p) { points.push_back(p); });
+}
+
+void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoint& p1, const Cfigtosxfcalcpoint& p2,
+                            const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out) {
+    FlattenBezierEach(p0, p1, p2, p3, out->size(), [out](const Cfigtosxfcalcpoint& p) { out->push_back(p); });
 }
 
 void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, int limit) {
@@ -115,13 +143,7 @@ void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, 
 
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper) {
     bool inside = false, outside = false;
-    for (const Cfigtosxfcalcpoint& p : points) {
-        const double x = ZeroNear(p.x), y = ZeroNear(p.y);
-        if (x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height)
-            inside = true;
-        else
-            outside = true;
-    }
+    for (const Cfigtosxfcalcpoint& p : points) (OnPaper(p, paper) ? inside : outside) = true;
     return figtosxf_classifyresult(inside, outside);
 }
 
@@ -144,25 +166,35 @@ int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
 int Cfigtosxfregline::Register(Cfigtosxfopt* options) { return RegisterPen(options); }
 
 int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
-    Cfigtosxfcalcpointlist points;
-    for (int i = 0; i < m_regline->path.GetCount(); ++i) points.AddSubpath(*m_regline->path.Sub(i));
-    *state = figtosxf_classifypoints(points.points, paper);
+    // The points as a list of them would hold them, classified as they come.
+    bool inside = false, outside = false;
+    std::size_t count = 0;
+    for (int i = 0; i < m_regline->path.GetCount(); ++i)
+        EachSubpathPoint(*m_regline->path.Sub(i), &count,
+                         [&](const Cfigtosxfcalcpoint& p) { (OnPaper(p, paper) ? inside : outside) = true; });
+    *state = figtosxf_classifyresult(inside, outside);
     return 0;
 }
 
 int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
-    Cwbflagposlist all;
-    for (int i = 0; i < m_regline->path.GetCount(); ++i) {
-        const Cwbflagposlist* sub = m_regline->path.Sub(i);
-        for (int k = 0; k < sub->GetCount(); ++k) {
-            const Cwbflagpos* p = sub->At(k);
-            double x = p->x, y = p->y;
-            figtosxf_topaper(options, &x, &y);
-            if (const int r = all.AddPoint(p->flag, x, y); r < 0) return r;
+    // The subpaths one after another, as one list of sheet points; a path without points
+    // writes nothing.
+    const Cfigflagpointstbl& path = m_regline->path;
+    bool any = false;
+    for (int i = 0; i < path.GetCount() && !any; ++i) any = path.Sub(i)->GetCount() > 0;
+    if (!any) return 0;
+    const int r = WriteEach(options, 1, [&](auto&& visit) {
+        for (int i = 0; i < path.GetCount(); ++i) {
+            const Cwbflagposlist* sub = path.Sub(i);
+            for (int k = 0; k < sub->GetCount(); ++k) {
+                const Cwbflagpos* p = sub->At(k);
+                double x = p->x, y = p->y;
+                figtosxf_topaper(options, &x, &y);
+                if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+            }
         }
-    }
-    if (all.GetCount() == 0) return 0;
-    const int r = WritePoints(options, all, 0, all.GetCount() - 1, 0, 1);
+        return 0;
+    });
     return r < 0 ? r : 0;
 }
 
@@ -200,12 +232,36 @@ void Cfigtosxfregline::RestoreLengths(const Cfigtosxfopt* options, std::vector<d
 
 int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& list, int first, int last,
                                   int convert, int allowLine) {
+    return WriteEach(options, allowLine, [&](auto&& visit) {
+        for (int i = first; i <= last; ++i) {
+            const Cwbflagpos* p = list.At(i);
+            if (p == nullptr) return FlagError(0, __LINE__);
+            double x = p->x, y = p->y;
+            if (convert) figtosxf_topaper(options, &x, &y);
+            if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+        }
+        return 0;
+    });
+}
+
+template <class Walk>
+int Cfigtosxfregline::WriteEach(Cfigtosxfopt* options, int allowLine, Walk walk) {
     if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
     const int layer = options->GetLayerNo(m_shape->layerIds);
     const int width = options->GetWidthNo(m_shape->pen.width);
     const int colour = options->GetColourNo(m_shape->pen.colour);
     const int type = options->LineTypeNo(m_dashes, m_dashCount);
-    std::vector<double> px, py, sx, sy;
+    // The options' lists keep their room from one path to the next; each feature borrows
+    // them for its write and gives them back.
+    Cfigtosxflinescratch& scratch = options->lineScratch;
+    std::vector<double>& px = scratch.px;
+    std::vector<double>& py = scratch.py;
+    std::vector<double>& sx = scratch.sx;
+    std::vector<double>& sy = scratch.sy;
+    px.clear();
+    py.clear();
+    sx.clear();
+    sy.clear();
     auto addPolyline = [&](double x, double y) {
         if (!px.empty() && std::fabs(px.back() - x) <= 0.00001 && std::fabs(py.back() - y) <= 0.00001) return;
         px.push_back(x);
@@ -217,15 +273,18 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
         if (kind == 2) {
             if (options->settings.restoreLineLengths != 0 && px.size() >= 2) {
                 RestoreLengths(options, &px, &py);
-                std::vector<double> rx, ry;
+                // The points that restoring made equal to the one before go.
+                std::size_t kept = 0;
                 for (std::size_t i = 0; i < px.size(); ++i) {
-                    if (!rx.empty() && std::fabs(rx.back() - px[i]) <= 0.00001 && std::fabs(ry.back() - py[i]) <= 0.00001)
+                    if (kept > 0 && std::fabs(px[kept - 1] - px[i]) <= 0.00001 &&
+                        std::fabs(py[kept - 1] - py[i]) <= 0.00001)
                         continue;
-                    rx.push_back(px[i]);
-                    ry.push_back(py[i]);
+                    px[kept] = px[i];
+                    py[kept] = py[i];
+                    ++kept;
                 }
-                px.swap(rx);
-                py.swap(ry);
+                px.resize(kept);
+                py.resize(kept);
             }
             if (px.size() == 2 && allowLine) {
                 const sxf::LineStruct line{layer, colour, type, width, px[0], py[0], px[1], py[1]};
@@ -238,9 +297,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 poly.type = type;
                 poly.line_width = width;
                 poly.number = static_cast<std::int32_t>(px.size());
-                poly.x = px;
-                poly.y = py;
+                poly.x.swap(px);
+                poly.y.swap(py);
                 r = options->WriteFeature("POLYLINE", &poly);
+                poly.x.swap(px);
+                poly.y.swap(py);
                 if (r >= 0) ++written;
             }
         } else if (kind == 4) {
@@ -252,9 +313,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 spline.line_width = width;
                 spline.open_close = 1;
                 spline.number = static_cast<std::int32_t>(sx.size());
-                spline.x = sx;
-                spline.y = sy;
+                spline.x.swap(sx);
+                spline.y.swap(sy);
                 r = options->WriteFeature("SPLINE", &spline);
+                spline.x.swap(sx);
+                spline.y.swap(sy);
                 if (r >= 0) ++written;
             }
         } else if (px.size() != 1 || sx.size() != 1) {
@@ -267,14 +330,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
         return r;
     };
     int h = 0;
+    bool first = true;
     double lastX = 0, lastY = 0;
-    for (int i = first; i <= last; ++i) {
-        const Cwbflagpos* p = list.At(i);
-        if (p == nullptr) return FlagError(0, __LINE__);
-        double x = p->x, y = p->y;
-        if (convert) figtosxf_topaper(options, &x, &y);
+    const int walked = walk([&](int flag, double x, double y) -> int {
         int r = 0;
-        switch (p->flag) {
+        switch (flag) {
             case 2:
                 if (h == 4) {
                     r = flush(4);
@@ -292,18 +352,21 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                 sy.push_back(y);
                 break;
             case 6:
-                if (i != first) r = flush(h);
+                if (!first) r = flush(h);
                 addPolyline(x, y);
                 sx.push_back(x);
                 sy.push_back(y);
                 break;
-            default: return FlagError(p->flag, __LINE__);
+            default: return FlagError(flag, __LINE__);
         }
         if (r < 0) return r;
+        first = false;
         lastX = x;
         lastY = y;
-        h = p->flag;
-    }
+        h = flag;
+        return 0;
+    });
+    if (walked < 0) return walked;
     const int r = flush(h);
     return r < 0 ? r : written;
 }

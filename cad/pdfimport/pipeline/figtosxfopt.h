@@ -23,6 +23,12 @@ class Cfigtosxfcomlist;
 
 inline constexpr double kFigtosxfPointsPerMm = 2.83464566;
 
+// The coordinate lists the line writer fills for each feature, kept with the page's
+// options so that their room serves every path of the page.
+struct Cfigtosxflinescratch {
+    std::vector<double> px, py, sx, sy;
+};
+
 // The engine, for SFC (kind non-zero) or P21 files (kind 0). A call made while no file
 // is open fails, and the failure is logged in the current folder ("out.log" for SFC,
 // "outAP202.log" for P21). Negative results come back unchanged.
@@ -240,6 +246,7 @@ public:
     // The page converter's list of the embedded fonts the text used, private face names
     // with their PDF names (a std::vector of pairs of std::string; not owned).
     void* pdfFontCache = nullptr;
+    Cfigtosxflinescratch lineScratch;
 
 private:
     int Exceeded(const char* what);

@@ -84,6 +84,10 @@ public:
 
 protected:
     int RegisterPen(Cfigtosxfopt* options);
+    // WritePoints over the points a walk hands to its visitor one after another as
+    // (flag, x, y) on the sheet, the first a start; the walk returns 0 or a negative code.
+    template <class Walk>
+    int WriteEach(Cfigtosxfopt* options, int allowLine, Walk walk);
     // Length restoration of a polyline's points (sheet mm).
     void RestoreLengths(const Cfigtosxfopt* options, std::vector<double>* xs, std::vector<double>* ys) const;
 
