@@ -6,6 +6,8 @@
 #include <atomic>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -90,6 +92,19 @@ std::string PatternString(FcPattern* p, const char* object) {
 
 namespace {
 
+// The installed families as fontconfig lists them, with the Windows faces of the aliases
+// joined as they are asked for: listing is cheap next to a match, each alias costs a match
+// of its own, and a conversion asks for one face or two of the fifteen. The entries are
+// those the whole list holds.
+struct FamilyScan {
+    std::vector<FamilyInfo> listed;  // each family once, sorted by name
+    std::vector<int> order;          // each listed family's place in fontconfig's list
+    // Per alias: looked up yet, and its entry (none when a listed family has its name or
+    // no font serves it). Written once each, under the memo's lock.
+    bool looked[std::size(kAliases)] = {};
+    std::optional<FamilyInfo> aliases[std::size(kAliases)];
+};
+
 // The faces resolved so far: fontconfig's match costs far more than a text's layout, and
 // a drawing asks for the same few faces again and again. Emptied whenever the set of
 // fonts changes (a private file added or removed).
@@ -97,7 +112,9 @@ struct FaceMemo {
     std::mutex mutex;
     std::map<std::tuple<std::string, bool, bool>, std::optional<FontFile>> faces;
     // The installed families: listing them walks every font of the system, which large
-    // CJK collections make slow, and face look-ups ask for the list at every text.
+    // CJK collections make slow, and face look-ups ask for the list at every text. The
+    // scan serves look-ups by name until the whole list is asked for.
+    std::shared_ptr<FamilyScan> scan;
     std::shared_ptr<const std::vector<FamilyInfo>> families;
     std::shared_ptr<const std::vector<StyleFace>> styles;
 };
@@ -116,6 +133,7 @@ void ForgetResolvedFaces(bool families = true) {
     // The faces may resolve to other files now: answers kept by the number are stale too.
     ++g_familiesGeneration;
     if (families) {
+        Memo().scan.reset();
         Memo().families.reset();
         Memo().styles.reset();
     }
@@ -166,6 +184,15 @@ bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* o
     return true;
 }
 
+const std::vector<std::string>& AliasFaces() {
+    static const std::vector<std::string> names = [] {
+        std::vector<std::string> out;
+        for (const Alias& a : kAliases) out.push_back(platform::text::Utf8ToCp932(a.windowsFace));
+        return out;
+    }();
+    return names;
+}
+
 namespace {
 
 FamilyInfo FamilyOf(FcPattern* p) {
@@ -186,8 +213,8 @@ FamilyInfo FamilyOf(FcPattern* p) {
 
 bool ByFamily(const FamilyInfo& a, const FamilyInfo& b) { return a.family < b.family; }
 
-std::vector<FamilyInfo> ScanFamilies() {
-    std::vector<FamilyInfo> out;
+std::shared_ptr<FamilyScan> ListFamilies() {
+    auto scan = std::make_shared<FamilyScan>();
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_SCALABLE, FC_SPACING, FC_LANG, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
@@ -196,28 +223,110 @@ std::vector<FamilyInfo> ScanFamilies() {
         for (int i = 0; i < set->nfont; ++i) {
             FamilyInfo info = FamilyOf(set->fonts[i]);
             if (info.family.empty() || !seen.insert(info.family).second) continue;
-            out.push_back(std::move(info));
+            scan->order.push_back(static_cast<int>(scan->listed.size()));
+            scan->listed.push_back(std::move(info));
         }
         FcFontSetDestroy(set);
     }
     FcObjectSetDestroy(objects);
     FcPatternDestroy(pattern);
-    // The Windows faces the aliases serve are installed families too, for the programs.
-    for (const Alias& a : kAliases) {
-        const std::string name = platform::text::Utf8ToCp932(a.windowsFace);
-        if (seen.count(name)) continue;
-        FontFile file;
-        if (!ResolveFace(name, false, false, &file)) continue;
-        auto it = std::find_if(out.begin(), out.end(), [&](const FamilyInfo& f) { return f.path == file.path; });
-        FamilyInfo info = it != out.end() ? *it : FamilyInfo{};
-        info.family = name;
-        info.path = file.path;
-        info.symbol = a.symbol;
-        seen.insert(name);
-        out.push_back(std::move(info));
+    // Sorted by name with each family's place in fontconfig's list beside it.
+    std::vector<std::size_t> byName(scan->listed.size());
+    for (std::size_t i = 0; i < byName.size(); ++i) byName[i] = i;
+    std::sort(byName.begin(), byName.end(),
+              [&](std::size_t a, std::size_t b) { return ByFamily(scan->listed[a], scan->listed[b]); });
+    std::vector<FamilyInfo> sorted;
+    sorted.reserve(byName.size());
+    for (std::size_t i : byName) sorted.push_back(std::move(scan->listed[i]));
+    scan->listed = std::move(sorted);
+    for (std::size_t i = 0; i < byName.size(); ++i) scan->order[i] = static_cast<int>(byName[i]);
+    return scan;
+}
+
+const FamilyInfo* FindListed(const std::vector<FamilyInfo>& list, std::string_view name) {
+    const auto it = std::lower_bound(list.begin(), list.end(), name,
+                                     [](const FamilyInfo& f, std::string_view n) { return std::string_view(f.family) < n; });
+    return it != list.end() && it->family == name ? &*it : nullptr;
+}
+
+// The entry of a Windows face the aliases serve, when no listed family has its name: the
+// flags of the first family fontconfig lists in the file that serves the face.
+std::optional<FamilyInfo> AliasEntry(const FamilyScan& scan, std::size_t alias) {
+    const std::string& name = AliasFaces()[alias];
+    FontFile file;
+    if (FindListed(scan.listed, name) || !ResolveFace(name, false, false, &file)) return std::nullopt;
+    const FamilyInfo* first = nullptr;
+    int firstOrder = 0;
+    for (std::size_t i = 0; i < scan.listed.size(); ++i) {
+        if (scan.listed[i].path != file.path || (first && scan.order[i] > firstOrder)) continue;
+        first = &scan.listed[i];
+        firstOrder = scan.order[i];
     }
-    std::sort(out.begin(), out.end(), ByFamily);
-    return out;
+    FamilyInfo info = first ? *first : FamilyInfo{};
+    info.family = name;
+    info.path = file.path;
+    info.symbol = kAliases[alias].symbol;
+    return info;
+}
+
+// The kept scan, listed on first use outside the lock.
+std::shared_ptr<FamilyScan> KeptScan() {
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().scan) return Memo().scan;
+    }
+    auto scan = ListFamilies();
+    std::lock_guard lock(Memo().mutex);
+    if (Memo().scan) return Memo().scan;
+    Memo().scan = scan;
+    ++g_familiesGeneration;
+    return scan;
+}
+
+// Looks up the alias in the scan unless it is looked up already; the match runs outside
+// the lock.
+void LookUpAlias(FamilyScan& scan, std::size_t alias) {
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (scan.looked[alias]) return;
+    }
+    std::optional<FamilyInfo> entry = AliasEntry(scan, alias);
+    std::lock_guard lock(Memo().mutex);
+    if (scan.looked[alias]) return;
+    scan.aliases[alias] = std::move(entry);
+    scan.looked[alias] = true;
+}
+
+// The whole list from the scan, every alias looked up, kept in the memo.
+std::shared_ptr<const std::vector<FamilyInfo>> WholeFamilies() {
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().families) return Memo().families;
+    }
+    const auto scan = KeptScan();
+    for (std::size_t i = 0; i < std::size(kAliases); ++i) LookUpAlias(*scan, i);
+    std::lock_guard lock(Memo().mutex);
+    if (Memo().families) return Memo().families;
+    auto whole = std::make_shared<std::vector<FamilyInfo>>(scan->listed);
+    for (const auto& entry : scan->aliases)
+        if (entry) whole->push_back(*entry);
+    std::sort(whole->begin(), whole->end(), ByFamily);
+    // A scan let go meanwhile (the fonts changed) answers this call only.
+    if (Memo().scan == scan) {
+        Memo().families = whole;
+        Memo().scan.reset();
+    }
+    return whole;
+}
+
+// The whole list made before the process's fonts change, when only its scan is kept: its
+// aliases' entries are those of the fonts it was listed with.
+void CompleteKeptFamilies() {
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (!Memo().scan || Memo().families) return;
+    }
+    WholeFamilies();
 }
 
 // A list kept in the memo's slot, scanned on first use; the scan runs outside the lock.
@@ -238,7 +347,55 @@ std::shared_ptr<const std::vector<T>> Kept(std::shared_ptr<const std::vector<T>>
 
 }  // namespace
 
-std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() { return Kept(&FaceMemo::families, ScanFamilies); }
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies() {
+    InstallFontAliases();
+    return WholeFamilies();
+}
+
+std::shared_ptr<const FamilyInfo> FindFamily(std::string_view familyCp932) {
+    InstallFontAliases();
+    std::shared_ptr<FamilyScan> scan;
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (const auto& whole = Memo().families) {
+            const FamilyInfo* found = FindListed(*whole, familyCp932);
+            return found ? std::shared_ptr<const FamilyInfo>(whole, found) : nullptr;
+        }
+        scan = Memo().scan;
+    }
+    if (!scan) scan = KeptScan();
+    if (const FamilyInfo* found = FindListed(scan->listed, familyCp932))
+        return std::shared_ptr<const FamilyInfo>(scan, found);
+    const auto& names = AliasFaces();
+    const auto alias = std::find(names.begin(), names.end(), familyCp932);
+    if (alias == names.end()) return nullptr;
+    const std::size_t i = static_cast<std::size_t>(alias - names.begin());
+    LookUpAlias(*scan, i);
+    std::lock_guard lock(Memo().mutex);
+    if (!scan->looked[i] || !scan->aliases[i]) return nullptr;
+    return std::shared_ptr<const FamilyInfo>(scan, &*scan->aliases[i]);
+}
+
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamiliesWith(
+    const std::function<bool(std::string_view)>& wanted) {
+    InstallFontAliases();
+    {
+        std::lock_guard lock(Memo().mutex);
+        if (Memo().families) return Memo().families;
+    }
+    const auto scan = KeptScan();
+    const auto& names = AliasFaces();
+    for (std::size_t i = 0; i < names.size(); ++i)
+        if (wanted(names[i])) LookUpAlias(*scan, i);
+    auto list = std::make_shared<std::vector<FamilyInfo>>(scan->listed);
+    {
+        std::lock_guard lock(Memo().mutex);
+        for (std::size_t i = 0; i < names.size(); ++i)
+            if (scan->looked[i] && scan->aliases[i]) list->push_back(*scan->aliases[i]);
+    }
+    std::sort(list->begin(), list->end(), ByFamily);
+    return list;
+}
 
 std::vector<FamilyInfo> Families() { return *SharedFamilies(); }
 
@@ -316,6 +473,9 @@ int AddPrivateFontFile(const std::string& pathUtf8) {
     if (faces == 0) return 0;
     std::lock_guard lock(PrivateLock());
     const bool first = PrivateFiles()[pathUtf8]++ == 0;
+    // A family list kept across the change keeps the aliases' entries of the fonts it was
+    // made with.
+    if (first) CompleteKeptFamilies();
     if (first && FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(pathUtf8.c_str())) != FcTrue) {
         PrivateFiles().erase(pathUtf8);
         return 0;
@@ -350,12 +510,13 @@ bool RemovePrivateFontFile(const std::string& pathUtf8) {
     if (it == PrivateFiles().end()) return false;
     if (--it->second > 0) return true;
     PrivateFiles().erase(it);
-    FcConfigAppFontClear(nullptr);
-    for (const auto& [file, count] : PrivateFiles())
-        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
     // The families the file brought leave the kept list; without a record of them the
     // list is made again when next asked for.
     const auto mine = PrivateFamilies().find(pathUtf8);
+    if (mine != PrivateFamilies().end()) CompleteKeptFamilies();
+    FcConfigAppFontClear(nullptr);
+    for (const auto& [file, count] : PrivateFiles())
+        FcConfigAppFontAddFile(nullptr, reinterpret_cast<const FcChar8*>(file.c_str()));
     ForgetResolvedFaces(mine == PrivateFamilies().end());
     if (mine != PrivateFamilies().end()) {
         std::lock_guard memo(Memo().mutex);

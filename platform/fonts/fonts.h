@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <string>
 #include <string_view>
@@ -39,6 +40,17 @@ struct FamilyInfo {
 std::vector<FamilyInfo> Families();
 // The same list without a copy: listed once and kept until the process's fonts change.
 std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies();
+// The entry of that family (CP932) in the list SharedFamilies gives, null when it has
+// none. Of the Windows faces the aliases serve, only the one asked for is looked up: the
+// whole list is not made.
+std::shared_ptr<const FamilyInfo> FindFamily(std::string_view familyCp932);
+// The list SharedFamilies gives, listed now unless it is kept, but of the Windows faces
+// the aliases serve only those `wanted` takes (by CP932 name) are sure to be in it: the
+// others are looked up only when asked for. Of the families it has, each entry and the
+// order are those of the whole list.
+std::shared_ptr<const std::vector<FamilyInfo>> SharedFamiliesWith(const std::function<bool(std::string_view)>& wanted);
+// The Windows faces the aliases serve, in CP932.
+const std::vector<std::string>& AliasFaces();
 // A number that changes whenever the list SharedFamilies gives is replaced or let go, and
 // whenever the process's fonts change: an answer found in the list, or measured with the
 // fonts, holds while the number is the one read before it was found.

@@ -6,8 +6,10 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <unistd.h>
@@ -51,6 +53,49 @@ TEST(Faces, FamiliesListTheWindowsFacesOnce) {
     EXPECT_TRUE(ipa->japanese);
     EXPECT_TRUE(std::is_sorted(families.begin(), families.end(),
                                [](const auto& a, const auto& b) { return a.family < b.family; }));
+}
+
+bool SameEntry(const platform::fonts::FamilyInfo& a, const platform::fonts::FamilyInfo& b) {
+    return a.family == b.family && a.path == b.path && a.scalable == b.scalable && a.fixedPitch == b.fixedPitch &&
+           a.japanese == b.japanese && a.symbol == b.symbol;
+}
+
+TEST(Faces, LookUpsByNameGiveTheEntriesOfTheWholeList) {
+    // Asked before the whole list is made, which looks every alias up.
+    std::vector<std::string> names = {"IPAGothic", "@IPAGothic", "DejaVu Sans", "Nowhere Sans", ""};
+    for (const std::string& face : platform::fonts::AliasFaces()) {
+        names.push_back(face);
+        names.push_back("@" + face);
+    }
+    std::vector<std::shared_ptr<const platform::fonts::FamilyInfo>> found;
+    for (const std::string& name : names) found.push_back(platform::fonts::FindFamily(name));
+    const auto some = platform::fonts::SharedFamiliesWith([](std::string_view face) { return face == "Arial"; });
+    const auto whole = platform::fonts::SharedFamilies();
+    const auto entry = [&](const std::string& name) -> const platform::fonts::FamilyInfo* {
+        for (const auto& f : *whole)
+            if (f.family == name) return &f;
+        return nullptr;
+    };
+    for (std::size_t i = 0; i < names.size(); ++i) {
+        const auto* expected = entry(names[i]);
+        ASSERT_EQ(found[i] != nullptr, expected != nullptr) << names[i];
+        if (expected) EXPECT_TRUE(SameEntry(*found[i], *expected)) << names[i];
+    }
+    EXPECT_NE(entry("ＭＳ ゴシック"), nullptr);
+    // The partial list: the whole list's entries in its order, every installed family and
+    // the alias asked for among them.
+    const auto& aliases = platform::fonts::AliasFaces();
+    std::size_t at = 0;
+    for (const auto& f : *whole) {
+        const bool alias = std::find(aliases.begin(), aliases.end(), f.family) != aliases.end();
+        if (at < some->size() && (*some)[at].family == f.family) {
+            EXPECT_TRUE(SameEntry((*some)[at], f)) << f.family;
+            ++at;
+        } else {
+            EXPECT_TRUE(alias && f.family != "Arial") << f.family << " is missing";
+        }
+    }
+    EXPECT_EQ(at, some->size());
 }
 
 // The check the golden-image tests make first: every face they draw with is served by its

@@ -516,26 +516,20 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
         }
         return true;
     };
-    const auto families = platform::fonts::SharedFamilies();
     if (wanted.empty()) {
+        const auto families = platform::fonts::SharedFamilies();
         for (const auto& family : *families)
             if (!report(family)) return 0;
         return last;
     }
-    // A face asked for by name is looked up in the list, which is sorted by family and
-    // holds each family once: the family of that name, and after an "@" the family whose
-    // vertical face it is, reported in the list's order as a walk would meet them.
-    const auto find = [&](std::string_view name) {
-        const auto it = std::lower_bound(families->begin(), families->end(), name,
-                                         [](const platform::fonts::FamilyInfo& f, std::string_view n) {
-                                             return std::string_view(f.family) < n;
-                                         });
-        return it != families->end() && it->family == name ? &*it : nullptr;
-    };
-    const platform::fonts::FamilyInfo* found[2] = {find(wanted),
-                                                   wanted[0] == '@' ? find(std::string_view(wanted).substr(1)) : nullptr};
-    if (found[0] && found[1] && found[1] < found[0]) std::swap(found[0], found[1]);
-    for (const platform::fonts::FamilyInfo* family : found)
+    // A face asked for by name is looked up alone: the family of that name, and after an
+    // "@" the family whose vertical face it is, reported in the list's order (by name) as
+    // a walk would meet them.
+    std::shared_ptr<const platform::fonts::FamilyInfo> found[2] = {
+        platform::fonts::FindFamily(wanted),
+        wanted[0] == '@' ? platform::fonts::FindFamily(std::string_view(wanted).substr(1)) : nullptr};
+    if (found[0] && found[1] && found[1]->family < found[0]->family) std::swap(found[0], found[1]);
+    for (const auto& family : found)
         if (family && !report(*family)) return 0;
     return last;
 }

@@ -106,15 +106,17 @@ int Ccomfontlist::EnumerateLocal(int filterKind, int clear, int all, int skipVer
     return Enumerate(charsets.data(), static_cast<int>(charsets.size()), filterKind, clear, skipVertical);
 }
 
-std::vector<std::string> LocalFaceNames(int all, int skipVertical) {
+namespace {
+
+std::vector<std::string> FaceNamesOf(const std::vector<platform::fonts::FamilyInfo>& families, int all,
+                                     int skipVertical) {
     // As the enumeration reports them: a family under its character set (symbol, else
     // Japanese, else ANSI), a Japanese one followed by its vertical face, a name that
     // fills a face name left out; and as EnumProc keeps them, once, without "EUDC".
-    const auto families = platform::fonts::SharedFamilies();
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const BYTE charset : LocalCharsets(all)) {
-        for (const platform::fonts::FamilyInfo& family : *families) {
+        for (const platform::fonts::FamilyInfo& family : families) {
             const BYTE set = family.symbol ? SYMBOL_CHARSET : family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
             if (set != charset) continue;
             for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
@@ -127,6 +129,17 @@ std::vector<std::string> LocalFaceNames(int all, int skipVertical) {
         }
     }
     return names;
+}
+
+}  // namespace
+
+std::vector<std::string> LocalFaceNames(int all, int skipVertical) {
+    return FaceNamesOf(*platform::fonts::SharedFamilies(), all, skipVertical);
+}
+
+std::vector<std::string> LocalFaceNames(int all, int skipVertical,
+                                        const std::function<bool(std::string_view)>& aliasFaces) {
+    return FaceNamesOf(*platform::fonts::SharedFamiliesWith(aliasFaces), all, skipVertical);
 }
 
 int GetLocalFontCharSet() {

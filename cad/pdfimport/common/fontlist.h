@@ -2,7 +2,9 @@
 // job, and special folders.
 #pragma once
 
+#include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
@@ -47,6 +49,11 @@ int GetLocalFontCharSet();
 // from the installed families alone: without the metrics the enumeration opens every
 // font file for.
 std::vector<std::string> LocalFaceNames(int all, int skipVertical);
+// The same names, but of the Windows faces the aliases serve only those `aliasFaces` takes
+// are sure to be there (with their vertical faces): those names and every other keep
+// their order, and the other aliases' faces are not looked up.
+std::vector<std::string> LocalFaceNames(int all, int skipVertical,
+                                        const std::function<bool(std::string_view)>& aliasFaces);
 // 0 every font; 1 type 0 or any with the TrueType or device bit; 2 TrueType only.
 int FontTypeFilter(int filterKind, DWORD fontType);
 

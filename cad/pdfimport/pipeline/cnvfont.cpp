@@ -3,11 +3,13 @@
 #include <cctype>
 #include <cstring>
 #include <string>
+#include <string_view>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "platform/fonts/fonts.h"
 
 namespace {
 
@@ -94,15 +96,40 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
 int Ccnvfont::SetOption(Ccnvcomopt* options) {
     m_options = options;
     m_lastValid = false;
+    m_aliasFaces.clear();
+    return ListFaces();
+}
+
+int Ccnvfont::ListFaces() {
     m_faces.RemoveAll();
     m_facesNoBlanks.RemoveAll();
     // Only the names count here: the enumeration's metrics would open every font file.
-    for (const std::string& face : LocalFaceNames(1, 0)) {
+    const auto wanted = [this](std::string_view face) { return m_aliasFaces.count(face) != 0; };
+    for (const std::string& face : LocalFaceNames(1, 0, wanted)) {
         int r = m_faces.AddString(face.c_str());
         if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
         if (r < 0) return r;
     }
     return 0;
+}
+
+int Ccnvfont::ListFacesFor(const char* name) {
+    // The look-ups below ask for the name and, through the style suffixes, for names it
+    // begins with, as they stand or without blanks: only a face of an alias that such a
+    // name can be, or its vertical face, can answer them.
+    const std::string_view text = name;
+    const auto begins = [&](const std::string& face) { return text.substr(0, face.size()) == face; };
+    bool added = false;
+    for (const std::string& face : platform::fonts::AliasFaces()) {
+        if (m_aliasFaces.count(face) != 0) continue;
+        const std::string vertical = "@" + face;
+        if (begins(face) || begins(vertical) || begins(WithoutBlanks(face.c_str())) ||
+            begins(WithoutBlanks(vertical.c_str()))) {
+            m_aliasFaces.insert(face);
+            added = true;
+        }
+    }
+    return added ? ListFaces() : 0;
 }
 
 int Ccnvfont::ResolveName(Cwstring* name, int* style) {
@@ -134,6 +161,7 @@ int Ccnvfont::ResolveName(Cwstring* name, int* style) {
     if (!options.flag2) return 0;
     int r = options.replaceList.Find(name, style);
     if (r != 0) return r < 0 ? r : 0;
+    if ((r = ListFacesFor(name->GetStr())) < 0) return r;
     if (m_faces.IndexOfString(name->GetStr()) >= 0) return 0;
     const int compact = m_facesNoBlanks.IndexOfString(name->GetStr());
     if (compact >= 0) return name->Set(m_faces.GetString(compact)) < 0 ? -201 : 0;

@@ -3,6 +3,7 @@
 // selector that measures text.
 #pragma once
 
+#include <set>
 #include <string>
 
 #include "cad/pdfimport/common/fontlist.h"
@@ -37,12 +38,17 @@ public:
 
 private:
     const Ccnvfontopt& Options() const { return *static_cast<const Ccnvfontopt*>(m_options); }
+    // The installed faces by name, as they stand and without blanks; of the Windows faces
+    // the aliases serve only those that a name asked for could be (m_aliasFaces).
+    int ListFaces();
+    int ListFacesFor(const char* name);
 
     Cstrtbl m_sources{1};
     Cstrtbl m_resolved{1};
     Clongtbl m_styles;
     Cstrtbl m_faces{1};
     Cstrtbl m_facesNoBlanks{1};
+    std::set<std::string, std::less<>> m_aliasFaces;
     // The face resolved last, with its name and style, for a run of texts in it.
     bool m_lastValid = false;
     std::string m_lastSource, m_lastResolved;

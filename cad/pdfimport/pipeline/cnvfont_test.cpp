@@ -44,6 +44,12 @@ TEST(FontPass, NamesAreResolvedToInstalledFaces) {
         {"Liberation Mono", "Liberation Mono", 0, 0},
         {"LiberationMono-Bold", "Liberation Mono", 1, 0},
         {"Unknown-Bold", "Unknown-Bold", 0, 0},
+        // The Windows faces of the aliases, looked up only when a name can be one of them.
+        {"MSGothic", "MS Gothic", 0, 0},
+        {"@MSGothic", "@MS Gothic", 0, 0},
+        {"CourierNew-Bold", "Courier New", 1, 0},
+        {"ＭＳゴシック", "ＭＳ ゴシック", 0, 0},
+        {"Arial", "Arial", 0, 0},
     };
     Cfigcininfo chain;
     auto* clip = new Cfigclip;
