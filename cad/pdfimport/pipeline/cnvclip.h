@@ -29,6 +29,10 @@ public:
     int SplitClipsByLayer(Cfigcininfo* chain);
     // 1 when every corner of the figure passes the clip's inside test.
     int IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const;
+    // The same with AxialClip's rectangle of the clip, or null where it has none.
+    int IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, const Cfigcom& figure) const;
+    // AxialRectangle of a clip of one subpath.
+    static bool AxialClip(const Cfigclip& clip, Ccnvbounds* rectangle);
 
     // 1 when the clip is one subpath of four points whose edges run along the axes.
     static int IsRectClip(const Cfigclip& clip);
