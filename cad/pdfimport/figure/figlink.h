@@ -78,7 +78,7 @@ public:
     Cfiglink() = default;
     Cfiglink(const Cfiglink&) = delete;
     Cfiglink& operator=(const Cfiglink&) = delete;
-    virtual ~Cfiglink();
+    ~Cfiglink();
 
     const char* GetText() const { return m_text != nullptr ? m_text->GetStr() : ""; }
     // As Cwstring::Set: the length, -1 for null (the text is emptied), -201.
@@ -94,10 +94,10 @@ public:
     int CopyFrom(const Cfiglink& other);
 
 private:
-    std::int32_t m_kind = 0;
     Cfiglinkbase* m_target = nullptr;
     // Made with the first text: most shapes of a page have none, and every shape has a link.
     std::unique_ptr<Cwstring> m_text;
+    std::int32_t m_kind = 0;
 };
 
 // The letter of a kind in the figure text: "n", "c", "s", "u", "p", "d".
