@@ -7,6 +7,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvlines.h"
 
 namespace {
@@ -247,7 +248,29 @@ int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const {
     return IsInsideClip(clip, AxialClip(clip, &rectangle) ? &rectangle : nullptr, figure);
 }
 
+bool Ccnvclip::ClearlyInsideAround(const Ccnvbounds& r, double x, double y, double reach) {
+    // Every point of the square passes ClearlyInside when the square lies well inside
+    // and the diagonal test holds for the worst of its points: a - b moves by at most
+    // twice the reach, a + b grows by as much.
+    constexpr double kMargin = 0.001;
+    if (!(x - reach > r.minX + kMargin && x + reach < r.maxX - kMargin && y - reach > r.minY + kMargin &&
+          y + reach < r.maxY - kMargin))
+        return false;
+    const double a = r.maxX - x, b = r.maxY - y;
+    return std::fabs(a - b) - 2 * reach > 0.001 * (a + b + 2 * reach + 20.0) + 0.001;
+}
+
 int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, const Cfigcom& figure) const {
+    if (rectangle != nullptr && figure.kind == kFigTextFixed) {
+        // A text's box reaches no farther from its position than its width and height
+        // together: where all of that is clearly inside, its corners are not needed.
+        // The reach is widened past what rounding could add to the corners.
+        const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&figure);
+        const double width = fixed != nullptr ? fixed->EstimateWidth(Options().fontContext) : 0.0;
+        const auto& text = static_cast<const Cfigtcom&>(figure);
+        const double reach = (std::fabs(width) + std::fabs(text.height)) * (1.0 + 1e-9) + 1e-6;
+        if (ClearlyInsideAround(*rectangle, text.position.x, text.position.y, reach)) return 1;
+    }
     Cwbpos corners[4];
     cnv_shape_corner_points(figure, corners, Options().fontContext);
     // A rectangular clip, as a page's or a frame's, answers most corners by their

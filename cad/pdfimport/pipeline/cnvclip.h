@@ -45,6 +45,9 @@ public:
     // and whether the point is clearly inside the rectangle found.
     static bool AxialRectangle(const Cwbflagposlist& subpath, Ccnvbounds* rectangle);
     static bool ClearlyInside(const Ccnvbounds& rectangle, double x, double y);
+    // True only where every point within the reach of (x, y) along each axis is
+    // ClearlyInside the rectangle.
+    static bool ClearlyInsideAround(const Ccnvbounds& rectangle, double x, double y, double reach);
     // Subpaths with the same first and last point lose the last; 1 when any did.
     static int DropClosingPoints(Cfigclip* clip);
     // Whether DropClosingPoints would drop a point.

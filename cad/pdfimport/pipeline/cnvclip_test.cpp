@@ -135,6 +135,35 @@ TEST(ClipPass, ARectangleAnswersOnlyWhereThePolygonTestFindsTheInside) {
     EXPECT_FALSE(Ccnvclip::ClearlyInsideRectangle(negative, -15, -12));
 }
 
+TEST(ClipPass, ASquareClearlyInsideHoldsOnlyPointsClearlyInside) {
+    // Where the square about a point is said to be clearly inside, every point of it
+    // must be: its corners, its points nearest the diagonal the test leaves alone, and
+    // points at random; squares near the sides and the diagonal are asked most.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long answered = 0;
+    const Ccnvbounds rectangles[] = {{0, 0, 595, 842}, {10.5, 20.25, 2384, 1684}, {-50, -30, 300, 200}};
+    for (const Ccnvbounds& r : rectangles) {
+        for (int i = 0; i < 20000; ++i) {
+            const double reach = std::ldexp(unit(random), -static_cast<int>(unit(random) * 8)) * 30;
+            double x = r.minX + (r.maxX - r.minX) * unit(random), y = r.minY + (r.maxY - r.minY) * unit(random);
+            if (i % 3 == 1) y = (x - r.maxX) + r.maxY + (unit(random) - 0.5) * 6 * reach;
+            if (i % 3 == 2) x = r.maxX - reach - std::ldexp(unit(random), -static_cast<int>(unit(random) * 20));
+            if (!Ccnvclip::ClearlyInsideAround(r, x, y, reach)) continue;
+            ++answered;
+            // The diagonal runs at 45 degrees: the square's points nearest it are two
+            // of its corners, and its middle edges' ends cover the rest.
+            for (const auto& [dx, dy] : {std::pair{-1.0, -1.0}, {-1, 1}, {1, -1}, {1, 1}, {0, 1}, {1, 0}, {-1, 0}, {0, -1}})
+                ASSERT_TRUE(Ccnvclip::ClearlyInside(r, x + dx * reach, y + dy * reach)) << x << " " << y << " " << reach;
+            for (int k = 0; k < 8; ++k) {
+                const double px = x + (2 * unit(random) - 1) * reach, py = y + (2 * unit(random) - 1) * reach;
+                ASSERT_TRUE(Ccnvclip::ClearlyInside(r, px, py)) << px << " " << py;
+            }
+        }
+    }
+    EXPECT_GT(answered, 20000);
+}
+
 TEST(ClipPass, ClippingOffUnwrapsEverythingButNullFigures) {
     Cfigcininfo chain;
     Cfigclip* outer = Put(&chain, RectClip(0, 0, 10, 10));
