@@ -219,6 +219,38 @@ const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const 
 }
 
 bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
+    // A piece of one or two bytes is looked up by its bytes in the faces and directions
+    // met so far: a line's pieces are mostly single characters of a face or two.
+    const bool brief = text[0] != '\0' && (text[1] == '\0' || text[2] == '\0');
+    std::uint32_t key = 0;
+    if (brief) {
+        Cbriefpieces& pieces = m_briefPieces;
+        std::size_t context = 0;
+        while (context < pieces.contexts.size() &&
+               !(pieces.contexts[context].second == column && pieces.contexts[context].first == face))
+            ++context;
+        if (context == pieces.contexts.size()) {
+            // Few faces meet on a page; past a handful the table starts again.
+            if (context == 16) {
+                pieces.contexts.clear();
+                pieces.units.clear();
+                context = 0;
+            }
+            pieces.contexts.emplace_back(face, column);
+        }
+        key = static_cast<std::uint32_t>(context) << 16 | static_cast<unsigned char>(text[0]) << 8 |
+              static_cast<unsigned char>(text[1]);
+        if (const auto it = pieces.units.find(key); it != pieces.units.end()) {
+            *units = it->second;
+            return true;
+        }
+    }
+    if (!PieceUnitsOf(face, text, column, units)) return false;
+    if (brief) m_briefPieces.units.emplace(key, *units);
+    return true;
+}
+
+bool Ccnvconnecttext::PieceUnitsOf(const char* face, const char* text, bool column, long long* units) const {
     const bool brief = std::strlen(text) <= 32;
     std::string& key = m_pieceKey;
     key.clear();
@@ -384,6 +416,7 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     m_measured = {};
     m_counted = {};
     m_pieceUnits.clear();
+    m_briefPieces = {};
     m_selector.Release();
     m_selected = false;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
