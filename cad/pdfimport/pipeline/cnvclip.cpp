@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -393,12 +394,37 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
             }
         });
     }
-    Cwbflagposlist flat;
-    if (const int r = cnv_flatten_path(&flat, path); r < 0) return r;
-    room = static_cast<int>(std::min<long long>(2LL * flat.GetCount(), INT_MAX));
+    auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (!flat) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    if (const int r = cnv_flatten_path(flat.get(), path); r < 0) return r;
+    // Lying wholly inside, a flattening that starts with a move, has line points alone
+    // between its moves, no move where the line before it ends and ends on a line point
+    // is what the cut would make of it: the list itself is the cut.
+    const int n = flat->GetCount();
+    bool asItStands = n >= 2 && flat->At(0)->flag == kFlagMove && flat->At(n - 1)->flag != kFlagMove;
+    const Cwbflagpos* points = flat->At(0);
+    for (int i = 0; i < n && asItStands; ++i) {
+        const Cwbflagpos& p = points[i];
+        if (p.flag == kFlagMove)
+            asItStands = i == 0 || (points[i - 1].flag == kFlagLine && !cnv_point_equal(points[i - 1], p));
+        else
+            asItStands = p.flag == kFlagLine && i > 0 && Inside(wide, points[i - 1]) && Inside(wide, p);
+    }
+    if (asItStands) {
+        if (out->Add(reinterpret_cast<Clongval>(flat.get())) < 0) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+        flat.release();
+        return 0;
+    }
+    room = static_cast<int>(std::min<long long>(2LL * n, INT_MAX));
     return walk([&](auto&& step) {
-        for (int i = 0; i < flat.GetCount(); ++i)
-            if (step(flat.At(i)) != 0) return;
+        for (int i = 0; i < flat->GetCount(); ++i)
+            if (step(flat->At(i)) != 0) return;
     });
 }
 
