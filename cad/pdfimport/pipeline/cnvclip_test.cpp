@@ -257,6 +257,44 @@ TEST(ClipPass, APathWithCurvesIsCutAsItsFlatteningIs) {
     EXPECT_EQ(out.At(0)->IsEqual(expected), 1);
 }
 
+TEST(ClipPass, APathWhollyInsideKeepsItsRunsAndJoinsThoseThatContinue) {
+    // Curves and lines inside the rectangle: every line is kept, a subpath that starts
+    // away from the last end starts a run, and one that starts where the last ended (to
+    // the tolerance) continues it.
+    auto curve = [](Cfigflagpointstbl* path, double x, double y) {
+        auto* sub = new Cwbflagposlist;
+        sub->AddPoint(kFlagMove, x, y);
+        sub->AddPoint(kFlagBezier, x + 10, y + 20);
+        sub->AddPoint(kFlagBezier, x + 20, y - 10);
+        sub->AddPoint(kFlagBezier, x + 25, y + 5);
+        path->Add(reinterpret_cast<Clongval>(sub));
+    };
+    const Ccnvbounds rectangle{0, 0, 100, 100};
+    for (const bool continues : {false, true}) {
+        for (const bool curved : {false, true}) {
+            Cfigflagpointstbl path;
+            if (curved)
+                curve(&path, 20, 40);
+            else
+                AddSubpath(&path, {{20, 40}, {30, 60}, {45, 45}});
+            const double x = continues ? 45.000001 : 60;
+            AddSubpath(&path, {{x, 45}, {70, 70}});
+            Cwbflagposlist flat;
+            ASSERT_EQ(cnv_flatten_path(&flat, path), 0);
+            Cwbflagposlist expected;
+            for (int i = 0; i < flat.GetCount(); ++i) {
+                const Cwbflagpos* p = flat.At(i);
+                if (continues && i > 0 && p->flag == kFlagMove) continue;
+                expected.AddPoint(p->flag == kFlagMove ? kFlagMove : kFlagLine, p->x, p->y);
+            }
+            Cfigflagpointstbl cut;
+            ASSERT_EQ(Ccnvclip::CutLinesAtRect(rectangle, path, 1.0, &cut), 0);
+            ASSERT_EQ(cut.GetCount(), 1);
+            EXPECT_EQ(cut.At(0)->IsEqual(expected), 1) << continues << curved;
+        }
+    }
+}
+
 TEST(ClipPass, TurnedFourPointClipIsNotCutAsARectangle) {
     Cfigcininfo chain;
     Cfigclip* diamond = Put(&chain, Clip({{50, 0}, {100, 50}, {50, 100}, {0, 50}}));
