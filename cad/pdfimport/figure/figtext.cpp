@@ -71,7 +71,7 @@ void Cfigtcom::AlignEdge(int edge, double coordinate) {
 int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigcom::CopyTo(target, options);
-    if (auto* t = dynamic_cast<Cfigtcom*>(target)) CopyTextTo(t);
+    if (auto* t = target->AsText()) CopyTextTo(t);
     return 0;
 }
 
@@ -196,7 +196,7 @@ int Cfigtextfixed::SnapToGrid(const Cfiggrid* grid, int) {
 int Cfigtextfixed::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigtcom::CopyTo(target, options);
-    auto* t = dynamic_cast<Cfigtextfixed*>(target);
+    auto* t = target->AsTextFixed();
     if (t == nullptr) return 0;
     t->position.x = position.x;
     t->position.y = position.y;

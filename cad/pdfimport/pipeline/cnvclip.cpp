@@ -266,7 +266,7 @@ int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, co
         // A text's box reaches no farther from its position than its width and height
         // together: where all of that is clearly inside, its corners are not needed.
         // The reach is widened past what rounding could add to the corners.
-        const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&figure);
+        const Cfigtextfixed* fixed = figure.AsTextFixed();
         const double width = fixed != nullptr ? fixed->EstimateWidth(Options().fontContext) : 0.0;
         const auto& text = static_cast<const Cfigtcom&>(figure);
         const double reach = (std::fabs(width) + std::fabs(text.height)) * (1.0 + 1e-9) + 1e-6;
