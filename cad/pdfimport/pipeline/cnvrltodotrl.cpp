@@ -120,6 +120,9 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         Cfigflagpointstbl split;
         r = cnv_split_subpaths(*path, &split);
         if (r < 0) return r;
+        // The split subpaths are whole: the room their growth left goes back, as they
+        // may stay in the shape until it is written.
+        for (int i = 0; i < split.GetCount(); ++i) split.Sub(i)->ShrinkToFit();
         path->RemoveAll();
         r = cnv_move_subpaths(path, &split);
         if (r < 0) return r;
