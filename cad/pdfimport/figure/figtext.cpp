@@ -265,16 +265,26 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     if (com_isempty(text)) return 0.0;
     // Only the single-byte face and its character set bear on the estimate: the other
     // faces and the drawing attributes are not looked up.
-    Cwdtattr::FaceRequest single;
-    const char* face = ChooseFace(1, nullptr);
-    std::strncpy(single.face, face != nullptr ? face : "", 32);
-    // The passes ask with their cache for every text they place: a table of its own only
-    // without one.
-    std::optional<Cwdfontcachetbl> localCache;
-    const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
-    single.charset = charset < 0 ? 0 : charset;
     const double h = height, r = widthRatio;
-    const double b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;
+    // The width of a single-byte character, from the character set of the single-byte
+    // face: found at the first such character, as a text of double-byte characters and
+    // kana alone does not need it.
+    bool known = false;
+    double b = 0.0;
+    auto singleWidth = [&] {
+        if (known) return b;
+        known = true;
+        Cwdtattr::FaceRequest single;
+        const char* face = ChooseFace(1, nullptr);
+        std::strncpy(single.face, face != nullptr ? face : "", 32);
+        // The passes ask with their cache for every text they place: a table of its own
+        // only without one.
+        std::optional<Cwdfontcachetbl> localCache;
+        const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
+        single.charset = charset < 0 ? 0 : charset;
+        b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;
+        return b;
+    };
     const double singlePitch = pitch.singleByte.ToPoints(), doublePitch = pitch.doubleByte.ToPoints();
     const bool vertical = direction == 1;
     double width = 0.0, lastPitch = 0.0;
@@ -288,7 +298,7 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
             width += vertical ? h : r * h / 2;
             lastPitch = singlePitch;
         } else {
-            width += vertical ? h : r * b;
+            width += vertical ? h : r * singleWidth();
             lastPitch = singlePitch;
         }
         width += lastPitch;
