@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figtext.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -142,6 +143,21 @@ Cfigtextfixed::~Cfigtextfixed() {
 }
 
 int Cfigtextfixed::SetText(const char* value) { return ReplaceText(&text, value); }
+
+int Cfigtextfixed::AppendText(const char* more) {
+    const char* added = more != nullptr ? more : "";
+    if (text == nullptr) return SetText(added);
+    const std::size_t have = std::strlen(text), add = std::strlen(added);
+    if (add == 0) return 0;
+    auto* grown = static_cast<char*>(std::realloc(text, have + add + 1));
+    if (grown == nullptr) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    std::memcpy(grown + have, added, add + 1);
+    text = grown;
+    return 0;
+}
 
 int Cfigtextfixed::GetOutlinePoints(Cwbposlist* out) const {
     if (out == nullptr) return -11;

@@ -103,6 +103,10 @@ public:
     virtual int BuildEstimatedOutline();
     // -201 when the copy cannot be made (the old text stays); null frees it.
     virtual int SetText(const char* value);
+    // The text with more after it (a null text taken as empty), grown in its own block:
+    // the connect-text pass joins a line a piece at a time. -201 (the text kept) when it
+    // cannot grow.
+    int AppendText(const char* more);
     int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 

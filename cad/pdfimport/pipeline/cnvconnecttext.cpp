@@ -325,10 +325,7 @@ void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Ctally& counted, const 
     pending->pitch.doubleByte.SetPoints(pitch);
     pending->pitch.singleByte.SetPoints(pitch);
     m_direction = cnv_direction_deg(pending->position, text.position);
-    // Made in a buffer kept for the pass: a line joins one piece at a time.
-    m_joined.assign(pending->GetText() != nullptr ? pending->GetText() : "");
-    m_joined.append(text.GetText() != nullptr ? text.GetText() : "");
-    pending->SetText(m_joined.c_str());
+    pending->AppendText(text.GetText());
 }
 
 int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) {

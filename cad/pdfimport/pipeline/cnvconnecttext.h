@@ -87,7 +87,6 @@ private:
     };
     mutable Cbriefpieces m_briefPieces;
 
-    std::string m_joined;  // the text a join makes
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;
     double m_direction = 0.0;
