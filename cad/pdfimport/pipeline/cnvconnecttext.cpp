@@ -310,8 +310,14 @@ double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
 }
 
 double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed& text, double advance) const {
+    // The end moved along the direction as cnv_move_point moves it; the direction's cosine
+    // and sine are kept, as a join asks twice in one direction.
+    const double angle = m_direction * M_PI / 180.0;
+    if (!m_turn.known || std::memcmp(&angle, &m_turn.angle, sizeof angle) != 0)
+        m_turn = {true, angle, std::cos(angle), std::sin(-angle)};
     Cwbpos end(pending.position.x, pending.position.y);
-    cnv_move_point(&end, m_direction * M_PI / 180.0, advance);
+    end.x += advance * m_turn.cosine;
+    end.y += advance * m_turn.sine;
     const Cwbpos origin(text.position.x, text.position.y);
     double gap = cnv_distance(end, origin);
     if (cnv_angle_diff(cnv_direction_deg(end, origin), m_direction) > m_connectOptions->angleTolerance) gap = -gap;

@@ -87,6 +87,13 @@ private:
     };
     mutable Cbriefpieces m_briefPieces;
 
+    // The direction GapTo moved along last, in radians to the bit, with its cosine and
+    // the sine of its negative.
+    struct Cturn {
+        bool known = false;
+        double angle = 0.0, cosine = 1.0, sine = 0.0;
+    };
+    mutable Cturn m_turn;
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;
     double m_direction = 0.0;
