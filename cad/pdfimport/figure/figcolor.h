@@ -9,8 +9,9 @@ public:
     Cfigcolor(int r, int g, int b) : red(r), green(g), blue(b) {}
     Cfigcolor(const Cfigcolor&) = delete;
     Cfigcolor& operator=(const Cfigcolor&) = delete;
-    virtual ~Cfigcolor() = default;
-    virtual void Reset() { Set(0, 0, 0); }
+    // No table of virtual functions: every shape holds colours, and a page has shapes by
+    // the ten thousand.
+    void Reset() { Set(0, 0, 0); }
 
     void SetBlack() { Set(0, 0, 0); }
     void SetWhite() { Set(255, 255, 255); }

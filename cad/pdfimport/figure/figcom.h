@@ -20,6 +20,8 @@ class Cfigcininfo;
 class Cfiggrid;
 class Cfigreggon;
 class Cfigregline;
+class Cfigtcom;
+class Cfigtextfixed;
 class Cwdtattr;
 // The figure text's reader, its read and write options and the writer's block buffer.
 class Cfigiodfile;
@@ -155,6 +157,12 @@ public:
     virtual void ToGrey16();
     virtual void ToGrey256();
     virtual int HasContent() const { return 1; }
+    // The shape as a text, or as a fixed text (of that class or one derived from it); null
+    // for others. The passes ask it of every shape: a dynamic_cast costs far more.
+    virtual Cfigtcom* AsText() { return nullptr; }
+    virtual const Cfigtcom* AsText() const { return nullptr; }
+    virtual Cfigtextfixed* AsTextFixed() { return nullptr; }
+    virtual const Cfigtextfixed* AsTextFixed() const { return nullptr; }
 
     // ---- Helpers ----
     // A copy of the text with blanks as "_"; null (and no name) for an empty text.

@@ -69,8 +69,21 @@ int Cfiglinkdll::CopyFrom(const Cfiglinkbase& other) {
 
 Cfiglink::~Cfiglink() { delete m_target; }
 
+int Cfiglink::SetText(const char* text) {
+    if (m_text == nullptr) {
+        if (text == nullptr) return -1;
+        if (*text == '\0') return 0;
+        m_text.reset(new (std::nothrow) Cwstring);
+        if (m_text == nullptr) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
+    }
+    return m_text->Set(text);
+}
+
 void Cfiglink::Clear(int keepText) {
-    if (!keepText) m_text.Empty();
+    if (!keepText) m_text.reset();
     delete m_target;
     m_target = nullptr;
     m_kind = 0;
@@ -102,7 +115,10 @@ int Cfiglink::CopyFrom(const Cfiglink& other) {
     delete m_target;
     m_target = nullptr;
     m_kind = 0;
-    m_text.Copy(other.m_text);
+    if (other.m_text == nullptr || other.m_text->IsEmpty())
+        m_text.reset();
+    else
+        SetText(other.GetText());
     if (other.m_target == nullptr) return 0;
     m_target = other.m_target->Clone();
     if (m_target == nullptr) return -201;

@@ -2,6 +2,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/wstring.h"
@@ -77,10 +78,11 @@ public:
     Cfiglink() = default;
     Cfiglink(const Cfiglink&) = delete;
     Cfiglink& operator=(const Cfiglink&) = delete;
-    virtual ~Cfiglink();
+    ~Cfiglink();
 
-    const char* GetText() const { return m_text.GetStr(); }
-    int SetText(const char* text) { return m_text.Set(text); }
+    const char* GetText() const { return m_text != nullptr ? m_text->GetStr() : ""; }
+    // As Cwstring::Set: the length, -1 for null (the text is emptied), -201.
+    int SetText(const char* text);
     // The kind when there is a target, else 0.
     int GetKind() const { return m_target != nullptr ? m_kind : 0; }
     Cfiglinkbase* GetTarget() const { return m_target; }
@@ -92,9 +94,10 @@ public:
     int CopyFrom(const Cfiglink& other);
 
 private:
-    std::int32_t m_kind = 0;
-    Cwjap m_text;
     Cfiglinkbase* m_target = nullptr;
+    // Made with the first text: most shapes of a page have none, and every shape has a link.
+    std::unique_ptr<Cwstring> m_text;
+    std::int32_t m_kind = 0;
 };
 
 // The letter of a kind in the figure text: "n", "c", "s", "u", "p", "d".

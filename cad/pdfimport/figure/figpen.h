@@ -45,16 +45,17 @@ public:
     Cfigpen() { Reset(1); }
     Cfigpen(const Cfigpen&) = delete;
     Cfigpen& operator=(const Cfigpen&) = delete;
-    virtual ~Cfigpen() = default;
     // Width 0 and visible; unless keepKindAndColour, the line kind (not its table) and
     // the colour (black) are reset too.
-    virtual void Reset(int keepKindAndColour);
+    void Reset(int keepKindAndColour);
 
     int Copy(const Cfigpen& source);
 
-    std::int32_t visible = 1;
+    // The pen, fill and join of every shape have no virtual functions and keep their
+    // wider fields first: a page has shapes by the ten thousand.
     double width = 0.0;
     Cfiglkind lineKind;
+    std::int32_t visible = 1;
     Cfigcolor colour;
 };
 
@@ -65,7 +66,7 @@ public:
     Cfigfill() = default;
     Cfigfill(const Cfigfill&) = delete;
     Cfigfill& operator=(const Cfigfill&) = delete;
-    virtual ~Cfigfill();
+    ~Cfigfill();
 
     // Kind and colour; a pattern only from a source of kind -3 that holds one. 0.
     int Copy(const Cfigfill& source);
@@ -82,8 +83,7 @@ public:
     Cfigjoin() { Reset(); }
     Cfigjoin(const Cfigjoin&) = delete;
     Cfigjoin& operator=(const Cfigjoin&) = delete;
-    virtual ~Cfigjoin() = default;
-    virtual void Reset() {
+    void Reset() {
         join = 0;
         miterLimit = 10.0;
         cap = 0;
@@ -92,8 +92,8 @@ public:
     int Copy(const Cfigjoin* source);
 
     std::int32_t join = 0;
-    double miterLimit = 10.0;
     std::int32_t cap = 0;
+    double miterLimit = 10.0;
 };
 
 // Extra spacing after each character of fixed text.

@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figtext.h"
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <optional>
@@ -71,7 +72,7 @@ void Cfigtcom::AlignEdge(int edge, double coordinate) {
 int Cfigtcom::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigcom::CopyTo(target, options);
-    if (auto* t = dynamic_cast<Cfigtcom*>(target)) CopyTextTo(t);
+    if (auto* t = target->AsText()) CopyTextTo(t);
     return 0;
 }
 
@@ -143,6 +144,21 @@ Cfigtextfixed::~Cfigtextfixed() {
 
 int Cfigtextfixed::SetText(const char* value) { return ReplaceText(&text, value); }
 
+int Cfigtextfixed::AppendText(const char* more) {
+    const char* added = more != nullptr ? more : "";
+    if (text == nullptr) return SetText(added);
+    const std::size_t have = std::strlen(text), add = std::strlen(added);
+    if (add == 0) return 0;
+    auto* grown = static_cast<char*>(std::realloc(text, have + add + 1));
+    if (grown == nullptr) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    std::memcpy(grown + have, added, add + 1);
+    text = grown;
+    return 0;
+}
+
 int Cfigtextfixed::GetOutlinePoints(Cwbposlist* out) const {
     if (out == nullptr) return -11;
     out->Clear();
@@ -196,7 +212,7 @@ int Cfigtextfixed::SnapToGrid(const Cfiggrid* grid, int) {
 int Cfigtextfixed::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     if (target == nullptr || target == this) return 0;
     Cfigtcom::CopyTo(target, options);
-    auto* t = dynamic_cast<Cfigtextfixed*>(target);
+    auto* t = target->AsTextFixed();
     if (t == nullptr) return 0;
     t->position.x = position.x;
     t->position.y = position.y;
@@ -265,16 +281,26 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
     if (com_isempty(text)) return 0.0;
     // Only the single-byte face and its character set bear on the estimate: the other
     // faces and the drawing attributes are not looked up.
-    Cwdtattr::FaceRequest single;
-    const char* face = ChooseFace(1, nullptr);
-    std::strncpy(single.face, face != nullptr ? face : "", 32);
-    // The passes ask with their cache for every text they place: a table of its own only
-    // without one.
-    std::optional<Cwdfontcachetbl> localCache;
-    const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
-    single.charset = charset < 0 ? 0 : charset;
     const double h = height, r = widthRatio;
-    const double b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;
+    // The width of a single-byte character, from the character set of the single-byte
+    // face: found at the first such character, as a text of double-byte characters and
+    // kana alone does not need it.
+    bool known = false;
+    double b = 0.0;
+    auto singleWidth = [&] {
+        if (known) return b;
+        known = true;
+        Cwdtattr::FaceRequest single;
+        const char* face = ChooseFace(1, nullptr);
+        std::strncpy(single.face, face != nullptr ? face : "", 32);
+        // The passes ask with their cache for every text they place: a table of its own
+        // only without one.
+        std::optional<Cwdfontcachetbl> localCache;
+        const int charset = (cache != nullptr ? cache : &localCache.emplace())->GetCharSet(single.face);
+        single.charset = charset < 0 ? 0 : charset;
+        b = single.charset == 2 ? h * GetFaceWidthFactor(single.face, 2) : h * 0.5;
+        return b;
+    };
     const double singlePitch = pitch.singleByte.ToPoints(), doublePitch = pitch.doubleByte.ToPoints();
     const bool vertical = direction == 1;
     double width = 0.0, lastPitch = 0.0;
@@ -288,7 +314,7 @@ double Cfigtextfixed::EstimateWidth(Cwdfontcachetbl* cache) const {
             width += vertical ? h : r * h / 2;
             lastPitch = singlePitch;
         } else {
-            width += vertical ? h : r * b;
+            width += vertical ? h : r * singleWidth();
             lastPitch = singlePitch;
         }
         width += lastPitch;

@@ -17,6 +17,8 @@ class Cfigtcom : public Cfigcom {
 public:
     Cfigtcom();
     ~Cfigtcom() override = default;
+    Cfigtcom* AsText() override { return this; }
+    const Cfigtcom* AsText() const override { return this; }
 
     // Bit 5 bold, bit 6 italic.
     int IsBold() const { return (flags & 0x20) != 0 ? 1 : 0; }
@@ -65,6 +67,8 @@ class Cfigtextfixed : public Cfigtcom {
 public:
     Cfigtextfixed() { kind = kFigTextFixed; }
     ~Cfigtextfixed() override;
+    Cfigtextfixed* AsTextFixed() override { return this; }
+    const Cfigtextfixed* AsTextFixed() const override { return this; }
     // The string at its position; marks on its outline (none in draw mode 6) (figdraw.cpp).
     int DrawBody(HDC hdc, const Cdrawopt* options) override;
     int DrawGrips(HDC hdc, const Cdrawopt* options) override;
@@ -99,6 +103,10 @@ public:
     virtual int BuildEstimatedOutline();
     // -201 when the copy cannot be made (the old text stays); null frees it.
     virtual int SetText(const char* value);
+    // The text with more after it (a null text taken as empty), grown in its own block:
+    // the connect-text pass joins a line a piece at a time. -201 (the text kept) when it
+    // cannot grow.
+    int AppendText(const char* more);
     int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
 

@@ -77,6 +77,33 @@ TEST(TextShapes, DefaultsFontsAndCopies) {
     EXPECT_STREQ(field.fieldName, "my_field_name");
 }
 
+TEST(TextShapes, AppendedTextsJoinAsOneCopyWould) {
+    // What the text had, what is appended, what it holds then (a null text stays null
+    // only when nothing makes it a text).
+    const struct {
+        const char* had;
+        const char* more;
+        const char* holds;
+    } cases[] = {{nullptr, "B", "B"}, {nullptr, nullptr, ""}, {"A", nullptr, "A"},
+                 {"A", "", "A"},      {"", "BC", "BC"},       {"\x93\xfa", "\x96\x7b", "\x93\xfa\x96\x7b"}};
+    for (const auto& c : cases) {
+        Cfigtextfixed text;
+        if (c.had != nullptr) ASSERT_EQ(text.SetText(c.had), 0);
+        ASSERT_EQ(text.AppendText(c.more), 0);
+        ASSERT_NE(text.GetText(), nullptr);
+        EXPECT_STREQ(text.GetText(), c.holds);
+    }
+    // A long line grown a piece at a time.
+    Cfigtextfixed line;
+    std::string expected;
+    for (int i = 0; i < 500; ++i) {
+        const std::string piece(1, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(line.AppendText(piece.c_str()), 0);
+        expected += piece;
+    }
+    EXPECT_EQ(line.GetText(), expected);
+}
+
 TEST(TextShapes, FontChoiceByLocaleOptionsAndShape) {
     ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     Cfigtextfixed t;

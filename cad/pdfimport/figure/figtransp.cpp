@@ -91,7 +91,7 @@ void AddContent(const Cfigcininfo& list, const Cdrawopt* options, bool* any, Cwb
             AddContent(*shape->GetMembers(), options, any, out);
             continue;
         }
-        if (auto* text = dynamic_cast<Cfigtextfixed*>(shape); text != nullptr && text->outline.GetCount() == 0) {
+        if (auto* text = shape->AsTextFixed(); text != nullptr && text->outline.GetCount() == 0) {
             Cwddraw engine;
             text->BuildOutline(&engine, nullptr, nullptr, options);
         }

@@ -12,7 +12,8 @@ public:
     Ccindata() = default;
     Ccindata(const Ccindata&) = delete;
     Ccindata& operator=(const Ccindata&) = delete;
-    virtual ~Ccindata() = default;
+    // No table of virtual functions: a page's chains hold a node for every shape.
+    ~Ccindata() = default;
 
     // Nodes are taken from blocks of many, and a freed node serves the next one made on
     // the same thread: the nodes of a chain then lie close together in the order they
@@ -41,10 +42,10 @@ private:
     friend class Ccininfo;
     Ccindata* m_next = nullptr;
     Ccindata* m_prev = nullptr;
+    void* m_object = nullptr;
     int m_parentId = 0;
     int m_ownId = 0;
     int m_kind = 0;
-    void* m_object = nullptr;
 };
 
 class Ccininfo {

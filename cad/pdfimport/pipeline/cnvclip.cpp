@@ -3,10 +3,12 @@
 #include <algorithm>
 #include <climits>
 #include <cmath>
+#include <memory>
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvlines.h"
 
 namespace {
@@ -238,15 +240,44 @@ bool Ccnvclip::ClearlyInsideRectangle(const Cwbflagposlist& subpath, double x, d
     return AxialRectangle(subpath, &rectangle) && ClearlyInside(rectangle, x, y);
 }
 
+bool Ccnvclip::AxialClip(const Cfigclip& clip, Ccnvbounds* rectangle) {
+    return clip.path.GetCount() == 1 && AxialRectangle(*clip.path.Sub(0), rectangle);
+}
+
 int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const {
+    Ccnvbounds rectangle;
+    return IsInsideClip(clip, AxialClip(clip, &rectangle) ? &rectangle : nullptr, figure);
+}
+
+bool Ccnvclip::ClearlyInsideAround(const Ccnvbounds& r, double x, double y, double reach) {
+    // Every point of the square passes ClearlyInside when the square lies well inside
+    // and the diagonal test holds for the worst of its points: a - b moves by at most
+    // twice the reach, a + b grows by as much.
+    constexpr double kMargin = 0.001;
+    if (!(x - reach > r.minX + kMargin && x + reach < r.maxX - kMargin && y - reach > r.minY + kMargin &&
+          y + reach < r.maxY - kMargin))
+        return false;
+    const double a = r.maxX - x, b = r.maxY - y;
+    return std::fabs(a - b) - 2 * reach > 0.001 * (a + b + 2 * reach + 20.0) + 0.001;
+}
+
+int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, const Cfigcom& figure) const {
+    if (rectangle != nullptr && figure.kind == kFigTextFixed) {
+        // A text's box reaches no farther from its position than its width and height
+        // together: where all of that is clearly inside, its corners are not needed.
+        // The reach is widened past what rounding could add to the corners.
+        const Cfigtextfixed* fixed = figure.AsTextFixed();
+        const double width = fixed != nullptr ? fixed->EstimateWidth(Options().fontContext) : 0.0;
+        const auto& text = static_cast<const Cfigtcom&>(figure);
+        const double reach = (std::fabs(width) + std::fabs(text.height)) * (1.0 + 1e-9) + 1e-6;
+        if (ClearlyInsideAround(*rectangle, text.position.x, text.position.y, reach)) return 1;
+    }
     Cwbpos corners[4];
     cnv_shape_corner_points(figure, corners, Options().fontContext);
     // A rectangular clip, as a page's or a frame's, answers most corners by their
     // coordinates; the others go through the clip's test.
-    Ccnvbounds rectangle;
-    const bool axial = clip.path.GetCount() == 1 && AxialRectangle(*clip.path.Sub(0), &rectangle);
     for (const Cwbpos& corner : corners) {
-        if (axial && ClearlyInside(rectangle, corner.x, corner.y)) continue;
+        if (rectangle != nullptr && ClearlyInside(*rectangle, corner.x, corner.y)) continue;
         if (!clip.ContainsPoint(Cwbpos(corner.x, corner.y), Options().tolerance)) return 0;
     }
     return 1;
@@ -266,50 +297,82 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     // The list takes room at once for a move and a line point per point of the path.
     Cwbflagposlist* last = nullptr;
     int room = 0;
-    auto append = [&](const Cmyfigline& line) -> int {
+    auto append = [&](const Cwbpos& start, const Cwbpos& end) -> int {
         if (last == nullptr) {
-            const int added = line.AppendTo(out);
-            if (added < 0) return added;
-            last = const_cast<Cwbflagposlist*>(out->At(out->GetCount() - 1));
-            return last->Reserve(room);
+            auto* sub = new (std::nothrow) Cwbflagposlist;
+            if (sub == nullptr || out->Add(reinterpret_cast<Clongval>(sub)) < 0) {
+                delete sub;
+                comerr_set(-201, nullptr, __LINE__);
+                return -201;
+            }
+            last = sub;
+            if (const int r = last->Reserve(room); r < 0) return r;
         }
         const int n = last->GetCount();
         int r = 0;
-        if (n == 0 || !cnv_point_equal(*last->At(n - 1), line.start)) r = last->AddPoint(kFlagMove, line.start.x, line.start.y);
-        if (r >= 0) r = last->AddPoint(kFlagLine, line.end.x, line.end.y);
+        if (n == 0 || !cnv_point_equal(*last->At(n - 1), start)) r = last->AddPoint(kFlagMove, start.x, start.y);
+        if (r >= 0) r = last->AddPoint(kFlagLine, end.x, end.y);
         return r < 0 ? r : 0;
     };
     Cwbpos current;
     // The path's lines one by one, as a line list would hold them, without keeping them.
     auto visit = [&](const Cwbflagpos* p) -> int {
-        const bool starts = p->flag == kFlagMove;
-        Cmyfigline segment(current, *p);
-        current.Set(p->x, p->y);
-        if (starts) return 0;
-        Cmyfigline* line = &segment;
-        if (Inside(wide, line->start) && Inside(wide, line->end)) return append(*line);
+        Cwbpos start = current, end(p->x, p->y);
+        current = end;
+        if (p->flag == kFlagMove) return 0;
+        if (Inside(wide, start) && Inside(wide, end)) return append(start, end);
         Cwbpos crossing[2];
         int found = 0;
         for (int k = 0; k < 4 && found < 2; ++k) {
             Cwbpos at;
-            if (cnv_segment_intersection(line->start, line->end, inner[k], inner[(k + 1) % 4], &at) == 1 ||
-                cnv_segment_intersection(line->start, line->end, outer[k], outer[(k + 1) % 4], &at) == 1)
+            if (cnv_segment_intersection(start, end, inner[k], inner[(k + 1) % 4], &at) == 1 ||
+                cnv_segment_intersection(start, end, outer[k], outer[(k + 1) % 4], &at) == 1)
                 crossing[found++] = at;
         }
         if (found == 0) return 0;
         if (found == 1) {
-            if (!Inside(wide, line->start))
-                line->start.Set(crossing[0].x, crossing[0].y);
+            if (!Inside(wide, start))
+                start = crossing[0];
             else
-                line->end.Set(crossing[0].x, crossing[0].y);
-        } else if (cnv_distance(line->start, crossing[0]) < cnv_distance(line->end, crossing[0])) {
-            line->start.Set(crossing[0].x, crossing[0].y);
-            line->end.Set(crossing[1].x, crossing[1].y);
+                end = crossing[0];
+        } else if (cnv_distance(start, crossing[0]) < cnv_distance(end, crossing[0])) {
+            start = crossing[0];
+            end = crossing[1];
         } else {
-            line->end.Set(crossing[0].x, crossing[0].y);
-            line->start.Set(crossing[1].x, crossing[1].y);
+            end = crossing[0];
+            start = crossing[1];
         }
-        return append(*line);
+        return append(start, end);
+    };
+    // The points in order, each with the one before it (the origin before the first).
+    // Where every line lies inside the enlarged rectangle none is cut: a point after a
+    // line point then continues the run as it stands, with nothing to test or compare.
+    auto walk = [&](auto&& forEach) -> int {
+        bool whole = true;
+        Cwbpos before;
+        forEach([&](const Cwbflagpos* p) {
+            if (p->flag != kFlagMove && !(Inside(wide, before) && Inside(wide, *p))) whole = false;
+            before.Set(p->x, p->y);
+            return whole ? 0 : 1;
+        });
+        if (!whole) {
+            int r = 0;
+            forEach([&](const Cwbflagpos* p) { return r = visit(p); });
+            return r < 0 ? r : 0;
+        }
+        int r = 0;
+        bool continues = false;
+        forEach([&](const Cwbflagpos* p) {
+            if (p->flag == kFlagMove)
+                continues = false;
+            else if (continues)
+                r = last->AddPoint(kFlagLine, p->x, p->y);
+            else
+                r = append(current, *p), continues = true;
+            current.Set(p->x, p->y);
+            return r;
+        });
+        return r < 0 ? r : 0;
     };
     // A path of lines alone is its own flattening: its points are walked where they stand.
     bool lines = true;
@@ -323,19 +386,46 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
         for (int s = 0; s < path.GetCount(); ++s)
             if (const Cwbflagposlist* sub = path.At(s)) points += sub->GetCount();
         room = static_cast<int>(std::min<long long>(2 * points, INT_MAX));
-        for (int s = 0; s < path.GetCount(); ++s) {
-            const Cwbflagposlist* sub = path.At(s);
-            for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i)
-                if (const int r = visit(sub->At(i)); r < 0) return r;
+        return walk([&](auto&& step) {
+            for (int s = 0; s < path.GetCount(); ++s) {
+                const Cwbflagposlist* sub = path.At(s);
+                for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i)
+                    if (step(sub->At(i)) != 0) return;
+            }
+        });
+    }
+    auto flat = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
+    if (!flat) {
+        comerr_set(-201, nullptr, __LINE__);
+        return -201;
+    }
+    if (const int r = cnv_flatten_path(flat.get(), path); r < 0) return r;
+    // Lying wholly inside, a flattening that starts with a move, has line points alone
+    // between its moves, no move where the line before it ends and ends on a line point
+    // is what the cut would make of it: the list itself is the cut.
+    const int n = flat->GetCount();
+    bool asItStands = n >= 2 && flat->At(0)->flag == kFlagMove && flat->At(n - 1)->flag != kFlagMove;
+    const Cwbflagpos* points = flat->At(0);
+    for (int i = 0; i < n && asItStands; ++i) {
+        const Cwbflagpos& p = points[i];
+        if (p.flag == kFlagMove)
+            asItStands = i == 0 || (points[i - 1].flag == kFlagLine && !cnv_point_equal(points[i - 1], p));
+        else
+            asItStands = p.flag == kFlagLine && i > 0 && Inside(wide, points[i - 1]) && Inside(wide, p);
+    }
+    if (asItStands) {
+        if (out->Add(reinterpret_cast<Clongval>(flat.get())) < 0) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
         }
+        flat.release();
         return 0;
     }
-    Cwbflagposlist flat;
-    if (const int r = cnv_flatten_path(&flat, path); r < 0) return r;
-    room = static_cast<int>(std::min<long long>(2LL * flat.GetCount(), INT_MAX));
-    for (int i = 0; i < flat.GetCount(); ++i)
-        if (const int r = visit(flat.At(i)); r < 0) return r;
-    return 0;
+    room = static_cast<int>(std::min<long long>(2LL * n, INT_MAX));
+    return walk([&](auto&& step) {
+        for (int i = 0; i < flat->GetCount(); ++i)
+            if (step(flat->At(i)) != 0) return;
+    });
 }
 
 int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clipNode) {
@@ -350,6 +440,10 @@ int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clip
     r = MakePieces(*clip, &pieces);
     const double area = (whole.maxX - whole.minX) * (whole.maxY - whole.minY);
     const int large = Options().areaTest && area >= Options().maxClipArea ? 1 : 0;
+    // Whether the clip is a rectangle that answers corners by their coordinates, found
+    // once for all its members.
+    Ccnvbounds rectangle;
+    const bool axial = AxialClip(*clip, &rectangle);
     Ccindata* cursor = clipNode;
     Cfigcininfo& members = clip->clipMembers;
     for (Ccindata* node = r < 0 ? nullptr : members.GetFirst(); node != nullptr;) {
@@ -395,7 +489,7 @@ int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clip
             if (piece.minX >= bounds.minX && piece.maxX <= bounds.maxX && piece.minY >= bounds.minY &&
                 piece.maxY <= bounds.maxY)
                 holdsHole = true;
-        if (!holdsHole && (large || IsInsideClip(*clip, *shape))) {
+        if (!holdsHole && (large || IsInsideClip(*clip, axial ? &rectangle : nullptr, *shape))) {
             int error = 0;
             cursor = MoveAfter(&members, node, outer, cursor, &error);
             if (cursor == nullptr) {

@@ -29,6 +29,10 @@ public:
     int SplitClipsByLayer(Cfigcininfo* chain);
     // 1 when every corner of the figure passes the clip's inside test.
     int IsInsideClip(const Cfigclip& clip, const Cfigcom& figure) const;
+    // The same with AxialClip's rectangle of the clip, or null where it has none.
+    int IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, const Cfigcom& figure) const;
+    // AxialRectangle of a clip of one subpath.
+    static bool AxialClip(const Cfigclip& clip, Ccnvbounds* rectangle);
 
     // 1 when the clip is one subpath of four points whose edges run along the axes.
     static int IsRectClip(const Cfigclip& clip);
@@ -41,6 +45,9 @@ public:
     // and whether the point is clearly inside the rectangle found.
     static bool AxialRectangle(const Cwbflagposlist& subpath, Ccnvbounds* rectangle);
     static bool ClearlyInside(const Ccnvbounds& rectangle, double x, double y);
+    // True only where every point within the reach of (x, y) along each axis is
+    // ClearlyInside the rectangle.
+    static bool ClearlyInsideAround(const Ccnvbounds& rectangle, double x, double y, double reach);
     // Subpaths with the same first and last point lose the last; 1 when any did.
     static int DropClosingPoints(Cfigclip* clip);
     // Whether DropClosingPoints would drop a point.

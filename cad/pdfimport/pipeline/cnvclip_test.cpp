@@ -135,6 +135,35 @@ TEST(ClipPass, ARectangleAnswersOnlyWhereThePolygonTestFindsTheInside) {
     EXPECT_FALSE(Ccnvclip::ClearlyInsideRectangle(negative, -15, -12));
 }
 
+TEST(ClipPass, ASquareClearlyInsideHoldsOnlyPointsClearlyInside) {
+    // Where the square about a point is said to be clearly inside, every point of it
+    // must be: its corners, its points nearest the diagonal the test leaves alone, and
+    // points at random; squares near the sides and the diagonal are asked most.
+    std::mt19937_64 random(7);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    long answered = 0;
+    const Ccnvbounds rectangles[] = {{0, 0, 595, 842}, {10.5, 20.25, 2384, 1684}, {-50, -30, 300, 200}};
+    for (const Ccnvbounds& r : rectangles) {
+        for (int i = 0; i < 20000; ++i) {
+            const double reach = std::ldexp(unit(random), -static_cast<int>(unit(random) * 8)) * 30;
+            double x = r.minX + (r.maxX - r.minX) * unit(random), y = r.minY + (r.maxY - r.minY) * unit(random);
+            if (i % 3 == 1) y = (x - r.maxX) + r.maxY + (unit(random) - 0.5) * 6 * reach;
+            if (i % 3 == 2) x = r.maxX - reach - std::ldexp(unit(random), -static_cast<int>(unit(random) * 20));
+            if (!Ccnvclip::ClearlyInsideAround(r, x, y, reach)) continue;
+            ++answered;
+            // The diagonal runs at 45 degrees: the square's points nearest it are two
+            // of its corners, and its middle edges' ends cover the rest.
+            for (const auto& [dx, dy] : {std::pair{-1.0, -1.0}, {-1, 1}, {1, -1}, {1, 1}, {0, 1}, {1, 0}, {-1, 0}, {0, -1}})
+                ASSERT_TRUE(Ccnvclip::ClearlyInside(r, x + dx * reach, y + dy * reach)) << x << " " << y << " " << reach;
+            for (int k = 0; k < 8; ++k) {
+                const double px = x + (2 * unit(random) - 1) * reach, py = y + (2 * unit(random) - 1) * reach;
+                ASSERT_TRUE(Ccnvclip::ClearlyInside(r, px, py)) << px << " " << py;
+            }
+        }
+    }
+    EXPECT_GT(answered, 20000);
+}
+
 TEST(ClipPass, ClippingOffUnwrapsEverythingButNullFigures) {
     Cfigcininfo chain;
     Cfigclip* outer = Put(&chain, RectClip(0, 0, 10, 10));
@@ -226,6 +255,44 @@ TEST(ClipPass, APathWithCurvesIsCutAsItsFlatteningIs) {
                                      {kFlagMove, 30.0, 50.5}, {kFlagLine, 20.0, 20.0}})
         expected.AddPoint(flag, x, y);
     EXPECT_EQ(out.At(0)->IsEqual(expected), 1);
+}
+
+TEST(ClipPass, APathWhollyInsideKeepsItsRunsAndJoinsThoseThatContinue) {
+    // Curves and lines inside the rectangle: every line is kept, a subpath that starts
+    // away from the last end starts a run, and one that starts where the last ended (to
+    // the tolerance) continues it.
+    auto curve = [](Cfigflagpointstbl* path, double x, double y) {
+        auto* sub = new Cwbflagposlist;
+        sub->AddPoint(kFlagMove, x, y);
+        sub->AddPoint(kFlagBezier, x + 10, y + 20);
+        sub->AddPoint(kFlagBezier, x + 20, y - 10);
+        sub->AddPoint(kFlagBezier, x + 25, y + 5);
+        path->Add(reinterpret_cast<Clongval>(sub));
+    };
+    const Ccnvbounds rectangle{0, 0, 100, 100};
+    for (const bool continues : {false, true}) {
+        for (const bool curved : {false, true}) {
+            Cfigflagpointstbl path;
+            if (curved)
+                curve(&path, 20, 40);
+            else
+                AddSubpath(&path, {{20, 40}, {30, 60}, {45, 45}});
+            const double x = continues ? 45.000001 : 60;
+            AddSubpath(&path, {{x, 45}, {70, 70}});
+            Cwbflagposlist flat;
+            ASSERT_EQ(cnv_flatten_path(&flat, path), 0);
+            Cwbflagposlist expected;
+            for (int i = 0; i < flat.GetCount(); ++i) {
+                const Cwbflagpos* p = flat.At(i);
+                if (continues && i > 0 && p->flag == kFlagMove) continue;
+                expected.AddPoint(p->flag == kFlagMove ? kFlagMove : kFlagLine, p->x, p->y);
+            }
+            Cfigflagpointstbl cut;
+            ASSERT_EQ(Ccnvclip::CutLinesAtRect(rectangle, path, 1.0, &cut), 0);
+            ASSERT_EQ(cut.GetCount(), 1);
+            EXPECT_EQ(cut.At(0)->IsEqual(expected), 1) << continues << curved;
+        }
+    }
 }
 
 TEST(ClipPass, TurnedFourPointClipIsNotCutAsARectangle) {

@@ -219,6 +219,38 @@ const Ccnvconnecttext::Ctally& Ccnvconnecttext::TallyOf(const char* text) const 
 }
 
 bool Ccnvconnecttext::PieceUnits(const char* face, const char* text, bool column, long long* units) const {
+    // A piece of one or two bytes is looked up by its bytes in the faces and directions
+    // met so far: a line's pieces are mostly single characters of a face or two.
+    const bool brief = text[0] != '\0' && (text[1] == '\0' || text[2] == '\0');
+    std::uint32_t key = 0;
+    if (brief) {
+        Cbriefpieces& pieces = m_briefPieces;
+        std::size_t context = 0;
+        while (context < pieces.contexts.size() &&
+               !(pieces.contexts[context].second == column && pieces.contexts[context].first == face))
+            ++context;
+        if (context == pieces.contexts.size()) {
+            // Few faces meet on a page; past a handful the table starts again.
+            if (context == 16) {
+                pieces.contexts.clear();
+                pieces.units.clear();
+                context = 0;
+            }
+            pieces.contexts.emplace_back(face, column);
+        }
+        key = static_cast<std::uint32_t>(context) << 16 | static_cast<unsigned char>(text[0]) << 8 |
+              static_cast<unsigned char>(text[1]);
+        if (const auto it = pieces.units.find(key); it != pieces.units.end()) {
+            *units = it->second;
+            return true;
+        }
+    }
+    if (!PieceUnitsOf(face, text, column, units)) return false;
+    if (brief) m_briefPieces.units.emplace(key, *units);
+    return true;
+}
+
+bool Ccnvconnecttext::PieceUnitsOf(const char* face, const char* text, bool column, long long* units) const {
     const bool brief = std::strlen(text) <= 32;
     std::string& key = m_pieceKey;
     key.clear();
@@ -278,8 +310,14 @@ double Ccnvconnecttext::GlyphLength(const Cfigtextfixed& text) const {
 }
 
 double Ccnvconnecttext::GapTo(const Cfigtextfixed& pending, const Cfigtextfixed& text, double advance) const {
+    // The end moved along the direction as cnv_move_point moves it; the direction's cosine
+    // and sine are kept, as a join asks twice in one direction.
+    const double angle = m_direction * M_PI / 180.0;
+    if (!m_turn.known || std::memcmp(&angle, &m_turn.angle, sizeof angle) != 0)
+        m_turn = {true, angle, std::cos(angle), std::sin(-angle)};
     Cwbpos end(pending.position.x, pending.position.y);
-    cnv_move_point(&end, m_direction * M_PI / 180.0, advance);
+    end.x += advance * m_turn.cosine;
+    end.y += advance * m_turn.sine;
     const Cwbpos origin(text.position.x, text.position.y);
     double gap = cnv_distance(end, origin);
     if (cnv_angle_diff(cnv_direction_deg(end, origin), m_direction) > m_connectOptions->angleTolerance) gap = -gap;
@@ -293,10 +331,7 @@ void Ccnvconnecttext::Join(Cfigtextfixed* pending, const Ctally& counted, const 
     pending->pitch.doubleByte.SetPoints(pitch);
     pending->pitch.singleByte.SetPoints(pitch);
     m_direction = cnv_direction_deg(pending->position, text.position);
-    // Made in a buffer kept for the pass: a line joins one piece at a time.
-    m_joined.assign(pending->GetText() != nullptr ? pending->GetText() : "");
-    m_joined.append(text.GetText() != nullptr ? text.GetText() : "");
-    pending->SetText(m_joined.c_str());
+    pending->AppendText(text.GetText());
 }
 
 int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) {
@@ -384,6 +419,7 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
     m_measured = {};
     m_counted = {};
     m_pieceUnits.clear();
+    m_briefPieces = {};
     m_selector.Release();
     m_selected = false;
     for (Ccindata* node = chain->GetFirst(); node != nullptr;) {

@@ -3,8 +3,11 @@
 // the passes and the SXF writer share.
 #pragma once
 
+#include <cstdint>
 #include <string>
 #include <unordered_map>
+#include <utility>
+#include <vector>
 
 #include "cad/pdfimport/pipeline/cnvfont.h"
 #include "cad/pdfimport/pipeline/cnvtsize.h"
@@ -74,8 +77,23 @@ private:
     mutable std::string m_selectedFace;
     mutable bool m_selected = false;
     bool PieceUnits(const char* face, const char* text, bool column, long long* units) const;
+    // PieceUnits through the table of pieces by face, column and text.
+    bool PieceUnitsOf(const char* face, const char* text, bool column, long long* units) const;
+    // The units of the pieces of one or two bytes measured so far, by face and column
+    // (their place in contexts) and bytes.
+    struct Cbriefpieces {
+        std::vector<std::pair<std::string, bool>> contexts;
+        std::unordered_map<std::uint32_t, long long> units;
+    };
+    mutable Cbriefpieces m_briefPieces;
 
-    std::string m_joined;  // the text a join makes
+    // The direction GapTo moved along last, in radians to the bit, with its cosine and
+    // the sine of its negative.
+    struct Cturn {
+        bool known = false;
+        double angle = 0.0, cosine = 1.0, sine = 0.0;
+    };
+    mutable Cturn m_turn;
     Ccnvconnecttextopt* m_connectOptions = nullptr;
     int m_verticalJoin = 0;
     double m_direction = 0.0;

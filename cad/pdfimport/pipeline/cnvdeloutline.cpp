@@ -20,7 +20,7 @@ Cwbpos Moved(Cwbpos p, double degrees, double d) {
 
 int cnv_measure_text(const Cfigtcom& text, double* width, double* height) {
     *width = *height = 0.0;
-    const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
+    const Cfigtextfixed* fixed = text.AsTextFixed();
     const char* string = fixed != nullptr && fixed->GetText() != nullptr ? fixed->GetText() : "";
     Cfontsel selector;
     const int r = selector.Select(text.doubleByteFace, 1000, 1000);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <memory>
 #include <new>
@@ -149,7 +148,8 @@ int Ccnvregion::MergePolylines(Cfigcininfo* chain) {
     return MergeRuns(chain, [](Ccindata*, Cfigregline*) { return 0; });
 }
 
-int Ccnvregion::MergeRuns(Cfigcininfo* chain, const std::function<int(Ccindata*, Cfigregline*)>& merged) {
+template <typename Merged>
+int Ccnvregion::MergeRuns(Cfigcininfo* chain, Merged&& merged) {
     Cfigregline* current = nullptr;
     Ccindata* currentNode = nullptr;
     // The run's polyline is whole once a figure that does not join it comes.
@@ -291,22 +291,25 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
             }
         }
     } else {
-        // The flat list takes its room at once: grown a block at a time, a long curve's
-        // points would leave up to half of their last block and table unused.
-        if ((r = flat->Reserve(cnv_flattened_count(line->path))) < 0) return r;
-        if ((r = cnv_flatten_path(flat.get(), line->path)) < 0) return r;
-        // A point on the line point before it draws nothing: the points kept move down
-        // in one sweep. A slot is only written at or below the point being read, so the
-        // point before it is still the one the path had.
-        int kept = flat->GetCount() > 0 ? 1 : 0;
-        for (int i = 1; i < flat->GetCount(); ++i) {
-            const Cwbflagpos* p = flat->At(i);
-            const Cwbflagpos* before = flat->At(i - 1);
-            if (before->flag == kFlagLine && cnv_point_equal(*p, *before)) continue;
-            if (kept != i) flat->SetPointAt(kept, p->flag, p->x, p->y);
-            ++kept;
+        // The path is flattened into a list kept for every shape, which takes its room at
+        // once: a curve of more points than memory holds fails there before any is made.
+        // The points that draw something go from there into the shape's list, which gives
+        // back the room of those left out when it is taken: a point on the line point
+        // before it draws nothing.
+        Cwbflagposlist& all = m_flat;
+        all.Empty();
+        if ((r = all.Reserve(cnv_flattened_count(line->path))) < 0) return r;
+        if ((r = cnv_flatten_path(&all, line->path)) < 0) return r;
+        const int n = all.GetCount();
+        if ((r = flat->Reserve(n)) < 0) return r;
+        const Cwbflagpos* points = all.At(0);
+        for (int i = 0; i < n; ++i) {
+            const Cwbflagpos& p = points[i];
+            if (i > 0 && points[i - 1].flag == kFlagLine && cnv_point_equal(p, points[i - 1])) continue;
+            if ((r = flat->AddPoint(p.flag, p.x, p.y)) < 0) return r;
         }
-        while (flat->GetCount() > kept) flat->RemovePointAt(flat->GetCount() - 1);
+        // A very long path's room goes back at once rather than staying for the pass.
+        if (n > (1 << 16)) all.RemoveAll();
     }
     line->path.RemoveAll();
     if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;

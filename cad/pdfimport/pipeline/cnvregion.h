@@ -3,7 +3,6 @@
 #pragma once
 
 #include <cstddef>
-#include <functional>
 #include <vector>
 
 #include "cad/pdfimport/pipeline/cnvcom.h"
@@ -34,7 +33,8 @@ private:
     int ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrltodotrl* dashes);
     // Merges the runs of one pen and layers, calling merged with each run's polyline once
     // nothing more joins it; the first negative result ends the walk.
-    int MergeRuns(Cfigcininfo* chain, const std::function<int(Ccindata*, Cfigregline*)>& merged);
+    template <typename Merged>
+    int MergeRuns(Cfigcininfo* chain, Merged&& merged);
     void RemoveRepeatedSubpaths(Cfigregline* line);
     // Without bounds the rectangle is left as it was, for a shape about to be replaced.
     int FlattenShape(Cfigregline* line, bool bounds = true);
@@ -43,4 +43,6 @@ private:
     std::vector<int> m_slots;
     std::vector<std::size_t> m_hashes;
     std::vector<char> m_repeated;
+    // The flattened points of a shape before the points that draw nothing are left out.
+    Cwbflagposlist m_flat;
 };

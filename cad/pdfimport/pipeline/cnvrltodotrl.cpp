@@ -113,13 +113,18 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
     bool inner = false;
     for (int i = 0; i < path->GetCount() && !inner; ++i) {
         const Cwbflagposlist* sub = path->Sub(i);
-        for (int k = 1; k < sub->GetCount() && !inner; ++k) inner = sub->At(k)->flag == kFlagMove;
+        const int n = sub->GetCount();
+        const Cwbflagpos* points = n > 0 ? sub->At(0) : nullptr;
+        for (int k = 1; k < n && !inner; ++k) inner = points[k].flag == kFlagMove;
     }
     int r = 0;
     if (inner) {
         Cfigflagpointstbl split;
         r = cnv_split_subpaths(*path, &split);
         if (r < 0) return r;
+        // The split subpaths are whole: the room their growth left goes back, as they
+        // may stay in the shape until it is written.
+        for (int i = 0; i < split.GetCount(); ++i) split.Sub(i)->ShrinkToFit();
         path->RemoveAll();
         r = cnv_move_subpaths(path, &split);
         if (r < 0) return r;
@@ -129,22 +134,23 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         Cwbflagposlist* sub = path->Sub(i);
         const int n = sub->GetCount();
         if (n < 3) continue;
-        bool curve = false;
-        for (int k = 0; k < n && !curve; ++k) curve = sub->At(k)->flag == kFlagBezier;
-        if (curve) continue;
-        const Cwbflagpos* first = sub->At(0);
-        const int axis = sub->At(1)->x == first->x ? 0 : (sub->At(1)->y == first->y ? 1 : -1);
+        // A subpath along an axis without curve points becomes one stroke; most turn off
+        // the axis at their first segment and are not looked at further.
+        const Cwbflagpos* points = sub->At(0);
+        const Cwbflagpos* first = &points[0];
+        const int axis = points[1].x == first->x ? 0 : (points[1].y == first->y ? 1 : -1);
         if (axis < 0) continue;
-        bool straight = true;
+        bool straight = true, curve = false;
         double lo = axis == 0 ? first->y : first->x, hi = lo;
         for (int k = 0; k < n; ++k) {
-            const Cwbflagpos* p = sub->At(k);
+            const Cwbflagpos* p = &points[k];
+            if (p->flag == kFlagBezier) curve = true;
             if ((axis == 0 ? p->x != first->x : p->y != first->y)) straight = false;
             const double along = axis == 0 ? p->y : p->x;
             if (along < lo) lo = along;
             if (along > hi) hi = along;
         }
-        if (!straight) continue;
+        if (curve || !straight) continue;
         const double firstAlong = axis == 0 ? first->y : first->x;
         const double lastAlong = axis == 0 ? sub->At(n - 1)->y : sub->At(n - 1)->x;
         const double from = lastAlong > firstAlong ? lo : hi;
