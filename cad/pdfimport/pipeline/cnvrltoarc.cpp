@@ -325,10 +325,15 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
         }
     }
     if (!recorded) return 0;
-    const double start = angle.GetStart(), end = angle.GetEnd();
     m_radius = radius;
     m_fullCircle = full;
     m_centre.Set(centre.x, centre.y);
+    // A whole circle has no side and no ends to check: its angle is never read.
+    if (m_fullCircle) {
+        *found = 1;
+        return 0;
+    }
+    const double start = angle.GetStart(), end = angle.GetEnd();
     // The side of the arc: the one that holds more of the run's points.
     const double lo = start < end ? start : end;
     const double hi = start < end ? end : start;
@@ -393,6 +398,7 @@ void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_firstStop = -1;
     m_nearCount = 0;
     m_blocked = 0;
+    m_boxCount = 0;
     for (std::vector<double>& widths : m_widths) widths.clear();
 }
 
@@ -536,6 +542,40 @@ Ccnvrltoarc::Capsule Ccnvrltoarc::BlockAt(int level, int block) const {
             m_widths[static_cast<std::size_t>(level) - 1][static_cast<std::size_t>(block)]};
 }
 
+void Ccnvrltoarc::GrowBox(int count) {
+    for (int k = m_boxCount; k < count; ++k) {
+        const double x = m_steps[k].x, y = m_steps[k].y;
+        if (k == 0) m_box = {x, x, y, y, true};
+        if (!std::isfinite(x) || !std::isfinite(y)) m_box.finite = false;
+        if (x < m_box.minX) m_box.minX = x;
+        if (x > m_box.maxX) m_box.maxX = x;
+        if (y < m_box.minY) m_box.minY = y;
+        if (y > m_box.maxY) m_box.maxY = y;
+    }
+    if (count > m_boxCount) m_boxCount = count;
+}
+
+bool Ccnvrltoarc::BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre) {
+    if (!box.finite) return false;
+    // Every point lies within rho of q, so its ray leaves the ray to q by at most
+    // asin(rho / d), and two rays differ by at most twice that: under 1.96 degrees here,
+    // far inside 2 degrees beyond the error of the directions worked out.
+    const double qx = 0.5 * (box.minX + box.maxX), qy = 0.5 * (box.minY + box.maxY);
+    const double hx = std::fmax(box.maxX - qx, qx - box.minX), hy = std::fmax(box.maxY - qy, qy - box.minY);
+    const double rho = std::sqrt(hx * hx + hy * hy) * (1.0 + 1e-9);
+    const double dx = qx - centre.x, dy = qy - centre.y;
+    const double d = std::sqrt(dx * dx + dy * dy) * (1.0 - 1e-9);
+    // Clear of the centre, and far enough from it for each ray to be known closely.
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fmax(std::fabs(box.minX), std::fabs(box.maxX)) +
+                         std::fmax(std::fabs(box.minY), std::fabs(box.maxY));
+    const double clearance = d - rho;
+    if (!(clearance > 1e-3 && clearance > 1e-6 * scale && rho < 0.0171 * d)) return false;
+    // Directions that do not wrap: all above the centre (0 to 180), all left of it (90 to
+    // 270), or all below it with none so close to the direction 0 that its arc cosine is 0.
+    if (box.maxY < centre.y || box.maxX < centre.x) return true;
+    return box.minY > centre.y && box.minY - centre.y > 1e-6 * (box.maxX - centre.x);
+}
+
 void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most) {
     *least = SegmentDistance(centre, block.a, block.b) - block.width;
     *most = std::fmax(cnv_distance(centre, block.a), cnv_distance(centre, block.b)) + block.width;
@@ -579,13 +619,16 @@ bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
     return PointInCone(block.a, cone, limit) && PointInCone(block.b, cone, limit);
 }
 
-template <class Clear, class Off>
-int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
+template <class Clear, class Off, class None>
+int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off, None none) {
     const bool blocks = to - from >= kLongWalk;
     for (int k = from; k <= to; ++k) {
         if (blocks && k - from >= kWalkedAlone) {
             // Built when the walk first gets this far: a sense is mostly told at once.
-            if (k - from == kWalkedAlone) GrowBlocks(to + 1);
+            if (k - from == kWalkedAlone) {
+                if (none()) return to + 1;
+                GrowBlocks(to + 1);
+            }
             // The largest whole block that starts at k and ends by `to`, then the smaller
             // ones that start there, until one is clear.
             int level = 0;
@@ -698,7 +741,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         if (d2 > inner2 && d2 < outer2) return false;
         return std::fabs(std::sqrt(d2) - r) > t;
     };
-    if (const int k = FirstOff(from, walked, ringClear, offRing); k <= walked) {
+    if (const int k = FirstOff(from, walked, ringClear, offRing, [] { return false; }); k <= walked) {
         if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
         return;
     }
@@ -724,7 +767,13 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         if (coned && PointInCone(pk, cone, cone.angle)) return false;
         return std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
     };
-    const int turn = FirstOff(1, m - 1, coneClear, apart);
+    // A run whose points all lie within a narrow cone from the centre has none 2 degrees
+    // from the first: a long, nearly straight run is told so without its points.
+    auto noneApart = [&] {
+        GrowBox(m);
+        return BoxWithinTwoDegrees(m_box, centre);
+    };
+    const int turn = FirstOff(1, m - 1, coneClear, apart, noneApart);
     if (turn >= m) {
         *stop = 0;
         return;

@@ -110,9 +110,23 @@ private:
     static bool InCone(const Capsule& block, const Cone& cone);
     static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
-    // for which `clear` holds (given the level and the block); `to` + 1 when none.
-    template <class Clear, class Off>
-    int FirstOff(int from, int to, Clear clear, Off off);
+    // for which `clear` holds (given the level and the block); `to` + 1 when none. A long
+    // walk asks `none` once its lone points are past: true when no point from there on
+    // can be off.
+    template <class Clear, class Off, class None>
+    int FirstOff(int from, int to, Clear clear, Off off, None none);
+    // The box of the candidate's points 0 to m_boxCount - 1, grown as the candidate grows;
+    // a point that is not finite leaves no box.
+    struct Box {
+        double minX, maxX, minY, maxY;
+        bool finite;
+    };
+    void GrowBox(int count);
+    // Whether every point of the box surely lies less than 2 degrees from every other,
+    // seen from the centre, in directions that do not wrap round through 0.
+    static bool BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre);
+    Box m_box{};
+    int m_boxCount = 0;
     std::vector<std::vector<double>> m_widths;
     int m_blocked = 0;
 
