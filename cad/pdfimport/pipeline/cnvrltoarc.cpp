@@ -143,9 +143,15 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     m_segmentsOf = &points;
     // Where the run from each point ends: at the next start of a subpath, or the end.
     m_runEnds.resize(static_cast<std::size_t>(n));
-    for (int k = n - 1; k >= 0; --k)
+    int longest = 0;
+    for (int k = n - 1; k >= 0; --k) {
         m_runEnds[static_cast<std::size_t>(k)] =
             k + 1 < n && points.At(k + 1)->flag != kFlagMove ? m_runEnds[static_cast<std::size_t>(k) + 1] : k + 1;
+        if (m_runEnds[static_cast<std::size_t>(k)] - k > longest) longest = m_runEnds[static_cast<std::size_t>(k)] - k;
+    }
+    // Room for the steps and sources of the longest candidate a run can give.
+    if (m_steps.size() < static_cast<std::size_t>(longest)) m_steps.resize(static_cast<std::size_t>(longest));
+    if (m_sources.size() < static_cast<std::size_t>(longest)) m_sources.resize(static_cast<std::size_t>(longest));
     struct Forget {
         Ccnvrltoarc* pass;
         ~Forget() { pass->m_segmentsOf = nullptr; }
@@ -273,7 +279,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
     ClearSteps(candidate);
-    m_sources.clear();
+    m_sourceCount = 0;
     bool recorded = false;
     double radius = 0;
     // The angle of the last arc, read out once the search ends.
@@ -284,7 +290,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
         const Cwbflagpos* p = points.At(k);
         const Segment* segment = nullptr;
         if (k != s) {
-            if (measured) segment = &SegmentTo(points, m_sources.back(), k);
+            if (measured) segment = &SegmentTo(points, m_sources[m_sourceCount - 1], k);
             const bool same = measured ? segment->same
                                        : cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1)) != 0;
             if (same) continue;
@@ -295,19 +301,19 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
         const int count = candidate.GetCount();
         if (measured) {
             // The step of the point from the segment just measured, as StepAt works it out.
-            m_sources.push_back(k);
-            Step& step = m_steps.emplace_back();
+            m_sources[m_sourceCount++] = k;
+            Step& step = m_steps[m_stepCount++];
             if (segment != nullptr)
                 StepBy(count - 1, p->x, p->y, *segment);
             else
-                step.x = p->x, step.y = p->y;
+                step = Step{}, step.x = p->x, step.y = p->y;
         }
         if (count < kMinCandidate) {
             // A step the run stops at fails every test from there on: before the first
             // test, this start has no arc.
             if (count >= 2) {
                 const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
-                if (step.stops && measured && m_sources.back() == s + count - 1) NoArcAfter(s, count - 1);
+                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1) NoArcAfter(s, count - 1);
                 if (step.stops) return 0;
             }
             continue;
@@ -391,7 +397,7 @@ void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segmen
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
-    m_steps.clear();
+    m_stepCount = 0;
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
     m_hasPrevious = false;
@@ -404,14 +410,15 @@ void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
     if (m_stepsOf != &candidate) ClearSteps(candidate);
-    if (m_steps.empty()) {
-        Step& start = m_steps.emplace_back();
+    if (m_stepCount == 0) {
+        Step& start = NewStep();
+        start = Step{};
         start.x = candidate.At(0)->x;
         start.y = candidate.At(0)->y;
     }
-    while (m_steps.size() <= static_cast<std::size_t>(k)) {
-        m_steps.emplace_back();
-        AddStepAt(candidate, static_cast<int>(m_steps.size()) - 1);
+    while (m_stepCount <= static_cast<std::size_t>(k)) {
+        NewStep();
+        AddStepAt(candidate, static_cast<int>(m_stepCount) - 1);
     }
     return m_steps[static_cast<std::size_t>(k)];
 }
@@ -423,7 +430,7 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Cwbflagpos* at = candidate.At(k);
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
-                          static_cast<std::size_t>(k) < m_sources.size();
+                          static_cast<std::size_t>(k) < m_sourceCount;
     Segment own;
     if (!measured) {
         own.a = PointAt(candidate, k - 1);
@@ -440,6 +447,9 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
 void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     Step& step = m_steps[static_cast<std::size_t>(k)];
     const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
+    step.averaged = false;
+    step.stops = false;
+    step.average = 0.0;
     step.averagedSoFar = before.averagedSoFar;
     step.averageSoFar = before.averageSoFar;
     step.x = x;

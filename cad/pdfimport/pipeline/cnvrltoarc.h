@@ -72,7 +72,14 @@ private:
     void ClearSteps(const Cwbflagposlist& candidate);
     const Step& StepAt(const Cwbflagposlist& candidate, int k);
     void AddStepAt(const Cwbflagposlist& candidate, int k);
+    // The steps worked out are the first m_stepCount; the rest keep their room for the
+    // next start. A step taken is set whole by its maker (StepBy, or the start's point).
     std::vector<Step> m_steps;
+    std::size_t m_stepCount = 0;
+    Step& NewStep() {
+        if (m_stepCount == m_steps.size()) m_steps.emplace_back();
+        return m_steps[m_stepCount++];
+    }
     const Cwbflagposlist* m_stepsOf = nullptr;
     double m_stepTotal = 0.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
@@ -151,7 +158,10 @@ private:
     bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
-    std::vector<int> m_sources;                // the list's index of each point of m_candidate
+    // The list's index of each point of m_candidate: the first m_sourceCount, in room
+    // taken once a list.
+    std::vector<int> m_sources;
+    std::size_t m_sourceCount = 0;
     std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
     void NoArcAfter(int start, int stopStep);
