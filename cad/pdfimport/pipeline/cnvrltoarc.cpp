@@ -284,6 +284,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     double radius = 0;
     // The angle of the last arc, read out once the search ends.
     Cwbangle angle;
+    ArcEnds ends;
     Cwbpos centre;
     int full = 0;
     for (int k = s; k < n; ++k) {
@@ -328,6 +329,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             centre = m_centre;
             full = m_fullCircle;
             angle = m_angle;
+            ends = m_arcEnds;
         }
     }
     if (!recorded) return 0;
@@ -339,6 +341,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
         *found = 1;
         return 0;
     }
+    if (!ends.known) angle = AngleOf(ends);
     const double start = angle.GetStart(), end = angle.GetEnd();
     // The side of the arc: the one that holds more of the run's points.
     const double lo = start < end ? start : end;
@@ -758,24 +761,40 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
     const double total = steps[m - 1].total;
-    const double a0 = cnv_direction_deg(centre, first);
+    // The first point's direction a0 is worked out only where the cosine of its ray cannot
+    // tell what is asked of it.
+    double a0 = 0.0;
+    bool a0Known = false;
+    auto firstDirection = [&] {
+        if (!a0Known) a0 = cnv_direction_deg(centre, first), a0Known = true;
+        return a0;
+    };
     // The first point whose direction is 2 degrees or more from the first's; the first
     // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
     // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
     const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
-    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
-    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
-    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, a0 < 2.5 ? -1 : (a0 > 357.5 ? 1 : 0)};
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
+    // The cosine whose arc cosine gives a0 (or 360 less it, for a first point past the
+    // centre in y), worked out as cnv_direction_rad does: compared with a margin far beyond
+    // the rounding of either, it places a0 against a bound.
+    const double firstLength = std::sqrt(ux * ux + uy * uy);
+    const double cosine = ux / firstLength;
+    const bool pastCentre = centre.y - first.y < 0;
+    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
+    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
+    static const double kCosNearZero = std::cos(2.6 * M_PI / 180.0) - 1e-12;
+    int side = 0;
+    if (!(coned && cosine < kCosNearZero)) side = firstDirection() < 2.5 ? -1 : (firstDirection() > 357.5 ? 1 : 0);
+    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, side};
     auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
     auto apart = [&](int k) {
         const Cwbpos pk(steps[k].x, steps[k].y);
         if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
         if (coned && PointInCone(pk, cone, cone.angle)) return false;
-        return std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
+        return std::fmod(std::fabs(firstDirection() - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
     };
     // A run whose points all lie within a narrow cone from the centre has none 2 degrees
     // from the first: a long, nearly straight run is told so without its points.
@@ -789,22 +808,77 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         return;
     }
     const Cwbpos last = PointAt(candidate, m - 1);
-    const double a1 = cnv_direction_deg(centre, last);
     const Cwbpos pk = PointAt(candidate, turn);
+    // The quarter of a0 (0: below 45 or from 315, 1: below 135, 2: below 225, 3: the rest).
+    static const double kCos45 = std::sqrt(0.5);
+    int quarter;
+    if (coned && cosine > kCos45 + 1e-12)
+        quarter = 0;
+    else if (coned && std::fabs(cosine) < kCos45 - 1e-12)
+        quarter = pastCentre ? 3 : 1;
+    else if (coned && cosine < -kCos45 - 1e-12)
+        quarter = 2;
+    else {
+        const double a = firstDirection();
+        quarter = a < 45 || a >= 315 ? 0 : a < 135 ? 1 : a < 225 ? 2 : 3;
+    }
     bool clockwise;
-    if (a0 < 45 || a0 >= 315)
+    if (quarter == 0)
         clockwise = pk.y > first.y;
-    else if (a0 < 135)
+    else if (quarter == 1)
         clockwise = pk.x > first.x;
-    else if (a0 < 225)
+    else if (quarter == 2)
         clockwise = pk.y < first.y;
     else
         clockwise = pk.x < first.x;
     m_counterClockwise = clockwise ? 0 : 1;
+    const double tolerance = m_arcOptions->lengthTolerance;
+    // The sweep in hundredths lies within 0.04 degrees of the angle between the rays to
+    // the first and the last point, turned the arc's way, which one arc cosine gives to far
+    // less than that. Where the length surely passes or fails by more, and the sweep is
+    // surely no zero, neither end's direction is worked out; the angle of an arc is read
+    // from them once the search records it.
+    const double wx = last.x - centre.x, wy = last.y - centre.y;
+    const bool lastApart = (std::fabs(wx) > 1e-4 || std::fabs(wy) > 1e-4) &&
+                           std::fabs(wx) + std::fabs(wy) >
+                               1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(last.x) + std::fabs(last.y));
+    if (coned && lastApart && std::isfinite(r) && r > 0.0 && tolerance >= 0.0 && tolerance < 100.0 &&
+        !cnv_point_equal(first, last)) {
+        const double lastLength = std::sqrt(wx * wx + wy * wy);
+        double g = (ux * wx + uy * wy) / (firstLength * lastLength);
+        g = g > 1.0 ? 1.0 : (g < -1.0 ? -1.0 : g);
+        const double between = std::acos(g) * 180.0 / M_PI;
+        if (between >= 0.1 && between <= 179.9) {
+            // Turned the way the directions grow when the cross product on the page is
+            // negative (y points down).
+            const double grown = ux * wy - uy * wx < 0.0 ? between : 360.0 - between;
+            const double swept = m_counterClockwise ? grown : 360.0 - grown;
+            auto least = [&](double sweep) {
+                const double length = sweep * M_PI / 180.0 * r;
+                return length - length * tolerance / 100.0;
+            };
+            const double low = least(swept - 0.06), high = least(swept + 0.06);
+            if (std::isfinite(low) && std::isfinite(high)) {
+                if (total < low * (1.0 - 1e-9)) {
+                    m_fullCircle = 0;
+                    return;
+                }
+                if (total >= high * (1.0 + 1e-9)) {
+                    m_fullCircle = 0;
+                    m_arcEnds = {false, m_counterClockwise, centre, first, last};
+                    *stop = 0;
+                    *arc = 1;
+                    return;
+                }
+            }
+        }
+    }
+    const double a1 = cnv_direction_deg(centre, last);
     if (m_counterClockwise)
-        m_angle.SetStartEnd(a0, a1);
+        m_angle.SetStartEnd(firstDirection(), a1);
     else
-        m_angle.SetStartEnd(a1, a0);
+        m_angle.SetStartEnd(a1, firstDirection());
+    m_arcEnds.known = true;
     double swept = m_angle.GetSweep();
     if (cnv_point_equal(first, last) || swept == 0.0) {
         m_fullCircle = 1;
@@ -813,9 +887,19 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_fullCircle = 0;
     }
     const double length = swept * M_PI / 180.0 * r;
-    if (total < length - length * m_arcOptions->lengthTolerance / 100.0) return;
+    if (total < length - length * tolerance / 100.0) return;
     *stop = 0;
     *arc = 1;
+}
+
+Cwbangle Ccnvrltoarc::AngleOf(const ArcEnds& ends) {
+    const double a0 = cnv_direction_deg(ends.centre, ends.first), a1 = cnv_direction_deg(ends.centre, ends.last);
+    Cwbangle angle;
+    if (ends.counterClockwise)
+        angle.SetStartEnd(a0, a1);
+    else
+        angle.SetStartEnd(a1, a0);
+    return angle;
 }
 
 void Ccnvrltoarc::CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted) {

@@ -169,6 +169,15 @@ private:
     double m_radius = 0.0;
     Cfigpoint m_centre;
     Cwbangle m_angle;
+    // What the angle of the last arc TestArc found is worked out from, where it did not
+    // work it out into m_angle (known false): the sense and the rays to the run's ends.
+    struct ArcEnds {
+        bool known = true;
+        int counterClockwise = 0;
+        Cwbpos centre, first, last;
+    };
+    static Cwbangle AngleOf(const ArcEnds& ends);
+    ArcEnds m_arcEnds;
     int m_fullCircle = 0;
     double m_averageSegment = 0.0;
     int m_counterClockwise = 0;
