@@ -521,6 +521,8 @@ double SegmentDistance(const Cwbpos& p, const Cwbpos& a, const Cwbpos& b) {
 // candidates and a sense told at the second point, by far the most, cost no bounds.
 constexpr int kLongWalk = 48;
 constexpr int kWalkedAlone = 8;
+// A long walk asks whether any point can be off once its first two points are not.
+constexpr int kAskedAfter = 2;
 constexpr int kLeastLevel = 2;
 
 }  // namespace
@@ -589,6 +591,20 @@ bool Ccnvrltoarc::BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre) {
     return box.minY > centre.y && box.minY - centre.y > 1e-6 * (box.maxX - centre.x);
 }
 
+void Ccnvrltoarc::BoxRingBounds(const Box& box, const Cwbpos& centre, double* least, double* most) {
+    if (!box.finite) {
+        *least = -HUGE_VAL, *most = HUGE_VAL;
+        return;
+    }
+    const double nx = std::fmax(std::fmax(box.minX - centre.x, centre.x - box.maxX), 0.0);
+    const double ny = std::fmax(std::fmax(box.minY - centre.y, centre.y - box.maxY), 0.0);
+    const double fx = std::fmax(std::fabs(box.minX - centre.x), std::fabs(box.maxX - centre.x));
+    const double fy = std::fmax(std::fabs(box.minY - centre.y), std::fabs(box.maxY - centre.y));
+    *least = std::sqrt(nx * nx + ny * ny);
+    *most = std::sqrt(fx * fx + fy * fy);
+    if (std::isnan(*least) || std::isnan(*most)) *least = -HUGE_VAL, *most = HUGE_VAL;
+}
+
 void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most) {
     *least = SegmentDistance(centre, block.a, block.b) - block.width;
     *most = std::fmax(cnv_distance(centre, block.a), cnv_distance(centre, block.b)) + block.width;
@@ -636,12 +652,10 @@ template <class Clear, class Off, class None>
 int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off, None none) {
     const bool blocks = to - from >= kLongWalk;
     for (int k = from; k <= to; ++k) {
+        if (blocks && k - from == kAskedAfter && none()) return to + 1;
         if (blocks && k - from >= kWalkedAlone) {
             // Built when the walk first gets this far: a sense is mostly told at once.
-            if (k - from == kWalkedAlone) {
-                if (none()) return to + 1;
-                GrowBlocks(to + 1);
-            }
+            if (k - from == kWalkedAlone) GrowBlocks(to + 1);
             // The largest whole block that starts at k and ends by `to`, then the smaller
             // ones that start there, until one is clear.
             int level = 0;
@@ -715,17 +729,16 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_nearMax2 = -HUGE_VAL;
         m_nearCount = 0;
     }
-    // A block whose points all lie well inside the ring passes whole; the bounds of its
-    // distances from the earlier circle join those of the points walked.
-    auto ringClear = [&](int level, int block) {
-        const Capsule capsule = BlockAt(level, block);
+    // Points up to `last` whose distances from a centre `bounds` tells pass whole where all
+    // lie well inside the ring; the bounds of their distances from the earlier circle join
+    // those of the points walked.
+    auto ringHolds = [&](auto bounds, int last) {
         double least = 0, most = 0;
-        RingBounds(capsule, centre, &least, &most);
+        bounds(centre, &least, &most);
         const double margin = 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
         if (!(least - margin > inner && most + margin < outer)) return false;
-        const int last = ((block + 1) << level) - 1;
         if (last > m_nearCount) {
-            if (near) RingBounds(capsule, m_nearCentre, &least, &most);
+            if (near) bounds(m_nearCentre, &least, &most);
             least = std::fmax(least - margin, 0.0);
             most += margin;
             m_nearMin2 = std::fmin(m_nearMin2, least * least);
@@ -733,6 +746,18 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
             m_nearCount = last;
         }
         return true;
+    };
+    auto ringClear = [&](int level, int block) {
+        const Capsule capsule = BlockAt(level, block);
+        return ringHolds([&](const Cwbpos& c, double* least, double* most) { RingBounds(capsule, c, least, most); },
+                         ((block + 1) << level) - 1);
+    };
+    // Every point up to the walk's end at once, bounded by their box: a long, nearly
+    // straight run on a huge circle lies in a thin box along it.
+    auto noneOffRing = [&] {
+        GrowBox(walked + 1);
+        return ringHolds([&](const Cwbpos& c, double* least, double* most) { BoxRingBounds(m_box, c, least, most); },
+                         walked);
     };
     auto offRing = [&](int k) {
         const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
@@ -754,7 +779,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         if (d2 > inner2 && d2 < outer2) return false;
         return std::fabs(std::sqrt(d2) - r) > t;
     };
-    if (const int k = FirstOff(from, walked, ringClear, offRing, [] { return false; }); k <= walked) {
+    if (const int k = FirstOff(from, walked, ringClear, offRing, noneOffRing); k <= walked) {
         if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
         return;
     }

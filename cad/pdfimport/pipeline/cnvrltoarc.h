@@ -132,6 +132,8 @@ private:
     // Whether every point of the box surely lies less than 2 degrees from every other,
     // seen from the centre, in directions that do not wrap round through 0.
     static bool BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre);
+    // The least and greatest distance from the centre that the box's points may have.
+    static void BoxRingBounds(const Box& box, const Cwbpos& centre, double* least, double* most);
     Box m_box{};
     int m_boxCount = 0;
     std::vector<std::vector<double>> m_widths;
