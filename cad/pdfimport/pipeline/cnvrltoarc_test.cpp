@@ -317,6 +317,10 @@ TEST(ArcPass, LongCandidatesAnswerAsTheWalkOverEveryPoint) {
         {300, 0.5, 260, 0.3, 101, -(1 - 1e-9)},
         {1e5, 0.005, 300, 0, 200, -(1 + 1e-9)},
         {1e5, 0.005, 300, 0, 200, 1 - 1e-9},
+        // A run so nearly straight that its box lies inside the ring, but for a bump just
+        // outside it either way.
+        {1e5, 0.0005, 300, 0, 200, 1 + 1e-9},
+        {1e5, 0.0005, 300, 0, 200, -(1 + 1e-9)},
     };
     for (const Case& c : cases) {
         for (double from : {0.0, 0.5, 1.99, 2.4, 2.6, 90.0, 179.0, 181.0, 357.4, 357.6, 359.99}) {
