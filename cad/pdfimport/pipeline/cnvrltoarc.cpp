@@ -735,7 +735,9 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     auto ringHolds = [&](auto bounds, int last) {
         double least = 0, most = 0;
         bounds(centre, &least, &most);
-        const double margin = 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
+        // Far above the rounding of the bounds, which grows with the coordinates and the
+        // radius, and far below the tolerance even on a circle of a billion points' radius.
+        const double margin = 1e-12 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
         if (!(least - margin > inner && most + margin < outer)) return false;
         if (last > m_nearCount) {
             if (near) bounds(m_nearCentre, &least, &most);
