@@ -143,9 +143,15 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     m_segmentsOf = &points;
     // Where the run from each point ends: at the next start of a subpath, or the end.
     m_runEnds.resize(static_cast<std::size_t>(n));
-    for (int k = n - 1; k >= 0; --k)
+    int longest = 0;
+    for (int k = n - 1; k >= 0; --k) {
         m_runEnds[static_cast<std::size_t>(k)] =
             k + 1 < n && points.At(k + 1)->flag != kFlagMove ? m_runEnds[static_cast<std::size_t>(k) + 1] : k + 1;
+        if (m_runEnds[static_cast<std::size_t>(k)] - k > longest) longest = m_runEnds[static_cast<std::size_t>(k)] - k;
+    }
+    // Room for the steps and sources of the longest candidate a run can give.
+    if (m_steps.size() < static_cast<std::size_t>(longest)) m_steps.resize(static_cast<std::size_t>(longest));
+    if (m_sources.size() < static_cast<std::size_t>(longest)) m_sources.resize(static_cast<std::size_t>(longest));
     struct Forget {
         Ccnvrltoarc* pass;
         ~Forget() { pass->m_segmentsOf = nullptr; }
@@ -273,18 +279,19 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
     ClearSteps(candidate);
-    m_sources.clear();
+    m_sourceCount = 0;
     bool recorded = false;
     double radius = 0;
     // The angle of the last arc, read out once the search ends.
     Cwbangle angle;
+    ArcEnds ends;
     Cwbpos centre;
     int full = 0;
     for (int k = s; k < n; ++k) {
         const Cwbflagpos* p = points.At(k);
         const Segment* segment = nullptr;
         if (k != s) {
-            if (measured) segment = &SegmentTo(points, m_sources.back(), k);
+            if (measured) segment = &SegmentTo(points, m_sources[m_sourceCount - 1], k);
             const bool same = measured ? segment->same
                                        : cnv_point_equal(*p, *candidate.At(candidate.GetCount() - 1)) != 0;
             if (same) continue;
@@ -295,19 +302,19 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
         const int count = candidate.GetCount();
         if (measured) {
             // The step of the point from the segment just measured, as StepAt works it out.
-            m_sources.push_back(k);
-            Step& step = m_steps.emplace_back();
+            m_sources[m_sourceCount++] = k;
+            Step& step = m_steps[m_stepCount++];
             if (segment != nullptr)
                 StepBy(count - 1, p->x, p->y, *segment);
             else
-                step.x = p->x, step.y = p->y;
+                step = Step{}, step.x = p->x, step.y = p->y;
         }
         if (count < kMinCandidate) {
             // A step the run stops at fails every test from there on: before the first
             // test, this start has no arc.
             if (count >= 2) {
                 const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
-                if (step.stops && measured && m_sources.back() == s + count - 1) NoArcAfter(s, count - 1);
+                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1) NoArcAfter(s, count - 1);
                 if (step.stops) return 0;
             }
             continue;
@@ -322,13 +329,20 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             centre = m_centre;
             full = m_fullCircle;
             angle = m_angle;
+            ends = m_arcEnds;
         }
     }
     if (!recorded) return 0;
-    const double start = angle.GetStart(), end = angle.GetEnd();
     m_radius = radius;
     m_fullCircle = full;
     m_centre.Set(centre.x, centre.y);
+    // A whole circle has no side and no ends to check: its angle is never read.
+    if (m_fullCircle) {
+        *found = 1;
+        return 0;
+    }
+    if (!ends.known) angle = AngleOf(ends);
+    const double start = angle.GetStart(), end = angle.GetEnd();
     // The side of the arc: the one that holds more of the run's points.
     const double lo = start < end ? start : end;
     const double hi = start < end ? end : start;
@@ -386,26 +400,28 @@ void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segmen
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
-    m_steps.clear();
+    m_stepCount = 0;
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
     m_hasPrevious = false;
     m_firstStop = -1;
     m_nearCount = 0;
     m_blocked = 0;
+    m_boxCount = 0;
     for (std::vector<double>& widths : m_widths) widths.clear();
 }
 
 const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, int k) {
     if (m_stepsOf != &candidate) ClearSteps(candidate);
-    if (m_steps.empty()) {
-        Step& start = m_steps.emplace_back();
+    if (m_stepCount == 0) {
+        Step& start = NewStep();
+        start = Step{};
         start.x = candidate.At(0)->x;
         start.y = candidate.At(0)->y;
     }
-    while (m_steps.size() <= static_cast<std::size_t>(k)) {
-        m_steps.emplace_back();
-        AddStepAt(candidate, static_cast<int>(m_steps.size()) - 1);
+    while (m_stepCount <= static_cast<std::size_t>(k)) {
+        NewStep();
+        AddStepAt(candidate, static_cast<int>(m_stepCount) - 1);
     }
     return m_steps[static_cast<std::size_t>(k)];
 }
@@ -417,7 +433,7 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     const Cwbflagpos* at = candidate.At(k);
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
-                          static_cast<std::size_t>(k) < m_sources.size();
+                          static_cast<std::size_t>(k) < m_sourceCount;
     Segment own;
     if (!measured) {
         own.a = PointAt(candidate, k - 1);
@@ -434,6 +450,9 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
 void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     Step& step = m_steps[static_cast<std::size_t>(k)];
     const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
+    step.averaged = false;
+    step.stops = false;
+    step.average = 0.0;
     step.averagedSoFar = before.averagedSoFar;
     step.averageSoFar = before.averageSoFar;
     step.x = x;
@@ -502,6 +521,8 @@ double SegmentDistance(const Cwbpos& p, const Cwbpos& a, const Cwbpos& b) {
 // candidates and a sense told at the second point, by far the most, cost no bounds.
 constexpr int kLongWalk = 48;
 constexpr int kWalkedAlone = 8;
+// A long walk asks whether any point can be off once its first two points are not.
+constexpr int kAskedAfter = 2;
 constexpr int kLeastLevel = 2;
 
 }  // namespace
@@ -534,6 +555,54 @@ Ccnvrltoarc::Capsule Ccnvrltoarc::BlockAt(int level, int block) const {
     const int first = block << level, last = first + (1 << level) - 1;
     return {Cwbpos(m_steps[first].x, m_steps[first].y), Cwbpos(m_steps[last].x, m_steps[last].y),
             m_widths[static_cast<std::size_t>(level) - 1][static_cast<std::size_t>(block)]};
+}
+
+void Ccnvrltoarc::GrowBox(int count) {
+    for (int k = m_boxCount; k < count; ++k) {
+        const double x = m_steps[k].x, y = m_steps[k].y;
+        if (k == 0) m_box = {x, x, y, y, true};
+        if (!std::isfinite(x) || !std::isfinite(y)) m_box.finite = false;
+        if (x < m_box.minX) m_box.minX = x;
+        if (x > m_box.maxX) m_box.maxX = x;
+        if (y < m_box.minY) m_box.minY = y;
+        if (y > m_box.maxY) m_box.maxY = y;
+    }
+    if (count > m_boxCount) m_boxCount = count;
+}
+
+bool Ccnvrltoarc::BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre) {
+    if (!box.finite) return false;
+    // Every point lies within rho of q, so its ray leaves the ray to q by at most
+    // asin(rho / d), and two rays differ by at most twice that: under 1.96 degrees here,
+    // far inside 2 degrees beyond the error of the directions worked out.
+    const double qx = 0.5 * (box.minX + box.maxX), qy = 0.5 * (box.minY + box.maxY);
+    const double hx = std::fmax(box.maxX - qx, qx - box.minX), hy = std::fmax(box.maxY - qy, qy - box.minY);
+    const double rho = std::sqrt(hx * hx + hy * hy) * (1.0 + 1e-9);
+    const double dx = qx - centre.x, dy = qy - centre.y;
+    const double d = std::sqrt(dx * dx + dy * dy) * (1.0 - 1e-9);
+    // Clear of the centre, and far enough from it for each ray to be known closely.
+    const double scale = std::fabs(centre.x) + std::fabs(centre.y) + std::fmax(std::fabs(box.minX), std::fabs(box.maxX)) +
+                         std::fmax(std::fabs(box.minY), std::fabs(box.maxY));
+    const double clearance = d - rho;
+    if (!(clearance > 1e-3 && clearance > 1e-6 * scale && rho < 0.0171 * d)) return false;
+    // Directions that do not wrap: all above the centre (0 to 180), all left of it (90 to
+    // 270), or all below it with none so close to the direction 0 that its arc cosine is 0.
+    if (box.maxY < centre.y || box.maxX < centre.x) return true;
+    return box.minY > centre.y && box.minY - centre.y > 1e-6 * (box.maxX - centre.x);
+}
+
+void Ccnvrltoarc::BoxRingBounds(const Box& box, const Cwbpos& centre, double* least, double* most) {
+    if (!box.finite) {
+        *least = -HUGE_VAL, *most = HUGE_VAL;
+        return;
+    }
+    const double nx = std::fmax(std::fmax(box.minX - centre.x, centre.x - box.maxX), 0.0);
+    const double ny = std::fmax(std::fmax(box.minY - centre.y, centre.y - box.maxY), 0.0);
+    const double fx = std::fmax(std::fabs(box.minX - centre.x), std::fabs(box.maxX - centre.x));
+    const double fy = std::fmax(std::fabs(box.minY - centre.y), std::fabs(box.maxY - centre.y));
+    *least = std::sqrt(nx * nx + ny * ny);
+    *most = std::sqrt(fx * fx + fy * fy);
+    if (std::isnan(*least) || std::isnan(*most)) *least = -HUGE_VAL, *most = HUGE_VAL;
 }
 
 void Ccnvrltoarc::RingBounds(const Capsule& block, const Cwbpos& centre, double* least, double* most) {
@@ -579,10 +648,11 @@ bool Ccnvrltoarc::InCone(const Capsule& block, const Cone& cone) {
     return PointInCone(block.a, cone, limit) && PointInCone(block.b, cone, limit);
 }
 
-template <class Clear, class Off>
-int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off) {
+template <class Clear, class Off, class None>
+int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off, None none) {
     const bool blocks = to - from >= kLongWalk;
     for (int k = from; k <= to; ++k) {
+        if (blocks && k - from == kAskedAfter && none()) return to + 1;
         if (blocks && k - from >= kWalkedAlone) {
             // Built when the walk first gets this far: a sense is mostly told at once.
             if (k - from == kWalkedAlone) GrowBlocks(to + 1);
@@ -659,17 +729,18 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_nearMax2 = -HUGE_VAL;
         m_nearCount = 0;
     }
-    // A block whose points all lie well inside the ring passes whole; the bounds of its
-    // distances from the earlier circle join those of the points walked.
-    auto ringClear = [&](int level, int block) {
-        const Capsule capsule = BlockAt(level, block);
+    // Points up to `last` whose distances from a centre `bounds` tells pass whole where all
+    // lie well inside the ring; the bounds of their distances from the earlier circle join
+    // those of the points walked.
+    auto ringHolds = [&](auto bounds, int last) {
         double least = 0, most = 0;
-        RingBounds(capsule, centre, &least, &most);
-        const double margin = 1e-9 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
+        bounds(centre, &least, &most);
+        // Far above the rounding of the bounds, which grows with the coordinates and the
+        // radius, and far below the tolerance even on a circle of a billion points' radius.
+        const double margin = 1e-12 * (std::fabs(centre.x) + std::fabs(centre.y) + r + t + most);
         if (!(least - margin > inner && most + margin < outer)) return false;
-        const int last = ((block + 1) << level) - 1;
         if (last > m_nearCount) {
-            if (near) RingBounds(capsule, m_nearCentre, &least, &most);
+            if (near) bounds(m_nearCentre, &least, &most);
             least = std::fmax(least - margin, 0.0);
             most += margin;
             m_nearMin2 = std::fmin(m_nearMin2, least * least);
@@ -677,6 +748,18 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
             m_nearCount = last;
         }
         return true;
+    };
+    auto ringClear = [&](int level, int block) {
+        const Capsule capsule = BlockAt(level, block);
+        return ringHolds([&](const Cwbpos& c, double* least, double* most) { RingBounds(capsule, c, least, most); },
+                         ((block + 1) << level) - 1);
+    };
+    // Every point up to the walk's end at once, bounded by their box: a long, nearly
+    // straight run on a huge circle lies in a thin box along it.
+    auto noneOffRing = [&] {
+        GrowBox(walked + 1);
+        return ringHolds([&](const Cwbpos& c, double* least, double* most) { BoxRingBounds(m_box, c, least, most); },
+                         walked);
     };
     auto offRing = [&](int k) {
         const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
@@ -698,54 +781,131 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         if (d2 > inner2 && d2 < outer2) return false;
         return std::fabs(std::sqrt(d2) - r) > t;
     };
-    if (const int k = FirstOff(from, walked, ringClear, offRing); k <= walked) {
+    if (const int k = FirstOff(from, walked, ringClear, offRing, noneOffRing); k <= walked) {
         if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
         return;
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
     const double total = steps[m - 1].total;
-    const double a0 = cnv_direction_deg(centre, first);
+    // The first point's direction a0 is worked out only where the cosine of its ray cannot
+    // tell what is asked of it.
+    double a0 = 0.0;
+    bool a0Known = false;
+    auto firstDirection = [&] {
+        if (!a0Known) a0 = cnv_direction_deg(centre, first), a0Known = true;
+        return a0;
+    };
     // The first point whose direction is 2 degrees or more from the first's; the first
     // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
     // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
     const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
-    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
-    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
-    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, a0 < 2.5 ? -1 : (a0 > 357.5 ? 1 : 0)};
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
+    // The cosine whose arc cosine gives a0 (or 360 less it, for a first point past the
+    // centre in y), worked out as cnv_direction_rad does: compared with a margin far beyond
+    // the rounding of either, it places a0 against a bound.
+    const double firstLength = std::sqrt(ux * ux + uy * uy);
+    const double cosine = ux / firstLength;
+    const bool pastCentre = centre.y - first.y < 0;
+    // Within 1.998 degrees of it, on the side of the direction 0 that the first point
+    // is on where a0 is near 0 or 360, a point's direction differs from a0 by less than 2.
+    static const double kCosNearZero = std::cos(2.6 * M_PI / 180.0) - 1e-12;
+    int side = 0;
+    if (!(coned && cosine < kCosNearZero)) side = firstDirection() < 2.5 ? -1 : (firstDirection() > 357.5 ? 1 : 0);
+    const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, side};
     auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
     auto apart = [&](int k) {
         const Cwbpos pk(steps[k].x, steps[k].y);
         if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
         if (coned && PointInCone(pk, cone, cone.angle)) return false;
-        return std::fmod(std::fabs(a0 - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
+        return std::fmod(std::fabs(firstDirection() - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
     };
-    const int turn = FirstOff(1, m - 1, coneClear, apart);
+    // A run whose points all lie within a narrow cone from the centre has none 2 degrees
+    // from the first: a long, nearly straight run is told so without its points.
+    auto noneApart = [&] {
+        GrowBox(m);
+        return BoxWithinTwoDegrees(m_box, centre);
+    };
+    const int turn = FirstOff(1, m - 1, coneClear, apart, noneApart);
     if (turn >= m) {
         *stop = 0;
         return;
     }
     const Cwbpos last = PointAt(candidate, m - 1);
-    const double a1 = cnv_direction_deg(centre, last);
     const Cwbpos pk = PointAt(candidate, turn);
+    // The quarter of a0 (0: below 45 or from 315, 1: below 135, 2: below 225, 3: the rest).
+    static const double kCos45 = std::sqrt(0.5);
+    int quarter;
+    if (coned && cosine > kCos45 + 1e-12)
+        quarter = 0;
+    else if (coned && std::fabs(cosine) < kCos45 - 1e-12)
+        quarter = pastCentre ? 3 : 1;
+    else if (coned && cosine < -kCos45 - 1e-12)
+        quarter = 2;
+    else {
+        const double a = firstDirection();
+        quarter = a < 45 || a >= 315 ? 0 : a < 135 ? 1 : a < 225 ? 2 : 3;
+    }
     bool clockwise;
-    if (a0 < 45 || a0 >= 315)
+    if (quarter == 0)
         clockwise = pk.y > first.y;
-    else if (a0 < 135)
+    else if (quarter == 1)
         clockwise = pk.x > first.x;
-    else if (a0 < 225)
+    else if (quarter == 2)
         clockwise = pk.y < first.y;
     else
         clockwise = pk.x < first.x;
     m_counterClockwise = clockwise ? 0 : 1;
+    const double tolerance = m_arcOptions->lengthTolerance;
+    // The sweep in hundredths lies within 0.04 degrees of the angle between the rays to
+    // the first and the last point, turned the arc's way, which one arc cosine gives to far
+    // less than that. Where the length surely passes or fails by more, and the sweep is
+    // surely no zero, neither end's direction is worked out; the angle of an arc is read
+    // from them once the search records it.
+    const double wx = last.x - centre.x, wy = last.y - centre.y;
+    const bool lastApart = (std::fabs(wx) > 1e-4 || std::fabs(wy) > 1e-4) &&
+                           std::fabs(wx) + std::fabs(wy) >
+                               1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(last.x) + std::fabs(last.y));
+    if (coned && lastApart && std::isfinite(r) && r > 0.0 && tolerance >= 0.0 && tolerance < 100.0 &&
+        !cnv_point_equal(first, last)) {
+        const double lastLength = std::sqrt(wx * wx + wy * wy);
+        double g = (ux * wx + uy * wy) / (firstLength * lastLength);
+        g = g > 1.0 ? 1.0 : (g < -1.0 ? -1.0 : g);
+        const double between = std::acos(g) * 180.0 / M_PI;
+        if (between >= 0.1 && between <= 179.9) {
+            // Turned the way the directions grow when the cross product on the page is
+            // negative (y points down).
+            const double grown = ux * wy - uy * wx < 0.0 ? between : 360.0 - between;
+            const double swept = m_counterClockwise ? grown : 360.0 - grown;
+            auto least = [&](double sweep) {
+                const double length = sweep * M_PI / 180.0 * r;
+                return length - length * tolerance / 100.0;
+            };
+            const double low = least(swept - 0.06), high = least(swept + 0.06);
+            if (std::isfinite(low) && std::isfinite(high)) {
+                if (total < low * (1.0 - 1e-9)) {
+                    m_fullCircle = 0;
+                    return;
+                }
+                if (total >= high * (1.0 + 1e-9)) {
+                    m_fullCircle = 0;
+                    m_arcEnds = {false, m_counterClockwise, centre, first, last};
+                    *stop = 0;
+                    *arc = 1;
+                    return;
+                }
+            }
+        }
+    }
+    const double a1 = cnv_direction_deg(centre, last);
     if (m_counterClockwise)
-        m_angle.SetStartEnd(a0, a1);
+        m_angle.SetStartEnd(firstDirection(), a1);
     else
-        m_angle.SetStartEnd(a1, a0);
+        m_angle.SetStartEnd(a1, firstDirection());
+    m_arcEnds.known = true;
     double swept = m_angle.GetSweep();
     if (cnv_point_equal(first, last) || swept == 0.0) {
         m_fullCircle = 1;
@@ -754,9 +914,19 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         m_fullCircle = 0;
     }
     const double length = swept * M_PI / 180.0 * r;
-    if (total < length - length * m_arcOptions->lengthTolerance / 100.0) return;
+    if (total < length - length * tolerance / 100.0) return;
     *stop = 0;
     *arc = 1;
+}
+
+Cwbangle Ccnvrltoarc::AngleOf(const ArcEnds& ends) {
+    const double a0 = cnv_direction_deg(ends.centre, ends.first), a1 = cnv_direction_deg(ends.centre, ends.last);
+    Cwbangle angle;
+    if (ends.counterClockwise)
+        angle.SetStartEnd(a0, a1);
+    else
+        angle.SetStartEnd(a1, a0);
+    return angle;
 }
 
 void Ccnvrltoarc::CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted) {

@@ -72,7 +72,14 @@ private:
     void ClearSteps(const Cwbflagposlist& candidate);
     const Step& StepAt(const Cwbflagposlist& candidate, int k);
     void AddStepAt(const Cwbflagposlist& candidate, int k);
+    // The steps worked out are the first m_stepCount; the rest keep their room for the
+    // next start. A step taken is set whole by its maker (StepBy, or the start's point).
     std::vector<Step> m_steps;
+    std::size_t m_stepCount = 0;
+    Step& NewStep() {
+        if (m_stepCount == m_steps.size()) m_steps.emplace_back();
+        return m_steps[m_stepCount++];
+    }
     const Cwbflagposlist* m_stepsOf = nullptr;
     double m_stepTotal = 0.0;
     int m_firstStop = -1;  // the first step the run stops at, -1 while none does
@@ -110,9 +117,25 @@ private:
     static bool InCone(const Capsule& block, const Cone& cone);
     static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
-    // for which `clear` holds (given the level and the block); `to` + 1 when none.
-    template <class Clear, class Off>
-    int FirstOff(int from, int to, Clear clear, Off off);
+    // for which `clear` holds (given the level and the block); `to` + 1 when none. A long
+    // walk asks `none` once its lone points are past: true when no point from there on
+    // can be off.
+    template <class Clear, class Off, class None>
+    int FirstOff(int from, int to, Clear clear, Off off, None none);
+    // The box of the candidate's points 0 to m_boxCount - 1, grown as the candidate grows;
+    // a point that is not finite leaves no box.
+    struct Box {
+        double minX, maxX, minY, maxY;
+        bool finite;
+    };
+    void GrowBox(int count);
+    // Whether every point of the box surely lies less than 2 degrees from every other,
+    // seen from the centre, in directions that do not wrap round through 0.
+    static bool BoxWithinTwoDegrees(const Box& box, const Cwbpos& centre);
+    // The least and greatest distance from the centre that the box's points may have.
+    static void BoxRingBounds(const Box& box, const Cwbpos& centre, double* least, double* most);
+    Box m_box{};
+    int m_boxCount = 0;
     std::vector<std::vector<double>> m_widths;
     int m_blocked = 0;
 
@@ -137,7 +160,10 @@ private:
     bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
-    std::vector<int> m_sources;                // the list's index of each point of m_candidate
+    // The list's index of each point of m_candidate: the first m_sourceCount, in room
+    // taken once a list.
+    std::vector<int> m_sources;
+    std::size_t m_sourceCount = 0;
     std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
     void NoArcAfter(int start, int stopStep);
@@ -145,6 +171,15 @@ private:
     double m_radius = 0.0;
     Cfigpoint m_centre;
     Cwbangle m_angle;
+    // What the angle of the last arc TestArc found is worked out from, where it did not
+    // work it out into m_angle (known false): the sense and the rays to the run's ends.
+    struct ArcEnds {
+        bool known = true;
+        int counterClockwise = 0;
+        Cwbpos centre, first, last;
+    };
+    static Cwbangle AngleOf(const ArcEnds& ends);
+    ArcEnds m_arcEnds;
     int m_fullCircle = 0;
     double m_averageSegment = 0.0;
     int m_counterClockwise = 0;

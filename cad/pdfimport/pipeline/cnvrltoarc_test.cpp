@@ -267,6 +267,26 @@ TEST(ArcPass, CandidateTestAnswersAsTheWalkOverEveryPoint) {
     }
 }
 
+TEST(ArcPass, RunsNearTheLengthToleranceAnswerAsTheWalkOverEveryPoint) {
+    // Every point but the first a little inside the circle through the first, so that the
+    // run falls short of the arc's length by about the tolerance (1.5 %), just more or
+    // just less as it grows; both ways round, from directions near 0, 45, 180 and 315.
+    ArcPass arc;
+    for (double inside = 0.0145; inside <= 0.0160; inside += 0.00002) {
+        for (double step : {3.0, -3.0, 0.7}) {
+            for (double from : {0.0, 44.99, 180.0, 315.01}) {
+                std::vector<Pt> points;
+                for (int k = 0; k < 110; ++k) {
+                    const double a = (from + step * k) * M_PI / 180.0, radius = k == 0 ? 50.0 : 50.0 * (1.0 - inside);
+                    points.push_back({300 + radius * std::cos(a), 200 - radius * std::sin(a)});
+                }
+                for (std::size_t m = Ccnvrltoarc::kMinCandidate; m <= points.size(); ++m)
+                    ASSERT_NO_FATAL_FAILURE(ExpectWalkedTest(arc, points, m)) << inside << " " << step << " " << from;
+            }
+        }
+    }
+}
+
 TEST(ArcPass, LongCandidatesAnswerAsTheWalkOverEveryPoint) {
     // Runs long enough for the test to pass over blocks of points: arcs of tiny steps whose
     // sense is told hundreds of points on, with the turn of exactly 2 degrees at a point
@@ -297,6 +317,10 @@ TEST(ArcPass, LongCandidatesAnswerAsTheWalkOverEveryPoint) {
         {300, 0.5, 260, 0.3, 101, -(1 - 1e-9)},
         {1e5, 0.005, 300, 0, 200, -(1 + 1e-9)},
         {1e5, 0.005, 300, 0, 200, 1 - 1e-9},
+        // A run so nearly straight that its box lies inside the ring, but for a bump just
+        // outside it either way.
+        {1e5, 0.0005, 300, 0, 200, 1 + 1e-9},
+        {1e5, 0.0005, 300, 0, 200, -(1 + 1e-9)},
     };
     for (const Case& c : cases) {
         for (double from : {0.0, 0.5, 1.99, 2.4, 2.6, 90.0, 179.0, 181.0, 357.4, 357.6, 359.99}) {
