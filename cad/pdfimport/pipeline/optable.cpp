@@ -173,7 +173,7 @@ int Coperatorcnv::CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int cou
     return 0;
 }
 
-int Coperatorcnv::GetNumber(Cmemtbl* o, int index, double* value) {
+int Coperatorcnv::GetNumberOfText(Cmemtbl* o, int index, double* value) {
     int error = 0;
     const char* text = o != nullptr ? o->Get(index, &error, nullptr) : nullptr;
     if (text == nullptr) {

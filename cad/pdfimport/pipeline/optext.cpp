@@ -260,7 +260,9 @@ int Coperatorcnv::op_showtextarray(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) 
             pending = 0;
             continue;
         }
-        pending += op_readnumber(item);
+        double adjustment = 0;
+        GetNumber(o, i, &adjustment);
+        pending += adjustment;
     }
     if (pending != 0) ApplyTextAdjustment(pending);
     return 0;
