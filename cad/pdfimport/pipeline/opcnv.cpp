@@ -198,14 +198,6 @@ void Coperatorcnv::UpdateTextMatrix() {
     }
 }
 
-void Coperatorcnv::UserToFigure(double* x, double* y) const {
-    if (x != nullptr && y != nullptr) m_user.TransformPoint(x, y);
-}
-
-void Coperatorcnv::TextToFigure(double* x, double* y) const {
-    if (x != nullptr && y != nullptr) m_text.TransformPoint(x, y);
-}
-
 void Coperatorcnv::GetTextTransform(double* sx, double* sy, double* angle, int* flag, int vertical) const {
     Cpdfmatrix m;
     m_outerb.CopyTo(&m);

@@ -210,8 +210,12 @@ public:
     void UpdateBaseMatrix();
     void UpdateUserMatrix();
     void UpdateTextMatrix();
-    void UserToFigure(double* x, double* y) const;
-    void TextToFigure(double* x, double* y) const;
+    void UserToFigure(double* x, double* y) const {
+        if (x != nullptr && y != nullptr) m_user.MapPoint(*x, *y);
+    }
+    void TextToFigure(double* x, double* y) const {
+        if (x != nullptr && y != nullptr) m_text.MapPoint(*x, *y);
+    }
     void GetTextTransform(double* sx, double* sy, double* angle, int* flag, int vertical) const;
     // A clip of the bounding box widened by 0.4 appended to target; its member chain,
     // or target with -201 in error.
@@ -360,7 +364,13 @@ public:
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,
     // with count >= 0, when the operand count differs.
-    int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line);
+    int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
+        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count))
+            return MissingArgs(line);
+        return 0;
+    }
+    // CheckArgs' answer when something is missing: -11 recorded at the line.
+    static int MissingArgs(int line);
     // Operand i as a number (0 for a text that is no number); -11 when it is missing.
     int GetNumber(Cmemtbl* o, int index, double* value) {
         if (o != nullptr && o->GetReadNumber(index, value)) return 0;

@@ -165,12 +165,9 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
     return -23;
 }
 
-int Coperatorcnv::CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
-    if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count)) {
-        comerr_set(-11, nullptr, line);
-        return -11;
-    }
-    return 0;
+int Coperatorcnv::MissingArgs(int line) {
+    comerr_set(-11, nullptr, line);
+    return -11;
 }
 
 int Coperatorcnv::GetNumberOfText(Cmemtbl* o, int index, double* value) {
