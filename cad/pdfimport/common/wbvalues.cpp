@@ -399,21 +399,26 @@ int Cwbflagposlistlist::ExtendBounds(int first, Cwbrect* out) const {
     if (typeid(*out) == typeid(Cwbrect) || typeid(*out) == typeid(Cwdrect)) {
         // A plain rectangle grows by the steps of its ExtendToPointVirtual, taken here
         // without a call for every point.
+        // The far edge is the sum those steps compare, kept while its terms stay.
+        const auto step = [](double v, double& low, double& size, double& high) {
+            if (v < low) {
+                size += low - v;
+                low = v;
+                high = low + size;
+            }
+            if (high < v) {
+                size = v - low;
+                high = low + size;
+            }
+        };
         double x = out->x, y = out->y, width = out->width, height = out->height;
+        double right = x + width, top = y + height;
         for (int i = first; i < GetCount(); ++i) {
             const Cwbflagposlist* path = At(i);
-            for (int j = 0; j < path->GetCount(); ++j) {
-                const Cwbflagpos* p = path->At(j);
-                if (p->x < x) {
-                    width += x - p->x;
-                    x = p->x;
-                }
-                if (x + width < p->x) width = p->x - x;
-                if (p->y < y) {
-                    height += y - p->y;
-                    y = p->y;
-                }
-                if (y + height < p->y) height = p->y - y;
+            const Cwbflagpos* p = path->Points();
+            for (const Cwbflagpos* last = p + path->GetCount(); p < last; ++p) {
+                step(p->x, x, width, right);
+                step(p->y, y, height, top);
             }
         }
         out->Set(x, y, width, height);

@@ -203,6 +203,8 @@ public:
     void GetBounds(Cwbrect* out) const;
     // The point at the index, null outside the list.
     const Cwbflagpos* At(int i) const { return i >= 0 && i < m_count ? &m_points[i] : nullptr; }
+    // The points in order, GetCount() of them; null for none.
+    const Cwbflagpos* Points() const { return m_points; }
 
 private:
     // AddPoint where the block is full; 0 or -201.
