@@ -19,6 +19,7 @@ void Cpdfcontentread::SetData(const unsigned char* data, int length) {
     m_start = data;
     m_current = data;
     m_length = length < 0 ? 0 : length;
+    m_end = data != nullptr ? data + m_length : nullptr;
 }
 
 void Cpdfcontentread::SkipComment() {

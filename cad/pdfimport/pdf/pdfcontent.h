@@ -15,11 +15,16 @@
 struct Cpdfplainbytes {
     bool plain[256];
     bool blank[256];
-    constexpr Cpdfplainbytes() : plain(), blank() {
+    // The line ends among the blanks, and the bytes a number starts with.
+    bool lineend[256];
+    bool numberstart[256];
+    constexpr Cpdfplainbytes() : plain(), blank(), lineend(), numberstart() {
         for (int c = 0; c < 256; ++c) plain[c] = true;
         for (const unsigned char c : {'%', '\\', '\t', ' ', '\r', '\n', '(', ')', '/', '<', '>', '[', ']', '{', '}'})
             plain[c] = false;
         for (const unsigned char c : {'\t', ' ', '\r', '\n'}) blank[c] = true;
+        lineend[static_cast<unsigned char>('\r')] = lineend[static_cast<unsigned char>('\n')] = true;
+        for (const unsigned char c : {'0', '1', '2', '3', '4', '5', '6', '7', '8', '9', '-', '+', '.'}) numberstart[c] = true;
     }
 };
 inline constexpr Cpdfplainbytes kPdfPlainBytes;
@@ -186,14 +191,15 @@ public:
     // comes with its value, read as the bytes go by: *numeric 1, else 0.
     [[gnu::always_inline]] int GetPlainToken(char* out, int room, double* number, int* numeric) {
         const Cpdfplainbytes& bytes = kPdfPlainBytes;
-        const unsigned char* end = m_start != nullptr ? m_start + m_length : nullptr;
+        const unsigned char* end = m_end;
         *numeric = 0;
-        if (m_strstate != 0 || end == nullptr) return -1;
+        if (m_strstate != 0) return -1;
         const unsigned char* p = m_current;
         while (p < end && bytes.blank[*p]) ++p;
         m_current = p;
+        if (p >= end) return -1;
         const unsigned char* q = p;
-        if (p < end && ((*p >= '0' && *p <= '9') || *p == '-' || *p == '.' || *p == '+')) {
+        if (bytes.numberstart[*p]) {
             const unsigned char* stop = end - p >= 24 ? PdfReadShortNumber(p, number) : nullptr;
             q = stop != nullptr ? stop : PdfReadNumber(p, end, number);
             if (q - p < room && (q == end || bytes.blank[*q])) {
@@ -216,7 +222,7 @@ public:
             std::memcpy(out, p, static_cast<std::size_t>(n));
         }
         out[n] = '\0';
-        if (q < end && (*q == '\r' || *q == '\n')) {
+        if (q < end && bytes.lineend[*q]) {
             ++q;
             if (q[-1] == '\r' && q < end && *q == '\n') ++q;
         }
@@ -226,7 +232,7 @@ public:
 
     // The reading position, for data that follows an operator (inline images).
     const unsigned char* GetCurrent() const { return m_current; }
-    const unsigned char* GetEnd() const { return m_start != nullptr ? m_start + m_length : nullptr; }
+    const unsigned char* GetEnd() const { return m_end; }
     void SetCurrent(const unsigned char* position) { m_current = position; }
 
 private:
@@ -235,6 +241,7 @@ private:
     void SkipComment();
 
     const unsigned char* m_start = nullptr;
+    const unsigned char* m_end = nullptr;
     const unsigned char* m_current = nullptr;
     int m_length = 0;
     int m_strstate = 0;
