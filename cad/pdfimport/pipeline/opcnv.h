@@ -473,6 +473,13 @@ private:
     int m_measurelogfontsvalid = 0;
     // Advances measured on this page: its installed fonts stay the same until it ends.
     Ccharadvances m_measured;
+    // The advances of each class's measuring font as Of gave them for the sizes they were
+    // asked with (their bits), kept until the measuring fonts are built again.
+    struct Cclassadvances {
+        std::uint64_t height = 0, widthRatio = 0, scaleX = 0;
+        Ccharadvances::Advances* advances = nullptr;
+    };
+    Cclassadvances m_classadvances[3];
     // The last matrix GetTextTransform took apart, with what it gave.
     struct Ctexttransform {
         bool valid = false;
