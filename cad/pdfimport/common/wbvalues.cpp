@@ -313,21 +313,6 @@ void Cwbflagposlist::RemoveAll() {
     m_capacity = 0;
 }
 
-int Cwbflagposlist::GetPoint(int i, int* flag, double* x, double* y) const {
-    const Cwbflagpos* point = At(i);
-    if (point == nullptr) return -1;
-    if (flag != nullptr) *flag = point->flag;
-    if (x != nullptr) *x = point->x;
-    if (y != nullptr) *y = point->y;
-    return 0;
-}
-
-int Cwbflagposlist::SetPointAt(int i, int flag, double x, double y) {
-    if (i < 0 || i >= m_count) return -1;
-    m_points[i].Set(flag, x, y);
-    return 0;
-}
-
 int Cwbflagposlist::RemovePointAt(int i) {
     if (i < 0 || i >= m_count) return -200;
     std::memmove(static_cast<void*>(m_points + i), m_points + i + 1,

@@ -186,7 +186,11 @@ public:
     void ShrinkToFit();
     int IsEqual(const Cwbflagposlist& other) const;
     int CopyFrom(const Cwbflagposlist& other);
-    int SetPointAt(int i, int flag, double x, double y);
+    int SetPointAt(int i, int flag, double x, double y) {
+        if (i < 0 || i >= m_count) return -1;
+        m_points[i].Set(flag, x, y);
+        return 0;
+    }
 
     // The passes add points by the million: with room in the block the point goes
     // straight into the next slot.
@@ -197,7 +201,14 @@ public:
         }
         return AddPointGrowing(flag, x, y);
     }
-    int GetPoint(int i, int* flag, double* x, double* y) const;
+    int GetPoint(int i, int* flag, double* x, double* y) const {
+        const Cwbflagpos* point = At(i);
+        if (point == nullptr) return -1;
+        if (flag != nullptr) *flag = point->flag;
+        if (x != nullptr) *x = point->x;
+        if (y != nullptr) *y = point->y;
+        return 0;
+    }
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
