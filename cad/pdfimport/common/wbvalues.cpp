@@ -313,21 +313,6 @@ void Cwbflagposlist::RemoveAll() {
     m_capacity = 0;
 }
 
-int Cwbflagposlist::GetPoint(int i, int* flag, double* x, double* y) const {
-    const Cwbflagpos* point = At(i);
-    if (point == nullptr) return -1;
-    if (flag != nullptr) *flag = point->flag;
-    if (x != nullptr) *x = point->x;
-    if (y != nullptr) *y = point->y;
-    return 0;
-}
-
-int Cwbflagposlist::SetPointAt(int i, int flag, double x, double y) {
-    if (i < 0 || i >= m_count) return -1;
-    m_points[i].Set(flag, x, y);
-    return 0;
-}
-
 int Cwbflagposlist::RemovePointAt(int i) {
     if (i < 0 || i >= m_count) return -200;
     std::memmove(static_cast<void*>(m_points + i), m_points + i + 1,
@@ -399,21 +384,26 @@ int Cwbflagposlistlist::ExtendBounds(int first, Cwbrect* out) const {
     if (typeid(*out) == typeid(Cwbrect) || typeid(*out) == typeid(Cwdrect)) {
         // A plain rectangle grows by the steps of its ExtendToPointVirtual, taken here
         // without a call for every point.
+        // The far edge is the sum those steps compare, kept while its terms stay.
+        const auto step = [](double v, double& low, double& size, double& high) {
+            if (v < low) {
+                size += low - v;
+                low = v;
+                high = low + size;
+            }
+            if (high < v) {
+                size = v - low;
+                high = low + size;
+            }
+        };
         double x = out->x, y = out->y, width = out->width, height = out->height;
+        double right = x + width, top = y + height;
         for (int i = first; i < GetCount(); ++i) {
             const Cwbflagposlist* path = At(i);
-            for (int j = 0; j < path->GetCount(); ++j) {
-                const Cwbflagpos* p = path->At(j);
-                if (p->x < x) {
-                    width += x - p->x;
-                    x = p->x;
-                }
-                if (x + width < p->x) width = p->x - x;
-                if (p->y < y) {
-                    height += y - p->y;
-                    y = p->y;
-                }
-                if (y + height < p->y) height = p->y - y;
+            const Cwbflagpos* p = path->Points();
+            for (const Cwbflagpos* last = p + path->GetCount(); p < last; ++p) {
+                step(p->x, x, width, right);
+                step(p->y, y, height, top);
             }
         }
         out->Set(x, y, width, height);

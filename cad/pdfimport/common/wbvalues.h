@@ -186,7 +186,11 @@ public:
     void ShrinkToFit();
     int IsEqual(const Cwbflagposlist& other) const;
     int CopyFrom(const Cwbflagposlist& other);
-    int SetPointAt(int i, int flag, double x, double y);
+    int SetPointAt(int i, int flag, double x, double y) {
+        if (i < 0 || i >= m_count) return -1;
+        m_points[i].Set(flag, x, y);
+        return 0;
+    }
 
     // The passes add points by the million: with room in the block the point goes
     // straight into the next slot.
@@ -197,12 +201,21 @@ public:
         }
         return AddPointGrowing(flag, x, y);
     }
-    int GetPoint(int i, int* flag, double* x, double* y) const;
+    int GetPoint(int i, int* flag, double* x, double* y) const {
+        const Cwbflagpos* point = At(i);
+        if (point == nullptr) return -1;
+        if (flag != nullptr) *flag = point->flag;
+        if (x != nullptr) *x = point->x;
+        if (y != nullptr) *y = point->y;
+        return 0;
+    }
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
     // The point at the index, null outside the list.
     const Cwbflagpos* At(int i) const { return i >= 0 && i < m_count ? &m_points[i] : nullptr; }
+    // The points in order, GetCount() of them; null for none.
+    const Cwbflagpos* Points() const { return m_points; }
 
 private:
     // AddPoint where the block is full; 0 or -201.

@@ -103,6 +103,27 @@ TEST(CidMap, EmbeddedCMapSections) {
     EXPECT_EQ(Parse(&bad, "1 beginbfrange <10> <12> [ ] endbfrange"), -23);
 }
 
+// Lookups repeat the index's answers: for codes that share a remembered answer's place,
+// for codes no range holds, and again once the map took a range and built its index anew.
+TEST(CidMap, LookupsRepeatTheIndexAfterTheMapChanges) {
+    Cpcidmap map;
+    ASSERT_EQ(Parse(&map, "2 begincidrange <0010> <0020> 100 <0110> <0110> 500 endcidrange"), 0);
+    for (int round = 0; round < 2; ++round) {
+        EXPECT_EQ(map.Lookup(0x10, 0), 100);
+        EXPECT_EQ(map.Lookup(0x110, 0), 500);
+        EXPECT_EQ(map.Lookup(0x210, 0), 0);
+        EXPECT_EQ(map.Lookup(0x15, 0), 105);
+    }
+    ASSERT_EQ(map.AddEntry(0x210, 0x211, 900), 0);
+    EXPECT_EQ(map.Lookup(0x210, 0), 0);  // no index until it is built again
+    ASSERT_EQ(map.BuildCodeIndex(0), 0);
+    EXPECT_EQ(map.Lookup(0x210, 0), 900);
+    EXPECT_EQ(map.Lookup(0x211, 0), 901);
+    EXPECT_EQ(map.Lookup(0x10, 0), 100);
+    map.RemoveAll();
+    EXPECT_EQ(map.Lookup(0x10, 0), 0);
+}
+
 TEST(CidMap, RangesStayWhole) {
     // A 32-bit range is one entry, not four billion.
     Cpcidmap map;

@@ -19,6 +19,7 @@ void Cpdfcontentread::SetData(const unsigned char* data, int length) {
     m_start = data;
     m_current = data;
     m_length = length < 0 ? 0 : length;
+    m_end = data != nullptr ? data + m_length : nullptr;
 }
 
 void Cpdfcontentread::SkipComment() {
@@ -37,6 +38,19 @@ bool Cpdfcontentread::GrowBuffer() {
 namespace {
 
 constexpr const Cpdfplainbytes& kPlain = kPdfPlainBytes;
+
+// The bytes a literal string (state 1) and a hexadecimal string (state 2) take as they
+// stand, whatever came before them: a run of them is copied whole.
+struct Cstringbytes {
+    bool literal[256];
+    bool hex[256];
+    constexpr Cstringbytes() : literal(), hex() {
+        for (int c = 0; c < 256; ++c) literal[c] = hex[c] = true;
+        for (const unsigned char c : {'\\', '(', ')', '\r', '\n'}) literal[c] = false;
+        for (const unsigned char c : {'\\', '>', '\t', ' ', '\r', '\n'}) hex[c] = false;
+    }
+};
+constexpr Cstringbytes kStringBytes;
 
 }  // namespace
 
@@ -86,9 +100,12 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
             return nullptr;
         }
         const unsigned char c = *m_current;
-        if (m_strstate == 0 && kPlain.plain[c]) {
+        // A run of bytes that the state takes as they stand goes onto the token at once.
+        const bool* ordinary =
+            m_strstate == 0 ? kPlain.plain : (m_strstate == 1 ? kStringBytes.literal : kStringBytes.hex);
+        if (ordinary[c]) {
             const unsigned char* q = m_current + 1;
-            while (q < end && kPlain.plain[*q]) ++q;
+            while (q < end && ordinary[*q]) ++q;
             const int run = static_cast<int>(q - m_current);
             while (m_bufsize < n + run + 1) {
                 if (!GrowBuffer()) {

@@ -4,6 +4,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 
@@ -93,8 +94,10 @@ std::size_t Cpdfstream::Read(void* buffer, std::size_t n) {
     if (m_source == nullptr || m_pos < 0) return 0;
     std::size_t done = 0;
     auto* out = static_cast<unsigned char*>(buffer);
-    while (done < n && m_pos >= m_blockStart && m_pos < m_blockStart + m_blockLength) {
-        out[done++] = m_block[m_pos++ - m_blockStart];
+    if (n > 0 && m_pos >= m_blockStart && m_pos < m_blockStart + m_blockLength) {
+        done = std::min<std::size_t>(n, static_cast<std::size_t>(m_blockStart + m_blockLength - m_pos));
+        std::memcpy(out, m_block + (m_pos - m_blockStart), done);
+        m_pos += static_cast<std::int64_t>(done);
     }
     if (done < n) {
         const std::size_t got = m_source->ReadAt(m_pos, out + done, n - done);

@@ -64,10 +64,7 @@ void Cpdfmatrix::CopyTo(Cpdfmatrix* other) const {
 }
 
 void Cpdfmatrix::TransformPoint(double* x, double* y) const {
-    if (x == nullptr || y == nullptr) return;
-    const double px = *x, py = *y;
-    *x = a * px + c * py + e;
-    *y = b * px + d * py + f;
+    if (x != nullptr && y != nullptr) MapPoint(*x, *y);
 }
 
 void Cpdfmatrix::PreMultiplyValues(const double* o) {

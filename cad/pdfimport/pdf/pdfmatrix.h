@@ -12,6 +12,12 @@ public:
     void Set(const double* values);
     void CopyTo(Cpdfmatrix* other) const;
     void TransformPoint(double* x, double* y) const;
+    // TransformPoint inline, for the interpreter's points.
+    void MapPoint(double& x, double& y) const {
+        const double px = x, py = y;
+        x = a * px + c * py + e;
+        y = b * px + d * py + f;
+    }
     // this = other x this: the other matrix applies first (the "cm" concatenation).
     void PreMultiply(const Cpdfmatrix* other);
     void PreMultiplyValues(const double* values);

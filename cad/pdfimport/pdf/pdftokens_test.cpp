@@ -72,6 +72,9 @@ TEST(PdfTokens, FileAndContentTokenizersSplitAsTheReadersExpect) {
         {1, "(a\\\r\nb)", {"(a\\\r\nb)"}},
         {1, "(100%) % a comment\nx", {"(100%)", "x"}},
         {1, "<41\n42>", {"<4142>"}},
+        {1, "(ab\\\\) Tj", {"(ab\\\\)", "Tj"}},
+        {1, "(ab\\(c) Tj", {"(ab\\(c)", "Tj"}},
+        {1, "<4%1(>) Tj", {"<4%1(>", ")", "Tj"}},
     };
     for (const Case& c : cases) {
         const Tokens got = c.content ? ContentTokens(c.bytes) : FileTokens(c.bytes);

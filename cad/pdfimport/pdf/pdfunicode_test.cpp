@@ -189,6 +189,19 @@ TEST(UnicodeTables, RegistryKeepsTheFirstFileAndRefusesTheNinth) {
     EXPECT_EQ(world.Register(200, (TestFolderPath() + "/none.txt").c_str()), -200);
 }
 
+// A table loaded again answers by its new entries, also for the values asked before.
+TEST(UnicodeTables, ATableLoadedAgainAnswersByItsNewEntries) {
+    Cwunicode table;
+    ASSERT_EQ(table.Load(TestFile("first.txt", "V=2\nN=2\nlocale=932\nheader\n41=0041\n8140=3000\n").c_str(), 3), 0);
+    EXPECT_EQ(Local(&table, 0x41, 0), "A");
+    EXPECT_EQ(Local(&table, 0x3000, 0), "\x81\x40");
+    EXPECT_EQ(Local(&table, 0x42, 0), " ");
+    ASSERT_EQ(table.Load(TestFile("second.txt", "V=2\nN=2\nlocale=932\nheader\n42=0041\n8141=0042\n").c_str(), 3), 0);
+    EXPECT_EQ(Local(&table, 0x41, 0), "B");
+    EXPECT_EQ(Local(&table, 0x42, 0), "\x81\x41");
+    EXPECT_EQ(Local(&table, 0x3000, 0), " ");
+}
+
 TEST(UnicodeTables, BadTableFilesAreRefused) {
     struct {
         const char* text;

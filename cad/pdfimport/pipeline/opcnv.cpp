@@ -11,6 +11,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figregion.h"
+#include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pdf/pdfpage.h"
 #include "cad/pdfimport/pdf/wlog.h"
 #include "cad/pdfimport/pipeline/pdftofig.h"
@@ -18,10 +19,8 @@
 // ---- Operand stack ----
 
 Cmemtbl::~Cmemtbl() {
-    for (int i = 0; i < m_capacity; ++i) std::free(m_slots[i]);
+    for (int i = 0; i < m_capacity; ++i) std::free(m_slots[i].text);
     std::free(m_slots);
-    std::free(m_slotcaps);
-    std::free(m_lengths);
 }
 
 int Cmemtbl::PushGrowing(const char* bytes, int length) {
@@ -38,39 +37,32 @@ int Cmemtbl::PushGrowing(const char* bytes, int length) {
     if (m_count == m_capacity) {
         // Doubling, up to the bound: a long run of operands grows the table a few times.
         const int grown = m_capacity == 0 ? 16 : std::min(2 * m_capacity, kMaxOperands);
-        auto* slots = static_cast<char**>(std::realloc(m_slots, sizeof(char*) * static_cast<std::size_t>(grown)));
-        if (slots != nullptr) m_slots = slots;
-        auto* caps = static_cast<int*>(std::realloc(m_slotcaps, sizeof(int) * static_cast<std::size_t>(grown)));
-        if (caps != nullptr) m_slotcaps = caps;
-        auto* lengths = static_cast<int*>(std::realloc(m_lengths, sizeof(int) * static_cast<std::size_t>(grown)));
-        if (lengths != nullptr) m_lengths = lengths;
-        if (slots == nullptr || caps == nullptr || lengths == nullptr) {
+        auto* slots = static_cast<Slot*>(std::realloc(m_slots, sizeof(Slot) * static_cast<std::size_t>(grown)));
+        if (slots == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
-        for (int i = m_capacity; i < grown; ++i) {
-            m_slots[i] = nullptr;
-            m_slotcaps[i] = 0;
-            m_lengths[i] = 0;
-        }
+        m_slots = slots;
+        for (int i = m_capacity; i < grown; ++i) m_slots[i] = Slot{nullptr, 0, 0, 0, 0.0};
         m_capacity = grown;
     }
-    const int i = m_count;
-    if (m_slots[i] == nullptr || m_slotcaps[i] <= length) {
+    Slot& slot = m_slots[m_count];
+    if (slot.text == nullptr || slot.capacity <= length) {
         // The token and its terminator, in steps of 16 bytes.
         const std::size_t capacity = (static_cast<std::size_t>(length) + 16) & ~std::size_t{15};
-        char* slot = static_cast<char*>(std::malloc(capacity));
-        if (slot == nullptr) {
+        char* text = static_cast<char*>(std::malloc(capacity));
+        if (text == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
-        std::free(m_slots[i]);
-        m_slots[i] = slot;
-        m_slotcaps[i] = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
+        std::free(slot.text);
+        slot.text = text;
+        slot.capacity = static_cast<int>(std::min<std::size_t>(capacity, INT_MAX));
     }
-    std::memcpy(m_slots[i], bytes, static_cast<std::size_t>(length));
-    m_slots[i][length] = '\0';
-    m_lengths[i] = length;
+    std::memcpy(slot.text, bytes, static_cast<std::size_t>(length));
+    slot.text[length] = '\0';
+    slot.length = length;
+    slot.numeric = 0;
     ++m_count;
     return 0;
 }
@@ -84,15 +76,9 @@ const char* Cmemtbl::Missing(int* error) {
 void Cmemtbl::RemoveAt(int index) {
     if (index < 0 || index >= m_count) return;
     // The removed slot's buffer moves to the end, so no buffer is lost.
-    char* slot = m_slots[index];
-    const int cap = m_slotcaps[index];
-    for (int i = index; i + 1 < m_count; ++i) {
-        m_slots[i] = m_slots[i + 1];
-        m_slotcaps[i] = m_slotcaps[i + 1];
-        m_lengths[i] = m_lengths[i + 1];
-    }
-    m_slots[m_count - 1] = slot;
-    m_slotcaps[m_count - 1] = cap;
+    const Slot removed = m_slots[index];
+    for (int i = index; i + 1 < m_count; ++i) m_slots[i] = m_slots[i + 1];
+    m_slots[m_count - 1] = removed;
     --m_count;
 }
 
@@ -125,76 +111,12 @@ int Cpflagpointstbl::Take(Cpflagpoints* sub) { return TakeSubpath(this, sub); }
 
 // ---- Numbers ----
 
-namespace {
-
-// The steps of a number's fraction: the term of digit d at place k (from 0) is d times the
-// k-th scale, the scales 0.1, 0.1 * 0.1, ... each the product of the one before and 0.1,
-// as the digits are read one by one.
-struct FractionTerms {
-    static constexpr int kPlaces = 24;
-    double scales[kPlaces + 1] = {};
-    double terms[kPlaces][10] = {};
-    constexpr FractionTerms() {
-        double scale = 0.1;
-        for (int k = 0; k <= kPlaces; ++k) {
-            scales[k] = scale;
-            if (k < kPlaces)
-                for (int d = 0; d < 10; ++d) terms[k][d] = d * scale;
-            scale *= 0.1;
-        }
-    }
-};
-constexpr FractionTerms kFraction;
-
-// The digit's value; 10 or more for any other byte.
-unsigned DigitOf(char c) { return static_cast<unsigned>(static_cast<unsigned char>(c)) - '0'; }
-
-}  // namespace
-
 double op_readnumber(const char* text) {
     if (text == nullptr) return 0.0;
-    const char* p = text;
-    double sign = 1.0;
-    if (*p == '+' || *p == '-') {
-        if (*p == '-') sign = -1.0;
-        ++p;
-    }
-    // The whole part in an integer while value * 10 + 9 stays below 2^53: each decimal
-    // step in doubles is exact there, and the double of the integer is what they give.
-    const char* start = p;
-    std::uint64_t whole = 0;
-    constexpr std::uint64_t kExact = ((std::uint64_t{1} << 53) - 9) / 10;
-    unsigned digit;
-    while ((digit = DigitOf(*p)) < 10 && whole < kExact) {
-        whole = whole * 10 + digit;
-        ++p;
-    }
-    double value = static_cast<double>(whole);
-    for (; (digit = DigitOf(*p)) < 10; ++p) value = value * 10 + digit;
-    bool digits = p != start;
-    if (*p == '.') {
-        const char* first = ++p;
-        const double* term = kFraction.terms[0];
-        const double* last = term + 10 * FractionTerms::kPlaces;
-        for (; (digit = DigitOf(*p)) < 10 && term < last; ++p, term += 10) value += term[digit];
-        if (digit < 10) {
-            double scale = kFraction.scales[FractionTerms::kPlaces];
-            for (; (digit = DigitOf(*p)) < 10; ++p, scale *= 0.1) value += digit * scale;
-        }
-        if (p != first) digits = true;
-    }
-    if (!digits) return 0.0;
-    if (*p == 'e' || *p == 'E') {
-        const char* q = p + 1;
-        int exponentSign = 1;
-        if (*q == '+' || *q == '-') exponentSign = *q++ == '-' ? -1 : 1;
-        if (*q >= '0' && *q <= '9') {
-            int exponent = 0;
-            while (*q >= '0' && *q <= '9' && exponent < 400) exponent = exponent * 10 + (*q++ - '0');
-            value *= std::pow(10.0, exponentSign * exponent);
-        }
-    }
-    return sign * value;
+    const auto* p = reinterpret_cast<const unsigned char*>(text);
+    double value = 0.0;
+    PdfReadNumber(p, p + std::strlen(text), &value);
+    return value;
 }
 
 // ---- The interpreter ----
@@ -274,14 +196,6 @@ void Coperatorcnv::UpdateTextMatrix() {
         turn.Set(half);
         m_text.PreMultiply(&turn);
     }
-}
-
-void Coperatorcnv::UserToFigure(double* x, double* y) const {
-    if (x != nullptr && y != nullptr) m_user.TransformPoint(x, y);
-}
-
-void Coperatorcnv::TextToFigure(double* x, double* y) const {
-    if (x != nullptr && y != nullptr) m_text.TransformPoint(x, y);
 }
 
 void Coperatorcnv::GetTextTransform(double* sx, double* sy, double* angle, int* flag, int vertical) const {

@@ -40,7 +40,7 @@ class Cwbmp;
 // The operands of one operator: slots keep their buffers from operator to operator, each
 // as large as the longest token it held. As in PDF readers the stack is bounded: no
 // operator takes more than a few operands, and a stream of operands alone must not take
-// all memory.
+// all memory. A number read as its token went by keeps its value beside its text.
 class Cmemtbl {
 public:
     static constexpr int kMaxOperands = 8192;
@@ -53,29 +53,47 @@ public:
     // Every token of a content stream that is no operator comes here: in a slot that has
     // room already the copy is all there is to do.
     int Push(const char* bytes, int length) {
-        if (bytes == nullptr || length <= 0 || m_count >= m_capacity || m_slotcaps[m_count] <= length)
+        if (bytes == nullptr || length <= 0 || m_count >= m_capacity || m_slots[m_count].capacity <= length)
             return PushGrowing(bytes, length);
-        char* slot = m_slots[m_count];
-        std::memcpy(slot, bytes, static_cast<std::size_t>(length));
-        slot[length] = '\0';
-        m_lengths[m_count++] = length;
+        Slot& slot = m_slots[m_count++];
+        std::memcpy(slot.text, bytes, static_cast<std::size_t>(length));
+        slot.text[length] = '\0';
+        slot.length = length;
+        slot.numeric = 0;
         return 0;
     }
     // The buffer of the next slot when the stack has one made (with its room, terminator
     // included), else null: a token read straight into it is pushed by PushRead.
     char* NextRoom(int* room) {
-        if (m_count >= m_capacity || m_slotcaps[m_count] == 0) return nullptr;
-        *room = m_slotcaps[m_count];
-        return m_slots[m_count];
+        if (m_count >= m_capacity || m_slots[m_count].capacity == 0) return nullptr;
+        *room = m_slots[m_count].capacity;
+        return m_slots[m_count].text;
     }
     // Push of the token of `length` bytes that stands terminated in NextRoom's buffer.
-    void PushRead(int length) { m_lengths[m_count++] = length; }
+    void PushRead(int length) {
+        Slot& slot = m_slots[m_count++];
+        slot.length = length;
+        slot.numeric = 0;
+    }
+    // PushRead of a number token with the value its text gives.
+    void PushReadNumber(int length, double value) {
+        Slot& slot = m_slots[m_count++];
+        slot.length = length;
+        slot.numeric = 1;
+        slot.number = value;
+    }
     // Operand i as text; -11 and null outside the stack.
     const char* Get(int index, int* error, int* length) const {
         if (index < 0 || index >= m_count) return Missing(error);
         if (error != nullptr) *error = 0;
-        if (length != nullptr) *length = m_lengths[index];
-        return m_slots[index];
+        if (length != nullptr) *length = m_slots[index].length;
+        return m_slots[index].text;
+    }
+    // Operand i's value when it was read as a number.
+    bool GetReadNumber(int index, double* value) const {
+        if (index < 0 || index >= m_count || !m_slots[index].numeric) return false;
+        *value = m_slots[index].number;
+        return true;
     }
     void Clear() {
         m_count = 0;
@@ -86,9 +104,16 @@ public:
     int GetRefused() const { return m_refused; }
     // Removes one operand, the later ones moving down; the buffers stay.
     void RemoveAt(int index);
-    int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slotcaps[index] : 0; }
+    int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slots[index].capacity : 0; }
 
 private:
+    struct Slot {
+        char* text;
+        int capacity;
+        int length;
+        int numeric;
+        double number;
+    };
     // Push where the stack or the slot has no room.
     int PushGrowing(const char* bytes, int length);
     // Get's answer outside the stack.
@@ -97,9 +122,7 @@ private:
     int m_capacity = 0;
     int m_count = 0;
     int m_refused = 0;
-    int* m_slotcaps = nullptr;
-    int* m_lengths = nullptr;
-    char** m_slots = nullptr;
+    Slot* m_slots = nullptr;
 };
 
 // One subpath with its state: 0 open, 1 rectangle of re, 2 closed.
@@ -187,8 +210,12 @@ public:
     void UpdateBaseMatrix();
     void UpdateUserMatrix();
     void UpdateTextMatrix();
-    void UserToFigure(double* x, double* y) const;
-    void TextToFigure(double* x, double* y) const;
+    void UserToFigure(double* x, double* y) const {
+        if (x != nullptr && y != nullptr) m_user.MapPoint(*x, *y);
+    }
+    void TextToFigure(double* x, double* y) const {
+        if (x != nullptr && y != nullptr) m_text.MapPoint(*x, *y);
+    }
     void GetTextTransform(double* sx, double* sy, double* angle, int* flag, int vertical) const;
     // A clip of the bounding box widened by 0.4 appended to target; its member chain,
     // or target with -201 in error.
@@ -337,9 +364,20 @@ public:
     // ---- Shared by the handlers ----
     // The common argument check: -11 recorded at the line when anything is missing or,
     // with count >= 0, when the operand count differs.
-    int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line);
+    int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
+        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count))
+            return MissingArgs(line);
+        return 0;
+    }
+    // CheckArgs' answer when something is missing: -11 recorded at the line.
+    static int MissingArgs(int line);
     // Operand i as a number (0 for a text that is no number); -11 when it is missing.
-    int GetNumber(Cmemtbl* o, int index, double* value);
+    int GetNumber(Cmemtbl* o, int index, double* value) {
+        if (o != nullptr && o->GetReadNumber(index, value)) return 0;
+        return GetNumberOfText(o, index, value);
+    }
+    // GetNumber of an operand not read as a number.
+    int GetNumberOfText(Cmemtbl* o, int index, double* value);
     // Where new shapes go: the container's members, else the handler's chain.
     Ccininfo* ShapeTarget(Ccininfo* target);
     // A user length as figure lengths along x and y.
@@ -435,6 +473,13 @@ private:
     int m_measurelogfontsvalid = 0;
     // Advances measured on this page: its installed fonts stay the same until it ends.
     Ccharadvances m_measured;
+    // The advances of each class's measuring font as Of gave them for the sizes they were
+    // asked with (their bits), kept until the measuring fonts are built again.
+    struct Cclassadvances {
+        std::uint64_t height = 0, widthRatio = 0, scaleX = 0;
+        Ccharadvances::Advances* advances = nullptr;
+    };
+    Cclassadvances m_classadvances[3];
     // The last matrix GetTextTransform took apart, with what it gave.
     struct Ctexttransform {
         bool valid = false;

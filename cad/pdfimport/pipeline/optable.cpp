@@ -106,8 +106,10 @@ public:
         for (const Coptableentry* table : {op_table_len1, op_table_len2, op_table_len3})
             for (const Coptableentry* e = table; e->name[0] != '\0'; ++e) Insert(e);
     }
-    // The name's entry; null for a name of none of the tables.
+    // The name's entry; null for a name of none of the tables. Names of one byte, the
+    // path operators among them, by the byte alone.
     const Coptableentry* Find(std::uint32_t key) const {
+        if (key < 256) return m_single[key];
         for (std::uint32_t i = Slot(key);; i = (i + 1) % kSlots) {
             if (m_keys[i] == key) return m_entries[i];
             if (m_keys[i] == 0) return nullptr;
@@ -130,20 +132,23 @@ private:
     static std::uint32_t Slot(std::uint32_t key) { return (key * 2654435761u) >> 24; }
     void Insert(const Coptableentry* entry) {
         const std::uint32_t key = KeyOf(entry->name);
+        if (key < 256) {
+            if (m_single[key] == nullptr) m_single[key] = entry;
+            return;
+        }
         std::uint32_t i = Slot(key);
         while (m_keys[i] != 0 && m_keys[i] != key) i = (i + 1) % kSlots;
         if (m_keys[i] == key) return;
         m_keys[i] = key;
         m_entries[i] = entry;
     }
+    const Coptableentry* m_single[256] = {};
     std::uint32_t m_keys[kSlots] = {};
     const Coptableentry* m_entries[kSlots] = {};
 };
 
-const Coperatorindex& OperatorIndex() {
-    static const Coperatorindex index;
-    return index;
-}
+// Made as the library loads, from the tables' constant entries: looked up with no guard.
+const Coperatorindex kOperatorIndex;
 
 }  // namespace
 
@@ -155,7 +160,7 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
     // Names longer than three bytes are no operator of the tables and pass unreported.
     const std::uint32_t key = Coperatorindex::KeyOf(name);
     if (key == 0) return 0;
-    if (const Coptableentry* e = OperatorIndex().Find(key)) {
+    if (const Coptableentry* e = kOperatorIndex.Find(key)) {
         if (e->handler == nullptr) return 0;
         return (this->*(e->handler))(operands, target, reader);
     }
@@ -165,15 +170,12 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
     return -23;
 }
 
-int Coperatorcnv::CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
-    if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count)) {
-        comerr_set(-11, nullptr, line);
-        return -11;
-    }
-    return 0;
+int Coperatorcnv::MissingArgs(int line) {
+    comerr_set(-11, nullptr, line);
+    return -11;
 }
 
-int Coperatorcnv::GetNumber(Cmemtbl* o, int index, double* value) {
+int Coperatorcnv::GetNumberOfText(Cmemtbl* o, int index, double* value) {
     int error = 0;
     const char* text = o != nullptr ? o->Get(index, &error, nullptr) : nullptr;
     if (text == nullptr) {

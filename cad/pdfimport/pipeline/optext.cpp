@@ -46,6 +46,7 @@ int Coperatorcnv::UpdateTextMeasures() {
     const double pitch = m_gstate.charSpacing * sy;
     a.singlePitch = a.doublePitch = pitch;
     m_measurelogfontsvalid = 0;
+    for (Cclassadvances& kept : m_classadvances) kept.advances = nullptr;
     if (a.singleByte.face[0] != '\0') {
         if (const int e = a.BuildLogFonts(m_measurelogfonts, &m_drawer); e < 0) return e;
         m_measurelogfontsvalid = 1;
@@ -260,7 +261,9 @@ int Coperatorcnv::op_showtextarray(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) 
             pending = 0;
             continue;
         }
-        pending += op_readnumber(item);
+        double adjustment = 0;
+        GetNumber(o, i, &adjustment);
+        pending += adjustment;
     }
     if (pending != 0) ApplyTextAdjustment(pending);
     return 0;

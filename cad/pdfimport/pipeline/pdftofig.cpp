@@ -781,9 +781,16 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
         // A number or an operator (most tokens) is read straight into the operand stack's
         // next slot when it has room. An operator's name stays there while the operator
         // runs: forms and glyphs run in converters of their own.
-        if (char* slot = m_operands.NextRoom(&room); slot != nullptr && (length = reader->GetPlainToken(slot, room)) > 0) {
+        double number = 0.0;
+        int numeric = 0;
+        if (char* slot = m_operands.NextRoom(&room);
+            slot != nullptr && (length = reader->GetPlainToken(slot, room, &number, &numeric)) > 0) {
             if (slot[0] == '\0') break;
             if (m_dictdepth > 0) continue;
+            if (numeric) {
+                m_operands.PushReadNumber(length, number);
+                continue;
+            }
             if (IsOperandToken(slot)) {
                 m_operands.PushRead(length);
                 continue;

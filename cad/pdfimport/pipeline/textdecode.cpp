@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/textdecode.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -577,6 +578,8 @@ int DecodeShownString(Cpdftofig* converter, const char* operand, int length, Csh
     if (bytes.empty()) return 0;
     try {
         out->text.reserve(bytes.size() * 2);
+        // A code takes a byte at least: room for the codes of all but a long string at once.
+        out->chars.reserve(std::min<std::size_t>(bytes.size(), 4096));
         Decoder decoder(converter, out, font, glyphMode);
         return decoder.Run(bytes);
     } catch (const std::bad_alloc&) {

@@ -1,6 +1,7 @@
 // The text output: a shown string becomes fixed text figures in the Windows face of its
 // font, split into pieces so that each piece covers the advance the PDF gives its
 // glyphs; the render mode turns them into outlines, clips or nothing.
+#include <bit>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -168,10 +169,15 @@ double Coperatorcnv::MeasureCharacter(const char* text, int length) {
     }
     // One character (one byte or two): its width in the class's font, as the whole-text
     // measure gives it.
-    const LOGFONTA& font = m_measurelogfonts[charClass == 1 ? 1 : (charClass == 2 ? 2 : 0)];
+    const int fontClass = charClass == 1 ? 1 : (charClass == 2 ? 2 : 0);
+    const LOGFONTA& font = m_measurelogfonts[fontClass];
     const Cwdtattr& a = m_textattributes;
-    Ccharadvances::Advances& advances =
-        m_measured.Of(Ccharadvances::FontOf(font, a.height, a.widthRatio, m_dimension.scaleX));
+    Cclassadvances& kept = m_classadvances[fontClass];
+    const auto height = std::bit_cast<std::uint64_t>(a.height), ratio = std::bit_cast<std::uint64_t>(a.widthRatio),
+               scale = std::bit_cast<std::uint64_t>(m_dimension.scaleX);
+    if (kept.advances == nullptr || kept.height != height || kept.widthRatio != ratio || kept.scaleX != scale)
+        kept = {height, ratio, scale, &m_measured.Of(Ccharadvances::FontOf(font, a.height, a.widthRatio, m_dimension.scaleX))};
+    Ccharadvances::Advances& advances = *kept.advances;
     const auto first = static_cast<unsigned char>(text[0]);
     const std::uint32_t pair =
         length == 2 ? first | static_cast<std::uint32_t>(static_cast<unsigned char>(text[1])) << 8 : 0;
