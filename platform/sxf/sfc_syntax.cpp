@@ -1,11 +1,14 @@
 #include "platform/sxf/sfc_syntax.h"
 
+#include <bit>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
+
+#include <emmintrin.h>
 
 #include "platform/sxf/item_fields.h"
 #include "platform/text/text.h"
@@ -61,13 +64,39 @@ char* PutNumber(char* p, std::uint64_t v) {
     return PutDigits(p, w, w >= 10 ? 2 : 1);
 }
 
-// The value's digits from the value times 10^decimals, rounded half to even, when that
-// product is below 2^52 and the double nearest to it is no half: then it rounds as the
-// exact product does, which lies on the same side of every half (each such half is a
-// double). False when the product is too large or a half. Only in the default rounding
-// mode.
-// A length as AppendScaled writes it with 6 decimals, forward at p, for a product below
-// 10^14 (a whole part below 10^8); returns the end, or null.
+// The whole part (below 10^8) and the fraction (below 10^6) of a length as sixteen ASCII
+// digits: the whole part's eight with zeros in front, then the fraction's six after two
+// zeros. Both are split into four-digit halves by one multiplication by a reciprocal, the
+// halves into digits by multiplications in sixteen-bit lanes: each lane holds the half
+// divided by 1000, 100, 10 and 1, and takes away ten times the lane before it.
+__m128i SixteenDigits(std::uint32_t integer, std::uint32_t fraction) {
+    const __m128i values = _mm_set_epi64x(fraction, integer);
+    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
+    const __m128i low = _mm_sub_epi32(values, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
+    // Sixteen-bit lanes 0, 1 the whole part's halves, 4, 5 the fraction's, times four.
+    const __m128i halves = _mm_slli_epi64(_mm_or_si128(high, _mm_slli_epi64(low, 16)), 2);
+    const __m128i divisors = _mm_setr_epi16(8389, 5243, 13108, static_cast<short>(32768), 8389, 5243, 13108,
+                                            static_cast<short>(32768));
+    const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, static_cast<short>(1 << 15), 1 << 7, 1 << 11,
+                                          1 << 13, static_cast<short>(1 << 15));
+    auto digits = [&](__m128i pairs) {
+        const __m128i repeated = _mm_unpacklo_epi32(pairs, pairs);
+        const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(repeated, divisors), shifts);
+        return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
+    };
+    const __m128i integerDigits = digits(_mm_unpacklo_epi16(halves, halves));
+    const __m128i fractionDigits = digits(_mm_unpackhi_epi16(halves, halves));
+    return _mm_add_epi8(_mm_packus_epi16(integerDigits, fractionDigits), _mm_set1_epi8('0'));
+}
+
+// The eight bytes of v at p, the lowest first.
+void PutBytes(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+
+// A length as "%.6f" writes it, forward at p, when the value times 10^6 rounds to a whole
+// number below 10^14 (a whole part below 10^8) and the double nearest to that product is
+// no half: then the product rounded half to even, as the exact value rounds, gives the
+// digits. Returns the end, or null. The bytes up to p + 17 may be written. Only in the
+// default rounding mode.
 char* WriteLength(char* p, double value) {
     const double scaled = std::fabs(value * 1e6);
     if (!(scaled < 1e14)) return nullptr;
@@ -75,27 +104,31 @@ char* WriteLength(char* p, double value) {
     // nearbyint does in the default mode, in which alone this is asked; the difference
     // from it is exact.
     const double whole = (scaled + 0x1p52) - 0x1p52;
-    if (std::fabs(scaled - whole) == 0.5) return nullptr;
-    const auto digits = static_cast<std::uint64_t>(whole);
+    // A product just below 10^14 may round to it, which has nine digits before the point.
+    if (whole == 1e14 || std::fabs(scaled - whole) == 0.5) return nullptr;
+    const auto digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
     const auto integer = static_cast<std::uint32_t>(digits / 1000000);
     const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
-    if (std::signbit(value)) *p++ = '-';
-    const int count = integer < 10 ? 1
-                      : integer < 100 ? 2
-                      : integer < 1000 ? 3
-                      : integer < 10000 ? 4
-                      : integer < 100000 ? 5
-                      : integer < 1000000 ? 6
-                      : integer < 10000000 ? 7
-                                           : 8;
-    p = PutDigits(p + count, integer, count) + count;
-    *p++ = '.';
-    std::memcpy(p, kPairs + 2 * (fraction / 10000), 2);
-    std::memcpy(p + 2, kPairs + 2 * (fraction / 100 % 100), 2);
-    std::memcpy(p + 4, kPairs + 2 * (fraction % 100), 2);
-    return p + 6;
+    // The sign as the C library writes it, also on a value that rounds to zero.
+    *p = '-';
+    p += std::signbit(value) ? 1 : 0;
+    const __m128i ascii = SixteenDigits(integer, fraction);
+    // The whole part without its zeros in front, but for the last digit.
+    const auto zeroMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(ascii, _mm_set1_epi8('0'))));
+    const int zeros = std::countr_one(zeroMask & 0x7F);
+    PutBytes(p, static_cast<std::uint64_t>(_mm_cvtsi128_si64(ascii)) >> (8 * zeros));
+    p += 8 - zeros;
+    // The point and six decimals: the fraction's eight digits start with two zeros.
+    const auto fractionBytes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ascii, ascii)));
+    PutBytes(p, (fractionBytes >> 8 & ~std::uint64_t{0xFF}) | '.');
+    return p + 7;
 }
 
+// The value's digits from the value times 10^decimals, rounded half to even, when that
+// product is below 2^52 and the double nearest to it is no half: then it rounds as the
+// exact product does, which lies on the same side of every half (each such half is a
+// double). False when the product is too large or a half. Only in the default rounding
+// mode.
 bool AppendScaled(std::string& out, double value, int decimals) {
     if (decimals == 6) {
         char buffer[32];
@@ -179,10 +212,16 @@ public:
         out_ += '\'';
     }
     void Length(const char* name, double& value) {
-        if (Finite(name, value)) Plain(FormatLength(value));
+        if (!Finite(name, value) || !Ok()) return;
+        Open();
+        AppendLength(out_, value);
+        out_ += '\'';
     }
     void Angle(const char* name, double& value) {
-        if (Finite(name, value)) Plain(FormatAngle(value));
+        if (!Finite(name, value) || !Ok()) return;
+        Open();
+        AppendAngle(out_, value);
+        out_ += '\'';
     }
     void Text(const char* name, char* value) {
         const std::size_t length = strnlen(value, kTextSize);
@@ -257,9 +296,9 @@ private:
     }
     // '(a,b,...)' written in place; nothing when a value is not finite.
     void PutLengths(const char* name, const double* values, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Finite(name, values[i])) return;
         if (!Ok()) return;
+        const std::size_t start = out_.size();
+        const bool wasFirst = first_;
         Open();
         out_ += '(';
         // No value written changes the rounding mode: it is asked once for the list. The
@@ -276,6 +315,12 @@ private:
             if (end != nullptr) {
                 p = end;
                 continue;
+            }
+            // Only a value the short way leaves can be one that is not finite.
+            if (!Finite(name, values[i])) {
+                out_.resize(start);
+                first_ = wasFirst;
+                return;
             }
             out_.resize(static_cast<std::size_t>(p - out_.data()));
             AppendFixedIn(out_, values[i], 6, nearest);
