@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <charconv>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -289,6 +290,40 @@ struct SxfEngine::State {
             }
         }
         out += text;
+    }
+    // A feature's block written straight into the buffer, its arguments formatted in
+    // place; the failure when the struct cannot be written, which leaves the buffer and
+    // the instance numbers as they were. The buffer is flushed before a block once it is
+    // half full, so that a block of up to half its size fits in the room it keeps; a
+    // larger block grows it, and the room it grew to goes once the block is out.
+    int PutFeatureBlock(const ItemInfo& info, const void* data, const char* ident, std::int64_t& instance) {
+        if (out.size() >= kBuffered / 2) Flush();
+        const std::size_t start = out.size();
+        instance = nextInstance;
+        char number[24];
+        const auto [end, unused] = std::to_chars(number, number + sizeof number, instance);
+        out += "\r\n/*SXF";
+        out += info.sfcVersion;
+        out += "\r\n#";
+        out.append(number, static_cast<std::size_t>(end - number));
+        out += " = ";
+        out += info.sfcName;
+        out += '(';
+        std::string error;
+        if (!WriteSfcArguments(info.item, data, out, error)) {
+            out.resize(start);
+            return Fail(kMsgBadStruct, ident, std::string(info.sfcName) + ": " + error);
+        }
+        out += ")\r\nSXF";
+        out += info.sfcVersion;
+        out += "*/\r\n";
+        nextInstance += 10;
+        if (out.capacity() > kBuffered) {
+            Flush();
+            std::string().swap(out);
+            out.reserve(kBuffered);
+        }
+        return 0;
     }
     std::int64_t PutBlock(const ItemInfo& info, std::string_view args) {
         const std::int64_t instance = nextInstance;
@@ -1036,9 +1071,8 @@ int SxfEngine::WriteNextFeature(const char* name, const void* data) {
     if (IsHatch(info->item) &&
         !ResolveBoundaries(info->item, data, [&](std::int32_t id) { return id >= 1 && id <= s.curvesWritten; }))
         return s.Fail(kMsgNoCurve, kIdent, std::string(info->sfcName) + ": 境界の複合曲線が書かれていません");
-    std::string args;
-    if (const int failed = s.Format(*info, data, args, kIdent)) return failed;
-    const std::int64_t instance = s.PutBlock(*info, args);
+    std::int64_t instance = 0;
+    if (const int failed = s.PutFeatureBlock(*info, data, kIdent, instance)) return failed;
     if (s.writeError) return s.WriteFailure(kIdent);
     return static_cast<int>(instance);
 }

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -1997,6 +1998,41 @@ TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
         if (kinds.size() == 3) EXPECT_NE(item.fields.find("end_y=8"), std::string::npos) << item.fields;
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "POLYLINE", "LINE"}));
+    EXPECT_EQ(reader.Close(), 0);
+}
+
+// A feature whose struct cannot be written (a length that is not finite, here after a
+// long list of good ones) fails alone: nothing of it stands in the file and the next
+// feature takes the instance number it would have had.
+TEST_F(SxfEngineTest, AFeatureThatCannotBeWrittenLeavesNoTrace) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("REFUSED.SFC")), 0);
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        ASSERT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
+        const int first = engine.SXFwrite_next_feature("LINE", &before);
+        ASSERT_GT(first, 0);
+        PolylineStruct polyline{};
+        polyline.layer = polyline.color = polyline.type = polyline.line_width = 1;
+        polyline.number = 1000;
+        for (int i = 0; i < polyline.number; ++i) {
+            polyline.x.push_back(i);
+            polyline.y.push_back(i == 999 ? std::nan("") : 2.0 * i);
+        }
+        EXPECT_LT(engine.SXFwrite_next_feature("POLYLINE", &polyline), 0);
+        EXPECT_NE(PopText(engine).find("y が有限の数値ではありません"), std::string::npos);
+        const LineStruct after{1, 1, 1, 1, 5, 6, 7, 8};
+        EXPECT_EQ(engine.SXFwrite_next_feature("LINE", &after), first + 10);
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    SxfEngine reader;
+    ASSERT_EQ(OpenRead(reader, PathOf("REFUSED.SFC")), 0) << PopText(reader);
+    std::vector<std::string> kinds;
+    for (const auto& item : ReadWholeFile(reader))
+        if (item.category == ItemCategory::Feature) kinds.push_back(item.name);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "LINE"}));
     EXPECT_EQ(reader.Close(), 0);
 }
 
