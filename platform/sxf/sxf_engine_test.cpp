@@ -65,6 +65,13 @@ protected:
         return engine.SXFopen_part21(path.c_str(), kAccessWrite, 0.00001, 1e-11, 0.0001, 2, mode,
                                      author, organization, translator, nullptr);
     }
+    // Opened for writing with its sheet written, ready for features: 1, the sheet's id.
+    int OpenWithSheet(SxfEngine& engine, const std::string& path) {
+        if (const int r = OpenWrite(engine, path); r != 0) return r;
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        return engine.SXFwrite_assembly_name(kAssemblySheet, &sheet);
+    }
     int OpenRead(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
         char author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {}, version[kTextSize] = {};
         const int result = engine.SXFopen_part21(path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, mode,
@@ -1965,10 +1972,7 @@ TEST_F(SxfEngineTest, WritesAreCheckedAndTheFileAppearsAtClose) {
 TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
     {
         SxfEngine engine;
-        ASSERT_EQ(OpenWrite(engine, PathOf("LONG.SFC")), 0);
-        SheetStruct sheet{};
-        std::strcpy(sheet.name, "sheet");
-        ASSERT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        ASSERT_EQ(OpenWithSheet(engine, PathOf("LONG.SFC")), 1);
         const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
         ASSERT_GT(engine.SXFwrite_next_feature("LINE", &before), 0);
         PolylineStruct polyline{};
@@ -2007,10 +2011,7 @@ TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
 TEST_F(SxfEngineTest, AFeatureThatCannotBeWrittenLeavesNoTrace) {
     {
         SxfEngine engine;
-        ASSERT_EQ(OpenWrite(engine, PathOf("REFUSED.SFC")), 0);
-        SheetStruct sheet{};
-        std::strcpy(sheet.name, "sheet");
-        ASSERT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        ASSERT_EQ(OpenWithSheet(engine, PathOf("REFUSED.SFC")), 1);
         const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
         const int first = engine.SXFwrite_next_feature("LINE", &before);
         ASSERT_GT(first, 0);
