@@ -92,20 +92,22 @@ __m128i SixteenDigits(std::uint32_t integer, std::uint32_t fraction) {
 // The eight bytes of v at p, the lowest first.
 void PutBytes(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
 
-// A length as "%.6f" writes it, forward at p, when the value times 10^6 rounds to a whole
-// number below 10^14 (a whole part below 10^8) and the double nearest to that product is
-// no half: then the product rounded half to even, as the exact value rounds, gives the
-// digits. Returns the end, or null. The bytes up to p + 17 may be written. Only in the
-// default rounding mode.
-char* WriteLength(char* p, double value) {
+// A length as "%.6f" writes it, forward at p, when the value times 10^6 is below
+// 10^14 - 1/2 (so that it rounds to a whole part below 10^8) and the double nearest to
+// that product is no half: then the product rounded half to even, as the exact value
+// rounds, gives the digits. Returns the end, or null. The bytes up to p + 17 may be
+// written. Only in the default rounding mode. Inlined into the loop over a list, where
+// most lengths are written.
+[[gnu::always_inline]] inline char* WriteLength(char* p, double value) {
+    // A product from 10^14 - 1/2 on may round to 10^14, which has nine digits before the
+    // point: such values go the exact way.
     const double scaled = std::fabs(value * 1e6);
-    if (!(scaled < 1e14)) return nullptr;
+    if (!(scaled < 1e14 - 0.5)) return nullptr;
     // Below 2^52, adding and taking away 2^52 rounds to a whole number half to even, as
     // nearbyint does in the default mode, in which alone this is asked; the difference
     // from it is exact.
     const double whole = (scaled + 0x1p52) - 0x1p52;
-    // A product just below 10^14 may round to it, which has nine digits before the point.
-    if (whole == 1e14 || std::fabs(scaled - whole) == 0.5) return nullptr;
+    if (std::fabs(scaled - whole) == 0.5) return nullptr;
     const auto digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
     const auto integer = static_cast<std::uint32_t>(digits / 1000000);
     const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
@@ -190,12 +192,6 @@ void AppendFixedIn(std::string& out, double value, int decimals, bool nearest) {
     out += buffer;
 }
 
-void AppendInt(std::string& out, std::int32_t value) {
-    char buffer[16];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
-}
-
 // ---- Writing ----
 
 class ArgumentWriter {
@@ -207,9 +203,15 @@ public:
 
     void Int(const char*, std::int32_t& value) {
         if (!Ok()) return;
-        Open();
-        AppendInt(out_, value);
-        out_ += '\'';
+        // The comma, the quotes and the digits in one append.
+        char buffer[16];
+        char* p = buffer;
+        if (!first_) *p++ = ',';
+        first_ = false;
+        *p++ = '\'';
+        p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+        *p++ = '\'';
+        out_.append(buffer, static_cast<std::size_t>(p - buffer));
     }
     void Length(const char* name, double& value) {
         if (!Finite(name, value) || !Ok()) return;
