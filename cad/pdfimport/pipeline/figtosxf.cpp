@@ -36,11 +36,6 @@ int figtosxf_classifyresult(bool someInside, bool someOutside) {
     return kFigtosxfUntested;
 }
 
-void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y) {
-    *x = *x / kFigtosxfPointsPerMm;
-    *y = options->sheet.sheetHeight - *y / kFigtosxfPointsPerMm;
-}
-
 int Cfigtosxfcom::Attach(Cfigcom* shape) {
     m_shape = shape;
     return 0;

@@ -26,7 +26,10 @@ enum : int {
 int figtosxf_classifyresult(bool someInside, bool someOutside);
 
 // A figure point (points, y down) to sheet millimetres (y up), in place.
-void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y);
+inline void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y) {
+    *x = *x / kFigtosxfPointsPerMm;
+    *y = options->sheet.sheetHeight - *y / kFigtosxfPointsPerMm;
+}
 
 class Cfigtosxfcom {
 public:

@@ -115,6 +115,32 @@ bool OnPaper(const Cfigtosxfcalcpoint& p, const Cwbrect& paper) {
     return x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height;
 }
 
+// Whether the path has points and each lies inside the paper by a margin: then so does
+// every point its curves flatten to, each a weighted mean of points of the path (a curve
+// at the start of a subpath after others starts from the origin instead, which is not
+// asked here), and each classifies as on the paper. The margin is wider than the snap to
+// zero and, for coordinates below 10^8, than the rounding of the flattening.
+bool WellInside(const Cfigflagpointstbl& path, const Cwbrect& paper) {
+    constexpr double kMargin = 0.001;
+    constexpr double kFar = 1e8;
+    const double left = paper.x + kMargin, right = paper.x + paper.width - kMargin;
+    const double bottom = paper.y + kMargin, top = paper.y + paper.height - kMargin;
+    if (!(std::fabs(left) < kFar && std::fabs(right) < kFar && std::fabs(bottom) < kFar && std::fabs(top) < kFar))
+        return false;
+    bool any = false;
+    for (int i = 0; i < path.GetCount(); ++i) {
+        const Cwbflagposlist& sub = *path.Sub(i);
+        const int count = sub.GetCount();
+        if (count > 0 && sub.At(0)->flag == 4) return false;
+        for (int k = 0; k < count; ++k) {
+            const Cwbflagpos& p = *sub.At(k);
+            if (!(p.x >= left && p.x <= right && p.y >= bottom && p.y <= top)) return false;
+        }
+        any = any || count > 0;
+    }
+    return any;
+}
+
 }  // namespace
 
 void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
@@ -166,6 +192,10 @@ int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
 int Cfigtosxfregline::Register(Cfigtosxfopt* options) { return RegisterPen(options); }
 
 int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
+    if (WellInside(m_regline->path, paper)) {
+        *state = figtosxf_classifyresult(true, false);
+        return 0;
+    }
     // The points as a list of them would hold them, classified as they come.
     bool inside = false, outside = false;
     std::size_t count = 0;
