@@ -148,6 +148,11 @@ int Cfigtosxflinetypeentry::SegmentCount() const {
     return n;
 }
 
+bool Cfigtosxflinetypeentry::HasSegmentCount(int n) const {
+    if (n < 0 || n > kFigtosxfSegments || (n < kFigtosxfSegments && segments[n] >= 0.0)) return false;
+    return SegmentCount() == n;
+}
+
 Cfigtosxfopt::Cfigtosxfopt()
     : m_colours(kMaxColours), m_lineTypes(kMaxLineTypes), m_widths(kMaxWidths), m_fonts(kMaxFonts) {}
 
@@ -317,7 +322,7 @@ int Cfigtosxfopt::FindPredefinedLineType(const double* segments, int count) {
     int found = -1;
     for (int i = 0; i < 15 && i < m_lineTypeCount; ++i) {
         Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
-        if (e.SegmentCount() == count && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
+        if (e.HasSegmentCount(count) && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
             e.used = 1;
             found = e.number;
         }
@@ -331,7 +336,7 @@ int Cfigtosxfopt::FindLineType(const double* segments, int count) const {
         if (!e.used || e.number == 16) continue;
         // User entries hold at most 8 segments: a longer pattern is compared by its first 8.
         const int n = e.number > 16 && count > kMaxUserSegments ? kMaxUserSegments : count;
-        if (e.SegmentCount() == n && SegmentsMatch(e.segments, segments, n, settings.dashPatternTolerance))
+        if (e.HasSegmentCount(n) && SegmentsMatch(e.segments, segments, n, settings.dashPatternTolerance))
             return FileCode(e, m_lineTypeCodes, i);
     }
     return -1;
