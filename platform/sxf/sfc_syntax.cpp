@@ -196,7 +196,8 @@ void AppendFixedIn(std::string& out, double value, int decimals, bool nearest) {
 
 class ArgumentWriter {
 public:
-    explicit ArgumentWriter(std::string& out) : out_(out) {}
+    // No value written changes the rounding mode: it is asked once for the struct.
+    explicit ArgumentWriter(std::string& out) : out_(out), nearest_(std::fegetround() == FE_TONEAREST) {}
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
@@ -215,8 +216,20 @@ public:
     }
     void Length(const char* name, double& value) {
         if (!Finite(name, value) || !Ok()) return;
+        // The comma, the quotes and the digits in one append when the length comes out
+        // the short way.
+        char buffer[24];
+        char* p = buffer;
+        if (!first_) *p++ = ',';
+        *p++ = '\'';
+        if (char* const end = nearest_ ? WriteLength(p, value) : nullptr) {
+            *end = '\'';
+            out_.append(buffer, static_cast<std::size_t>(end + 1 - buffer));
+            first_ = false;
+            return;
+        }
         Open();
-        AppendLength(out_, value);
+        AppendFixedIn(out_, value, 6, nearest_);
         out_ += '\'';
     }
     void Angle(const char* name, double& value) {
@@ -303,17 +316,15 @@ private:
         const bool wasFirst = first_;
         Open();
         out_ += '(';
-        // No value written changes the rounding mode: it is asked once for the list. The
-        // lengths go straight into room made for them, a length and its comma taking at
-        // most 24 bytes; one that does not come out so is appended after the rest.
-        const bool nearest = std::fegetround() == FE_TONEAREST;
+        // The lengths go straight into room made for them, a length and its comma taking
+        // at most 24 bytes; one that does not come out so is appended after the rest.
         constexpr std::size_t kRoom = 24;
         std::size_t used = out_.size();
         out_.resize(used + count * kRoom);
         char* p = out_.data() + used;
         for (std::size_t i = 0; i < count; ++i) {
             if (i) *p++ = ',';
-            char* const end = nearest ? WriteLength(p, values[i]) : nullptr;
+            char* const end = nearest_ ? WriteLength(p, values[i]) : nullptr;
             if (end != nullptr) {
                 p = end;
                 continue;
@@ -325,7 +336,7 @@ private:
                 return;
             }
             out_.resize(static_cast<std::size_t>(p - out_.data()));
-            AppendFixedIn(out_, values[i], 6, nearest);
+            AppendFixedIn(out_, values[i], 6, nearest_);
             used = out_.size();
             out_.resize(used + (count - i - 1) * kRoom);
             p = out_.data() + used;
@@ -335,6 +346,7 @@ private:
     }
 
     std::string& out_;
+    const bool nearest_;
     std::string error_;
     bool first_ = true;
 };

@@ -112,6 +112,18 @@ TEST(SfcNumbers, LengthsKeepEveryDigitAtTheEdgesOfTheirWidth) {
         std::string out, error;
         ASSERT_TRUE(WriteSfcArguments(Item::Polyline, &line, out, error)) << error;
         EXPECT_EQ(out, "'0','0','0','0','2','(" + std::string(c.written) + ",1.000000)','(" + c.written + ",1.000000)'");
+        // A single length, in the default mode and in another.
+        for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+            LineStruct segment{1, 2, 3, 4, c.value, -0.5, 1e300, 7.0};
+            ASSERT_EQ(std::fesetround(mode), 0);
+            out.clear();
+            const bool written = WriteSfcArguments(Item::Line, &segment, out, error);
+            const std::string expected = "'1','2','3','4','" + PrintfLength(c.value) + "','" + PrintfLength(-0.5) +
+                                         "','" + PrintfLength(1e300) + "','" + PrintfLength(7.0) + "'";
+            std::fesetround(FE_TONEAREST);
+            ASSERT_TRUE(written) << error;
+            EXPECT_EQ(out, expected) << mode;
+        }
     }
 }
 
