@@ -53,6 +53,27 @@ struct FeatureNames {
 // Made as the library loads: the item table it reads is constant data.
 const FeatureNames kFeatureNames;
 
+// The fixed text of each item's block around its instance number and its arguments:
+// "\r\n/*SXF<version>\r\n#", " = <name>(" and ")\r\nSXF<version>*/\r\n".
+struct BlockFrames {
+    struct Frame {
+        std::string head, middle, tail;
+    };
+    Frame frames[static_cast<std::size_t>(Item::Count)];
+    BlockFrames() {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(Item::Count); ++i) {
+            const ItemInfo& info = GetItemInfo(static_cast<Item>(i));
+            const std::string version = info.sfcVersion != nullptr ? info.sfcVersion : "";
+            frames[i].head = "\r\n/*SXF" + version + "\r\n#";
+            frames[i].middle = std::string(" = ") + (info.sfcName != nullptr ? info.sfcName : "") + "(";
+            frames[i].tail = ")\r\nSXF" + version + "*/\r\n";
+        }
+    }
+    const Frame& Of(Item item) const { return frames[static_cast<std::size_t>(item)]; }
+};
+// Made as the library loads, from the same constant item table.
+const BlockFrames kBlockFrames;
+
 // The name into the caller's buffer in one copy of the buffer's size.
 void GiveFeatureName(char* out, Item item) {
     if (out != nullptr) std::memcpy(out, kFeatureNames.Of(item), kFeatureNameSize);
@@ -300,23 +321,18 @@ struct SxfEngine::State {
         if (out.size() >= kBuffered / 2) Flush();
         const std::size_t start = out.size();
         instance = nextInstance;
+        const BlockFrames::Frame& frame = kBlockFrames.Of(info.item);
         char number[24];
         const auto [end, unused] = std::to_chars(number, number + sizeof number, instance);
-        out += "\r\n/*SXF";
-        out += info.sfcVersion;
-        out += "\r\n#";
+        out += frame.head;
         out.append(number, static_cast<std::size_t>(end - number));
-        out += " = ";
-        out += info.sfcName;
-        out += '(';
+        out += frame.middle;
         std::string error;
         if (!WriteSfcArguments(info.item, data, out, error)) {
             out.resize(start);
             return Fail(kMsgBadStruct, ident, std::string(info.sfcName) + ": " + error);
         }
-        out += ")\r\nSXF";
-        out += info.sfcVersion;
-        out += "*/\r\n";
+        out += frame.tail;
         nextInstance += 10;
         if (out.capacity() > kBuffered) {
             Flush();
@@ -328,17 +344,12 @@ struct SxfEngine::State {
     std::int64_t PutBlock(const ItemInfo& info, std::string_view args) {
         const std::int64_t instance = nextInstance;
         nextInstance += 10;
-        Put("\r\n/*SXF");
-        Put(info.sfcVersion);
-        Put("\r\n#");
+        const BlockFrames::Frame& frame = kBlockFrames.Of(info.item);
+        Put(frame.head);
         Put(std::to_string(instance));
-        Put(" = ");
-        Put(info.sfcName);
-        Put("(");
+        Put(frame.middle);
         Put(args);
-        Put(")\r\nSXF");
-        Put(info.sfcVersion);
-        Put("*/\r\n");
+        Put(frame.tail);
         return instance;
     }
     void FlushPendingAssembly() {
