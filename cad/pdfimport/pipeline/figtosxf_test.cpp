@@ -558,6 +558,43 @@ TEST(FigToSxfArcs, CirclesEllipsesAndArcsWithTheirAngles) {
         << elliptics[0];
 }
 
+TEST(FigToSxfArcs, CirclesAndArcsClassifyAsTheirSampledPointsLie) {
+    // Ten points a turn (the ends of an arc's tenths): a circle whose square passes the
+    // paper while its points stay on it, one that crosses, one at the edge within the snap
+    // to zero, a negative radius, a centre that is no number, an arc.
+    const Cwbrect paper{0, 0, 100, 50};
+    const struct Case {
+        double x, y, r;
+        bool arc;
+        int state;
+    } cases[] = {
+        {50, 25, 10, false, kFigtosxfInside},
+        {50, 25, 25.5, false, kFigtosxfInside},
+        {50, 25, 30, false, kFigtosxfPartly},
+        {50, 49.9995, 0, false, kFigtosxfInside},
+        {50, 50.000008, 0, false, kFigtosxfOutside},
+        {50, 25, -10, false, kFigtosxfInside},
+        {50, std::nan(""), 10, false, kFigtosxfOutside},
+        {50, 25, 10, true, kFigtosxfInside},
+        {95, 25, 10, true, kFigtosxfPartly},
+    };
+    Cfigtosxfopt options;
+    for (const Case& c : cases) {
+        Cfigellarc arc;
+        Cfigellipse circle;
+        Cfigellipse& shape = c.arc ? arc : circle;
+        shape.centre.Set(c.x, c.y);
+        shape.radii.Set(c.r, c.r);
+        Cfigtosxfellarc arcWriter;
+        Cfigtosxfellipse circleWriter;
+        Cfigtosxfellipse& writer = c.arc ? arcWriter : circleWriter;
+        writer.Attach(&shape);
+        int state = 0;
+        ASSERT_EQ(writer.Classify(&options, paper, &state), 0);
+        EXPECT_EQ(state, c.state) << &c - cases;
+    }
+}
+
 TEST(FigToSxfArcs, AShapeWhosePointsAreAllOffThePageIsDroppedBeforeRegistration) {
     auto doc = SxfTestPage(100, 100);
     auto* big = new Cfigellipse;

@@ -115,18 +115,11 @@ bool OnPaper(const Cfigtosxfcalcpoint& p, const Cwbrect& paper) {
     return x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height;
 }
 
-// Whether the path has points and each lies inside the paper by a margin: then so does
-// every point its curves flatten to, each a weighted mean of points of the path (a curve
-// at the start of a subpath after others starts from the origin instead, which is not
-// asked here), and each classifies as on the paper. The margin is wider than the snap to
-// zero and, for coordinates below 10^8, than the rounding of the flattening.
+// Whether the path has points and the paper's core holds each: then it holds every point
+// the curves flatten to, each a weighted mean of points of the path (a curve at the start
+// of a subpath after others starts from the origin instead, which is not asked here).
 bool WellInside(const Cfigflagpointstbl& path, const Cwbrect& paper) {
-    constexpr double kMargin = 0.001;
-    constexpr double kFar = 1e8;
-    const double left = paper.x + kMargin, right = paper.x + paper.width - kMargin;
-    const double bottom = paper.y + kMargin, top = paper.y + paper.height - kMargin;
-    if (!(std::fabs(left) < kFar && std::fabs(right) < kFar && std::fabs(bottom) < kFar && std::fabs(top) < kFar))
-        return false;
+    const Cfigtosxfpapercore core(paper);
     bool any = false;
     for (int i = 0; i < path.GetCount(); ++i) {
         const Cwbflagposlist& sub = *path.Sub(i);
@@ -134,7 +127,7 @@ bool WellInside(const Cfigflagpointstbl& path, const Cwbrect& paper) {
         if (count > 0 && sub.At(0)->flag == 4) return false;
         for (int k = 0; k < count; ++k) {
             const Cwbflagpos& p = *sub.At(k);
-            if (!(p.x >= left && p.x <= right && p.y >= bottom && p.y <= top)) return false;
+            if (!core.Holds(p.x, p.y)) return false;
         }
         any = any || count > 0;
     }
@@ -165,6 +158,19 @@ void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, 
     for (int i = 0; i < n; ++i) segments[i] = kind.GetValue(i, nullptr) / kFigtosxfPointsPerMm;
     if (n % 2 != 0 && n < limit) segments[n++] = segments[0];
     *count = n;
+}
+
+Cfigtosxfpapercore::Cfigtosxfpapercore(const Cwbrect& paper) {
+    constexpr double kMargin = 0.001;
+    constexpr double kFar = 1e8;
+    const double l = paper.x + kMargin, r = paper.x + paper.width - kMargin;
+    const double b = paper.y + kMargin, t = paper.y + paper.height - kMargin;
+    if (std::fabs(l) < kFar && std::fabs(r) < kFar && std::fabs(b) < kFar && std::fabs(t) < kFar) {
+        left = l;
+        right = r;
+        bottom = b;
+        top = t;
+    }
 }
 
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper) {

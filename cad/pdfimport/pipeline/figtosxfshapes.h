@@ -64,6 +64,14 @@ int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
                          const std::vector<Cfigtosxfcalcpoint>& points);
 // The classification of the points against the paper (inclusive).
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper);
+// The paper drawn in by a margin wider than the snap to zero of the classification and,
+// for coordinates below 10^8, than the rounding of points flattened or sampled between
+// points it holds: such points classify as on the paper. A paper that far out holds none.
+struct Cfigtosxfpapercore {
+    explicit Cfigtosxfpapercore(const Cwbrect& paper);
+    bool Holds(double x, double y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+    double left = 1, right = 0, bottom = 1, top = 0;
+};
 
 // ---- Line paths ----
 
