@@ -1,14 +1,11 @@
 #include "platform/sxf/sfc_syntax.h"
 
-#include <bit>
 #include <cfenv>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <cstdio>
 #include <cstring>
-
-#include <emmintrin.h>
 
 #include "platform/sxf/item_fields.h"
 #include "platform/text/text.h"
@@ -64,40 +61,77 @@ char* PutNumber(char* p, std::uint64_t v) {
     return PutDigits(p, w, w >= 10 ? 2 : 1);
 }
 
-// The whole part (below 10^8) and the fraction (below 10^6) of a length as sixteen ASCII
-// digits: the whole part's eight with zeros in front, then the fraction's six after two
-// zeros. Both are split into four-digit halves by one multiplication by a reciprocal, the
-// halves into digits by multiplications in sixteen-bit lanes: each lane holds the half
-// divided by 1000, 100, 10 and 1, and takes away ten times the lane before it.
-__m128i SixteenDigits(std::uint32_t integer, std::uint32_t fraction) {
-    const __m128i values = _mm_set_epi64x(fraction, integer);
-    const __m128i high = _mm_srli_epi64(_mm_mul_epu32(values, _mm_set1_epi32(static_cast<int>(0xD1B71759))), 45);
-    const __m128i low = _mm_sub_epi32(values, _mm_mul_epu32(high, _mm_set1_epi32(10000)));
-    // Sixteen-bit lanes 0, 1 the whole part's halves, 4, 5 the fraction's, times four.
-    const __m128i halves = _mm_slli_epi64(_mm_or_si128(high, _mm_slli_epi64(low, 16)), 2);
-    const __m128i divisors = _mm_setr_epi16(8389, 5243, 13108, static_cast<short>(32768), 8389, 5243, 13108,
-                                            static_cast<short>(32768));
-    const __m128i shifts = _mm_setr_epi16(1 << 7, 1 << 11, 1 << 13, static_cast<short>(1 << 15), 1 << 7, 1 << 11,
-                                          1 << 13, static_cast<short>(1 << 15));
-    auto digits = [&](__m128i pairs) {
-        const __m128i repeated = _mm_unpacklo_epi32(pairs, pairs);
-        const __m128i leading = _mm_mulhi_epu16(_mm_mulhi_epu16(repeated, divisors), shifts);
-        return _mm_sub_epi16(leading, _mm_slli_epi64(_mm_mullo_epi16(leading, _mm_set1_epi16(10)), 16));
-    };
-    const __m128i integerDigits = digits(_mm_unpacklo_epi16(halves, halves));
-    const __m128i fractionDigits = digits(_mm_unpackhi_epi16(halves, halves));
-    return _mm_add_epi8(_mm_packus_epi16(integerDigits, fractionDigits), _mm_set1_epi8('0'));
+// Digits come in pairs, each from the pair table, and each group of them from one
+// multiplication of the value by a reciprocal of a power of 100 scaled by 2^32: the high
+// word is the leading pair, and the low word times 100 gives the next pair in its high
+// word, and so on.
+void PutPair(char* p, std::uint64_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+
+// The next pair of y, as above.
+std::uint64_t NextPairs(std::uint64_t y) { return (y & 0xFFFFFFFF) * 100; }
+
+// The leading pair of y forward at p, as one digit when it is below 10; returns the end.
+// Two bytes are written.
+char* PutLeadingPair(char* p, std::uint64_t y) {
+    const std::uint64_t lead = y >> 32;
+    const int one = lead < 10 ? 1 : 0;
+    std::memcpy(p, kPairs + 2 * lead + one, 2);
+    return p + 2 - one;
 }
 
-// The eight bytes of v at p, the lowest first.
-void PutBytes(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
+// The six digits of v (below 10^6), zeros in front included, forward at p. 2^32 / 10^4
+// rounded up.
+[[gnu::always_inline]] inline void PutSix(char* p, std::uint32_t v) {
+    std::uint64_t y = std::uint64_t{v} * 429497;
+    PutPair(p, y >> 32);
+    y = NextPairs(y);
+    PutPair(p + 2, y >> 32);
+    y = NextPairs(y);
+    PutPair(p + 4, y >> 32);
+}
+
+// The digits of v (below 10^8) without zeros in front, forward at p; returns the end.
+// Nothing is written past it.
+[[gnu::always_inline]] inline char* PutWhole(char* p, std::uint32_t v) {
+    if (v < 100) {
+        if (v < 10) {
+            *p = static_cast<char>('0' + v);
+            return p + 1;
+        }
+        PutPair(p, v);
+        return p + 2;
+    }
+    if (v < 10000) {
+        // 2^32 / 100 rounded up.
+        const std::uint64_t y = std::uint64_t{v} * 42949673;
+        p = PutLeadingPair(p, y);
+        PutPair(p, NextPairs(y) >> 32);
+        return p + 2;
+    }
+    if (v < 1000000) {
+        std::uint64_t y = std::uint64_t{v} * 429497;
+        p = PutLeadingPair(p, y);
+        y = NextPairs(y);
+        PutPair(p, y >> 32);
+        PutPair(p + 2, NextPairs(y) >> 32);
+        return p + 4;
+    }
+    // Seven or eight digits: the first three or four, then four.
+    const std::uint64_t y = std::uint64_t{v / 10000} * 42949673;
+    p = PutLeadingPair(p, y);
+    PutPair(p, NextPairs(y) >> 32);
+    const std::uint64_t z = std::uint64_t{v % 10000} * 42949673;
+    PutPair(p + 2, z >> 32);
+    PutPair(p + 4, NextPairs(z) >> 32);
+    return p + 6;
+}
 
 // A length as "%.6f" writes it, forward at p, when the value times 10^6 is below
 // 10^14 - 1/2 (so that it rounds to a whole part below 10^8) and the double nearest to
 // that product is no half: then the product rounded half to even, as the exact value
-// rounds, gives the digits. Returns the end, or null. The bytes up to p + 17 may be
-// written. Only in the default rounding mode. Inlined into the loop over a list, where
-// most lengths are written.
+// rounds, gives the digits. Returns the end, or null; nothing is written past the end.
+// Only in the default rounding mode. Inlined into the loop over a list, where most
+// lengths are written.
 [[gnu::always_inline]] inline char* WriteLength(char* p, double value) {
     // A product from 10^14 - 1/2 on may round to 10^14, which has nine digits before the
     // point: such values go the exact way.
@@ -114,15 +148,9 @@ void PutBytes(char* p, std::uint64_t v) { std::memcpy(p, &v, 8); }
     // The sign as the C library writes it, also on a value that rounds to zero.
     *p = '-';
     p += std::signbit(value) ? 1 : 0;
-    const __m128i ascii = SixteenDigits(integer, fraction);
-    // The whole part without its zeros in front, but for the last digit.
-    const auto zeroMask = static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(ascii, _mm_set1_epi8('0'))));
-    const int zeros = std::countr_one(zeroMask & 0x7F);
-    PutBytes(p, static_cast<std::uint64_t>(_mm_cvtsi128_si64(ascii)) >> (8 * zeros));
-    p += 8 - zeros;
-    // The point and six decimals: the fraction's eight digits start with two zeros.
-    const auto fractionBytes = static_cast<std::uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(ascii, ascii)));
-    PutBytes(p, (fractionBytes >> 8 & ~std::uint64_t{0xFF}) | '.');
+    p = PutWhole(p, integer);
+    *p = '.';
+    PutSix(p + 1, fraction);
     return p + 7;
 }
 
