@@ -344,16 +344,19 @@ private:
         const bool wasFirst = first_;
         Open();
         out_ += '(';
-        // The lengths go straight into room made for them, a length and its comma taking
-        // at most 24 bytes; one that does not come out so is appended after the rest.
-        constexpr std::size_t kRoom = 24;
-        std::size_t used = out_.size();
-        out_.resize(used + count * kRoom);
-        char* p = out_.data() + used;
+        // The lengths are written into a block on the stack, which is appended whenever it
+        // has no room for one more; a length that does not come out the short way is
+        // appended on its own.
+        constexpr std::size_t kRoom = 17;  // a comma and the longest length the short way
+        char block[64 * kRoom];
+        char* p = block;
         for (std::size_t i = 0; i < count; ++i) {
+            if (p > block + sizeof block - kRoom) {
+                out_.append(block, static_cast<std::size_t>(p - block));
+                p = block;
+            }
             if (i) *p++ = ',';
-            char* const end = nearest_ ? WriteLength(p, values[i]) : nullptr;
-            if (end != nullptr) {
+            if (char* const end = nearest_ ? WriteLength(p, values[i]) : nullptr) {
                 p = end;
                 continue;
             }
@@ -363,13 +366,11 @@ private:
                 first_ = wasFirst;
                 return;
             }
-            out_.resize(static_cast<std::size_t>(p - out_.data()));
+            out_.append(block, static_cast<std::size_t>(p - block));
+            p = block;
             AppendFixedIn(out_, values[i], 6, nearest_);
-            used = out_.size();
-            out_.resize(used + (count - i - 1) * kRoom);
-            p = out_.data() + used;
         }
-        out_.resize(static_cast<std::size_t>(p - out_.data()));
+        out_.append(block, static_cast<std::size_t>(p - block));
         out_ += ")'";
     }
 
