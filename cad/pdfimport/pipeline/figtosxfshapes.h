@@ -166,6 +166,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Register(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_thin ? 0 : 1; }
+    Cfigtosxfinsfile* AsImage() override { return this; }
 
     Cfiginsfile* GetImage() const { return m_image; }
     int IsThinLine() const { return m_thin; }
@@ -272,6 +273,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Write(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_outKind == kImage ? 1 : 0; }
+    Cfigtosxfclip* AsClip() override { return this; }
     int DecideOutKind(Cfigtosxfopt* options);
     int OutKind() const { return m_outKind; }
     Cfigtosxfcomlist& Writers() { return m_writers; }
