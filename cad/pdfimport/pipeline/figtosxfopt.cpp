@@ -63,6 +63,29 @@ constexpr PredefinedLineType kLineTypes[16] = {
     {"", 0, {}},
 };
 
+// The values the predefined colours' components take: a colour with a component farther
+// than the tolerance from each of them is near no predefined colour.
+constexpr int kPredefinedComponents[] = {0, 64, 128, 192, 255};
+
+constexpr bool IsPredefinedComponent(int v) {
+    for (int c : kPredefinedComponents)
+        if (v == c) return true;
+    return false;
+}
+constexpr bool EveryPredefinedComponentListed() {
+    for (const PredefinedColour& c : kColours)
+        if (!IsPredefinedComponent(c.red) || !IsPredefinedComponent(c.green) || !IsPredefinedComponent(c.blue))
+            return false;
+    return true;
+}
+static_assert(EveryPredefinedComponentListed());
+
+bool NearPredefinedComponent(int v, int tolerance) {
+    for (int c : kPredefinedComponents)
+        if (std::abs(v - c) <= tolerance) return true;
+    return false;
+}
+
 constexpr double kPredefinedWidths[10] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0, 0.0};
 
 // The code the file gives an entry, once the tables are written; else the table number.
@@ -203,7 +226,8 @@ int Cfigtosxfopt::Exceeded(const char* what) {
 
 void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
     const int t = settings.predefColourTolerance;
-    if (t > 0) {
+    if (t > 0 && NearPredefinedComponent(colour->red, t) && NearPredefinedComponent(colour->green, t) &&
+        NearPredefinedComponent(colour->blue, t)) {
         for (const PredefinedColour& c : kColours) {
             if (std::abs(colour->red - c.red) <= t && std::abs(colour->green - c.green) <= t &&
                 std::abs(colour->blue - c.blue) <= t) {
@@ -216,6 +240,10 @@ void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
 }
 
 void Cfigtosxfopt::MarkPredefinedColour(const Cfigcolor& colour) {
+    // The first 16 entries, when they stand, are the predefined colours.
+    if (!IsPredefinedComponent(colour.red) || !IsPredefinedComponent(colour.green) ||
+        !IsPredefinedComponent(colour.blue))
+        return;
     for (int i = 0; i < 16 && i < m_colourCount; ++i) {
         Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
         if (e.red == colour.red && e.green == colour.green && e.blue == colour.blue) {
