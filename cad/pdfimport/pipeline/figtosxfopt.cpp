@@ -240,7 +240,8 @@ void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
 }
 
 void Cfigtosxfopt::MarkPredefinedColour(const Cfigcolor& colour) {
-    // The first 16 entries, when they stand, are the predefined colours.
+    // Marking matters only to the predefined entries, made of these components: an entry
+    // added for a colour is marked used already.
     if (!IsPredefinedComponent(colour.red) || !IsPredefinedComponent(colour.green) ||
         !IsPredefinedComponent(colour.blue))
         return;
