@@ -221,12 +221,15 @@ int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
     if (!any) return 0;
     const int r = WriteEach(options, 1, [&](auto&& visit) {
         for (int i = 0; i < path.GetCount(); ++i) {
+            // A subpath's points stand one after another.
             const Cwbflagposlist* sub = path.Sub(i);
-            for (int k = 0; k < sub->GetCount(); ++k) {
-                const Cwbflagpos* p = sub->At(k);
-                double x = p->x, y = p->y;
+            const int count = sub->GetCount();
+            const Cwbflagpos* points = count > 0 ? sub->At(0) : nullptr;
+            for (int k = 0; k < count; ++k) {
+                const Cwbflagpos& p = points[k];
+                double x = p.x, y = p.y;
                 figtosxf_topaper(options, &x, &y);
-                if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+                if (const int failed = visit(p.flag, x, y); failed < 0) return failed;
             }
         }
         return 0;
