@@ -61,69 +61,50 @@ char* PutNumber(char* p, std::uint64_t v) {
     return PutDigits(p, w, w >= 10 ? 2 : 1);
 }
 
-// Digits come in pairs, each from the pair table, and each group of them from one
-// multiplication of the value by a reciprocal of a power of 100 scaled by 2^32: the high
-// word is the leading pair, and the low word times 100 gives the next pair in its high
-// word, and so on.
-void PutPair(char* p, std::uint64_t v) { std::memcpy(p, kPairs + 2 * v, 2); }
+// The three digits of each number below 1000, zeros in front included, and the count of
+// its digits without them: a length's digits go out three at a time.
+struct DigitTriples {
+    char at[1000][4];
+};
+constexpr DigitTriples MakeDigitTriples() {
+    DigitTriples t{};
+    for (int i = 0; i < 1000; ++i) {
+        t.at[i][0] = static_cast<char>('0' + i / 100);
+        t.at[i][1] = static_cast<char>('0' + i / 10 % 10);
+        t.at[i][2] = static_cast<char>('0' + i % 10);
+        t.at[i][3] = static_cast<char>(i >= 100 ? 3 : i >= 10 ? 2 : 1);
+    }
+    return t;
+}
+constexpr DigitTriples kDigitTriples = MakeDigitTriples();
 
-// The next pair of y, as above.
-std::uint64_t NextPairs(std::uint64_t y) { return (y & 0xFFFFFFFF) * 100; }
-
-// The leading pair of y forward at p, as one digit when it is below 10; returns the end.
-// Two bytes are written.
-char* PutLeadingPair(char* p, std::uint64_t y) {
-    const std::uint64_t lead = y >> 32;
-    const int one = lead < 10 ? 1 : 0;
-    std::memcpy(p, kPairs + 2 * lead + one, 2);
-    return p + 2 - one;
+// The digits of v (below 1000) without zeros in front at p; returns their end. Four bytes
+// are copied: those past the digits are the next ones' to overwrite.
+char* PutLeadingDigits(char* p, std::uint32_t v) {
+    const int n = kDigitTriples.at[v][3];
+    std::memcpy(p, &kDigitTriples.at[v][3 - n], 4);
+    return p + n;
 }
 
-// The six digits of v (below 10^6), zeros in front included, forward at p. 2^32 / 10^4
-// rounded up.
-[[gnu::always_inline]] inline void PutSix(char* p, std::uint32_t v) {
-    std::uint64_t y = std::uint64_t{v} * 429497;
-    PutPair(p, y >> 32);
-    y = NextPairs(y);
-    PutPair(p + 2, y >> 32);
-    y = NextPairs(y);
-    PutPair(p + 4, y >> 32);
+// The three digits of v (below 1000) at p, and a fourth byte for the next to overwrite.
+char* PutThreeDigits(char* p, std::uint32_t v) {
+    std::memcpy(p, kDigitTriples.at[v], 4);
+    return p + 3;
 }
 
-// The digits of v (below 10^8) without zeros in front, forward at p; returns the end.
-// Nothing is written past it.
+// The digits of v (below 10^8) without zeros in front at p, and bytes up to p + 4 past
+// them that the point and decimals overwrite; returns their end.
 [[gnu::always_inline]] inline char* PutWhole(char* p, std::uint32_t v) {
-    if (v < 100) {
-        if (v < 10) {
-            *p = static_cast<char>('0' + v);
-            return p + 1;
-        }
-        PutPair(p, v);
-        return p + 2;
-    }
-    if (v < 10000) {
-        // 2^32 / 100 rounded up.
-        const std::uint64_t y = std::uint64_t{v} * 42949673;
-        p = PutLeadingPair(p, y);
-        PutPair(p, NextPairs(y) >> 32);
-        return p + 2;
-    }
-    if (v < 1000000) {
-        std::uint64_t y = std::uint64_t{v} * 429497;
-        p = PutLeadingPair(p, y);
-        y = NextPairs(y);
-        PutPair(p, y >> 32);
-        PutPair(p + 2, NextPairs(y) >> 32);
-        return p + 4;
-    }
-    // Seven or eight digits: the first three or four, then four.
-    const std::uint64_t y = std::uint64_t{v / 10000} * 42949673;
-    p = PutLeadingPair(p, y);
-    PutPair(p, NextPairs(y) >> 32);
-    const std::uint64_t z = std::uint64_t{v % 10000} * 42949673;
-    PutPair(p + 2, z >> 32);
-    PutPair(p + 4, NextPairs(z) >> 32);
-    return p + 6;
+    if (v < 1000) return PutLeadingDigits(p, v);
+    if (v < 1000000) return PutThreeDigits(PutLeadingDigits(p, v / 1000), v % 1000);
+    return PutThreeDigits(PutThreeDigits(PutLeadingDigits(p, v / 1000000), v / 1000 % 1000), v % 1000);
+}
+
+// The point and the six decimals of v (below 10^6) at p, and nothing past them.
+[[gnu::always_inline]] inline void PutPointAndDecimals(char* p, std::uint32_t v) {
+    *p = '.';
+    PutThreeDigits(p + 1, v / 1000);
+    std::memcpy(p + 4, kDigitTriples.at[v % 1000], 3);
 }
 
 // A length as "%.6f" writes it, forward at p, when the value times 10^6 is below
@@ -149,8 +130,7 @@ char* PutLeadingPair(char* p, std::uint64_t y) {
     *p = '-';
     p += std::signbit(value) ? 1 : 0;
     p = PutWhole(p, integer);
-    *p = '.';
-    PutSix(p + 1, fraction);
+    PutPointAndDecimals(p, fraction);
     return p + 7;
 }
 
