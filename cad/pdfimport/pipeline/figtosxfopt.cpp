@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/figtosxfopt.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -183,10 +184,12 @@ Cfigtosxfopt::~Cfigtosxfopt() { CloseFile(); }
 
 void Cfigtosxfopt::ResetTables() {
     CloseFile();
-    for (auto& e : m_colours) e = Cfigtosxfcolourentry{};
-    for (auto& e : m_lineTypes) e = Cfigtosxflinetypeentry{};
-    for (auto& e : m_widths) e = Cfigtosxfwidthentry{};
-    for (auto& e : m_fonts) e = Cfigtosxffontentry{};
+    // Entries are written only at the count, which then passes them: those past it are
+    // still as the tables were made.
+    std::fill_n(m_colours.begin(), m_colourCount, Cfigtosxfcolourentry{});
+    std::fill_n(m_lineTypes.begin(), m_lineTypeCount, Cfigtosxflinetypeentry{});
+    std::fill_n(m_widths.begin(), m_widthCount, Cfigtosxfwidthentry{});
+    std::fill_n(m_fonts.begin(), m_fontCount, Cfigtosxffontentry{});
     m_colourCount = m_lineTypeCount = m_widthCount = m_fontCount = 0;
     m_colourCodes.clear();
     m_lineTypeCodes.clear();
