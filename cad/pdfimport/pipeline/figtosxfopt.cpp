@@ -1,6 +1,5 @@
 #include "cad/pdfimport/pipeline/figtosxfopt.h"
 
-#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -97,6 +96,14 @@ int FileCode(const Entry& entry, const std::vector<int>& codes, int index) {
                : entry.number;
 }
 
+// A new entry at the end of the table, where its count stands: the tables hold just their
+// entries, in room for their most, so that no entry is made or cleared before it is used
+// and none moves.
+template <typename Entry>
+Entry& NewEntry(std::vector<Entry>& table) {
+    return table.emplace_back();
+}
+
 bool SegmentsMatch(const double* a, const double* b, int count, double tolerance) {
     for (int i = 0; i < count; ++i) {
         if (std::fabs(a[i] - b[i]) > tolerance) return false;
@@ -177,19 +184,21 @@ bool Cfigtosxflinetypeentry::HasSegmentCount(int n) const {
     return SegmentCount() == n;
 }
 
-Cfigtosxfopt::Cfigtosxfopt()
-    : m_colours(kMaxColours), m_lineTypes(kMaxLineTypes), m_widths(kMaxWidths), m_fonts(kMaxFonts) {}
+Cfigtosxfopt::Cfigtosxfopt() {
+    m_colours.reserve(kMaxColours);
+    m_lineTypes.reserve(kMaxLineTypes);
+    m_widths.reserve(kMaxWidths);
+    m_fonts.reserve(kMaxFonts);
+}
 
 Cfigtosxfopt::~Cfigtosxfopt() { CloseFile(); }
 
 void Cfigtosxfopt::ResetTables() {
     CloseFile();
-    // Entries are written only at the count, which then passes them: those past it are
-    // still as the tables were made.
-    std::fill_n(m_colours.begin(), m_colourCount, Cfigtosxfcolourentry{});
-    std::fill_n(m_lineTypes.begin(), m_lineTypeCount, Cfigtosxflinetypeentry{});
-    std::fill_n(m_widths.begin(), m_widthCount, Cfigtosxfwidthentry{});
-    std::fill_n(m_fonts.begin(), m_fontCount, Cfigtosxffontentry{});
+    m_colours.clear();
+    m_lineTypes.clear();
+    m_widths.clear();
+    m_fonts.clear();
     m_colourCount = m_lineTypeCount = m_widthCount = m_fontCount = 0;
     m_colourCodes.clear();
     m_lineTypeCodes.clear();
@@ -200,7 +209,7 @@ void Cfigtosxfopt::ResetTables() {
 
 void Cfigtosxfopt::InitPredefinedTables() {
     for (const PredefinedColour& c : kColours) {
-        Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
+        Cfigtosxfcolourentry& e = NewEntry(m_colours);
         CopyName(e.name, c.name);
         e.number = ++m_colourCount;
         e.red = c.red;
@@ -208,13 +217,13 @@ void Cfigtosxfopt::InitPredefinedTables() {
         e.blue = c.blue;
     }
     for (const PredefinedLineType& t : kLineTypes) {
-        Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
+        Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
         CopyName(e.name, t.name);
         e.number = ++m_lineTypeCount;
         for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < t.count ? t.segments[i] : -1.0;
     }
     for (double w : kPredefinedWidths) {
-        Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+        Cfigtosxfwidthentry& e = NewEntry(m_widths);
         e.number = ++m_widthCount;
         e.width = w;
     }
@@ -267,8 +276,7 @@ int Cfigtosxfopt::FindColour(const Cfigcolor& colour) const {
 
 int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
     if (m_colourCount >= kMaxColours) return Exceeded("color");
-    Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
-    e = Cfigtosxfcolourentry{};
+    Cfigtosxfcolourentry& e = NewEntry(m_colours);
     e.used = 1;
     e.number = ++m_colourCount;
     e.red = colour.red;
@@ -322,7 +330,7 @@ int Cfigtosxfopt::FindWidth(double points) const {
 
 int Cfigtosxfopt::AddWidth(double points) {
     if (m_widthCount >= kMaxWidths) return Exceeded("line width");
-    Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+    Cfigtosxfwidthentry& e = NewEntry(m_widths);
     e.used = 1;
     e.number = ++m_widthCount;
     e.width = points / kFigtosxfPointsPerMm;
@@ -389,8 +397,7 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
         if (const int r = Exceeded("line pattern")) return r;
         count = kMaxUserSegments;
     }
-    Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
-    e = Cfigtosxflinetypeentry{};
+    Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
     e.used = 1;
     e.number = ++m_lineTypeCount;
     for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < count ? segments[i] : -1.0;
@@ -423,14 +430,14 @@ int Cfigtosxfopt::FindFont(const char* name) const {
 int Cfigtosxfopt::AddFont(const char* name) {
     if (m_fontCount >= kMaxFonts) return Exceeded("font");
     const int index = m_fontCount;
-    Cfigtosxffontentry& e = m_fonts[static_cast<std::size_t>(index)];
+    Cfigtosxffontentry& e = NewEntry(m_fonts);
     e.used = 1;
     e.number = ++m_fontCount;
     CopyName(e.name, name);
     // With the limit not enforced the last slot keeps the font that texts fall back on.
     if (errMaxOver == 0 && index >= kMaxFonts - 2 && m_fontCount < kMaxFonts &&
         FindFont(settings.defaultFontName.c_str()) < 0) {
-        Cfigtosxffontentry& d = m_fonts[static_cast<std::size_t>(m_fontCount)];
+        Cfigtosxffontentry& d = NewEntry(m_fonts);
         d.used = 1;
         d.number = ++m_fontCount;
         CopyName(d.name, settings.defaultFontName.c_str());
