@@ -61,41 +61,84 @@ char* PutNumber(char* p, std::uint64_t v) {
     return PutDigits(p, w, w >= 10 ? 2 : 1);
 }
 
-// The value's digits from the value times 10^decimals, rounded half to even, when that
-// product is below 2^52 and the double nearest to it is no half: then it rounds as the
-// exact product does, which lies on the same side of every half (each such half is a
-// double). False when the product is too large or a half. Only in the default rounding
-// mode.
-// A length as AppendScaled writes it with 6 decimals, forward at p, for a product below
-// 10^14 (a whole part below 10^8); returns the end, or null.
-char* WriteLength(char* p, double value) {
+// The three digits of each number below 1000, zeros in front included, and the count of
+// its digits without them: a length's digits go out three at a time.
+struct DigitTriples {
+    char at[1000][4];
+};
+constexpr DigitTriples MakeDigitTriples() {
+    DigitTriples t{};
+    for (int i = 0; i < 1000; ++i) {
+        t.at[i][0] = static_cast<char>('0' + i / 100);
+        t.at[i][1] = static_cast<char>('0' + i / 10 % 10);
+        t.at[i][2] = static_cast<char>('0' + i % 10);
+        t.at[i][3] = static_cast<char>(i >= 100 ? 3 : i >= 10 ? 2 : 1);
+    }
+    return t;
+}
+constexpr DigitTriples kDigitTriples = MakeDigitTriples();
+
+// The digits of v (below 1000) without zeros in front at p; returns their end. Four bytes
+// are copied: those past the digits are the next ones' to overwrite.
+char* PutLeadingDigits(char* p, std::uint32_t v) {
+    const int n = kDigitTriples.at[v][3];
+    std::memcpy(p, &kDigitTriples.at[v][3 - n], 4);
+    return p + n;
+}
+
+// The three digits of v (below 1000) at p, and a fourth byte for the next to overwrite.
+char* PutThreeDigits(char* p, std::uint32_t v) {
+    std::memcpy(p, kDigitTriples.at[v], 4);
+    return p + 3;
+}
+
+// The digits of v (below 10^8) without zeros in front at p, and bytes up to p + 4 past
+// them that the point and decimals overwrite; returns their end.
+[[gnu::always_inline]] inline char* PutWhole(char* p, std::uint32_t v) {
+    if (v < 1000) return PutLeadingDigits(p, v);
+    if (v < 1000000) return PutThreeDigits(PutLeadingDigits(p, v / 1000), v % 1000);
+    return PutThreeDigits(PutThreeDigits(PutLeadingDigits(p, v / 1000000), v / 1000 % 1000), v % 1000);
+}
+
+// The point and the six decimals of v (below 10^6) at p, and nothing past them.
+[[gnu::always_inline]] inline void PutPointAndDecimals(char* p, std::uint32_t v) {
+    *p = '.';
+    PutThreeDigits(p + 1, v / 1000);
+    std::memcpy(p + 4, kDigitTriples.at[v % 1000], 3);
+}
+
+// A length as "%.6f" writes it, forward at p, when the value times 10^6 is below
+// 10^14 - 1/2 (so that it rounds to a whole part below 10^8) and the double nearest to
+// that product is no half: then the product rounded half to even, as the exact value
+// rounds, gives the digits. Returns the end, or null; nothing is written past the end.
+// Only in the default rounding mode. Inlined into the loop over a list, where most
+// lengths are written.
+[[gnu::always_inline]] inline char* WriteLength(char* p, double value) {
+    // A product from 10^14 - 1/2 on may round to 10^14, which has nine digits before the
+    // point: such values go the exact way.
     const double scaled = std::fabs(value * 1e6);
-    if (!(scaled < 1e14)) return nullptr;
+    if (!(scaled < 1e14 - 0.5)) return nullptr;
     // Below 2^52, adding and taking away 2^52 rounds to a whole number half to even, as
     // nearbyint does in the default mode, in which alone this is asked; the difference
     // from it is exact.
     const double whole = (scaled + 0x1p52) - 0x1p52;
     if (std::fabs(scaled - whole) == 0.5) return nullptr;
-    const auto digits = static_cast<std::uint64_t>(whole);
+    const auto digits = static_cast<std::uint64_t>(static_cast<std::int64_t>(whole));
     const auto integer = static_cast<std::uint32_t>(digits / 1000000);
     const auto fraction = static_cast<std::uint32_t>(digits - std::uint64_t{integer} * 1000000);
-    if (std::signbit(value)) *p++ = '-';
-    const int count = integer < 10 ? 1
-                      : integer < 100 ? 2
-                      : integer < 1000 ? 3
-                      : integer < 10000 ? 4
-                      : integer < 100000 ? 5
-                      : integer < 1000000 ? 6
-                      : integer < 10000000 ? 7
-                                           : 8;
-    p = PutDigits(p + count, integer, count) + count;
-    *p++ = '.';
-    std::memcpy(p, kPairs + 2 * (fraction / 10000), 2);
-    std::memcpy(p + 2, kPairs + 2 * (fraction / 100 % 100), 2);
-    std::memcpy(p + 4, kPairs + 2 * (fraction % 100), 2);
-    return p + 6;
+    // The sign as the C library writes it, also on a value that rounds to zero.
+    *p = '-';
+    p += std::signbit(value) ? 1 : 0;
+    p = PutWhole(p, integer);
+    PutPointAndDecimals(p, fraction);
+    return p + 7;
 }
 
+// The value's digits from the value times 10^decimals, rounded half to even, when that
+// product is below 2^52 and the double nearest to it is no half: then it rounds as the
+// exact product does, which lies on the same side of every half (each such half is a
+// double). False when the product is too large or a half. Only in the default rounding
+// mode.
 bool AppendScaled(std::string& out, double value, int decimals) {
     if (decimals == 6) {
         char buffer[32];
@@ -157,32 +200,51 @@ void AppendFixedIn(std::string& out, double value, int decimals, bool nearest) {
     out += buffer;
 }
 
-void AppendInt(std::string& out, std::int32_t value) {
-    char buffer[16];
-    const auto [end, error] = std::to_chars(buffer, buffer + sizeof buffer, value);
-    out.append(buffer, static_cast<std::size_t>(end - buffer));
-}
-
 // ---- Writing ----
 
 class ArgumentWriter {
 public:
-    explicit ArgumentWriter(std::string& out) : out_(out) {}
+    // No value written changes the rounding mode: it is asked once for the struct.
+    explicit ArgumentWriter(std::string& out) : out_(out), nearest_(std::fegetround() == FE_TONEAREST) {}
 
     bool Ok() const { return error_.empty(); }
     const std::string& Error() const { return error_; }
 
     void Int(const char*, std::int32_t& value) {
         if (!Ok()) return;
-        Open();
-        AppendInt(out_, value);
-        out_ += '\'';
+        // The comma, the quotes and the digits in one append.
+        char buffer[16];
+        char* p = buffer;
+        if (!first_) *p++ = ',';
+        first_ = false;
+        *p++ = '\'';
+        p = std::to_chars(p, buffer + sizeof buffer, value).ptr;
+        *p++ = '\'';
+        out_.append(buffer, static_cast<std::size_t>(p - buffer));
     }
     void Length(const char* name, double& value) {
-        if (Finite(name, value)) Plain(FormatLength(value));
+        if (!Finite(name, value) || !Ok()) return;
+        // The comma, the quotes and the digits in one append when the length comes out
+        // the short way.
+        char buffer[24];
+        char* p = buffer;
+        if (!first_) *p++ = ',';
+        *p++ = '\'';
+        if (char* const end = nearest_ ? WriteLength(p, value) : nullptr) {
+            *end = '\'';
+            out_.append(buffer, static_cast<std::size_t>(end + 1 - buffer));
+            first_ = false;
+            return;
+        }
+        Open();
+        AppendFixedIn(out_, value, 6, nearest_);
+        out_ += '\'';
     }
     void Angle(const char* name, double& value) {
-        if (Finite(name, value)) Plain(FormatAngle(value));
+        if (!Finite(name, value) || !Ok()) return;
+        Open();
+        AppendAngle(out_, value);
+        out_ += '\'';
     }
     void Text(const char* name, char* value) {
         const std::size_t length = strnlen(value, kTextSize);
@@ -257,37 +319,43 @@ private:
     }
     // '(a,b,...)' written in place; nothing when a value is not finite.
     void PutLengths(const char* name, const double* values, std::size_t count) {
-        for (std::size_t i = 0; i < count; ++i)
-            if (!Finite(name, values[i])) return;
         if (!Ok()) return;
+        const std::size_t start = out_.size();
+        const bool wasFirst = first_;
         Open();
         out_ += '(';
-        // No value written changes the rounding mode: it is asked once for the list. The
-        // lengths go straight into room made for them, a length and its comma taking at
-        // most 24 bytes; one that does not come out so is appended after the rest.
-        const bool nearest = std::fegetround() == FE_TONEAREST;
-        constexpr std::size_t kRoom = 24;
-        std::size_t used = out_.size();
-        out_.resize(used + count * kRoom);
-        char* p = out_.data() + used;
+        // The lengths are written into a block on the stack, which is appended whenever it
+        // has no room for one more; a length that does not come out the short way is
+        // appended on its own.
+        constexpr std::size_t kRoom = 17;  // a comma and the longest length the short way
+        char block[64 * kRoom];
+        char* p = block;
         for (std::size_t i = 0; i < count; ++i) {
+            if (p > block + sizeof block - kRoom) {
+                out_.append(block, static_cast<std::size_t>(p - block));
+                p = block;
+            }
             if (i) *p++ = ',';
-            char* const end = nearest ? WriteLength(p, values[i]) : nullptr;
-            if (end != nullptr) {
+            if (char* const end = nearest_ ? WriteLength(p, values[i]) : nullptr) {
                 p = end;
                 continue;
             }
-            out_.resize(static_cast<std::size_t>(p - out_.data()));
-            AppendFixedIn(out_, values[i], 6, nearest);
-            used = out_.size();
-            out_.resize(used + (count - i - 1) * kRoom);
-            p = out_.data() + used;
+            // Only a value the short way leaves can be one that is not finite.
+            if (!Finite(name, values[i])) {
+                out_.resize(start);
+                first_ = wasFirst;
+                return;
+            }
+            out_.append(block, static_cast<std::size_t>(p - block));
+            p = block;
+            AppendFixedIn(out_, values[i], 6, nearest_);
         }
-        out_.resize(static_cast<std::size_t>(p - out_.data()));
+        out_.append(block, static_cast<std::size_t>(p - block));
         out_ += ")'";
     }
 
     std::string& out_;
+    const bool nearest_;
     std::string error_;
     bool first_ = true;
 };

@@ -75,6 +75,61 @@ TEST(SfcNumbers, LengthsAndAnglesHaveTheDigitsOfTheCLibrary) {
     EXPECT_EQ(FormatLength(1e300).size(), 301u + 7u);
 }
 
+TEST(SfcNumbers, LengthsKeepEveryDigitAtTheEdgesOfTheirWidth) {
+    // Each count of whole digits from one to nine, a carry through all of them, signs on
+    // values that round to zero, and the products next to 10^14, whose rounding gives a
+    // ninth whole digit.
+    const struct {
+        double value;
+        const char* written;
+    } cases[] = {
+        {0.0, "0.000000"},
+        {-0.0, "-0.000000"},
+        {-4e-7, "-0.000000"},
+        {4.9999999e-7, "0.000000"},
+        {5.0000001e-7, "0.000001"},
+        {0.0000125, "0.000013"},
+        {9.9999994, "9.999999"},
+        {9.9999996, "10.000000"},
+        {-99.9999996, "-100.000000"},
+        {999.9999996, "1000.000000"},
+        {1234.5, "1234.500000"},
+        {10203.040506, "10203.040506"},
+        {-987654.3210987, "-987654.321099"},
+        {999999.9999996, "1000000.000000"},
+        {1000000.0000001, "1000000.000000"},
+        {0.001002, "0.001002"},
+        {12345678.000001, "12345678.000001"},
+        {99999999.999999, "99999999.999999"},
+        {99999999.9999996, "100000000.000000"},
+        {-99999999.9999999, "-100000000.000000"},
+        {100000000.0, "100000000.000000"},
+        {123456789.5, "123456789.500000"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FormatLength(c.value), c.written) << c.written;
+        EXPECT_EQ(PrintfLength(c.value), c.written) << c.written;
+        PolylineStruct line{};
+        line.number = 2;
+        line.x = line.y = {c.value, 1.0};
+        std::string out, error;
+        ASSERT_TRUE(WriteSfcArguments(Item::Polyline, &line, out, error)) << error;
+        EXPECT_EQ(out, "'0','0','0','0','2','(" + std::string(c.written) + ",1.000000)','(" + c.written + ",1.000000)'");
+        // A single length, in the default mode and in another.
+        for (int mode : {FE_TONEAREST, FE_UPWARD}) {
+            LineStruct segment{1, 2, 3, 4, c.value, -0.5, 1e300, 7.0};
+            ASSERT_EQ(std::fesetround(mode), 0);
+            out.clear();
+            const bool written = WriteSfcArguments(Item::Line, &segment, out, error);
+            const std::string expected = "'1','2','3','4','" + PrintfLength(c.value) + "','" + PrintfLength(-0.5) +
+                                         "','" + PrintfLength(1e300) + "','" + PrintfLength(7.0) + "'";
+            std::fesetround(FE_TONEAREST);
+            ASSERT_TRUE(written) << error;
+            EXPECT_EQ(out, expected) << mode;
+        }
+    }
+}
+
 TEST(SfcNumbers, AnotherRoundingModeIsTheCLibrarysToo) {
     const double values[] = {1.0 / 128, -1.0 / 128, 0.1, -0.1, 2.83464566, 1e-7, -1e-7, 123456.0000005};
     for (int mode : {FE_UPWARD, FE_DOWNWARD, FE_TOWARDZERO}) {

@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -51,6 +52,27 @@ struct FeatureNames {
 };
 // Made as the library loads: the item table it reads is constant data.
 const FeatureNames kFeatureNames;
+
+// The fixed text of each item's block around its instance number and its arguments:
+// "\r\n/*SXF<version>\r\n#", " = <name>(" and ")\r\nSXF<version>*/\r\n".
+struct BlockFrames {
+    struct Frame {
+        std::string head, middle, tail;
+    };
+    Frame frames[static_cast<std::size_t>(Item::Count)];
+    BlockFrames() {
+        for (std::size_t i = 0; i < static_cast<std::size_t>(Item::Count); ++i) {
+            const ItemInfo& info = GetItemInfo(static_cast<Item>(i));
+            const std::string version = info.sfcVersion != nullptr ? info.sfcVersion : "";
+            frames[i].head = "\r\n/*SXF" + version + "\r\n#";
+            frames[i].middle = std::string(" = ") + (info.sfcName != nullptr ? info.sfcName : "") + "(";
+            frames[i].tail = ")\r\nSXF" + version + "*/\r\n";
+        }
+    }
+    const Frame& Of(Item item) const { return frames[static_cast<std::size_t>(item)]; }
+};
+// Made as the library loads, from the same constant item table.
+const BlockFrames kBlockFrames;
 
 // The name into the caller's buffer in one copy of the buffer's size.
 void GiveFeatureName(char* out, Item item) {
@@ -290,20 +312,44 @@ struct SxfEngine::State {
         }
         out += text;
     }
+    // A feature's block written straight into the buffer, its arguments formatted in
+    // place; the failure when the struct cannot be written, which leaves the buffer and
+    // the instance numbers as they were. The buffer is flushed before a block once it is
+    // half full, so that a block of up to half its size fits in the room it keeps; a
+    // larger block grows it, and the room it grew to goes once the block is out.
+    int PutFeatureBlock(const ItemInfo& info, const void* data, const char* ident, std::int64_t& instance) {
+        if (out.size() >= kBuffered / 2) Flush();
+        const std::size_t start = out.size();
+        instance = nextInstance;
+        const BlockFrames::Frame& frame = kBlockFrames.Of(info.item);
+        char number[24];
+        const auto [end, unused] = std::to_chars(number, number + sizeof number, instance);
+        out += frame.head;
+        out.append(number, static_cast<std::size_t>(end - number));
+        out += frame.middle;
+        std::string error;
+        if (!WriteSfcArguments(info.item, data, out, error)) {
+            out.resize(start);
+            return Fail(kMsgBadStruct, ident, std::string(info.sfcName) + ": " + error);
+        }
+        out += frame.tail;
+        nextInstance += 10;
+        if (out.capacity() > kBuffered) {
+            Flush();
+            std::string().swap(out);
+            out.reserve(kBuffered);
+        }
+        return 0;
+    }
     std::int64_t PutBlock(const ItemInfo& info, std::string_view args) {
         const std::int64_t instance = nextInstance;
         nextInstance += 10;
-        Put("\r\n/*SXF");
-        Put(info.sfcVersion);
-        Put("\r\n#");
+        const BlockFrames::Frame& frame = kBlockFrames.Of(info.item);
+        Put(frame.head);
         Put(std::to_string(instance));
-        Put(" = ");
-        Put(info.sfcName);
-        Put("(");
+        Put(frame.middle);
         Put(args);
-        Put(")\r\nSXF");
-        Put(info.sfcVersion);
-        Put("*/\r\n");
+        Put(frame.tail);
         return instance;
     }
     void FlushPendingAssembly() {
@@ -1036,9 +1082,8 @@ int SxfEngine::WriteNextFeature(const char* name, const void* data) {
     if (IsHatch(info->item) &&
         !ResolveBoundaries(info->item, data, [&](std::int32_t id) { return id >= 1 && id <= s.curvesWritten; }))
         return s.Fail(kMsgNoCurve, kIdent, std::string(info->sfcName) + ": 境界の複合曲線が書かれていません");
-    std::string args;
-    if (const int failed = s.Format(*info, data, args, kIdent)) return failed;
-    const std::int64_t instance = s.PutBlock(*info, args);
+    std::int64_t instance = 0;
+    if (const int failed = s.PutFeatureBlock(*info, data, kIdent, instance)) return failed;
     if (s.writeError) return s.WriteFailure(kIdent);
     return static_cast<int>(instance);
 }

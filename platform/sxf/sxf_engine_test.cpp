@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
@@ -63,6 +64,13 @@ protected:
         char translator[kTextSize] = "Tarmelin Translator";
         return engine.SXFopen_part21(path.c_str(), kAccessWrite, 0.00001, 1e-11, 0.0001, 2, mode,
                                      author, organization, translator, nullptr);
+    }
+    // Opened for writing with its sheet written, ready for features: 1, the sheet's id.
+    int OpenWithSheet(SxfEngine& engine, const std::string& path) {
+        if (const int r = OpenWrite(engine, path); r != 0) return r;
+        SheetStruct sheet{};
+        std::strcpy(sheet.name, "sheet");
+        return engine.SXFwrite_assembly_name(kAssemblySheet, &sheet);
     }
     int OpenRead(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
         char author[kTextSize] = {}, organization[kTextSize] = {}, translator[kTextSize] = {}, version[kTextSize] = {};
@@ -1964,10 +1972,7 @@ TEST_F(SxfEngineTest, WritesAreCheckedAndTheFileAppearsAtClose) {
 TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
     {
         SxfEngine engine;
-        ASSERT_EQ(OpenWrite(engine, PathOf("LONG.SFC")), 0);
-        SheetStruct sheet{};
-        std::strcpy(sheet.name, "sheet");
-        ASSERT_EQ(engine.SXFwrite_assembly_name(kAssemblySheet, &sheet), 1);
+        ASSERT_EQ(OpenWithSheet(engine, PathOf("LONG.SFC")), 1);
         const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
         ASSERT_GT(engine.SXFwrite_next_feature("LINE", &before), 0);
         PolylineStruct polyline{};
@@ -1997,6 +2002,38 @@ TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
         if (kinds.size() == 3) EXPECT_NE(item.fields.find("end_y=8"), std::string::npos) << item.fields;
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "POLYLINE", "LINE"}));
+    EXPECT_EQ(reader.Close(), 0);
+}
+
+// A feature whose struct cannot be written (a length that is not finite, here after a
+// long list of good ones) fails alone: nothing of it stands in the file and the next
+// feature takes the instance number it would have had.
+TEST_F(SxfEngineTest, AFeatureThatCannotBeWrittenLeavesNoTrace) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWithSheet(engine, PathOf("REFUSED.SFC")), 1);
+        const LineStruct before{1, 1, 1, 1, 0, 0, 1, 1};
+        const int first = engine.SXFwrite_next_feature("LINE", &before);
+        ASSERT_GT(first, 0);
+        PolylineStruct polyline{};
+        polyline.layer = polyline.color = polyline.type = polyline.line_width = 1;
+        polyline.number = 1000;
+        for (int i = 0; i < polyline.number; ++i) {
+            polyline.x.push_back(i);
+            polyline.y.push_back(i == 999 ? std::nan("") : 2.0 * i);
+        }
+        EXPECT_LT(engine.SXFwrite_next_feature("POLYLINE", &polyline), 0);
+        EXPECT_NE(PopText(engine).find("y が有限の数値ではありません"), std::string::npos);
+        const LineStruct after{1, 1, 1, 1, 5, 6, 7, 8};
+        EXPECT_EQ(engine.SXFwrite_next_feature("LINE", &after), first + 10);
+        ASSERT_EQ(engine.Close(), 0);
+    }
+    SxfEngine reader;
+    ASSERT_EQ(OpenRead(reader, PathOf("REFUSED.SFC")), 0) << PopText(reader);
+    std::vector<std::string> kinds;
+    for (const auto& item : ReadWholeFile(reader))
+        if (item.category == ItemCategory::Feature) kinds.push_back(item.name);
+    EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "LINE"}));
     EXPECT_EQ(reader.Close(), 0);
 }
 

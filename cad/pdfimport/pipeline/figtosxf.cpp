@@ -36,11 +36,6 @@ int figtosxf_classifyresult(bool someInside, bool someOutside) {
     return kFigtosxfUntested;
 }
 
-void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y) {
-    *x = *x / kFigtosxfPointsPerMm;
-    *y = options->sheet.sheetHeight - *y / kFigtosxfPointsPerMm;
-}
-
 int Cfigtosxfcom::Attach(Cfigcom* shape) {
     m_shape = shape;
     return 0;
@@ -107,6 +102,11 @@ Cfigtosxfcom* Cfigtosxfcomlist::GetWriter(int i) const {
     return writer;
 }
 
+Cfigtosxfinsfile* Cfigtosxfcomlist::ImageAt(int i) const {
+    auto* writer = static_cast<Cfigtosxfcom*>(ItemAt(i));
+    return writer != nullptr ? writer->AsImage() : nullptr;
+}
+
 int Cfigtosxfcomlist::InsertWriter(int at, Cfigtosxfcom* writer) { return InsertItem(at, writer); }
 
 void Cfigtosxfcomlist::RemoveWriters(const std::vector<int>& indexes) {
@@ -123,7 +123,7 @@ int Cfigtosxfcomlist::ClassifyPass(Cfigtosxfopt* options, const Cwbrect& paper) 
             RemoveItemAt(i);
             continue;
         }
-        if (auto* clip = dynamic_cast<Cfigtosxfclip*>(writer)) {
+        if (Cfigtosxfclip* clip = writer->AsClip()) {
             if (const int r = clip->Writers().ClassifyPass(options, paper); r < 0) return r;
         }
         ++i;

@@ -15,6 +15,8 @@
 
 class Cfigs;
 class Cfigtosxfcomlist;
+class Cfigtosxfinsfile;
+class Cfigtosxfclip;
 
 // Where a shape lies against the paper.
 enum : int {
@@ -26,7 +28,10 @@ enum : int {
 int figtosxf_classifyresult(bool someInside, bool someOutside);
 
 // A figure point (points, y down) to sheet millimetres (y up), in place.
-void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y);
+inline void figtosxf_topaper(const Cfigtosxfopt* options, double* x, double* y) {
+    *x = *x / kFigtosxfPointsPerMm;
+    *y = options->sheet.sheetHeight - *y / kFigtosxfPointsPerMm;
+}
 
 class Cfigtosxfcom {
 public:
@@ -42,6 +47,10 @@ public:
     virtual int Register(Cfigtosxfopt*) { return 0; }
     virtual int IsMergeableImage() { return 0; }
     virtual int Prepare(Cfigtosxfopt*) { return 0; }
+    // The writer as an image's or a clip's writer, or null: the passes that handle only
+    // those ask every writer, with no run-time cast.
+    virtual Cfigtosxfinsfile* AsImage() { return nullptr; }
+    virtual Cfigtosxfclip* AsClip() { return nullptr; }
 
     Cfigcom* GetShape() const { return m_shape; }
 
@@ -66,6 +75,8 @@ public:
     int AddChain(const Cfigcininfo& chain);
     // Null with -200 recorded when there is none.
     Cfigtosxfcom* GetWriter(int i) const;
+    // The writer at i if it is an image's, else null.
+    Cfigtosxfinsfile* ImageAt(int i) const;
     int InsertWriter(int at, Cfigtosxfcom* writer);
     // The indexes in ascending order; removed from the last to the first.
     void RemoveWriters(const std::vector<int>& indexes);

@@ -465,6 +465,50 @@ TEST(FigToSxfLinePath, LengthsAreRestoredToTheUnit) {
 
 // ---- Circles and arcs ----
 
+TEST(FigToSxfLinePath, PathsClassifyAsTheirFlattenedPointsLie) {
+    // Against the points the path flattens to, classified one by one: paths well inside,
+    // at the edges within the snap to zero, curves whose control points or whose start at
+    // the origin (a curve opening a later subpath) reach past the paper, points that are no
+    // numbers and points far beyond it.
+    const double nan = std::nan("");
+    const Cwbrect inset{5, 5, 90, 40};
+    const struct Case {
+        std::vector<std::vector<SxfTestPoint>> path;
+        int state;
+        Cwbrect paper = {0, 0, 100, 50};
+    } cases[] = {
+        {{{{6, 10, 10}, {2, 90, 10}, {2, 90, 40}}}, kFigtosxfInside},
+        {{{{6, 10, 10}, {4, 30, 20}, {4, 60, 30}, {4, 90, 40}}}, kFigtosxfInside},
+        {{{{6, 0, 0}, {2, 100, 50}}}, kFigtosxfInside},
+        {{{{6, -0.000005, 10}, {2, 100, -0.00001}}}, kFigtosxfInside},
+        {{{{6, 0.0005, 10}, {2, 99.9995, 49.9995}}}, kFigtosxfInside},
+        {{{{6, 0.000008, 10}, {2, 50, 10}}}, kFigtosxfPartly, {0.000005, 0, 100, 50}},  // snapped to 0, off
+        {{{{6, 10, 10}, {2, 100.00002, 10}}}, kFigtosxfPartly},
+        {{{{6, 10, 10}, {4, 30, 80}, {4, 60, 80}, {4, 90, 10}}}, kFigtosxfPartly},
+        {{{{6, 10, 10}, {4, 30, 55}, {4, 60, 55}, {4, 90, 10}}}, kFigtosxfInside},
+        {{{{6, 10, 10}, {2, 20, 10}}, {{4, 30, 20}, {4, 40, 20}, {4, 50, 20}}}, kFigtosxfInside},
+        {{{{6, 10, 10}, {2, 20, 10}}, {{4, 30, 20}, {4, 40, 20}, {4, 50, 20}}}, kFigtosxfPartly, inset},
+        {{{{6, -10, -10}, {2, -20, -10}}, {{4, 30, 20}, {4, 40, 20}, {4, 50, 20}}}, kFigtosxfPartly},
+        {{{{6, 110, 10}, {2, 120, 10}}, {{4, 30, 20}, {4, 40, 20}, {4, 50, 20}}}, kFigtosxfPartly},
+        {{{{6, 10, nan}, {2, 20, 10}}}, kFigtosxfPartly},
+        {{{{6, 1e300, 10}, {2, 2e300, 10}}}, kFigtosxfOutside},
+        {{{}}, kFigtosxfUntested},
+    };
+    auto doc = SxfTestPage();
+    Cfigtosxfopt options;
+    for (const Case& c : cases) {
+        Cfigregline* shape = SxfTestPath<Cfigregline>(doc.get(), c.path);
+        Cfigtosxfcalcpointlist points;
+        for (int i = 0; i < shape->path.GetCount(); ++i) points.AddSubpath(*shape->path.Sub(i));
+        Cfigtosxfregline writer;
+        writer.Attach(shape);
+        int state = 0;
+        ASSERT_EQ(writer.Classify(&options, c.paper, &state), 0);
+        EXPECT_EQ(state, figtosxf_classifypoints(points.points, c.paper)) << &c - cases;
+        EXPECT_EQ(state, c.state) << &c - cases;
+    }
+}
+
 TEST(FigToSxfArcs, CirclesEllipsesAndArcsWithTheirAngles) {
     const double pt = kFigtosxfPointsPerMm;
     auto doc = SxfTestPage();
@@ -512,6 +556,43 @@ TEST(FigToSxfArcs, CirclesEllipsesAndArcsWithTheirAngles) {
     EXPECT_NE(elliptics[0].find("radius_x=4 radius_y=2 direction=0 rotation_angle=0 start_angle=330 end_angle=30"),
               std::string::npos)
         << elliptics[0];
+}
+
+TEST(FigToSxfArcs, CirclesAndArcsClassifyAsTheirSampledPointsLie) {
+    // Ten points a turn (the ends of an arc's tenths): a circle whose square passes the
+    // paper while its points stay on it, one that crosses, one at the edge within the snap
+    // to zero, a negative radius, a centre that is no number, an arc.
+    const Cwbrect paper{0, 0, 100, 50};
+    const struct Case {
+        double x, y, r;
+        bool arc;
+        int state;
+    } cases[] = {
+        {50, 25, 10, false, kFigtosxfInside},
+        {50, 25, 25.5, false, kFigtosxfInside},
+        {50, 25, 30, false, kFigtosxfPartly},
+        {50, 49.9995, 0, false, kFigtosxfInside},
+        {50, 50.000008, 0, false, kFigtosxfOutside},
+        {50, 25, -10, false, kFigtosxfInside},
+        {50, std::nan(""), 10, false, kFigtosxfOutside},
+        {50, 25, 10, true, kFigtosxfInside},
+        {95, 25, 10, true, kFigtosxfPartly},
+    };
+    Cfigtosxfopt options;
+    for (const Case& c : cases) {
+        Cfigellarc arc;
+        Cfigellipse circle;
+        Cfigellipse& shape = c.arc ? arc : circle;
+        shape.centre.Set(c.x, c.y);
+        shape.radii.Set(c.r, c.r);
+        Cfigtosxfellarc arcWriter;
+        Cfigtosxfellipse circleWriter;
+        Cfigtosxfellipse& writer = c.arc ? arcWriter : circleWriter;
+        writer.Attach(&shape);
+        int state = 0;
+        ASSERT_EQ(writer.Classify(&options, paper, &state), 0);
+        EXPECT_EQ(state, c.state) << &c - cases;
+    }
 }
 
 TEST(FigToSxfArcs, AShapeWhosePointsAreAllOffThePageIsDroppedBeforeRegistration) {

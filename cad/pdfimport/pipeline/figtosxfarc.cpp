@@ -26,8 +26,16 @@ void ArcAngles(const Cwbangle& range, double* start, double* end) {
 }
 
 int SampleState(const Cfigellipse& shape, double from, double to, bool full, const Cwbrect& paper) {
-    std::vector<Cfigtosxfcalcpoint> points;
     const double r = shape.radii.x;
+    // Each point sampled, the centre moved by the radius times a cosine or sine, rounds to
+    // no farther out than the centre moved by the whole radius: a box the paper's core
+    // holds is on the paper, and there is always a point.
+    const Cfigtosxfpapercore core(paper);
+    const double reach = std::fabs(r);
+    if (core.Holds(shape.centre.x - reach, shape.centre.y - reach) &&
+        core.Holds(shape.centre.x + reach, shape.centre.y + reach))
+        return figtosxf_classifyresult(true, false);
+    std::vector<Cfigtosxfcalcpoint> points;
     auto add = [&](double a) { points.push_back({shape.centre.x + r * std::cos(a), shape.centre.y - r * std::sin(a)}); };
     if (full) {
         const double step = 2 * kPi / 10;

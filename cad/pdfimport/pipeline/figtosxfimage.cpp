@@ -265,7 +265,7 @@ int Cfigtosxfinsfile::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) 
 
 int Cfigtosxfcomlist::ConvertImagesTo24Bit() {
     for (int i = 0; i < GetCount(); ++i) {
-        auto* writer = dynamic_cast<Cfigtosxfinsfile*>(static_cast<Cfigtosxfcom*>(ItemAt(i)));
+        Cfigtosxfinsfile* writer = ImageAt(i);
         if (writer == nullptr) continue;
         Cwimage& picture = writer->GetImage()->picture;
         Cwbmp* bitmap = picture.GetBitmap();
@@ -354,11 +354,11 @@ int MergeInto(Cfiginsfile* p, Cfiginsfile* q, Adjacency where) {
 
 int Cfigtosxfcomlist::MergeAdjacentImages(Cfigtosxfopt*) {
     for (int i = 0; i < GetCount(); ++i) {
-        auto* base = dynamic_cast<Cfigtosxfinsfile*>(static_cast<Cfigtosxfcom*>(ItemAt(i)));
+        Cfigtosxfinsfile* base = ImageAt(i);
         if (base == nullptr || base->IsThinLine()) continue;
         std::vector<int> merged;
         for (int j = i + 1; j < GetCount(); ++j) {
-            auto* next = dynamic_cast<Cfigtosxfinsfile*>(static_cast<Cfigtosxfcom*>(ItemAt(j)));
+            Cfigtosxfinsfile* next = ImageAt(j);
             if (next == nullptr || next->IsThinLine()) break;
             const Adjacency where = AdjacencyOf(*base->GetImage(), *next->GetImage());
             if (where == kNotAdjacent) break;
@@ -455,8 +455,10 @@ int Cfigtosxf_blendmaskimg::BlendDocument(Cfigs* document) {
     for (Cfigcininfo* chain : {&document->page.shapes, &document->page.overlay}) {
         for (Ccindata* node = chain->GetFirst(); node != nullptr;) {
             Ccindata* next = node->GetNext();
-            auto* image = dynamic_cast<Cfiginsfile*>(chain->ShapeOf(node));
-            if (image != nullptr && image->kind == kFigInsFile) {
+            // Only a shape of the image kind is asked whether it is an image.
+            Cfigcom* shape = chain->ShapeOf(node);
+            auto* image = shape != nullptr && shape->kind == kFigInsFile ? dynamic_cast<Cfiginsfile*>(shape) : nullptr;
+            if (image != nullptr) {
                 if (image->maskMode == 1) {
                     if (const int r = Blend(image); r < 0) return r;
                 } else if (image->maskMode >= 2 && image->maskMode <= 4) {

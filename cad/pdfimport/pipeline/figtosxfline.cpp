@@ -115,6 +115,25 @@ bool OnPaper(const Cfigtosxfcalcpoint& p, const Cwbrect& paper) {
     return x >= paper.x && x <= paper.x + paper.width && y >= paper.y && y <= paper.y + paper.height;
 }
 
+// Whether the path has points and the paper's core holds each: then it holds every point
+// the curves flatten to, each a weighted mean of points of the path (a curve at the start
+// of a subpath after others starts from the origin instead, which is not asked here).
+bool WellInside(const Cfigflagpointstbl& path, const Cwbrect& paper) {
+    const Cfigtosxfpapercore core(paper);
+    bool any = false;
+    for (int i = 0; i < path.GetCount(); ++i) {
+        const Cwbflagposlist& sub = *path.Sub(i);
+        const int count = sub.GetCount();
+        if (count > 0 && sub.At(0)->flag == 4) return false;
+        for (int k = 0; k < count; ++k) {
+            const Cwbflagpos& p = *sub.At(k);
+            if (!core.Holds(p.x, p.y)) return false;
+        }
+        any = any || count > 0;
+    }
+    return any;
+}
+
 }  // namespace
 
 void Cfigtosxfcalcpointlist::AddSubpath(const Cwbflagposlist& subpath) {
@@ -139,6 +158,19 @@ void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, 
     for (int i = 0; i < n; ++i) segments[i] = kind.GetValue(i, nullptr) / kFigtosxfPointsPerMm;
     if (n % 2 != 0 && n < limit) segments[n++] = segments[0];
     *count = n;
+}
+
+Cfigtosxfpapercore::Cfigtosxfpapercore(const Cwbrect& paper) {
+    constexpr double kMargin = 0.001;
+    constexpr double kFar = 1e8;
+    const double l = paper.x + kMargin, r = paper.x + paper.width - kMargin;
+    const double b = paper.y + kMargin, t = paper.y + paper.height - kMargin;
+    if (std::fabs(l) < kFar && std::fabs(r) < kFar && std::fabs(b) < kFar && std::fabs(t) < kFar) {
+        left = l;
+        right = r;
+        bottom = b;
+        top = t;
+    }
 }
 
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper) {
@@ -166,6 +198,10 @@ int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
 int Cfigtosxfregline::Register(Cfigtosxfopt* options) { return RegisterPen(options); }
 
 int Cfigtosxfregline::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
+    if (WellInside(m_regline->path, paper)) {
+        *state = figtosxf_classifyresult(true, false);
+        return 0;
+    }
     // The points as a list of them would hold them, classified as they come.
     bool inside = false, outside = false;
     std::size_t count = 0;
@@ -185,12 +221,15 @@ int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
     if (!any) return 0;
     const int r = WriteEach(options, 1, [&](auto&& visit) {
         for (int i = 0; i < path.GetCount(); ++i) {
+            // A subpath's points stand one after another.
             const Cwbflagposlist* sub = path.Sub(i);
-            for (int k = 0; k < sub->GetCount(); ++k) {
-                const Cwbflagpos* p = sub->At(k);
-                double x = p->x, y = p->y;
+            const int count = sub->GetCount();
+            const Cwbflagpos* points = count > 0 ? sub->At(0) : nullptr;
+            for (int k = 0; k < count; ++k) {
+                const Cwbflagpos& p = points[k];
+                double x = p.x, y = p.y;
                 figtosxf_topaper(options, &x, &y);
-                if (const int failed = visit(p->flag, x, y); failed < 0) return failed;
+                if (const int failed = visit(p.flag, x, y); failed < 0) return failed;
             }
         }
         return 0;

@@ -63,6 +63,29 @@ constexpr PredefinedLineType kLineTypes[16] = {
     {"", 0, {}},
 };
 
+// The values the predefined colours' components take: a colour with a component farther
+// than the tolerance from each of them is near no predefined colour.
+constexpr int kPredefinedComponents[] = {0, 64, 128, 192, 255};
+
+constexpr bool IsPredefinedComponent(int v) {
+    for (int c : kPredefinedComponents)
+        if (v == c) return true;
+    return false;
+}
+constexpr bool EveryPredefinedComponentListed() {
+    for (const PredefinedColour& c : kColours)
+        if (!IsPredefinedComponent(c.red) || !IsPredefinedComponent(c.green) || !IsPredefinedComponent(c.blue))
+            return false;
+    return true;
+}
+static_assert(EveryPredefinedComponentListed());
+
+bool NearPredefinedComponent(int v, int tolerance) {
+    for (int c : kPredefinedComponents)
+        if (std::abs(v - c) <= tolerance) return true;
+    return false;
+}
+
 constexpr double kPredefinedWidths[10] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0, 0.0};
 
 // The code the file gives an entry, once the tables are written; else the table number.
@@ -71,6 +94,14 @@ int FileCode(const Entry& entry, const std::vector<int>& codes, int index) {
     return index < static_cast<int>(codes.size()) && codes[static_cast<std::size_t>(index)] > 0
                ? codes[static_cast<std::size_t>(index)]
                : entry.number;
+}
+
+// A new entry at the end of the table, where its count stands: the tables hold just their
+// entries, in room for their most, so that no entry is made or cleared before it is used
+// and none moves.
+template <typename Entry>
+Entry& NewEntry(std::vector<Entry>& table) {
+    return table.emplace_back();
 }
 
 bool SegmentsMatch(const double* a, const double* b, int count, double tolerance) {
@@ -148,17 +179,26 @@ int Cfigtosxflinetypeentry::SegmentCount() const {
     return n;
 }
 
-Cfigtosxfopt::Cfigtosxfopt()
-    : m_colours(kMaxColours), m_lineTypes(kMaxLineTypes), m_widths(kMaxWidths), m_fonts(kMaxFonts) {}
+bool Cfigtosxflinetypeentry::HasSegmentCount(int n) const {
+    if (n < 0 || n > kFigtosxfSegments || (n < kFigtosxfSegments && segments[n] >= 0.0)) return false;
+    return SegmentCount() == n;
+}
+
+Cfigtosxfopt::Cfigtosxfopt() {
+    m_colours.reserve(kMaxColours);
+    m_lineTypes.reserve(kMaxLineTypes);
+    m_widths.reserve(kMaxWidths);
+    m_fonts.reserve(kMaxFonts);
+}
 
 Cfigtosxfopt::~Cfigtosxfopt() { CloseFile(); }
 
 void Cfigtosxfopt::ResetTables() {
     CloseFile();
-    for (auto& e : m_colours) e = Cfigtosxfcolourentry{};
-    for (auto& e : m_lineTypes) e = Cfigtosxflinetypeentry{};
-    for (auto& e : m_widths) e = Cfigtosxfwidthentry{};
-    for (auto& e : m_fonts) e = Cfigtosxffontentry{};
+    m_colours.clear();
+    m_lineTypes.clear();
+    m_widths.clear();
+    m_fonts.clear();
     m_colourCount = m_lineTypeCount = m_widthCount = m_fontCount = 0;
     m_colourCodes.clear();
     m_lineTypeCodes.clear();
@@ -169,7 +209,7 @@ void Cfigtosxfopt::ResetTables() {
 
 void Cfigtosxfopt::InitPredefinedTables() {
     for (const PredefinedColour& c : kColours) {
-        Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
+        Cfigtosxfcolourentry& e = NewEntry(m_colours);
         CopyName(e.name, c.name);
         e.number = ++m_colourCount;
         e.red = c.red;
@@ -177,13 +217,13 @@ void Cfigtosxfopt::InitPredefinedTables() {
         e.blue = c.blue;
     }
     for (const PredefinedLineType& t : kLineTypes) {
-        Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
+        Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
         CopyName(e.name, t.name);
         e.number = ++m_lineTypeCount;
         for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < t.count ? t.segments[i] : -1.0;
     }
     for (double w : kPredefinedWidths) {
-        Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+        Cfigtosxfwidthentry& e = NewEntry(m_widths);
         e.number = ++m_widthCount;
         e.width = w;
     }
@@ -198,7 +238,8 @@ int Cfigtosxfopt::Exceeded(const char* what) {
 
 void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
     const int t = settings.predefColourTolerance;
-    if (t > 0) {
+    if (t > 0 && NearPredefinedComponent(colour->red, t) && NearPredefinedComponent(colour->green, t) &&
+        NearPredefinedComponent(colour->blue, t)) {
         for (const PredefinedColour& c : kColours) {
             if (std::abs(colour->red - c.red) <= t && std::abs(colour->green - c.green) <= t &&
                 std::abs(colour->blue - c.blue) <= t) {
@@ -211,6 +252,11 @@ void Cfigtosxfopt::AdjustColour(Cfigcolor* colour) const {
 }
 
 void Cfigtosxfopt::MarkPredefinedColour(const Cfigcolor& colour) {
+    // Marking matters only to the predefined entries, made of these components: an entry
+    // added for a colour is marked used already.
+    if (!IsPredefinedComponent(colour.red) || !IsPredefinedComponent(colour.green) ||
+        !IsPredefinedComponent(colour.blue))
+        return;
     for (int i = 0; i < 16 && i < m_colourCount; ++i) {
         Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
         if (e.red == colour.red && e.green == colour.green && e.blue == colour.blue) {
@@ -230,8 +276,7 @@ int Cfigtosxfopt::FindColour(const Cfigcolor& colour) const {
 
 int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
     if (m_colourCount >= kMaxColours) return Exceeded("color");
-    Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(m_colourCount)];
-    e = Cfigtosxfcolourentry{};
+    Cfigtosxfcolourentry& e = NewEntry(m_colours);
     e.used = 1;
     e.number = ++m_colourCount;
     e.red = colour.red;
@@ -285,7 +330,7 @@ int Cfigtosxfopt::FindWidth(double points) const {
 
 int Cfigtosxfopt::AddWidth(double points) {
     if (m_widthCount >= kMaxWidths) return Exceeded("line width");
-    Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(m_widthCount)];
+    Cfigtosxfwidthentry& e = NewEntry(m_widths);
     e.used = 1;
     e.number = ++m_widthCount;
     e.width = points / kFigtosxfPointsPerMm;
@@ -317,7 +362,7 @@ int Cfigtosxfopt::FindPredefinedLineType(const double* segments, int count) {
     int found = -1;
     for (int i = 0; i < 15 && i < m_lineTypeCount; ++i) {
         Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
-        if (e.SegmentCount() == count && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
+        if (e.HasSegmentCount(count) && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
             e.used = 1;
             found = e.number;
         }
@@ -331,7 +376,7 @@ int Cfigtosxfopt::FindLineType(const double* segments, int count) const {
         if (!e.used || e.number == 16) continue;
         // User entries hold at most 8 segments: a longer pattern is compared by its first 8.
         const int n = e.number > 16 && count > kMaxUserSegments ? kMaxUserSegments : count;
-        if (e.SegmentCount() == n && SegmentsMatch(e.segments, segments, n, settings.dashPatternTolerance))
+        if (e.HasSegmentCount(n) && SegmentsMatch(e.segments, segments, n, settings.dashPatternTolerance))
             return FileCode(e, m_lineTypeCodes, i);
     }
     return -1;
@@ -352,8 +397,7 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
         if (const int r = Exceeded("line pattern")) return r;
         count = kMaxUserSegments;
     }
-    Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(m_lineTypeCount)];
-    e = Cfigtosxflinetypeentry{};
+    Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
     e.used = 1;
     e.number = ++m_lineTypeCount;
     for (int i = 0; i < kFigtosxfSegments; ++i) e.segments[i] = i < count ? segments[i] : -1.0;
@@ -386,14 +430,14 @@ int Cfigtosxfopt::FindFont(const char* name) const {
 int Cfigtosxfopt::AddFont(const char* name) {
     if (m_fontCount >= kMaxFonts) return Exceeded("font");
     const int index = m_fontCount;
-    Cfigtosxffontentry& e = m_fonts[static_cast<std::size_t>(index)];
+    Cfigtosxffontentry& e = NewEntry(m_fonts);
     e.used = 1;
     e.number = ++m_fontCount;
     CopyName(e.name, name);
     // With the limit not enforced the last slot keeps the font that texts fall back on.
     if (errMaxOver == 0 && index >= kMaxFonts - 2 && m_fontCount < kMaxFonts &&
         FindFont(settings.defaultFontName.c_str()) < 0) {
-        Cfigtosxffontentry& d = m_fonts[static_cast<std::size_t>(m_fontCount)];
+        Cfigtosxffontentry& d = NewEntry(m_fonts);
         d.used = 1;
         d.number = ++m_fontCount;
         CopyName(d.name, settings.defaultFontName.c_str());

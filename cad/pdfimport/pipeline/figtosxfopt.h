@@ -98,6 +98,8 @@ struct Cfigtosxflinetypeentry {
     double segments[kFigtosxfSegments] = {};
     // The segments before the first negative one.
     int SegmentCount() const;
+    // Whether SegmentCount() is n, asking first the slot that ends a list of n.
+    bool HasSegmentCount(int n) const;
 };
 
 struct Cfigtosxfwidthentry {

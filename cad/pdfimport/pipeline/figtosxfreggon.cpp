@@ -130,6 +130,11 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
             if (const int r = addHole(area, *kept[i]); r < 0) return r;
         return 0;
     }
+    // A list alone is its area: no point of it need be flattened to ask what holds what.
+    if (kept.size() == 1) {
+        newArea(kept[0]);
+        return 0;
+    }
     std::vector<std::vector<Cfigtosxfcalcpoint>> points;
     std::vector<Cwbrect> boxes;
     for (auto& list : kept) {

@@ -64,6 +64,14 @@ int figtosxf_containment(const std::vector<Cfigtosxfcalcpoint>& polygon,
                          const std::vector<Cfigtosxfcalcpoint>& points);
 // The classification of the points against the paper (inclusive).
 int figtosxf_classifypoints(const std::vector<Cfigtosxfcalcpoint>& points, const Cwbrect& paper);
+// The paper drawn in by a margin wider than the snap to zero of the classification and,
+// for coordinates below 10^8, than the rounding of points flattened or sampled between
+// points it holds: such points classify as on the paper. A paper that far out holds none.
+struct Cfigtosxfpapercore {
+    explicit Cfigtosxfpapercore(const Cwbrect& paper);
+    bool Holds(double x, double y) const { return x >= left && x <= right && y >= bottom && y <= top; }
+    double left = 1, right = 0, bottom = 1, top = 0;
+};
 
 // ---- Line paths ----
 
@@ -158,6 +166,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Register(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_thin ? 0 : 1; }
+    Cfigtosxfinsfile* AsImage() override { return this; }
 
     Cfiginsfile* GetImage() const { return m_image; }
     int IsThinLine() const { return m_thin; }
@@ -264,6 +273,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Write(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_outKind == kImage ? 1 : 0; }
+    Cfigtosxfclip* AsClip() override { return this; }
     int DecideOutKind(Cfigtosxfopt* options);
     int OutKind() const { return m_outKind; }
     Cfigtosxfcomlist& Writers() { return m_writers; }
