@@ -1,7 +1,9 @@
 // The library's growable tables, owned memory blocks, locks and the sort behind them.
 //
 // A slot of Clongtbl is pointer-sized (intptr_t), so that Cptrtbl, which keeps its items
-// in those slots, holds whole pointers on a 64-bit system.
+// in those slots, holds whole pointers on a 64-bit system. The first slot lies in the table
+// itself: most tables of a page (a shape's layers, a path of one subpath) hold one item,
+// and a block of their own would take a heap chunk four times its size.
 #pragma once
 
 #include <cstddef>
@@ -51,6 +53,12 @@ protected:
     int m_count = 0;
     Clongval* m_array = nullptr;
     int m_growstep = 16;
+
+private:
+    // The block given back, unless it is the inline slot.
+    void FreeArray();
+
+    Clongval m_inline = 0;
 };
 
 // Pointers to items the table may own: an owning table copies what it is given
