@@ -397,7 +397,7 @@ void Ccomdoubletbl::RemoveAll() {
 }
 
 bool Ccomdoubletbl::Grow() {
-    const long long capacity = NextCapacity<double>(m_capacity, m_growstep);
+    const long long capacity = NextCapacity<double>(m_capacity, kGrowStep);
     double* grown = Regrow(m_array, m_capacity, capacity);
     if (grown == nullptr) {
         comerr_set(-201, nullptr, __LINE__);

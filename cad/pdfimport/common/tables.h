@@ -49,16 +49,20 @@ protected:
     // Room for at least the capacity in one step; false when it cannot be had.
     bool GrowTo(int capacity);
 
-    int m_capacity = 0;
-    int m_count = 0;
     Clongval* m_array = nullptr;
-    int m_growstep = 16;
 
 private:
     // The block given back, unless it is the inline slot.
     void FreeArray();
 
     Clongval m_inline = 0;
+
+protected:
+    // The counts come last, so that a derived table's first integer takes the room
+    // after them rather than a slot of its own.
+    int m_capacity = 0;
+    int m_count = 0;
+    int m_growstep = 16;
 };
 
 // Pointers to items the table may own: an owning table copies what it is given
@@ -121,6 +125,7 @@ private:
     int StoreItem(int index, void* item, bool append);
     int AddAllFrom(const Cptrtbl& other, bool skipNull);
 };
+static_assert(sizeof(Cptrtbl) == sizeof(Clongtbl), "the owner flag takes the room after the counts");
 
 // Zero-terminated strings (malloc'ed copies when owning).
 class Cstrtbl : public Cptrtbl {
@@ -179,10 +184,10 @@ public:
 private:
     bool Grow();
 
+    static constexpr int kGrowStep = 8;
+    double* m_array = nullptr;
     int m_capacity = 0;
     int m_count = 0;
-    double* m_array = nullptr;
-    int m_growstep = 8;
 };
 
 // An owned memory block: kind 1 from the C heap, 0 from the object allocator.
