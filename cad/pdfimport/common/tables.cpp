@@ -62,10 +62,14 @@ void ShiftIn(T* array, int count, int index, T value) {
 
 // ---- Clongtbl ----
 
-Clongtbl::~Clongtbl() { std::free(m_array); }
+Clongtbl::~Clongtbl() { FreeArray(); }
+
+void Clongtbl::FreeArray() {
+    if (m_array != &m_inline) std::free(m_array);
+}
 
 void Clongtbl::RemoveAll() {
-    std::free(m_array);
+    FreeArray();
     m_array = nullptr;
     m_count = 0;
     m_capacity = 0;
@@ -73,17 +77,22 @@ void Clongtbl::RemoveAll() {
 
 bool Clongtbl::Grow() {
     const long long capacity = NextCapacity<Clongval>(m_capacity, m_growstep);
-    Clongval* grown = Regrow(m_array, m_capacity, capacity);
-    if (grown == nullptr) return false;
-    m_array = grown;
-    m_capacity = static_cast<int>(capacity);
-    return true;
+    if (capacity == 1) {
+        m_inline = 0;
+        m_array = &m_inline;
+        m_capacity = 1;
+        return true;
+    }
+    return GrowTo(static_cast<int>(capacity));
 }
 
 bool Clongtbl::GrowTo(int capacity) {
     if (capacity <= m_capacity) return true;
-    Clongval* grown = Regrow(m_array, m_capacity, capacity);
+    // The inline slot moves into the first block.
+    const bool inlined = m_array == &m_inline;
+    Clongval* grown = Regrow(inlined ? nullptr : m_array, inlined ? 0 : m_capacity, capacity);
     if (grown == nullptr) return false;
+    if (inlined) grown[0] = m_inline;
     m_array = grown;
     m_capacity = capacity;
     return true;
@@ -158,10 +167,14 @@ void Clongtbl::ItemToString(Clongval value, Cwstring* out, char* scratch) const 
 
 int Clongtbl::CopyFrom(const Clongtbl& other) {
     if (&other == this) return 0;
-    std::free(m_array);
-    m_array = nullptr;
-    m_capacity = m_count = 0;
+    RemoveAll();
     if (other.m_count == 0) return 0;
+    if (other.m_count == 1) {
+        m_inline = other.m_array[0];
+        m_array = &m_inline;
+        m_capacity = m_count = 1;
+        return 0;
+    }
     m_array = CopyOf(other.m_array, other.m_count);
     if (m_array == nullptr) return -1;
     m_capacity = m_count = other.m_count;
@@ -384,7 +397,7 @@ void Ccomdoubletbl::RemoveAll() {
 }
 
 bool Ccomdoubletbl::Grow() {
-    const long long capacity = NextCapacity<double>(m_capacity, m_growstep);
+    const long long capacity = NextCapacity<double>(m_capacity, kGrowStep);
     double* grown = Regrow(m_array, m_capacity, capacity);
     if (grown == nullptr) {
         comerr_set(-201, nullptr, __LINE__);

@@ -1,7 +1,9 @@
 // The library's growable tables, owned memory blocks, locks and the sort behind them.
 //
 // A slot of Clongtbl is pointer-sized (intptr_t), so that Cptrtbl, which keeps its items
-// in those slots, holds whole pointers on a 64-bit system.
+// in those slots, holds whole pointers on a 64-bit system. The first slot lies in the table
+// itself: most tables of a page (a shape's layers, a path of one subpath) hold one item,
+// and a block of their own would take a heap chunk four times its size.
 #pragma once
 
 #include <cstddef>
@@ -47,9 +49,19 @@ protected:
     // Room for at least the capacity in one step; false when it cannot be had.
     bool GrowTo(int capacity);
 
+    Clongval* m_array = nullptr;
+
+private:
+    // The block given back, unless it is the inline slot.
+    void FreeArray();
+
+    Clongval m_inline = 0;
+
+protected:
+    // The counts come last, so that a derived table's first integer takes the room
+    // after them rather than a slot of its own.
     int m_capacity = 0;
     int m_count = 0;
-    Clongval* m_array = nullptr;
     int m_growstep = 16;
 };
 
@@ -113,6 +125,7 @@ private:
     int StoreItem(int index, void* item, bool append);
     int AddAllFrom(const Cptrtbl& other, bool skipNull);
 };
+static_assert(sizeof(Cptrtbl) == sizeof(Clongtbl), "the owner flag takes the room after the counts");
 
 // Zero-terminated strings (malloc'ed copies when owning).
 class Cstrtbl : public Cptrtbl {
@@ -171,10 +184,10 @@ public:
 private:
     bool Grow();
 
+    static constexpr int kGrowStep = 8;
+    double* m_array = nullptr;
     int m_capacity = 0;
     int m_count = 0;
-    double* m_array = nullptr;
-    int m_growstep = 8;
 };
 
 // An owned memory block: kind 1 from the C heap, 0 from the object allocator.

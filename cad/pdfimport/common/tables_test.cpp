@@ -46,6 +46,31 @@ TEST(Tables, InsertRemoveAndGrowth) {
     EXPECT_EQ(grown.GetPtr(999)[24], 0);
 }
 
+// A table growing one slot at a time keeps its first item in the table itself, and
+// carries it into the block it grows into; copies and removals leave no stale item.
+TEST(Tables, FirstSlotOfASlotStepTable) {
+    struct OneStep : Clongtbl {
+        OneStep() { m_growstep = 1; }
+    };
+    OneStep t;
+    t.Add(41);
+    EXPECT_EQ(t.GetCapacity(), 1);
+    OneStep copy;
+    copy.CopyFrom(t);
+    t.SetAt(0, 7);
+    EXPECT_EQ(Values(copy), (std::vector<Clongval>{41}));
+    for (int i = 1; i < 5; ++i) t.InsertAt(0, -i);
+    EXPECT_EQ(Values(t), (std::vector<Clongval>{-4, -3, -2, -1, 7}));
+    EXPECT_EQ(t.GetCapacity(), 8);
+    copy.CopyFrom(t);
+    EXPECT_EQ(Values(copy), Values(t));
+    t.RemoveAll();
+    t.Add(3);
+    EXPECT_EQ(Values(t), (std::vector<Clongval>{3}));
+    copy.CopyFrom(t);
+    EXPECT_EQ(Values(copy), (std::vector<Clongval>{3}));
+}
+
 // A pointer slot holds a whole pointer: an address above 4 GiB comes back unchanged.
 TEST(Tables, PointerSlotsHoldWholePointers) {
     Ccomvoidptrtbl t;

@@ -1,6 +1,7 @@
 #include "cad/pdfimport/figure/figlink.h"
 
 #include <new>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 
@@ -67,26 +68,37 @@ int Cfiglinkdll::CopyFrom(const Cfiglinkbase& other) {
     return first < 0 ? first : second;
 }
 
-Cfiglink::~Cfiglink() { delete m_target; }
+Cfiglink::~Cfiglink() = default;
+
+Cfiglink::Body* Cfiglink::MakeBody() {
+    if (m_body == nullptr) {
+        m_body.reset(new (std::nothrow) Body);
+        if (m_body == nullptr) comerr_set(-201, nullptr, __LINE__);
+    }
+    return m_body.get();
+}
 
 int Cfiglink::SetText(const char* text) {
-    if (m_text == nullptr) {
+    Cwstring* stored = m_body != nullptr ? m_body->text.get() : nullptr;
+    if (stored == nullptr) {
         if (text == nullptr) return -1;
         if (*text == '\0') return 0;
-        m_text.reset(new (std::nothrow) Cwstring);
-        if (m_text == nullptr) {
+        Body* body = MakeBody();
+        if (body == nullptr) return -201;
+        body->text.reset(new (std::nothrow) Cwstring);
+        if (body->text == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
+        stored = body->text.get();
     }
-    return m_text->Set(text);
+    return stored->Set(text);
 }
 
 void Cfiglink::Clear(int keepText) {
-    if (!keepText) m_text.reset();
-    delete m_target;
-    m_target = nullptr;
-    m_kind = 0;
+    if (m_body == nullptr) return;
+    if (!keepText) m_body->text.reset();
+    m_body->target.reset();
 }
 
 Cfiglinkbase* Cfiglink::SetKind(int kind, const char* text) {
@@ -98,31 +110,38 @@ Cfiglinkbase* Cfiglink::SetKind(int kind, const char* text) {
     case 3: target = new (std::nothrow) Cfiglinkurl; break;
     case 4: target = new (std::nothrow) Cfiglinkpage; break;
     case 5: target = new (std::nothrow) Cfiglinkdll; break;
-    default: kind = 0; break;
+    default: break;
     }
-    if (kind != 0 && target == nullptr) {
-        comerr_set(-201, nullptr, __LINE__);
-        kind = 0;
+    if (kind >= 1 && kind <= 5 && target == nullptr) comerr_set(-201, nullptr, __LINE__);
+    if (target != nullptr) {
+        Body* body = MakeBody();
+        if (body == nullptr) {
+            delete target;
+            target = nullptr;
+        } else {
+            body->target.reset(target);
+        }
     }
-    m_target = target;
-    m_kind = kind;
     SetText(text);
     return target;
 }
 
 int Cfiglink::CopyFrom(const Cfiglink& other) {
     if (&other == this) return 0;
-    delete m_target;
-    m_target = nullptr;
-    m_kind = 0;
-    if (other.m_text == nullptr || other.m_text->IsEmpty())
-        m_text.reset();
-    else
+    if (m_body != nullptr) m_body->target.reset();
+    const Cwstring* text = other.m_body != nullptr ? other.m_body->text.get() : nullptr;
+    if (text == nullptr || text->IsEmpty()) {
+        if (m_body != nullptr) m_body->text.reset();
+    } else {
         SetText(other.GetText());
-    if (other.m_target == nullptr) return 0;
-    m_target = other.m_target->Clone();
-    if (m_target == nullptr) return -201;
-    m_kind = other.m_kind;
+    }
+    const Cfiglinkbase* source = other.GetTarget();
+    if (source == nullptr) return 0;
+    std::unique_ptr<Cfiglinkbase> copy(source->Clone());
+    if (copy == nullptr) return -201;
+    Body* body = MakeBody();
+    if (body == nullptr) return -201;
+    body->target = std::move(copy);
     return 0;
 }
 

@@ -80,12 +80,12 @@ public:
     Cfiglink& operator=(const Cfiglink&) = delete;
     ~Cfiglink();
 
-    const char* GetText() const { return m_text != nullptr ? m_text->GetStr() : ""; }
+    const char* GetText() const { return m_body != nullptr && m_body->text != nullptr ? m_body->text->GetStr() : ""; }
     // As Cwstring::Set: the length, -1 for null (the text is emptied), -201.
     int SetText(const char* text);
-    // The kind when there is a target, else 0.
-    int GetKind() const { return m_target != nullptr ? m_kind : 0; }
-    Cfiglinkbase* GetTarget() const { return m_target; }
+    // The kind when there is a target (the target's own), else 0.
+    int GetKind() const { return GetTarget() != nullptr ? GetTarget()->GetKind() : 0; }
+    Cfiglinkbase* GetTarget() const { return m_body != nullptr ? m_body->target.get() : nullptr; }
     // Clears the link and makes a target of the kind (none for 0 and kinds outside 1 to
     // 5, which count as 0); the new target, null for none or when it cannot be made.
     Cfiglinkbase* SetKind(int kind, const char* text);
@@ -94,10 +94,16 @@ public:
     int CopyFrom(const Cfiglink& other);
 
 private:
-    Cfiglinkbase* m_target = nullptr;
-    // Made with the first text: most shapes of a page have none, and every shape has a link.
-    std::unique_ptr<Cwstring> m_text;
-    std::int32_t m_kind = 0;
+    struct Body {
+        std::unique_ptr<Cfiglinkbase> target;
+        std::unique_ptr<Cwstring> text;
+    };
+    // The body, made when there is none yet; null with -201 recorded when it cannot be.
+    Body* MakeBody();
+
+    // Made with the first text or target: most shapes of a page have neither, and every
+    // shape has a link.
+    std::unique_ptr<Body> m_body;
 };
 
 // The letter of a kind in the figure text: "n", "c", "s", "u", "p", "d".
