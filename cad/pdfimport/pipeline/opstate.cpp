@@ -63,13 +63,13 @@ int Coperatorcnv::op_grestore(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 0, __LINE__); e < 0) return e;
     MarkStateChanged();
     Ccindata* head = m_stack.GetFirst();
-    auto* saved = head != nullptr ? dynamic_cast<Cpdfgstate*>(m_stack.ShapeOf(head)) : nullptr;
+    // The stack holds the states q saved and nothing else.
+    auto* saved = head != nullptr ? static_cast<Cpdfgstate*>(m_stack.ShapeOf(head)) : nullptr;
     if (saved == nullptr) return Fail(-11, __LINE__);
-    // The layers of open marked content stay: they follow BDC and EMC, not q and Q.
-    Cfiglayeridlist layers;
-    layers.CopyFrom(m_gstate.layerIds);
+    // The layers of open marked content stay: they follow BDC and EMC, not q and Q. The
+    // saved state is not read again once restored, so it carries them over.
+    saved->layerIds.CopyFrom(m_gstate.layerIds);
     saved->CopyTo(&m_gstate);
-    m_gstate.layerIds.CopyFrom(layers);
     m_point = saved->savedPoint;
     m_stack.RemoveNode(head);
     try {
