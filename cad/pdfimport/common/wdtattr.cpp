@@ -196,15 +196,14 @@ int Cwdtattr::Lookup(const FaceRequest& request, LOGFONTA* font, NEWTEXTMETRICA*
     if (fontCache != nullptr) {
         // The vertical face first when vertical, then the face, then the locale's default.
         char vertical[sizeof request.face + 2] = "@";
-        const char* tries[3];
-        int count = 0;
+        const char* tries[3] = {nullptr, request.face, nullptr};
         if (direction == 1) {
             std::memcpy(vertical + 1, request.face, strnlen(request.face, sizeof request.face));
-            tries[count++] = vertical;
+            tries[0] = vertical;
         }
-        tries[count++] = request.face;
-        tries[count++] = com_getlocale()->GetFontName(direction == 1 ? kFontVmin : kFontHmin);
-        for (int i = 0; i < count; ++i) {
+        for (int i = 0; i < 3; ++i) {
+            // The locale's default is asked for only when the faces before it are missing.
+            if (i == 2) tries[2] = com_getlocale()->GetFontName(direction == 1 ? kFontVmin : kFontHmin);
             const char* face = tries[i];
             if (face == nullptr || face[0] == 0 || std::strcmp(face, "@") == 0) continue;
             comerr_setsuspended(1);
