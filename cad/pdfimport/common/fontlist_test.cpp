@@ -134,6 +134,36 @@ TEST(FontList, LookUpFollowsPrivateFontsAddedAndRemoved) {
     EXPECT_EQ(FindInstalledFont(nullptr, "DejaVu Sanq", &font, &metrics, nullptr), -31);
 }
 
+// A run's face cache keeps the faces it found missing, until the process's fonts change:
+// the face a private font then brings is the one the texts take, as after a first look-up.
+TEST(FontList, RunFaceCacheFindsAFaceAddedAfterItWasMissing) {
+    const char* system = "/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf";
+    std::ifstream in(system, std::ios::binary);
+    if (!in) GTEST_SKIP() << "needs fonts-dejavu-core";
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    Rename(&bytes, "DejaVu Sans", "DejaVu Sanr");
+    platform::files::TestFolder folder("private-face-run");
+    const std::string file = folder.path() + "/renamed.ttf";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    LoadJapaneseLocale();  // its default face stands in for a missing one
+    ASSERT_STRNE(com_getlocale()->GetFontName(kFontHmin), "");
+    Cwdglobalfont cache;
+    Cwdtattr attributes{&cache};
+    com_strlcpy(attributes.singleByte.face, sizeof attributes.singleByte.face, "DejaVu Sanr");
+    LOGFONTA fonts[3];
+    for (int again = 0; again < 2; ++again) {
+        ASSERT_EQ(attributes.BuildLogFonts(fonts, nullptr), 0);
+        EXPECT_STREQ(fonts[0].lfFaceName, com_getlocale()->GetFontName(kFontHmin));
+        EXPECT_EQ(cache.GetCharSet("DejaVu Sanr"), com_getlocale()->GetLocalCharset());
+    }
+    ASSERT_GT(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    ASSERT_EQ(attributes.BuildLogFonts(fonts, nullptr), 0);
+    EXPECT_STREQ(fonts[0].lfFaceName, "DejaVu Sanr");
+    EXPECT_EQ(cache.GetCharSet("DejaVu Sanr"), ANSI_CHARSET);
+    ASSERT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+}
+
 TEST(FontList, FaceNamesAloneAreTheEnumerationsNames) {
     // In its order, vertical faces and symbol faces too, under either locale.
     for (const bool japanese : {false, true}) {

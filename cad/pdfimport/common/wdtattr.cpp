@@ -12,6 +12,7 @@
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/pdf/syswrap.h"
+#include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -47,8 +48,16 @@ Cwdfontcache* Cwdfontcachetbl::Find(const char* face, int* error) {
     if (error != nullptr) *error = 0;
     if (Cwdfontcache* held = Held(face)) return held;
     auto item = std::make_unique<Cwdfontcache>();
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
     const int type = FindInstalledFont(nullptr, face, &item->font, &item->metrics, nullptr);
     if (type < 0) {
+        if (type == -31 && !KnownMissing(face)) {
+            if (generation != m_missingGeneration) {
+                m_missing.clear();
+                m_missingGeneration = generation;
+            }
+            m_missing.emplace_back(face);
+        }
         if (error != nullptr) *error = type;
         return nullptr;
     }
@@ -60,6 +69,29 @@ Cwdfontcache* Cwdfontcachetbl::Find(const char* face, int* error) {
         return nullptr;
     }
     return item.release();
+}
+
+bool Cwdfontcachetbl::KnownMissing(const char* face) {
+    if (face == nullptr || m_missing.empty()) return false;
+    if (platform::fonts::FamiliesGeneration() != m_missingGeneration) {
+        m_missing.clear();
+        return false;
+    }
+    for (const std::string& missing : m_missing)
+        if (missing == face) return true;
+    return false;
+}
+
+Cwdfontcache* Cwdfontcachetbl::FindQuietly(const char* face, int* error) {
+    if (Cwdfontcache* held = Held(face)) {
+        if (error != nullptr) *error = 0;
+        return held;
+    }
+    if (KnownMissing(face)) {
+        if (error != nullptr) *error = -31;
+        return nullptr;
+    }
+    return Find(face, error);
 }
 
 int Cwdfontcachetbl::GetFontInfo(const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics) {
@@ -75,7 +107,7 @@ int Cwdfontcachetbl::GetCharSet(const char* face) {
     // A face held, or one the screen is known not to have, needs no look-up; the error
     // record is left as after a look-up with the record suspended.
     const Cwdfontcache* item = Held(face);
-    if (item == nullptr && !IsKnownMissingFont(face)) {
+    if (item == nullptr && !KnownMissing(face) && !IsKnownMissingFont(face)) {
         int error = 0;
         comerr_setsuspended(1);
         item = Find(face, &error);
@@ -162,16 +194,27 @@ int Cwdtattr::Lookup(const FaceRequest& request, LOGFONTA* font, NEWTEXTMETRICA*
     *font = LOGFONTA{};
     if (metrics != nullptr) *metrics = NEWTEXTMETRICA{};
     if (fontCache != nullptr) {
-        std::vector<std::string> tries;
-        if (direction == 1) tries.push_back(std::string("@") + request.face);
-        tries.emplace_back(request.face);
-        tries.emplace_back(com_getlocale()->GetFontName(direction == 1 ? kFontVmin : kFontHmin));
-        for (const std::string& face : tries) {
-            if (face.empty() || face == "@") continue;
+        // The vertical face first when vertical, then the face, then the locale's default.
+        char vertical[sizeof request.face + 2] = "@";
+        const char* tries[3] = {nullptr, request.face, nullptr};
+        if (direction == 1) {
+            std::memcpy(vertical + 1, request.face, strnlen(request.face, sizeof request.face));
+            tries[0] = vertical;
+        }
+        for (int i = 0; i < 3; ++i) {
+            // The locale's default is asked for only when the faces before it are missing.
+            if (i == 2) tries[2] = com_getlocale()->GetFontName(direction == 1 ? kFontVmin : kFontHmin);
+            const char* face = tries[i];
+            if (face == nullptr || face[0] == 0 || std::strcmp(face, "@") == 0) continue;
             comerr_setsuspended(1);
-            const int type = fontCache->GetFontInfo(face.c_str(), font, metrics);
+            int error = 0;
+            const Cwdfontcache* item = fontCache->FindQuietly(face, &error);
             comerr_setsuspended(0);
-            if (type >= 0) return 0;
+            if (item != nullptr) {
+                *font = item->font;
+                if (metrics != nullptr) *metrics = item->metrics;
+                return 0;
+            }
         }
     }
     // No installed face at all: the record still names the face asked for.

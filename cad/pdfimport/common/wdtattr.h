@@ -5,6 +5,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wddraw.h"
@@ -16,7 +18,8 @@ struct Cwdfontcache {
     NEWTEXTMETRICA metrics{};
 };
 
-// Installed faces by their exact names; items are adopted and never dropped.
+// Installed faces by their exact names; items are adopted and never dropped. The faces
+// found missing are kept too, for the fonts installed when they were asked for.
 class Cwdfontcachetbl : public Cptrtbl {
 public:
     Cwdfontcachetbl() : Cptrtbl(1) {}
@@ -25,6 +28,9 @@ public:
     void DeleteItem(void* item) override { delete static_cast<Cwdfontcache*>(item); }
 
     Cwdfontcache* Find(const char* face, int* error);
+    // Find for a caller that holds the error record suspended: a face already found
+    // missing for the fonts installed now is not asked for again.
+    Cwdfontcache* FindQuietly(const char* face, int* error);
     int GetFontInfo(const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics);
     int GetLogFontAndMetrics(const char* face, LOGFONTA* font, NEWTEXTMETRICA* metrics) {
         return GetFontInfo(face, font, metrics);
@@ -35,6 +41,11 @@ public:
 private:
     // The face's entry if the table holds it.
     Cwdfontcache* Held(const char* face) const;
+    // Whether the face was found missing with the fonts installed now.
+    bool KnownMissing(const char* face);
+
+    std::vector<std::string> m_missing;
+    std::uint64_t m_missingGeneration = 0;
 };
 
 // The cache one conversion run keeps for all its drawing.

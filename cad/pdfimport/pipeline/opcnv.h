@@ -437,6 +437,9 @@ private:
 
     Cpdfgstate m_gstate;
     Cfigcininfo m_stack{1};
+    // States Q took off the stack, for the next q to fill again: a saved state is only
+    // ever the source of the copy Q makes, so what the copy leaves out does not matter.
+    std::vector<std::unique_ptr<Cpdfgstate>> m_sparestates;
     Cpdfpage* m_page = nullptr;
     Cpdftofig* m_cnv = nullptr;
     Cpflagpointstbl m_subpaths;

@@ -44,14 +44,18 @@ int Coperatorcnv::op_gsave(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
         comerr_addstr("q", "nested too deep");
         return -23;
     }
-    auto* saved = new (std::nothrow) Cpdfgstate;
-    if (saved == nullptr) return Fail(-201, __LINE__);
-    m_gstate.CopyTo(saved);
-    saved->savedPoint = m_point;
-    if (m_stack.AddHead(saved->kind, saved) == nullptr) {
-        delete saved;
-        return -201;
+    std::unique_ptr<Cpdfgstate> saved;
+    if (!m_sparestates.empty()) {
+        saved = std::move(m_sparestates.back());
+        m_sparestates.pop_back();
+    } else {
+        saved.reset(new (std::nothrow) Cpdfgstate);
+        if (saved == nullptr) return Fail(-201, __LINE__);
     }
+    m_gstate.CopyTo(saved.get());
+    saved->savedPoint = m_point;
+    if (m_stack.AddHead(saved->kind, saved.get()) == nullptr) return -201;
+    saved.release();
     return 0;
 }
 
@@ -59,16 +63,20 @@ int Coperatorcnv::op_grestore(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 0, __LINE__); e < 0) return e;
     MarkStateChanged();
     Ccindata* head = m_stack.GetFirst();
-    auto* saved = head != nullptr ? dynamic_cast<Cpdfgstate*>(m_stack.ShapeOf(head)) : nullptr;
+    // The stack holds the states q saved and nothing else.
+    auto* saved = head != nullptr ? static_cast<Cpdfgstate*>(m_stack.ShapeOf(head)) : nullptr;
     if (saved == nullptr) return Fail(-11, __LINE__);
-    // The layers of open marked content stay: they follow BDC and EMC, not q and Q.
-    Cfiglayeridlist layers;
-    layers.CopyFrom(m_gstate.layerIds);
+    // The layers of open marked content stay: they follow BDC and EMC, not q and Q. The
+    // saved state is not read again once restored, so it carries them over.
+    saved->layerIds.CopyFrom(m_gstate.layerIds);
     saved->CopyTo(&m_gstate);
-    m_gstate.layerIds.CopyFrom(layers);
     m_point = saved->savedPoint;
     m_stack.RemoveNode(head);
-    delete saved;
+    try {
+        m_sparestates.emplace_back(saved);
+    } catch (const std::bad_alloc&) {
+        delete saved;
+    }
     UpdateUserMatrix();
     return RestoreTextState();
 }

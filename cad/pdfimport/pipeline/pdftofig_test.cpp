@@ -414,6 +414,19 @@ TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {
     EXPECT_EQ(interpreter.GetState().layerIds.GetCount(), 1);
     EXPECT_EQ(interpreter.GetStackDepth(), 0);
 
+    // States taken off by Q and saved again by a later q hold that q's values.
+    const double width = interpreter.GetState().userLineWidth;
+    for (const char* run : {"q 3 w q 9 w Q Q q 5 w q 7 w Q", "Q"}) {
+        reader.SetData(reinterpret_cast<const unsigned char*>(run), static_cast<int>(std::strlen(run)));
+        ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    }
+    EXPECT_EQ(interpreter.GetState().userLineWidth, width);
+    const std::string nested = "q 5 w q 7 w Q";
+    reader.SetData(reinterpret_cast<const unsigned char*>(nested.data()), static_cast<int>(nested.size()));
+    ASSERT_EQ(converter.InterpretContent(&target, &reader, &interpreter), 0);
+    EXPECT_EQ(interpreter.GetState().userLineWidth, 5);
+    EXPECT_EQ(interpreter.GetStackDepth(), 1);
+
     std::string deep;
     for (int i = 0; i < Coperatorcnv::kMaxSavedStates + 5; ++i) deep += "q ";
     reader.SetData(reinterpret_cast<const unsigned char*>(deep.data()), static_cast<int>(deep.size()));
