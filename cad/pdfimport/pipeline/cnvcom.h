@@ -145,8 +145,14 @@ int cnv_pen_equal(const Cfigpen& p, const Cfigpen& q);
 int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, const Cwbpos& p4, Cwbpos* out);
 // ok 0 for equal points, collinear points and a zero determinant (no circle).
 void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok);
-void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
-                      Cwbpos* out);
+// Inline: the flattening asks it for every point of every curve.
+inline void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
+                             Cwbpos* out) {
+    const double s = 1.0 - t;
+    const double a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    out->x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
+    out->y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
+}
 double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3);
 int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index);
 // Every subpath into one list, Beziers flattened; flags 2 and 6 kept.
