@@ -74,6 +74,14 @@ TEST(PassHelpers, ComparisonsAndDirections) {
                 EXPECT_EQ(cnv_direction_rad(Cwbpos(3, -5), q), expected) << q.x << " " << q.y;
         }
     EXPECT_TRUE(std::isnan(cnv_direction_rad(Cwbpos(3, -5), Cwbpos(3, NAN))));
+    // The near arc cosine keeps within its bound over the whole range, at its ends and
+    // where the root makes it steepest.
+    double worst = 0.0;
+    for (int k = 0; k <= 200000; ++k)
+        for (const double c : {-1.0 + k / 100000.0, 1.0 - std::ldexp(1.0, -(k % 53)) * (1 + k % 7) / 8.0,
+                               -1.0 + std::ldexp(1.0, -(k % 53)) * (1 + k % 5) / 8.0})
+            worst = std::fmax(worst, std::fabs(cnv_arc_cosine_near(c) - std::acos(c)));
+    EXPECT_LE(worst, 3e-8);
     EXPECT_NEAR(cnv_angle_diff(350, 10), 20.0, 1e-9);
     EXPECT_NEAR(cnv_angle_diff(0, 180), 180.0, 1e-9);
     Cwbpos p(0, 0);

@@ -861,8 +861,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     m_counterClockwise = clockwise ? 0 : 1;
     const double tolerance = m_arcOptions->lengthTolerance;
     // The sweep in hundredths lies within 0.04 degrees of the angle between the rays to
-    // the first and the last point, turned the arc's way, which one arc cosine gives to far
-    // less than that. Where the length surely passes or fails by more, and the sweep is
+    // the first and the last point, turned the arc's way, which a near arc cosine gives to
+    // far less than that (2e-6 degrees). Where the length surely passes or fails by more, and the sweep is
     // surely no zero, neither end's direction is worked out; the angle of an arc is read
     // from them once the search records it.
     const double wx = last.x - centre.x, wy = last.y - centre.y;
@@ -874,7 +874,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         const double lastLength = std::sqrt(wx * wx + wy * wy);
         double g = (ux * wx + uy * wy) / (firstLength * lastLength);
         g = g > 1.0 ? 1.0 : (g < -1.0 ? -1.0 : g);
-        const double between = std::acos(g) * 180.0 / M_PI;
+        const double between = cnv_arc_cosine_near(g) * 180.0 / M_PI;
         if (between >= 0.1 && between <= 179.9) {
             // Turned the way the directions grow when the cross product on the page is
             // negative (y points down).
