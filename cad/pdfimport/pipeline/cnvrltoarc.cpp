@@ -397,13 +397,14 @@ void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segmen
     segment->from = from;
     segment->same = cnv_point_equal(segment->b, segment->a) != 0;
     segment->length = cnv_distance(segment->a, segment->b);
+    segment->turnAfter = Segment::kNotTold;
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_stepCount = 0;
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
-    m_hasPrevious = false;
+    m_before = nullptr;
     m_firstStop = -1;
     m_nearCount = 0;
     m_blocked = 0;
@@ -467,9 +468,13 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     // Points too far out for a finite length have no direction to compare (none turns
     // from or to them), which the directions tell too.
     bool turns = false;
-    if (m_hasPrevious) {
+    // Two measured segments are told by their starts, the one before ending where this
+    // one starts: a later start of the run that walks both has the turn at once.
+    if (m_before != nullptr && measure.turnAfter == m_before->from) {
+        turns = measure.turns;
+    } else if (m_before != nullptr) {
         static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
-        const Segment& before = m_previous;
+        const Segment& before = *m_before;
         const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
         const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
         const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
@@ -478,6 +483,9 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
             turns = true;
         else if (!finite || !(dot > kCosLess * scale))
             turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
+        // Only a measured segment before tells: another's start is -1. A segment of
+        // another list than the converted one is a copy, told and forgotten.
+        if (before.from >= 0) measure.turnAfter = before.from, measure.turns = turns;
     }
     if (turns) {
         step.stops = true;
@@ -489,8 +497,12 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
         step.averageSoFar = step.average;
     }
     if (step.stops && m_firstStop < 0) m_firstStop = k;
-    m_previous = measure;
-    m_hasPrevious = true;
+    if (measure.from >= 0) {
+        m_before = &measure;
+    } else {
+        m_previous = measure;
+        m_before = &m_previous;
+    }
 }
 
 namespace {

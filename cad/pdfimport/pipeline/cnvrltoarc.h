@@ -146,6 +146,12 @@ private:
         bool same = false;
         double length = 0.0;
         Cwbpos a, b;  // its ends
+        // Whether the run turns here from the measured segment before it, once told: that
+        // segment's start, kNotTold while not told. The starts of a run that walk both ask
+        // the same.
+        static constexpr int kNotTold = -2;
+        mutable int turnAfter = kNotTold;
+        mutable bool turns = false;
     };
     const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
         Segment& segment = m_segments[static_cast<std::size_t>(to)];
@@ -155,9 +161,11 @@ private:
     void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured.
     void StepBy(int k, double x, double y, const Segment& measure);
-    // The last segment walked that is no doubled point, whose turn to the next is told.
+    // The last segment walked that is no doubled point, whose turn to the next is told;
+    // null before the first. A measured one stays where it is, another is kept in
+    // m_previous.
+    const Segment* m_before = nullptr;
     Segment m_previous;
-    bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     // The list's index of each point of m_candidate: the first m_sourceCount, in room
