@@ -130,6 +130,16 @@ int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p
     return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? 1 : 3;
 }
 
+namespace {
+
+// Whether the two segments run the same way by their directions in degrees. Out of line:
+// the circle's common path, where the segments are surely apart, keeps no room for it.
+[[gnu::noinline]] bool SameDirection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
+    return cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0;
+}
+
+}  // namespace
+
 void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok) {
     *ok = 0;
     if (cnv_point_equal(p1, p2) || cnv_point_equal(p2, p3) || cnv_point_equal(p1, p3)) return;
@@ -139,9 +149,7 @@ void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos*
     const double ux = p2.x - p1.x, uy = p2.y - p1.y, vx = p3.x - p2.x, vy = p3.y - p2.y;
     const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
     const bool apart = dot <= 0.0 || std::fabs(cross) > kTan * dot;
-    if (!apart &&
-        cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0)
-        return;
+    if (!apart && SameDirection(p1, p2, p3)) return;
     const double b = 2 * (p2.x - p1.x), c = 2 * (p2.y - p1.y);
     const double d = p1.x * p1.x + p1.y * p1.y - p2.x * p2.x - p2.y * p2.y;
     const double h = 2 * (p3.x - p1.x), l = 2 * (p3.y - p1.y);
