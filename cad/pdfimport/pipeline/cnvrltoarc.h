@@ -159,8 +159,9 @@ private:
         return segment;
     }
     void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
-    // Step k, the point (x, y) at the end of the segment measured.
-    void StepBy(int k, double x, double y, const Segment& measure);
+    // Step k, the point (x, y) at the end of the segment measured. Inline in the search,
+    // which takes a step for every point of every start.
+    [[gnu::always_inline]] inline void StepBy(int k, double x, double y, const Segment& measure);
     // The last segment walked that is no doubled point, whose turn to the next is told;
     // null before the first. A measured one stays where it is, another is kept in
     // m_previous.
