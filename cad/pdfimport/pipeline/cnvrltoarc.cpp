@@ -21,6 +21,10 @@ double TurnDifference(double a, double b) {
     return d;
 }
 
+// Whether the greater size of the two offsets lies beyond the limit, as std::fmax of them
+// tells it (a NaN passed over), without its call.
+bool EitherBeyond(double u, double v, double limit) { return std::fabs(u) > limit || std::fabs(v) > limit; }
+
 Cwbpos PointAt(const Cwbflagposlist& points, int i) {
     const Cwbflagpos* p = points.At(i);
     return Cwbpos(p->x, p->y);
@@ -242,7 +246,7 @@ int SideOf(const SideBounds& b, const Cwbpos& centre, const Cwbpos& p) {
     if (!b.usable) return 0;
     const double dx = p.x - centre.x, wy = centre.y - p.y;
     const double size = std::fabs(dx) + std::fabs(wy);
-    if (!(std::fmax(std::fabs(dx), std::fabs(wy)) > 1e-4 &&
+    if (!(EitherBeyond(dx, wy, 1e-4) &&
           size > 1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(p.x) + std::fabs(p.y))))
         return 0;
     // The sines of the angles from each bound to the point, times its distance.
@@ -515,7 +519,8 @@ namespace {
 bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
     static const double kTan = std::tan(2.001 * M_PI / 180.0);
     const double vx = q.x - centre.x, vy = q.y - centre.y;
-    if (std::fmax(std::fabs(vx), std::fabs(vy)) <= 1e-4) return false;
+    // Two NaN offsets pass on, to a NaN dot product that is no sign either.
+    if (!EitherBeyond(vx, vy, 1e-4)) return false;
     const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
     return dot <= 0.0 || std::fabs(cross) > kTan * dot;
 }
@@ -628,7 +633,7 @@ bool Ccnvrltoarc::PointInCone(const Cwbpos& p, const Cone& cone, double limit) {
     // Far enough from the centre for its ray to be known closely, and on the first
     // point's side of the direction 0 where that one is near it.
     const double scale = std::fabs(cone.centre.x) + std::fabs(cone.centre.y) + std::fabs(p.x) + std::fabs(p.y);
-    if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
+    if (!(EitherBeyond(vx, vy, 1e-4) && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
     // Past the centre in y, a point whose y offset is too small to move its arc cosine
     // from 0 has the direction 0, not one near 360: it must lie clear of the direction 0.
     if (cone.side < 0 && !(p.y < cone.centre.y)) return false;
@@ -812,7 +817,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
     // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
-    const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
+    const bool firstApart = EitherBeyond(ux, uy, 1e-4);
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));

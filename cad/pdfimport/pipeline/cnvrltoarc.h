@@ -115,7 +115,7 @@ private:
     // Whether every point of the block, or the point, surely lies within the cone (the
     // point within `limit` of its ray).
     static bool InCone(const Capsule& block, const Cone& cone);
-    static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
+    [[gnu::always_inline]] static inline bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
     // for which `clear` holds (given the level and the block); `to` + 1 when none. A long
     // walk asks `none` once its lone points are past: true when no point from there on
@@ -158,7 +158,7 @@ private:
         if (segment.from != from) Measure(points, from, to, &segment);
         return segment;
     }
-    void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
+    [[gnu::always_inline]] inline void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured. Inline in the search,
     // which takes a step for every point of every start.
     [[gnu::always_inline]] inline void StepBy(int k, double x, double y, const Segment& measure);
