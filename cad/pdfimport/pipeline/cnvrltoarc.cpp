@@ -711,7 +711,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // walk: they depend on the points before them only. Another list than the pass's own
     // candidate has its steps worked out anew.
     if (&candidate != &m_candidate) ClearSteps(candidate);
-    StepAt(candidate, m - 1);
+    // The search has mostly taken every step already.
+    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
     const Step* steps = m_steps.data();
     // The walk leaves at the first point off the circle or at the first step the run
     // stops at, which does not depend on the circle; the average segment is the last one
