@@ -395,6 +395,12 @@ void Ccnvrltoarc::NoArcAfter(int s, int k) {
     }
 }
 
+const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
+    Segment& segment = m_segments[static_cast<std::size_t>(to)];
+    if (segment.from != from) Measure(points, from, to, &segment);
+    return segment;
+}
+
 void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segment* segment) {
     segment->a = PointAt(points, from);
     segment->b = PointAt(points, to);

@@ -153,11 +153,7 @@ private:
         mutable int turnAfter = kNotTold;
         mutable bool turns = false;
     };
-    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
-        Segment& segment = m_segments[static_cast<std::size_t>(to)];
-        if (segment.from != from) Measure(points, from, to, &segment);
-        return segment;
-    }
+    [[gnu::always_inline]] inline const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
     [[gnu::always_inline]] inline void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured. Inline in the search,
     // which takes a step for every point of every start.
