@@ -64,10 +64,21 @@ int Csortlayerlist::SortLayers(Cfiglayerlist* layers, int sortMode) {
 
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q) {
     if (cnv_point_equal(p, q)) return 0.0;
-    double c = (q.x - p.x) / cnv_distance(p, q);
-    if (c > 1.0) c = 1.0;
-    if (c < -1.0) c = -1.0;
-    double angle = std::acos(c);
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    double angle;
+    // Along an axis the cosine is exactly 1, -1 or 0 (the root of a square is the number
+    // itself), whose arc cosines are 0, pi and pi / 2: a row of texts or a grid line needs
+    // no arc cosine.
+    if (dy == 0.0 && std::fabs(dx) < 1e150) {
+        angle = dx > 0.0 ? 0.0 : M_PI;
+    } else if (dx == 0.0 && !std::isnan(dy)) {
+        angle = M_PI / 2;
+    } else {
+        double c = dx / std::sqrt(dx * dx + dy * dy);
+        if (c > 1.0) c = 1.0;
+        if (c < -1.0) c = -1.0;
+        angle = std::acos(c);
+    }
     if (p.y - q.y < 0) angle = 2.0 * M_PI - angle;
     if (angle >= 2.0 * M_PI) angle -= 2.0 * M_PI;
     return angle;
@@ -119,6 +130,16 @@ int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p
     return t >= 0 && t <= 1 && u >= 0 && u <= 1 ? 1 : 3;
 }
 
+namespace {
+
+// Whether the two segments run the same way by their directions in degrees. Out of line:
+// the circle's common path, where the segments are surely apart, keeps no room for it.
+[[gnu::noinline]] bool SameDirection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
+    return cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0;
+}
+
+}  // namespace
+
 void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok) {
     *ok = 0;
     if (cnv_point_equal(p1, p2) || cnv_point_equal(p2, p3) || cnv_point_equal(p1, p3)) return;
@@ -128,9 +149,7 @@ void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos*
     const double ux = p2.x - p1.x, uy = p2.y - p1.y, vx = p3.x - p2.x, vy = p3.y - p2.y;
     const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
     const bool apart = dot <= 0.0 || std::fabs(cross) > kTan * dot;
-    if (!apart &&
-        cnv_compare(NormalizeDegrees(cnv_direction_deg(p1, p2)), NormalizeDegrees(cnv_direction_deg(p2, p3))) == 0)
-        return;
+    if (!apart && SameDirection(p1, p2, p3)) return;
     const double b = 2 * (p2.x - p1.x), c = 2 * (p2.y - p1.y);
     const double d = p1.x * p1.x + p1.y * p1.y - p2.x * p2.x - p2.y * p2.y;
     const double h = 2 * (p3.x - p1.x), l = 2 * (p3.y - p1.y);
@@ -143,45 +162,47 @@ void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos*
     *ok = 1;
 }
 
-void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
-                      Cwbpos* out) {
-    const double s = 1.0 - t;
-    const double a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
-    out->x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
-    out->y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
-}
-
 double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
     const double length = cnv_distance(p0, p1) + cnv_distance(p1, p2) + cnv_distance(p2, p3);
     const double step = 1.0 / (length / 1.5);
     return step < 0.1 ? step : 0.1;
 }
 
-int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index) {
-    if (source.GetCount() < *index + 2) return 0;
-    if (source.GetCount() < *index + 4) {
-        com_debughook();
-        return 0;
-    }
-    Cwbpos p[4];
-    for (int k = 0; k < 4; ++k) {
-        int flag = 0;
-        const int r = source.GetPoint(*index + k, &flag, &p[k].x, &p[k].y);
-        if (r < 0) return r;
-        if (k > 0 && flag != kFlagBezier) {
-            com_debughook();
-            return 0;
-        }
-    }
+namespace {
+
+// The points of the curve from p[0] by p[1] and p[2] to p[3]: the point at t = 0, one a
+// step on while t stays below 1, then the end; 0 or the error of adding one.
+int AddCurvePoints(Cwbflagposlist* out, const Cwbpos (&p)[4]) {
     const double step = cnv_bezier_step(p[0], p[1], p[2], p[3]);
     for (double t = 0.0; t < 1.0; t += step) {
         Cwbpos q;
         cnv_bezier_point(t, p[0], p[1], p[2], p[3], &q);
-        const int r = out->AddPoint(kFlagLine, q.x, q.y);
-        if (r < 0) return r;
+        if (const int r = out->AddPoint(kFlagLine, q.x, q.y); r < 0) return r;
     }
-    const int r = out->AddPoint(kFlagLine, p[3].x, p[3].y);
-    if (r < 0) return r;
+    return out->AddPoint(kFlagLine, p[3].x, p[3].y);
+}
+
+// Whether the point at i (i >= 1) starts a whole curve: it and the two after it are
+// curve points.
+bool WholeCurveAt(const Cwbflagpos* points, int n, int i) {
+    return i + 2 < n && points[i].flag == kFlagBezier && points[i + 1].flag == kFlagBezier &&
+           points[i + 2].flag == kFlagBezier;
+}
+
+bool LineOrMove(int flag) { return flag == kFlagLine || flag == kFlagMove; }
+
+}  // namespace
+
+int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index) {
+    if (source.GetCount() < *index + 2) return 0;
+    if (*index < 0) return -1;
+    if (!WholeCurveAt(source.Points(), source.GetCount(), *index + 1)) {
+        com_debughook();
+        return 0;
+    }
+    const Cwbflagpos* q = source.Points() + *index;
+    const Cwbpos p[4] = {q[0], q[1], q[2], q[3]};
+    if (const int r = AddCurvePoints(out, p); r < 0) return r;
     *index += 3;
     return 0;
 }
@@ -191,20 +212,16 @@ int cnv_flattened_count(const Cwbflagposlistlist& table) {
     for (int s = 0; s < table.GetCount(); ++s) {
         const Cwbflagposlist* sub = table.At(s);
         if (sub == nullptr) continue;
+        const Cwbflagpos* points = sub->Points();
         const int n = sub->GetCount();
         for (int i = 0; i < n; ++i) {
-            const int flag = sub->At(i)->flag;
-            if (flag == kFlagLine || flag == kFlagMove) {
+            if (LineOrMove(points[i].flag)) {
                 ++count;
                 continue;
             }
-            if (flag != kFlagBezier || i == 0 || i + 2 >= n || sub->At(i + 1)->flag != kFlagBezier ||
-                sub->At(i + 2)->flag != kFlagBezier)
-                continue;
-            Cwbpos p[4];
-            for (int k = 0; k < 4; ++k) p[k].Set(sub->At(i - 1 + k)->x, sub->At(i - 1 + k)->y);
+            if (i == 0 || !WholeCurveAt(points, n, i)) continue;
             // The same steps as the flattening takes, and the end point.
-            const double step = cnv_bezier_step(p[0], p[1], p[2], p[3]);
+            const double step = cnv_bezier_step(points[i - 1], points[i], points[i + 1], points[i + 2]);
             for (double t = 0.0; t < 1.0 && count < INT_MAX; t += step) ++count;
             ++count;
             i += 2;
@@ -217,25 +234,36 @@ int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
     for (int s = 0; s < table.GetCount(); ++s) {
         const Cwbflagposlist* sub = table.At(s);
         if (sub == nullptr) continue;
-        for (int i = 0; i < sub->GetCount(); ++i) {
-            int flag = 0;
-            double x = 0, y = 0;
-            int r = sub->GetPoint(i, &flag, &x, &y);
-            if (r < 0) return r;
-            if (flag == kFlagLine || flag == kFlagMove) {
-                r = out->AddPoint(flag, x, y);
-            } else if (flag == kFlagBezier && i > 0) {
-                int at = i - 1;
-                r = cnv_flatten_bezier(out, *sub, &at);
-                // A curve without its three points is passed over, as the count does:
-                // going back to its start would meet the same point again for ever.
-                if (at > i) i = at;
-            } else {
+        const Cwbflagpos* points = sub->Points();
+        const int n = sub->GetCount();
+        int i = 0;
+        while (i < n) {
+            // The line and move points up to the next curve go as they stand: a subpath of
+            // lines alone into an empty list is copied whole.
+            int end = i;
+            while (end < n && LineOrMove(points[end].flag)) ++end;
+            if (i == 0 && end == n && out->GetCount() == 0) {
+                if (const int r = out->CopyFrom(*sub); r < 0) return r;
+                break;
+            }
+            for (; i < end; ++i)
+                if (const int r = out->AddPoint(points[i].flag, points[i].x, points[i].y); r < 0) return r;
+            if (i == n) break;
+            if (points[i].flag != kFlagBezier || i == 0) {
                 comerr_set(-200, nullptr, __LINE__);
-                comerr_addint("flag", flag);
+                comerr_addint("flag", points[i].flag);
                 return -200;
             }
-            if (r < 0) return r;
+            if (WholeCurveAt(points, n, i)) {
+                const Cwbpos p[4] = {points[i - 1], points[i], points[i + 1], points[i + 2]};
+                if (const int r = AddCurvePoints(out, p); r < 0) return r;
+                i += 3;
+            } else {
+                // A curve without its three points is passed over point by point, as the
+                // count passes over it.
+                com_debughook();
+                ++i;
+            }
         }
     }
     return 0;
@@ -320,7 +348,7 @@ int cnv_append_subpaths(Cwbflagposlistlist* out, const Cwbflagposlistlist& sourc
 }
 
 void cnv_text_box_points(const Cfigtcom& text, Cwbpos corners[4], Cwdfontcachetbl* fonts) {
-    const auto* fixed = dynamic_cast<const Cfigtextfixed*>(&text);
+    const Cfigtextfixed* fixed = text.AsTextFixed();
     const double width = fixed != nullptr ? fixed->EstimateWidth(fonts) : 0.0;
     const double angle = text.rotation * M_PI / 180.0;
     corners[0] = text.position;

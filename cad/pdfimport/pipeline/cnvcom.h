@@ -134,6 +134,17 @@ inline double cnv_distance(const Cwbpos& p, const Cwbpos& q) {
     const double dx = q.x - p.x, dy = q.y - p.y;
     return std::sqrt(dx * dx + dy * dy);
 }
+// The arc cosine of c (-1 to 1) to within 3e-8 radians, by a polynomial in |c| times
+// the root of 1 - |c|: for a test whose margin is far wider, at a third of the cost.
+inline double cnv_arc_cosine_near(double c) {
+    const double a = std::fabs(c);
+    const double p =
+        1.5707963050 +
+        a * (-0.2145988016 +
+             a * (0.0889789874 + a * (-0.0501743046 + a * (0.0308918810 + a * (-0.0170881256 + a * (0.0066700901 + a * -0.0012624911))))));
+    const double r = std::sqrt(1.0 - a) * p;
+    return c < 0.0 ? M_PI - r : r;
+}
 double cnv_direction_rad(const Cwbpos& p, const Cwbpos& q);
 double cnv_direction_deg(const Cwbpos& p, const Cwbpos& q);
 double cnv_angle_diff(double a, double b);
@@ -145,8 +156,14 @@ int cnv_pen_equal(const Cfigpen& p, const Cfigpen& q);
 int cnv_segment_intersection(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, const Cwbpos& p4, Cwbpos* out);
 // ok 0 for equal points, collinear points and a zero determinant (no circle).
 void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos* centre, int* ok);
-void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
-                      Cwbpos* out);
+// Inline: the flattening asks it for every point of every curve.
+inline void cnv_bezier_point(double t, const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3,
+                             Cwbpos* out) {
+    const double s = 1.0 - t;
+    const double a = s * s * s, b = 3 * t * s * s, c = 3 * t * t * s, d = t * t * t;
+    out->x = a * p0.x + b * p1.x + c * p2.x + d * p3.x;
+    out->y = a * p0.y + b * p1.y + c * p2.y + d * p3.y;
+}
 double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3);
 int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index);
 // Every subpath into one list, Beziers flattened; flags 2 and 6 kept.

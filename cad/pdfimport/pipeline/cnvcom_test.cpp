@@ -56,6 +56,32 @@ TEST(PassHelpers, ComparisonsAndDirections) {
     EXPECT_NEAR(cnv_direction_deg(Cwbpos(0, 0), Cwbpos(0, 1)), 270.0, 1e-9);
     EXPECT_NEAR(cnv_direction_deg(Cwbpos(0, 0), Cwbpos(-1, 0)), 180.0, 1e-9);
     EXPECT_EQ(cnv_direction_deg(Cwbpos(2, 2), Cwbpos(2, 2)), 0.0);
+    // Along the axes the direction is the arc cosine's to the last bit, as off them.
+    auto byArcCosine = [](const Cwbpos& p, const Cwbpos& q) {
+        const double dx = q.x - p.x, dy = q.y - p.y;
+        double c = dx / std::sqrt(dx * dx + dy * dy);
+        c = c > 1.0 ? 1.0 : (c < -1.0 ? -1.0 : c);
+        double angle = std::acos(c);
+        if (p.y - q.y < 0) angle = 2.0 * M_PI - angle;
+        return angle >= 2.0 * M_PI ? angle - 2.0 * M_PI : angle;
+    };
+    for (const double d : {1e-4, 0.3, 7.0, 1e6, 1e149, 1e200, HUGE_VAL})
+        for (const Cwbpos& q : {Cwbpos(3 + d, -5), Cwbpos(3 - d, -5), Cwbpos(3, -5 + d), Cwbpos(3, -5 - d), Cwbpos(3 + d, -5 + d / 3)}) {
+            const double expected = byArcCosine(Cwbpos(3, -5), q);
+            if (std::isnan(expected))
+                EXPECT_TRUE(std::isnan(cnv_direction_rad(Cwbpos(3, -5), q))) << q.x << " " << q.y;
+            else
+                EXPECT_EQ(cnv_direction_rad(Cwbpos(3, -5), q), expected) << q.x << " " << q.y;
+        }
+    EXPECT_TRUE(std::isnan(cnv_direction_rad(Cwbpos(3, -5), Cwbpos(3, NAN))));
+    // The near arc cosine keeps within its bound over the whole range, at its ends and
+    // where the root makes it steepest.
+    double worst = 0.0;
+    for (int k = 0; k <= 200000; ++k)
+        for (const double c : {-1.0 + k / 100000.0, 1.0 - std::ldexp(1.0, -(k % 53)) * (1 + k % 7) / 8.0,
+                               -1.0 + std::ldexp(1.0, -(k % 53)) * (1 + k % 5) / 8.0})
+            worst = std::fmax(worst, std::fabs(cnv_arc_cosine_near(c) - std::acos(c)));
+    EXPECT_LE(worst, 3e-8);
     EXPECT_NEAR(cnv_angle_diff(350, 10), 20.0, 1e-9);
     EXPECT_NEAR(cnv_angle_diff(0, 180), 180.0, 1e-9);
     Cwbpos p(0, 0);
@@ -192,6 +218,27 @@ TEST(PassHelpers, FlatteningAndSubpaths) {
         ASSERT_EQ(points.GetCount(), 2) << curvePoints;
         EXPECT_EQ(points.At(1)->x, 30);
         EXPECT_EQ(cnv_flattened_count(cut), points.GetCount()) << curvePoints;
+    }
+
+    // Subpaths of lines alone come out as they stand, into an empty list and after others.
+    {
+        Cwbflagposlistlist lines;
+        for (int s = 0; s < 2; ++s) {
+            auto* run = new Cwbflagposlist;
+            run->AddPoint(kFlagMove, s, 1);
+            for (int k = 0; k < 5; ++k) run->AddPoint(kFlagLine, s + k, 2 * k);
+            lines.Add(reinterpret_cast<Clongval>(run));
+        }
+        Cwbflagposlist points;
+        ASSERT_EQ(cnv_flatten_path(&points, lines), 0);
+        ASSERT_EQ(points.GetCount(), 12);
+        for (int k = 0; k < 12; ++k) {
+            const Cwbflagpos* expected = lines.At(k / 6)->At(k % 6);
+            EXPECT_EQ(points.At(k)->flag, expected->flag) << k;
+            EXPECT_EQ(points.At(k)->x, expected->x) << k;
+            EXPECT_EQ(points.At(k)->y, expected->y) << k;
+        }
+        EXPECT_EQ(cnv_flattened_count(lines), 12);
     }
 
     sub->SetPointAt(5, 3, 30, 0);

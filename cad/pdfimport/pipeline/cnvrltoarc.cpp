@@ -21,6 +21,10 @@ double TurnDifference(double a, double b) {
     return d;
 }
 
+// Whether the greater size of the two offsets lies beyond the limit, as std::fmax of them
+// tells it (a NaN passed over), without its call.
+bool EitherBeyond(double u, double v, double limit) { return std::fabs(u) > limit || std::fabs(v) > limit; }
+
 Cwbpos PointAt(const Cwbflagposlist& points, int i) {
     const Cwbflagpos* p = points.At(i);
     return Cwbpos(p->x, p->y);
@@ -242,7 +246,7 @@ int SideOf(const SideBounds& b, const Cwbpos& centre, const Cwbpos& p) {
     if (!b.usable) return 0;
     const double dx = p.x - centre.x, wy = centre.y - p.y;
     const double size = std::fabs(dx) + std::fabs(wy);
-    if (!(std::fmax(std::fabs(dx), std::fabs(wy)) > 1e-4 &&
+    if (!(EitherBeyond(dx, wy, 1e-4) &&
           size > 1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(p.x) + std::fabs(p.y))))
         return 0;
     // The sines of the angles from each bound to the point, times its distance.
@@ -391,19 +395,26 @@ void Ccnvrltoarc::NoArcAfter(int s, int k) {
     }
 }
 
+const Ccnvrltoarc::Segment& Ccnvrltoarc::SegmentTo(const Cwbflagposlist& points, int from, int to) {
+    Segment& segment = m_segments[static_cast<std::size_t>(to)];
+    if (segment.from != from) Measure(points, from, to, &segment);
+    return segment;
+}
+
 void Ccnvrltoarc::Measure(const Cwbflagposlist& points, int from, int to, Segment* segment) {
     segment->a = PointAt(points, from);
     segment->b = PointAt(points, to);
     segment->from = from;
     segment->same = cnv_point_equal(segment->b, segment->a) != 0;
     segment->length = cnv_distance(segment->a, segment->b);
+    segment->turnAfter = Segment::kNotTold;
 }
 
 void Ccnvrltoarc::ClearSteps(const Cwbflagposlist& candidate) {
     m_stepCount = 0;
     m_stepsOf = &candidate;
     m_stepTotal = 0.0;
-    m_hasPrevious = false;
+    m_before = nullptr;
     m_firstStop = -1;
     m_nearCount = 0;
     m_blocked = 0;
@@ -467,9 +478,13 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     // Points too far out for a finite length have no direction to compare (none turns
     // from or to them), which the directions tell too.
     bool turns = false;
-    if (m_hasPrevious) {
+    // Two measured segments are told by their starts, the one before ending where this
+    // one starts: a later start of the run that walks both has the turn at once.
+    if (m_before != nullptr && measure.turnAfter == m_before->from) {
+        turns = measure.turns;
+    } else if (m_before != nullptr) {
         static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
-        const Segment& before = m_previous;
+        const Segment& before = *m_before;
         const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
         const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
         const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
@@ -478,6 +493,9 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
             turns = true;
         else if (!finite || !(dot > kCosLess * scale))
             turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
+        // Only a measured segment before tells: another's start is -1. A segment of
+        // another list than the converted one is a copy, told and forgotten.
+        if (before.from >= 0) measure.turnAfter = before.from, measure.turns = turns;
     }
     if (turns) {
         step.stops = true;
@@ -489,8 +507,12 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
         step.averageSoFar = step.average;
     }
     if (step.stops && m_firstStop < 0) m_firstStop = k;
-    m_previous = measure;
-    m_hasPrevious = true;
+    if (measure.from >= 0) {
+        m_before = &measure;
+    } else {
+        m_previous = measure;
+        m_before = &m_previous;
+    }
 }
 
 namespace {
@@ -503,7 +525,8 @@ namespace {
 bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
     static const double kTan = std::tan(2.001 * M_PI / 180.0);
     const double vx = q.x - centre.x, vy = q.y - centre.y;
-    if (std::fmax(std::fabs(vx), std::fabs(vy)) <= 1e-4) return false;
+    // Two NaN offsets pass on, to a NaN dot product that is no sign either.
+    if (!EitherBeyond(vx, vy, 1e-4)) return false;
     const double dot = ux * vx + uy * vy, cross = ux * vy - uy * vx;
     return dot <= 0.0 || std::fabs(cross) > kTan * dot;
 }
@@ -616,7 +639,7 @@ bool Ccnvrltoarc::PointInCone(const Cwbpos& p, const Cone& cone, double limit) {
     // Far enough from the centre for its ray to be known closely, and on the first
     // point's side of the direction 0 where that one is near it.
     const double scale = std::fabs(cone.centre.x) + std::fabs(cone.centre.y) + std::fabs(p.x) + std::fabs(p.y);
-    if (!(std::fmax(std::fabs(vx), std::fabs(vy)) > 1e-4 && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
+    if (!(EitherBeyond(vx, vy, 1e-4) && std::fabs(vx) + std::fabs(vy) > 1e-6 * scale)) return false;
     // Past the centre in y, a point whose y offset is too small to move its arc cosine
     // from 0 has the direction 0, not one near 360: it must lie clear of the direction 0.
     if (cone.side < 0 && !(p.y < cone.centre.y)) return false;
@@ -694,7 +717,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // walk: they depend on the points before them only. Another list than the pass's own
     // candidate has its steps worked out anew.
     if (&candidate != &m_candidate) ClearSteps(candidate);
-    StepAt(candidate, m - 1);
+    // The search has mostly taken every step already.
+    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
     const Step* steps = m_steps.data();
     // The walk leaves at the first point off the circle or at the first step the run
     // stops at, which does not depend on the circle; the average segment is the last one
@@ -800,7 +824,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // point's own is a0 itself. Blocks within 1.998 degrees of it on either side hold
     // none, where a0 is far enough from 0 for no direction near it to wrap round.
     const double ux = first.x - centre.x, uy = first.y - centre.y;
-    const bool firstApart = std::fmax(std::fabs(ux), std::fabs(uy)) > 1e-4;
+    const bool firstApart = EitherBeyond(ux, uy, 1e-4);
     // The ray to the first point is known as closely as the others.
     const bool coned = firstApart && std::fabs(ux) + std::fabs(uy) >
                                          1e-6 * (std::fabs(centre.x) + std::fabs(centre.y) + std::fabs(first.x) + std::fabs(first.y));
@@ -861,8 +885,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     m_counterClockwise = clockwise ? 0 : 1;
     const double tolerance = m_arcOptions->lengthTolerance;
     // The sweep in hundredths lies within 0.04 degrees of the angle between the rays to
-    // the first and the last point, turned the arc's way, which one arc cosine gives to far
-    // less than that. Where the length surely passes or fails by more, and the sweep is
+    // the first and the last point, turned the arc's way, which a near arc cosine gives to
+    // far less than that (2e-6 degrees). Where the length surely passes or fails by more, and the sweep is
     // surely no zero, neither end's direction is worked out; the angle of an arc is read
     // from them once the search records it.
     const double wx = last.x - centre.x, wy = last.y - centre.y;
@@ -874,7 +898,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         const double lastLength = std::sqrt(wx * wx + wy * wy);
         double g = (ux * wx + uy * wy) / (firstLength * lastLength);
         g = g > 1.0 ? 1.0 : (g < -1.0 ? -1.0 : g);
-        const double between = std::acos(g) * 180.0 / M_PI;
+        const double between = cnv_arc_cosine_near(g) * 180.0 / M_PI;
         if (between >= 0.1 && between <= 179.9) {
             // Turned the way the directions grow when the cross product on the page is
             // negative (y points down).

@@ -115,7 +115,7 @@ private:
     // Whether every point of the block, or the point, surely lies within the cone (the
     // point within `limit` of its ray).
     static bool InCone(const Capsule& block, const Cone& cone);
-    static bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
+    [[gnu::always_inline]] static inline bool PointInCone(const Cwbpos& p, const Cone& cone, double limit);
     // The first point from `from` to `to` for which `off` holds, passing over the blocks
     // for which `clear` holds (given the level and the block); `to` + 1 when none. A long
     // walk asks `none` once its lone points are past: true when no point from there on
@@ -146,18 +146,23 @@ private:
         bool same = false;
         double length = 0.0;
         Cwbpos a, b;  // its ends
+        // Whether the run turns here from the measured segment before it, once told: that
+        // segment's start, kNotTold while not told. The starts of a run that walk both ask
+        // the same.
+        static constexpr int kNotTold = -2;
+        mutable int turnAfter = kNotTold;
+        mutable bool turns = false;
     };
-    const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to) {
-        Segment& segment = m_segments[static_cast<std::size_t>(to)];
-        if (segment.from != from) Measure(points, from, to, &segment);
-        return segment;
-    }
-    void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
-    // Step k, the point (x, y) at the end of the segment measured.
-    void StepBy(int k, double x, double y, const Segment& measure);
-    // The last segment walked that is no doubled point, whose turn to the next is told.
+    [[gnu::always_inline]] inline const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
+    [[gnu::always_inline]] inline void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
+    // Step k, the point (x, y) at the end of the segment measured. Inline in the search,
+    // which takes a step for every point of every start.
+    [[gnu::always_inline]] inline void StepBy(int k, double x, double y, const Segment& measure);
+    // The last segment walked that is no doubled point, whose turn to the next is told;
+    // null before the first. A measured one stays where it is, another is kept in
+    // m_previous.
+    const Segment* m_before = nullptr;
     Segment m_previous;
-    bool m_hasPrevious = false;
     std::vector<Segment> m_segments;           // by the list's index of the segment's end
     const Cwbflagposlist* m_segmentsOf = nullptr;  // the list ConvertPointList works on
     // The list's index of each point of m_candidate: the first m_sourceCount, in room

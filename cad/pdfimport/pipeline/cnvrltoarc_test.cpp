@@ -131,7 +131,9 @@ TEST(ArcPass, WhatStaysAPolyline) {
         chain.AddTail(kFigRegline, source);
         ASSERT_EQ(arc.pass.ConvertChain(&chain), 0) << c.name;
         EXPECT_EQ(KindsOf(chain), c.kinds) << c.name;
-        if (c.lineKind == 0) EXPECT_EQ(chain.FindNode(source), nullptr) << c.name;
+        if (c.lineKind == 0) {
+            EXPECT_EQ(chain.FindNode(source), nullptr) << c.name;
+        }
     }
 
     // Points off the circle by more than 1.8 stop a candidate even on a large radius.
