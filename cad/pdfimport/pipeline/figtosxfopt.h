@@ -29,6 +29,41 @@ struct Cfigtosxflinescratch {
     std::vector<double> px, py, sx, sy;
 };
 
+// The last answer of a table look-up with what it was asked: the table's version then and
+// the arguments and settings the answer depends on, as bits.
+struct Cfigtosxfmemo {
+    static constexpr int kKeys = 6;
+    bool valid = false;
+    std::uint64_t version = 0;
+    std::uint64_t key[kKeys] = {};
+    int result = 0;
+
+    bool Holds(std::uint64_t v, const std::uint64_t (&k)[kKeys]) const {
+        if (!valid || version != v) return false;
+        for (int i = 0; i < kKeys; ++i)
+            if (key[i] != k[i]) return false;
+        return true;
+    }
+    void Keep(std::uint64_t v, const std::uint64_t (&k)[kKeys], int r) {
+        valid = true;
+        version = v;
+        for (int i = 0; i < kKeys; ++i) key[i] = k[i];
+        result = r;
+    }
+};
+
+// Memos of the last answers to 64 questions, a question's slot taken from its key: the
+// shapes of a page take turns with a few pens.
+struct Cfigtosxfmemos {
+    Cfigtosxfmemo slots[64];
+
+    Cfigtosxfmemo& For(const std::uint64_t (&k)[Cfigtosxfmemo::kKeys]) {
+        std::uint64_t h = 0;
+        for (std::uint64_t v : k) h = (h ^ v) * 0x9E3779B97F4A7C15ULL;
+        return slots[h >> 58];
+    }
+};
+
 // The engine, for SFC (kind non-zero) or P21 files (kind 0). A call made while no file
 // is open fails, and the failure is logged in the current folder ("out.log" for SFC,
 // "outAP202.log" for P21). Negative results come back unchanged.
@@ -163,13 +198,22 @@ public:
     // The colour as registered: near a predefined one, white made off-white.
     void AdjustColour(Cfigcolor* colour) const;
     int GetColourNo(const Cfigcolor& colour) const;
-    void MarkColourUsed(int number) { if (number >= 1 && number <= m_colourCount) m_colours[number - 1].used = 1; }
+    void MarkColourUsed(int number) {
+        if (number >= 1 && number <= m_colourCount) MarkEntryUsed(m_colours[number - 1].used, m_colourVersion);
+    }
+    // Adjusted, marked among the predefined colours, else added: 0, or -23 over the limit
+    // with the maximum-over flag on.
+    int RegisterColour(const Cfigcolor& colour);
 
     void MarkPredefinedWidth(double points);
     int FindWidth(double points) const;
     int AddWidth(double points);
     int GetWidthNo(double points) const;
-    void MarkWidthUsed(int number) { if (number >= 1 && number <= m_widthCount) m_widths[number - 1].used = 1; }
+    void MarkWidthUsed(int number) {
+        if (number >= 1 && number <= m_widthCount) MarkEntryUsed(m_widths[number - 1].used, m_widthVersion);
+    }
+    // Marked among the predefined widths, else added: 0, or -23 as RegisterColour.
+    int RegisterWidth(double points);
 
     // The last matching predefined pattern (marked used), or -1.
     int FindPredefinedLineType(const double* segments, int count);
@@ -252,6 +296,8 @@ public:
 
 private:
     int Exceeded(const char* what);
+    int LookUpColourNo(const Cfigcolor& colour) const;
+    int LookUpWidthNo(double points) const;
     int WidthMatches(double entryMm, double points) const;
 
     std::int32_t m_open = 0;
@@ -264,4 +310,17 @@ private:
     // numbers widths from 10 where the table numbers them from 11.
     std::vector<int> m_colourCodes, m_lineTypeCodes, m_widthCodes, m_fontCodes;
     Cfigtosxflayerlist m_layers;
+    // Every change of the colour or width table or its codes moves its version, so that a
+    // memo of the same question at the same version holds the answer the table would give.
+    // A registration is remembered only when it changed nothing: asked again of the same
+    // table it changes nothing again.
+    std::uint64_t m_colourVersion = 0, m_widthVersion = 0;
+    mutable Cfigtosxfmemos m_colourNoMemos, m_widthNoMemos;
+    Cfigtosxfmemos m_colourRegisterMemos, m_widthRegisterMemos;
+
+    static void MarkEntryUsed(std::int32_t& used, std::uint64_t& version) {
+        if (used == 1) return;
+        used = 1;
+        ++version;
+    }
 };
