@@ -239,12 +239,39 @@ TEST(FigToSxfTables, RepeatedLookUpsFollowEveryChangeOfTheTables) {
     ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
     EXPECT_EQ(options.WidthCount(), 11) << "registered again after the reset";
 
+    const double userPattern[2] = {3.0, 1.0}, dashed[2] = {6.2, 1.4};
+    EXPECT_EQ(options.LineTypeNo(nullptr, 0), 15) << "continuous unused: the default";
+    options.MarkLineTypeUsed(1);
+    EXPECT_EQ(options.LineTypeNo(nullptr, 0), 1) << "marked by number";
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 15) << "none matches: the default";
+    options.settings.defaultLineKind = 1;
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 1) << "the default changed";
+    options.settings.defaultLineKind = 15;
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 15);
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 17) << "added";
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 15) << "\"dashed\" is not used yet";
+    ASSERT_EQ(options.RegisterLineType(dashed, 2), 0);
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 2) << "marked by its registration";
+    options.settings.dashPatternTolerance = 0.1;
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 15) << "not within 0.1 mm of a used pattern";
+    options.settings.dashPatternTolerance = 0.5;
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeCount(), 17);
+    options.ResetTables();
+    options.InitPredefinedTables();
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeCount(), 17) << "registered again after the reset";
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+
     // Written tables give the file's codes: widths from 10 where the table numbers from 11.
     EXPECT_EQ(options.GetWidthNo(0.6 * pt), 11);
     options.sxfPath.Set((TestFolderPath() + "/codes.sfc").c_str());
     ASSERT_EQ(options.OpenFile(""), 0);
     ASSERT_EQ(options.WriteTables(), 0) << LastDetail();
     EXPECT_EQ(options.GetWidthNo(0.6 * pt), 10);
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 17) << "user line types keep their numbers in the file";
     options.CloseFile();
 }
 

@@ -110,7 +110,7 @@ std::uint64_t Bits(double v) {
     return bits;
 }
 
-std::uint64_t ColourKey(std::int64_t v) { return static_cast<std::uint64_t>(v); }
+std::uint64_t IntKey(std::int64_t v) { return static_cast<std::uint64_t>(v); }
 
 // The settings a colour's adjustment reads, in one key.
 std::uint64_t ColourSettingsKey(const Cbrennickini& settings) {
@@ -220,12 +220,14 @@ void Cfigtosxfopt::ResetTables() {
     m_fontCodes.clear();
     ++m_colourVersion;
     ++m_widthVersion;
+    ++m_lineTypeVersion;
     sxf.kind = sfcKind != 0 ? 1 : 0;
 }
 
 void Cfigtosxfopt::InitPredefinedTables() {
     ++m_colourVersion;
     ++m_widthVersion;
+    ++m_lineTypeVersion;
     for (const PredefinedColour& c : kColours) {
         Cfigtosxfcolourentry& e = NewEntry(m_colours);
         CopyName(e.name, c.name);
@@ -305,9 +307,9 @@ int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
 }
 
 int Cfigtosxfopt::GetColourNo(const Cfigcolor& colour) const {
-    const std::uint64_t key[Cfigtosxfmemo::kKeys] = {ColourKey(colour.red), ColourKey(colour.green),
-                                                     ColourKey(colour.blue), ColourSettingsKey(settings), 0, 0};
-    Cfigtosxfmemo& memo = m_colourNoMemos.For(key);
+    const std::uint64_t key[6] = {IntKey(colour.red), IntKey(colour.green), IntKey(colour.blue),
+                                  ColourSettingsKey(settings), 0, 0};
+    auto& memo = m_colourNoMemos.For(key);
     if (memo.Holds(m_colourVersion, key)) return memo.result;
     const int result = LookUpColourNo(colour);
     memo.Keep(m_colourVersion, key, result);
@@ -368,8 +370,8 @@ int Cfigtosxfopt::AddWidth(double points) {
 }
 
 int Cfigtosxfopt::GetWidthNo(double points) const {
-    const std::uint64_t key[Cfigtosxfmemo::kKeys] = {Bits(points), Bits(settings.lineWidthTolerance), 0, 0, 0, 0};
-    Cfigtosxfmemo& memo = m_widthNoMemos.For(key);
+    const std::uint64_t key[6] = {Bits(points), Bits(settings.lineWidthTolerance), 0, 0, 0, 0};
+    auto& memo = m_widthNoMemos.For(key);
     if (memo.Holds(m_widthVersion, key)) return memo.result;
     const int result = LookUpWidthNo(points);
     memo.Keep(m_widthVersion, key, result);
@@ -402,7 +404,7 @@ int Cfigtosxfopt::FindPredefinedLineType(const double* segments, int count) {
     for (int i = 0; i < 15 && i < m_lineTypeCount; ++i) {
         Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
         if (e.HasSegmentCount(count) && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
-            e.used = 1;
+            MarkEntryUsed(e.used, m_lineTypeVersion);
             found = e.number;
         }
     }
@@ -436,6 +438,7 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
         if (const int r = Exceeded("line pattern")) return r;
         count = kMaxUserSegments;
     }
+    ++m_lineTypeVersion;
     Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
     e.used = 1;
     e.number = ++m_lineTypeCount;
@@ -443,7 +446,28 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
     return 0;
 }
 
+bool Cfigtosxfopt::LineTypeKey(const double* segments, int count, std::uint64_t (&key)[kLineTypeKeys]) const {
+    if (count < 0 || count > kMemoSegments) return false;
+    key[0] = IntKey(count);
+    for (int i = 0; i < kMemoSegments; ++i) key[1 + i] = i < count ? Bits(segments[i]) : 0;
+    key[1 + kMemoSegments] = Bits(settings.dashPatternTolerance);
+    key[2 + kMemoSegments] = IntKey(settings.defaultLineKind);
+    key[3 + kMemoSegments] = IntKey(errMaxOver);
+    return true;
+}
+
 int Cfigtosxfopt::RegisterLineType(const double* segments, int count) {
+    std::uint64_t key[kLineTypeKeys];
+    if (!LineTypeKey(segments, count, key)) return FindOrAddLineType(segments, count);
+    auto& memo = m_lineTypeRegisterMemos.For(key);
+    if (memo.Holds(m_lineTypeVersion, key)) return 0;
+    const std::uint64_t before = m_lineTypeVersion;
+    const int r = FindOrAddLineType(segments, count);
+    if (r == 0 && m_lineTypeVersion == before) memo.Keep(before, key, 0);
+    return r;
+}
+
+int Cfigtosxfopt::FindOrAddLineType(const double* segments, int count) {
     if (FindPredefinedLineType(segments, count) >= 0) return 0;
     if (FindLineType(segments, count) >= 0) return 0;
     return AddLineType(segments, count);
@@ -487,10 +511,9 @@ int Cfigtosxfopt::AddFont(const char* name) {
 // ---- Registering ----
 
 int Cfigtosxfopt::RegisterColour(const Cfigcolor& colour) {
-    const std::uint64_t key[Cfigtosxfmemo::kKeys] = {ColourKey(colour.red),          ColourKey(colour.green),
-                                                     ColourKey(colour.blue),         ColourSettingsKey(settings),
-                                                     ColourKey(errMaxOver), 0};
-    Cfigtosxfmemo& memo = m_colourRegisterMemos.For(key);
+    const std::uint64_t key[6] = {IntKey(colour.red), IntKey(colour.green), IntKey(colour.blue),
+                                  ColourSettingsKey(settings), IntKey(errMaxOver), 0};
+    auto& memo = m_colourRegisterMemos.For(key);
     if (memo.Holds(m_colourVersion, key)) return 0;
     const std::uint64_t before = m_colourVersion;
     Cfigcolor adjusted(colour.red, colour.green, colour.blue);
@@ -502,9 +525,8 @@ int Cfigtosxfopt::RegisterColour(const Cfigcolor& colour) {
 }
 
 int Cfigtosxfopt::RegisterWidth(double points) {
-    const std::uint64_t key[Cfigtosxfmemo::kKeys] = {Bits(points), Bits(settings.lineWidthTolerance),
-                                                     ColourKey(errMaxOver), 0, 0, 0};
-    Cfigtosxfmemo& memo = m_widthRegisterMemos.For(key);
+    const std::uint64_t key[6] = {Bits(points), Bits(settings.lineWidthTolerance), IntKey(errMaxOver), 0, 0, 0};
+    auto& memo = m_widthRegisterMemos.For(key);
     if (memo.Holds(m_widthVersion, key)) return 0;
     const std::uint64_t before = m_widthVersion;
     MarkPredefinedWidth(points);
@@ -556,6 +578,7 @@ int Cfigtosxfopt::WriteTables() {
     if (const int r = m_layers.WriteTable(this); r < 0) return r;
     ++m_colourVersion;
     ++m_widthVersion;
+    ++m_lineTypeVersion;
     m_colourCodes.assign(static_cast<std::size_t>(m_colourCount), 0);
     for (int i = 0; i < m_colourCount; ++i) {
         const Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
