@@ -250,19 +250,25 @@ public:
         const std::size_t length = strnlen(value, kTextSize);
         if (length == kTextSize) return Fail(name, "が 257 バイト以内で終わっていません");
         const std::string_view text(value, length);
-        std::string quoted = "\\'";
+        // Written in place, a run of bytes at once up to each backslash, which is doubled:
+        // on a failure the caller takes the struct's arguments back.
+        Separate();
+        out_ += "\\'";
+        std::size_t from = 0;
         for (std::size_t i = 0; i < text.size();) {
             const std::size_t n = text::PairedCharLength(text, i);
             // A lead byte left without its trail would swallow the closing quote.
             if (n == 1 && text::IsLeadByte(text[i]))
                 return Fail(name, "が 2 バイト文字の途中で終わっています");
-            if (n == 1 && text[i] == '\\') quoted += '\\';
-            quoted.append(text.substr(i, n));
+            if (n == 1 && text[i] == '\\') {
+                out_.append(text.data() + from, i + 1 - from);
+                out_ += '\\';
+                from = i + 1;
+            }
             i += n;
         }
-        quoted += "\\'";
-        Separate();
-        out_ += quoted;
+        out_.append(text.data() + from, text.size() - from);
+        out_ += "\\'";
     }
     void Lengths(const char* name, DoubleArray& values) { PutLengths(name, values.data(), values.size()); }
     void Ids(const char*, IdArray& values) {

@@ -174,5 +174,21 @@ TEST(SfcNumbers, ListsOfLengthsAreWrittenInTheFeatureArguments) {
     }
 }
 
+TEST(SfcTexts, BackslashesAreDoubledOutsideDoubleByteCharactersAndAHalfCharacterFails) {
+    // 0x83 0x5C is a double-byte character whose trail byte is a backslash: kept as it is.
+    TextStruct text{};
+    text.layer = 1, text.color = 2, text.font = 3, text.b_pnt = 1, text.direct = 1;
+    std::snprintf(text.str, sizeof text.str, "%s", "a\\b\x83\x5c\\");
+    std::string out, error;
+    ASSERT_TRUE(WriteSfcArguments(Item::Text, &text, out, error)) << error;
+    const std::string quoted = "'1','2','3',\\'a\\\\b\x83\x5c\\\\\\',";
+    EXPECT_EQ(out.substr(0, quoted.size()), quoted);
+    std::snprintf(text.str, sizeof text.str, "%s", "ab\x83");
+    out = "kept";
+    EXPECT_FALSE(WriteSfcArguments(Item::Text, &text, out, error));
+    EXPECT_NE(error.find("2 バイト文字の途中で終わっています"), std::string::npos) << error;
+    EXPECT_EQ(out, "kept") << "nothing of the struct is left";
+}
+
 }  // namespace
 }  // namespace platform::sxf

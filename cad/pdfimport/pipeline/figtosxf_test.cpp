@@ -182,6 +182,99 @@ TEST(FigToSxfTables, WidthLimitIsAnErrorOnlyWithTheMaximumOverFlag) {
     }
 }
 
+// The look-ups and registrations remember their last answer: each change of a table, its
+// codes or the settings read between two same questions must give the fresh answer.
+TEST(FigToSxfTables, RepeatedLookUpsFollowEveryChangeOfTheTables) {
+    Cfigtosxfopt options;
+    options.settings.predefColourTolerance = 5;
+    options.settings.changeNearWhite = 1;
+    options.ResetTables();
+    options.InitPredefinedTables();
+    const Cfigcolor blueish(0, 0, 252), user(10, 100, 200);
+    EXPECT_EQ(options.GetColourNo(blueish), 1) << "blue unused: the nearest used is none, the first";
+    options.MarkColourUsed(4);
+    EXPECT_EQ(options.GetColourNo(blueish), 4) << "marked by number";
+    EXPECT_EQ(options.GetColourNo(user), 4);
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, user), 0);
+    EXPECT_EQ(options.GetColourNo(user), 17) << "added";
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, Cfigcolor(255, 0, 3)), 0);
+    EXPECT_EQ(options.GetColourNo(Cfigcolor(255, 0, 3)), 2) << "red marked by its registration";
+    options.settings.predefColourTolerance = 0;
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, Cfigcolor(252, 0, 0)), 0);
+    options.settings.predefColourTolerance = 5;
+    EXPECT_EQ(options.GetColourNo(Cfigcolor(253, 0, 0)), 2) << "adjusted to red";
+    options.settings.predefColourTolerance = 0;
+    EXPECT_EQ(options.GetColourNo(Cfigcolor(253, 0, 0)), 18) << "not adjusted: the nearest, (252, 0, 0)";
+    options.settings.predefColourTolerance = 5;
+    options.settings.changeNearWhite = 0;
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, Cfigcolor(255, 255, 255)), 0);
+    EXPECT_EQ(options.ColourAt(7).used, 1) << "white kept white with the setting off";
+    // A registration that changed nothing is not made again; after a reset it must be.
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, user), 0);
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, user), 0);
+    EXPECT_EQ(options.ColourCount(), 18);
+    options.ResetTables();
+    options.InitPredefinedTables();
+    EXPECT_EQ(options.GetColourNo(user), 1) << "the reset table has no used entry";
+    ASSERT_EQ(Cfigtosxfcom::RegisterColour(&options, user), 0);
+    EXPECT_EQ(options.ColourCount(), 17);
+    EXPECT_EQ(options.GetColourNo(user), 17);
+
+    const double pt = kFigtosxfPointsPerMm;
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 1) << "no width used: the first";
+    options.MarkWidthUsed(5);
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 5) << "0.5 mm, marked by number, the nearest";
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 11);
+    options.settings.lineWidthTolerance = 20.0;
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 5) << "0.5 mm now within the tolerance, and first";
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.7 * pt), 0);
+    EXPECT_EQ(options.WidthAt(5).used, 1) << "0.7 mm marked by its registration";
+    options.settings.lineWidthTolerance = 10.0;
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+    EXPECT_EQ(options.WidthCount(), 11);
+    options.ResetTables();
+    options.InitPredefinedTables();
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+    EXPECT_EQ(options.WidthCount(), 11) << "registered again after the reset";
+
+    const double userPattern[2] = {3.0, 1.0}, dashed[2] = {6.2, 1.4};
+    EXPECT_EQ(options.LineTypeNo(nullptr, 0), 15) << "continuous unused: the default";
+    options.MarkLineTypeUsed(1);
+    EXPECT_EQ(options.LineTypeNo(nullptr, 0), 1) << "marked by number";
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 15) << "none matches: the default";
+    options.settings.defaultLineKind = 1;
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 1) << "the default changed";
+    options.settings.defaultLineKind = 15;
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 15);
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 17) << "added";
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 15) << "\"dashed\" is not used yet";
+    ASSERT_EQ(options.RegisterLineType(dashed, 2), 0);
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 2) << "marked by its registration";
+    options.settings.dashPatternTolerance = 0.1;
+    EXPECT_EQ(options.LineTypeNo(dashed, 2), 15) << "not within 0.1 mm of a used pattern";
+    options.settings.dashPatternTolerance = 0.5;
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeCount(), 17);
+    options.ResetTables();
+    options.InitPredefinedTables();
+    ASSERT_EQ(options.RegisterLineType(userPattern, 2), 0);
+    EXPECT_EQ(options.LineTypeCount(), 17) << "registered again after the reset";
+    ASSERT_EQ(Cfigtosxfcom::RegisterWidth(&options, 0.6 * pt), 0);
+
+    // Written tables give the file's codes: widths from 10 where the table numbers from 11.
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 11);
+    options.sxfPath.Set((TestFolderPath() + "/codes.sfc").c_str());
+    ASSERT_EQ(options.OpenFile(""), 0);
+    ASSERT_EQ(options.WriteTables(), 0) << LastDetail();
+    EXPECT_EQ(options.GetWidthNo(0.6 * pt), 10);
+    EXPECT_EQ(options.LineTypeNo(userPattern, 2), 17) << "user line types keep their numbers in the file";
+    options.CloseFile();
+}
+
 TEST(FigToSxfTables, UserTablesAreWrittenWithTheCodesTheFileGivesThem) {
     auto doc = SxfTestPage();
     Cfigregline* dashed = Line(doc.get(), {{6, 10, 10}, {2, 100, 10}}, 3.0 * kFigtosxfPointsPerMm);

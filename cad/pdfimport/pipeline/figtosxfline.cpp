@@ -372,6 +372,15 @@ int Cfigtosxfregline::WriteEach(Cfigtosxfopt* options, int allowLine, Walk walk)
     bool first = true;
     double lastX = 0, lastY = 0;
     const int walked = walk([&](int flag, double x, double y) -> int {
+        // Most points carry a line on from a line or a start.
+        if (flag == 2 && h != 4) {
+            addPolyline(x, y);
+            first = false;
+            lastX = x;
+            lastY = y;
+            h = 2;
+            return 0;
+        }
         int r = 0;
         switch (flag) {
             case 2:

@@ -104,6 +104,20 @@ Entry& NewEntry(std::vector<Entry>& table) {
     return table.emplace_back();
 }
 
+std::uint64_t Bits(double v) {
+    std::uint64_t bits;
+    std::memcpy(&bits, &v, sizeof bits);
+    return bits;
+}
+
+std::uint64_t IntKey(std::int64_t v) { return static_cast<std::uint64_t>(v); }
+
+// The settings a colour's adjustment reads, in one key.
+std::uint64_t ColourSettingsKey(const Cbrennickini& settings) {
+    return static_cast<std::uint64_t>(static_cast<std::uint32_t>(settings.predefColourTolerance)) << 32 |
+           static_cast<std::uint32_t>(settings.changeNearWhite);
+}
+
 bool SegmentsMatch(const double* a, const double* b, int count, double tolerance) {
     for (int i = 0; i < count; ++i) {
         if (std::fabs(a[i] - b[i]) > tolerance) return false;
@@ -204,10 +218,16 @@ void Cfigtosxfopt::ResetTables() {
     m_lineTypeCodes.clear();
     m_widthCodes.clear();
     m_fontCodes.clear();
+    ++m_colourVersion;
+    ++m_widthVersion;
+    ++m_lineTypeVersion;
     sxf.kind = sfcKind != 0 ? 1 : 0;
 }
 
 void Cfigtosxfopt::InitPredefinedTables() {
+    ++m_colourVersion;
+    ++m_widthVersion;
+    ++m_lineTypeVersion;
     for (const PredefinedColour& c : kColours) {
         Cfigtosxfcolourentry& e = NewEntry(m_colours);
         CopyName(e.name, c.name);
@@ -260,7 +280,7 @@ void Cfigtosxfopt::MarkPredefinedColour(const Cfigcolor& colour) {
     for (int i = 0; i < 16 && i < m_colourCount; ++i) {
         Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];
         if (e.red == colour.red && e.green == colour.green && e.blue == colour.blue) {
-            e.used = 1;
+            MarkEntryUsed(e.used, m_colourVersion);
             return;
         }
     }
@@ -276,6 +296,7 @@ int Cfigtosxfopt::FindColour(const Cfigcolor& colour) const {
 
 int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
     if (m_colourCount >= kMaxColours) return Exceeded("color");
+    ++m_colourVersion;
     Cfigtosxfcolourentry& e = NewEntry(m_colours);
     e.used = 1;
     e.number = ++m_colourCount;
@@ -286,6 +307,16 @@ int Cfigtosxfopt::AddColour(const Cfigcolor& colour) {
 }
 
 int Cfigtosxfopt::GetColourNo(const Cfigcolor& colour) const {
+    const std::uint64_t key[6] = {IntKey(colour.red), IntKey(colour.green), IntKey(colour.blue),
+                                  ColourSettingsKey(settings), 0, 0};
+    auto& memo = m_colourNoMemos.For(key);
+    if (memo.Holds(m_colourVersion, key)) return memo.result;
+    const int result = LookUpColourNo(colour);
+    memo.Keep(m_colourVersion, key, result);
+    return result;
+}
+
+int Cfigtosxfopt::LookUpColourNo(const Cfigcolor& colour) const {
     Cfigcolor adjusted(colour.red, colour.green, colour.blue);
     AdjustColour(&adjusted);
     int best = -1;
@@ -314,7 +345,7 @@ void Cfigtosxfopt::MarkPredefinedWidth(double points) {
     for (int i = 0; i < 9 && i < m_widthCount; ++i) {
         Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
         if (WidthMatches(e.width, points)) {
-            e.used = 1;
+            MarkEntryUsed(e.used, m_widthVersion);
             return;
         }
     }
@@ -330,6 +361,7 @@ int Cfigtosxfopt::FindWidth(double points) const {
 
 int Cfigtosxfopt::AddWidth(double points) {
     if (m_widthCount >= kMaxWidths) return Exceeded("line width");
+    ++m_widthVersion;
     Cfigtosxfwidthentry& e = NewEntry(m_widths);
     e.used = 1;
     e.number = ++m_widthCount;
@@ -338,6 +370,15 @@ int Cfigtosxfopt::AddWidth(double points) {
 }
 
 int Cfigtosxfopt::GetWidthNo(double points) const {
+    const std::uint64_t key[6] = {Bits(points), Bits(settings.lineWidthTolerance), 0, 0, 0, 0};
+    auto& memo = m_widthNoMemos.For(key);
+    if (memo.Holds(m_widthVersion, key)) return memo.result;
+    const int result = LookUpWidthNo(points);
+    memo.Keep(m_widthVersion, key, result);
+    return result;
+}
+
+int Cfigtosxfopt::LookUpWidthNo(double points) const {
     for (int i = 0; i < m_widthCount; ++i) {
         const Cfigtosxfwidthentry& e = m_widths[static_cast<std::size_t>(i)];
         if (e.used && i != 9 && WidthMatches(e.width, points)) return FileCode(e, m_widthCodes, i);
@@ -363,7 +404,7 @@ int Cfigtosxfopt::FindPredefinedLineType(const double* segments, int count) {
     for (int i = 0; i < 15 && i < m_lineTypeCount; ++i) {
         Cfigtosxflinetypeentry& e = m_lineTypes[static_cast<std::size_t>(i)];
         if (e.HasSegmentCount(count) && SegmentsMatch(e.segments, segments, count, settings.dashPatternTolerance)) {
-            e.used = 1;
+            MarkEntryUsed(e.used, m_lineTypeVersion);
             found = e.number;
         }
     }
@@ -397,6 +438,7 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
         if (const int r = Exceeded("line pattern")) return r;
         count = kMaxUserSegments;
     }
+    ++m_lineTypeVersion;
     Cfigtosxflinetypeentry& e = NewEntry(m_lineTypes);
     e.used = 1;
     e.number = ++m_lineTypeCount;
@@ -404,7 +446,28 @@ int Cfigtosxfopt::AddLineType(const double* segments, int count) {
     return 0;
 }
 
+bool Cfigtosxfopt::LineTypeKey(const double* segments, int count, std::uint64_t (&key)[kLineTypeKeys]) const {
+    if (count < 0 || count > kMemoSegments) return false;
+    key[0] = IntKey(count);
+    for (int i = 0; i < kMemoSegments; ++i) key[1 + i] = i < count ? Bits(segments[i]) : 0;
+    key[1 + kMemoSegments] = Bits(settings.dashPatternTolerance);
+    key[2 + kMemoSegments] = IntKey(settings.defaultLineKind);
+    key[3 + kMemoSegments] = IntKey(errMaxOver);
+    return true;
+}
+
 int Cfigtosxfopt::RegisterLineType(const double* segments, int count) {
+    std::uint64_t key[kLineTypeKeys];
+    if (!LineTypeKey(segments, count, key)) return FindOrAddLineType(segments, count);
+    auto& memo = m_lineTypeRegisterMemos.For(key);
+    if (memo.Holds(m_lineTypeVersion, key)) return 0;
+    const std::uint64_t before = m_lineTypeVersion;
+    const int r = FindOrAddLineType(segments, count);
+    if (r == 0 && m_lineTypeVersion == before) memo.Keep(before, key, 0);
+    return r;
+}
+
+int Cfigtosxfopt::FindOrAddLineType(const double* segments, int count) {
     if (FindPredefinedLineType(segments, count) >= 0) return 0;
     if (FindLineType(segments, count) >= 0) return 0;
     return AddLineType(segments, count);
@@ -447,19 +510,36 @@ int Cfigtosxfopt::AddFont(const char* name) {
 
 // ---- Registering ----
 
-int Cfigtosxfcom::RegisterColour(Cfigtosxfopt* options, const Cfigcolor& colour) {
+int Cfigtosxfopt::RegisterColour(const Cfigcolor& colour) {
+    const std::uint64_t key[6] = {IntKey(colour.red), IntKey(colour.green), IntKey(colour.blue),
+                                  ColourSettingsKey(settings), IntKey(errMaxOver), 0};
+    auto& memo = m_colourRegisterMemos.For(key);
+    if (memo.Holds(m_colourVersion, key)) return 0;
+    const std::uint64_t before = m_colourVersion;
     Cfigcolor adjusted(colour.red, colour.green, colour.blue);
-    options->AdjustColour(&adjusted);
-    options->MarkPredefinedColour(adjusted);
-    if (options->FindColour(adjusted) >= 0) return 0;
-    return options->AddColour(adjusted);
+    AdjustColour(&adjusted);
+    MarkPredefinedColour(adjusted);
+    const int r = FindColour(adjusted) >= 0 ? 0 : AddColour(adjusted);
+    if (r == 0 && m_colourVersion == before) memo.Keep(before, key, 0);
+    return r;
 }
 
-int Cfigtosxfcom::RegisterWidth(Cfigtosxfopt* options, double points) {
-    options->MarkPredefinedWidth(points);
-    if (options->FindWidth(points) >= 0) return 0;
-    return options->AddWidth(points);
+int Cfigtosxfopt::RegisterWidth(double points) {
+    const std::uint64_t key[6] = {Bits(points), Bits(settings.lineWidthTolerance), IntKey(errMaxOver), 0, 0, 0};
+    auto& memo = m_widthRegisterMemos.For(key);
+    if (memo.Holds(m_widthVersion, key)) return 0;
+    const std::uint64_t before = m_widthVersion;
+    MarkPredefinedWidth(points);
+    const int r = FindWidth(points) >= 0 ? 0 : AddWidth(points);
+    if (r == 0 && m_widthVersion == before) memo.Keep(before, key, 0);
+    return r;
 }
+
+int Cfigtosxfcom::RegisterColour(Cfigtosxfopt* options, const Cfigcolor& colour) {
+    return options->RegisterColour(colour);
+}
+
+int Cfigtosxfcom::RegisterWidth(Cfigtosxfopt* options, double points) { return options->RegisterWidth(points); }
 
 // ---- The file ----
 
@@ -496,6 +576,9 @@ int Cfigtosxfopt::CloseFile() {
 
 int Cfigtosxfopt::WriteTables() {
     if (const int r = m_layers.WriteTable(this); r < 0) return r;
+    ++m_colourVersion;
+    ++m_widthVersion;
+    ++m_lineTypeVersion;
     m_colourCodes.assign(static_cast<std::size_t>(m_colourCount), 0);
     for (int i = 0; i < m_colourCount; ++i) {
         const Cfigtosxfcolourentry& e = m_colours[static_cast<std::size_t>(i)];

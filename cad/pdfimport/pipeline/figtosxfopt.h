@@ -29,6 +29,44 @@ struct Cfigtosxflinescratch {
     std::vector<double> px, py, sx, sy;
 };
 
+// The last answer of a table look-up with what it was asked: the table's version then and
+// the arguments and settings the answer depends on, as bits.
+template <int Keys>
+struct Cfigtosxfmemo {
+    static constexpr int kKeys = Keys;
+    bool valid = false;
+    std::uint64_t version = 0;
+    std::uint64_t key[kKeys] = {};
+    int result = 0;
+
+    bool Holds(std::uint64_t v, const std::uint64_t (&k)[kKeys]) const {
+        if (!valid || version != v) return false;
+        for (int i = 0; i < kKeys; ++i)
+            if (key[i] != k[i]) return false;
+        return true;
+    }
+    void Keep(std::uint64_t v, const std::uint64_t (&k)[kKeys], int r) {
+        valid = true;
+        version = v;
+        for (int i = 0; i < kKeys; ++i) key[i] = k[i];
+        result = r;
+    }
+};
+
+// Memos of the last answers to 64 questions, a question's slot taken from its first four
+// keys: the shapes of a page take turns with a few pens.
+template <int Keys>
+struct Cfigtosxfmemos {
+    using Memo = Cfigtosxfmemo<Keys>;
+    Memo slots[64];
+
+    Memo& For(const std::uint64_t (&k)[Keys]) {
+        std::uint64_t h = 0;
+        for (int i = 0; i < 4 && i < Keys; ++i) h = (h ^ k[i]) * 0x9E3779B97F4A7C15ULL;
+        return slots[h >> 58];
+    }
+};
+
 // The engine, for SFC (kind non-zero) or P21 files (kind 0). A call made while no file
 // is open fails, and the failure is logged in the current folder ("out.log" for SFC,
 // "outAP202.log" for P21). Negative results come back unchanged.
@@ -163,13 +201,22 @@ public:
     // The colour as registered: near a predefined one, white made off-white.
     void AdjustColour(Cfigcolor* colour) const;
     int GetColourNo(const Cfigcolor& colour) const;
-    void MarkColourUsed(int number) { if (number >= 1 && number <= m_colourCount) m_colours[number - 1].used = 1; }
+    void MarkColourUsed(int number) {
+        if (number >= 1 && number <= m_colourCount) MarkEntryUsed(m_colours[number - 1].used, m_colourVersion);
+    }
+    // Adjusted, marked among the predefined colours, else added: 0, or -23 over the limit
+    // with the maximum-over flag on.
+    int RegisterColour(const Cfigcolor& colour);
 
     void MarkPredefinedWidth(double points);
     int FindWidth(double points) const;
     int AddWidth(double points);
     int GetWidthNo(double points) const;
-    void MarkWidthUsed(int number) { if (number >= 1 && number <= m_widthCount) m_widths[number - 1].used = 1; }
+    void MarkWidthUsed(int number) {
+        if (number >= 1 && number <= m_widthCount) MarkEntryUsed(m_widths[number - 1].used, m_widthVersion);
+    }
+    // Marked among the predefined widths, else added: 0, or -23 as RegisterColour.
+    int RegisterWidth(double points);
 
     // The last matching predefined pattern (marked used), or -1.
     int FindPredefinedLineType(const double* segments, int count);
@@ -177,7 +224,7 @@ public:
     int FindLineType(const double* segments, int count) const;
     int AddLineType(const double* segments, int count);
     void MarkLineTypeUsed(int number) {
-        if (number >= 1 && number <= m_lineTypeCount) m_lineTypes[number - 1].used = 1;
+        if (number >= 1 && number <= m_lineTypeCount) MarkEntryUsed(m_lineTypes[number - 1].used, m_lineTypeVersion);
     }
     // Predefined match, used match, else a new user line type.
     int RegisterLineType(const double* segments, int count);
@@ -251,7 +298,17 @@ public:
     Cfigtosxflinescratch lineScratch;
 
 private:
+    // A pattern's count, its segments (a pen's at most 10), the tolerance, the default and
+    // the maximum-over flag.
+    static constexpr int kMemoSegments = 10;
+    static constexpr int kLineTypeKeys = 4 + kMemoSegments;
+
     int Exceeded(const char* what);
+    int LookUpColourNo(const Cfigcolor& colour) const;
+    int LookUpWidthNo(double points) const;
+    int FindOrAddLineType(const double* segments, int count);
+    // False for a pattern longer than a pen's, which is not remembered.
+    bool LineTypeKey(const double* segments, int count, std::uint64_t (&key)[kLineTypeKeys]) const;
     int WidthMatches(double entryMm, double points) const;
 
     std::int32_t m_open = 0;
@@ -264,4 +321,19 @@ private:
     // numbers widths from 10 where the table numbers them from 11.
     std::vector<int> m_colourCodes, m_lineTypeCodes, m_widthCodes, m_fontCodes;
     Cfigtosxflayerlist m_layers;
+    // Every change of the colour, width or line type table or its codes moves its version,
+    // so that a memo of the same question at the same version holds the answer the table
+    // would give. A registration is remembered only when it changed nothing: asked again of
+    // the same table it changes nothing again. A line type's number is found faster than
+    // its key is made, and is not remembered.
+    std::uint64_t m_colourVersion = 0, m_widthVersion = 0, m_lineTypeVersion = 0;
+    mutable Cfigtosxfmemos<6> m_colourNoMemos, m_widthNoMemos;
+    Cfigtosxfmemos<6> m_colourRegisterMemos, m_widthRegisterMemos;
+    Cfigtosxfmemos<kLineTypeKeys> m_lineTypeRegisterMemos;
+
+    static void MarkEntryUsed(std::int32_t& used, std::uint64_t& version) {
+        if (used == 1) return;
+        used = 1;
+        ++version;
+    }
 };

@@ -124,9 +124,14 @@ int Cfigtosxftextfixed::Write(Cfigtosxfopt* options) {
     const double singleSpacing = m_text->pitch.singleByte.ToPoints();
     const double size = cnv_char_size(*m_text);
     const bool perCharacter = doubleSpacing < -(size * s.connectNegativePitchTolerance / 100.0);
-    const char* text = m_text->GetText();
-    std::vector<std::string> pieces;
-    for (const char* p = text; *p != '\0';) {
+    Cfigtextfixed measure;
+    CopyFace(measure.doubleByteFace, m_text->doubleByteFace);
+    measure.height = m_text->height;
+    measure.widthRatio = m_text->widthRatio;
+    measure.direction = m_text->direction;
+    // The text goes out in pieces of at most 256 bytes, or a character at a time, each
+    // copied into the record, which ends it.
+    for (const char* p = m_text->GetText(); *p != '\0';) {
         std::size_t n = 0;
         if (perCharacter) {
             n = static_cast<std::size_t>(CharBytes(p));
@@ -137,24 +142,17 @@ int Cfigtosxftextfixed::Write(Cfigtosxfopt* options) {
                 n += step;
             }
         }
-        pieces.emplace_back(p, n);
-        p += n;
-    }
-    Cfigtextfixed measure;
-    CopyFace(measure.doubleByteFace, m_text->doubleByteFace);
-    measure.height = m_text->height;
-    measure.widthRatio = m_text->widthRatio;
-    measure.direction = m_text->direction;
-    for (const std::string& piece : pieces) {
         record.text_x = point.x;
         record.text_y = point.y;
         std::memset(record.str, 0, sizeof record.str);
-        std::memcpy(record.str, piece.data(), piece.size());
-        if (const int r = measure.SetText(piece.c_str()); r < 0) return r;
+        std::memcpy(record.str, p, n);
+        p += n;
+        const char* const piece = record.str;
+        if (const int r = measure.SetText(piece); r < 0) return r;
         double along = 0, across = 0;
         if (cnv_text_extent(measure, &along, &across) < 0) along = measure.GetTextWidth();
         int doubles = 0, others = 0;
-        for (const char* q = piece.c_str(); *q != '\0'; q += CharBytes(q)) ++(CharBytes(q) == 2 ? doubles : others);
+        for (const char* q = piece; *q != '\0'; q += CharBytes(q)) ++(CharBytes(q) == 2 ? doubles : others);
         const double spacings = doubles * doubleSpacing + others * singleSpacing;
         if (spacings >= 0) along += spacings;
         record.width = (vertical ? m_text->height : along) / kFigtosxfPointsPerMm;
