@@ -164,7 +164,12 @@ void cnv_circle_3p(const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3, Cwbpos*
 
 double cnv_bezier_step(const Cwbpos& p0, const Cwbpos& p1, const Cwbpos& p2, const Cwbpos& p3) {
     const double length = cnv_distance(p0, p1) + cnv_distance(p1, p2) + cnv_distance(p2, p3);
+    // A point per 1.5 units of the control polygon, at least 10 and at most 4,096 points a
+    // curve: the ceiling is a control polygon of 6,144 units, over 2 m, beyond any sheet,
+    // and a curve reaching far off it costs no more than that.
+    constexpr double kMinStep = 1.0 / 4096;
     const double step = 1.0 / (length / 1.5);
+    if (step < kMinStep) return kMinStep;
     return step < 0.1 ? step : 0.1;
 }
 

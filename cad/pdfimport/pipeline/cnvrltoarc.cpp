@@ -160,6 +160,7 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
         Ccnvrltoarc* pass;
         ~Forget() { pass->m_segmentsOf = nullptr; }
     } forget{this};
+    m_testsLeft = kTestsPerPoint * n + kTestsBase;
     int emitted = 0;
     int pendingEnd = 0;
     Ccindata* insertion = node;
@@ -322,6 +323,10 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
                 if (step.stops) return 0;
             }
             continue;
+        }
+        if (measured) {
+            if (m_testsLeft <= 0 || count > kMaxCandidate) break;
+            --m_testsLeft;
         }
         int stop = 1, arc = 0;
         TestArc(candidate, &stop, &arc);

@@ -26,6 +26,15 @@ class Ccnvrltoarc : public Ccnvcom {
 public:
     // Points a run needs before it is tested as an arc.
     static constexpr int kMinCandidate = 20;
+    // The arc tests a shape may take: every start may try every longer run, which grows
+    // with the square of the points (a curve flattened to 13,000 points took 48 million
+    // tests). Drawings take under two a point; past the budget the rest stays polyline.
+    // Only a shape's own search spends it, not a look-up of FindArc alone.
+    static constexpr long long kTestsPerPoint = 8;
+    static constexpr long long kTestsBase = 4096;
+    // The longest run tested as one arc: a test's cost grows with its run, and a circle
+    // filling a sheet flattens to some ten thousand points.
+    static constexpr int kMaxCandidate = 65536;
 
     int SetOption(Ccnvcomopt* options) override {
         m_arcOptions = static_cast<Ccnvrltoarcopt*>(options);
@@ -39,6 +48,8 @@ public:
     bool Converts(const Cfigcom* figure) const;
     int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
     int FindArc(const Cwbflagposlist& points, int* index, int* found);
+    // What the last shape left of its budget of arc tests.
+    long long TestsLeft() const { return m_testsLeft; }
     void TestArc(const Cwbflagposlist& candidate, int* stop, int* arc);
     void CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted);
 
@@ -170,6 +181,7 @@ private:
     std::vector<int> m_sources;
     std::size_t m_sourceCount = 0;
     std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
+    long long m_testsLeft = kTestsBase;  // what is left of the shape's budget of arc tests
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
     void NoArcAfter(int start, int stopStep);
 

@@ -152,6 +152,37 @@ TEST(ArcPass, WhatStaysAPolyline) {
     EXPECT_EQ(ShapeAt<Cfigregline>(off, 0), kept);
 }
 
+TEST(ArcPass, ALongCurveTakesTestsInProportionToItsPoints) {
+    // A gentle wave, nearly straight, where every start tried every longer run: 4,000
+    // points took 16 s. Its shape spends a budget of tests that grows with its points and
+    // keeps every point; a circle of 40,000 points is still found whole.
+    struct Case {
+        const char* name;
+        std::vector<Pt> points;
+        bool spent;
+        const char* kinds;
+    } cases[] = {{"wave", {}, true, nullptr}, {"large circle", Ring(0, 0, 20000, 0, 360, 40000), false, "1"}};
+    for (int k = 0; k <= 20000; ++k) cases[0].points.push_back({k * 1.5, 0.001 * std::sin(k * 0.01)});
+    cases[1].points.back() = cases[1].points.front();
+    for (const Case& c : cases) {
+        ArcPass arc;
+        Cfigcininfo chain;
+        chain.AddTail(kFigRegline, Polyline({c.points}));
+        ASSERT_EQ(arc.pass.ConvertChain(&chain), 0) << c.name;
+        EXPECT_EQ(arc.pass.TestsLeft() == 0, c.spent) << c.name;
+        if (c.kinds != nullptr) EXPECT_EQ(KindsOf(chain), c.kinds) << c.name;
+        // Whatever became of it, the parts still run from the first point to the last.
+        double lastX = -1;
+        for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
+            if (const auto* part = dynamic_cast<const Cfigregline*>(chain.ShapeOf(n))) {
+                const Cwbflagposlist* sub = part->path.Sub(part->path.GetCount() - 1);
+                lastX = std::max(lastX, sub->At(sub->GetCount() - 1)->x);
+            }
+        }
+        if (c.spent) EXPECT_EQ(lastX, c.points.back().x) << c.name;
+    }
+}
+
 // TestArc as it walked every point with its distance and direction worked out: whether the
 // candidate stops the search and whether it is an arc.
 std::pair<int, int> WalkedTest(const std::vector<Pt>& pts, const Ccnvrltoarcopt& o) {
