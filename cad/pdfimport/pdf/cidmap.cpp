@@ -167,7 +167,7 @@ void Cpcidmap::RemoveAll() {
 
 void Cpcidmap::FreeIndexes() {
     m_codeindex.Free();
-    m_rangeanswers.reset();
+    m_rangeanswers.Forget();
     FreeValueIndex();
 }
 
@@ -362,23 +362,17 @@ void Cpcidmap::RemoveCovered() {
 
 int Cpcidmap::BuildCodeIndex(int removeCovered) {
     if (removeCovered) RemoveCovered();
-    m_rangeanswers.reset();
+    m_rangeanswers.Forget();
     return m_codeindex.Build(*this, OrderByFirst, RangeCompare) < 0 ? Record(-9999) : 0;
 }
 
 int Cpcidmap::BuildIndex() { return m_valueindex.Build(*this, OrderByValue) < 0 ? Record(-200) : 0; }
 
 const Ccidmapentry* Cpcidmap::FindRange(std::int32_t code) {
-    if (m_rangeanswers == nullptr) {
-        m_rangeanswers.reset(new (std::nothrow) Crangeanswer[kRangeAnswers]());
-    }
-    Crangeanswer* answer =
-        m_rangeanswers != nullptr ? &m_rangeanswers[static_cast<std::uint32_t>(code) % kRangeAnswers] : nullptr;
-    if (answer != nullptr && answer->known && answer->code == code) return answer->entry;
-    const Ccidmapentry key{0, code, code, 0};
-    const auto* entry = static_cast<const Ccidmapentry*>(m_codeindex.Find(&key));
-    if (answer != nullptr) *answer = Crangeanswer{code, true, entry};
-    return entry;
+    return m_rangeanswers.Get(code, [&] {
+        const Ccidmapentry key{0, code, code, 0};
+        return static_cast<const Ccidmapentry*>(m_codeindex.Find(&key));
+    });
 }
 
 std::int32_t Cpcidmap::Lookup(std::int32_t code, int rangeStart) {

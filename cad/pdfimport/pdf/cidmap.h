@@ -7,13 +7,13 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/pdf/answers.h"
 #include "cad/pdfimport/pdf/ptrindex.h"
 
 struct Ccidmapentry {
@@ -98,15 +98,8 @@ protected:
     std::int32_t m_nextseq = 0;
 
 private:
-    // FindRange's last answers by code, made when first asked and dropped with the index:
-    // a text repeats its characters.
-    struct Crangeanswer {
-        std::int32_t code;
-        bool known;
-        const Ccidmapentry* entry;
-    };
-    static constexpr int kRangeAnswers = 256;
-    std::unique_ptr<Crangeanswer[]> m_rangeanswers;
+    // FindRange's last answers by code, dropped with the index.
+    Cpanswers<const Ccidmapentry*> m_rangeanswers;
     Cptrtblindex m_codeindex;
     Cptrtblindex m_valueindex;
     int ParseToken(const char* token, int length, int* block, int* inArray, std::vector<std::uint32_t>* values,

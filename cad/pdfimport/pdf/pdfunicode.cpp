@@ -5,7 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <new>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
@@ -221,7 +220,7 @@ int EudcCharToUnicode(const char* character, unsigned char* out, int codePage) {
 // ---- Cwunicode ----
 
 int Cwunicode::Allocate(int n, int add) {
-    m_localanswers.reset();
+    m_localanswers.Forget();
     m_entries.clear();
     m_byunicode.clear();
     m_bylocal.clear();
@@ -241,7 +240,7 @@ int Cwunicode::BuildIndexes(int kinds) {
         std::stable_sort(index.begin(), index.end(),
                          [&](int a, int b) { return m_entries[a].*side < m_entries[b].*side; });
     };
-    m_localanswers.reset();
+    m_localanswers.Forget();
     if (kinds & 1) build(m_byunicode, &Entry::unicode);
     if (kinds & 2) build(m_bylocal, &Entry::local);
     return 0;
@@ -312,19 +311,12 @@ int Cwunicode::Load(const char* path, int kinds) {
 }
 
 bool Cwunicode::LocalOf(int unicode, int* local) {
-    if (m_localanswers == nullptr) m_localanswers.reset(new (std::nothrow) Clocalanswer[kLocalAnswers]());
-    Clocalanswer* answer =
-        m_localanswers != nullptr ? &m_localanswers[static_cast<unsigned>(unicode) % kLocalAnswers] : nullptr;
-    if (answer == nullptr || !answer->known || answer->unicode != unicode) {
+    const Clocalanswer answer = m_localanswers.Get(unicode, [&] {
         const Entry* entry = Find(m_byunicode, unicode, &Entry::unicode);
-        if (answer == nullptr) {
-            if (entry != nullptr) *local = entry->local;
-            return entry != nullptr;
-        }
-        *answer = Clocalanswer{unicode, entry != nullptr ? entry->local : 0, true, entry != nullptr};
-    }
-    *local = answer->local;
-    return answer->found;
+        return Clocalanswer{entry != nullptr, entry != nullptr ? entry->local : 0};
+    });
+    if (answer.found) *local = answer.local;
+    return answer.found;
 }
 
 int Cwunicode::UnicodeCharToSjis(const unsigned char* ucs, char* out, int privateUse) {

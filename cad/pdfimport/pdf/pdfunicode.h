@@ -7,9 +7,10 @@
 // Code page -932 stands for EUC-JP, converted through the Shift-JIS table.
 #pragma once
 
-#include <memory>
 #include <string>
 #include <vector>
+
+#include "cad/pdfimport/pdf/answers.h"
 
 int NormalizeCodePage(int codePage);
 int CodePageToCharset(int codePage);
@@ -80,18 +81,14 @@ private:
     int m_loaded = 0;
     std::vector<int> m_byunicode;
     std::vector<int> m_bylocal;
-    // The answers of the last Unicode values looked up, made when first asked and dropped
-    // with the indexes: a text repeats its characters.
-    struct Clocalanswer {
-        int unicode;
-        int local;
-        bool known;
-        bool found;
-    };
     // The local code of the Unicode value by the index; false when it has none.
     bool LocalOf(int unicode, int* local);
-    static constexpr int kLocalAnswers = 256;
-    std::unique_ptr<Clocalanswer[]> m_localanswers;
+    // The answers of the last Unicode values looked up, dropped with the indexes.
+    struct Clocalanswer {
+        bool found;
+        int local;
+    };
+    Cpanswers<Clocalanswer> m_localanswers;
     int m_n = 0;
     int m_add = 0;
     int m_codepage = 0;
