@@ -170,7 +170,9 @@ TEST(ArcPass, ALongCurveTakesTestsInProportionToItsPoints) {
         chain.AddTail(kFigRegline, Polyline({c.points}));
         ASSERT_EQ(arc.pass.ConvertChain(&chain), 0) << c.name;
         EXPECT_EQ(arc.pass.TestsLeft() == 0, c.spent) << c.name;
-        if (c.kinds != nullptr) EXPECT_EQ(KindsOf(chain), c.kinds) << c.name;
+        if (c.kinds != nullptr) {
+            EXPECT_EQ(KindsOf(chain), c.kinds) << c.name;
+        }
         // Whatever became of it, the parts still run from the first point to the last.
         double lastX = -1;
         for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
@@ -179,7 +181,9 @@ TEST(ArcPass, ALongCurveTakesTestsInProportionToItsPoints) {
                 lastX = std::max(lastX, sub->At(sub->GetCount() - 1)->x);
             }
         }
-        if (c.spent) EXPECT_EQ(lastX, c.points.back().x) << c.name;
+        if (c.spent) {
+            EXPECT_EQ(lastX, c.points.back().x) << c.name;
+        }
     }
 }
 
