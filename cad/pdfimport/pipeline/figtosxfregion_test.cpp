@@ -166,6 +166,30 @@ TEST(FigToSxfRegion, ACrossingHoleTurnsTheRegionIntoAnImage) {
     EXPECT_GT(rgb[1], 200) << "beyond the outline: paper";
 }
 
+TEST(FigToSxfRegion, ARegionImageDrawsTheShapesBeforeItAndNoneAfter) {
+    auto doc = SxfTestPage();
+    auto thickLine = [&](double y) {
+        Cfigregline* line = SxfTestPath<Cfigregline>(doc.get(), {{{6, 210, y}, {2, 240, y}}});
+        line->pen.width = 8;
+    };
+    thickLine(110);
+    Region(doc.get(), {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(150, 150, 100, 20)}, 200);
+    thickLine(190);
+    Cfigtosxfopt options;
+    options.settings.imageCrossingHatch = 1;
+    options.settings.imageScale = 2;
+    ASSERT_EQ(WritePlain(doc.get(), &options).result, 0) << LastDetail();
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    ASSERT_EQ(back.GetHeight(), 200);
+    unsigned char rgb[3];
+    back.GetPixelRGB(260, 199 - 20, rgb);
+    EXPECT_LT(rgb[0] + rgb[1] + rgb[2], 150) << "the line before the region is in its picture";
+    back.GetPixelRGB(260, 199 - 180, rgb);
+    EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 600) << "the line after it is not";
+}
+
 TEST(FigToSxfRegion, APatternIsTiledOverTheRegionBox) {
     auto doc = SxfTestPage();
     Cfigreggon* shape = Region(doc.get(), {SxfTestRectangle(100, 100, 20, 10)}, 0, -3);

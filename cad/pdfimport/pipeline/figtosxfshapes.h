@@ -252,6 +252,7 @@ public:
                    ? 1
                    : 0;
     }
+    bool DrawsRendering() const override { return m_areas.fillKind == Cfigtosxfhatcharealist::kOverlapImage; }
     int BuildAreas(const Cfigtosxfopt* options);
     const Cfigtosxfhatcharealist& Areas() const { return m_areas; }
 
@@ -277,6 +278,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Write(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_outKind == kImage ? 1 : 0; }
+    bool DrawsRendering() const override { return m_outKind == kImage; }
     Cfigtosxfclip* AsClip() override { return this; }
     int DecideOutKind(Cfigtosxfopt* options);
     int OutKind() const { return m_outKind; }
