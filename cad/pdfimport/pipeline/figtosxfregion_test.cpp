@@ -79,9 +79,16 @@ TEST(FigToSxfRegion, HatchAreasFromHolesStripsAndSeparateOutlines) {
         std::vector<std::vector<SxfTestPoint>> path;
         int split;
         const char* fills;
+        int crossingAsImage = 0;
     } cases[] = {
         {"a square with a square hole", {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(120, 120, 20, 20)}, 1,
          "FILL_AREA_STYLE_COLOUR:1"},
+        // The areas asked whether a hole crosses are those the curves are written of.
+        {"a square with a hole that does not cross it",
+         {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(120, 120, 20, 20)}, 1, "FILL_AREA_STYLE_COLOUR:1", 1},
+        {"two disjoint squares, crossing holes asked for",
+         {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 1,
+         "FILL_AREA_STYLE_COLOUR:0 FILL_AREA_STYLE_COLOUR:0", 1},
         {"two disjoint squares, split", {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 1,
          "FILL_AREA_STYLE_COLOUR:0 FILL_AREA_STYLE_COLOUR:0"},
         {"two disjoint squares, not split", {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 0,
@@ -100,9 +107,11 @@ TEST(FigToSxfRegion, HatchAreasFromHolesStripsAndSeparateOutlines) {
         Region(doc.get(), c.path, 200);
         Cfigtosxfopt options;
         options.settings.splitCrossingHatch = c.split;
+        options.settings.imageCrossingHatch = c.crossingAsImage;
         const SxfTestOutput out = WritePlain(doc.get(), &options);
         ASSERT_EQ(out.result, 0) << c.what << " " << LastDetail();
         EXPECT_EQ(Fills(out.lines), c.fills) << c.what << "\n" << out.lines;
+        EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), 0u) << c.what;
     }
 }
 

@@ -257,7 +257,8 @@ public:
     const Cfigtosxfhatcharealist& Areas() const { return m_areas; }
 
 protected:
-    // The boundary curves of every area; 0 or a negative code.
+    // The areas built and the boundary curves of each written; the points go once
+    // written, the ids stay for the fill features. 0 or a negative code.
     int WriteAreaCurves(Cfigtosxfopt* options);
     // The shapes of the rendering document drawn into an image over the region's box.
     int WriteRenderedImage(Cfigtosxfopt* options, const Cfigcom* region);
