@@ -83,6 +83,8 @@ Cfigtosxfcom* figtosxf_newwriter(Cfigcom* shape, int* code) {
 }
 
 int Cfigtosxfcomlist::AddChain(const Cfigcininfo& chain) {
+    // Room for a writer per node at once: a page's thousands would move the list a dozen times.
+    if (!GrowTo(GetCount() + chain.GetCount())) return Recorded(-201, __LINE__);
     for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
         int code = 0;
         Cfigtosxfcom* writer = figtosxf_newwriter(chain.ShapeOf(n), &code);
