@@ -297,12 +297,13 @@ struct SxfEngine::State {
         WriteAll(out);
         out.clear();
     }
-    // The write buffer's size, taken at the open.
-    static constexpr std::size_t kBuffered = 1u << 20;
+    // The write buffer's size, taken at the open: blocks are rarely over a few kilobytes,
+    // and a buffer that stays small stays in the heap's pages instead of new ones each file.
+    static constexpr std::size_t kBuffered = 64u << 10;
     void Put(std::string_view text) {
         // The buffer is flushed before it would pass its size, and a text as large as it
-        // (the points of a long curve) goes out as it stands: the buffer keeps its one
-        // megabyte, where growing by doubling past it would keep two or three for good.
+        // (the points of a long curve) goes out as it stands: the buffer keeps its size,
+        // where growing by doubling past it would keep two or three times that for good.
         if (out.size() + text.size() > kBuffered) {
             Flush();
             if (text.size() >= kBuffered) {

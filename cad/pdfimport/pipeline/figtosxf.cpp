@@ -83,6 +83,8 @@ Cfigtosxfcom* figtosxf_newwriter(Cfigcom* shape, int* code) {
 }
 
 int Cfigtosxfcomlist::AddChain(const Cfigcininfo& chain) {
+    // Room for a writer per node at once: a page's thousands would move the list a dozen times.
+    if (!GrowTo(GetCount() + chain.GetCount())) return Recorded(-201, __LINE__);
     for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
         int code = 0;
         Cfigtosxfcom* writer = figtosxf_newwriter(chain.ShapeOf(n), &code);
@@ -227,12 +229,17 @@ int Cfigtosxf::WriteFile(Cfigtosxfopt* options, Cfigtosxfcomlist& writers) {
     const double scale = settings.imageScale;
     if (settings.writeBackground != 0 && (r = options->WriteBackgroundDefinition()) < 0) return r;
     Cfigs* render = options->renderDocument;
+    // The rendering document holds the shapes up to the writer that draws it; past the
+    // last such writer none would be drawn, and their nodes would be room for nothing.
+    int drawnUpTo = -1;
+    for (int i = 0; render != nullptr && i < writers.GetCount(); ++i)
+        if (writers.GetWriter(i)->DrawsRendering()) drawnUpTo = i;
     int appended = 0;
     for (int i = 0; i < writers.GetCount() && r >= 0; ++i) {
         Cfigtosxfcom* writer = writers.GetWriter(i);
         Cfigcom* shape = writer->GetShape();
         shape->pen.width *= scale;
-        if (render != nullptr) {
+        if (i <= drawnUpTo) {
             if (render->page.shapes.AddTail(shape->kind, shape, &r) == nullptr) break;
             ++appended;
         }

@@ -47,6 +47,9 @@ public:
     virtual int Register(Cfigtosxfopt*) { return 0; }
     virtual int IsMergeableImage() { return 0; }
     virtual int Prepare(Cfigtosxfopt*) { return 0; }
+    // Whether WriteDefinitions draws the options' rendering document (the shapes written
+    // before and this one); asked once the writers are registered.
+    virtual bool DrawsRendering() const { return false; }
     // The writer as an image's or a clip's writer, or null: the passes that handle only
     // those ask every writer, with no run-time cast.
     virtual Cfigtosxfinsfile* AsImage() { return nullptr; }

@@ -84,8 +84,8 @@ int Cfigtosxfellipse::Register(Cfigtosxfopt* options) {
     int r = RegisterWidth(options, m_shape->pen.width);
     if (r >= 0) r = RegisterColour(options, m_shape->pen.colour);
     if (r < 0) return r;
-    figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
-    return options->RegisterLineType(m_dashes, m_dashCount);
+    const Cfigtosxfdashes dashes(m_shape->pen);
+    return options->RegisterLineType(dashes.segments, dashes.count);
 }
 
 int Cfigtosxfellipse::Classify(Cfigtosxfopt*, const Cwbrect& paper, int* state) {
@@ -97,7 +97,8 @@ int Cfigtosxfellipse::Write(Cfigtosxfopt* options) {
     const int layer = options->GetLayerNo(m_shape->layerIds);
     const int colour = options->GetColourNo(m_shape->pen.colour);
     const int width = options->GetWidthNo(m_shape->pen.width);
-    const int type = options->LineTypeNo(m_dashes, m_dashCount);
+    const Cfigtosxfdashes dashes(m_shape->pen);
+    const int type = options->LineTypeNo(dashes.segments, dashes.count);
     double cx, cy, rx, ry;
     SheetCircle(options, *m_ellipse, &cx, &cy, &rx, &ry);
     if (std::fabs(m_ellipse->radii.x - m_ellipse->radii.y) <= 0.00001) {
@@ -128,7 +129,8 @@ int Cfigtosxfellarc::Write(Cfigtosxfopt* options) {
     const int layer = options->GetLayerNo(m_shape->layerIds);
     const int colour = options->GetColourNo(m_shape->pen.colour);
     const int width = options->GetWidthNo(m_shape->pen.width);
-    const int type = options->LineTypeNo(m_dashes, m_dashCount);
+    const Cfigtosxfdashes dashes(m_shape->pen);
+    const int type = options->LineTypeNo(dashes.segments, dashes.count);
     double cx, cy, rx, ry, start, end;
     SheetCircle(options, *m_arc, &cx, &cy, &rx, &ry);
     ArcAngles(m_arc->range, &start, &end);

@@ -190,8 +190,8 @@ int Cfigtosxfregline::Attach(Cfigcom* shape) {
 int Cfigtosxfregline::RegisterPen(Cfigtosxfopt* options) {
     int r = RegisterWidth(options, m_shape->pen.width);
     if (r < 0) return r;
-    if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
-    if ((r = options->RegisterLineType(m_dashes, m_dashCount)) < 0) return r;
+    const Cfigtosxfdashes dashes(m_shape->pen);
+    if ((r = options->RegisterLineType(dashes.segments, dashes.count)) < 0) return r;
     return RegisterColour(options, m_shape->pen.colour);
 }
 
@@ -285,11 +285,11 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
 
 template <class Walk>
 int Cfigtosxfregline::WriteEach(Cfigtosxfopt* options, int allowLine, Walk walk) {
-    if (m_dashCount < 0) figtosxf_makedashpattern(m_shape->pen, &m_dashCount, m_dashes, 10);
+    const Cfigtosxfdashes dashes(m_shape->pen);
     const int layer = options->GetLayerNo(m_shape->layerIds);
     const int width = options->GetWidthNo(m_shape->pen.width);
     const int colour = options->GetColourNo(m_shape->pen.colour);
-    const int type = options->LineTypeNo(m_dashes, m_dashCount);
+    const int type = options->LineTypeNo(dashes.segments, dashes.count);
     // The options' lists keep their room from one path to the next; each feature borrows
     // them for its write and gives them back.
     Cfigtosxflinescratch& scratch = options->lineScratch;

@@ -189,16 +189,19 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
 }
 
 int Cfigtosxfreggon::Register(Cfigtosxfopt* options) {
-    int r = BuildAreas(options);
-    if (r < 0) return r;
+    int r = 0;
     switch (m_shape->fill.kind) {
         case 0:
         case 9:
         case -2: {
             m_areas.fillKind = Cfigtosxfhatcharealist::kColour;
             int overlap = 0;
-            if (options->settings.imageCrossingHatch != 0 && m_areas.HasOverlap(&overlap) >= 0 && overlap)
-                m_areas.fillKind = Cfigtosxfhatcharealist::kOverlapImage;
+            if (options->settings.imageCrossingHatch != 0) {
+                if ((r = BuildAreas(options)) < 0) return r;
+                if (m_areas.HasOverlap(&overlap) >= 0 && overlap) m_areas.fillKind = Cfigtosxfhatcharealist::kOverlapImage;
+                // The curves build them again: a page's regions do not hold their areas all at once.
+                m_areas.areas.clear();
+            }
             break;
         }
         case -3: m_areas.fillKind = Cfigtosxfhatcharealist::kPatternImage; break;
@@ -219,19 +222,24 @@ int Cfigtosxfreggon::Register(Cfigtosxfopt* options) {
 }
 
 int Cfigtosxfreggon::WriteAreaCurves(Cfigtosxfopt* options) {
+    if (const int r = BuildAreas(options); r < 0) return r;
     for (auto& area : m_areas.areas) {
         int id = options->BeginCompositeCurve(1, 1, 1, 0);
         if (id < 0) return id;
         int written = WritePoints(options, area->outer, 0, area->outer.GetCount() - 1, 1, 0);
         if (written < 0) return written;
         area->outerId = written > 0 ? id : -1;
+        area->outer.RemoveAll();
         if (written == 0) continue;
         area->innerIds.clear();
-        for (Cwbflagposlist* hole : area->inner) {
+        for (Cwbflagposlist*& hole : area->inner) {
             if ((id = options->BeginCompositeCurve(1, 1, 1, 0)) < 0) return id;
             if ((written = WritePoints(options, *hole, 0, hole->GetCount() - 1, 1, 0)) < 0) return written;
             area->innerIds.push_back(written > 0 ? id : -1);
+            delete hole;
+            hole = nullptr;
         }
+        area->inner.clear();
     }
     return 0;
 }
@@ -443,10 +451,12 @@ int Cfigtosxfclip::DecideOutKind(Cfigtosxfopt* options) {
             kind = kNothing;
         }
     }
-    if (kind >= kFill && kind <= kStyle8) {
+    if (kind >= kFill && kind <= kStyle8 && options->settings.imageCrossingHatch != 0) {
         if (const int r = BuildAreas(options); r < 0) return r;
         int overlap = 0;
-        if (options->settings.imageCrossingHatch != 0 && m_areas.HasOverlap(&overlap) >= 0 && overlap) kind = kImage;
+        if (m_areas.HasOverlap(&overlap) >= 0 && overlap) kind = kImage;
+        // As a region's: the curves build them again.
+        m_areas.areas.clear();
     }
     if (kind == kImage) {
         Cwbrect box;

@@ -79,9 +79,16 @@ TEST(FigToSxfRegion, HatchAreasFromHolesStripsAndSeparateOutlines) {
         std::vector<std::vector<SxfTestPoint>> path;
         int split;
         const char* fills;
+        int crossingAsImage = 0;
     } cases[] = {
         {"a square with a square hole", {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(120, 120, 20, 20)}, 1,
          "FILL_AREA_STYLE_COLOUR:1"},
+        // The areas asked whether a hole crosses are those the curves are written of.
+        {"a square with a hole that does not cross it",
+         {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(120, 120, 20, 20)}, 1, "FILL_AREA_STYLE_COLOUR:1", 1},
+        {"two disjoint squares, crossing holes asked for",
+         {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 1,
+         "FILL_AREA_STYLE_COLOUR:0 FILL_AREA_STYLE_COLOUR:0", 1},
         {"two disjoint squares, split", {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 1,
          "FILL_AREA_STYLE_COLOUR:0 FILL_AREA_STYLE_COLOUR:0"},
         {"two disjoint squares, not split", {SxfTestRectangle(100, 100, 50, 50), SxfTestRectangle(300, 300, 50, 50)}, 0,
@@ -100,9 +107,11 @@ TEST(FigToSxfRegion, HatchAreasFromHolesStripsAndSeparateOutlines) {
         Region(doc.get(), c.path, 200);
         Cfigtosxfopt options;
         options.settings.splitCrossingHatch = c.split;
+        options.settings.imageCrossingHatch = c.crossingAsImage;
         const SxfTestOutput out = WritePlain(doc.get(), &options);
         ASSERT_EQ(out.result, 0) << c.what << " " << LastDetail();
         EXPECT_EQ(Fills(out.lines), c.fills) << c.what << "\n" << out.lines;
+        EXPECT_EQ(SxfLinesOf(out.lines, "SFIG_LOCATE").size(), 0u) << c.what;
     }
 }
 
@@ -164,6 +173,30 @@ TEST(FigToSxfRegion, ACrossingHoleTurnsTheRegionIntoAnImage) {
     EXPECT_LT(rgb[1], 80);
     back.GetPixelRGB(280, 199 - 20, rgb);
     EXPECT_GT(rgb[1], 200) << "beyond the outline: paper";
+}
+
+TEST(FigToSxfRegion, ARegionImageDrawsTheShapesBeforeItAndNoneAfter) {
+    auto doc = SxfTestPage();
+    auto thickLine = [&](double y) {
+        Cfigregline* line = SxfTestPath<Cfigregline>(doc.get(), {{{6, 210, y}, {2, 240, y}}});
+        line->pen.width = 8;
+    };
+    thickLine(110);
+    Region(doc.get(), {SxfTestRectangle(100, 100, 100, 100), SxfTestRectangle(150, 150, 100, 20)}, 200);
+    thickLine(190);
+    Cfigtosxfopt options;
+    options.settings.imageCrossingHatch = 1;
+    options.settings.imageScale = 2;
+    ASSERT_EQ(WritePlain(doc.get(), &options).result, 0) << LastDetail();
+    Cwbmp back;
+    Cwjpginfo info;
+    ASSERT_EQ(back.LoadJpegFile((TestFolderPath() + "/page_001.jpg").c_str(), 0, &info), 0);
+    ASSERT_EQ(back.GetHeight(), 200);
+    unsigned char rgb[3];
+    back.GetPixelRGB(260, 199 - 20, rgb);
+    EXPECT_LT(rgb[0] + rgb[1] + rgb[2], 150) << "the line before the region is in its picture";
+    back.GetPixelRGB(260, 199 - 180, rgb);
+    EXPECT_GT(rgb[0] + rgb[1] + rgb[2], 600) << "the line after it is not";
 }
 
 TEST(FigToSxfRegion, APatternIsTiledOverTheRegionBox) {

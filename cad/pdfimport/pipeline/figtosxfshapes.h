@@ -55,6 +55,14 @@ void figtosxf_flattenbezier(const Cfigtosxfcalcpoint& p0, const Cfigtosxfcalcpoi
                             const Cfigtosxfcalcpoint& p3, std::vector<Cfigtosxfcalcpoint>* out);
 // The pen's dashes in mm, at most `limit`, an odd count made even by the first again.
 void figtosxf_makedashpattern(const Cfigpen& pen, int* count, double* segments, int limit);
+// A pen's dashes as figtosxf_makedashpattern gives them (at most 10), made where they are
+// asked for: a writer per shape keeps none, as a page has thousands of shapes and most
+// pens are solid, which costs one test.
+struct Cfigtosxfdashes {
+    explicit Cfigtosxfdashes(const Cfigpen& pen) { figtosxf_makedashpattern(pen, &count, segments, 10); }
+    int count = 0;
+    double segments[10];
+};
 // Whether each point lies inside the polygon (even-odd) or on an edge within the tolerance,
 // and on no corner; coordinates within the tolerance of 0 count as 0.
 std::vector<bool> figtosxf_insidepoints(const std::vector<Cfigtosxfcalcpoint>& polygon,
@@ -100,8 +108,6 @@ protected:
     void RestoreLengths(const Cfigtosxfopt* options, std::vector<double>* xs, std::vector<double>* ys) const;
 
     Cfigregline* m_regline = nullptr;
-    int m_dashCount = -1;  // -1 not built yet
-    double m_dashes[10] = {};
 };
 
 // ---- Ellipses and arcs ----
@@ -116,8 +122,6 @@ public:
 
 protected:
     Cfigellipse* m_ellipse = nullptr;
-    int m_dashCount = 0;
-    double m_dashes[10] = {};
 };
 
 // An arc registers as its ellipse does, dashes included.
@@ -248,11 +252,13 @@ public:
                    ? 1
                    : 0;
     }
+    bool DrawsRendering() const override { return m_areas.fillKind == Cfigtosxfhatcharealist::kOverlapImage; }
     int BuildAreas(const Cfigtosxfopt* options);
     const Cfigtosxfhatcharealist& Areas() const { return m_areas; }
 
 protected:
-    // The boundary curves of every area; 0 or a negative code.
+    // The areas built and the boundary curves of each written; the points go once
+    // written, the ids stay for the fill features. 0 or a negative code.
     int WriteAreaCurves(Cfigtosxfopt* options);
     // The shapes of the rendering document drawn into an image over the region's box.
     int WriteRenderedImage(Cfigtosxfopt* options, const Cfigcom* region);
@@ -273,6 +279,7 @@ public:
     int WriteDefinitions(Cfigtosxfopt* options) override;
     int Write(Cfigtosxfopt* options) override;
     int IsMergeableImage() override { return m_outKind == kImage ? 1 : 0; }
+    bool DrawsRendering() const override { return m_outKind == kImage; }
     Cfigtosxfclip* AsClip() override { return this; }
     int DecideOutKind(Cfigtosxfopt* options);
     int OutKind() const { return m_outKind; }
