@@ -21,10 +21,8 @@
 namespace {
 
 // Faces are kept to 32 bytes, cut before a character that would not fit whole.
-void CopyFace(char* out, const char* face) {
-    if (face == nullptr) return;
-    std::memset(out, 0, 36);
-    fig_copytextcut(out, 33, face);
+void CopyFace(Cfigfacename* out, const char* face) {
+    if (face != nullptr) out->SetCut(face, 33);
 }
 
 // A copy of value into *slot; -201 (the old value kept) when it cannot be made.
@@ -45,6 +43,65 @@ int ReplaceText(char** slot, const char* value) {
 }
 
 }  // namespace
+
+// ---- Face names ----
+
+// The names this thread made last: the texts of a run are given their faces one by one
+// (the font pass names each text's face anew), and mostly the face given the one before.
+// A few names, held until the thread ends.
+struct Cfigfacename::Crecent {
+    static constexpr int kNames = 4;
+    Cname* names[kNames] = {};
+    int next = 0;
+    ~Crecent() {
+        for (Cname* name : names) Release(name);
+    }
+};
+
+Cfigfacename& Cfigfacename::operator=(const Cfigfacename& other) noexcept {
+    Hold(other.m_name);
+    Release(m_name);
+    m_name = other.m_name;
+    return *this;
+}
+
+void Cfigfacename::Release(Cname* name) noexcept {
+    if (name != nullptr && name->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete name;
+}
+
+void Cfigfacename::Set(const char* name) {
+    const std::size_t n = name != nullptr ? strnlen(name, kField - 1) : 0;
+    if (n == 0) {
+        Clear();
+        return;
+    }
+    auto same = [&](const Cname* held) {
+        return held != nullptr && std::memcmp(held->text, name, n) == 0 && held->text[n] == '\0';
+    };
+    if (same(m_name)) return;
+    thread_local Crecent recent;
+    Cname* found = nullptr;
+    for (Cname* held : recent.names)
+        if (same(held)) found = held;
+    if (found == nullptr) {
+        found = new Cname;
+        std::memcpy(found->text, name, n);
+        Cname*& slot = recent.names[recent.next];
+        recent.next = (recent.next + 1) % Crecent::kNames;
+        Release(slot);
+        slot = found;
+    }
+    Hold(found);
+    Release(m_name);
+    m_name = found;
+}
+
+void Cfigfacename::SetCut(const char* name, std::size_t size) {
+    char cut[kField];
+    fig_copytextcut(cut, size < kField ? size : kField, name);
+    cut[kField - 1] = '\0';
+    Set(cut);
+}
 
 // ---- Text base ----
 
@@ -84,9 +141,9 @@ void Cfigtcom::CopyTextTo(Cfigtcom* t) const {
     t->direction = direction;
     t->rotation = rotation;
     t->flags = flags;
-    std::memcpy(t->doubleByteFace, doubleByteFace, sizeof doubleByteFace);
-    std::memcpy(t->singleByteFace, singleByteFace, sizeof singleByteFace);
-    std::memcpy(t->halfWidthFace, halfWidthFace, sizeof halfWidthFace);
+    t->doubleByteFace = doubleByteFace;
+    t->singleByteFace = singleByteFace;
+    t->halfWidthFace = halfWidthFace;
     t->textColour.Copy(textColour);
     t->tov = tov;
     t->spare = spare;
@@ -106,7 +163,9 @@ void Cfigtcom::Clear() {
     rotation = 0.0;
     direction = 0;
     flags = 0;
-    doubleByteFace[0] = singleByteFace[0] = halfWidthFace[0] = '\0';
+    doubleByteFace.Clear();
+    singleByteFace.Clear();
+    halfWidthFace.Clear();
 }
 
 void Cfigtcom::ToGrey16() {
@@ -121,9 +180,9 @@ void Cfigtcom::ToGrey256() {
 
 int Cfigtcom::SetFonts(int family, const char* doubleByte, const char* singleByte, const char* halfWidth) {
     fontFamily = family;
-    CopyFace(doubleByteFace, doubleByte);
-    CopyFace(singleByteFace, singleByte);
-    CopyFace(halfWidthFace, halfWidth);
+    CopyFace(&doubleByteFace, doubleByte);
+    CopyFace(&singleByteFace, singleByte);
+    CopyFace(&halfWidthFace, halfWidth);
     return 0;
 }
 

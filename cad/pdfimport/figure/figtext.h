@@ -3,8 +3,11 @@
 // filled in per page.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <string>
 
 #include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/common/wstring.h"
@@ -12,6 +15,51 @@
 
 class Cwdfontcachetbl;
 class Cfigpolyline;
+
+// A face name of a text, at most 35 bytes. A page holds thousands of texts in a face or
+// two: a copy shares the name with its source instead of holding 36 bytes of its own,
+// and the name goes with the last text that holds it.
+class Cfigfacename {
+public:
+    // The field a name fits in, its ending zero included.
+    static constexpr std::size_t kField = 36;
+    Cfigfacename() = default;
+    Cfigfacename(const Cfigfacename& other) noexcept : m_name(other.m_name) { Hold(m_name); }
+    Cfigfacename& operator=(const Cfigfacename& other) noexcept;
+    ~Cfigfacename() { Release(m_name); }
+    // The name as given, up to the field's last byte; null or empty empties it.
+    Cfigfacename& operator=(const char* name) {
+        Set(name);
+        return *this;
+    }
+    operator const char*() const noexcept { return c_str(); }
+    const char* c_str() const noexcept { return m_name != nullptr ? m_name->text : ""; }
+    bool IsEmpty() const noexcept { return m_name == nullptr; }
+    void Set(const char* name);
+    // The name cut before a character that would not fit whole into `size` bytes (at
+    // most kField), as fig_copytextcut cuts it; null empties it.
+    void SetCut(const char* name, std::size_t size = kField);
+    void Clear() noexcept {
+        Release(m_name);
+        m_name = nullptr;
+    }
+    // By the names' bytes; a pointer compared with a name would compare places.
+    friend bool operator==(const Cfigfacename& a, const std::string& b) { return b == a.c_str(); }
+    friend bool operator==(const Cfigfacename&, const char*) = delete;
+    friend bool operator==(const Cfigfacename&, const Cfigfacename&) = delete;
+
+private:
+    struct Cname {
+        std::atomic<int> holders{1};
+        char text[kField] = {};
+    };
+    static void Hold(Cname* name) noexcept {
+        if (name != nullptr) name->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release(Cname* name) noexcept;
+    struct Crecent;
+    Cname* m_name = nullptr;
+};
 
 class Cfigtcom : public Cfigcom {
 public:
@@ -49,17 +97,17 @@ public:
     std::int32_t fontFamily = 0;
     double height = 12.0;
     double widthRatio = 1.0;
+    double rotation = 0.0;
     // 0 horizontal, 1 vertical.
     std::int32_t direction = 0;
-    double rotation = 0.0;
     std::int32_t flags = 0;
-    char doubleByteFace[36] = {};
-    char singleByteFace[36] = {};
-    char halfWidthFace[36] = {};
+    Cfigfacename doubleByteFace;
+    Cfigfacename singleByteFace;
+    Cfigfacename halfWidthFace;
     Cfigcolor textColour;
+    std::int32_t tov = 1;
     // The start of the text on its baseline; the text rises towards smaller y.
     Cfigpoint position;
-    std::int32_t tov = 1;
     std::int32_t spare = 0;
 };
 
