@@ -69,22 +69,19 @@ void Cfigfacename::Release(Cname* name) noexcept {
     if (name != nullptr && name->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete name;
 }
 
-void Cfigfacename::Set(const char* name) {
-    const std::size_t n = name != nullptr ? strnlen(name, kField - 1) : 0;
+void Cfigfacename::Set(const char* name, std::size_t n) {
     if (n == 0) {
         Clear();
         return;
     }
-    auto same = [&](const Cname* held) {
-        return held != nullptr && std::memcmp(held->text, name, n) == 0 && held->text[n] == '\0';
-    };
-    if (same(m_name)) return;
+    if (Holds(m_name, name, n)) return;
     thread_local Crecent recent;
     Cname* found = nullptr;
-    for (Cname* held : recent.names)
-        if (same(held)) found = held;
+    for (int i = 0; i < Crecent::kNames && found == nullptr; ++i)
+        if (Holds(recent.names[i], name, n)) found = recent.names[i];
     if (found == nullptr) {
         found = new Cname;
+        found->length = static_cast<std::uint8_t>(n);
         std::memcpy(found->text, name, n);
         Cname*& slot = recent.names[recent.next];
         recent.next = (recent.next + 1) % Crecent::kNames;
@@ -97,10 +94,40 @@ void Cfigfacename::Set(const char* name) {
 }
 
 void Cfigfacename::SetCut(const char* name, std::size_t size) {
+    if (size == 0) return;
+    if (size > kField) size = kField;
+    // A name that fits is taken whole, as fig_copytextcut takes it.
+    if (const std::size_t n = name != nullptr ? strnlen(name, size) : 0; n < size) {
+        Set(name, n);
+        return;
+    }
     char cut[kField];
-    fig_copytextcut(cut, size < kField ? size : kField, name);
-    cut[kField - 1] = '\0';
-    Set(cut);
+    fig_copytextcut(cut, size, name);
+    Set(cut, strnlen(cut, size - 1));
+}
+
+// ---- Text box corners ----
+
+int Cfigtextoutline::Make() {
+    if (m_corners == nullptr) m_corners.reset(new (std::nothrow) Cwbposlist);
+    if (m_corners != nullptr) return 0;
+    comerr_set(-201, nullptr, __LINE__);
+    return -201;
+}
+
+int Cfigtextoutline::AddPoint(double x, double y) {
+    const int r = Make();
+    return r < 0 ? r : m_corners->AddPoint(x, y);
+}
+
+int Cfigtextoutline::CopyFrom(const Cfigtextoutline& other) {
+    if (&other == this) return 0;
+    if (other.GetCount() == 0) {
+        Clear();
+        return 0;
+    }
+    const int r = Make();
+    return r < 0 ? r : m_corners->CopyFrom(*other.m_corners);
 }
 
 // ---- Text base ----
@@ -146,7 +173,6 @@ void Cfigtcom::CopyTextTo(Cfigtcom* t) const {
     t->halfWidthFace = halfWidthFace;
     t->textColour.Copy(textColour);
     t->tov = tov;
-    t->spare = spare;
     if (kind == kFigTextFrame) {
         t->tov = 0;
         t->rotation = 0.0;
@@ -180,9 +206,13 @@ void Cfigtcom::ToGrey256() {
 
 int Cfigtcom::SetFonts(int family, const char* doubleByte, const char* singleByte, const char* halfWidth) {
     fontFamily = family;
+    // One name given for several faces (as the font pass gives it) is cut once.
     CopyFace(&doubleByteFace, doubleByte);
-    CopyFace(&singleByteFace, singleByte);
-    CopyFace(&halfWidthFace, halfWidth);
+    if (singleByte != nullptr && singleByte == doubleByte) singleByteFace = doubleByteFace;
+    else CopyFace(&singleByteFace, singleByte);
+    if (halfWidth != nullptr && halfWidth == doubleByte) halfWidthFace = doubleByteFace;
+    else if (halfWidth != nullptr && halfWidth == singleByte) halfWidthFace = singleByteFace;
+    else CopyFace(&halfWidthFace, halfWidth);
     return 0;
 }
 

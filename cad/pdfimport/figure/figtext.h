@@ -7,6 +7,8 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
 #include <string>
 
 #include "cad/pdfimport/common/wdtattr.h"
@@ -35,7 +37,7 @@ public:
     operator const char*() const noexcept { return c_str(); }
     const char* c_str() const noexcept { return m_name != nullptr ? m_name->text : ""; }
     bool IsEmpty() const noexcept { return m_name == nullptr; }
-    void Set(const char* name);
+    void Set(const char* name) { Set(name, name != nullptr ? strnlen(name, kField - 1) : 0); }
     // The name cut before a character that would not fit whole into `size` bytes (at
     // most kField), as fig_copytextcut cuts it; null empties it.
     void SetCut(const char* name, std::size_t size = kField);
@@ -51,14 +53,40 @@ public:
 private:
     struct Cname {
         std::atomic<int> holders{1};
+        std::uint8_t length = 0;
         char text[kField] = {};
     };
+    static bool Holds(const Cname* held, const char* name, std::size_t n) {
+        return held != nullptr && held->length == n && std::memcmp(held->text, name, n) == 0;
+    }
+    // The first n bytes of name, 0 < n < kField.
+    void Set(const char* name, std::size_t n);
     static void Hold(Cname* name) noexcept {
         if (name != nullptr) name->holders.fetch_add(1, std::memory_order_relaxed);
     }
     static void Release(Cname* name) noexcept;
     struct Crecent;
     Cname* m_name = nullptr;
+};
+
+// The corners of a text box relative to its position. Most texts never have theirs
+// built: the list is made with the first corner.
+class Cfigtextoutline {
+public:
+    int GetCount() const { return m_corners != nullptr ? m_corners->GetCount() : 0; }
+    double GetX(int i) const { return m_corners != nullptr ? m_corners->GetX(i) : 0.0; }
+    double GetY(int i) const { return m_corners != nullptr ? m_corners->GetY(i) : 0.0; }
+    void Clear() {
+        if (m_corners != nullptr) m_corners->Clear();
+    }
+    // 0, or -201 when the point or the list cannot be made.
+    int AddPoint(double x, double y);
+    int CopyFrom(const Cfigtextoutline& other);
+
+private:
+    // The list made when there is none; 0 or -201.
+    int Make();
+    std::unique_ptr<Cwbposlist> m_corners;
 };
 
 class Cfigtcom : public Cfigcom {
@@ -108,7 +136,6 @@ public:
     std::int32_t tov = 1;
     // The start of the text on its baseline; the text rises towards smaller y.
     Cfigpoint position;
-    std::int32_t spare = 0;
 };
 
 class Cfigtextfixed : public Cfigtcom {
@@ -172,7 +199,7 @@ public:
     Cfigpitch pitch;
     char* text = nullptr;
     // The corners of the text box relative to the position; empty until built.
-    Cwbposlist outline;
+    Cfigtextoutline outline;
 
 protected:
     // The four corners of a box w wide at the shape's height, direction and rotation.

@@ -207,6 +207,14 @@ TEST(TextShapes, EstimatedWidthsAndOutlines) {
         corners.push_back(empty.outline.GetY(i));
     }
     EXPECT_EQ(corners, (std::vector<double>{0, 0, 0, 0, 0, -8, 0, -8}));
+    // A copy takes the corners, or their absence, from its source.
+    Cfigtextfixed copied, bare;
+    ASSERT_EQ(empty.CopyTo(&copied, nullptr), 0);
+    EXPECT_EQ(copied.outline.GetCount(), 4);
+    EXPECT_EQ(copied.outline.GetY(3), -8.0);
+    ASSERT_EQ(bare.CopyTo(&copied, nullptr), 0);
+    EXPECT_EQ(copied.outline.GetCount(), 0);
+    EXPECT_EQ(bare.outline.GetX(0), 0.0);
 
     Cfigtextfixed t;
     t.height = 10;
