@@ -54,7 +54,10 @@ struct Cfigfacename::Crecent {
     Cname* names[kNames] = {};
     int next = 0;
     ~Crecent() {
-        for (Cname* name : names) Release(name);
+        for (Cname*& name : names) {
+            Release(name);
+            name = nullptr;
+        }
     }
 };
 
