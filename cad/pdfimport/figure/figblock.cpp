@@ -74,9 +74,6 @@ int ReadReal(Cfigiodfile* reader, double* out) {
     return 0;
 }
 
-// A font name cut to the field at a character boundary, never past it.
-void CopyFaceCut(char* out, std::size_t size, const char* face) { fig_copytextcut(out, size, face); }
-
 int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
     std::string value = std::to_string(kind.kind);
     if (kind.kind == -2) {
@@ -534,9 +531,9 @@ int fig_readattribute(Cfigiodfile* reader, Cfigropt* options) {
         }
         return r;
     }
-    if (Is(reader, "twh")) return CopyFaceCut(s.singleByteFace, sizeof s.singleByteFace, options->ToRunningCode(reader->value)), 0;
-    if (Is(reader, "twz")) return CopyFaceCut(s.doubleByteFace, sizeof s.doubleByteFace, options->ToRunningCode(reader->value)), 0;
-    if (Is(reader, "twk")) return CopyFaceCut(s.halfWidthFace, sizeof s.halfWidthFace, options->ToRunningCode(reader->value)), 0;
+    if (Is(reader, "twh")) return s.singleByteFace.SetCut(options->ToRunningCode(reader->value)), 0;
+    if (Is(reader, "twz")) return s.doubleByteFace.SetCut(options->ToRunningCode(reader->value)), 0;
+    if (Is(reader, "twk")) return s.halfWidthFace.SetCut(options->ToRunningCode(reader->value)), 0;
     if (Is(reader, "tc")) return ReadColour(reader, &s.textColour);
     if (Is(reader, "tov")) return ReadInt(reader, &s.tov);
     const int r = fig_readfault(reader, __LINE__);
@@ -776,10 +773,10 @@ int Cfigtcom::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
             *theirs = mine;
         }
     };
-    auto face = [&](const char* key, const char* mine, char* theirs, std::size_t size) {
-        if (r == 0 && (!valid || std::strcmp(mine, theirs) != 0)) {
+    auto face = [&](const char* key, const char* mine, Cfigfacename* theirs) {
+        if (r == 0 && (!valid || std::strcmp(mine, *theirs) != 0)) {
             r = Put(output, key, mine);
-            CopyFaceCut(theirs, size, mine);
+            theirs->SetCut(mine);
         }
     };
     integer("tvp=", proportional, &state.proportional);
@@ -796,9 +793,9 @@ int Cfigtcom::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         r = output->AddInt("tb=", IsBold(), 1);
         state.SetBold(IsBold());
     }
-    face("twh=", singleByteFace, state.singleByteFace, sizeof state.singleByteFace);
-    face("twz=", doubleByteFace, state.doubleByteFace, sizeof state.doubleByteFace);
-    face("twk=", halfWidthFace, state.halfWidthFace, sizeof state.halfWidthFace);
+    face("twh=", singleByteFace, &state.singleByteFace);
+    face("twz=", doubleByteFace, &state.doubleByteFace);
+    face("twk=", halfWidthFace, &state.halfWidthFace);
     if (r == 0 && (!valid || !textColour.IsEqual(&state.textColour))) {
         if (version >= 450) {
             r = Put(output, "tc=", Colour(textColour));

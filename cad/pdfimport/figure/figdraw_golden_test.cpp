@@ -91,9 +91,9 @@ void Fill(Cfigs* doc) {
     text->SetText("図面ABC");
     text->height = 14;
     text->position.Set(140, 130);
-    std::strcpy(text->doubleByteFace, "ＭＳ ゴシック");
-    std::strcpy(text->singleByteFace, "ＭＳ ゴシック");
-    std::strcpy(text->halfWidthFace, "ＭＳ ゴシック");
+    text->doubleByteFace = "ＭＳ ゴシック";
+    text->singleByteFace = "ＭＳ ゴシック";
+    text->halfWidthFace = "ＭＳ ゴシック";
     auto* bar = Add(list, new Cfigbar1d);
     bar->rect.Set(10, 160, 120, 35);
     auto* frame = Add(list, new Cfigtextframe);

@@ -427,9 +427,9 @@ int Cfigtextframe::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (!modern) {
         r = output->AddInt("tuf=", text.fontFamily, 1);
         if (r == 0) r = output->AddDouble("ts=", text.height, 1);
-        if (r == 0 && text.singleByteFace[0] != '\0') r = Put(output, "twh=", text.singleByteFace);
-        if (r == 0 && text.doubleByteFace[0] != '\0') r = Put(output, "twz=", text.doubleByteFace);
-        if (r == 0 && text.halfWidthFace[0] != '\0') r = Put(output, "twk=", text.halfWidthFace);
+        if (r == 0 && text.singleByteFace[0] != '\0') r = Put(output, "twh=", text.singleByteFace.c_str());
+        if (r == 0 && text.doubleByteFace[0] != '\0') r = Put(output, "twz=", text.doubleByteFace.c_str());
+        if (r == 0 && text.halfWidthFace[0] != '\0') r = Put(output, "twk=", text.halfWidthFace.c_str());
         if (r == 0 && !text.textColour.IsBlack())
             r = output->AddInt3("tc=", text.textColour.red, text.textColour.green, text.textColour.blue, 1);
         if (r == 0 && linePitch != 0) r = output->AddDouble("lp=", linePitch, 1);
@@ -448,9 +448,9 @@ int Cfigtextframe::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
 int Cfigtextframe::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
     if (Is(reader, "tuf")) return ReadInt(reader, &text.fontFamily);
     if (Is(reader, "ts")) return ReadReal(reader, &text.height);
-    if (Is(reader, "twh")) return fig_copytextcut(text.singleByteFace, sizeof text.singleByteFace, reader->value), 0;
-    if (Is(reader, "twz")) return fig_copytextcut(text.doubleByteFace, sizeof text.doubleByteFace, reader->value), 0;
-    if (Is(reader, "twk")) return fig_copytextcut(text.halfWidthFace, sizeof text.halfWidthFace, reader->value), 0;
+    if (Is(reader, "twh")) return text.singleByteFace.SetCut(reader->value), 0;
+    if (Is(reader, "twz")) return text.doubleByteFace.SetCut(reader->value), 0;
+    if (Is(reader, "twk")) return text.halfWidthFace.SetCut(reader->value), 0;
     if (Is(reader, "tc")) {
         long v[3];
         if (fig_scanints(reader->value, 3, v) != 3) return fig_readfault(reader, __LINE__);

@@ -312,13 +312,13 @@ int TextBlock(Cfigposin& in, Cfigs* doc, Cfigtextreplace* t, int version, bool* 
             if (ReadQuoted(in, &q)) t->fontFamily = q.text[0] == 'g' || q.text[0] == 'G' ? 1 : 0;
             return 2;
         }
-        char* faces[3] = {t->doubleByteFace, t->singleByteFace, t->halfWidthFace};
+        Cfigfacename* faces[3] = {&t->doubleByteFace, &t->singleByteFace, &t->halfWidthFace};
         const int face = w == "wzf" || w == "winzfont" ? 0 : w == "whf" || w == "winhfont" ? 1
                          : w == "wkf" || w == "winkfont"                             ? 2
                                                                                      : -1;
         if (face >= 0) {
             // Longer names are cut before a whole character to the field.
-            if (ReadQuoted(in, &q)) fig_copytextcut(faces[face], sizeof t->doubleByteFace, q.text.c_str());
+            if (ReadQuoted(in, &q)) faces[face]->SetCut(q.text.c_str());
             return 2;
         }
         if (w == "siz" || w == "size") return in.Real(&t->height) ? 1 : FAULT();
@@ -418,11 +418,11 @@ int FrameBlock(Cfigposin& in, Cfigtextframe* frame) {
         if (w == "siz" || w == "size") return in.Real(&frame->text.height) ? 1 : FAULT();
         if (w == "lp") return in.Real(&frame->linePitch) ? 1 : FAULT();
         if (w == "tc") return Colour(in, &frame->text.textColour) ? 1 : FAULT();
-        char* faces[3] = {frame->text.doubleByteFace, frame->text.singleByteFace, frame->text.halfWidthFace};
+        Cfigfacename* faces[3] = {&frame->text.doubleByteFace, &frame->text.singleByteFace, &frame->text.halfWidthFace};
         const int face = w == "wzf" ? 0 : w == "whf" ? 1 : w == "wkf" ? 2 : -1;
         if (face >= 0) {
             // An empty or unquoted name keeps the face as it was.
-            if (ReadQuoted(in, &q)) fig_copytextcut(faces[face], sizeof frame->text.doubleByteFace, q.text.c_str());
+            if (ReadQuoted(in, &q)) faces[face]->SetCut(q.text.c_str());
             return 2;
         }
         return 0;

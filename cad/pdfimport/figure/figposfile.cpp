@@ -630,7 +630,7 @@ int WriteHead(const Cfigcom& c, int kind, int group, Out* out) {
 void WriteTextHead(const Cfigtcom& t, Out* out) {
     out->Put(I(t.proportional) + " " + I(t.fontFamily) + " " + fig_realtext(t.height) + " " + fig_realtext(t.widthRatio) + " " +
              I(t.direction) + " " + fig_realtext(t.rotation) + " " + I(t.flags) + "\n");
-    out->Put(std::string(t.singleByteFace) + "|" + t.doubleByteFace + "|" + t.halfWidthFace + "|\n");
+    out->Put(std::string(t.singleByteFace) + "|" + t.doubleByteFace.c_str() + "|" + t.halfWidthFace.c_str() + "|\n");
     out->Put(C(t.textColour) + I(t.tov) + "\n" + fig_realtext(t.position.x) + " " + fig_realtext(t.position.y) + "\n");
 }
 
@@ -1016,12 +1016,12 @@ int WriteSheet(const Cfigsheet& sheet, Out* out) {
 int fig_readfacenames(Cfigposin& in, Cfigtcom* t) {
     std::string faces;
     if (!in.Line(&faces)) return FAULT();
-    char* fields[3] = {t->singleByteFace, t->doubleByteFace, t->halfWidthFace};
+    Cfigfacename* fields[3] = {&t->singleByteFace, &t->doubleByteFace, &t->halfWidthFace};
     std::size_t from = 0;
-    for (char* field : fields) {
+    for (Cfigfacename* field : fields) {
         const std::size_t bar = faces.find('|', from);
         if (bar == std::string::npos) return FAULT();
-        fig_copytextcut(field, sizeof t->singleByteFace, faces.substr(from, bar - from).c_str());
+        field->SetCut(faces.substr(from, bar - from).c_str());
         from = bar + 1;
     }
     return 0;

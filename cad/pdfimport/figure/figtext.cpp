@@ -21,10 +21,8 @@
 namespace {
 
 // Faces are kept to 32 bytes, cut before a character that would not fit whole.
-void CopyFace(char* out, const char* face) {
-    if (face == nullptr) return;
-    std::memset(out, 0, 36);
-    fig_copytextcut(out, 33, face);
+void CopyFace(Cfigfacename* out, const char* face) {
+    if (face != nullptr) out->SetCut(face, 33);
 }
 
 // A copy of value into *slot; -201 (the old value kept) when it cannot be made.
@@ -45,6 +43,95 @@ int ReplaceText(char** slot, const char* value) {
 }
 
 }  // namespace
+
+// ---- Face names ----
+
+// The names this thread made last: the texts of a run are given their faces one by one
+// (the font pass names each text's face anew), and mostly the face given the one before.
+// A few names, held until the thread ends.
+struct Cfigfacename::Crecent {
+    static constexpr int kNames = 4;
+    Cname* names[kNames] = {};
+    int next = 0;
+    ~Crecent() {
+        for (Cname*& name : names) {
+            Release(name);
+            name = nullptr;
+        }
+    }
+};
+
+Cfigfacename& Cfigfacename::operator=(const Cfigfacename& other) noexcept {
+    Hold(other.m_name);
+    Release(m_name);
+    m_name = other.m_name;
+    return *this;
+}
+
+void Cfigfacename::Release(Cname* name) noexcept {
+    if (name != nullptr && name->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete name;
+}
+
+void Cfigfacename::Set(const char* name, std::size_t n) {
+    if (n == 0) {
+        Clear();
+        return;
+    }
+    if (Holds(m_name, name, n)) return;
+    thread_local Crecent recent;
+    Cname* found = nullptr;
+    for (int i = 0; i < Crecent::kNames && found == nullptr; ++i)
+        if (Holds(recent.names[i], name, n)) found = recent.names[i];
+    if (found == nullptr) {
+        found = new Cname;
+        found->length = static_cast<std::uint8_t>(n);
+        std::memcpy(found->text, name, n);
+        Cname*& slot = recent.names[recent.next];
+        recent.next = (recent.next + 1) % Crecent::kNames;
+        Release(slot);
+        slot = found;
+    }
+    Hold(found);
+    Release(m_name);
+    m_name = found;
+}
+
+void Cfigfacename::SetCut(const char* name, std::size_t size) {
+    if (size == 0) return;
+    if (size > kField) size = kField;
+    // A name that fits is taken whole, as fig_copytextcut takes it.
+    if (const std::size_t n = name != nullptr ? strnlen(name, size) : 0; n < size) {
+        Set(name, n);
+        return;
+    }
+    char cut[kField];
+    fig_copytextcut(cut, size, name);
+    Set(cut, strnlen(cut, size - 1));
+}
+
+// ---- Text box corners ----
+
+int Cfigtextoutline::Make() {
+    if (m_corners == nullptr) m_corners.reset(new (std::nothrow) Cwbposlist);
+    if (m_corners != nullptr) return 0;
+    comerr_set(-201, nullptr, __LINE__);
+    return -201;
+}
+
+int Cfigtextoutline::AddPoint(double x, double y) {
+    const int r = Make();
+    return r < 0 ? r : m_corners->AddPoint(x, y);
+}
+
+int Cfigtextoutline::CopyFrom(const Cfigtextoutline& other) {
+    if (&other == this) return 0;
+    if (other.GetCount() == 0) {
+        Clear();
+        return 0;
+    }
+    const int r = Make();
+    return r < 0 ? r : m_corners->CopyFrom(*other.m_corners);
+}
 
 // ---- Text base ----
 
@@ -84,12 +171,11 @@ void Cfigtcom::CopyTextTo(Cfigtcom* t) const {
     t->direction = direction;
     t->rotation = rotation;
     t->flags = flags;
-    std::memcpy(t->doubleByteFace, doubleByteFace, sizeof doubleByteFace);
-    std::memcpy(t->singleByteFace, singleByteFace, sizeof singleByteFace);
-    std::memcpy(t->halfWidthFace, halfWidthFace, sizeof halfWidthFace);
+    t->doubleByteFace = doubleByteFace;
+    t->singleByteFace = singleByteFace;
+    t->halfWidthFace = halfWidthFace;
     t->textColour.Copy(textColour);
     t->tov = tov;
-    t->spare = spare;
     if (kind == kFigTextFrame) {
         t->tov = 0;
         t->rotation = 0.0;
@@ -106,7 +192,9 @@ void Cfigtcom::Clear() {
     rotation = 0.0;
     direction = 0;
     flags = 0;
-    doubleByteFace[0] = singleByteFace[0] = halfWidthFace[0] = '\0';
+    doubleByteFace.Clear();
+    singleByteFace.Clear();
+    halfWidthFace.Clear();
 }
 
 void Cfigtcom::ToGrey16() {
@@ -121,9 +209,13 @@ void Cfigtcom::ToGrey256() {
 
 int Cfigtcom::SetFonts(int family, const char* doubleByte, const char* singleByte, const char* halfWidth) {
     fontFamily = family;
-    CopyFace(doubleByteFace, doubleByte);
-    CopyFace(singleByteFace, singleByte);
-    CopyFace(halfWidthFace, halfWidth);
+    // One name given for several faces (as the font pass gives it) is cut once.
+    CopyFace(&doubleByteFace, doubleByte);
+    if (singleByte != nullptr && singleByte == doubleByte) singleByteFace = doubleByteFace;
+    else CopyFace(&singleByteFace, singleByte);
+    if (halfWidth != nullptr && halfWidth == doubleByte) halfWidthFace = doubleByteFace;
+    else if (halfWidth != nullptr && halfWidth == singleByte) halfWidthFace = singleByteFace;
+    else CopyFace(&halfWidthFace, halfWidth);
     return 0;
 }
 

@@ -3,8 +3,13 @@
 // filled in per page.
 #pragma once
 
+#include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
+#include <cstring>
+#include <memory>
+#include <string>
 
 #include "cad/pdfimport/common/wdtattr.h"
 #include "cad/pdfimport/common/wstring.h"
@@ -12,6 +17,77 @@
 
 class Cwdfontcachetbl;
 class Cfigpolyline;
+
+// A face name of a text, at most 35 bytes. A page holds thousands of texts in a face or
+// two: a copy shares the name with its source instead of holding 36 bytes of its own,
+// and the name goes with the last text that holds it.
+class Cfigfacename {
+public:
+    // The field a name fits in, its ending zero included.
+    static constexpr std::size_t kField = 36;
+    Cfigfacename() = default;
+    Cfigfacename(const Cfigfacename& other) noexcept : m_name(other.m_name) { Hold(m_name); }
+    Cfigfacename& operator=(const Cfigfacename& other) noexcept;
+    ~Cfigfacename() { Release(m_name); }
+    // The name as given, up to the field's last byte; null or empty empties it.
+    Cfigfacename& operator=(const char* name) {
+        Set(name);
+        return *this;
+    }
+    operator const char*() const noexcept { return c_str(); }
+    const char* c_str() const noexcept { return m_name != nullptr ? m_name->text : ""; }
+    bool IsEmpty() const noexcept { return m_name == nullptr; }
+    void Set(const char* name) { Set(name, name != nullptr ? strnlen(name, kField - 1) : 0); }
+    // The name cut before a character that would not fit whole into `size` bytes (at
+    // most kField), as fig_copytextcut cuts it; null empties it.
+    void SetCut(const char* name, std::size_t size = kField);
+    void Clear() noexcept {
+        Release(m_name);
+        m_name = nullptr;
+    }
+    // By the names' bytes; a pointer compared with a name would compare places.
+    friend bool operator==(const Cfigfacename& a, const std::string& b) { return b == a.c_str(); }
+    friend bool operator==(const Cfigfacename&, const char*) = delete;
+    friend bool operator==(const Cfigfacename&, const Cfigfacename&) = delete;
+
+private:
+    struct Cname {
+        std::atomic<int> holders{1};
+        std::uint8_t length = 0;
+        char text[kField] = {};
+    };
+    static bool Holds(const Cname* held, const char* name, std::size_t n) {
+        return held != nullptr && held->length == n && std::memcmp(held->text, name, n) == 0;
+    }
+    // The first n bytes of name, 0 < n < kField.
+    void Set(const char* name, std::size_t n);
+    static void Hold(Cname* name) noexcept {
+        if (name != nullptr) name->holders.fetch_add(1, std::memory_order_relaxed);
+    }
+    static void Release(Cname* name) noexcept;
+    struct Crecent;
+    Cname* m_name = nullptr;
+};
+
+// The corners of a text box relative to its position. Most texts never have theirs
+// built: the list is made with the first corner.
+class Cfigtextoutline {
+public:
+    int GetCount() const { return m_corners != nullptr ? m_corners->GetCount() : 0; }
+    double GetX(int i) const { return m_corners != nullptr ? m_corners->GetX(i) : 0.0; }
+    double GetY(int i) const { return m_corners != nullptr ? m_corners->GetY(i) : 0.0; }
+    void Clear() {
+        if (m_corners != nullptr) m_corners->Clear();
+    }
+    // 0, or -201 when the point or the list cannot be made.
+    int AddPoint(double x, double y);
+    int CopyFrom(const Cfigtextoutline& other);
+
+private:
+    // The list made when there is none; 0 or -201.
+    int Make();
+    std::unique_ptr<Cwbposlist> m_corners;
+};
 
 class Cfigtcom : public Cfigcom {
 public:
@@ -49,18 +125,17 @@ public:
     std::int32_t fontFamily = 0;
     double height = 12.0;
     double widthRatio = 1.0;
+    double rotation = 0.0;
     // 0 horizontal, 1 vertical.
     std::int32_t direction = 0;
-    double rotation = 0.0;
     std::int32_t flags = 0;
-    char doubleByteFace[36] = {};
-    char singleByteFace[36] = {};
-    char halfWidthFace[36] = {};
+    Cfigfacename doubleByteFace;
+    Cfigfacename singleByteFace;
+    Cfigfacename halfWidthFace;
     Cfigcolor textColour;
+    std::int32_t tov = 1;
     // The start of the text on its baseline; the text rises towards smaller y.
     Cfigpoint position;
-    std::int32_t tov = 1;
-    std::int32_t spare = 0;
 };
 
 class Cfigtextfixed : public Cfigtcom {
@@ -124,7 +199,7 @@ public:
     Cfigpitch pitch;
     char* text = nullptr;
     // The corners of the text box relative to the position; empty until built.
-    Cwbposlist outline;
+    Cfigtextoutline outline;
 
 protected:
     // The four corners of a box w wide at the shape's height, direction and rotation.

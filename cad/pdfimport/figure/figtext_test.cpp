@@ -77,6 +77,34 @@ TEST(TextShapes, DefaultsFontsAndCopies) {
     EXPECT_STREQ(field.fieldName, "my_field_name");
 }
 
+// Texts share their face names: a copy keeps its names when the source's change or the
+// source goes, and a name made again for another text is that text's alone.
+TEST(TextShapes, SharedFaceNamesStayEachTextsOwn) {
+    auto source = std::make_unique<Cfigtextfixed>();
+    source->SetFonts(0, "Gothic", "Mincho", "Gothic");
+    Cfigtextfixed copy, renamed;
+    source->CopyTextTo(&copy);
+    source->CopyTextTo(&renamed);
+    renamed.SetFonts(0, "Serif", nullptr, nullptr);
+    source->SetFonts(0, "Sans", "Sans", "");
+    EXPECT_STREQ(copy.doubleByteFace, "Gothic");
+    EXPECT_STREQ(renamed.doubleByteFace, "Serif");
+    EXPECT_STREQ(renamed.singleByteFace, "Mincho");
+    source.reset();
+    EXPECT_STREQ(copy.singleByteFace, "Mincho");
+    EXPECT_STREQ(copy.halfWidthFace, "Gothic");
+    // A name set from a text's own names, and the longest name a field holds.
+    copy.singleByteFace = copy.singleByteFace.c_str();
+    copy.halfWidthFace = copy.singleByteFace.c_str();
+    EXPECT_STREQ(copy.halfWidthFace, "Mincho");
+    const std::string longest(35, 'n');
+    copy.doubleByteFace = (longest + "cut").c_str();
+    EXPECT_EQ(std::string(copy.doubleByteFace), longest);
+    EXPECT_TRUE(copy.doubleByteFace == longest);
+    copy.doubleByteFace = "";
+    EXPECT_TRUE(copy.doubleByteFace.IsEmpty());
+}
+
 TEST(TextShapes, AppendedTextsJoinAsOneCopyWould) {
     // What the text had, what is appended, what it holds then (a null text stays null
     // only when nothing makes it a text).
@@ -179,6 +207,14 @@ TEST(TextShapes, EstimatedWidthsAndOutlines) {
         corners.push_back(empty.outline.GetY(i));
     }
     EXPECT_EQ(corners, (std::vector<double>{0, 0, 0, 0, 0, -8, 0, -8}));
+    // A copy takes the corners, or their absence, from its source.
+    Cfigtextfixed copied, bare;
+    ASSERT_EQ(empty.CopyTo(&copied, nullptr), 0);
+    EXPECT_EQ(copied.outline.GetCount(), 4);
+    EXPECT_EQ(copied.outline.GetY(3), -8.0);
+    ASSERT_EQ(bare.CopyTo(&copied, nullptr), 0);
+    EXPECT_EQ(copied.outline.GetCount(), 0);
+    EXPECT_EQ(bare.outline.GetX(0), 0.0);
 
     Cfigtextfixed t;
     t.height = 10;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
@@ -149,12 +150,32 @@ namespace {
 // The extents measured so far, unscaled, by face, direction and text: the writer measures
 // every text once to place it on the sheet and again to write it, and a text written a
 // character at a time repeats its few characters. They hold while the fonts stay as they
-// were.
+// were. The texts of more than a character or two hold for a page: the connect pass of
+// the next page lets them go, as a page's lines seldom stand on another and would only
+// swell the peak of the pages after.
 struct Cextentmemo {
     std::uint64_t generation = 0;
     std::size_t bytes = 0;  // of the keys, which bounds what the memo holds
     std::unordered_map<std::string, std::pair<double, double>> extents;
+    void Forget() {
+        extents.clear();
+        bytes = 0;
+    }
+    void ForgetPage() {
+        std::erase_if(extents, [&](const auto& entry) {
+            // A key is the face, a zero byte, the direction and the text.
+            const std::string& key = entry.first;
+            if (key.size() - key.find('\0') - 2 <= 4) return false;
+            bytes -= key.size();
+            return true;
+        });
+    }
 };
+
+Cextentmemo& ExtentMemo() {
+    thread_local Cextentmemo memo;
+    return memo;
+}
 
 }  // namespace
 
@@ -162,11 +183,10 @@ int cnv_text_extent(const Cfigtextfixed& text, double* along, double* across) {
     *along = *across = 0.0;
     const bool column = text.direction == 1;
     const char* chars = text.GetText() != nullptr ? text.GetText() : "";
-    thread_local Cextentmemo memo;
+    Cextentmemo& memo = ExtentMemo();
     const std::uint64_t generation = platform::fonts::FamiliesGeneration();
     if (memo.generation != generation || memo.extents.size() >= 4096 || memo.bytes >= (256u << 10)) {
-        memo.extents.clear();
-        memo.bytes = 0;
+        memo.Forget();
         memo.generation = generation;
     }
     std::string key;
@@ -410,6 +430,7 @@ int Ccnvconnecttext::ConvertChain(Cfigcininfo* chain) {
         com_debughook();
         return 0;
     }
+    ExtentMemo().ForgetPage();
     int r = Ccnvtsize::ConvertChain(chain);
     if (r < 0) return r;
     if (m_connectOptions == nullptr || !m_connectOptions->connectStrings) return 0;

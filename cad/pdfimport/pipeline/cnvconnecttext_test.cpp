@@ -96,7 +96,9 @@ TEST(ConnectText, WhatKeepsTextsApart) {
         chain.AddTail(kFigTextFixed, Char("A", 100, 108));
         ASSERT_EQ(v.pass.ConvertChain(&chain), 0);
         EXPECT_EQ(Texts(chain), vertical ? "AA|" : "A|A|") << vertical;
-        if (vertical) EXPECT_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->direction, 1);
+        if (vertical) {
+            EXPECT_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->direction, 1);
+        }
     }
 
     ConnectPass off;

@@ -77,11 +77,13 @@ int Cfigtosxftextfixed::Prepare(Cfigtosxfopt* options) {
     bool doubleByte = false;
     for (const char* p = text != nullptr ? text : ""; *p != '\0'; p += CharBytes(p)) doubleByte = doubleByte || CharBytes(p) == 2;
     const Cbrennickini& s = options->settings;
-    std::string face = m_text->doubleByteFace;
+    std::string face = m_text->doubleByteFace.c_str();
     if (doubleByte && s.westernFonts.IndexOfString(face.c_str()) >= 0) face = s.westernFontName;
-    CopyFace(m_text->doubleByteFace, face.c_str());
-    std::strcpy(m_text->singleByteFace, m_text->doubleByteFace);
-    std::strcpy(m_text->halfWidthFace, m_text->doubleByteFace);
+    char cut[Cfigfacename::kField];
+    CopyFace(cut, face.c_str());
+    m_text->doubleByteFace = cut;
+    m_text->singleByteFace = m_text->doubleByteFace;
+    m_text->halfWidthFace = m_text->doubleByteFace;
     return 0;
 }
 
@@ -125,7 +127,7 @@ int Cfigtosxftextfixed::Write(Cfigtosxfopt* options) {
     const double size = cnv_char_size(*m_text);
     const bool perCharacter = doubleSpacing < -(size * s.connectNegativePitchTolerance / 100.0);
     Cfigtextfixed measure;
-    CopyFace(measure.doubleByteFace, m_text->doubleByteFace);
+    measure.doubleByteFace = m_text->doubleByteFace;
     measure.height = m_text->height;
     measure.widthRatio = m_text->widthRatio;
     measure.direction = m_text->direction;

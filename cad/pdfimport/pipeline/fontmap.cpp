@@ -352,7 +352,7 @@ int Coperatorcnv::SelectFont(const char* name) {
                 return -23;
             }
         }
-        std::snprintf(font->m_facename, sizeof font->m_facename, "%s", m_gstate.doubleByteFace);
+        std::snprintf(font->m_facename, sizeof font->m_facename, "%s", m_gstate.doubleByteFace.c_str());
         font->m_style = style;
     }
     if (!font->m_substitutefile.IsEmpty()) {

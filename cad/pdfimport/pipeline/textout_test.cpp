@@ -115,7 +115,9 @@ TEST(TextOutput, FiguresTakeSizeScaleAngleAndDescent) {
         EXPECT_NEAR(texts[0]->height, c.height, 1e-6) << c.content;
         EXPECT_NEAR(texts[0]->widthRatio, c.ratio, 0.01 * c.ratio) << c.content;
         EXPECT_NEAR(std::fmod(texts[0]->rotation + 360, 360), c.angle, 1e-6) << c.content;
-        if (c.angle == 0) EXPECT_NEAR(texts[0]->position.y - 50, c.descentBelow, 0.01) << c.content;
+        if (c.angle == 0) {
+            EXPECT_NEAR(texts[0]->position.y - 50, c.descentBelow, 0.01) << c.content;
+        }
     }
 }
 
@@ -385,7 +387,9 @@ TEST(TextOutput, EmbeddedType1GlyphsAndTheTexSymbolFontsControlCodes) {
             EXPECT_EQ(texts[i]->GetText(), c.texts[i]) << i;
             ASSERT_NE(texts[i]->members, nullptr);
             EXPECT_EQ(KindsOf(*texts[i]->members), std::string(c.glyphs[i] == 1 ? "32" : "32 32")) << i;
-            if (i > 0) EXPECT_GT(texts[i]->position.x, texts[i - 1]->position.x) << i;
+            if (i > 0) {
+                EXPECT_GT(texts[i]->position.x, texts[i - 1]->position.x) << i;
+            }
         }
     }
 }
