@@ -178,8 +178,13 @@ TEST_F(PdfToSxfEnded, BySigtermLeavesNoTemporary) {
 // drawing whole.
 TEST_F(PdfToSxfEnded, BySigkillLeavesTheDrawingItWasReplacingWhole) {
     const std::string old = out + "/plan.sfc";
-    std::ofstream(old) << "the plan that was there before";
-    const pid_t child = StopWhileWriting(pdf, out, InTheWrite);
+    // A few tries, as StoppedRun makes, each over the old drawing again: a run that ended
+    // before it was stopped put its own in place.
+    pid_t child = -1;
+    for (int attempt = 0; attempt < 5 && child <= 0; ++attempt) {
+        std::ofstream(old) << "the plan that was there before";
+        child = StopWhileWriting(pdf, out, InTheWrite);
+    }
     ASSERT_GT(child, 0) << "the program never wrote";
     kill(child, SIGKILL);
     Wait(child);
