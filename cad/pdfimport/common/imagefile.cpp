@@ -2,7 +2,6 @@
 
 #include <jpeglib.h>
 #include <png.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -19,6 +18,7 @@
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/gif_jpeg2000.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace {
 
@@ -314,6 +314,8 @@ int DecodePngRows(std::FILE* file, bool wantAlpha, PngRead* r, std::vector<unsig
 
 // ---- TIFF ----
 
+using platform::imaging::Tiff;
+
 void TiffSilence(const char*, const char*, va_list) {}
 
 }  // namespace
@@ -528,28 +530,30 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
     if (!com_isfile(path, 0)) return OpenFailed(path);
     Cwbmptiffinfo local;
     Cwbmptiffinfo& record = info != nullptr ? *info : local;
-    TIFFSetErrorHandler(TiffSilence);
-    TIFFSetWarningHandler(TiffSilence);
-    const std::string native = platform::files::NativePath(path);
-    TIFF* tif = TIFFOpen(native.c_str(), "r");
     auto fail = [&](int code, const char* tag, long value) {
         Recorded(code, tag, value);
         comerr_addstr("Filename", path);
         return code;
     };
+    // Without the library the file cannot be read, as one the library refuses.
+    if (platform::imaging::LoadTiffLibrary() == nullptr) return fail(-21, nullptr, 0);
+    Tiff().SetErrorHandler(TiffSilence);
+    Tiff().SetWarningHandler(TiffSilence);
+    const std::string native = platform::files::NativePath(path);
+    const platform::imaging::TiffFile closer(Tiff().Open(native.c_str(), "r"));
+    TIFF* tif = closer.get();
     if (tif == nullptr) return fail(-21, nullptr, 0);
-    std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
     uint32_t width = 0, height = 0;
     uint16_t compression = 1, bits = 1, photometric = 0;
     float xres = 0, yres = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+    if (!Tiff().GetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !Tiff().GetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
         width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return fail(-21, "Size", 0);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) record.xResolution = xres;
-    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) record.yResolution = yres;
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (Tiff().GetField(tif, TIFFTAG_XRESOLUTION, &xres)) record.xResolution = xres;
+    if (Tiff().GetField(tif, TIFFTAG_YRESOLUTION, &yres)) record.yResolution = yres;
     record.width = static_cast<std::int32_t>(width);
     record.height = static_cast<std::int32_t>(height);
     record.compression = compression;
@@ -561,19 +565,19 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
         options.option = record.option;
         options.strict = record.strict;
         uint32_t rows = 0;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+        Tiff().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
         options.rowsPerStrip = static_cast<std::int32_t>(rows);
         record.rowsPerStrip = options.rowsPerStrip;
         int result = Create(1, static_cast<int>(width), static_cast<int>(height), 0, nullptr, 0, nullptr);
         if (result < 0) return result;
         m_palette[0] = Cwbmprgb{255, 255, 255};
         m_palette[1] = Cwbmprgb{0, 0, 0};
-        const tmsize_t scan = TIFFScanlineSize(tif);
+        const tmsize_t scan = Tiff().ScanlineSize(tif);
         if (scan <= 0) return fail(-21, "Scanline", 0);
         std::vector<unsigned char> buffer(static_cast<std::size_t>(scan) + 1, 0);
         const std::size_t copy = std::min(static_cast<std::size_t>(scan), GetLineBytes());
         for (uint32_t y = 0; y < height; ++y) {
-            if (TIFFReadScanline(tif, buffer.data(), y, 0) < 0) {
+            if (Tiff().ReadScanline(tif, buffer.data(), y, 0) < 0) {
                 if (y == 0 || options.strict) return fail(-21, "Row", static_cast<long>(y));
                 options.truncated = record.truncated = 1;
                 for (uint32_t rest = y; rest < height; ++rest) std::memcpy(GetLineTopDown(static_cast<int>(rest)), GetLineTopDown(static_cast<int>(y - 1)), GetLineBytes());
@@ -587,7 +591,7 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
     }
     if (static_cast<unsigned long long>(width) * height > (1ull << 28)) return fail(-33, "Size", 0);
     std::vector<uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!TIFFReadRGBAImage(tif, width, height, raster.data(), 1)) return fail(-33, nullptr, 0);
+    if (!Tiff().ReadRGBAImage(tif, width, height, raster.data(), 1)) return fail(-33, nullptr, 0);
     int result = Create(24, static_cast<int>(width), static_cast<int>(height), 0, nullptr, 0, nullptr);
     if (result < 0) return result;
     for (uint32_t y = 0; y < height; ++y) {
