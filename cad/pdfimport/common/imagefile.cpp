@@ -1,6 +1,5 @@
 #include "cad/pdfimport/common/imagefile.h"
 
-#include <jpeglib.h>
 #include <png.h>
 
 #include <algorithm>
@@ -18,6 +17,7 @@
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/gif_jpeg2000.h"
+#include "platform/imaging/jpeg_library.h"
 #include "platform/imaging/tiff_library.h"
 
 namespace {
@@ -54,6 +54,8 @@ int Finish(Cwbmp* bmp, int result, int reduce) {
 
 // ---- JPEG ----
 
+using platform::imaging::Jpeg;
+
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -80,7 +82,7 @@ void DropRaised(JpegError* error) {
 
 void InstallErrors(JpegError* error) {
     error->raised = nullptr;
-    jpeg_std_error(&error->manager);
+    Jpeg().std_error(&error->manager);
     error->manager.error_exit = JpegErrorExit;
     error->manager.output_message = JpegSilence;
     error->manager.trace_level = 0;
@@ -90,23 +92,25 @@ void InstallErrors(JpegError* error) {
 // No C++ object with a destructor lives in this frame across setjmp.
 int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size, bool mono, int* width, int* height,
                    Cwjpginfo* info, std::vector<unsigned char>* out) {
+    // Without the library the file cannot be read, as one the library refuses.
+    if (platform::imaging::LoadJpegLibrary() == nullptr) return -21;
     jpeg_decompress_struct cinfo;
     JpegError error;
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
         DropRaised(&error);
-        jpeg_destroy_decompress(&cinfo);
+        Jpeg().destroy_decompress(&cinfo);
         return -21;
     }
-    jpeg_create_decompress(&cinfo);
+    Jpeg().create_decompress(&cinfo);
     if (file != nullptr)
-        jpeg_stdio_src(&cinfo, file);
+        Jpeg().stdio_src(&cinfo, file);
     else
-        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+        Jpeg().mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    Jpeg().read_header(&cinfo, TRUE);
     if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > (1ll << 30)) {
-        jpeg_destroy_decompress(&cinfo);
+        Jpeg().destroy_decompress(&cinfo);
         return -21;
     }
     const bool adobe = cinfo.saw_Adobe_marker;
@@ -115,7 +119,7 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
         cinfo.quantize_colors = TRUE;
         cinfo.desired_number_of_colors = 2;
     }
-    jpeg_start_decompress(&cinfo);
+    Jpeg().start_decompress(&cinfo);
     *width = static_cast<int>(cinfo.output_width);
     *height = static_cast<int>(cinfo.output_height);
     info->colourKind = cinfo.out_color_space == JCS_GRAYSCALE ? 1
@@ -144,7 +148,7 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
     JSAMPROW rows[1] = {row};
     while (cinfo.output_scanline < cinfo.output_height) {
         const std::size_t y = cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, rows, 1);
+        Jpeg().read_scanlines(&cinfo, rows, 1);
         unsigned char* rgb = out->data() + y * static_cast<std::size_t>(*width) * 3;
         for (int x = 0; x < *width; ++x) {
             const unsigned char* s = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(components);
@@ -166,8 +170,8 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
             }
         }
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    Jpeg().finish_decompress(&cinfo);
+    Jpeg().destroy_decompress(&cinfo);
     return 0;
 }
 
@@ -209,19 +213,20 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<JSAMPROW> pointers(static_cast<std::size_t>(batch));
     for (int k = 0; k < batch; ++k) pointers[static_cast<std::size_t>(k)] = block + rowBytes * static_cast<std::size_t>(k);
+    if (platform::imaging::LoadJpegLibrary() == nullptr) return -1;
     jpeg_compress_struct cinfo;
     JpegError error;
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
         DropRaised(&error);
-        jpeg_destroy_compress(&cinfo);
+        Jpeg().destroy_compress(&cinfo);
         return -1;
     }
-    jpeg_create_compress(&cinfo);
+    Jpeg().create_compress(&cinfo);
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     cinfo.input_components = grey ? 1 : 3;
-    jpeg_set_defaults(&cinfo);
+    Jpeg().set_defaults(&cinfo);
     // Set for RGB input after the defaults: with the grey flag the file stays one grey
     // component and the library converts.
     cinfo.in_color_space = JCS_RGB;
@@ -243,18 +248,18 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
         cinfo.X_density = static_cast<UINT16>(width / 100);
         cinfo.Y_density = static_cast<UINT16>(height / 100);
     }
-    jpeg_set_quality(&cinfo, quality, FALSE);
-    jpeg_stdio_dest(&cinfo, file);
-    jpeg_start_compress(&cinfo, TRUE);
+    Jpeg().set_quality(&cinfo, quality, FALSE);
+    Jpeg().stdio_dest(&cinfo, file);
+    Jpeg().start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int top = static_cast<int>(cinfo.next_scanline);
         const int count = std::min(batch, height - top);
         rows(source, top, count, block);
         // The encoder may take fewer rows than offered; the rest are made again.
-        if (jpeg_write_scanlines(&cinfo, pointers.data(), static_cast<JDIMENSION>(count)) == 0) break;
+        if (Jpeg().write_scanlines(&cinfo, pointers.data(), static_cast<JDIMENSION>(count)) == 0) break;
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    Jpeg().finish_compress(&cinfo);
+    Jpeg().destroy_compress(&cinfo);
     return 0;
 }
 
