@@ -1,5 +1,6 @@
 // GIF images over giflib and JPEG 2000 images over OpenJPEG 2, decoded from memory into
-// 8-bit samples, rows from the top. Damaged data gives a result code, never a crash.
+// 8-bit samples, rows from the top. Damaged data gives a result code, never a crash. Each
+// library is loaded with the first image of its kind.
 #pragma once
 
 #include <cstddef>
@@ -14,7 +15,8 @@ struct GifImage {
     int height = 0;
     std::vector<std::uint8_t> rgb;
 };
-// kCodecOk, kCodecDamaged or kCodecTooLarge (codecs.h).
+// kCodecOk, kCodecDamaged or kCodecTooLarge (codecs.h); kCodecCannotOpen when the
+// library cannot be loaded, as for JPEG 2000.
 int DecodeGifMemory(const std::uint8_t* data, std::size_t size, GifImage* out);
 
 enum class Jpeg2000Format { Codestream, Jp2 };

@@ -1,4 +1,6 @@
-// JPEG over libjpeg: its error exit jumps back here, so a damaged file is a result code.
+// JPEG over libjpeg, loaded with the first file (jpeg_library.h): its error exit jumps
+// back here, so a damaged file is a result code; a library that cannot be loaded answers
+// as a file that cannot be opened or written.
 #include <algorithm>
 #include <csetjmp>
 #include <cstdio>
@@ -6,10 +8,9 @@
 #include <memory>
 #include <new>
 
-#include <jpeglib.h>
-
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
+#include "platform/imaging/jpeg_library.h"
 
 namespace platform::imaging {
 namespace {
@@ -38,7 +39,7 @@ std::unique_ptr<std::FILE, FileCloser> OpenForReading(std::string_view path) {
 }
 
 jpeg_error_mgr* JumpOnError(JumpingError& err) {
-    jpeg_error_mgr* manager = jpeg_std_error(&err.base);
+    jpeg_error_mgr* manager = Jpeg().std_error(&err.base);
     err.base.error_exit = ErrorExit;
     err.base.emit_message = Silent;
     return manager;
@@ -102,7 +103,7 @@ int StartDecompress(jpeg_decompress_struct& info, int denominator) {
         info.scale_num = 1;
         info.scale_denom = static_cast<unsigned>(denominator);
     }
-    jpeg_start_decompress(&info);
+    Jpeg().start_decompress(&info);
     return kCodecOk;
 }
 
@@ -114,6 +115,7 @@ namespace {
 // `size` bytes.
 template <class Source>
 int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denominator) {
+    if (LoadJpegLibrary() == nullptr) return kCodecCannotOpen;
     // Everything with a destructor lives outside the jump's reach.
     RasterImage image;
     std::vector<JSAMPLE> row;
@@ -122,20 +124,20 @@ int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denomi
     info.err = JumpOnError(err);
     volatile int result = kCodecOk;
     if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return result == kCodecOk ? kCodecDamaged : result;
     }
-    jpeg_create_decompress(&info);
+    Jpeg().create_decompress(&info);
     source(info);
-    jpeg_read_header(&info, TRUE);
+    Jpeg().read_header(&info, TRUE);
     // libjpeg decodes the rows missing from a file as grey: a small file could promise
     // a huge picture and cost its whole decoding.
     if (!CanHoldPixels(size, std::uint64_t{info.image_width} * info.image_height)) {
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return kCodecDamaged;
     }
     if (StartDecompress(info, denominator) != kCodecOk) {
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return kCodecTooLarge;
     }
     const bool grey = IsGrey(info), cmyk = IsCmyk(info);
@@ -145,7 +147,7 @@ int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denomi
     std::uint32_t line = 0;
     std::uint64_t total = 0;
     if (!CheckedDibSize(h, &line, &total)) {
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return kCodecTooLarge;
     }
     h.biSizeImage = static_cast<std::uint32_t>(total);
@@ -155,7 +157,7 @@ int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denomi
         row.resize(static_cast<std::size_t>(info.output_width) * info.output_components);
     } catch (const std::bad_alloc&) {
         // No exception leaves the codec: memory that cannot be had is a size too large.
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return kCodecTooLarge;
     }
     bool inverted = info.saw_Adobe_marker;
@@ -164,11 +166,11 @@ int DecodeFrom(Source&& source, std::uint64_t size, RasterImage* out, int denomi
         std::uint8_t* dst = image.bits.data() +
                             static_cast<std::size_t>(line) * (info.output_height - 1 - y);
         JSAMPROW target = cmyk ? row.data() : dst;
-        jpeg_read_scanlines(&info, &target, 1);
+        Jpeg().read_scanlines(&info, &target, 1);
         if (cmyk) CmykRowToBgr(row.data(), dst, info.output_width, inverted);
     }
-    jpeg_finish_decompress(&info);
-    jpeg_destroy_decompress(&info);
+    Jpeg().finish_decompress(&info);
+    Jpeg().destroy_decompress(&info);
     *out = std::move(image);
     return kCodecOk;
 }
@@ -183,7 +185,7 @@ int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
     const long size = std::ftell(file.get());
     if (size < 0 || std::fseek(file.get(), 0, SEEK_SET) != 0) return kCodecCannotOpen;
     if (size == 0) return kCodecDamaged;
-    const int result = DecodeFrom([&](jpeg_decompress_struct& info) { jpeg_stdio_src(&info, file.get()); },
+    const int result = DecodeFrom([&](jpeg_decompress_struct& info) { Jpeg().stdio_src(&info, file.get()); },
                                   static_cast<std::uint64_t>(size), out, denominator);
     return std::ferror(file.get()) ? kCodecCannotOpen : result;
 }
@@ -191,7 +193,7 @@ int DecodeJpeg(std::string_view path, RasterImage* out, int denominator) {
 int DecodeJpegMemory(const std::uint8_t* data, std::size_t size, RasterImage* out, int denominator) {
     if (!data || size == 0) return kCodecDamaged;
     return DecodeFrom(
-        [&](jpeg_decompress_struct& info) { jpeg_mem_src(&info, data, static_cast<unsigned long>(size)); }, size, out,
+        [&](jpeg_decompress_struct& info) { Jpeg().mem_src(&info, data, static_cast<unsigned long>(size)); }, size, out,
         denominator);
 }
 
@@ -202,18 +204,19 @@ namespace {
 // gives kCodecDamaged.
 template <class Source, class AfterHeader>
 int WithHeader(Source&& source, AfterHeader&& after) {
+    if (LoadJpegLibrary() == nullptr) return kCodecCannotOpen;
     jpeg_decompress_struct info{};
     JumpingError err{};
     info.err = JumpOnError(err);
     if (setjmp(err.jump)) {
-        jpeg_destroy_decompress(&info);
+        Jpeg().destroy_decompress(&info);
         return kCodecDamaged;
     }
-    jpeg_create_decompress(&info);
+    Jpeg().create_decompress(&info);
     source(info);
-    jpeg_read_header(&info, TRUE);
+    Jpeg().read_header(&info, TRUE);
     const int result = after(info);
-    jpeg_destroy_decompress(&info);
+    Jpeg().destroy_decompress(&info);
     return result;
 }
 
@@ -221,7 +224,7 @@ template <class AfterHeader>
 int WithFileHeader(std::string_view path, AfterHeader&& after) {
     auto file = OpenForReading(path);
     if (!file) return kCodecCannotOpen;
-    return WithHeader([&](jpeg_decompress_struct& info) { jpeg_stdio_src(&info, file.get()); }, after);
+    return WithHeader([&](jpeg_decompress_struct& info) { Jpeg().stdio_src(&info, file.get()); }, after);
 }
 
 }  // namespace
@@ -231,7 +234,7 @@ int DecodeJpegSamplesMemory(const std::uint8_t* data, std::size_t size, bool con
     // Outside the jump's reach, as everything with a destructor.
     JpegSamples decoded;
     const auto source = [&](jpeg_decompress_struct& info) {
-        jpeg_mem_src(&info, data, static_cast<unsigned long>(size));
+        Jpeg().mem_src(&info, data, static_cast<unsigned long>(size));
     };
     const int result = WithHeader(source, [&](jpeg_decompress_struct& info) -> int {
         const int components = info.num_components;
@@ -254,13 +257,13 @@ int DecodeJpegSamplesMemory(const std::uint8_t* data, std::size_t size, bool con
         } catch (const std::bad_alloc&) {
             return kCodecTooLarge;
         }
-        jpeg_start_decompress(&info);
+        Jpeg().start_decompress(&info);
         const std::size_t line = std::size_t{info.output_width} * static_cast<unsigned>(components);
         while (info.output_scanline < info.output_height) {
             JSAMPROW row = decoded.samples.data() + line * info.output_scanline;
-            jpeg_read_scanlines(&info, &row, 1);
+            Jpeg().read_scanlines(&info, &row, 1);
         }
-        jpeg_finish_decompress(&info);
+        Jpeg().finish_decompress(&info);
         decoded.width = static_cast<int>(info.output_width);
         decoded.height = static_cast<int>(info.output_height);
         decoded.components = components;
@@ -378,6 +381,10 @@ int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::str
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
         return kCodecBadDib;
+    if (LoadJpegLibrary() == nullptr) {
+        if (message) *message = "cannot load the JPEG library";
+        return kCodecCannotWrite;
+    }
     const BITMAPINFOHEADER& h = *dib.header;
     bool grey = IsGreyRamp(dib);
     std::int64_t rows = h.biHeight < 0 ? -static_cast<std::int64_t>(h.biHeight) : h.biHeight;
@@ -389,26 +396,26 @@ int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::str
     JumpingError err{};
     info.err = JumpOnError(err);
     if (setjmp(err.jump)) {
-        jpeg_destroy_compress(&info);
+        Jpeg().destroy_compress(&info);
         std::free(buffer);
         if (message) *message = err.message;
         return kCodecCannotWrite;
     }
-    jpeg_create_compress(&info);
-    jpeg_mem_dest(&info, &buffer, &size);
+    Jpeg().create_compress(&info);
+    Jpeg().mem_dest(&info, &buffer, &size);
     info.image_width = static_cast<JDIMENSION>(h.biWidth);
     info.image_height = static_cast<JDIMENSION>(rows);
     info.input_components = grey ? 1 : 3;
     info.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&info);
-    jpeg_set_quality(&info, quality, TRUE);
+    Jpeg().set_defaults(&info);
+    Jpeg().set_quality(&info, quality, TRUE);
     if (h.biXPelsPerMeter > 0 && h.biYPelsPerMeter > 0) {
         info.write_JFIF_header = TRUE;
         info.density_unit = 1;
         info.X_density = static_cast<UINT16>(h.biXPelsPerMeter * 0.0254 + 0.5);
         info.Y_density = static_cast<UINT16>(h.biYPelsPerMeter * 0.0254 + 0.5);
     }
-    jpeg_start_compress(&info, TRUE);
+    Jpeg().start_compress(&info, TRUE);
     while (info.next_scanline < info.image_height) {
         std::int64_t y = info.next_scanline;
         std::int64_t stored = h.biHeight > 0 ? rows - 1 - y : y;
@@ -417,10 +424,10 @@ int EncodeJpegMemory(const DibView& dib, int quality, std::string* out, std::str
             p = const_cast<JSAMPROW>(dib.bits + static_cast<std::uint64_t>(line) * stored);
         else
             DibRowToRgb(dib, stored, rgb.data());
-        jpeg_write_scanlines(&info, &p, 1);
+        Jpeg().write_scanlines(&info, &p, 1);
     }
-    jpeg_finish_compress(&info);
-    jpeg_destroy_compress(&info);
+    Jpeg().finish_compress(&info);
+    Jpeg().destroy_compress(&info);
     out->assign(reinterpret_cast<const char*>(buffer), size);
     std::free(buffer);
     return kCodecOk;

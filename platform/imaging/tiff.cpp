@@ -1,7 +1,6 @@
-// TIFF over libtiff. Its error and warning handlers are silenced: a failing call
-// returns its failure, which becomes a result code.
-#include <tiffio.h>
-
+// TIFF over libtiff, loaded with the first file (tiff_library.h). A failing call returns
+// its failure, which becomes a result code; a library that cannot be loaded answers as a
+// file it cannot read.
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
@@ -15,29 +14,16 @@
 #include "platform/files/files.h"
 #include "platform/files/durable_write.h"
 #include "platform/imaging/codecs.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace platform::imaging {
 namespace {
 
-void SilenceTiff() {
-    static bool done = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-        return true;
-    }();
-    (void)done;
-}
-
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
-using TiffFile = std::unique_ptr<TIFF, TiffCloser>;
-
 std::int32_t ResolutionToPelsPerMeter(TIFF* tif, ttag_t tag) {
     float value = 0;
     uint16_t unit = RESUNIT_INCH;
-    if (!TIFFGetField(tif, tag, &value) || !(value > 0)) return 0;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
+    if (!Tiff().GetField(tif, tag, &value) || !(value > 0)) return 0;
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_RESOLUTIONUNIT, &unit);
     if (unit == RESUNIT_CENTIMETER) return static_cast<std::int32_t>(value * 100);
     if (unit == RESUNIT_INCH) return DpiToPelsPerMeter(value);
     return 0;
@@ -45,10 +31,10 @@ std::int32_t ResolutionToPelsPerMeter(TIFF* tif, ttag_t tag) {
 
 // Opens the file for reading: kCodecOk, or why it cannot be.
 int OpenTiff(std::string_view path, TiffFile* out) {
-    SilenceTiff();
     std::string native = platform::files::NativePath(path);
     if (native.empty() || !platform::files::FileExists(path)) return kCodecCannotOpen;
-    out->reset(TIFFOpen(native.c_str(), "r"));
+    if (LoadTiffLibrary() == nullptr) return kCodecCannotOpen;
+    out->reset(Tiff().Open(native.c_str(), "r"));
     return *out ? kCodecOk : kCodecDamaged;
 }
 
@@ -70,19 +56,19 @@ struct Striles {
 
 Striles StrileLayout(TIFF* tif, std::uint32_t height) {
     Striles s;
-    s.tiled = TIFFIsTiled(tif) != 0;
+    s.tiled = Tiff().IsTiled(tif) != 0;
     std::uint32_t rows = 0;
     if (s.tiled) {
-        TIFFGetField(tif, TIFFTAG_TILELENGTH, &rows);
+        Tiff().GetField(tif, TIFFTAG_TILELENGTH, &rows);
     } else {
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+        Tiff().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
     }
     s.rows = rows == 0 || rows > height ? height : rows;
     std::uint16_t planar = PLANARCONFIG_CONTIG;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
-    const std::uint32_t all = s.tiled ? TIFFNumberOfTiles(tif) : TIFFNumberOfStrips(tif);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_PLANARCONFIG, &planar);
+    const std::uint32_t all = s.tiled ? Tiff().NumberOfTiles(tif) : Tiff().NumberOfStrips(tif);
     std::uint16_t samples = 1;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_SAMPLESPERPIXEL, &samples);
     s.count = planar == PLANARCONFIG_SEPARATE && samples > 1 ? all / samples : all;
     return s;
 }
@@ -92,24 +78,24 @@ Striles StrileLayout(TIFF* tif, std::uint32_t height) {
 // it comes to it, after the bitmap was made: a small file that promises a huge image is
 // answered before anything is allocated.
 bool StrilesInFile(TIFF* tif, std::uint32_t height) {
-    const std::uint64_t fileSize = TIFFGetSizeProc(tif)(TIFFClientdata(tif));
+    const std::uint64_t fileSize = Tiff().GetSizeProc(tif)(Tiff().Clientdata(tif));
     const Striles layout = StrileLayout(tif, height);
     std::uint16_t compression = COMPRESSION_NONE;
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
     for (std::uint32_t i = 0; i < layout.count; ++i) {
-        const std::uint64_t offset = TIFFGetStrileOffset(tif, i);
-        const std::uint64_t bytes = TIFFGetStrileByteCount(tif, i);
+        const std::uint64_t offset = Tiff().GetStrileOffset(tif, i);
+        const std::uint64_t bytes = Tiff().GetStrileByteCount(tif, i);
         if (bytes == 0 || offset > fileSize || bytes > fileSize - offset) return false;
         if (compression != COMPRESSION_NONE) continue;
         std::uint64_t needed = 0;
         if (layout.tiled) {
-            needed = TIFFTileSize64(tif);
+            needed = Tiff().TileSize64(tif);
         } else {
             // The last strip holds the rows that remain.
             const std::uint64_t first = std::uint64_t{i} * layout.rows;
             const std::uint64_t rows =
                 first >= height ? 0 : std::min<std::uint64_t>(layout.rows, height - first);
-            needed = TIFFVStripSize64(tif, static_cast<std::uint32_t>(rows));
+            needed = Tiff().VStripSize64(tif, static_cast<std::uint32_t>(rows));
         }
         if (bytes < needed) return false;
     }
@@ -135,13 +121,13 @@ std::uint32_t RgbaRunRows(TIFF* tif, std::uint32_t width, std::uint32_t height) 
 bool ReadRgbaRows(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uint32_t run,
                   std::uint32_t line, std::uint8_t* bits) {
     char message[1024] = {};
-    if (!TIFFRGBAImageOK(tif, message)) return false;
+    if (!Tiff().RGBAImageOK(tif, message)) return false;
     TIFFRGBAImage img{};
     // Stop at the first error: a damaged strip fails instead of leaving a half image.
-    if (!TIFFRGBAImageBegin(&img, tif, 1, message)) return false;
+    if (!Tiff().RGBAImageBegin(&img, tif, 1, message)) return false;
     struct End {
         TIFFRGBAImage* img;
-        ~End() { TIFFRGBAImageEnd(img); }
+        ~End() { Tiff().RGBAImageEnd(img); }
     } end{&img};
     img.req_orientation = ORIENTATION_BOTLEFT;
     const bool topFirst = img.orientation == ORIENTATION_TOPLEFT ||
@@ -153,7 +139,7 @@ bool ReadRgbaRows(TIFF* tif, std::uint32_t width, std::uint32_t height, std::uin
         const std::uint32_t rows = std::min(run, height - from);
         img.row_offset = static_cast<int>(from);
         img.col_offset = 0;
-        if (!TIFFRGBAImageGet(&img, rgba.data(), width, rows)) return false;
+        if (!Tiff().RGBAImageGet(&img, rgba.data(), width, rows)) return false;
         for (std::uint32_t r = 0; r < rows; ++r) {
             // Buffer row r is file row from + r, or from + rows - 1 - r when turned.
             const std::uint32_t fileRow = topFirst ? from + rows - 1 - r : from + r;
@@ -177,11 +163,11 @@ int DescribeTiffFile(std::string_view path, TiffDescription* out) {
     TiffDescription d;
     uint32_t width = 0, height = 0;
     uint16_t samples = 1, bitsPerSample = 1, compression = COMPRESSION_NONE;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &compression);
     if (width == 0 || height == 0) return kCodecDamaged;
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
     d.width = static_cast<int>(width);
@@ -189,7 +175,7 @@ int DescribeTiffFile(std::string_view path, TiffDescription* out) {
     // Both are 16-bit fields of the file: their product can pass an int.
     d.bitsPerPixel = static_cast<int>(std::min<std::uint32_t>(std::uint32_t{samples} * bitsPerSample, INT32_MAX));
     d.compression = compression;
-    d.images = TIFFNumberOfDirectories(tif.get());
+    d.images = Tiff().NumberOfDirectories(tif.get());
     *out = d;
     return kCodecOk;
 }
@@ -197,19 +183,19 @@ int DescribeTiffFile(std::string_view path, TiffDescription* out) {
 int DecodeTiffFile(std::string_view path, int page, RasterImage* out, int* pages) {
     TiffFile tif;
     if (int opened = OpenTiff(path, &tif); opened != kCodecOk) return opened;
-    int count = TIFFNumberOfDirectories(tif.get());
+    int count = Tiff().NumberOfDirectories(tif.get());
     if (pages) *pages = count;
-    if (page > 1 && (page > count || !TIFFSetDirectory(tif.get(), static_cast<tdir_t>(page - 1))))
+    if (page > 1 && (page > count || !Tiff().SetDirectory(tif.get(), static_cast<tdir_t>(page - 1))))
         return kCodecNoPage;
 
     uint32_t width = 0, height = 0;
     uint16_t samples = 1, bitsPerSample = 1, photometric = PHOTOMETRIC_MINISWHITE, planar = 1;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
-    TIFFGetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGEWIDTH, &width);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGELENGTH, &height);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_SAMPLESPERPIXEL, &samples);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &bitsPerSample);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_PLANARCONFIG, &planar);
+    Tiff().GetField(tif.get(), TIFFTAG_PHOTOMETRIC, &photometric);
     if (width == 0 || height == 0) return kCodecDamaged;
     if (width > kMaxImageSide || height > kMaxImageSide) return kCodecTooLarge;
     // libtiff decodes a strip of all the file's samples at a time: a file of 1101 samples
@@ -229,7 +215,7 @@ int DecodeTiffFile(std::string_view path, int page, RasterImage* out, int* pages
     bool bilevel = samples == 1 && bitsPerSample == 1 &&
                    (photometric == PHOTOMETRIC_MINISWHITE || photometric == PHOTOMETRIC_MINISBLACK);
     bool grey8 = samples == 1 && bitsPerSample == 8 && photometric == PHOTOMETRIC_MINISBLACK;
-    const bool scanlines = (bilevel || grey8) && !TIFFIsTiled(tif.get());
+    const bool scanlines = (bilevel || grey8) && !Tiff().IsTiled(tif.get());
     h.biBitCount = scanlines ? (bilevel ? 1 : 8) : 24;
     // The sizes in 64 bits and the whole bitmap within the bound of every reader.
     std::uint32_t line = 0;
@@ -239,11 +225,11 @@ int DecodeTiffFile(std::string_view path, int page, RasterImage* out, int* pages
     if (!StrilesInFile(tif.get(), height)) return kCodecDamaged;
     if (scanlines) {
         image.bits.assign(h.biSizeImage, 0);
-        tmsize_t scan = TIFFScanlineSize(tif.get());
+        tmsize_t scan = Tiff().ScanlineSize(tif.get());
         if (scan <= 0 || static_cast<std::uint64_t>(scan) > line) return kCodecDamaged;
         for (uint32_t y = 0; y < height; ++y) {
             std::uint8_t* dst = image.bits.data() + std::size_t{line} * (height - 1 - y);
-            if (TIFFReadScanline(tif.get(), dst, y, 0) < 0) return kCodecDamaged;
+            if (Tiff().ReadScanline(tif.get(), dst, y, 0) < 0) return kCodecDamaged;
             // Black sits at index 0 of the bitmap's table, as the kernel's one-bit
             // operations expect: a file whose zero bits are white is inverted.
             if (bilevel && photometric == PHOTOMETRIC_MINISWHITE)
@@ -288,7 +274,6 @@ int DecodeTiff(std::string_view path, int page, RasterImage* out, int* pages) {
 }
 
 int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) {
-    SilenceTiff();
     std::uint32_t line = 0;
     if (!dib.header || !dib.bits || !CheckedDibSize(*dib.header, &line, nullptr))
         return kCodecBadDib;
@@ -304,32 +289,32 @@ int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) 
     }
     bool ok = true;
     {
-        TiffFile tif(TIFFOpen(file.TempPath().c_str(), "w"));
+        TiffFile tif(LoadTiffLibrary() != nullptr ? Tiff().Open(file.TempPath().c_str(), "w") : nullptr);
         ok = tif != nullptr;
         bool bilevel = h.biBitCount == 1;
         bool grey = IsGreyRamp(dib);
         if (ok) {
             TIFF* t = tif.get();
-            TIFFSetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(h.biWidth));
-            TIFFSetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows));
-            TIFFSetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-            TIFFSetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
+            Tiff().SetField(t, TIFFTAG_IMAGEWIDTH, static_cast<uint32_t>(h.biWidth));
+            Tiff().SetField(t, TIFFTAG_IMAGELENGTH, static_cast<uint32_t>(rows));
+            Tiff().SetField(t, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+            Tiff().SetField(t, TIFFTAG_ORIENTATION, ORIENTATION_TOPLEFT);
             if (bilevel) {
-                TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 1);
-                TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
-                TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-                TIFFSetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
+                Tiff().SetField(t, TIFFTAG_BITSPERSAMPLE, 1);
+                Tiff().SetField(t, TIFFTAG_SAMPLESPERPIXEL, 1);
+                Tiff().SetField(t, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+                Tiff().SetField(t, TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISWHITE);
             } else {
-                TIFFSetField(t, TIFFTAG_BITSPERSAMPLE, 8);
-                TIFFSetField(t, TIFFTAG_SAMPLESPERPIXEL, grey ? 1 : 3);
-                TIFFSetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
-                TIFFSetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
+                Tiff().SetField(t, TIFFTAG_BITSPERSAMPLE, 8);
+                Tiff().SetField(t, TIFFTAG_SAMPLESPERPIXEL, grey ? 1 : 3);
+                Tiff().SetField(t, TIFFTAG_COMPRESSION, COMPRESSION_LZW);
+                Tiff().SetField(t, TIFFTAG_PHOTOMETRIC, grey ? PHOTOMETRIC_MINISBLACK : PHOTOMETRIC_RGB);
             }
-            TIFFSetField(t, TIFFTAG_ROWSPERSTRIP, TIFFDefaultStripSize(t, 0));
+            Tiff().SetField(t, TIFFTAG_ROWSPERSTRIP, Tiff().DefaultStripSize(t, 0));
             if (h.biXPelsPerMeter > 0 && h.biYPelsPerMeter > 0) {
-                TIFFSetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
-                TIFFSetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(h.biXPelsPerMeter * 0.0254));
-                TIFFSetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(h.biYPelsPerMeter * 0.0254));
+                Tiff().SetField(t, TIFFTAG_RESOLUTIONUNIT, RESUNIT_INCH);
+                Tiff().SetField(t, TIFFTAG_XRESOLUTION, static_cast<float>(h.biXPelsPerMeter * 0.0254));
+                Tiff().SetField(t, TIFFTAG_YRESOLUTION, static_cast<float>(h.biYPelsPerMeter * 0.0254));
             }
             std::vector<std::uint8_t> row(std::size_t{line} + static_cast<std::size_t>(h.biWidth) * 3);
             // A one-bit row in the file has white as 0: the bits whose colour entry is
@@ -351,7 +336,7 @@ int EncodeTiff(const DibView& dib, std::string_view path, std::string* message) 
                 } else {
                     DibRowToRgb(dib, stored, row.data());
                 }
-                ok = TIFFWriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) >= 0;
+                ok = Tiff().WriteScanline(t, row.data(), static_cast<uint32_t>(y), 0) >= 0;
             }
         }
     }

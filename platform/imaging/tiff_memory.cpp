@@ -1,13 +1,12 @@
 #include "platform/imaging/tiff_memory.h"
 
-#include <tiffio.h>
-
 #include <algorithm>
 #include <cstring>
 #include <memory>
 #include <vector>
 
 #include "platform/imaging/codecs.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace platform::imaging {
 namespace {
@@ -52,38 +51,30 @@ toff_t Size(thandle_t h) { return static_cast<MemoryFile*>(h)->size; }
 int Map(thandle_t, void**, toff_t*) { return 0; }
 void Unmap(thandle_t, void*, toff_t) {}
 
-struct TiffCloser {
-    void operator()(TIFF* t) const { TIFFClose(t); }
-};
-
+// Null as well when libtiff cannot be loaded.
 TIFF* OpenMemory(MemoryFile* f, const char* mode) {
-    static bool silenced = [] {
-        TIFFSetErrorHandler(nullptr);
-        TIFFSetWarningHandler(nullptr);
-        return true;
-    }();
-    (void)silenced;
+    if (LoadTiffLibrary() == nullptr) return nullptr;
     // "m": never map, the buffer is not a file.
-    return TIFFClientOpen("memory", mode, f, Read, Write, Seek, Close, Size, Map, Unmap);
+    return Tiff().ClientOpen("memory", mode, f, Read, Write, Seek, Close, Size, Map, Unmap);
 }
 
 }  // namespace
 
 int DecodeTiffRgbaMemory(const std::uint8_t* data, std::size_t size, TiffRgba* out) {
     MemoryFile f{data, nullptr, size, 0};
-    std::unique_ptr<TIFF, TiffCloser> tif(OpenMemory(&f, "rm"));
+    TiffFile tif(OpenMemory(&f, "rm"));
     if (!tif) return kCodecCannotOpen;
     TiffRgba r;
-    TIFFGetField(tif.get(), TIFFTAG_IMAGEWIDTH, &r.width);
-    TIFFGetField(tif.get(), TIFFTAG_IMAGELENGTH, &r.height);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &r.compression);
-    TIFFGetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &r.bitsPerSample);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGEWIDTH, &r.width);
+    Tiff().GetField(tif.get(), TIFFTAG_IMAGELENGTH, &r.height);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_COMPRESSION, &r.compression);
+    Tiff().GetFieldDefaulted(tif.get(), TIFFTAG_BITSPERSAMPLE, &r.bitsPerSample);
     if (r.width == 0 || r.height == 0) return kCodecDamaged;
     const std::uint64_t pixels = std::uint64_t{r.width} * r.height;
     if (r.width > kMaxImageSide || r.height > kMaxImageSide || !CanHoldPixels(size, pixels)) return kCodecTooLarge;
     r.pixels.resize(static_cast<std::size_t>(pixels));
     // Stop at the first error: a damaged strip fails instead of leaving a half image.
-    if (!TIFFReadRGBAImageOriented(tif.get(), r.width, r.height, r.pixels.data(), ORIENTATION_BOTLEFT, 1))
+    if (!Tiff().ReadRGBAImageOriented(tif.get(), r.width, r.height, r.pixels.data(), ORIENTATION_BOTLEFT, 1))
         return kCodecDamaged;
     *out = std::move(r);
     return kCodecOk;
@@ -93,23 +84,23 @@ int EncodeTiffGroup4Memory(std::uint32_t width, std::uint32_t height, const std:
                            std::uint32_t rowsPerStrip, std::string* out) {
     std::string bytes;
     MemoryFile f{nullptr, &bytes, 0, 0};
-    std::unique_ptr<TIFF, TiffCloser> tif(OpenMemory(&f, "wm"));
+    TiffFile tif(OpenMemory(&f, "wm"));
     if (!tif) return kCodecCannotOpen;
     rowsPerStrip = std::max<std::uint32_t>(1, rowsPerStrip);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
-    TIFFSetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
-    TIFFSetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
-    TIFFSetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
-    TIFFSetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
+    Tiff().SetField(tif.get(), TIFFTAG_IMAGEWIDTH, width);
+    Tiff().SetField(tif.get(), TIFFTAG_IMAGELENGTH, height);
+    Tiff().SetField(tif.get(), TIFFTAG_PHOTOMETRIC, PHOTOMETRIC_MINISBLACK);
+    Tiff().SetField(tif.get(), TIFFTAG_SAMPLESPERPIXEL, 1);
+    Tiff().SetField(tif.get(), TIFFTAG_BITSPERSAMPLE, 1);
+    Tiff().SetField(tif.get(), TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    Tiff().SetField(tif.get(), TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+    Tiff().SetField(tif.get(), TIFFTAG_ROWSPERSTRIP, rowsPerStrip);
     const std::size_t line = (std::size_t{width} + 7) / 8;
     for (std::uint32_t first = 0, s = 0; first < height; first += rowsPerStrip, ++s) {
         const std::uint32_t n = std::min(rowsPerStrip, height - first);
         // libtiff takes the rows as writable but leaves them as they are with this coder.
         auto* strip = const_cast<std::uint8_t*>(rows + line * first);
-        if (TIFFWriteEncodedStrip(tif.get(), s, strip, static_cast<tmsize_t>(line * n)) < 0) return kCodecCannotWrite;
+        if (Tiff().WriteEncodedStrip(tif.get(), s, strip, static_cast<tmsize_t>(line * n)) < 0) return kCodecCannotWrite;
     }
     tif.reset();  // writes the directory
     *out = std::move(bytes);

@@ -2,8 +2,6 @@
 // folder made for the read (JPEG data as it stands, pixel data as PNG, fax data as
 // TIFF) before the page's content runs; "Do" then places a picture element that loads
 // the file.
-#include <tiffio.h>
-
 #include <stdlib.h>
 
 #include <algorithm>
@@ -23,8 +21,13 @@
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_util.h"
 #include "platform/files/files.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace {
+
+using platform::imaging::LoadTiffLibrary;
+using platform::imaging::Tiff;
+using platform::imaging::TiffFile;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t' || c == '\r' || c == '\n'; }
 
@@ -120,50 +123,50 @@ std::vector<unsigned char> MakeDib(const unsigned char* data, int width, int hei
 // bytes went into the file.
 int WriteFaxTiff(const std::string& path, int width, int height, const unsigned char* data, std::size_t length,
                  int groupK, int byteAlign, int photometric) {
-    TIFFSetErrorHandler(nullptr);
-    TIFFSetWarningHandler(nullptr);
-    TIFF* tif = TIFFOpen(platform::files::NativePath(path).c_str(), "w");
+    if (LoadTiffLibrary() == nullptr) return 0;
+    const TiffFile file(Tiff().Open(platform::files::NativePath(path).c_str(), "w"));
+    TIFF* tif = file.get();
     if (tif == nullptr) return 0;
-    TIFFSetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
-    TIFFSetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
+    Tiff().SetField(tif, TIFFTAG_IMAGEWIDTH, static_cast<std::uint32_t>(width));
+    Tiff().SetField(tif, TIFFTAG_IMAGELENGTH, static_cast<std::uint32_t>(height));
     // /K < 0 is pure two-dimensional coding (Group 4); 0 and above are Group 3, one- or
     // mixed two-dimensional.
     if (groupK < 0) {
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
+        Tiff().SetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX4);
     } else {
-        TIFFSetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
-        TIFFSetField(tif, TIFFTAG_GROUP3OPTIONS,
+        Tiff().SetField(tif, TIFFTAG_COMPRESSION, COMPRESSION_CCITTFAX3);
+        Tiff().SetField(tif, TIFFTAG_GROUP3OPTIONS,
                      static_cast<std::uint32_t>((groupK > 0 ? GROUP3OPT_2DENCODING : 0) | (byteAlign ? GROUP3OPT_FILLBITS : 0)));
     }
-    TIFFSetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
-    TIFFSetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
-    TIFFSetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
-    TIFFSetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
-    TIFFSetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
-    const tmsize_t written = TIFFWriteRawStrip(tif, 0, const_cast<unsigned char*>(data), static_cast<tmsize_t>(length));
-    TIFFClose(tif);
+    Tiff().SetField(tif, TIFFTAG_BITSPERSAMPLE, 1);
+    Tiff().SetField(tif, TIFFTAG_SAMPLESPERPIXEL, 1);
+    Tiff().SetField(tif, TIFFTAG_PLANARCONFIG, PLANARCONFIG_CONTIG);
+    Tiff().SetField(tif, TIFFTAG_PHOTOMETRIC, photometric);
+    Tiff().SetField(tif, TIFFTAG_ROWSPERSTRIP, static_cast<std::uint32_t>(height));
+    const tmsize_t written = Tiff().WriteRawStrip(tif, 0, const_cast<unsigned char*>(data), static_cast<tmsize_t>(length));
     return written > 32 ? 1 : 0;
 }
 
 // A fax image that decodes mostly to zero bytes in its rows 32 to 63 is taken as white
 // on black: the producer meant the opposite sense of the photometric tag.
 bool LooksInverted(const std::string& path, int width) {
-    TIFF* tif = TIFFOpen(platform::files::NativePath(path).c_str(), "r");
+    if (LoadTiffLibrary() == nullptr) return false;
+    const TiffFile file(Tiff().Open(platform::files::NativePath(path).c_str(), "r"));
+    TIFF* tif = file.get();
     if (tif == nullptr) return false;
-    const tmsize_t size = TIFFScanlineSize(tif);
+    const tmsize_t size = Tiff().ScanlineSize(tif);
     std::vector<unsigned char> line(static_cast<std::size_t>(std::max<tmsize_t>(size, 1)));
     long zeros = 0;
     long ones = 0;
     bool ok = true;
     for (std::uint32_t row = 0; row < 64 && ok; ++row) {
-        ok = TIFFReadScanline(tif, line.data(), row, 0) >= 0;
+        ok = Tiff().ReadScanline(tif, line.data(), row, 0) >= 0;
         if (!ok || row < 32) continue;
         for (unsigned char b : line) {
             if (b == 0x00) ++zeros;
             if (b == 0xFF) ++ones;
         }
     }
-    TIFFClose(tif);
     const long rowBytes = (width + 7) / 8;
     return ok && zeros > 10 * rowBytes && zeros > ones;
 }

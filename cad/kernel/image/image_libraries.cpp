@@ -1,13 +1,12 @@
 #include "cad/kernel/image/image_libraries.h"
 
-#include <tiffio.h>
-
 #include <cstdlib>
 #include <cstring>
 #include <string>
 #include <string_view>
 
 #include "platform/imaging/codecs.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace cad::image {
 namespace {
@@ -15,7 +14,16 @@ namespace {
 struct Entry {
     const char* name;
     void* address;
+    // In place of the address: a call of a library loaded with the first ask for it; null
+    // when it cannot be loaded.
+    void* (*load)() = nullptr;
 };
+
+template <auto Slot>
+void* TiffCall() {
+    const platform::imaging::TiffLibrary* tiff = platform::imaging::LoadTiffLibrary();
+    return tiff != nullptr ? reinterpret_cast<void*>(tiff->*Slot) : nullptr;
+}
 
 struct Library {
     const char* file;
@@ -31,9 +39,9 @@ const Entry kJpegEntries[] = {
 const Entry kTiffEntries[] = {
     {"LoadTIFF", reinterpret_cast<void*>(&LoadTIFF)},
     {"TiffFromDib", reinterpret_cast<void*>(&TiffFromDib)},
-    {"TIFFOpen", reinterpret_cast<void*>(&TIFFOpen)},
-    {"TIFFGetField", reinterpret_cast<void*>(&TIFFGetField)},
-    {"TIFFClose", reinterpret_cast<void*>(&TIFFClose)},
+    {"TIFFOpen", nullptr, &TiffCall<&platform::imaging::TiffLibrary::Open>},
+    {"TIFFGetField", nullptr, &TiffCall<&platform::imaging::TiffLibrary::GetField>},
+    {"TIFFClose", nullptr, &TiffCall<&platform::imaging::TiffLibrary::Close>},
     {nullptr, nullptr},
 };
 const Entry kPngEntries[] = {
@@ -84,7 +92,7 @@ void* ImageLibraryEntry(ImageLibraryHandle handle, const char* name) {
         if (&lib != handle) continue;
         if (lib.build != ImageLibraryBuild::Complete) return nullptr;
         for (const Entry* e = lib.entries; e->name; ++e)
-            if (std::strcmp(e->name, name) == 0) return e->address;
+            if (std::strcmp(e->name, name) == 0) return e->load != nullptr ? e->load() : e->address;
     }
     return nullptr;
 }

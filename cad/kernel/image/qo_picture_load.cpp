@@ -10,7 +10,6 @@
 #include <cstring>
 #include <ctime>
 #include <memory>
-#include <tiffio.h>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -22,6 +21,7 @@
 #include "cad/kernel/util/path_util.h"
 #include "platform/files/files.h"
 #include "platform/gdi/metafile.h"
+#include "platform/imaging/tiff_library.h"
 #include "platform/text/text.h"
 
 namespace cad::image::picture {
@@ -171,19 +171,18 @@ const char* WorkExtension(int format) {
 
 // Both resolutions of a TIFF file, when they agree on a whole number above 1; else 0.
 int ReadTiffDpi(const char* path) {
-    TIFFSetWarningHandler(nullptr);
-    TIFFSetErrorHandler(nullptr);
-    TIFF* tif = TIFFOpen(platform::files::NativePath(path).c_str(), "r");
+    using platform::imaging::Tiff;
+    if (platform::imaging::LoadTiffLibrary() == nullptr) return 0;
+    const platform::imaging::TiffFile tif(Tiff().Open(platform::files::NativePath(path).c_str(), "r"));
     if (tif == nullptr) return 0;
     float x = 0.0f;
     float y = 0.0f;
     int dpi = 0;
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &x) == 1 && TIFFGetField(tif, TIFFTAG_YRESOLUTION, &y) == 1) {
+    if (Tiff().GetField(tif.get(), TIFFTAG_XRESOLUTION, &x) == 1 && Tiff().GetField(tif.get(), TIFFTAG_YRESOLUTION, &y) == 1) {
         const int ix = static_cast<int>(x + 0.5);
         const int iy = static_cast<int>(y + 0.5);
         if (ix == iy && ix > 1) dpi = ix;
     }
-    TIFFClose(tif);
     return dpi;
 }
 

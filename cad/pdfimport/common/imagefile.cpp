@@ -1,8 +1,6 @@
 #include "cad/pdfimport/common/imagefile.h"
 
-#include <jpeglib.h>
 #include <png.h>
-#include <tiffio.h>
 
 #include <algorithm>
 #include <csetjmp>
@@ -19,6 +17,8 @@
 #include "platform/files/files.h"
 #include "platform/imaging/codecs.h"
 #include "platform/imaging/gif_jpeg2000.h"
+#include "platform/imaging/jpeg_library.h"
+#include "platform/imaging/tiff_library.h"
 
 namespace {
 
@@ -54,6 +54,8 @@ int Finish(Cwbmp* bmp, int result, int reduce) {
 
 // ---- JPEG ----
 
+using platform::imaging::Jpeg;
+
 struct JpegError {
     jpeg_error_mgr manager;
     std::jmp_buf jump;
@@ -80,7 +82,7 @@ void DropRaised(JpegError* error) {
 
 void InstallErrors(JpegError* error) {
     error->raised = nullptr;
-    jpeg_std_error(&error->manager);
+    Jpeg().std_error(&error->manager);
     error->manager.error_exit = JpegErrorExit;
     error->manager.output_message = JpegSilence;
     error->manager.trace_level = 0;
@@ -90,23 +92,25 @@ void InstallErrors(JpegError* error) {
 // No C++ object with a destructor lives in this frame across setjmp.
 int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size, bool mono, int* width, int* height,
                    Cwjpginfo* info, std::vector<unsigned char>* out) {
+    // Without the library the file cannot be read, as one the library refuses.
+    if (platform::imaging::LoadJpegLibrary() == nullptr) return -21;
     jpeg_decompress_struct cinfo;
     JpegError error;
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
         DropRaised(&error);
-        jpeg_destroy_decompress(&cinfo);
+        Jpeg().destroy_decompress(&cinfo);
         return -21;
     }
-    jpeg_create_decompress(&cinfo);
+    Jpeg().create_decompress(&cinfo);
     if (file != nullptr)
-        jpeg_stdio_src(&cinfo, file);
+        Jpeg().stdio_src(&cinfo, file);
     else
-        jpeg_mem_src(&cinfo, data, static_cast<unsigned long>(size));
-    jpeg_read_header(&cinfo, TRUE);
+        Jpeg().mem_src(&cinfo, data, static_cast<unsigned long>(size));
+    Jpeg().read_header(&cinfo, TRUE);
     if (static_cast<long long>(cinfo.image_width) * cinfo.image_height > (1ll << 30)) {
-        jpeg_destroy_decompress(&cinfo);
+        Jpeg().destroy_decompress(&cinfo);
         return -21;
     }
     const bool adobe = cinfo.saw_Adobe_marker;
@@ -115,7 +119,7 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
         cinfo.quantize_colors = TRUE;
         cinfo.desired_number_of_colors = 2;
     }
-    jpeg_start_decompress(&cinfo);
+    Jpeg().start_decompress(&cinfo);
     *width = static_cast<int>(cinfo.output_width);
     *height = static_cast<int>(cinfo.output_height);
     info->colourKind = cinfo.out_color_space == JCS_GRAYSCALE ? 1
@@ -144,7 +148,7 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
     JSAMPROW rows[1] = {row};
     while (cinfo.output_scanline < cinfo.output_height) {
         const std::size_t y = cinfo.output_scanline;
-        jpeg_read_scanlines(&cinfo, rows, 1);
+        Jpeg().read_scanlines(&cinfo, rows, 1);
         unsigned char* rgb = out->data() + y * static_cast<std::size_t>(*width) * 3;
         for (int x = 0; x < *width; ++x) {
             const unsigned char* s = row + static_cast<std::size_t>(x) * static_cast<std::size_t>(components);
@@ -166,8 +170,8 @@ int DecodeJpegInto(std::FILE* file, const unsigned char* data, std::size_t size,
             }
         }
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    Jpeg().finish_decompress(&cinfo);
+    Jpeg().destroy_decompress(&cinfo);
     return 0;
 }
 
@@ -209,19 +213,20 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
     const std::size_t rowBytes = static_cast<std::size_t>(width) * 3;
     std::vector<JSAMPROW> pointers(static_cast<std::size_t>(batch));
     for (int k = 0; k < batch; ++k) pointers[static_cast<std::size_t>(k)] = block + rowBytes * static_cast<std::size_t>(k);
+    if (platform::imaging::LoadJpegLibrary() == nullptr) return -1;
     jpeg_compress_struct cinfo;
     JpegError error;
     InstallErrors(&error);
     cinfo.err = &error.manager;
     if (setjmp(error.jump)) {
         DropRaised(&error);
-        jpeg_destroy_compress(&cinfo);
+        Jpeg().destroy_compress(&cinfo);
         return -1;
     }
-    jpeg_create_compress(&cinfo);
+    Jpeg().create_compress(&cinfo);
     cinfo.in_color_space = grey ? JCS_GRAYSCALE : JCS_RGB;
     cinfo.input_components = grey ? 1 : 3;
-    jpeg_set_defaults(&cinfo);
+    Jpeg().set_defaults(&cinfo);
     // Set for RGB input after the defaults: with the grey flag the file stays one grey
     // component and the library converts.
     cinfo.in_color_space = JCS_RGB;
@@ -243,18 +248,18 @@ int EncodeJpeg(std::FILE* file, int quality, bool grey, const Cwjpginfo* info, i
         cinfo.X_density = static_cast<UINT16>(width / 100);
         cinfo.Y_density = static_cast<UINT16>(height / 100);
     }
-    jpeg_set_quality(&cinfo, quality, FALSE);
-    jpeg_stdio_dest(&cinfo, file);
-    jpeg_start_compress(&cinfo, TRUE);
+    Jpeg().set_quality(&cinfo, quality, FALSE);
+    Jpeg().stdio_dest(&cinfo, file);
+    Jpeg().start_compress(&cinfo, TRUE);
     while (cinfo.next_scanline < cinfo.image_height) {
         const int top = static_cast<int>(cinfo.next_scanline);
         const int count = std::min(batch, height - top);
         rows(source, top, count, block);
         // The encoder may take fewer rows than offered; the rest are made again.
-        if (jpeg_write_scanlines(&cinfo, pointers.data(), static_cast<JDIMENSION>(count)) == 0) break;
+        if (Jpeg().write_scanlines(&cinfo, pointers.data(), static_cast<JDIMENSION>(count)) == 0) break;
     }
-    jpeg_finish_compress(&cinfo);
-    jpeg_destroy_compress(&cinfo);
+    Jpeg().finish_compress(&cinfo);
+    Jpeg().destroy_compress(&cinfo);
     return 0;
 }
 
@@ -313,6 +318,8 @@ int DecodePngRows(std::FILE* file, bool wantAlpha, PngRead* r, std::vector<unsig
 }
 
 // ---- TIFF ----
+
+using platform::imaging::Tiff;
 
 void TiffSilence(const char*, const char*, va_list) {}
 
@@ -528,28 +535,30 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
     if (!com_isfile(path, 0)) return OpenFailed(path);
     Cwbmptiffinfo local;
     Cwbmptiffinfo& record = info != nullptr ? *info : local;
-    TIFFSetErrorHandler(TiffSilence);
-    TIFFSetWarningHandler(TiffSilence);
-    const std::string native = platform::files::NativePath(path);
-    TIFF* tif = TIFFOpen(native.c_str(), "r");
     auto fail = [&](int code, const char* tag, long value) {
         Recorded(code, tag, value);
         comerr_addstr("Filename", path);
         return code;
     };
+    // Without the library the file cannot be read, as one the library refuses.
+    if (platform::imaging::LoadTiffLibrary() == nullptr) return fail(-21, nullptr, 0);
+    Tiff().SetErrorHandler(TiffSilence);
+    Tiff().SetWarningHandler(TiffSilence);
+    const std::string native = platform::files::NativePath(path);
+    const platform::imaging::TiffFile closer(Tiff().Open(native.c_str(), "r"));
+    TIFF* tif = closer.get();
     if (tif == nullptr) return fail(-21, nullptr, 0);
-    std::unique_ptr<TIFF, void (*)(TIFF*)> closer(tif, TIFFClose);
     uint32_t width = 0, height = 0;
     uint16_t compression = 1, bits = 1, photometric = 0;
     float xres = 0, yres = 0;
-    if (!TIFFGetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !TIFFGetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
+    if (!Tiff().GetField(tif, TIFFTAG_IMAGEWIDTH, &width) || !Tiff().GetField(tif, TIFFTAG_IMAGELENGTH, &height) ||
         width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF)
         return fail(-21, "Size", 0);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
-    TIFFGetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
-    if (TIFFGetField(tif, TIFFTAG_XRESOLUTION, &xres)) record.xResolution = xres;
-    if (TIFFGetField(tif, TIFFTAG_YRESOLUTION, &yres)) record.yResolution = yres;
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_COMPRESSION, &compression);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_BITSPERSAMPLE, &bits);
+    Tiff().GetFieldDefaulted(tif, TIFFTAG_PHOTOMETRIC, &photometric);
+    if (Tiff().GetField(tif, TIFFTAG_XRESOLUTION, &xres)) record.xResolution = xres;
+    if (Tiff().GetField(tif, TIFFTAG_YRESOLUTION, &yres)) record.yResolution = yres;
     record.width = static_cast<std::int32_t>(width);
     record.height = static_cast<std::int32_t>(height);
     record.compression = compression;
@@ -561,19 +570,19 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
         options.option = record.option;
         options.strict = record.strict;
         uint32_t rows = 0;
-        TIFFGetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
+        Tiff().GetFieldDefaulted(tif, TIFFTAG_ROWSPERSTRIP, &rows);
         options.rowsPerStrip = static_cast<std::int32_t>(rows);
         record.rowsPerStrip = options.rowsPerStrip;
         int result = Create(1, static_cast<int>(width), static_cast<int>(height), 0, nullptr, 0, nullptr);
         if (result < 0) return result;
         m_palette[0] = Cwbmprgb{255, 255, 255};
         m_palette[1] = Cwbmprgb{0, 0, 0};
-        const tmsize_t scan = TIFFScanlineSize(tif);
+        const tmsize_t scan = Tiff().ScanlineSize(tif);
         if (scan <= 0) return fail(-21, "Scanline", 0);
         std::vector<unsigned char> buffer(static_cast<std::size_t>(scan) + 1, 0);
         const std::size_t copy = std::min(static_cast<std::size_t>(scan), GetLineBytes());
         for (uint32_t y = 0; y < height; ++y) {
-            if (TIFFReadScanline(tif, buffer.data(), y, 0) < 0) {
+            if (Tiff().ReadScanline(tif, buffer.data(), y, 0) < 0) {
                 if (y == 0 || options.strict) return fail(-21, "Row", static_cast<long>(y));
                 options.truncated = record.truncated = 1;
                 for (uint32_t rest = y; rest < height; ++rest) std::memcpy(GetLineTopDown(static_cast<int>(rest)), GetLineTopDown(static_cast<int>(y - 1)), GetLineBytes());
@@ -587,7 +596,7 @@ int Cwbmp::LoadTiffFile(const char* path, int reduce, Cwbmptiffinfo* info) {
     }
     if (static_cast<unsigned long long>(width) * height > (1ull << 28)) return fail(-33, "Size", 0);
     std::vector<uint32_t> raster(static_cast<std::size_t>(width) * height);
-    if (!TIFFReadRGBAImage(tif, width, height, raster.data(), 1)) return fail(-33, nullptr, 0);
+    if (!Tiff().ReadRGBAImage(tif, width, height, raster.data(), 1)) return fail(-33, nullptr, 0);
     int result = Create(24, static_cast<int>(width), static_cast<int>(height), 0, nullptr, 0, nullptr);
     if (result < 0) return result;
     for (uint32_t y = 0; y < height; ++y) {
