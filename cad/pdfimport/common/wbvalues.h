@@ -172,10 +172,18 @@ public:
     Cwbflagposref() = default;
     Cwbflagposref(std::nullptr_t) {}
     Cwbflagposref(int flag, double x, double y) : m_point(flag, x, y), m_valid(true) {}
-    const Cwbflagpos* operator->() const { return &m_point; }
+    // Read, as the pointer was, only for a point of the list: the compiler may then leave
+    // out the test of the index where a point is read straight away.
+    const Cwbflagpos* operator->() const {
+        if (!m_valid) __builtin_unreachable();
+        return &m_point;
+    }
     // By value: a reference bound to it keeps the point, where one into the reference
     // would outlive it.
-    Cwbflagpos operator*() const { return m_point; }
+    Cwbflagpos operator*() const {
+        if (!m_valid) __builtin_unreachable();
+        return m_point;
+    }
     explicit operator bool() const { return m_valid; }
     friend bool operator==(const Cwbflagposref& p, std::nullptr_t) { return !p.m_valid; }
     friend bool operator!=(const Cwbflagposref& p, std::nullptr_t) { return p.m_valid; }
@@ -241,14 +249,17 @@ public:
     const Cwbpos* Coordinates() const { return m_xy; }
     // The coordinates and the flag of the point at an index inside the list.
     const Cwbpos& PosAt(int i) const { return m_xy[i]; }
-    int Flag(int i) const { return Flags()[i]; }
+    int Flag(int i) const { return static_cast<int>(Flags()[i]); }
 
 private:
-    const std::int8_t* Flags() const { return reinterpret_cast<const std::int8_t*>(m_xy + m_capacity); }
-    std::int8_t* Flags() { return reinterpret_cast<std::int8_t*>(m_xy + m_capacity); }
+    // A flag's byte. Not a character type: a flag stored is known not to change the
+    // list's own fields or the coordinates, which a loop adding points then keeps at hand.
+    enum class Flagbyte : std::int8_t {};
+    const Flagbyte* Flags() const { return reinterpret_cast<const Flagbyte*>(m_xy + m_capacity); }
+    Flagbyte* Flags() { return reinterpret_cast<Flagbyte*>(m_xy + m_capacity); }
     void Put(int i, int flag, double x, double y) {
         m_xy[i].Set(x, y);
-        Flags()[i] = static_cast<std::int8_t>(flag);
+        Flags()[i] = static_cast<Flagbyte>(flag);
     }
     // AddPoint where the block is full; 0 or -201.
     int AddPointGrowing(int flag, double x, double y);
