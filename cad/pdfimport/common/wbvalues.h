@@ -1,6 +1,7 @@
 // Drawing values in figure units: points, flagged points, rectangles and their owning
 // lists. A path is a list of subpaths of flagged points: flag 6 starts a figure, 4 marks
-// the three points of a cubic Bezier segment, any other value draws a line.
+// the three points of a cubic Bezier segment, any other value draws a line (2 where the
+// program makes one). A list keeps a flag in a byte: -128 to 127.
 #pragma once
 
 #include <cstddef>
@@ -196,9 +197,8 @@ private:
 // The points of a list lie by value in one block the list owns, grown by doubling or
 // taken at once by Reserve: first the coordinates of every slot, then a byte for the flag
 // of each. A page's paths hold their points by the million, and 17 bytes a point where a
-// flagged point takes 24 is most of a page's memory. A flag is one of the small codes
-// above. Adding a point may move the block: a pointer into the list holds only until the
-// next point is added.
+// flagged point takes 24 is most of a page's memory. Adding a point may move the block: a
+// pointer into the list holds only until the next point is added.
 class Cwbflagposlist {
 public:
     Cwbflagposlist() = default;
