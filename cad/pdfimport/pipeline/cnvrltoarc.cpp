@@ -25,10 +25,7 @@ double TurnDifference(double a, double b) {
 // tells it (a NaN passed over), without its call.
 bool EitherBeyond(double u, double v, double limit) { return std::fabs(u) > limit || std::fabs(v) > limit; }
 
-Cwbpos PointAt(const Cwbflagposlist& points, int i) {
-    Cwbflagposref p = points.At(i);
-    return Cwbpos(p->x, p->y);
-}
+Cwbpos PointAt(const Cwbflagposlist& points, int i) { return points.PosAt(i); }
 
 Cwbpos OnCircle(const Cwbpos& centre, double r, double degrees) {
     const double a = degrees * M_PI / 180.0;
