@@ -148,12 +148,12 @@ TEST(FlaggedPoints, ReservedRoomTakesItsPointsWithoutMoving) {
     Cwbflagposlist list;
     for (int i = 0; i < 3; ++i) list.AddPoint(2, i, 0);
     ASSERT_EQ(list.Reserve(700), 0);
-    const Cwbflagpos* first = list.At(0);
+    const Cwbpos* first = list.Coordinates();
     EXPECT_EQ(list.At(2)->x, 2);
     for (int i = 3; i < 700; ++i) ASSERT_EQ(list.AddPoint(2, i, 1), 0);
-    EXPECT_EQ(list.At(0), first);
+    EXPECT_EQ(list.Coordinates(), first);
     // The points lie side by side in the one block.
-    EXPECT_EQ(list.At(699) - list.At(0), 699);
+    EXPECT_EQ(&list.PosAt(699) - &list.PosAt(0), 699);
     for (int i = 0; i < 700; ++i) ASSERT_EQ(list.At(i)->x, i);
     // Past the room the list grows on its own.
     ASSERT_EQ(list.AddPoint(2, 700, 1), 0);
@@ -198,9 +198,61 @@ TEST(FlaggedPoints, GrowingRemovingAndClearingKeepTheRest) {
     ASSERT_EQ(copy.CopyFrom(list), 0);
     EXPECT_EQ(copy.GetCount(), 10);
     EXPECT_EQ(copy.IsEqual(list), 1);
-    EXPECT_NE(copy.At(0), list.At(0));
+    EXPECT_NE(copy.Coordinates(), list.Coordinates());
     list.Offset(1, 0);
     EXPECT_EQ(copy.At(0)->x, 0);
+    EXPECT_EQ(copy.IsEqual(list), 0);
+}
+
+// The flags lie apart from the coordinates in the block: each point keeps its own flag
+// through every change that moves or resizes the block.
+TEST(FlaggedPoints, EachPointKeepsItsFlagAsTheBlockChanges) {
+    struct Point {
+        int flag;
+        double x, y;
+    };
+    std::vector<Point> model;
+    Cwbflagposlist list;
+    auto same = [&](const Cwbflagposlist& l, const char* step) {
+        ASSERT_EQ(l.GetCount(), static_cast<int>(model.size())) << step;
+        for (int i = 0; i < l.GetCount(); ++i) {
+            const Point& m = model[static_cast<std::size_t>(i)];
+            ASSERT_EQ(l.At(i)->flag, m.flag) << step << " " << i;
+            ASSERT_EQ(l.Flag(i), m.flag) << step << " " << i;
+            ASSERT_EQ(l.At(i)->x, m.x) << step << " " << i;
+            ASSERT_EQ(l.PosAt(i).y, m.y) << step << " " << i;
+        }
+    };
+    auto add = [&](int from, int to) {
+        for (int i = from; i < to; ++i) {
+            const int flag = i % 3 == 0 ? 6 : (i % 3 == 1 ? 4 : 2);
+            ASSERT_EQ(list.AddPoint(flag, i, 0.5 * i), 0);
+            model.push_back({flag, static_cast<double>(i), 0.5 * i});
+        }
+    };
+    add(0, 1000);  // grown by doubling from 4
+    same(list, "grown");
+    ASSERT_EQ(list.Reserve(3001), 0);
+    same(list, "reserved");
+    add(1000, 1500);
+    list.ShrinkToFit();
+    same(list, "fitted");
+    for (int at : {0, 700, 1497}) {
+        ASSERT_EQ(list.RemovePointAt(at), 0);
+        model.erase(model.begin() + at);
+    }
+    same(list, "removed");
+    ASSERT_EQ(list.SetPointAt(3, 2, -1, -2), 0);
+    model[3] = {2, -1, -2};
+    add(1500, 1510);  // grown from a fitted block
+    same(list, "grown again");
+    Cwbflagposlist copy;
+    copy.AddPoint(6, 9, 9);
+    ASSERT_EQ(copy.CopyFrom(list), 0);
+    same(copy, "copied");
+    EXPECT_EQ(copy.IsEqual(list), 1);
+    // A flag alone tells the lists apart.
+    ASSERT_EQ(copy.SetPointAt(1200, model[1200].flag == 6 ? 2 : 6, model[1200].x, model[1200].y), 0);
     EXPECT_EQ(copy.IsEqual(list), 0);
 }
 
@@ -230,7 +282,7 @@ TEST(FlaggedPoints, FittingKeepsThePoints) {
 TEST(FlaggedPoints, AnEmptiedListRefillsItsRoom) {
     Cwbflagposlist list;
     ASSERT_EQ(list.Reserve(5000), 0);
-    const Cwbflagpos* block = nullptr;
+    const Cwbpos* block = nullptr;
     for (const int count : {3000, 2000, 4000, 10}) {
         list.Empty();
         for (int i = 0; i < count; ++i) {
@@ -239,8 +291,8 @@ TEST(FlaggedPoints, AnEmptiedListRefillsItsRoom) {
             }
             ASSERT_EQ(list.AddPoint(2, i, count), 0);
         }
-        if (block == nullptr) block = list.At(0);
-        EXPECT_EQ(list.At(0), block) << count;
+        if (block == nullptr) block = list.Coordinates();
+        EXPECT_EQ(list.Coordinates(), block) << count;
         for (int i = 0; i < count; ++i) {
             ASSERT_EQ(list.At(i)->x, i) << count;
             ASSERT_EQ(list.At(i)->y, count);

@@ -260,15 +260,36 @@ int Cwbposlist::CopyFrom(const Cwbposlist& other) {
 
 // ---- Cwbflagposlist ----
 
-static_assert(std::is_trivially_copyable_v<Cwbflagpos>, "the points of a list move with realloc");
+static_assert(std::is_trivially_copyable_v<Cwbpos>, "the points of a list move with realloc");
 
-Cwbflagposlist::~Cwbflagposlist() { std::free(m_points); }
+namespace {
 
-bool Cwbflagposlist::GrowTo(int capacity) {
-    if (capacity <= m_capacity) return true;
-    auto* grown = static_cast<Cwbflagpos*>(std::realloc(m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(capacity)));
+// The bytes of a block of the capacity: the coordinates, then a flag byte a point.
+constexpr std::size_t kPointBytes = sizeof(Cwbpos) + 1;
+
+}  // namespace
+
+Cwbflagposlist::~Cwbflagposlist() { std::free(m_xy); }
+
+bool Cwbflagposlist::Resize(int capacity) {
+    if (capacity == m_capacity) return true;
+    const std::size_t count = static_cast<std::size_t>(m_count);
+    const std::size_t room = static_cast<std::size_t>(capacity);
+    if (capacity < m_capacity) {
+        // The flags move down to their place before the block loses its tail.
+        std::memmove(reinterpret_cast<char*>(m_xy + capacity), Flags(), count);
+        if (auto* fitted = static_cast<Cwbpos*>(std::realloc(m_xy, kPointBytes * room))) m_xy = fitted;
+        // A failure to shrink keeps the larger block, the flags where they now lie.
+        m_capacity = capacity;
+        return true;
+    }
+    if (room > std::numeric_limits<std::size_t>::max() / kPointBytes) return false;
+    auto* grown = static_cast<Cwbpos*>(std::realloc(m_xy, kPointBytes * room));
     if (grown == nullptr) return false;
-    m_points = grown;
+    // The flags move up past the new room of the coordinates.
+    if (count > 0)
+        std::memmove(reinterpret_cast<char*>(grown + capacity), reinterpret_cast<const char*>(grown + m_capacity), count);
+    m_xy = grown;
     m_capacity = capacity;
     return true;
 }
@@ -281,7 +302,7 @@ int Cwbflagposlist::AddPointGrowing(int flag, double x, double y) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    m_points[m_count++].Set(flag, x, y);
+    Put(m_count++, flag, x, y);
     return 0;
 }
 
@@ -299,30 +320,27 @@ void Cwbflagposlist::ShrinkToFit() {
         RemoveAll();
         return;
     }
-    // Shrinking in place: a failure leaves the larger block, which serves as well.
-    if (auto* fitted = static_cast<Cwbflagpos*>(std::realloc(m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(m_count)))) {
-        m_points = fitted;
-        m_capacity = m_count;
-    }
+    Resize(m_count);
 }
 
 void Cwbflagposlist::RemoveAll() {
-    std::free(m_points);
-    m_points = nullptr;
+    std::free(m_xy);
+    m_xy = nullptr;
     m_count = 0;
     m_capacity = 0;
 }
 
 int Cwbflagposlist::RemovePointAt(int i) {
     if (i < 0 || i >= m_count) return -200;
-    std::memmove(static_cast<void*>(m_points + i), m_points + i + 1,
-                 sizeof(Cwbflagpos) * static_cast<std::size_t>(m_count - i - 1));
+    const std::size_t after = static_cast<std::size_t>(m_count - i - 1);
+    std::memmove(static_cast<void*>(m_xy + i), m_xy + i + 1, sizeof(Cwbpos) * after);
+    std::memmove(Flags() + i, Flags() + i + 1, after);
     --m_count;
     return 0;
 }
 
 void Cwbflagposlist::Offset(double dx, double dy) {
-    for (int i = 0; i < m_count; ++i) m_points[i].Offset(dx, dy);
+    for (int i = 0; i < m_count; ++i) m_xy[i].Offset(dx, dy);
 }
 
 void Cwbflagposlist::GetBounds(Cwbrect* out) const { PointBounds(*this, out); }
@@ -333,8 +351,11 @@ int Cwbflagposlist::CopyFrom(const Cwbflagposlist& other) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    if (other.m_count > 0)
-        std::memcpy(static_cast<void*>(m_points), other.m_points, sizeof(Cwbflagpos) * static_cast<std::size_t>(other.m_count));
+    const std::size_t count = static_cast<std::size_t>(other.m_count);
+    if (count > 0) {
+        std::memcpy(static_cast<void*>(m_xy), other.m_xy, sizeof(Cwbpos) * count);
+        std::memcpy(Flags(), other.Flags(), count);
+    }
     m_count = other.m_count;
     return 0;
 }
@@ -342,9 +363,9 @@ int Cwbflagposlist::CopyFrom(const Cwbflagposlist& other) {
 int Cwbflagposlist::IsEqual(const Cwbflagposlist& other) const {
     if (other.m_count != m_count) return 0;
     for (int i = 0; i < m_count; ++i) {
-        const Cwbflagpos& a = m_points[i];
-        const Cwbflagpos& b = other.m_points[i];
-        if (a.flag != b.flag || a.x != b.x || a.y != b.y) return 0;
+        const Cwbpos& a = m_xy[i];
+        const Cwbpos& b = other.m_xy[i];
+        if (Flag(i) != other.Flag(i) || a.x != b.x || a.y != b.y) return 0;
     }
     return 1;
 }
@@ -400,8 +421,8 @@ int Cwbflagposlistlist::ExtendBounds(int first, Cwbrect* out) const {
         double right = x + width, top = y + height;
         for (int i = first; i < GetCount(); ++i) {
             const Cwbflagposlist* path = At(i);
-            const Cwbflagpos* p = path->Points();
-            for (const Cwbflagpos* last = p + path->GetCount(); p < last; ++p) {
+            const Cwbpos* p = path->Coordinates();
+            for (const Cwbpos* last = p + path->GetCount(); p < last; ++p) {
                 step(p->x, x, width, right);
                 step(p->y, y, height, top);
             }

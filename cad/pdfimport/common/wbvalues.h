@@ -1,9 +1,11 @@
 // Drawing values in figure units: points, flagged points, rectangles and their owning
 // lists. A path is a list of subpaths of flagged points: flag 6 starts a figure, 4 marks
-// the three points of a cubic Bezier segment, any other value draws a line.
+// the three points of a cubic Bezier segment, any other value draws a line (2 where the
+// program makes one). A list keeps a flag in a byte: -128 to 127.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -164,9 +166,39 @@ public:
     const Cwbpos* At(int i) const { return static_cast<const Cwbpos*>(GetItem(i, nullptr)); }
 };
 
+// A point of a list as At gives it: a copy of the point, or none outside the list. It
+// reads as a pointer to the point did, and holds its values when the list changes.
+class Cwbflagposref {
+public:
+    Cwbflagposref() = default;
+    Cwbflagposref(std::nullptr_t) {}
+    Cwbflagposref(int flag, double x, double y) : m_point(flag, x, y), m_valid(true) {}
+    // Read, as the pointer was, only for a point of the list: the compiler may then leave
+    // out the test of the index where a point is read straight away.
+    const Cwbflagpos* operator->() const {
+        if (!m_valid) __builtin_unreachable();
+        return &m_point;
+    }
+    // By value: a reference bound to it keeps the point, where one into the reference
+    // would outlive it.
+    Cwbflagpos operator*() const {
+        if (!m_valid) __builtin_unreachable();
+        return m_point;
+    }
+    explicit operator bool() const { return m_valid; }
+    friend bool operator==(const Cwbflagposref& p, std::nullptr_t) { return !p.m_valid; }
+    friend bool operator!=(const Cwbflagposref& p, std::nullptr_t) { return p.m_valid; }
+
+private:
+    Cwbflagpos m_point;
+    bool m_valid = false;
+};
+
 // The points of a list lie by value in one block the list owns, grown by doubling or
-// taken at once by Reserve. Adding a point may move the block: a pointer into the list
-// holds only until the next point is added.
+// taken at once by Reserve: first the coordinates of every slot, then a byte for the flag
+// of each. A page's paths hold their points by the million, and 17 bytes a point where a
+// flagged point takes 24 is most of a page's memory. Adding a point may move the block: a
+// pointer into the list holds only until the next point is added.
 class Cwbflagposlist {
 public:
     Cwbflagposlist() = default;
@@ -188,7 +220,7 @@ public:
     int CopyFrom(const Cwbflagposlist& other);
     int SetPointAt(int i, int flag, double x, double y) {
         if (i < 0 || i >= m_count) return -1;
-        m_points[i].Set(flag, x, y);
+        Put(i, flag, x, y);
         return 0;
     }
 
@@ -196,34 +228,47 @@ public:
     // straight into the next slot.
     int AddPoint(int flag, double x, double y) {
         if (m_count < m_capacity) {
-            m_points[m_count++].Set(flag, x, y);
+            Put(m_count++, flag, x, y);
             return 0;
         }
         return AddPointGrowing(flag, x, y);
     }
     int GetPoint(int i, int* flag, double* x, double* y) const {
-        const Cwbflagpos* point = At(i);
-        if (point == nullptr) return -1;
-        if (flag != nullptr) *flag = point->flag;
-        if (x != nullptr) *x = point->x;
-        if (y != nullptr) *y = point->y;
+        if (i < 0 || i >= m_count) return -1;
+        if (flag != nullptr) *flag = Flag(i);
+        if (x != nullptr) *x = m_xy[i].x;
+        if (y != nullptr) *y = m_xy[i].y;
         return 0;
     }
     int RemovePointAt(int i);
     void Offset(double dx, double dy);
     void GetBounds(Cwbrect* out) const;
-    // The point at the index, null outside the list.
-    const Cwbflagpos* At(int i) const { return i >= 0 && i < m_count ? &m_points[i] : nullptr; }
-    // The points in order, GetCount() of them; null for none.
-    const Cwbflagpos* Points() const { return m_points; }
+    // The point at the index, none outside the list.
+    Cwbflagposref At(int i) const { return i >= 0 && i < m_count ? Cwbflagposref(Flag(i), m_xy[i].x, m_xy[i].y) : nullptr; }
+    // The coordinates of the points in order, GetCount() of them; null for none.
+    const Cwbpos* Coordinates() const { return m_xy; }
+    // The coordinates and the flag of the point at an index inside the list.
+    const Cwbpos& PosAt(int i) const { return m_xy[i]; }
+    int Flag(int i) const { return static_cast<int>(Flags()[i]); }
 
 private:
+    // A flag's byte. Not a character type: a flag stored is known not to change the
+    // list's own fields or the coordinates, which a loop adding points then keeps at hand.
+    enum class Flagbyte : std::int8_t {};
+    const Flagbyte* Flags() const { return reinterpret_cast<const Flagbyte*>(m_xy + m_capacity); }
+    Flagbyte* Flags() { return reinterpret_cast<Flagbyte*>(m_xy + m_capacity); }
+    void Put(int i, int flag, double x, double y) {
+        m_xy[i].Set(x, y);
+        Flags()[i] = static_cast<Flagbyte>(flag);
+    }
     // AddPoint where the block is full; 0 or -201.
     int AddPointGrowing(int flag, double x, double y);
-    // Room for the capacity in all; false when it cannot be had.
-    bool GrowTo(int capacity);
+    // The block with room for the capacity, the points kept; false when it cannot be had
+    // (the list is as it was). A capacity below the count is not asked for.
+    bool Resize(int capacity);
+    bool GrowTo(int capacity) { return capacity <= m_capacity || Resize(capacity); }
 
-    Cwbflagpos* m_points = nullptr;
+    Cwbpos* m_xy = nullptr;
     int m_count = 0;
     int m_capacity = 0;
 };

@@ -473,7 +473,7 @@ void Cwddraw::AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, boo
         if (sub == nullptr) break;
         if (sub->GetCount() == 0) continue;
         auto map = [&](int i) {
-            const Cwbflagpos* p = sub->At(std::min(i, sub->GetCount() - 1));
+            Cwbflagposref p = sub->At(std::min(i, sub->GetCount() - 1));
             return snapped ? PointSnapped(p->x, p->y) : Point(p->x, p->y);
         };
         POINT start = map(0), last = start;
@@ -526,7 +526,7 @@ int Cwddraw::DrawPathPoints(const Cwdcomattr& a, HDC hdc, const Cwbflagposlistli
         for (int s = 0; s < path.GetCount(); ++s) {
             const Cwbflagposlist* sub = path.At(s);
             for (int i = 0; sub != nullptr && i < sub->GetCount(); ++i) {
-                const Cwbflagpos* p = sub->At(i);
+                Cwbflagposref p = sub->At(i);
                 points.push_back(Point(p->x, p->y));
                 types.push_back(p->flag == 4 ? PT_BEZIERTO : (p->flag == 6 ? PT_MOVETO : PT_LINETO));
             }
@@ -666,7 +666,7 @@ bool WidenThinSubpaths(const Cwbflagposlistlist& path, double m, Cwbflagposlistl
         if ((top || bottom) && !(left || right)) sx = 1.0;
         Cwbflagposlist copy;
         for (int k = 0; k < sub.GetCount(); ++k) {
-            const Cwbflagpos* p = sub.At(k);
+            Cwbflagposref p = sub.At(k);
             copy.AddPoint(p->flag, ax + (p->x - ax) * sx, ay + (p->y - ay) * sy);
         }
         if (sx != 1.0 || sy != 1.0) changed = true;

@@ -78,7 +78,7 @@ void PointMarks(Cfigcom* shape, HDC hdc, const Cdrawopt* options, const Cfigflag
     for (int i = 0; i < path.GetCount(); ++i) {
         const Cwbflagposlist* list = path.Sub(i);
         for (int j = 0; j < list->GetCount(); ++j) {
-            const Cwbflagpos* p = list->At(j);
+            Cwbflagposref p = list->At(j);
             shape->DrawGrip(hdc, options, p->x, p->y, p->flag == 2 ? &red : p->flag == 4 ? &blue : nullptr);
         }
     }
@@ -119,7 +119,7 @@ int Cwddraw::StrokeClosedPaths(const Cwdcomattr& a, HDC hdc, const Cwbflagposlis
             const Cwbflagposlist* list = path.At(i);
             POINT start{0, 0};
             for (int j = 0; j < list->GetCount(); ++j) {
-                const Cwbflagpos* p = list->At(j);
+                Cwbflagposref p = list->At(j);
                 const POINT q{ToInt(ToDeviceX(p->x)), ToInt(ToDeviceY(p->y))};
                 if (j == 0 || p->flag == 6) {
                     if (j > 0) LineTo(hdc, start.x, start.y);
@@ -143,7 +143,7 @@ int Cwddraw::StrokeOpenPaths(const Cwdcomattr& a, HDC hdc, const Cwbflagposlistl
             const Cwbflagposlist* list = path.At(i);
             POINT start{0, 0};
             for (int j = 0; j < list->GetCount(); ++j) {
-                const Cwbflagpos* p = list->At(j);
+                Cwbflagposref p = list->At(j);
                 const POINT q{ToInt(ToDeviceX(p->x)), ToInt(ToDeviceY(p->y))};
                 if (j == 0) {
                     MoveToEx(hdc, q.x, q.y, nullptr);

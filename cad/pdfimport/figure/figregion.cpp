@@ -13,7 +13,7 @@ void Cfigregline::ForPoints(Op op) {
     for (int i = 0; i < path.GetCount(); ++i) {
         Cwbflagposlist* sub = path.Sub(i);
         for (int j = 0; j < sub->GetCount(); ++j) {
-            const Cwbflagpos* p = sub->At(j);
+            Cwbflagposref p = sub->At(j);
             double x = p->x, y = p->y;
             op(&x, &y);
             sub->SetPointAt(j, p->flag, x, y);

@@ -104,7 +104,7 @@ int VertexHitTest(const Cfigcom& shape, const Cwbpos& point, double tolerance, C
 
 bool NearAnyVertex(const Cwbflagposlist& list, const Cwbpos& point, double tolerance) {
     for (int j = 0; j < list.GetCount(); ++j) {
-        const Cwbflagpos* p = list.At(j);
+        Cwbflagposref p = list.At(j);
         if (p == nullptr) {
             com_debughook();
             return false;
@@ -213,7 +213,7 @@ void Cfigregline::FindHandle(Csearchsts* result, const Cwbpos& point, double tol
     for (int i = 0; i < path.GetCount(); ++i) {
         const Cwbflagposlist* list = path.Sub(i);
         for (int j = 0; j < list->GetCount(); ++j) {
-            const Cwbflagpos* p = list->At(j);
+            Cwbflagposref p = list->At(j);
             if (p == nullptr) {
                 com_debughook();
                 break;

@@ -298,7 +298,7 @@ inline Contours OurContours(const Cfigreggon& outline) {
         const Cwbflagposlist* list = outline.path.Sub(i);
         int bezier = 0;
         for (int j = 0; j < list->GetCount(); ++j) {
-            const Cwbflagpos* p = list->At(j);
+            Cwbflagposref p = list->At(j);
             if (p->flag == 6 || out.empty()) {
                 out.emplace_back();
                 bezier = 0;

@@ -93,7 +93,7 @@ int tonefnt_appendmoved(Cfigreggon* target, const Cfigreggon& source, double dx,
     for (int i = 0; i < source.path.GetCount(); ++i) {
         const Cwbflagposlist* list = source.path.Sub(i);
         for (int j = 0; j < list->GetCount(); ++j) {
-            const Cwbflagpos* p = list->At(j);
+            Cwbflagposref p = list->At(j);
             const int r = AddPoint(target, p->flag, p->x + dx, p->y + dy);
             if (r < 0) return r;
         }
@@ -367,7 +367,7 @@ int Ctonefntcom::lettertopath(const Ctoletter* letter, Cfigreggon* figure, doubl
         Cwbflagposlist* target = figure->path.Sub(figure->path.GetCount() - 1);
         const Cwbflagposlist* source = letter->outline.path.Sub(i);
         for (int j = 0; j < source->GetCount(); ++j) {
-            const Cwbflagpos* p = source->At(j);
+            Cwbflagposref p = source->At(j);
             double px = p->x * sx;
             double py = (p->y - top) * sy;
             if (turn != 0.0) fig_rotatepoint(px, py, 0.0, 0.0, turn, &px, &py);

@@ -129,8 +129,8 @@ namespace {
 // A subpath of two points or more whose last point is its first to the bit.
 bool EndsWhereItStarts(const Cwbflagposlist* sub) {
     if (sub == nullptr || sub->GetCount() < 2) return false;
-    const Cwbflagpos* first = sub->At(0);
-    const Cwbflagpos* last = sub->At(sub->GetCount() - 1);
+    Cwbflagposref first = sub->At(0);
+    Cwbflagposref last = sub->At(sub->GetCount() - 1);
     return first->x == last->x && first->y == last->y;
 }
 
@@ -159,8 +159,8 @@ int Ccnvclip::IsRectClip(const Cfigclip& clip) {
     if (sub == nullptr || sub->GetCount() != 4) return 0;
     // A turned rectangle also has four points; cutting at its bounds would be wrong.
     for (int k = 0; k < 4; ++k) {
-        const Cwbflagpos* p = sub->At(k);
-        const Cwbflagpos* q = sub->At((k + 1) % 4);
+        Cwbflagposref p = sub->At(k);
+        Cwbflagposref q = sub->At((k + 1) % 4);
         if (cnv_compare(p->x, q->x) != 0 && cnv_compare(p->y, q->y) != 0) return 0;
     }
     return 1;
@@ -177,7 +177,7 @@ int Ccnvclip::MakePieces(const Cfigclip& clip, std::vector<Ccnvbounds>* pieces) 
     for (int i = 0; i < clip.path.GetCount(); ++i) {
         const Cwbflagposlist* sub = clip.path.Sub(i);
         for (int k = 0; sub != nullptr && k < sub->GetCount(); ++k) {
-            const Cwbflagpos* p = sub->At(k);
+            Cwbflagposref p = sub->At(k);
             if (p->flag == kFlagMove) {
                 finish();
                 started = any = true;
@@ -203,15 +203,15 @@ bool Ccnvclip::AxialRectangle(const Cwbflagposlist& subpath, Ccnvbounds* rectang
     if (subpath.GetCount() != 4) return false;
     double x0 = subpath.At(0)->x, x1 = x0, y0 = subpath.At(0)->y, y1 = y0;
     for (int k = 0; k < 4; ++k) {
-        const Cwbflagpos* p = subpath.At(k);
-        const Cwbflagpos* q = subpath.At((k + 1) % 4);
+        Cwbflagposref p = subpath.At(k);
+        Cwbflagposref q = subpath.At((k + 1) % 4);
         // Every side along an axis to the bit, and no side of no length.
         if ((p->x == q->x) == (p->y == q->y)) return false;
         x0 = std::min(x0, p->x), x1 = std::max(x1, p->x);
         y0 = std::min(y0, p->y), y1 = std::max(y1, p->y);
     }
     for (int k = 0; k < 4; ++k) {
-        const Cwbflagpos* p = subpath.At(k);
+        Cwbflagposref p = subpath.At(k);
         if ((p->x != x0 && p->x != x1) || (p->y != y0 && p->y != y1)) return false;
     }
     // The test's ray runs from the point to 10 beyond the largest coordinates; these are
@@ -316,7 +316,7 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     };
     Cwbpos current;
     // The path's lines one by one, as a line list would hold them, without keeping them.
-    auto visit = [&](const Cwbflagpos* p) -> int {
+    auto visit = [&](Cwbflagposref p) -> int {
         Cwbpos start = current, end(p->x, p->y);
         current = end;
         if (p->flag == kFlagMove) return 0;
@@ -350,19 +350,19 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     auto walk = [&](auto&& forEach) -> int {
         bool whole = true;
         Cwbpos before;
-        forEach([&](const Cwbflagpos* p) {
+        forEach([&](Cwbflagposref p) {
             if (p->flag != kFlagMove && !(Inside(wide, before) && Inside(wide, *p))) whole = false;
             before.Set(p->x, p->y);
             return whole ? 0 : 1;
         });
         if (!whole) {
             int r = 0;
-            forEach([&](const Cwbflagpos* p) { return r = visit(p); });
+            forEach([&](Cwbflagposref p) { return r = visit(p); });
             return r < 0 ? r : 0;
         }
         int r = 0;
         bool continues = false;
-        forEach([&](const Cwbflagpos* p) {
+        forEach([&](Cwbflagposref p) {
             if (p->flag == kFlagMove)
                 continues = false;
             else if (continues)
@@ -405,13 +405,13 @@ int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistli
     // is what the cut would make of it: the list itself is the cut.
     const int n = flat->GetCount();
     bool asItStands = n >= 2 && flat->At(0)->flag == kFlagMove && flat->At(n - 1)->flag != kFlagMove;
-    const Cwbflagpos* points = flat->At(0);
     for (int i = 0; i < n && asItStands; ++i) {
-        const Cwbflagpos& p = points[i];
-        if (p.flag == kFlagMove)
-            asItStands = i == 0 || (points[i - 1].flag == kFlagLine && !cnv_point_equal(points[i - 1], p));
+        const Cwbpos& p = flat->PosAt(i);
+        const int flag = flat->Flag(i);
+        if (flag == kFlagMove)
+            asItStands = i == 0 || (flat->Flag(i - 1) == kFlagLine && !cnv_point_equal(flat->PosAt(i - 1), p));
         else
-            asItStands = p.flag == kFlagLine && i > 0 && Inside(wide, points[i - 1]) && Inside(wide, p);
+            asItStands = flag == kFlagLine && i > 0 && Inside(wide, flat->PosAt(i - 1)) && Inside(wide, p);
     }
     if (asItStands) {
         if (out->Add(reinterpret_cast<Clongval>(flat.get())) < 0) {

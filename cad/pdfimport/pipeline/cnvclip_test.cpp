@@ -283,7 +283,7 @@ TEST(ClipPass, APathWhollyInsideKeepsItsRunsAndJoinsThoseThatContinue) {
             ASSERT_EQ(cnv_flatten_path(&flat, path), 0);
             Cwbflagposlist expected;
             for (int i = 0; i < flat.GetCount(); ++i) {
-                const Cwbflagpos* p = flat.At(i);
+                Cwbflagposref p = flat.At(i);
                 if (continues && i > 0 && p->flag == kFlagMove) continue;
                 expected.AddPoint(p->flag == kFlagMove ? kFlagMove : kFlagLine, p->x, p->y);
             }

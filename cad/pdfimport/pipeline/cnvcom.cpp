@@ -189,9 +189,9 @@ int AddCurvePoints(Cwbflagposlist* out, const Cwbpos (&p)[4]) {
 
 // Whether the point at i (i >= 1) starts a whole curve: it and the two after it are
 // curve points.
-bool WholeCurveAt(const Cwbflagpos* points, int n, int i) {
-    return i + 2 < n && points[i].flag == kFlagBezier && points[i + 1].flag == kFlagBezier &&
-           points[i + 2].flag == kFlagBezier;
+bool WholeCurveAt(const Cwbflagposlist& points, int i) {
+    return i + 2 < points.GetCount() && points.Flag(i) == kFlagBezier && points.Flag(i + 1) == kFlagBezier &&
+           points.Flag(i + 2) == kFlagBezier;
 }
 
 bool LineOrMove(int flag) { return flag == kFlagLine || flag == kFlagMove; }
@@ -201,11 +201,11 @@ bool LineOrMove(int flag) { return flag == kFlagLine || flag == kFlagMove; }
 int cnv_flatten_bezier(Cwbflagposlist* out, const Cwbflagposlist& source, int* index) {
     if (source.GetCount() < *index + 2) return 0;
     if (*index < 0) return -1;
-    if (!WholeCurveAt(source.Points(), source.GetCount(), *index + 1)) {
+    if (!WholeCurveAt(source, *index + 1)) {
         com_debughook();
         return 0;
     }
-    const Cwbflagpos* q = source.Points() + *index;
+    const Cwbpos* q = source.Coordinates() + *index;
     const Cwbpos p[4] = {q[0], q[1], q[2], q[3]};
     if (const int r = AddCurvePoints(out, p); r < 0) return r;
     *index += 3;
@@ -217,14 +217,14 @@ int cnv_flattened_count(const Cwbflagposlistlist& table) {
     for (int s = 0; s < table.GetCount(); ++s) {
         const Cwbflagposlist* sub = table.At(s);
         if (sub == nullptr) continue;
-        const Cwbflagpos* points = sub->Points();
+        const Cwbpos* points = sub->Coordinates();
         const int n = sub->GetCount();
         for (int i = 0; i < n; ++i) {
-            if (LineOrMove(points[i].flag)) {
+            if (LineOrMove(sub->Flag(i))) {
                 ++count;
                 continue;
             }
-            if (i == 0 || !WholeCurveAt(points, n, i)) continue;
+            if (i == 0 || !WholeCurveAt(*sub, i)) continue;
             // The same steps as the flattening takes, and the end point.
             const double step = cnv_bezier_step(points[i - 1], points[i], points[i + 1], points[i + 2]);
             for (double t = 0.0; t < 1.0 && count < INT_MAX; t += step) ++count;
@@ -239,27 +239,27 @@ int cnv_flatten_path(Cwbflagposlist* out, const Cwbflagposlistlist& table) {
     for (int s = 0; s < table.GetCount(); ++s) {
         const Cwbflagposlist* sub = table.At(s);
         if (sub == nullptr) continue;
-        const Cwbflagpos* points = sub->Points();
+        const Cwbpos* points = sub->Coordinates();
         const int n = sub->GetCount();
         int i = 0;
         while (i < n) {
             // The line and move points up to the next curve go as they stand: a subpath of
             // lines alone into an empty list is copied whole.
             int end = i;
-            while (end < n && LineOrMove(points[end].flag)) ++end;
+            while (end < n && LineOrMove(sub->Flag(end))) ++end;
             if (i == 0 && end == n && out->GetCount() == 0) {
                 if (const int r = out->CopyFrom(*sub); r < 0) return r;
                 break;
             }
             for (; i < end; ++i)
-                if (const int r = out->AddPoint(points[i].flag, points[i].x, points[i].y); r < 0) return r;
+                if (const int r = out->AddPoint(sub->Flag(i), points[i].x, points[i].y); r < 0) return r;
             if (i == n) break;
-            if (points[i].flag != kFlagBezier || i == 0) {
+            if (sub->Flag(i) != kFlagBezier || i == 0) {
                 comerr_set(-200, nullptr, __LINE__);
-                comerr_addint("flag", points[i].flag);
+                comerr_addint("flag", sub->Flag(i));
                 return -200;
             }
-            if (WholeCurveAt(points, n, i)) {
+            if (WholeCurveAt(*sub, i)) {
                 const Cwbpos p[4] = {points[i - 1], points[i], points[i + 1], points[i + 2]};
                 if (const int r = AddCurvePoints(out, p); r < 0) return r;
                 i += 3;
@@ -303,7 +303,7 @@ int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out
         Cwbflagposlist* current = NewSubpath(out);
         if (current == nullptr) return -201;
         for (int i = 0; i < sub->GetCount(); ++i) {
-            const Cwbflagpos* p = sub->At(i);
+            Cwbflagposref p = sub->At(i);
             if (p == nullptr) continue;
             if (p->flag == kFlagMove && i > 0) {
                 current = NewSubpath(out);

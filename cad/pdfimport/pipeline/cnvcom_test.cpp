@@ -233,7 +233,7 @@ TEST(PassHelpers, FlatteningAndSubpaths) {
         ASSERT_EQ(cnv_flatten_path(&points, lines), 0);
         ASSERT_EQ(points.GetCount(), 12);
         for (int k = 0; k < 12; ++k) {
-            const Cwbflagpos* expected = lines.At(k / 6)->At(k % 6);
+            Cwbflagposref expected = lines.At(k / 6)->At(k % 6);
             EXPECT_EQ(points.At(k)->flag, expected->flag) << k;
             EXPECT_EQ(points.At(k)->x, expected->x) << k;
             EXPECT_EQ(points.At(k)->y, expected->y) << k;

@@ -65,7 +65,7 @@ int Cmyfiglinelist::AddFromPoints(const Cwbflagposlistlist& table) {
     if (r < 0) return r;
     Cwbpos current;
     for (int i = 0; i < flat.GetCount(); ++i) {
-        const Cwbflagpos* p = flat.At(i);
+        Cwbflagposref p = flat.At(i);
         if (p == nullptr) continue;
         if (p->flag != kFlagMove) {
             r = AddLine(Cmyfigline(current, *p));

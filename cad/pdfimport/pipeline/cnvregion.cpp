@@ -34,7 +34,7 @@ std::size_t HashOf(const Cwbflagposlist& points) {
         h = (h << 27 | h >> 37) * 0xbf58476d1ce4e5b9ULL;
     };
     for (int i = 0; i < points.GetCount(); ++i) {
-        const Cwbflagpos* p = points.At(i);
+        Cwbflagposref p = points.At(i);
         mix(BitsOf(p->x));
         mix(BitsOf(p->y));
         mix(static_cast<std::uint64_t>(p->flag));
@@ -49,12 +49,12 @@ std::size_t HashOf(const Cwbflagposlist& points) {
 bool ComesBackAsItStands(const Cfigregline& line) {
     const Cfigflagpointstbl& path = line.path;
     if (path.GetCount() == 0) return false;
-    const Cwbflagpos* before = nullptr;
+    Cwbflagposref before;
     for (int s = 0; s < path.GetCount(); ++s) {
         const Cwbflagposlist* sub = path.Sub(s);
         if (sub == nullptr || sub->GetCount() < 2 || sub->GetCount() >= Ccnvrltoarc::kMinCandidate) return false;
         for (int i = 0; i < sub->GetCount(); ++i) {
-            const Cwbflagpos* p = sub->At(i);
+            Cwbflagposref p = sub->At(i);
             if (p->flag != (i == 0 ? kFlagMove : kFlagLine)) return false;
             if (before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before)) return false;
             before = p;
@@ -271,7 +271,7 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
         if (sub == nullptr) continue;
         total += sub->GetCount();
         for (int i = 0; i < sub->GetCount() && plain; ++i)
-            plain = sub->At(i)->flag == kFlagLine || sub->At(i)->flag == kFlagMove;
+            plain = sub->Flag(i) == kFlagLine || sub->Flag(i) == kFlagMove;
     }
     int r = 0;
     if (plain) {
@@ -279,15 +279,19 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
         // once into room taken at once, and a point on the line point before it is
         // left out on the way.
         if ((r = flat->Reserve(total)) < 0) return r;
-        const Cwbflagpos* before = nullptr;
+        // The point before, in whichever subpath it lies.
+        const Cwbpos* before = nullptr;
+        bool beforeIsLine = false;
         for (int s = 0; s < line->path.GetCount(); ++s) {
             const Cwbflagposlist* sub = line->path.Sub(s);
             if (sub == nullptr) continue;
             for (int i = 0; i < sub->GetCount(); ++i) {
-                const Cwbflagpos* p = sub->At(i);
-                const bool drawsNothing = before != nullptr && before->flag == kFlagLine && cnv_point_equal(*p, *before);
-                before = p;
-                if (!drawsNothing && (r = flat->AddPoint(p->flag, p->x, p->y)) < 0) return r;
+                const Cwbpos& p = sub->PosAt(i);
+                const int flag = sub->Flag(i);
+                const bool drawsNothing = before != nullptr && beforeIsLine && cnv_point_equal(p, *before);
+                before = &p;
+                beforeIsLine = flag == kFlagLine;
+                if (!drawsNothing && (r = flat->AddPoint(flag, p.x, p.y)) < 0) return r;
             }
         }
     } else {
@@ -302,11 +306,11 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
         if ((r = cnv_flatten_path(&all, line->path)) < 0) return r;
         const int n = all.GetCount();
         if ((r = flat->Reserve(n)) < 0) return r;
-        const Cwbflagpos* points = all.At(0);
+        const Cwbpos* points = all.Coordinates();
         for (int i = 0; i < n; ++i) {
-            const Cwbflagpos& p = points[i];
-            if (i > 0 && points[i - 1].flag == kFlagLine && cnv_point_equal(p, points[i - 1])) continue;
-            if ((r = flat->AddPoint(p.flag, p.x, p.y)) < 0) return r;
+            const Cwbpos& p = points[i];
+            if (i > 0 && all.Flag(i - 1) == kFlagLine && cnv_point_equal(p, points[i - 1])) continue;
+            if ((r = flat->AddPoint(all.Flag(i), p.x, p.y)) < 0) return r;
         }
         // A very long path's room goes back at once rather than staying for the pass.
         if (n > (1 << 16)) all.RemoveAll();

@@ -25,10 +25,7 @@ double TurnDifference(double a, double b) {
 // tells it (a NaN passed over), without its call.
 bool EitherBeyond(double u, double v, double limit) { return std::fabs(u) > limit || std::fabs(v) > limit; }
 
-Cwbpos PointAt(const Cwbflagposlist& points, int i) {
-    const Cwbflagpos* p = points.At(i);
-    return Cwbpos(p->x, p->y);
-}
+Cwbpos PointAt(const Cwbflagposlist& points, int i) { return points.PosAt(i); }
 
 Cwbpos OnCircle(const Cwbpos& centre, double r, double degrees) {
     const double a = degrees * M_PI / 180.0;
@@ -103,7 +100,7 @@ int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfig
         return -201;
     }
     for (int k = first; k <= last; ++k) {
-        const Cwbflagpos* p = points.At(k);
+        Cwbflagposref p = points.At(k);
         const int flag = k == first ? kFlagMove : p->flag;
         const int n = part->GetCount();
         int r = 0;
@@ -293,7 +290,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     Cwbpos centre;
     int full = 0;
     for (int k = s; k < n; ++k) {
-        const Cwbflagpos* p = points.At(k);
+        Cwbflagposref p = points.At(k);
         const Segment* segment = nullptr;
         if (k != s) {
             if (measured) segment = &SegmentTo(points, m_sources[m_sourceCount - 1], k);
@@ -446,7 +443,7 @@ const Ccnvrltoarc::Step& Ccnvrltoarc::StepAt(const Cwbflagposlist& candidate, in
 // average segment and where the run stops for a turn of more than 30 degrees or a segment
 // longer than six averages.
 void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
-    const Cwbflagpos* at = candidate.At(k);
+    Cwbflagposref at = candidate.At(k);
     // The candidate's points are the converted list's, so its segments are measured there.
     const bool measured = &candidate == &m_candidate && m_segmentsOf != nullptr &&
                           static_cast<std::size_t>(k) < m_sourceCount;

@@ -114,8 +114,7 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
     for (int i = 0; i < path->GetCount() && !inner; ++i) {
         const Cwbflagposlist* sub = path->Sub(i);
         const int n = sub->GetCount();
-        const Cwbflagpos* points = n > 0 ? sub->At(0) : nullptr;
-        for (int k = 1; k < n && !inner; ++k) inner = points[k].flag == kFlagMove;
+        for (int k = 1; k < n && !inner; ++k) inner = sub->Flag(k) == kFlagMove;
     }
     int r = 0;
     if (inner) {
@@ -136,15 +135,15 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
         if (n < 3) continue;
         // A subpath along an axis without curve points becomes one stroke; most turn off
         // the axis at their first segment and are not looked at further.
-        const Cwbflagpos* points = sub->At(0);
-        const Cwbflagpos* first = &points[0];
+        const Cwbpos* points = sub->Coordinates();
+        const Cwbpos* first = &points[0];
         const int axis = points[1].x == first->x ? 0 : (points[1].y == first->y ? 1 : -1);
         if (axis < 0) continue;
         bool straight = true, curve = false;
         double lo = axis == 0 ? first->y : first->x, hi = lo;
         for (int k = 0; k < n; ++k) {
-            const Cwbflagpos* p = &points[k];
-            if (p->flag == kFlagBezier) curve = true;
+            const Cwbpos* p = &points[k];
+            if (sub->Flag(k) == kFlagBezier) curve = true;
             if ((axis == 0 ? p->x != first->x : p->y != first->y)) straight = false;
             const double along = axis == 0 ? p->y : p->x;
             if (along < lo) lo = along;
@@ -165,8 +164,8 @@ int Ccnvrltodotrl::PrepareStrokes(Cfigflagpointstbl* path) {
     for (int i = 0; i < path->GetCount(); ++i) {
         Cwbflagposlist* sub = path->Sub(i);
         if (sub->GetCount() != 2) continue;
-        const Cwbflagpos* a = sub->At(0);
-        const Cwbflagpos* b = sub->At(1);
+        Cwbflagposref a = sub->At(0);
+        Cwbflagposref b = sub->At(1);
         if (cnv_point_equal(*a, *b)) {
             m_pointsChanged = true;
             if (i > 0 && a->x == remembered.x && a->y == remembered.y) {

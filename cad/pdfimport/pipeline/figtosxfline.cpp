@@ -96,10 +96,10 @@ void EachSubpathPoint(const Cwbflagposlist& subpath, std::size_t* count, Visit v
     };
     Cfigtosxfcalcpoint current;
     for (int i = 0; i < subpath.GetCount(); ++i) {
-        const Cwbflagpos* p = subpath.At(i);
+        Cwbflagposref p = subpath.At(i);
         if (p->flag == 4 && i + 2 < subpath.GetCount() && *count > 0) {
-            const Cwbflagpos* p2 = subpath.At(i + 1);
-            const Cwbflagpos* p3 = subpath.At(i + 2);
+            Cwbflagposref p2 = subpath.At(i + 1);
+            Cwbflagposref p3 = subpath.At(i + 2);
             FlattenBezierEach(current, {p->x, p->y}, {p2->x, p2->y}, {p3->x, p3->y}, *count, counted);
             current = {p3->x, p3->y};
             i += 2;
@@ -224,12 +224,12 @@ int Cfigtosxfregline::Write(Cfigtosxfopt* options) {
             // A subpath's points stand one after another.
             const Cwbflagposlist* sub = path.Sub(i);
             const int count = sub->GetCount();
-            const Cwbflagpos* points = count > 0 ? sub->At(0) : nullptr;
+            const Cwbpos* points = sub->Coordinates();
             for (int k = 0; k < count; ++k) {
-                const Cwbflagpos& p = points[k];
+                const Cwbpos& p = points[k];
                 double x = p.x, y = p.y;
                 figtosxf_topaper(options, &x, &y);
-                if (const int failed = visit(p.flag, x, y); failed < 0) return failed;
+                if (const int failed = visit(sub->Flag(k), x, y); failed < 0) return failed;
             }
         }
         return 0;
@@ -273,7 +273,7 @@ int Cfigtosxfregline::WritePoints(Cfigtosxfopt* options, const Cwbflagposlist& l
                                   int convert, int allowLine) {
     return WriteEach(options, allowLine, [&](auto&& visit) {
         for (int i = first; i <= last; ++i) {
-            const Cwbflagpos* p = list.At(i);
+            Cwbflagposref p = list.At(i);
             if (p == nullptr) return FlagError(0, __LINE__);
             double x = p->x, y = p->y;
             if (convert) figtosxf_topaper(options, &x, &y);

@@ -85,7 +85,7 @@ int Cfigtosxfreggon::BuildAreas(const Cfigtosxfopt* options) {
     for (int i = 0; i < m_regline->path.GetCount(); ++i) {
         const Cwbflagposlist* sub = m_regline->path.Sub(i);
         for (int k = 0; k < sub->GetCount(); ++k) {
-            const Cwbflagpos* p = sub->At(k);
+            Cwbflagposref p = sub->At(k);
             if (lists.empty() || k == 0 || p->flag == 6) {
                 auto list = std::unique_ptr<Cwbflagposlist>(new (std::nothrow) Cwbflagposlist);
                 if (!list) return -201;
@@ -420,8 +420,8 @@ int Cfigtosxfclip::DecideOutKind(Cfigtosxfopt* options) {
                 const Cwbflagposlist* sub = nullptr;
                 for (int s = 0; s < path->path.GetCount() && sub == nullptr; ++s)
                     if (path->path.Sub(s)->GetCount() > 0) sub = path->path.Sub(s);
-                const Cwbflagpos* a = sub->At(0);
-                const Cwbflagpos* b = sub->At(1);
+                Cwbflagposref a = sub->At(0);
+                Cwbflagposref b = sub->At(1);
                 const double half = single->pen.width / 2;
                 if (std::fabs(a->x - b->x) <= 0.00001) {
                     rectangle.Set(a->x - half, std::min(a->y, b->y), single->pen.width, std::fabs(a->y - b->y));

@@ -304,7 +304,7 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
         for (int i = 0; i < glyph->path.GetCount(); ++i) {
             Cwbflagposlist* sub = glyph->path.Sub(i);
             for (int j = 0; j < sub->GetCount(); ++j) {
-                const Cwbflagpos* p = sub->At(j);
+                Cwbflagposref p = sub->At(j);
                 double gx = ox + p->x * s * hscale, gy = oy + (p->y + top) * s;
                 TextToFigure(&gx, &gy);
                 sub->SetPointAt(j, p->flag, gx, gy);
