@@ -30,6 +30,49 @@ Cwbpos PointAt(const Cwbflagposlist& points, int i) {
     return Cwbpos(p->x, p->y);
 }
 
+// A turn of more than 30 degrees from the segment a-b (of length ab) to c-d, told by the
+// cosine of the angle between the two where it is surely more or less than that (the
+// directions differ from the true angle by far less than the margin), else by the
+// directions. Points too far out for a finite length have no direction to compare (none
+// turns from or to them), which the directions tell too.
+const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
+[[gnu::always_inline]] inline bool TurnsBetween(const Cwbpos& a, const Cwbpos& b, double ab, const Cwbpos& c,
+                                                const Cwbpos& d, double cd) {
+    const double ux = b.x - a.x, uy = b.y - a.y;
+    const double vx = d.x - c.x, vy = d.y - c.y;
+    const double scale = ab * cd, dot = ux * vx + uy * vy;
+    const bool finite = std::isfinite(scale) && std::isfinite(dot);
+    if (finite && dot < kCosMore * scale) return true;
+    if (!finite || !(dot > kCosLess * scale))
+        return TurnDifference(cnv_direction_deg(a, b), cnv_direction_deg(c, d)) > 30.0;
+    return false;
+}
+
+// The ring a candidate's points must lie in: within the position tolerance of the circle
+// about the centre through the first point. A point whose squared distance lies well within
+// the squares of r - t and r + t is on it without its square root.
+struct Ring {
+    double r, t, inner2, outer2;
+    Ring(const Cwbpos& centre, const Cwbpos& first, double tolerance) {
+        r = cnv_distance(centre, first);
+        t = tolerance * r / 100.0;
+        if (t > 1.8) t = 1.8;
+        const double inner = r - t, outer = r + t;
+        inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
+        outer2 = outer * outer * (1.0 - 1e-9);
+    }
+    // The point at the squared distance d2 from the centre.
+    bool Off(double d2) const {
+        if (d2 > inner2 && d2 < outer2) return false;
+        return std::fabs(std::sqrt(d2) - r) > t;
+    }
+};
+
+double Distance2(const Cwbpos& centre, double x, double y) {
+    const double dx = centre.x - x, dy = centre.y - y;
+    return dx * dx + dy * dy;
+}
+
 Cwbpos OnCircle(const Cwbpos& centre, double r, double degrees) {
     const double a = degrees * M_PI / 180.0;
     return Cwbpos(centre.x + r * std::cos(a), centre.y - r * std::sin(a));
@@ -145,6 +188,9 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     const int n = points.GetCount();
     m_segments.assign(static_cast<std::size_t>(n), Segment{});
     m_segmentsOf = &points;
+    if (m_marks.size() < static_cast<std::size_t>(n)) m_marks.resize(static_cast<std::size_t>(n));
+    if (m_lengths.size() < static_cast<std::size_t>(n)) m_lengths.resize(static_cast<std::size_t>(n));
+    m_markedFrom = m_markedTo = 0;
     // Where the run from each point ends: at the next start of a subpath, or the end.
     m_runEnds.resize(static_cast<std::size_t>(n));
     int longest = 0;
@@ -280,6 +326,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     else
         while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
     if (reach - s < kMinCandidate) return 0;
+    if (FirstTestStops(points, s, measured)) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
@@ -319,7 +366,8 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             // test, this start has no arc.
             if (count >= 2) {
                 const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
-                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1) NoArcAfter(s, count - 1);
+                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1)
+                    NoArcAfter(s, count - 1, segment->length);
                 if (step.stops) return 0;
             }
             continue;
@@ -380,18 +428,96 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     return 0;
 }
 
+void Ccnvrltoarc::MarkTo(const Cwbflagposlist& points, int last) {
+    if (last >= points.GetCount()) last = points.GetCount() - 1;
+    const Cwbflagpos* at = points.At(0);
+    for (int k = m_markedTo; k <= last; ++k) {
+        m_marks[static_cast<std::size_t>(k)] = 0;
+        if (k == m_markedFrom) continue;
+        // As Measure measures the segment from the point before.
+        const Cwbpos a(at[k - 1].x, at[k - 1].y), b(at[k].x, at[k].y);
+        const double length = cnv_distance(a, b);
+        m_lengths[static_cast<std::size_t>(k)] = length;
+        if (cnv_point_equal(b, a) || at[k].flag == kFlagMove) m_marks[static_cast<std::size_t>(k)] |= kBreaks;
+        if (k - 1 > m_markedFrom &&
+            TurnsBetween(Cwbpos(at[k - 2].x, at[k - 2].y), a, m_lengths[static_cast<std::size_t>(k) - 1], a, b, length))
+            m_marks[static_cast<std::size_t>(k) - 1] |= kTurns;
+    }
+    if (last >= m_markedTo) m_markedTo = last + 1;
+}
+
+bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measured) {
+    constexpr int m = kMinCandidate;
+    const int n = points.GetCount();
+    if (s + m - 1 >= n) return false;
+    // A pass's list keeps its marks from one start to the next; a look-up alone takes its own.
+    if (!measured || s < m_markedFrom || s > m_markedTo) {
+        if (m_marks.size() < static_cast<std::size_t>(n)) m_marks.resize(static_cast<std::size_t>(n));
+        if (m_lengths.size() < static_cast<std::size_t>(n)) m_lengths.resize(static_cast<std::size_t>(n));
+        m_markedFrom = m_markedTo = s;
+    }
+    MarkTo(points, s + m - 1);
+    const double* lengths = m_lengths.data() + s;
+    const unsigned char* marks = m_marks.data() + s;
+    // The average segment up to each step, as StepBy works it out (none at the first point).
+    double average[m];
+    double total = 0.0;
+    bool lastStops = false, lastTurns = false;
+    for (int j = 1; j < m; ++j) {
+        // A point doubled or moved to is the search's to walk.
+        if (marks[j] & kBreaks) return false;
+        const double length = lengths[j];
+        total += length;
+        // The turn at the point before, from the segment into it.
+        const bool turns = j >= 2 && (marks[j - 1] & kTurns) != 0;
+        average[j] = turns ? 0.0 : total / j;
+        const bool stops = turns || cnv_compare(6.0 * average[j], length) == -1;
+        if (measured) {
+            // What NoArcAfter reads of the steps; the rest of a step is StepBy's.
+            Step& step = m_steps[static_cast<std::size_t>(j)];
+            step.total = total;
+            step.averaged = !turns;
+        }
+        if (stops && j < m - 1) {
+            if (measured) NoArcAfter(s, j, length);
+            return true;
+        }
+        lastStops = stops, lastTurns = turns;
+    }
+    // The first test, as TestArc takes it up to its walk along the ring.
+    if (measured && m_testsLeft <= 0) return true;
+    Cwbpos centre;
+    int ok = 0;
+    cnv_circle_3p(PointAt(points, s + static_cast<int>(0.1 * m)), PointAt(points, s + static_cast<int>(0.5 * m)),
+                  PointAt(points, s + static_cast<int>(0.9 * m)), &centre, &ok);
+    if (!ok) return false;
+    const Cwbflagpos* at = points.At(s);
+    const Ring ring(centre, Cwbpos(at->x, at->y), m_arcOptions->positionTolerance);
+    int off = 1;
+    while (off < m && !ring.Off(Distance2(centre, at[off].x, at[off].y))) ++off;
+    // On the ring, a run that stops at its last step stops the search too.
+    if (off == m && !lastStops) return false;
+    if (measured) --m_testsLeft;
+    m_centre.Set(centre.x, centre.y);
+    m_radius = ring.r;
+    // The average of the last step before the point off the ring, or of the last step,
+    // that set one.
+    const int last = off < m ? off - 1 : (lastTurns ? m - 2 : m - 1);
+    if (last >= 1) m_averageSegment = average[last];
+    return true;
+}
+
 // The run from start s took every point up to s + k and stops at step k, before the first
 // test. A later start s' up to s + k - 2 walks the same segments to the same point and
 // stops there too, or sooner, where s did: for a turn always, for a segment longer than six
 // averages where its own average, bounded from above with a margin far beyond rounding, is
 // short enough still. Those starts have no arc either.
-void Ccnvrltoarc::NoArcAfter(int s, int k) {
+void Ccnvrltoarc::NoArcAfter(int s, int k, double segment) {
     const Step& stop = m_steps[static_cast<std::size_t>(k)];
     if (!stop.averaged) {
         m_noArcThrough = s + k - 2;
         return;
     }
-    const double segment = m_segments[static_cast<std::size_t>(s + k)].length;
     const double total = stop.total;
     for (int later = 1; later <= k - 2; ++later) {
         const double most = total - m_steps[static_cast<std::size_t>(later)].total + 1e-9 * total;
@@ -463,6 +589,18 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     StepBy(k, at->x, at->y, measure);
 }
 
+bool Ccnvrltoarc::Turns(const Segment* before, const Segment& measure) {
+    if (before == nullptr) return false;
+    // Two measured segments are told by their starts, the one before ending where this
+    // one starts: a later start of the run that walks both has the turn at once.
+    if (measure.turnAfter == before->from) return measure.turns;
+    const bool turns = TurnsBetween(before->a, before->b, before->length, measure.a, measure.b, measure.length);
+    // Only a measured segment before tells: another's start is -1. A segment of
+    // another list than the converted one is a copy, told and forgotten.
+    if (before->from >= 0) measure.turnAfter = before->from, measure.turns = turns;
+    return turns;
+}
+
 void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     Step& step = m_steps[static_cast<std::size_t>(k)];
     const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
@@ -477,31 +615,7 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     m_stepTotal += segment;
     step.total = m_stepTotal;
     if (measure.same) return;
-    // A turn of more than 30 degrees from the segment before, told by the cosine of the
-    // angle between the two where it is surely more or less than that (the directions
-    // differ from the true angle by far less than the margin), else by the directions.
-    // Points too far out for a finite length have no direction to compare (none turns
-    // from or to them), which the directions tell too.
-    bool turns = false;
-    // Two measured segments are told by their starts, the one before ending where this
-    // one starts: a later start of the run that walks both has the turn at once.
-    if (m_before != nullptr && measure.turnAfter == m_before->from) {
-        turns = measure.turns;
-    } else if (m_before != nullptr) {
-        static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
-        const Segment& before = *m_before;
-        const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
-        const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
-        const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
-        const bool finite = std::isfinite(scale) && std::isfinite(dot);
-        if (finite && dot < kCosMore * scale)
-            turns = true;
-        else if (!finite || !(dot > kCosLess * scale))
-            turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
-        // Only a measured segment before tells: another's start is -1. A segment of
-        // another list than the converted one is a copy, told and forgotten.
-        if (before.from >= 0) measure.turnAfter = before.from, measure.turns = turns;
-    }
+    const bool turns = Turns(m_before, measure);
     if (turns) {
         step.stops = true;
     } else {
@@ -714,10 +828,9 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         return;
     }
     m_centre.Set(centre.x, centre.y);
-    const double r = cnv_distance(centre, first);
+    const Ring ring(centre, first, m_arcOptions->positionTolerance);
+    const double r = ring.r, t = ring.t;
     m_radius = r;
-    double t = m_arcOptions->positionTolerance * r / 100.0;
-    if (t > 1.8) t = 1.8;
     // A step is worked out once for a point of the candidate, and all are here before the
     // walk: they depend on the points before them only. Another list than the pass's own
     // candidate has its steps worked out anew.
@@ -730,11 +843,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     // set on the way.
     const int stopsAt = m_firstStop >= 1 && m_firstStop < m ? m_firstStop : -1;
     const int walked = stopsAt > 0 ? stopsAt : m - 1;
-    // A point whose squared distance lies well within the squares of r - t and r + t is
-    // on the circle without its square root; the others are measured as before.
     const double inner = r - t, outer = r + t;
-    const double inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
-    const double outer2 = outer * outer * (1.0 - 1e-9);
     // A point is off this circle by at most its distance off the earlier circle walked
     // plus how far the centre and the radius moved since: where that bound, with a margin
     // far above the rounding of either measure, stays within the tolerance, the points
@@ -791,8 +900,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                          walked);
     };
     auto offRing = [&](int k) {
-        const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
-        const double d2 = dx * dx + dy * dy;
+        const double d2 = Distance2(centre, steps[k].x, steps[k].y);
         if (k > m_nearCount) {
             double n2 = d2;
             if (near) {
@@ -807,8 +915,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                 m_nearMax2 = n2;
             m_nearCount = k;
         }
-        if (d2 > inner2 && d2 < outer2) return false;
-        return std::fabs(std::sqrt(d2) - r) > t;
+        return ring.Off(d2);
     };
     if (const int k = FirstOff(from, walked, ringClear, offRing, noneOffRing); k <= walked) {
         if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
