@@ -495,15 +495,20 @@ bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measu
     const Ring ring(centre, Cwbpos(at->x, at->y), m_arcOptions->positionTolerance);
     int off = 1;
     while (off < m && !ring.Off(Distance2(centre, at[off].x, at[off].y))) ++off;
-    // On the ring, a run that stops at its last step stops the search too.
-    if (off == m && !lastStops) return false;
-    if (measured) --m_testsLeft;
     m_centre.Set(centre.x, centre.y);
     m_radius = ring.r;
     // The average of the last step before the point off the ring, or of the last step,
     // that set one.
     const int last = off < m ? off - 1 : (lastTurns ? m - 2 : m - 1);
     if (last >= 1) m_averageSegment = average[last];
+    // On the ring, a run that stops at its last step stops the search too; one that does
+    // not is tested on, and the search goes on from the candidate where the test does.
+    if (off == m && !lastStops) {
+        int stop = 1, arc = 0;
+        TestSense(m, centre, ring.r, total, [at](int k) { return Cwbpos(at[k].x, at[k].y); }, &stop, &arc);
+        if (!stop) return false;
+    }
+    if (measured) --m_testsLeft;
     return true;
 }
 
@@ -641,7 +646,7 @@ namespace {
 // without the arc cosines: a gap as wide as the circle's turn is at least that angle.
 // False where it may not, and for a point too near the centre to have a direction of its
 // own, so that the caller works out the directions.
-bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
+[[gnu::always_inline]] inline bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
     static const double kTan = std::tan(2.001 * M_PI / 180.0);
     const double vx = q.x - centre.x, vy = q.y - centre.y;
     // Two NaN offsets pass on, to a NaN dot product that is no sign either.
@@ -666,6 +671,8 @@ constexpr int kWalkedAlone = 8;
 // A long walk asks whether any point can be off once its first two points are not.
 constexpr int kAskedAfter = 2;
 constexpr int kLeastLevel = 2;
+// The first test of a start walks its points one by one, as FirstTestStops reads them.
+static_assert(kMinCandidate - 2 < kLongWalk);
 
 }  // namespace
 
@@ -923,7 +930,12 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
-    const double total = steps[m - 1].total;
+    TestSense(m, centre, r, steps[m - 1].total, [steps](int k) { return Cwbpos(steps[k].x, steps[k].y); }, stop, arc);
+}
+
+template <class At>
+void Ccnvrltoarc::TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop, int* arc) {
+    const Cwbpos first = at(0);
     // The first point's direction a0 is worked out only where the cosine of its ray cannot
     // tell what is asked of it.
     double a0 = 0.0;
@@ -954,7 +966,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, side};
     auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
     auto apart = [&](int k) {
-        const Cwbpos pk(steps[k].x, steps[k].y);
+        const Cwbpos pk = at(k);
         if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
         if (coned && PointInCone(pk, cone, cone.angle)) return false;
         return std::fmod(std::fabs(firstDirection() - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
@@ -970,8 +982,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         *stop = 0;
         return;
     }
-    const Cwbpos last = PointAt(candidate, m - 1);
-    const Cwbpos pk = PointAt(candidate, turn);
+    const Cwbpos last = at(m - 1);
+    const Cwbpos pk = at(turn);
     // The quarter of a0 (0: below 45 or from 315, 1: below 135, 2: below 225, 3: the rest).
     static const double kCos45 = std::sqrt(0.5);
     int quarter;

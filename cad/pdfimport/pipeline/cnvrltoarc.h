@@ -201,6 +201,11 @@ private:
     std::vector<unsigned char> m_marks;
     int m_markedFrom = 0, m_markedTo = 0;  // points [from, to) have their marks
     void MarkTo(const Cwbflagposlist& points, int last);
+    // TestArc past its walk along the ring of the circle about the centre, of radius r, for
+    // a candidate of m points whose run is `total` long, each point at(k): its sense, its
+    // sweep and its length.
+    template <class At>
+    [[gnu::always_inline]] inline void TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop, int* arc);
 
     double m_radius = 0.0;
     Cfigpoint m_centre;
