@@ -349,17 +349,21 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             if (same) continue;
             if (p->flag == kFlagMove) break;
         }
-        const int r = candidate.AddPoint(p->flag, p->x, p->y);
-        if (r < 0) return r;
-        const int count = candidate.GetCount();
+        int count = 0;
         if (measured) {
-            // The step of the point from the segment just measured, as StepAt works it out.
+            // The step of the point from the segment just measured, as StepAt works it out:
+            // the test reads the candidate's points from their steps.
             m_sources[m_sourceCount++] = k;
             Step& step = m_steps[m_stepCount++];
+            count = static_cast<int>(m_stepCount);
             if (segment != nullptr)
                 StepBy(count - 1, p->x, p->y, *segment);
             else
                 step = Step{}, step.x = p->x, step.y = p->y;
+        } else {
+            const int r = candidate.AddPoint(p->flag, p->x, p->y);
+            if (r < 0) return r;
+            count = candidate.GetCount();
         }
         if (count < kMinCandidate) {
             // A step the run stops at fails every test from there on: before the first
@@ -377,7 +381,10 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             --m_testsLeft;
         }
         int stop = 1, arc = 0;
-        TestArc(candidate, &stop, &arc);
+        if (measured)
+            TestSteps(count, &stop, &arc);
+        else
+            TestArc(candidate, &stop, &arc);
         if (stop) break;
         if (arc) {
             recorded = true;
@@ -405,8 +412,9 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const double hi = start < end ? end : start;
     int inside = 0, outside = 0;
     const SideBounds bounds = SideBoundsOf(lo, hi);
-    for (int k = 0; k < candidate.GetCount(); ++k) {
-        const Cwbpos p = PointAt(candidate, k);
+    const int count = measured ? static_cast<int>(m_stepCount) : candidate.GetCount();
+    for (int k = 0; k < count; ++k) {
+        const Cwbpos p = measured ? Cwbpos(m_steps[k].x, m_steps[k].y) : PointAt(candidate, k);
         const int side = SideOf(bounds, m_centre, p);
         if (side > 0) {
             ++inside;
@@ -822,14 +830,30 @@ int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off, None none) {
 }
 
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
+    const int m = candidate.GetCount();
+    if (m < 1) {
+        *stop = 0;
+        *arc = 0;
+        return;
+    }
+    // A step is worked out once for a point of the candidate, and all are here before the
+    // test: they depend on the points before them only. Another list than the pass's own
+    // candidate has its steps worked out anew.
+    if (&candidate != &m_candidate) ClearSteps(candidate);
+    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
+    TestSteps(m, stop, arc);
+}
+
+void Ccnvrltoarc::TestSteps(int m, int* stop, int* arc) {
     *stop = 1;
     *arc = 0;
-    const int m = candidate.GetCount();
-    const Cwbpos first = PointAt(candidate, 0);
+    const Step* steps = m_steps.data();
+    auto at = [steps](int k) { return Cwbpos(steps[k].x, steps[k].y); };
+    const Cwbpos first = at(0);
     Cwbpos centre;
     int ok = 0;
-    cnv_circle_3p(PointAt(candidate, static_cast<int>(0.1 * m)), PointAt(candidate, static_cast<int>(0.5 * m)),
-                  PointAt(candidate, static_cast<int>(0.9 * m)), &centre, &ok);
+    cnv_circle_3p(at(static_cast<int>(0.1 * m)), at(static_cast<int>(0.5 * m)), at(static_cast<int>(0.9 * m)), &centre,
+                  &ok);
     if (!ok) {
         *stop = 0;
         return;
@@ -838,13 +862,6 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     const Ring ring(centre, first, m_arcOptions->positionTolerance);
     const double r = ring.r, t = ring.t;
     m_radius = r;
-    // A step is worked out once for a point of the candidate, and all are here before the
-    // walk: they depend on the points before them only. Another list than the pass's own
-    // candidate has its steps worked out anew.
-    if (&candidate != &m_candidate) ClearSteps(candidate);
-    // The search has mostly taken every step already.
-    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
-    const Step* steps = m_steps.data();
     // The walk leaves at the first point off the circle or at the first step the run
     // stops at, which does not depend on the circle; the average segment is the last one
     // set on the way.
@@ -930,7 +947,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
-    TestSense(m, centre, r, steps[m - 1].total, [steps](int k) { return Cwbpos(steps[k].x, steps[k].y); }, stop, arc);
+    TestSense(m, centre, r, steps[m - 1].total, at, stop, arc);
 }
 
 template <class At>

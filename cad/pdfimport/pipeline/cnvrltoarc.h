@@ -201,6 +201,8 @@ private:
     std::vector<unsigned char> m_marks;
     int m_markedFrom = 0, m_markedTo = 0;  // points [from, to) have their marks
     void MarkTo(const Cwbflagposlist& points, int last);
+    // TestArc on the candidate of the first m steps, which hold its points.
+    void TestSteps(int m, int* stop, int* arc);
     // TestArc past its walk along the ring of the circle about the centre, of radius r, for
     // a candidate of m points whose run is `total` long, each point at(k): its sense, its
     // sweep and its length.
