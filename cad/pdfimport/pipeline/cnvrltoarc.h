@@ -207,7 +207,8 @@ private:
     // a candidate of m points whose run is `total` long, each point at(k): its sense, its
     // sweep and its length.
     template <class At>
-    [[gnu::always_inline]] inline void TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop, int* arc);
+    [[gnu::always_inline]] inline void TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop,
+                                                 int* arc);
 
     double m_radius = 0.0;
     Cfigpoint m_centre;
