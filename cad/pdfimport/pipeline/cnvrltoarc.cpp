@@ -877,7 +877,10 @@ void Ccnvrltoarc::TestSteps(int m, int* stop, int* arc) {
     if (m_nearCount >= 1) {
         const double mx = centre.x - m_nearCentre.x, my = centre.y - m_nearCentre.y;
         const double moved = std::sqrt(mx * mx + my * my) + std::fabs(r - m_nearRadius);
-        const double off = std::fmax(std::sqrt(m_nearMax2) - m_nearRadius, m_nearRadius - std::sqrt(m_nearMin2));
+        // The greater, a NaN passed over as std::fmax does it, without its call: only
+        // compared below, where the sign of a zero tells nothing.
+        const double outside = std::sqrt(m_nearMax2) - m_nearRadius, inside = m_nearRadius - std::sqrt(m_nearMin2);
+        const double off = std::isnan(outside) ? inside : (std::isnan(inside) || outside > inside ? outside : inside);
         const double margin = 1e-9 * (r + m_nearRadius + t + moved);
         if (off + moved + margin <= t) {
             near = true;
