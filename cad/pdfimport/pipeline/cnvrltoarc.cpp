@@ -467,8 +467,8 @@ bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measu
     MarkTo(points, s + m - 1);
     const double* lengths = m_lengths.data() + s;
     const unsigned char* marks = m_marks.data() + s;
-    // The average segment up to each step, as StepBy works it out (none at the first point).
-    double average[m];
+    // The run's length up to each step, as StepBy works it out.
+    double totals[m];
     double total = 0.0;
     bool lastStops = false, lastTurns = false;
     for (int j = 1; j < m; ++j) {
@@ -476,18 +476,17 @@ bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measu
         if (marks[j] & kBreaks) return false;
         const double length = lengths[j];
         total += length;
+        totals[j] = total;
         // The turn at the point before, from the segment into it.
         const bool turns = j >= 2 && (marks[j - 1] & kTurns) != 0;
-        average[j] = turns ? 0.0 : total / j;
-        const bool stops = turns || cnv_compare(6.0 * average[j], length) == -1;
-        if (measured) {
-            // What NoArcAfter reads of the steps; the rest of a step is StepBy's.
-            Step& step = m_steps[static_cast<std::size_t>(j)];
-            step.total = total;
-            step.averaged = !turns;
-        }
+        const bool stops = turns || cnv_compare(6.0 * (total / j), length) == -1;
         if (stops && j < m - 1) {
-            if (measured) NoArcAfter(s, j, length);
+            if (measured) {
+                // What NoArcAfter reads of the steps; the rest of a step is StepBy's.
+                for (int i = 1; i <= j; ++i) m_steps[static_cast<std::size_t>(i)].total = totals[i];
+                m_steps[static_cast<std::size_t>(j)].averaged = !turns;
+                NoArcAfter(s, j, length);
+            }
             return true;
         }
         lastStops = stops, lastTurns = turns;
@@ -508,7 +507,7 @@ bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measu
     // The average of the last step before the point off the ring, or of the last step,
     // that set one.
     const int last = off < m ? off - 1 : (lastTurns ? m - 2 : m - 1);
-    if (last >= 1) m_averageSegment = average[last];
+    if (last >= 1) m_averageSegment = totals[last] / last;
     // On the ring, a run that stops at its last step stops the search too; one that does
     // not is tested on, and the search goes on from the candidate where the test does.
     if (off == m && !lastStops) {
