@@ -27,6 +27,49 @@ bool EitherBeyond(double u, double v, double limit) { return std::fabs(u) > limi
 
 Cwbpos PointAt(const Cwbflagposlist& points, int i) { return points.PosAt(i); }
 
+// A turn of more than 30 degrees from the segment a-b (of length ab) to c-d, told by the
+// cosine of the angle between the two where it is surely more or less than that (the
+// directions differ from the true angle by far less than the margin), else by the
+// directions. Points too far out for a finite length have no direction to compare (none
+// turns from or to them), which the directions tell too.
+const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
+[[gnu::always_inline]] inline bool TurnsBetween(const Cwbpos& a, const Cwbpos& b, double ab, const Cwbpos& c,
+                                                const Cwbpos& d, double cd) {
+    const double ux = b.x - a.x, uy = b.y - a.y;
+    const double vx = d.x - c.x, vy = d.y - c.y;
+    const double scale = ab * cd, dot = ux * vx + uy * vy;
+    const bool finite = std::isfinite(scale) && std::isfinite(dot);
+    if (finite && dot < kCosMore * scale) return true;
+    if (!finite || !(dot > kCosLess * scale))
+        return TurnDifference(cnv_direction_deg(a, b), cnv_direction_deg(c, d)) > 30.0;
+    return false;
+}
+
+// The ring a candidate's points must lie in: within the position tolerance of the circle
+// about the centre through the first point. A point whose squared distance lies well within
+// the squares of r - t and r + t is on it without its square root.
+struct Ring {
+    double r, t, inner2, outer2;
+    Ring(const Cwbpos& centre, const Cwbpos& first, double tolerance) {
+        r = cnv_distance(centre, first);
+        t = tolerance * r / 100.0;
+        if (t > 1.8) t = 1.8;
+        const double inner = r - t, outer = r + t;
+        inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
+        outer2 = outer * outer * (1.0 - 1e-9);
+    }
+    // The point at the squared distance d2 from the centre.
+    bool Off(double d2) const {
+        if (d2 > inner2 && d2 < outer2) return false;
+        return std::fabs(std::sqrt(d2) - r) > t;
+    }
+};
+
+double Distance2(const Cwbpos& centre, double x, double y) {
+    const double dx = centre.x - x, dy = centre.y - y;
+    return dx * dx + dy * dy;
+}
+
 Cwbpos OnCircle(const Cwbpos& centre, double r, double degrees) {
     const double a = degrees * M_PI / 180.0;
     return Cwbpos(centre.x + r * std::cos(a), centre.y - r * std::sin(a));
@@ -142,6 +185,9 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     const int n = points.GetCount();
     m_segments.assign(static_cast<std::size_t>(n), Segment{});
     m_segmentsOf = &points;
+    if (m_marks.size() < static_cast<std::size_t>(n)) m_marks.resize(static_cast<std::size_t>(n));
+    if (m_lengths.size() < static_cast<std::size_t>(n)) m_lengths.resize(static_cast<std::size_t>(n));
+    m_markedFrom = m_markedTo = 0;
     // Where the run from each point ends: at the next start of a subpath, or the end.
     m_runEnds.resize(static_cast<std::size_t>(n));
     int longest = 0;
@@ -277,6 +323,7 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     else
         while (reach < n && reach - s < kMinCandidate && points.At(reach)->flag != kFlagMove) ++reach;
     if (reach - s < kMinCandidate) return 0;
+    if (FirstTestStops(points, s, measured)) return 0;
     // One list serves every start: only its points change.
     Cwbflagposlist& candidate = m_candidate;
     candidate.Empty();
@@ -299,24 +346,29 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             if (same) continue;
             if (p->flag == kFlagMove) break;
         }
-        const int r = candidate.AddPoint(p->flag, p->x, p->y);
-        if (r < 0) return r;
-        const int count = candidate.GetCount();
+        int count = 0;
         if (measured) {
-            // The step of the point from the segment just measured, as StepAt works it out.
+            // The step of the point from the segment just measured, as StepAt works it out:
+            // the test reads the candidate's points from their steps.
             m_sources[m_sourceCount++] = k;
             Step& step = m_steps[m_stepCount++];
+            count = static_cast<int>(m_stepCount);
             if (segment != nullptr)
                 StepBy(count - 1, p->x, p->y, *segment);
             else
                 step = Step{}, step.x = p->x, step.y = p->y;
+        } else {
+            const int r = candidate.AddPoint(p->flag, p->x, p->y);
+            if (r < 0) return r;
+            count = candidate.GetCount();
         }
         if (count < kMinCandidate) {
             // A step the run stops at fails every test from there on: before the first
             // test, this start has no arc.
             if (count >= 2) {
                 const Step& step = measured ? m_steps[static_cast<std::size_t>(count) - 1] : StepAt(candidate, count - 1);
-                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1) NoArcAfter(s, count - 1);
+                if (step.stops && measured && m_sources[m_sourceCount - 1] == s + count - 1)
+                    NoArcAfter(s, count - 1, segment->length);
                 if (step.stops) return 0;
             }
             continue;
@@ -326,7 +378,10 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
             --m_testsLeft;
         }
         int stop = 1, arc = 0;
-        TestArc(candidate, &stop, &arc);
+        if (measured)
+            TestSteps(count, &stop, &arc);
+        else
+            TestArc(candidate, &stop, &arc);
         if (stop) break;
         if (arc) {
             recorded = true;
@@ -354,8 +409,9 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     const double hi = start < end ? end : start;
     int inside = 0, outside = 0;
     const SideBounds bounds = SideBoundsOf(lo, hi);
-    for (int k = 0; k < candidate.GetCount(); ++k) {
-        const Cwbpos p = PointAt(candidate, k);
+    const int count = measured ? static_cast<int>(m_stepCount) : candidate.GetCount();
+    for (int k = 0; k < count; ++k) {
+        const Cwbpos p = measured ? Cwbpos(m_steps[k].x, m_steps[k].y) : PointAt(candidate, k);
         const int side = SideOf(bounds, m_centre, p);
         if (side > 0) {
             ++inside;
@@ -377,18 +433,100 @@ int Ccnvrltoarc::FindArc(const Cwbflagposlist& points, int* index, int* found) {
     return 0;
 }
 
+void Ccnvrltoarc::MarkTo(const Cwbflagposlist& points, int last) {
+    if (last >= points.GetCount()) last = points.GetCount() - 1;
+    const Cwbpos* at = points.Coordinates();
+    for (int k = m_markedTo; k <= last; ++k) {
+        m_marks[static_cast<std::size_t>(k)] = 0;
+        if (k == m_markedFrom) continue;
+        // As Measure measures the segment from the point before.
+        const Cwbpos a(at[k - 1].x, at[k - 1].y), b(at[k].x, at[k].y);
+        const double length = cnv_distance(a, b);
+        m_lengths[static_cast<std::size_t>(k)] = length;
+        if (cnv_point_equal(b, a) || points.Flag(k) == kFlagMove) m_marks[static_cast<std::size_t>(k)] |= kBreaks;
+        if (k - 1 > m_markedFrom &&
+            TurnsBetween(Cwbpos(at[k - 2].x, at[k - 2].y), a, m_lengths[static_cast<std::size_t>(k) - 1], a, b, length))
+            m_marks[static_cast<std::size_t>(k) - 1] |= kTurns;
+    }
+    if (last >= m_markedTo) m_markedTo = last + 1;
+}
+
+bool Ccnvrltoarc::FirstTestStops(const Cwbflagposlist& points, int s, bool measured) {
+    constexpr int m = kMinCandidate;
+    const int n = points.GetCount();
+    if (s + m - 1 >= n) return false;
+    // A pass's list keeps its marks from one start to the next; a look-up alone takes its own.
+    if (!measured || s < m_markedFrom || s > m_markedTo) {
+        if (m_marks.size() < static_cast<std::size_t>(n)) m_marks.resize(static_cast<std::size_t>(n));
+        if (m_lengths.size() < static_cast<std::size_t>(n)) m_lengths.resize(static_cast<std::size_t>(n));
+        m_markedFrom = m_markedTo = s;
+    }
+    MarkTo(points, s + m - 1);
+    const double* lengths = m_lengths.data() + s;
+    const unsigned char* marks = m_marks.data() + s;
+    // The run's length up to each step, as StepBy works it out.
+    double totals[m];
+    double total = 0.0;
+    bool lastStops = false, lastTurns = false;
+    for (int j = 1; j < m; ++j) {
+        // A point doubled or moved to is the search's to walk.
+        if (marks[j] & kBreaks) return false;
+        const double length = lengths[j];
+        total += length;
+        totals[j] = total;
+        // The turn at the point before, from the segment into it.
+        const bool turns = j >= 2 && (marks[j - 1] & kTurns) != 0;
+        const bool stops = turns || cnv_compare(6.0 * (total / j), length) == -1;
+        if (stops && j < m - 1) {
+            if (measured) {
+                // What NoArcAfter reads of the steps; the rest of a step is StepBy's.
+                for (int i = 1; i <= j; ++i) m_steps[static_cast<std::size_t>(i)].total = totals[i];
+                m_steps[static_cast<std::size_t>(j)].averaged = !turns;
+                NoArcAfter(s, j, length);
+            }
+            return true;
+        }
+        lastStops = stops, lastTurns = turns;
+    }
+    // The first test, as TestArc takes it up to its walk along the ring.
+    if (measured && m_testsLeft <= 0) return true;
+    Cwbpos centre;
+    int ok = 0;
+    cnv_circle_3p(PointAt(points, s + static_cast<int>(0.1 * m)), PointAt(points, s + static_cast<int>(0.5 * m)),
+                  PointAt(points, s + static_cast<int>(0.9 * m)), &centre, &ok);
+    if (!ok) return false;
+    const Cwbpos* at = points.Coordinates() + s;
+    const Ring ring(centre, Cwbpos(at->x, at->y), m_arcOptions->positionTolerance);
+    int off = 1;
+    while (off < m && !ring.Off(Distance2(centre, at[off].x, at[off].y))) ++off;
+    m_centre.Set(centre.x, centre.y);
+    m_radius = ring.r;
+    // The average of the last step before the point off the ring, or of the last step,
+    // that set one.
+    const int last = off < m ? off - 1 : (lastTurns ? m - 2 : m - 1);
+    if (last >= 1) m_averageSegment = totals[last] / last;
+    // On the ring, a run that stops at its last step stops the search too; one that does
+    // not is tested on, and the search goes on from the candidate where the test does.
+    if (off == m && !lastStops) {
+        int stop = 1, arc = 0;
+        TestSense(m, centre, ring.r, total, [at](int k) { return Cwbpos(at[k].x, at[k].y); }, &stop, &arc);
+        if (!stop) return false;
+    }
+    if (measured) --m_testsLeft;
+    return true;
+}
+
 // The run from start s took every point up to s + k and stops at step k, before the first
 // test. A later start s' up to s + k - 2 walks the same segments to the same point and
 // stops there too, or sooner, where s did: for a turn always, for a segment longer than six
 // averages where its own average, bounded from above with a margin far beyond rounding, is
 // short enough still. Those starts have no arc either.
-void Ccnvrltoarc::NoArcAfter(int s, int k) {
+void Ccnvrltoarc::NoArcAfter(int s, int k, double segment) {
     const Step& stop = m_steps[static_cast<std::size_t>(k)];
     if (!stop.averaged) {
         m_noArcThrough = s + k - 2;
         return;
     }
-    const double segment = m_segments[static_cast<std::size_t>(s + k)].length;
     const double total = stop.total;
     for (int later = 1; later <= k - 2; ++later) {
         const double most = total - m_steps[static_cast<std::size_t>(later)].total + 1e-9 * total;
@@ -460,6 +598,18 @@ void Ccnvrltoarc::AddStepAt(const Cwbflagposlist& candidate, int k) {
     StepBy(k, at->x, at->y, measure);
 }
 
+bool Ccnvrltoarc::Turns(const Segment* before, const Segment& measure) {
+    if (before == nullptr) return false;
+    // Two measured segments are told by their starts, the one before ending where this
+    // one starts: a later start of the run that walks both has the turn at once.
+    if (measure.turnAfter == before->from) return measure.turns;
+    const bool turns = TurnsBetween(before->a, before->b, before->length, measure.a, measure.b, measure.length);
+    // Only a measured segment before tells: another's start is -1. A segment of
+    // another list than the converted one is a copy, told and forgotten.
+    if (before->from >= 0) measure.turnAfter = before->from, measure.turns = turns;
+    return turns;
+}
+
 void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     Step& step = m_steps[static_cast<std::size_t>(k)];
     const Step& before = m_steps[static_cast<std::size_t>(k) - 1];
@@ -474,31 +624,7 @@ void Ccnvrltoarc::StepBy(int k, double x, double y, const Segment& measure) {
     m_stepTotal += segment;
     step.total = m_stepTotal;
     if (measure.same) return;
-    // A turn of more than 30 degrees from the segment before, told by the cosine of the
-    // angle between the two where it is surely more or less than that (the directions
-    // differ from the true angle by far less than the margin), else by the directions.
-    // Points too far out for a finite length have no direction to compare (none turns
-    // from or to them), which the directions tell too.
-    bool turns = false;
-    // Two measured segments are told by their starts, the one before ending where this
-    // one starts: a later start of the run that walks both has the turn at once.
-    if (m_before != nullptr && measure.turnAfter == m_before->from) {
-        turns = measure.turns;
-    } else if (m_before != nullptr) {
-        static const double kCosMore = std::cos(30.001 * M_PI / 180.0), kCosLess = std::cos(29.999 * M_PI / 180.0);
-        const Segment& before = *m_before;
-        const double ux = before.b.x - before.a.x, uy = before.b.y - before.a.y;
-        const double vx = measure.b.x - measure.a.x, vy = measure.b.y - measure.a.y;
-        const double scale = before.length * measure.length, dot = ux * vx + uy * vy;
-        const bool finite = std::isfinite(scale) && std::isfinite(dot);
-        if (finite && dot < kCosMore * scale)
-            turns = true;
-        else if (!finite || !(dot > kCosLess * scale))
-            turns = TurnDifference(cnv_direction_deg(before.a, before.b), cnv_direction_deg(measure.a, measure.b)) > 30.0;
-        // Only a measured segment before tells: another's start is -1. A segment of
-        // another list than the converted one is a copy, told and forgotten.
-        if (before.from >= 0) measure.turnAfter = before.from, measure.turns = turns;
-    }
+    const bool turns = Turns(m_before, measure);
     if (turns) {
         step.stops = true;
     } else {
@@ -524,7 +650,7 @@ namespace {
 // without the arc cosines: a gap as wide as the circle's turn is at least that angle.
 // False where it may not, and for a point too near the centre to have a direction of its
 // own, so that the caller works out the directions.
-bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
+[[gnu::always_inline]] inline bool SurelyTwoDegreesApart(const Cwbpos& centre, double ux, double uy, const Cwbpos& q) {
     static const double kTan = std::tan(2.001 * M_PI / 180.0);
     const double vx = q.x - centre.x, vy = q.y - centre.y;
     // Two NaN offsets pass on, to a NaN dot product that is no sign either.
@@ -549,6 +675,8 @@ constexpr int kWalkedAlone = 8;
 // A long walk asks whether any point can be off once its first two points are not.
 constexpr int kAskedAfter = 2;
 constexpr int kLeastLevel = 2;
+// The first test of a start walks its points one by one, as FirstTestStops reads them.
+static_assert(kMinCandidate - 2 < kLongWalk);
 
 }  // namespace
 
@@ -698,40 +826,44 @@ int Ccnvrltoarc::FirstOff(int from, int to, Clear clear, Off off, None none) {
 }
 
 void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) {
+    const int m = candidate.GetCount();
+    if (m < 1) {
+        *stop = 0;
+        *arc = 0;
+        return;
+    }
+    // A step is worked out once for a point of the candidate, and all are here before the
+    // test: they depend on the points before them only. Another list than the pass's own
+    // candidate has its steps worked out anew.
+    if (&candidate != &m_candidate) ClearSteps(candidate);
+    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
+    TestSteps(m, stop, arc);
+}
+
+void Ccnvrltoarc::TestSteps(int m, int* stop, int* arc) {
     *stop = 1;
     *arc = 0;
-    const int m = candidate.GetCount();
-    const Cwbpos first = PointAt(candidate, 0);
+    const Step* steps = m_steps.data();
+    auto at = [steps](int k) { return Cwbpos(steps[k].x, steps[k].y); };
+    const Cwbpos first = at(0);
     Cwbpos centre;
     int ok = 0;
-    cnv_circle_3p(PointAt(candidate, static_cast<int>(0.1 * m)), PointAt(candidate, static_cast<int>(0.5 * m)),
-                  PointAt(candidate, static_cast<int>(0.9 * m)), &centre, &ok);
+    cnv_circle_3p(at(static_cast<int>(0.1 * m)), at(static_cast<int>(0.5 * m)), at(static_cast<int>(0.9 * m)), &centre,
+                  &ok);
     if (!ok) {
         *stop = 0;
         return;
     }
     m_centre.Set(centre.x, centre.y);
-    const double r = cnv_distance(centre, first);
+    const Ring ring(centre, first, m_arcOptions->positionTolerance);
+    const double r = ring.r, t = ring.t;
     m_radius = r;
-    double t = m_arcOptions->positionTolerance * r / 100.0;
-    if (t > 1.8) t = 1.8;
-    // A step is worked out once for a point of the candidate, and all are here before the
-    // walk: they depend on the points before them only. Another list than the pass's own
-    // candidate has its steps worked out anew.
-    if (&candidate != &m_candidate) ClearSteps(candidate);
-    // The search has mostly taken every step already.
-    if (m_stepsOf != &candidate || m_stepCount < static_cast<std::size_t>(m)) StepAt(candidate, m - 1);
-    const Step* steps = m_steps.data();
     // The walk leaves at the first point off the circle or at the first step the run
     // stops at, which does not depend on the circle; the average segment is the last one
     // set on the way.
     const int stopsAt = m_firstStop >= 1 && m_firstStop < m ? m_firstStop : -1;
     const int walked = stopsAt > 0 ? stopsAt : m - 1;
-    // A point whose squared distance lies well within the squares of r - t and r + t is
-    // on the circle without its square root; the others are measured as before.
     const double inner = r - t, outer = r + t;
-    const double inner2 = inner > 0.0 ? inner * inner * (1.0 + 1e-9) : -1.0;
-    const double outer2 = outer * outer * (1.0 - 1e-9);
     // A point is off this circle by at most its distance off the earlier circle walked
     // plus how far the centre and the radius moved since: where that bound, with a margin
     // far above the rounding of either measure, stays within the tolerance, the points
@@ -741,7 +873,10 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     if (m_nearCount >= 1) {
         const double mx = centre.x - m_nearCentre.x, my = centre.y - m_nearCentre.y;
         const double moved = std::sqrt(mx * mx + my * my) + std::fabs(r - m_nearRadius);
-        const double off = std::fmax(std::sqrt(m_nearMax2) - m_nearRadius, m_nearRadius - std::sqrt(m_nearMin2));
+        // The greater, a NaN passed over as std::fmax does it, without its call: only
+        // compared below, where the sign of a zero tells nothing.
+        const double outside = std::sqrt(m_nearMax2) - m_nearRadius, inside = m_nearRadius - std::sqrt(m_nearMin2);
+        const double off = std::isnan(outside) ? inside : (std::isnan(inside) || outside > inside ? outside : inside);
         const double margin = 1e-9 * (r + m_nearRadius + t + moved);
         if (off + moved + margin <= t) {
             near = true;
@@ -788,8 +923,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                          walked);
     };
     auto offRing = [&](int k) {
-        const double dx = centre.x - steps[k].x, dy = centre.y - steps[k].y;
-        const double d2 = dx * dx + dy * dy;
+        const double d2 = Distance2(centre, steps[k].x, steps[k].y);
         if (k > m_nearCount) {
             double n2 = d2;
             if (near) {
@@ -804,8 +938,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
                 m_nearMax2 = n2;
             m_nearCount = k;
         }
-        if (d2 > inner2 && d2 < outer2) return false;
-        return std::fabs(std::sqrt(d2) - r) > t;
+        return ring.Off(d2);
     };
     if (const int k = FirstOff(from, walked, ringClear, offRing, noneOffRing); k <= walked) {
         if (steps[k - 1].averagedSoFar) m_averageSegment = steps[k - 1].averageSoFar;
@@ -813,7 +946,12 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     }
     if (steps[walked].averagedSoFar) m_averageSegment = steps[walked].averageSoFar;
     if (stopsAt > 0) return;
-    const double total = steps[m - 1].total;
+    TestSense(m, centre, r, steps[m - 1].total, at, stop, arc);
+}
+
+template <class At>
+void Ccnvrltoarc::TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop, int* arc) {
+    const Cwbpos first = at(0);
     // The first point's direction a0 is worked out only where the cosine of its ray cannot
     // tell what is asked of it.
     double a0 = 0.0;
@@ -844,7 +982,7 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
     const Cone cone{centre, ux, uy, 1.998 * M_PI / 180.0, side};
     auto coneClear = [&](int level, int block) { return coned && InCone(BlockAt(level, block), cone); };
     auto apart = [&](int k) {
-        const Cwbpos pk(steps[k].x, steps[k].y);
+        const Cwbpos pk = at(k);
         if (firstApart && SurelyTwoDegreesApart(centre, ux, uy, pk)) return true;
         if (coned && PointInCone(pk, cone, cone.angle)) return false;
         return std::fmod(std::fabs(firstDirection() - cnv_direction_deg(centre, pk)), 360.0) >= 2.0;
@@ -860,8 +998,8 @@ void Ccnvrltoarc::TestArc(const Cwbflagposlist& candidate, int* stop, int* arc) 
         *stop = 0;
         return;
     }
-    const Cwbpos last = PointAt(candidate, m - 1);
-    const Cwbpos pk = PointAt(candidate, turn);
+    const Cwbpos last = at(m - 1);
+    const Cwbpos pk = at(turn);
     // The quarter of a0 (0: below 45 or from 315, 1: below 135, 2: below 225, 3: the rest).
     static const double kCos45 = std::sqrt(0.5);
     int quarter;

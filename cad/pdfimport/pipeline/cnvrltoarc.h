@@ -164,6 +164,9 @@ private:
         mutable int turnAfter = kNotTold;
         mutable bool turns = false;
     };
+    // Whether the run turns by more than 30 degrees from the segment before (none for the
+    // first) to this one; a measured pair keeps the answer.
+    [[gnu::always_inline]] static inline bool Turns(const Segment* before, const Segment& measure);
     [[gnu::always_inline]] inline const Segment& SegmentTo(const Cwbflagposlist& points, int from, int to);
     [[gnu::always_inline]] inline void Measure(const Cwbflagposlist& points, int from, int to, Segment* segment);
     // Step k, the point (x, y) at the end of the segment measured. Inline in the search,
@@ -183,7 +186,29 @@ private:
     std::vector<int> m_runEnds;                // by point: the next start of a subpath, or the count
     long long m_testsLeft = kTestsBase;  // what is left of the shape's budget of arc tests
     int m_noArcThrough = -1;  // the last start FindArc found surely without an arc, -1 for none
-    void NoArcAfter(int start, int stopStep);
+    void NoArcAfter(int start, int stopStep, double segment);
+    // The search from start s up to its first test, from the marks of the list's points
+    // without a candidate or its steps: true where the start stops before that test, or
+    // the test stops it at its walk along the ring (most starts), leaving what the search
+    // leaves; false for the search to go on, and for a run with a point doubled or moved
+    // to before the test.
+    bool FirstTestStops(const Cwbflagposlist& points, int s, bool measured);
+    // For every point of the list from m_markedFrom (those of the pass's list, or from the
+    // start looked up alone), once: the segment from the point before, and whether it
+    // breaks the run there or the run turns there (at the point, into the next segment).
+    static constexpr unsigned char kBreaks = 1, kTurns = 2;
+    std::vector<double> m_lengths;
+    std::vector<unsigned char> m_marks;
+    int m_markedFrom = 0, m_markedTo = 0;  // points [from, to) have their marks
+    void MarkTo(const Cwbflagposlist& points, int last);
+    // TestArc on the candidate of the first m steps, which hold its points.
+    void TestSteps(int m, int* stop, int* arc);
+    // TestArc past its walk along the ring of the circle about the centre, of radius r, for
+    // a candidate of m points whose run is `total` long, each point at(k): its sense, its
+    // sweep and its length.
+    template <class At>
+    [[gnu::always_inline]] inline void TestSense(int m, const Cwbpos& centre, double r, double total, At at, int* stop,
+                                                 int* arc);
 
     double m_radius = 0.0;
     Cfigpoint m_centre;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <random>
 #include <string>
 #include <utility>
 #include <vector>
@@ -466,6 +467,49 @@ TEST(ArcPass, SearchFromEachStartAnswersAsTheWalkOverEveryCandidate) {
         }
         if (std::string(name) != "parabola" && std::string(name) != "nearly straight") {
             EXPECT_GT(arcs, 0) << name;
+        }
+    }
+}
+
+TEST(ArcPass, RandomRunsFromEachStartAnswerAsTheWalkOverEveryCandidate) {
+    // Most starts are told by their first candidate without it: arcs jittered about the
+    // position tolerance, with sharp corners, long segments and doubled points at random,
+    // so that the first test stops at each point of its walk along the ring, at its last
+    // step, or not at all, and starts stop before it at every step.
+    ArcPass arc;
+    std::mt19937 random(178);
+    std::uniform_real_distribution<double> unit(0.0, 1.0);
+    for (int run = 0; run < 200; ++run) {
+        const double r = 5.0 * std::pow(10.0, 3.0 * unit(random));
+        const double step = (0.5 + 12.0 * unit(random)) * (unit(random) < 0.5 ? -1.0 : 1.0);
+        const double jitter = run % 4 == 0 ? 0.0 : 1.3 * unit(random);  // in tolerances
+        const double t = std::min(arc.options.positionTolerance * r / 100.0, 1.8);
+        const double chord = 2.0 * r * std::sin(std::fabs(step) * M_PI / 360.0);
+        const int count = 25 + static_cast<int>(70 * unit(random));
+        double a = 360.0 * unit(random);
+        std::vector<Pt> pts;
+        for (int k = 0; k < count; ++k) {
+            const double event = unit(random);
+            if (event < 0.02 && !pts.empty()) {
+                pts.push_back(pts.back());
+            } else if (event < 0.04 && !pts.empty()) {
+                pts.push_back({pts.back().x + 2.0 * chord, pts.back().y + 2.0 * chord});
+            } else {
+                a += event < 0.06 ? 10.0 * step : step;
+                const double radius = r + (2.0 * unit(random) - 1.0) * jitter * t;
+                pts.push_back({300 + radius * std::cos(a * M_PI / 180.0), 200 - radius * std::sin(a * M_PI / 180.0)});
+            }
+        }
+        Cwbflagposlist list;
+        for (std::size_t k = 0; k < pts.size(); ++k) list.AddPoint(k == 0 ? kFlagMove : kFlagLine, pts[k].x, pts[k].y);
+        for (int s = 0; s < static_cast<int>(pts.size()); ++s) {
+            const int expected = WalkedFind(pts, s, arc.options);
+            int index = s, found = -1;
+            ASSERT_EQ(arc.pass.FindArc(list, &index, &found), 0) << run << " " << s;
+            EXPECT_EQ(index, expected < 0 ? s : expected) << run << " " << s;
+            if (expected < 0) {
+                EXPECT_EQ(found, 0) << run << " " << s;
+            }
         }
     }
 }
