@@ -12,8 +12,8 @@
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/propfile.h"
-#include "cad/pdfimport/common/stdfile.h"
 #include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/pdf/tablelines.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
@@ -78,59 +78,6 @@ int ParseHex(const char* text) {
     if (p != text && HexDigit(*p) < 0 && *p != 'x' && *p != 'X') return value;
     return static_cast<int>(std::strtol(text, nullptr, 16));
 }
-
-// The lines of a table file read whole into memory, split as Ccomkeyvalfile splits them
-// (line feed, then one carriage return dropped; leading blanks and tabs skipped; empty
-// and "#" lines skipped; the key ends at the first "="): a table has thousands of lines.
-class Ctablelines {
-public:
-    int Read(const char* path) {
-        Ccomstdfile file;
-        if (const int r = file.Open(path, "rb"); r < 0) return r;
-        m_text.reserve(static_cast<std::size_t>(file.Remaining()) + 1);
-        char chunk[1 << 14];
-        for (std::size_t n; (n = file.ReadBytes(chunk, sizeof chunk)) > 0;) m_text.append(chunk, n);
-        m_text.push_back('\0');  // room to end the last line
-        m_at = 0;
-        m_end = m_text.size() - 1;
-        return 0;
-    }
-    // False at the end. The key is trimmed of blanks and tabs on both sides when asked
-    // (the header's keys are compared; an entry's key is only read as a number).
-    bool Next(bool trimKey) {
-        while (m_at < m_end) {
-            char* const start = m_text.data() + m_at;
-            char* const stop = m_text.data() + m_end;
-            char* feed = static_cast<char*>(std::memchr(start, '\n', static_cast<std::size_t>(stop - start)));
-            char* last = feed != nullptr ? feed : stop;
-            m_at = static_cast<std::size_t>(last - m_text.data()) + (feed != nullptr ? 1 : 0);
-            if (last > start && last[-1] == '\r') --last;
-            *last = '\0';
-            char* line = start;
-            while (*line == ' ' || *line == '\t') ++line;
-            if (*line == '\0' || *line == '#') continue;
-            m_key = line;
-            if (char* separator = std::strchr(line, '='); separator != nullptr) {
-                *separator = '\0';
-                m_value = separator + 1;
-            } else {
-                m_value = line + std::strlen(line);
-            }
-            if (trimKey) com_trimset(m_key, " \t", 0);
-            return true;
-        }
-        return false;
-    }
-    const char* Key() const { return m_key; }
-    const char* Value() const { return m_value; }
-
-private:
-    std::string m_text;
-    std::size_t m_at = 0;
-    std::size_t m_end = 0;
-    char* m_key = nullptr;
-    char* m_value = nullptr;
-};
 
 // The header's keys up to "header": the counts and the locale; -21 recorded otherwise.
 int ReadHeader(Ctablelines* lines, const std::string& path, int* n, int* add, int* locale) {
