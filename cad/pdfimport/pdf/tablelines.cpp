@@ -18,15 +18,22 @@ int Ctablelines::Read(const char* path) {
     return 0;
 }
 
+char* Ctablelines::NextLine(std::size_t* length) {
+    if (m_at >= m_end) return nullptr;
+    char* const start = m_text.data() + m_at;
+    char* const stop = m_text.data() + m_end;
+    char* feed = static_cast<char*>(std::memchr(start, '\n', static_cast<std::size_t>(stop - start)));
+    char* const last = feed != nullptr ? feed : stop;
+    m_at = static_cast<std::size_t>(last - m_text.data()) + (feed != nullptr ? 1 : 0);
+    *last = '\0';
+    *length = static_cast<std::size_t>(last - start);
+    return start;
+}
+
 bool Ctablelines::Next(bool trimKey) {
-    while (m_at < m_end) {
-        char* const start = m_text.data() + m_at;
-        char* const stop = m_text.data() + m_end;
-        char* feed = static_cast<char*>(std::memchr(start, '\n', static_cast<std::size_t>(stop - start)));
-        char* last = feed != nullptr ? feed : stop;
-        m_at = static_cast<std::size_t>(last - m_text.data()) + (feed != nullptr ? 1 : 0);
-        if (last > start && last[-1] == '\r') --last;
-        *last = '\0';
+    std::size_t length = 0;
+    while (char* const start = NextLine(&length)) {
+        if (length > 0 && start[length - 1] == '\r') start[length - 1] = '\0';
         char* line = start;
         while (*line == ' ' || *line == '\t') ++line;
         if (*line == '\0' || *line == '#') continue;

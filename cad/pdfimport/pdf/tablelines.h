@@ -1,5 +1,5 @@
 // The settings tables the reader loads at start (the Unicode tables, the font metric
-// file): read whole into memory and split as the key-value reader splits lines.
+// file, the CID maps): read whole into memory and split into lines there.
 #pragma once
 
 #include <cstddef>
@@ -13,6 +13,9 @@ class Ctablelines {
 public:
     // 0, or the code of the file's open (recorded).
     int Read(const char* path);
+    // The next line as it stands but for its line feed, ended there (its bytes in
+    // length: a line can hold a zero byte); null at the end.
+    char* NextLine(std::size_t* length);
     // False at the end. The key is trimmed of blanks and tabs on both sides when asked:
     // keys that are compared need it, numbers read from a key do not.
     bool Next(bool trimKey);
