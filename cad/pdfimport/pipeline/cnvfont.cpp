@@ -245,13 +245,20 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
         if (figure->kind != kFigTextFixed) continue;
         auto* text = static_cast<Cfigtcom*>(figure);
         // Texts come in runs of one face: the face resolved last serves the next of it.
-        if (m_lastValid && m_lastSource == text->doubleByteFace) {
-            text->SetFonts(text->fontFamily, m_lastResolved.c_str(), m_lastResolved.c_str(), m_lastResolved.c_str());
+        // Its face name is shared as the font pass set it on the first of the run. Texts
+        // share their names too: one place is one name, and the bytes are compared only
+        // when the places differ.
+        if (m_lastValid &&
+            (m_lastSourceFace.c_str() == text->doubleByteFace.c_str() || m_lastSource == text->doubleByteFace)) {
+            text->doubleByteFace = m_lastFace;
+            text->singleByteFace = m_lastFace;
+            text->halfWidthFace = m_lastFace;
             ApplyFontStyle(m_lastStyle, text);
             continue;
         }
         m_lastValid = false;
         m_lastSource = text->doubleByteFace;
+        m_lastSourceFace = text->doubleByteFace;
         Cwstring name(text->doubleByteFace);
         int style = kStyleNone;
         const int cached = m_sources.IndexOfString(name.GetStr());
@@ -269,7 +276,7 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
             }
         }
         text->SetFonts(text->fontFamily, name.GetStr(), name.GetStr(), name.GetStr());
-        m_lastResolved = name.GetStr();
+        m_lastFace = text->doubleByteFace;
         m_lastStyle = style;
         m_lastValid = true;
         // A bad style is recorded; the text keeps its new name.

@@ -8,6 +8,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/fontlist.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/cnvcom.h"
 #include "platform/gdi/gdi.h"
 
@@ -59,6 +60,7 @@ private:
     std::set<std::string, std::less<>> m_aliasFaces;
     // The face resolved last, with its name and style, for a run of texts in it.
     bool m_lastValid = false;
-    std::string m_lastSource, m_lastResolved;
+    std::string m_lastSource;
+    Cfigfacename m_lastSourceFace, m_lastFace;
     int m_lastStyle = 0;
 };

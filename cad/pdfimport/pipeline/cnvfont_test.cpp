@@ -47,6 +47,7 @@ TEST(FontPass, NamesAreResolvedToInstalledFaces) {
         {"LiberationSans", "Liberation Sans", 0, 0},
         {"Liberation Mono", "Liberation Mono", 0, 0},
         {"LiberationMono-Bold", "Liberation Mono", 1, 0},
+        {"LiberationMono-Bold", "Liberation Mono", 1, 0},  // a run of one face
         {"Unknown-Bold", "Unknown-Bold", 0, 0},
         // The Windows faces of the aliases, looked up only when a name can be one of them.
         {"MSGothic", "MS Gothic", 0, 0},
