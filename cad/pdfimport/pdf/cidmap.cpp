@@ -7,7 +7,7 @@
 #include <numeric>
 
 #include "cad/pdfimport/common/comerr.h"
-#include "cad/pdfimport/common/stdfile.h"
+#include "cad/pdfimport/pdf/tablelines.h"
 #include "cad/pdfimport/pdf/comversion.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 
@@ -35,6 +35,25 @@ int OrderByValue(const void* a, const void* b) {
     const auto* x = static_cast<const Ccidmapentry*>(a);
     const auto* y = static_cast<const Ccidmapentry*>(b);
     return x->value < y->value ? -1 : (x->value > y->value ? 1 : 0);
+}
+
+// A word of a map line as strtoul (base 16) or strtol (base 10) reads it, by hand for the
+// plain digits a map line has (too few for an overflow); those calls read anything else.
+std::uint32_t ReadWord(const char* word, int base) {
+    std::uint32_t value = 0;
+    const char* p = word;
+    for (; p - word < 7 && *p != '\0'; ++p) {
+        const int digit = *p >= '0' && *p <= '9'   ? *p - '0'
+                          : base != 16            ? -1
+                          : *p >= 'a' && *p <= 'f' ? *p - 'a' + 10
+                          : *p >= 'A' && *p <= 'F' ? *p - 'A' + 10
+                                                   : -1;
+        if (digit < 0) break;
+        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
+    }
+    if (p != word && *p == '\0') return value;
+    if (base == 16) return static_cast<std::uint32_t>(std::strtoul(word, nullptr, 16));
+    return static_cast<std::uint32_t>(std::strtol(word, nullptr, 10));
 }
 
 struct BlockKind {
@@ -302,16 +321,11 @@ int Cpcidmap::ParseCMap(const unsigned char* data, int length) {
 }
 
 int Cpcidmap::LoadMapFile(const char* path, int removeCovered) {
-    Ccomstdfile file;
-    if (int r = file.Open(path, "rb"); r < 0) return r;
+    Ctablelines file;
+    if (int r = file.Read(path); r < 0) return r;
     m_nextseq = 1;
-    for (;;) {
-        int length = 0;
-        char* line = file.ReadLine(&length);
-        if (line == nullptr) {
-            if (file.GetLastError() < 0) return file.GetLastError();
-            break;
-        }
+    std::size_t length = 0;
+    while (char* const line = file.NextLine(&length)) {
         while (length > 0 && (line[length - 1] == '\n' || line[length - 1] == '\r')) line[--length] = '\0';
         if (length == 0 || line[0] == '#') continue;
         char words[3][128];
@@ -332,11 +346,7 @@ int Cpcidmap::LoadMapFile(const char* path, int removeCovered) {
         }
         // A word over 127 characters is no code or value: the line is no entry.
         if (tooLong || count < 3 || std::strcmp(words[0], "Version") == 0) continue;
-        const std::uint32_t values[3] = {
-            static_cast<std::uint32_t>(std::strtoul(words[0], nullptr, 16)),
-            static_cast<std::uint32_t>(std::strtoul(words[1], nullptr, 16)),
-            static_cast<std::uint32_t>(std::strtol(words[2], nullptr, 10)),
-        };
+        const std::uint32_t values[3] = {ReadWord(words[0], 16), ReadWord(words[1], 16), ReadWord(words[2], 10)};
         if (int r = AddRange(values, 3); r < 0) return r;
     }
     return BuildCodeIndex(removeCovered);

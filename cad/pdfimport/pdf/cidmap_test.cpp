@@ -48,6 +48,24 @@ TEST(CidMap, MapFileLinesAndLookups) {
     EXPECT_EQ(map.Lookup(0x81AC, 0), 696 + 0x2C);
 }
 
+// The words of a map line are read as strtoul and strtol read them: prefixes, signs,
+// zeros in front and long words too; carriage returns and blanks around them go.
+TEST(CidMap, MapWordsReadAsWritten) {
+    const std::string path = TestFolderPath() + "/words.map";
+    std::ofstream(path, std::ios::binary) << "0x8140 0X817e +633\r\r\n"
+                                          << "  00000000a000 0000000a0ff 0000000000012\n"
+                                          << "b000 b0ff -1  \n"
+                                          << "c000 c0ff 7x\n"
+                                          << "d000 d0FF 9";
+    Cpcidmap map;
+    ASSERT_EQ(map.LoadMapFile(path.c_str(), 0), 0);
+    EXPECT_EQ(Entries(map), (std::vector<Range>{{0x8140, 0x817E, 633},
+                                                {0xA000, 0xA0FF, 12},
+                                                {0xB000, 0xB0FF, -1},
+                                                {0xC000, 0xC0FF, 7},
+                                                {0xD000, 0xD0FF, 9}}));
+}
+
 TEST(CidMap, TableLoadsKindsOnceAndRefusesOthers) {
     Ccidmaptbl table;
     ASSERT_EQ(table.SetFolder(kSettings.c_str()), 0);

@@ -10,7 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
-#include "cad/pdfimport/common/propfile.h"
+#include "cad/pdfimport/pdf/tablelines.h"
 
 namespace {
 
@@ -28,34 +28,49 @@ int Memory() {
     return -201;
 }
 
-// The next pair; false at the end of the file or on a read error (recorded by the reader).
-bool Next(Ccomkeyvalfile* reader) {
-    int eof = 0;
-    return reader->ReadNext(&eof, nullptr) >= 0 && !eof;
-}
+// The next pair, its key trimmed; false at the end of the file.
+bool Next(Ctablelines* reader) { return reader->Next(true); }
 
-bool KeyIs(Ccomkeyvalfile* reader, const char* key) { return std::strcmp(reader->GetKey(), key) == 0; }
+bool KeyIs(Ctablelines* reader, const char* key) { return std::strcmp(reader->Key(), key) == 0; }
 
 // Skips pairs up to and including one whose key is "}".
-bool SkipToClose(Ccomkeyvalfile* reader) {
+bool SkipToClose(Ctablelines* reader) {
     while (Next(reader))
         if (KeyIs(reader, "}")) return true;
     return false;
 }
 
+// strtol's base-10 value and end, read by hand for a plain number of up to nine digits
+// with an optional minus (the widths lists hold thousands); strtol reads anything else.
+long ReadDecimal(const char* text, const char** end) {
+    const char* p = text + (*text == '-' ? 1 : 0);
+    const char* const digits = p;
+    long value = 0;
+    for (; p - digits < 9 && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
+    if (p != digits && !(*p >= '0' && *p <= '9')) {
+        *end = p;
+        return *text == '-' ? -value : value;
+    }
+    char* stop = nullptr;
+    value = std::strtol(text, &stop, 10);
+    *end = stop;
+    return value;
+}
+
 // Reads count integers from the lines that follow, written freely. A count the rest of
 // the file cannot hold (each number takes a digit and a separator) is refused before
 // anything is allocated.
-int ReadIntegers(Ccomkeyvalfile* reader, int* out, int count) {
+int ReadIntegers(Ctablelines* reader, int* out, int count) {
     int held = 0;
     while (held < count) {
-        if (!Next(reader)) return StructureError();
-        for (const char* text : {reader->GetKey(), reader->GetValue()}) {
+        // Blanks and tabs end a number as the end of the text does: the key needs no trim.
+        if (!reader->Next(false)) return StructureError();
+        for (const char* text : {reader->Key(), reader->Value()}) {
             for (const char* p = text; *p != '\0' && held < count;) {
                 while (*p == ' ' || *p == '\t') ++p;
                 if (*p == '\0') break;
-                char* end = nullptr;
-                const long v = std::strtol(p, &end, 10);
+                const char* end = nullptr;
+                const long v = ReadDecimal(p, &end);
                 if (end == p || (*end != '\0' && *end != ' ' && *end != '\t')) return StructureError();
                 out[held++] = static_cast<int>(v);
                 p = end;
@@ -65,8 +80,8 @@ int ReadIntegers(Ccomkeyvalfile* reader, int* out, int count) {
     return 0;
 }
 
-bool CountFits(Ccomkeyvalfile* reader, long long count) {
-    return count >= 0 && count <= reader->GetReader().Remaining() / 2 + 1;
+bool CountFits(const Ctablelines* reader, long long count) {
+    return count >= 0 && count <= reader->Remaining() / 2 + 1;
 }
 
 int Decimal(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 10)); }
@@ -101,7 +116,7 @@ void Cwfimet::SetNames(const char* name, int codePage) {
     std::snprintf(m_sjisname, sizeof m_sjisname, "%s", shiftJis.c_str());
 }
 
-int Cwfimet::Read(Ccomkeyvalfile* reader, int version, int codePage, const char* name) {
+int Cwfimet::Read(Ctablelines* reader, int version, int codePage, const char* name) {
     SetNames(name, codePage);
     struct IntKey {
         const char* key;
@@ -116,8 +131,8 @@ int Cwfimet::Read(Ccomkeyvalfile* reader, int version, int codePage, const char*
         {"ppitch", &Cwfimet::m_ppitch},
     };
     while (Next(reader)) {
-        const char* key = reader->GetKey();
-        const char* value = reader->GetValue();
+        const char* key = reader->Key();
+        const char* value = reader->Value();
         if (std::strcmp(key, "}") == 0) return 0;
         bool done = false;
         for (const IntKey& row : kInts) {
@@ -170,11 +185,11 @@ int Cwficw::AllocWidths(int count) {
     return 0;
 }
 
-int Cwfifont::Read(Ccomkeyvalfile* reader, const char* name) {
+int Cwfifont::Read(Ctablelines* reader, const char* name) {
     std::snprintf(m_logfont.lfFaceName, sizeof m_logfont.lfFaceName, "%s", name != nullptr ? name : "");
     while (Next(reader)) {
-        const char* key = reader->GetKey();
-        const char* value = reader->GetValue();
+        const char* key = reader->Key();
+        const char* value = reader->Value();
         if (std::strcmp(key, "}") == 0) return 0;
         if (std::strcmp(key, "h") == 0) {
             m_logfont.lfHeight = Decimal(value);
@@ -221,26 +236,25 @@ int Cwfifont::Read(Ccomkeyvalfile* reader, const char* name) {
 // ---- Cwfontinfunix ----
 
 int Cwfontinfunix::Load(const char* path) {
-    Ccomkeyvalfile reader(1);
-    if (int r = reader.Open(path, "rb"); r < 0) return r;
+    Ctablelines reader;
+    if (int r = reader.Read(path); r < 0) return r;
     t_path = path != nullptr ? path : "";
     const int result = ReadHeader(&reader);
-    reader.Close();
     t_path = "";
     return result;
 }
 
-int Cwfontinfunix::ReadHeader(Ccomkeyvalfile* reader) {
+int Cwfontinfunix::ReadHeader(Ctablelines* reader) {
     if (!Next(reader)) return StructureError();
     if (!KeyIs(reader, "V")) {
         com_debughook();
         return StructureError();
     }
     // Only version 3.0 exists; another is read as it.
-    if (std::strcmp(reader->GetValue(), "3.0") != 0) com_debughook();
+    if (std::strcmp(reader->Value(), "3.0") != 0) com_debughook();
     const int version = 3;
     if (!Next(reader)) return StructureError();
-    const char* value = reader->GetValue();
+    const char* value = reader->Value();
     int codePage = 0;
     if (std::strcmp(value, SjisToEucString(kProbeSjis).c_str()) == 0) {
         codePage = -932;
@@ -254,14 +268,14 @@ int Cwfontinfunix::ReadHeader(Ccomkeyvalfile* reader) {
     return result < 0 ? result : 0;
 }
 
-int Cwfontinfunix::ReadBlocks(Ccomkeyvalfile* reader, int version, int codePage) {
+int Cwfontinfunix::ReadBlocks(Ctablelines* reader, int version, int codePage) {
     while (Next(reader)) {
         if (!KeyIs(reader, "{")) {
             com_debughook();
             continue;
         }
         if (!Next(reader) || !KeyIs(reader, "name")) return StructureError();
-        const std::string name = reader->GetValue();
+        const std::string name = reader->Value();
         if (!Next(reader) || !KeyIs(reader, "met")) return StructureError();
         auto metrics = std::unique_ptr<Cwfimet>(new (std::nothrow) Cwfimet);
         if (!metrics) return Memory();

@@ -13,7 +13,7 @@
 
 #include "cad/pdfimport/common/tables.h"
 
-class Ccomkeyvalfile;
+class Ctablelines;
 
 class Cwfimet {
 public:
@@ -22,7 +22,7 @@ public:
     Cwfimet(const Cwfimet&) = delete;
     Cwfimet& operator=(const Cwfimet&) = delete;
 
-    int Read(Ccomkeyvalfile* reader, int version, int codePage, const char* name);
+    int Read(Ctablelines* reader, int version, int codePage, const char* name);
     void SetNames(const char* name, int codePage);
 
     char m_localname[64] = {};
@@ -94,7 +94,7 @@ public:
     Cwfifont(const Cwfifont&) = delete;
     Cwfifont& operator=(const Cwfifont&) = delete;
     // Its errors are recorded; the result is 0 but for memory.
-    int Read(Ccomkeyvalfile* reader, const char* name);
+    int Read(Ctablelines* reader, const char* name);
 
     Cwfilogfont m_logfont;
     double m_defaultwidth = 0;
@@ -126,8 +126,8 @@ public:
 
     // 0, the open's error (-20), -21, -201.
     int Load(const char* path);
-    int ReadHeader(Ccomkeyvalfile* reader);
-    int ReadBlocks(Ccomkeyvalfile* reader, int version, int codePage);
+    int ReadHeader(Ctablelines* reader);
+    int ReadBlocks(Ctablelines* reader, int version, int codePage);
 
     Cwfifontlist m_fonts;
     Cwfimetlist m_metrics;

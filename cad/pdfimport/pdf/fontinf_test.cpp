@@ -105,6 +105,24 @@ TEST(FontInfo, Refusals) {
     EXPECT_EQ(MapFontCharset(0, 4), 0);
 }
 
+// Widths written oddly are read as strtol reads them: tabs, carriage returns, blanks at
+// the end, comment lines between, signs, zeros in front, numbers too long for the
+// quick path; a number run into a letter, or a lone sign, is refused.
+TEST(FontInfo, WidthListsReadAsWritten) {
+    Cwfontinfwin32 info;
+    ASSERT_EQ(LoadText(&info, kHead + Block("A", "width=9\n\t1 -2\t+3  \r\n# between\n 0004 -0\r\n"
+                                                 "1234567890 99999999999\n\t 7 -123456789\n}\n", "")),
+              0);
+    const Cwfimet* met = info.m_metrics.At(0);
+    ASSERT_EQ(met->m_widthcount, 9);
+    const int expected[] = {1, -2, 3, 4, 0, 1234567890, static_cast<int>(99999999999L), 7, -123456789};
+    for (int i = 0; i < 9; ++i) EXPECT_EQ(met->m_widths[i], expected[i]) << i;
+    for (const char* bad : {"1 12a\n", "1 -\n", "1 - 2\n"}) {
+        Cwfontinfwin32 refused;
+        EXPECT_EQ(LoadText(&refused, kHead + Block("A", std::string("width=2\n") + bad + "}\n", "")), -21) << bad;
+    }
+}
+
 TEST(FontInfo, ShippedFileLoads) {
     Cwfontinfwin32 info;
     ASSERT_EQ(info.Load(VT_SOURCE_DIR "/../../../data/Brennick/fontinf.0"), 0);

@@ -1,7 +1,9 @@
 #include "cad/pdfimport/pdf/pdfunicode.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
@@ -11,6 +13,7 @@
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/common/tables.h"
+#include "cad/pdfimport/pdf/tablelines.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
@@ -52,7 +55,47 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-int ParseHex(const char* text) { return static_cast<int>(std::strtol(text, nullptr, 16)); }
+// The value of each byte as a hex digit, -1 for the others.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                    : -1);
+    return digits;
+}();
+
+int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
+
+// strtol's base-16 value, read by hand for the plain digits every table line has: up to
+// seven digits (no overflow) not followed by another digit or an "x" of a "0x" prefix.
+// Anything else (blanks, signs, prefixes, long runs) goes to strtol itself.
+int ParseHex(const char* text) {
+    int value = 0;
+    const char* p = text;
+    for (int d; p - text < 7 && (d = HexDigit(*p)) >= 0; ++p) value = value * 16 + d;
+    if (p != text && HexDigit(*p) < 0 && *p != 'x' && *p != 'X') return value;
+    return static_cast<int>(std::strtol(text, nullptr, 16));
+}
+
+// The header's keys up to "header": the counts and the locale; -21 recorded otherwise.
+int ReadHeader(Ctablelines* lines, const std::string& path, int* n, int* add, int* locale) {
+    for (;;) {
+        if (!lines->Next(true)) return RecordDetail(-21, "Filename", path.c_str(), __LINE__);
+        const char* key = lines->Key();
+        if (std::strcmp(key, "header") == 0) return 0;
+        if (std::strcmp(key, "N") == 0) *n = std::atoi(lines->Value());
+        else if (std::strcmp(key, "add") == 0) *add = std::atoi(lines->Value());
+        else if (std::strcmp(key, "locale") == 0) *locale = std::atoi(lines->Value());
+        else {
+            RecordDetail(-21, "Filename", path.c_str(), __LINE__);
+            comerr_addstr("Key", key);
+            com_debughook();
+            return -21;
+        }
+    }
+}
 
 Cwlog* TraceLog() {
     Cwlog* log = GetTraceLog();
@@ -233,12 +276,32 @@ int Cwunicode::Allocate(int n, int add) {
 }
 
 int Cwunicode::BuildIndexes(int kinds) {
+    // Of several entries with one key the first in the file is found: the order is by key,
+    // then by place in the file. A side already in order (as tables often are) is kept.
     const auto build = [this](std::vector<int>& index, int Entry::* side) {
-        index.resize(m_entries.size());
-        for (std::size_t i = 0; i < index.size(); ++i) index[i] = static_cast<int>(i);
-        // Stable: of several entries with one key the first in the file is found.
-        std::stable_sort(index.begin(), index.end(),
-                         [&](int a, int b) { return m_entries[a].*side < m_entries[b].*side; });
+        const std::size_t n = m_entries.size();
+        index.resize(n);
+        for (std::size_t i = 0; i < n; ++i) index[i] = static_cast<int>(i);
+        bool ordered = true;
+        for (std::size_t i = 1; i < n && ordered; ++i) ordered = m_entries[i - 1].*side <= m_entries[i].*side;
+        if (ordered) return;
+        // A radix sort by bytes from the lowest, each pass stable; a byte that all keys
+        // share is passed over. The top bit flipped keeps the signed order.
+        std::vector<std::uint32_t> keys(n);
+        std::uint32_t differ = 0;
+        for (std::size_t i = 0; i < n; ++i) {
+            keys[i] = static_cast<std::uint32_t>(m_entries[i].*side) ^ 0x80000000u;
+            differ |= keys[i] ^ keys[0];
+        }
+        std::vector<int> sorted(n);
+        for (int shift = 0; shift < 32; shift += 8) {
+            if (((differ >> shift) & 0xFF) == 0) continue;
+            std::array<std::size_t, 257> start{};
+            for (const std::uint32_t key : keys) ++start[((key >> shift) & 0xFF) + 1];
+            for (std::size_t d = 1; d < start.size(); ++d) start[d] += start[d - 1];
+            for (const int i : index) sorted[start[(keys[i] >> shift) & 0xFF]++] = i;
+            index.swap(sorted);
+        }
     };
     m_localanswers.Forget();
     if (kinds & 1) build(m_byunicode, &Entry::unicode);
@@ -253,57 +316,35 @@ const Cwunicode::Entry* Cwunicode::Find(const std::vector<int>& index, int key, 
     return &m_entries[*at];
 }
 
-int Cwunicode::ReadHeader(Ccomkeyvalfile* reader, int* locale) {
-    for (;;) {
-        int eof = 0;
-        const int r = reader->ReadNext(&eof, nullptr);
-        if (r < 0) return r;
-        if (eof) return RecordDetail(-21, "Filename", m_path.c_str(), __LINE__);
-        const char* key = reader->GetKey();
-        if (std::strcmp(key, "header") == 0) return 0;
-        if (std::strcmp(key, "N") == 0) m_n = std::atoi(reader->GetValue());
-        else if (std::strcmp(key, "add") == 0) m_add = std::atoi(reader->GetValue());
-        else if (std::strcmp(key, "locale") == 0) *locale = std::atoi(reader->GetValue());
-        else {
-            RecordDetail(-21, "Filename", m_path.c_str(), __LINE__);
-            comerr_addstr("Key", key);
-            com_debughook();
-            return -21;
-        }
-    }
-}
-
 int Cwunicode::Load(const char* path, int kinds) {
     if (path == nullptr || *path == '\0') return RecordDetail(-200, "TableFilename", "", __LINE__);
     const std::string native = NativeTablePath(path);
     if (!FileExists(native)) return RecordDetail(-20, "Filename", path, __LINE__);
     m_path = path;
     m_loaded = 0;
-    Ccomkeyvalfile reader(1);
-    if (const int r = reader.Open(native.c_str(), "rb"); r < 0) return r;
-    int eof = 0;
-    if (const int r = reader.ReadNext(&eof, nullptr); r < 0) return r;
-    if (eof) return RecordDetail(-21, "Filename", path, __LINE__);
-    if (std::strcmp(reader.GetKey(), "V") != 0) {
+    Ctablelines lines;
+    if (const int r = lines.Read(native.c_str()); r < 0) return r;
+    if (!lines.Next(true)) return RecordDetail(-21, "Filename", path, __LINE__);
+    if (std::strcmp(lines.Key(), "V") != 0) {
         RecordDetail(-21, "Filename", path, __LINE__);
-        comerr_addstr("Key", reader.GetKey());
+        comerr_addstr("Key", lines.Key());
         return -21;
     }
-    if (std::atoi(reader.GetValue()) != 2) com_debughook();
+    if (std::atoi(lines.Value()) != 2) com_debughook();
     m_n = m_add = 0;
     int locale = 0;
-    if (const int r = ReadHeader(&reader, &locale); r < 0) return r;
+    if (const int r = ReadHeader(&lines, m_path, &m_n, &m_add, &locale); r < 0) return r;
     if (const int r = Allocate(m_n, m_add); r < 0) return r;
     m_codepage = locale != 0 ? NormalizeCodePage(locale) : 1252;
     for (Entry& entry : m_entries) {
-        if (reader.ReadNext(&eof, nullptr) < 0 || eof) return RecordDetail(-21, "Filename", path, __LINE__);
-        if (reader.GetValue()[0] == '\0') {
+        if (!lines.Next(false)) return RecordDetail(-21, "Filename", path, __LINE__);
+        if (lines.Value()[0] == '\0') {
             RecordDetail(-21, "Filename", path, __LINE__);
             com_debughook();
             return -21;
         }
-        entry.unicode = ParseHex(reader.GetValue());
-        entry.local = ParseHex(reader.GetKey());
+        entry.unicode = ParseHex(lines.Value());
+        entry.local = ParseHex(lines.Key());
     }
     if (const int r = BuildIndexes(kinds); r < 0) return r;
     m_loaded = 1;

@@ -71,7 +71,6 @@ private:
     // The entry of the key in the index (first in file order), or null.
     const Entry* Find(const std::vector<int>& index, int key, int Entry::* side) const;
     int LocalLookup(const char* character, unsigned char* out) const;
-    int ReadHeader(class Ccomkeyvalfile* reader, int* locale);
     template <typename Convert>
     int ToUnicodeString(const char* text, unsigned char* out, int splitCodePage, Convert convert);
 

@@ -1,15 +1,19 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <map>
 #include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 
@@ -200,6 +204,72 @@ TEST(UnicodeTables, ATableLoadedAgainAnswersByItsNewEntries) {
     EXPECT_EQ(Local(&table, 0x41, 0), "B");
     EXPECT_EQ(Local(&table, 0x42, 0), "\x81\x41");
     EXPECT_EQ(Local(&table, 0x3000, 0), " ");
+}
+
+// The entries of a table file as the settings files' key-value reader and strtol read
+// them: the reading the table's own parse must give, line for line.
+std::vector<std::pair<int, int>> ReadByKeyValueReader(const std::string& path) {
+    std::vector<std::pair<int, int>> entries;
+    Ccomkeyvalfile reader(1);
+    if (reader.Open(path.c_str(), "rb") < 0) return entries;
+    bool header = true;
+    for (int eof = 0; reader.ReadNext(&eof, nullptr) >= 0 && !eof;) {
+        if (header) {
+            header = std::strcmp(reader.GetKey(), "header") != 0;
+            continue;
+        }
+        entries.emplace_back(static_cast<int>(std::strtol(reader.GetKey(), nullptr, 16)),
+                             static_cast<int>(std::strtol(reader.GetValue(), nullptr, 16)));
+    }
+    return entries;
+}
+
+// Odd lines are read as the general reader reads them: comments, blanks, carriage
+// returns, padded keys, prefixes, signs, long and bad numbers, a last line without a feed.
+TEST(UnicodeTables, TableLinesReadAsTheKeyValueReaderReadsThem) {
+    const std::string body = std::string("# comment\n\n   \n\t# indented comment\n") +
+                             "41=0041\r\n"
+                             "  42 \t=0x42\n"
+                             "\t0x43=+43\n"
+                             "44=  0044\n"
+                             "45=-1\n"
+                             "46=123456789\n"
+                             "47=0000000048\n"
+                             "48=zz\n"
+                             "49=4Ax\n"
+                             "8140=3000\r\r\n"
+                             "#8141=3001\n"
+                             "8142=3000\n"
+                             "=0030\n"
+                             "12345678=0031\n"
+                             "4B=0x\n"
+                             "4C=FFFFFFFFF\n"
+                             "4D=004D";
+    const std::string path = TestFile("odd.txt", "V=2\nN=16\nlocale=932\n header \n" + body);
+    const auto expected = ReadByKeyValueReader(path);
+    ASSERT_EQ(expected.size(), 16u);
+    Cwunicode table;
+    ASSERT_EQ(table.Load(path.c_str(), 3), 0);
+    std::vector<int> unicodes;
+    for (const auto& [local, unicode] : expected) unicodes.push_back(unicode);
+    std::stable_sort(unicodes.begin(), unicodes.end());
+    for (int k = 0; k < static_cast<int>(unicodes.size()); ++k) EXPECT_EQ(table.GetUnicodeAt(k), unicodes[k]) << k;
+    EXPECT_EQ(table.GetUnicodeAt(static_cast<int>(unicodes.size())), -1);
+    for (const auto& [local, unicode] : expected) {
+        if (local <= 0 || local > 0xFFFF) continue;
+        int first = 0;
+        for (const auto& [l, u] : expected)
+            if (l == local) {
+                first = u;
+                break;
+            }
+        char code[3] = {};
+        WriteLocalChar(local, code);
+        EXPECT_EQ(Unicode(&table, code), first & 0xFFFF) << std::hex << local;
+    }
+    // Of two entries of one Unicode value the first in the file answers.
+    EXPECT_EQ(Local(&table, 0x3000, 0), "\x81\x40");
+    EXPECT_EQ(Local(&table, 0x4D, 0), "M");
 }
 
 TEST(UnicodeTables, BadTableFilesAreRefused) {

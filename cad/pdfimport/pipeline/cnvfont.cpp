@@ -1,9 +1,15 @@
 #include "cad/pdfimport/pipeline/cnvfont.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstring>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
@@ -97,19 +103,66 @@ int Ccnvfont::SetOption(Ccnvcomopt* options) {
     m_options = options;
     m_lastValid = false;
     m_aliasFaces.clear();
-    return ListFaces();
+    m_faces.reset();
+    return 0;
 }
 
+namespace {
+
+// The face lists of the alias faces asked for, kept while the installed families stay
+// as they were listed: the list is the same for every page of a run but for the fonts a
+// page installs. The Windows faces of other aliases, listed or not, answer no name that
+// the faces asked for do not (ListFacesFor), so a list kept for a set of asked faces
+// serves that set.
+class Ckeptfaces {
+public:
+    std::shared_ptr<const Ccnvfacelists> Find(std::uint64_t generation, const std::set<std::string, std::less<>>& aliases) {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation) return nullptr;
+        const auto it = m_lists.find(aliases);
+        return it != m_lists.end() ? it->second : nullptr;
+    }
+    void Keep(std::uint64_t generation, const std::set<std::string, std::less<>>& aliases,
+              std::shared_ptr<const Ccnvfacelists> lists) {
+        std::lock_guard lock(m_mutex);
+        if (generation != m_generation) {
+            m_lists.clear();
+            m_generation = generation;
+        }
+        m_lists[aliases] = std::move(lists);
+    }
+
+private:
+    std::mutex m_mutex;
+    std::uint64_t m_generation = 0;
+    std::map<std::set<std::string, std::less<>>, std::shared_ptr<const Ccnvfacelists>> m_lists;
+};
+
+Ckeptfaces& KeptFaces() {
+    static Ckeptfaces kept;
+    return kept;
+}
+
+}  // namespace
+
 int Ccnvfont::ListFaces() {
-    m_faces.RemoveAll();
-    m_facesNoBlanks.RemoveAll();
+    // The generation before the listing: one that the listing itself moves (a first scan)
+    // makes the next page list again, never a list kept under a later state.
+    const std::uint64_t generation = platform::fonts::FamiliesGeneration();
+    if (auto kept = KeptFaces().Find(generation, m_aliasFaces)) {
+        m_faces = std::move(kept);
+        return 0;
+    }
+    auto lists = std::make_shared<Ccnvfacelists>();
     // Only the names count here: the enumeration's metrics would open every font file.
     const auto wanted = [this](std::string_view face) { return m_aliasFaces.count(face) != 0; };
     for (const std::string& face : LocalFaceNames(1, 0, wanted)) {
-        int r = m_faces.AddString(face.c_str());
-        if (r >= 0) r = m_facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
+        int r = lists->faces.AddString(face.c_str());
+        if (r >= 0) r = lists->facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
         if (r < 0) return r;
     }
+    m_faces = lists;
+    KeptFaces().Keep(generation, m_aliasFaces, std::move(lists));
     return 0;
 }
 
@@ -117,19 +170,29 @@ int Ccnvfont::ListFacesFor(const char* name) {
     // The look-ups below ask for the name and, through the style suffixes, for names it
     // begins with, as they stand or without blanks: only a face of an alias that such a
     // name can be, or its vertical face, can answer them.
+    struct Forms {
+        std::string face, vertical, faceNoBlanks, verticalNoBlanks;
+    };
+    static const std::vector<Forms> aliases = [] {
+        std::vector<Forms> out;
+        for (const std::string& face : platform::fonts::AliasFaces()) {
+            const std::string vertical = "@" + face;
+            out.push_back({face, vertical, WithoutBlanks(face.c_str()), WithoutBlanks(vertical.c_str())});
+        }
+        return out;
+    }();
     const std::string_view text = name;
     const auto begins = [&](const std::string& face) { return text.substr(0, face.size()) == face; };
     bool added = false;
-    for (const std::string& face : platform::fonts::AliasFaces()) {
-        if (m_aliasFaces.count(face) != 0) continue;
-        const std::string vertical = "@" + face;
-        if (begins(face) || begins(vertical) || begins(WithoutBlanks(face.c_str())) ||
-            begins(WithoutBlanks(vertical.c_str()))) {
-            m_aliasFaces.insert(face);
+    for (const Forms& alias : aliases) {
+        if (m_aliasFaces.count(alias.face) != 0) continue;
+        if (begins(alias.face) || begins(alias.vertical) || begins(alias.faceNoBlanks) ||
+            begins(alias.verticalNoBlanks)) {
+            m_aliasFaces.insert(alias.face);
             added = true;
         }
     }
-    return added ? ListFaces() : 0;
+    return added || !m_faces ? ListFaces() : 0;
 }
 
 int Ccnvfont::ResolveName(Cwstring* name, int* style) {
@@ -162,10 +225,11 @@ int Ccnvfont::ResolveName(Cwstring* name, int* style) {
     int r = options.replaceList.Find(name, style);
     if (r != 0) return r < 0 ? r : 0;
     if ((r = ListFacesFor(name->GetStr())) < 0) return r;
-    if (m_faces.IndexOfString(name->GetStr()) >= 0) return 0;
-    const int compact = m_facesNoBlanks.IndexOfString(name->GetStr());
-    if (compact >= 0) return name->Set(m_faces.GetString(compact)) < 0 ? -201 : 0;
-    return options.styleList.MatchSuffix(m_faces, m_facesNoBlanks, name, style);
+    const Ccnvfacelists& lists = *m_faces;
+    if (lists.faces.IndexOfString(name->GetStr()) >= 0) return 0;
+    const int compact = lists.facesNoBlanks.IndexOfString(name->GetStr());
+    if (compact >= 0) return name->Set(lists.faces.GetString(compact)) < 0 ? -201 : 0;
+    return options.styleList.MatchSuffix(lists.faces, lists.facesNoBlanks, name, style);
 }
 
 int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
@@ -181,13 +245,20 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
         if (figure->kind != kFigTextFixed) continue;
         auto* text = static_cast<Cfigtcom*>(figure);
         // Texts come in runs of one face: the face resolved last serves the next of it.
-        if (m_lastValid && m_lastSource == text->doubleByteFace) {
-            text->SetFonts(text->fontFamily, m_lastResolved.c_str(), m_lastResolved.c_str(), m_lastResolved.c_str());
+        // Its face name is shared as the font pass set it on the first of the run. Texts
+        // share their names too: one place is one name, and the bytes are compared only
+        // when the places differ.
+        if (m_lastValid &&
+            (m_lastSourceFace.c_str() == text->doubleByteFace.c_str() || m_lastSource == text->doubleByteFace)) {
+            text->doubleByteFace = m_lastFace;
+            text->singleByteFace = m_lastFace;
+            text->halfWidthFace = m_lastFace;
             ApplyFontStyle(m_lastStyle, text);
             continue;
         }
         m_lastValid = false;
         m_lastSource = text->doubleByteFace;
+        m_lastSourceFace = text->doubleByteFace;
         Cwstring name(text->doubleByteFace);
         int style = kStyleNone;
         const int cached = m_sources.IndexOfString(name.GetStr());
@@ -205,7 +276,7 @@ int Ccnvfont::ConvertChain(Cfigcininfo* chain) {
             }
         }
         text->SetFonts(text->fontFamily, name.GetStr(), name.GetStr(), name.GetStr());
-        m_lastResolved = name.GetStr();
+        m_lastFace = text->doubleByteFace;
         m_lastStyle = style;
         m_lastValid = true;
         // A bad style is recorded; the text keeps its new name.

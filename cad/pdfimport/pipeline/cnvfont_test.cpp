@@ -2,12 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/files/test_folder.h"
 
 namespace {
 
@@ -43,6 +47,7 @@ TEST(FontPass, NamesAreResolvedToInstalledFaces) {
         {"LiberationSans", "Liberation Sans", 0, 0},
         {"Liberation Mono", "Liberation Mono", 0, 0},
         {"LiberationMono-Bold", "Liberation Mono", 1, 0},
+        {"LiberationMono-Bold", "Liberation Mono", 1, 0},  // a run of one face
         {"Unknown-Bold", "Unknown-Bold", 0, 0},
         // The Windows faces of the aliases, looked up only when a name can be one of them.
         {"MSGothic", "MS Gothic", 0, 0},
@@ -80,6 +85,42 @@ TEST(FontSelector, SelectsAFaceOrFailsWithBothNames) {
     EXPECT_GT(narrow.cx, 0);
     EXPECT_LT(narrow.cx, wide.cx);
     selector.Release();
+}
+
+// The faces a page resolves to are those installed when it runs: a list kept from an
+// earlier page does not hide a face a font added since brings, nor keep one removed.
+TEST(FontPass, EachPageSeesTheFacesInstalledThen) {
+    std::ifstream in("/usr/share/fonts/truetype/dejavu/DejaVuSans.ttf", std::ios::binary);
+    if (!in) GTEST_SKIP() << "needs fonts-dejavu-core";
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    // The family's name in ASCII and in UTF-16BE, as the font keeps it.
+    std::string wideFrom, wideTo;
+    for (const char c : std::string("DejaVu Sans")) wideFrom += std::string(1, '\0') + c;
+    for (const char c : std::string("DejaVu Sanp")) wideTo += std::string(1, '\0') + c;
+    for (const auto& [from, to] : {std::pair<std::string, std::string>{"DejaVu Sans", "DejaVu Sanp"}, {wideFrom, wideTo}})
+        for (std::size_t at = bytes.find(from); at != std::string::npos; at = bytes.find(from, at + to.size()))
+            bytes.replace(at, from.size(), to);
+    platform::files::TestFolder folder("font-pass-pages");
+    const std::string file = folder.path() + "/renamed.ttf";
+    std::ofstream(file, std::ios::binary) << bytes;
+
+    Ccnvfontopt options;
+    const auto page = [&](const char* face) {
+        Ccnvfont pass;
+        EXPECT_EQ(pass.SetOption(&options), 0);
+        Cfigcininfo chain;
+        chain.AddTail(kFigTextFixed, Text(face));
+        chain.AddTail(kFigTextFixed, Text("LiberationSans"));
+        EXPECT_EQ(pass.ConvertChain(&chain), 0);
+        EXPECT_STREQ(ShapeAt<Cfigtextfixed>(chain, 1)->doubleByteFace, "Liberation Sans");
+        return std::string(ShapeAt<Cfigtextfixed>(chain, 0)->doubleByteFace);
+    };
+    EXPECT_EQ(page("DejaVuSanp"), "DejaVuSanp");
+    EXPECT_EQ(page("DejaVuSanp"), "DejaVuSanp");
+    ASSERT_GT(AddFontResourceExA(file.c_str(), FR_PRIVATE, nullptr), 0);
+    EXPECT_EQ(page("DejaVuSanp"), "DejaVu Sanp");
+    ASSERT_TRUE(RemoveFontResourceExA(file.c_str(), FR_PRIVATE, nullptr));
+    EXPECT_EQ(page("DejaVuSanp"), "DejaVuSanp");
 }
 
 }  // namespace
