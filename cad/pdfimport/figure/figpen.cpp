@@ -2,22 +2,49 @@
 
 #include <new>
 
+#include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
 
-int Cfiglkind::IsEqual(const Ccomdoubletbl& other) const {
-    const auto* o = dynamic_cast<const Cfiglkind*>(&other);
-    if (o == nullptr) return 0;
+int Cfiglkind::IsEqual(const Cfiglkind& other) const {
     const int a = kind == 1 ? 0 : kind;
-    const int b = o->kind == 1 ? 0 : o->kind;
-    if (a != b || baseKind != o->baseKind) return 0;
-    return Ccomdoubletbl::IsEqual(other);
+    const int b = other.kind == 1 ? 0 : other.kind;
+    if (a != b || baseKind != other.baseKind) return 0;
+    return Dashes().IsEqual(other.Dashes());
 }
 
 int Cfiglkind::Copy(const Cfiglkind& source) {
     if (&source == this) return 0;
     kind = source.kind;
     baseKind = source.baseKind;
-    return CopyFrom(source) < 0 ? -201 : 0;
+    return CopyFrom(source.Dashes()) < 0 ? -201 : 0;
+}
+
+const Ccomdoubletbl& Cfiglkind::Dashes() const {
+    static const Ccomdoubletbl empty;
+    return m_dashes != nullptr ? *m_dashes : empty;
+}
+
+Ccomdoubletbl* Cfiglkind::MakeDashes() {
+    if (m_dashes == nullptr) {
+        m_dashes.reset(new (std::nothrow) Ccomdoubletbl);
+        if (m_dashes == nullptr) comerr_set(-201, nullptr, __LINE__);
+    }
+    return m_dashes.get();
+}
+
+int Cfiglkind::Add(double value) {
+    Ccomdoubletbl* dashes = MakeDashes();
+    return dashes != nullptr ? dashes->Add(value) : -201;
+}
+
+int Cfiglkind::CopyFrom(const Ccomdoubletbl& lengths) {
+    if (&lengths == m_dashes.get()) return 0;
+    if (lengths.GetCount() == 0) {
+        RemoveAll();
+        return 0;
+    }
+    Ccomdoubletbl* dashes = MakeDashes();
+    return dashes != nullptr ? dashes->CopyFrom(lengths) : -201;
 }
 
 int Cfiglkind::AddDash(double length) {
