@@ -89,18 +89,8 @@ int Cfiglayerlist::CopyFrom(const Cfiglayerlist& other) {
     return 0;
 }
 
-const Clongtbl& Cfiglayeridlist::Ids() const {
-    static const Table empty;
-    return m_ids != nullptr ? *m_ids : empty;
-}
-
-Clongtbl* Cfiglayeridlist::MakeIds() {
-    if (m_ids == nullptr) m_ids.reset(new (std::nothrow) Table);
-    return m_ids.get();
-}
-
 int Cfiglayeridlist::Add(Clongval value) {
-    Clongtbl* ids = MakeIds();
+    Clongtbl* ids = MakeItems();
     return ids != nullptr ? ids->Add(value) : -1;
 }
 
@@ -110,8 +100,8 @@ int Cfiglayeridlist::CopyFrom(const Cfiglayeridlist& other) {
         RemoveAll();
         return 0;
     }
-    Clongtbl* ids = MakeIds();
-    return ids != nullptr ? ids->CopyFrom(*other.m_ids) : -1;
+    Clongtbl* ids = MakeItems();
+    return ids != nullptr ? ids->CopyFrom(*other.m_table) : -1;
 }
 
 int Cfiglayeridlist::ReadValue(const char* key, const char* value, const char* fileName) {

@@ -2,10 +2,10 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/figure/figlazytbl.h"
 
 class Cfiglayer {
 public:
@@ -58,39 +58,26 @@ private:
     std::int32_t m_highest = 0;
 };
 
-// The layer numbers of a shape. Most shapes of a page are on no layer: the table is made
-// with the first number, and a shape without one keeps a single pointer.
-class Cfiglayeridlist {
+// A shape is on one layer or a few: the table starts at one slot and doubles.
+class Cfiglayeridtbl : public Clongtbl {
 public:
-    Cfiglayeridlist() = default;
-    Cfiglayeridlist(const Cfiglayeridlist&) = delete;
-    Cfiglayeridlist& operator=(const Cfiglayeridlist&) = delete;
+    Cfiglayeridtbl() { m_growstep = 1; }
+};
 
-    int GetCount() const { return m_ids != nullptr ? m_ids->GetCount() : 0; }
-    int GetAt(int index, Clongval* value) const { return Ids().GetAt(index, value); }
-    Clongval GetValue(int index, int* status) const { return Ids().GetValue(index, status); }
+// The layer numbers of a shape. Most shapes of a page are on no layer: the table is made
+// with the first number.
+class Cfiglayeridlist : public Cfiglazytbl<Cfiglayeridtbl, Clongval> {
+public:
     // 0, or -1 when memory runs out.
     int Add(Clongval value);
-    void RemoveAll() { m_ids.reset(); }
     // 0, or -1 when memory runs out (this list is then empty).
     int CopyFrom(const Cfiglayeridlist& other);
-    int IsEqual(const Cfiglayeridlist& other) const { return Ids().IsEqual(other.Ids()); }
+    int IsEqual(const Cfiglayeridlist& other) const { return Items().IsEqual(other.Items()); }
     // Appends the numbers of a "tll" value (blank separated); a number not greater than
     // 0 records -21 with the file name and the key and value, and stops there.
     int ReadValue(const char* key, const char* value, const char* fileName);
     // The last number, the one the SXF writer takes; 0 when empty.
     int GetLastId() const { return GetCount() > 0 ? static_cast<int>(GetValue(GetCount() - 1, nullptr)) : 0; }
-
-private:
-    // A shape is on one layer or a few: the table starts at one slot and doubles.
-    struct Table : Clongtbl {
-        Table() { m_growstep = 1; }
-    };
-    const Clongtbl& Ids() const;
-    // The table, made when there is none yet; null when it cannot be.
-    Clongtbl* MakeIds();
-
-    std::unique_ptr<Table> m_ids;
 };
 
 // Layer blocks and layer ids are written only for format versions above this one.

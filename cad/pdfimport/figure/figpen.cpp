@@ -9,27 +9,20 @@ int Cfiglkind::IsEqual(const Cfiglkind& other) const {
     const int a = kind == 1 ? 0 : kind;
     const int b = other.kind == 1 ? 0 : other.kind;
     if (a != b || baseKind != other.baseKind) return 0;
-    return Dashes().IsEqual(other.Dashes());
+    return Items().IsEqual(other.Items());
 }
 
 int Cfiglkind::Copy(const Cfiglkind& source) {
     if (&source == this) return 0;
     kind = source.kind;
     baseKind = source.baseKind;
-    return CopyFrom(source.Dashes()) < 0 ? -201 : 0;
-}
-
-const Ccomdoubletbl& Cfiglkind::Dashes() const {
-    static const Ccomdoubletbl empty;
-    return m_dashes != nullptr ? *m_dashes : empty;
+    return CopyFrom(source.Items()) < 0 ? -201 : 0;
 }
 
 Ccomdoubletbl* Cfiglkind::MakeDashes() {
-    if (m_dashes == nullptr) {
-        m_dashes.reset(new (std::nothrow) Ccomdoubletbl);
-        if (m_dashes == nullptr) comerr_set(-201, nullptr, __LINE__);
-    }
-    return m_dashes.get();
+    Ccomdoubletbl* dashes = MakeItems();
+    if (dashes == nullptr) comerr_set(-201, nullptr, __LINE__);
+    return dashes;
 }
 
 int Cfiglkind::Add(double value) {
@@ -38,7 +31,7 @@ int Cfiglkind::Add(double value) {
 }
 
 int Cfiglkind::CopyFrom(const Ccomdoubletbl& lengths) {
-    if (&lengths == m_dashes.get()) return 0;
+    if (&lengths == m_table.get()) return 0;
     if (lengths.GetCount() == 0) {
         RemoveAll();
         return 0;

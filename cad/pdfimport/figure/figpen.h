@@ -2,23 +2,19 @@
 #pragma once
 
 #include <cstdint>
-#include <memory>
 
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/figure/figcolor.h"
+#include "cad/pdfimport/figure/figlazytbl.h"
 
 class Cfigbmp;
 
 // A pen's line kind: 0 or 1 solid, 2 to 5 the predefined broken kinds, -2 the user dash
 // pattern held in the table (drawn and blank lengths in turn, in figure units). Few pens
 // have a pattern: the table is made with the first length.
-class Cfiglkind {
+class Cfiglkind : public Cfiglazytbl<Ccomdoubletbl, double> {
 public:
-    Cfiglkind() = default;
-    Cfiglkind(const Cfiglkind&) = delete;
-    Cfiglkind& operator=(const Cfiglkind&) = delete;
-
     // 1 when the kinds match (1 taken as 0), the base kinds match and the tables hold the
     // same lengths.
     int IsEqual(const Cfiglkind& other) const;
@@ -38,16 +34,10 @@ public:
     // Segment i; 1.0 out of range or for a stored value of 0 or less.
     double GetDash(int i) const;
 
-    // The lengths as a table holds them (an empty table's answers when there are none).
-    int GetCount() const { return m_dashes != nullptr ? m_dashes->GetCount() : 0; }
-    int GetAt(int index, double* value) const { return Dashes().GetAt(index, value); }
-    double GetValue(int index, int* status) const { return Dashes().GetValue(index, status); }
     // 0, or -201 recorded when memory runs out.
     int Add(double value);
-    void RemoveAll() { m_dashes.reset(); }
     // The lengths of the table in place of these; 0, or -201 recorded.
     int CopyFrom(const Ccomdoubletbl& lengths);
-    const Ccomdoubletbl& Dashes() const;
 
     std::int32_t kind = 0;
     // The predefined kind that travels with a user pattern.
@@ -56,8 +46,6 @@ public:
 private:
     // The table, made when there is none yet; null with -201 recorded when it cannot be.
     Ccomdoubletbl* MakeDashes();
-
-    std::unique_ptr<Ccomdoubletbl> m_dashes;
 };
 
 class Cfigpen {
