@@ -174,6 +174,45 @@ TEST(Layers, LayerIdValues) {
     EXPECT_EQ(b.GetLastId(), 4);
 }
 
+// Layer ids and dash lengths make their table with the first item: an empty copy empties
+// the target, and reads past the end answer as an empty table does.
+TEST(LayerIds, TablesMadeOnFirstUseCopyAndReadAsTablesDo) {
+    Cfiglayeridlist ids, none;
+    Clongval id = 7;
+    EXPECT_EQ(ids.GetAt(0, &id), -1);
+    EXPECT_EQ(id, 0);
+    EXPECT_EQ(ids.GetLastId(), 0);
+    EXPECT_EQ(ids.IsEqual(none), 1);
+    ASSERT_EQ(ids.Add(3), 0);
+    ASSERT_EQ(ids.Add(5), 0);
+    EXPECT_EQ(ids.IsEqual(none), 0);
+    Cfiglayeridlist copy;
+    ASSERT_EQ(copy.CopyFrom(ids), 0);
+    EXPECT_EQ(copy.IsEqual(ids), 1);
+    EXPECT_EQ(copy.CopyFrom(copy), 0);
+    EXPECT_EQ(copy.GetLastId(), 5);
+    EXPECT_EQ(copy.CopyFrom(none), 0);
+    EXPECT_EQ(copy.GetCount(), 0);
+    EXPECT_EQ(ids.GetLastId(), 5);  // the source keeps its own table
+
+    Cfiglkind dashed, solid;
+    dashed.AddDash(2);
+    const Ccomdoubletbl noLengths;
+    EXPECT_EQ(dashed.CopyFrom(noLengths), 0);
+    EXPECT_EQ(dashed.GetCount(), 0);
+    dashed.AddDash(4);
+    solid.kind = -2;
+    ASSERT_EQ(solid.Copy(dashed), 0);
+    EXPECT_EQ(solid.GetValue(0, nullptr), 4.0);
+    ASSERT_EQ(dashed.Copy(Cfiglkind()), 0);
+    EXPECT_EQ(dashed.GetCount(), 0);
+    EXPECT_EQ(dashed.kind, 0);
+    int status = 0;
+    EXPECT_EQ(dashed.GetValue(0, &status), -200.0);
+    EXPECT_EQ(status, -200);
+    EXPECT_EQ(solid.GetCount(), 1);
+}
+
 TEST(Pens, LineKindsAndDashes) {
     Cfiglkind k;
     EXPECT_EQ(k.GetDash(0), 1.0);

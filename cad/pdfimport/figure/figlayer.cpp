@@ -89,6 +89,21 @@ int Cfiglayerlist::CopyFrom(const Cfiglayerlist& other) {
     return 0;
 }
 
+int Cfiglayeridlist::Add(Clongval value) {
+    Clongtbl* ids = MakeItems();
+    return ids != nullptr ? ids->Add(value) : -1;
+}
+
+int Cfiglayeridlist::CopyFrom(const Cfiglayeridlist& other) {
+    if (&other == this) return 0;
+    if (other.GetCount() == 0) {
+        RemoveAll();
+        return 0;
+    }
+    Clongtbl* ids = MakeItems();
+    return ids != nullptr ? ids->CopyFrom(*other.m_table) : -1;
+}
+
 int Cfiglayeridlist::ReadValue(const char* key, const char* value, const char* fileName) {
     Ccomsscans scan;
     scan.SetText(value);

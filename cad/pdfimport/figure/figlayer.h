@@ -5,6 +5,7 @@
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
+#include "cad/pdfimport/figure/figlazytbl.h"
 
 class Cfiglayer {
 public:
@@ -57,13 +58,21 @@ private:
     std::int32_t m_highest = 0;
 };
 
-class Cfiglayeridlist : public Clongtbl {
+// A shape is on one layer or a few: the table starts at one slot and doubles.
+class Cfiglayeridtbl : public Clongtbl {
 public:
-    // A shape is on one layer or a few: the list starts at one slot and doubles.
-    Cfiglayeridlist() { m_growstep = 1; }
-    ~Cfiglayeridlist() override = default;
+    Cfiglayeridtbl() { m_growstep = 1; }
+};
 
-    int CopyFrom(const Cfiglayeridlist& other) { return Clongtbl::CopyFrom(other); }
+// The layer numbers of a shape. Most shapes of a page are on no layer: the table is made
+// with the first number.
+class Cfiglayeridlist : public Cfiglazytbl<Cfiglayeridtbl, Clongval> {
+public:
+    // 0, or -1 when memory runs out.
+    int Add(Clongval value);
+    // 0, or -1 when memory runs out (this list is then empty).
+    int CopyFrom(const Cfiglayeridlist& other);
+    int IsEqual(const Cfiglayeridlist& other) const { return Items().IsEqual(other.Items()); }
     // Appends the numbers of a "tll" value (blank separated); a number not greater than
     // 0 records -21 with the file name and the key and value, and stops there.
     int ReadValue(const char* key, const char* value, const char* fileName);

@@ -2,22 +2,42 @@
 
 #include <new>
 
+#include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
 
-int Cfiglkind::IsEqual(const Ccomdoubletbl& other) const {
-    const auto* o = dynamic_cast<const Cfiglkind*>(&other);
-    if (o == nullptr) return 0;
+int Cfiglkind::IsEqual(const Cfiglkind& other) const {
     const int a = kind == 1 ? 0 : kind;
-    const int b = o->kind == 1 ? 0 : o->kind;
-    if (a != b || baseKind != o->baseKind) return 0;
-    return Ccomdoubletbl::IsEqual(other);
+    const int b = other.kind == 1 ? 0 : other.kind;
+    if (a != b || baseKind != other.baseKind) return 0;
+    return Items().IsEqual(other.Items());
 }
 
 int Cfiglkind::Copy(const Cfiglkind& source) {
     if (&source == this) return 0;
     kind = source.kind;
     baseKind = source.baseKind;
-    return CopyFrom(source) < 0 ? -201 : 0;
+    return CopyFrom(source.Items()) < 0 ? -201 : 0;
+}
+
+Ccomdoubletbl* Cfiglkind::MakeDashes() {
+    Ccomdoubletbl* dashes = MakeItems();
+    if (dashes == nullptr) comerr_set(-201, nullptr, __LINE__);
+    return dashes;
+}
+
+int Cfiglkind::Add(double value) {
+    Ccomdoubletbl* dashes = MakeDashes();
+    return dashes != nullptr ? dashes->Add(value) : -201;
+}
+
+int Cfiglkind::CopyFrom(const Ccomdoubletbl& lengths) {
+    if (&lengths == m_table.get()) return 0;
+    if (lengths.GetCount() == 0) {
+        RemoveAll();
+        return 0;
+    }
+    Ccomdoubletbl* dashes = MakeDashes();
+    return dashes != nullptr ? dashes->CopyFrom(lengths) : -201;
 }
 
 int Cfiglkind::AddDash(double length) {

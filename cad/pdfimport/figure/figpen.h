@@ -6,20 +6,19 @@
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/figure/figcolor.h"
+#include "cad/pdfimport/figure/figlazytbl.h"
 
 class Cfigbmp;
 
 // A pen's line kind: 0 or 1 solid, 2 to 5 the predefined broken kinds, -2 the user dash
-// pattern held in the table (drawn and blank lengths in turn, in figure units).
-class Cfiglkind : public Ccomdoubletbl {
+// pattern held in the table (drawn and blank lengths in turn, in figure units). Few pens
+// have a pattern: the table is made with the first length.
+class Cfiglkind : public Cfiglazytbl<Ccomdoubletbl, double> {
 public:
-    Cfiglkind() { ResetKind(); }
-    ~Cfiglkind() override = default;
-
     // 1 when the kinds match (1 taken as 0), the base kinds match and the tables hold the
     // same lengths.
-    int IsEqual(const Ccomdoubletbl& other) const override;
-    virtual void ResetKind() {
+    int IsEqual(const Cfiglkind& other) const;
+    void ResetKind() {
         kind = 0;
         baseKind = 1;
     }
@@ -35,9 +34,18 @@ public:
     // Segment i; 1.0 out of range or for a stored value of 0 or less.
     double GetDash(int i) const;
 
+    // 0, or -201 recorded when memory runs out.
+    int Add(double value);
+    // The lengths of the table in place of these; 0, or -201 recorded.
+    int CopyFrom(const Ccomdoubletbl& lengths);
+
     std::int32_t kind = 0;
     // The predefined kind that travels with a user pattern.
     std::int32_t baseKind = 1;
+
+private:
+    // The table, made when there is none yet; null with -201 recorded when it cannot be.
+    Ccomdoubletbl* MakeDashes();
 };
 
 class Cfigpen {
