@@ -57,7 +57,8 @@ int InflateChunks(const unsigned char* source, std::size_t length, int lenient, 
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0) break;  // cut off: keep what came
         if (result != Z_OK && result != Z_BUF_ERROR) {
             inflateEnd(&stream);
-            return result;
+            // A stream that asks for a preset dictionary cannot be read without it.
+            return result == Z_NEED_DICT ? Z_DATA_ERROR : result;
         }
         if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && remaining == 0) break;
     }

@@ -9,7 +9,7 @@
 using Ccominflatesink = int (*)(void* context, unsigned char byte);
 
 // 0 when the stream ended or the input was used up, a sink's negative result, or zlib's
-// negative code (-3 for corrupt data).
+// negative code (-3 for corrupt data or a stream that asks for a preset dictionary).
 int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
                 int lenient);
 

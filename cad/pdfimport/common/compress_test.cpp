@@ -176,7 +176,9 @@ TEST(Compression, GrowingBlockGivesZlibsBytesAndResults) {
     EXPECT_EQ(ZlibInflate(corrupt, kInflateDefaultLimit, 1, &out), Z_DATA_ERROR);
     EXPECT_EQ(out, Text(150000));
     EXPECT_EQ(ZlibInflate(Deflate(text, -15), kInflateDefaultLimit, 1, &out), Z_DATA_ERROR);
-    EXPECT_EQ(ZlibInflate(Deflate(text, 15, "BT ET Tf Tj"), kInflateDefaultLimit, 1, &out), Z_NEED_DICT);
+    // No preset dictionary is ever given: such a stream is corrupt data, not an empty success.
+    EXPECT_EQ(ZlibInflate(Deflate(text, 15, "BT ET Tf Tj"), kInflateDefaultLimit, 1, &out), Z_DATA_ERROR);
+    EXPECT_TRUE(out.empty());
 }
 
 }  // namespace
