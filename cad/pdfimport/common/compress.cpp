@@ -1,5 +1,6 @@
 #include "cad/pdfimport/common/compress.h"
 
+#include <libdeflate.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -56,7 +57,8 @@ int InflateChunks(const unsigned char* source, std::size_t length, int lenient, 
         if (result == Z_BUF_ERROR && stream.avail_in == 0 && remaining == 0) break;  // cut off: keep what came
         if (result != Z_OK && result != Z_BUF_ERROR) {
             inflateEnd(&stream);
-            return result;
+            // A stream that asks for a preset dictionary cannot be read without it.
+            return result == Z_NEED_DICT ? Z_DATA_ERROR : result;
         }
         if (result == Z_BUF_ERROR && produced == 0 && stream.avail_in == 0 && remaining == 0) break;
     }
@@ -64,13 +66,20 @@ int InflateChunks(const unsigned char* source, std::size_t length, int lenient, 
     return 0;
 }
 
+// The sizes the growing block takes: from 64 KiB (or limit + 4 bytes when that is less)
+// doubling, at most limit + 4 bytes; it stops growing at the first size that reaches the limit.
+std::size_t FirstGrowingSize(std::size_t limit) { return std::min<std::size_t>(65536, limit + 4); }
+std::size_t NextGrowingSize(std::size_t capacity, std::size_t limit) {
+    return std::min(capacity * 2, limit + 4);
+}
+
 // Puts bytes that found the block full: the block grows as far as its limit allows.
 int PutGrowing(Ccominflatedblock* out, std::size_t limit, const unsigned char* bytes, std::size_t count) {
     while (count > 0) {
         if (out->used + 4 >= out->capacity) {
             if (out->capacity >= limit) return -201;
-            std::size_t grown = out->capacity == 0 ? 65536 : out->capacity * 2;
-            if (grown > limit + 4) grown = limit + 4;
+            const std::size_t grown =
+                out->capacity == 0 ? FirstGrowingSize(limit) : NextGrowingSize(out->capacity, limit);
             auto* bigger = static_cast<unsigned char*>(std::realloc(out->data, grown));
             if (bigger == nullptr) return -201;
             out->data = bigger;
@@ -84,6 +93,55 @@ int PutGrowing(Ccominflatedblock* out, std::size_t limit, const unsigned char* b
         count -= piece;
     }
     return 0;
+}
+
+// The whole stream in one libdeflate call, for streams it decodes to the end with the right
+// Adler-32: there it gives zlib's bytes faster. The block starts at a size for four times
+// the input and is decoded again from the start one size larger while that is short of
+// room; once the stream fits, the block is cut to the size the growing path would have
+// reached. False on anything else (damaged data, a missing or wrong Adler-32, output past
+// the limit, no memory), with the block empty, for zlib to decode as it always has.
+bool InflateWhole(const unsigned char* source, std::size_t length, std::size_t limit, Ccominflatedblock* out) {
+    libdeflate_decompressor* decompressor = libdeflate_alloc_decompressor();
+    if (decompressor == nullptr) return false;
+    const std::size_t guess = length > (std::size_t{1} << 60) ? limit + 4 : length * 4;
+    std::size_t capacity = FirstGrowingSize(limit);
+    while (capacity < limit && capacity < guess) capacity = NextGrowingSize(capacity, limit);
+    unsigned char* block = nullptr;
+    std::size_t used = 0;
+    libdeflate_result result = LIBDEFLATE_BAD_DATA;
+    for (;;) {
+        // A fresh block: what the short attempt wrote is decoded again, not kept.
+        std::free(block);
+        block = static_cast<unsigned char*>(std::malloc(capacity));
+        if (block == nullptr) break;
+        // Data after the stream's end is left unread, as zlib leaves it.
+        std::size_t consumed = 0;
+        result = libdeflate_zlib_decompress_ex(decompressor, source, length, block, capacity - 4, &consumed, &used);
+        if (result != LIBDEFLATE_INSUFFICIENT_SPACE || capacity >= limit) break;
+        capacity = NextGrowingSize(capacity, limit);
+    }
+    libdeflate_free_decompressor(decompressor);
+    if (block == nullptr || result != LIBDEFLATE_SUCCESS) {
+        std::free(block);
+        return false;
+    }
+    if (used == 0) {
+        // Nothing came: no block, as when zlib gives no byte.
+        std::free(block);
+        return true;
+    }
+    std::size_t fitting = FirstGrowingSize(limit);
+    while (fitting < used + 4) fitting = NextGrowingSize(fitting, limit);
+    if (fitting < capacity) {
+        auto* smaller = static_cast<unsigned char*>(std::realloc(block, fitting));
+        if (smaller != nullptr) block = smaller;
+        else fitting = capacity;
+    }
+    out->data = block;
+    out->used = used;
+    out->capacity = fitting;
+    return true;
 }
 
 }  // namespace
@@ -102,6 +160,7 @@ int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink
 
 int com_inflategrowing(const unsigned char* source, std::size_t length, std::size_t limit, int lenient,
                        Ccominflatedblock* out) {
+    if (InflateWhole(source, length, limit, out)) return 0;
     // Into the block while it has room; through the window when it is full, so that it
     // grows only for bytes that come.
     const auto where = [out] {

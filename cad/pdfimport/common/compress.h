@@ -9,14 +9,16 @@
 using Ccominflatesink = int (*)(void* context, unsigned char byte);
 
 // 0 when the stream ended or the input was used up, a sink's negative result, or zlib's
-// negative code (-3 for corrupt data).
+// negative code (-3 for corrupt data or a stream that asks for a preset dictionary).
 int com_inflate(const unsigned char* source, std::size_t length, Ccominflatesink sink, void* context,
                 int lenient);
 
 // A block the output grows in as it comes: from 64 KiB (or limit + 4 bytes when that is
 // less) doubling, at most limit + 4 bytes, with 4 bytes past the data kept free for the
-// caller's terminator. zlib writes straight into the block; the bytes that find it full
-// make it grow, or fail the inflation when it is at its largest.
+// caller's terminator. A sound stream (its Adler-32 right) is decoded whole into the size
+// it needs; any other goes through zlib, which writes straight into the block, the bytes
+// that find it full making it grow or failing the inflation when it is at its largest.
+// Either way the block ends at the same size with the same bytes and result.
 struct Ccominflatedblock {
     unsigned char* data = nullptr;  // malloc'ed, the caller's to free; null when nothing came
     std::size_t used = 0;
