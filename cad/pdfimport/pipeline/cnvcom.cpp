@@ -300,16 +300,22 @@ int cnv_split_subpaths(const Cwbflagposlistlist& source, Cwbflagposlistlist* out
     for (int s = 0; s < source.GetCount(); ++s) {
         const Cwbflagposlist* sub = source.At(s);
         if (sub == nullptr) continue;
-        Cwbflagposlist* current = NewSubpath(out);
-        if (current == nullptr) return -201;
-        for (int i = 0; i < sub->GetCount(); ++i) {
-            Cwbflagposref p = sub->At(i);
-            if (p == nullptr) continue;
-            if (p->flag == kFlagMove && i > 0) {
+        const int n = sub->GetCount();
+        // An empty subpath stays as an empty piece.
+        Cwbflagposlist* current = n == 0 ? NewSubpath(out) : nullptr;
+        if (n == 0 && current == nullptr) return -201;
+        for (int i = 0; i < n; ++i) {
+            if (i == 0 || sub->Flag(i) == kFlagMove) {
+                // Each piece takes the room of its points at once: grown by doubling and
+                // shrunk once whole, it would leave holes in the heap behind it.
+                int end = i + 1;
+                while (end < n && sub->Flag(end) != kFlagMove) ++end;
                 current = NewSubpath(out);
                 if (current == nullptr) return -201;
+                if (const int r = current->Reserve(end - i); r < 0) return r;
             }
-            const int r = current->AddPoint(p->flag, p->x, p->y);
+            const Cwbpos& p = sub->PosAt(i);
+            const int r = current->AddPoint(sub->Flag(i), p.x, p.y);
             if (r < 0) return r;
         }
     }

@@ -105,6 +105,8 @@ int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
         if (chain == nullptr) continue;
         if ((r = ConvertChainWith(chain, &arcs, &dashes)) < 0) return r;
     }
+    // The writer that comes next needs none of the pass's room.
+    m_flat.RemoveAll();
     return 0;
 }
 
@@ -294,28 +296,31 @@ int Ccnvregion::FlattenShape(Cfigregline* line, bool bounds) {
                 if (!drawsNothing && (r = flat->AddPoint(flag, p.x, p.y)) < 0) return r;
             }
         }
+        line->path.RemoveAll();
     } else {
         // The path is flattened into a list kept for every shape, which takes its room at
         // once: a curve of more points than memory holds fails there before any is made.
-        // The points that draw something go from there into the shape's list, which gives
-        // back the room of those left out when it is taken: a point on the line point
-        // before it draws nothing.
+        // The shape's subpaths go back before the points that draw something take their
+        // room in the shape's list, which can then lie where they lay: a point on the
+        // line point before it draws nothing.
         Cwbflagposlist& all = m_flat;
         all.Empty();
         if ((r = all.Reserve(cnv_flattened_count(line->path))) < 0) return r;
         if ((r = cnv_flatten_path(&all, line->path)) < 0) return r;
+        line->path.RemoveAll();
         const int n = all.GetCount();
-        if ((r = flat->Reserve(n)) < 0) return r;
         const Cwbpos* points = all.Coordinates();
-        for (int i = 0; i < n; ++i) {
-            const Cwbpos& p = points[i];
-            if (i > 0 && all.Flag(i - 1) == kFlagLine && cnv_point_equal(p, points[i - 1])) continue;
-            if ((r = flat->AddPoint(all.Flag(i), p.x, p.y)) < 0) return r;
-        }
+        auto drawsNothing = [&](int i) {
+            return i > 0 && all.Flag(i - 1) == kFlagLine && cnv_point_equal(points[i], points[i - 1]);
+        };
+        int kept = 0;
+        for (int i = 0; i < n; ++i) kept += drawsNothing(i) ? 0 : 1;
+        if ((r = flat->Reserve(kept)) < 0) return r;
+        for (int i = 0; i < n; ++i)
+            if (!drawsNothing(i) && (r = flat->AddPoint(all.Flag(i), points[i].x, points[i].y)) < 0) return r;
         // A very long path's room goes back at once rather than staying for the pass.
         if (n > (1 << 16)) all.RemoveAll();
     }
-    line->path.RemoveAll();
     if ((r = TakeSubpath(&line->path, flat.release())) < 0) return r;
     if (bounds) line->UpdateRect();
     return 0;

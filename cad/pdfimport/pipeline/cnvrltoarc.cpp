@@ -142,6 +142,11 @@ int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfig
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
+    // The part takes its room at once: grown by doubling, its blocks would leave holes
+    // in the heap behind it.
+    if (first <= last) {
+        if (const int r = part->Reserve(last - first + 1); r < 0) return r;
+    }
     for (int k = first; k <= last; ++k) {
         Cwbflagposref p = points.At(k);
         const int flag = k == first ? kFlagMove : p->flag;
