@@ -40,17 +40,8 @@ int OrderByValue(const void* a, const void* b) {
 // A word of a map line as strtoul (base 16) or strtol (base 10) reads it, by hand for the
 // plain digits a map line has (too few for an overflow); those calls read anything else.
 std::uint32_t ReadWord(const char* word, int base) {
-    std::uint32_t value = 0;
     const char* p = word;
-    for (; p - word < 7 && *p != '\0'; ++p) {
-        const int digit = *p >= '0' && *p <= '9'   ? *p - '0'
-                          : base != 16            ? -1
-                          : *p >= 'a' && *p <= 'f' ? *p - 'a' + 10
-                          : *p >= 'A' && *p <= 'F' ? *p - 'A' + 10
-                                                   : -1;
-        if (digit < 0) break;
-        value = value * static_cast<std::uint32_t>(base) + static_cast<std::uint32_t>(digit);
-    }
+    const auto value = static_cast<std::uint32_t>(TableDigits(word, base, 7, &p));
     if (p != word && *p == '\0') return value;
     if (base == 16) return static_cast<std::uint32_t>(std::strtoul(word, nullptr, 16));
     return static_cast<std::uint32_t>(std::strtol(word, nullptr, 10));

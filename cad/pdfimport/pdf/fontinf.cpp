@@ -43,11 +43,10 @@ bool SkipToClose(Ctablelines* reader) {
 // strtol's base-10 value and end, read by hand for a plain number of up to nine digits
 // with an optional minus (the widths lists hold thousands); strtol reads anything else.
 long ReadDecimal(const char* text, const char** end) {
-    const char* p = text + (*text == '-' ? 1 : 0);
-    const char* const digits = p;
-    long value = 0;
-    for (; p - digits < 9 && *p >= '0' && *p <= '9'; ++p) value = value * 10 + (*p - '0');
-    if (p != digits && !(*p >= '0' && *p <= '9')) {
+    const char* const digits = text + (*text == '-' ? 1 : 0);
+    const char* p = digits;
+    long value = TableDigits(digits, 10, 9, &p);
+    if (p != digits && TableDigit(*p, 10) < 0) {
         *end = p;
         return *text == '-' ? -value : value;
     }

@@ -55,27 +55,13 @@ bool FileExists(const std::string& path) {
     return std::filesystem::is_regular_file(path, error);
 }
 
-// The value of each byte as a hex digit, -1 for the others.
-constexpr std::array<signed char, 256> kHexDigits = [] {
-    std::array<signed char, 256> digits{};
-    for (int c = 0; c < 256; ++c)
-        digits[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
-                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
-                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
-                                                                    : -1);
-    return digits;
-}();
-
-int HexDigit(char c) { return kHexDigits[static_cast<unsigned char>(c)]; }
-
 // strtol's base-16 value, read by hand for the plain digits every table line has: up to
 // seven digits (no overflow) not followed by another digit or an "x" of a "0x" prefix.
 // Anything else (blanks, signs, prefixes, long runs) goes to strtol itself.
 int ParseHex(const char* text) {
-    int value = 0;
     const char* p = text;
-    for (int d; p - text < 7 && (d = HexDigit(*p)) >= 0; ++p) value = value * 16 + d;
-    if (p != text && HexDigit(*p) < 0 && *p != 'x' && *p != 'X') return value;
+    const int value = static_cast<int>(TableDigits(text, 16, 7, &p));
+    if (p != text && TableDigit(*p, 16) < 0 && *p != 'x' && *p != 'X') return value;
     return static_cast<int>(std::strtol(text, nullptr, 16));
 }
 

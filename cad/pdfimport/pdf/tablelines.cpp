@@ -1,9 +1,38 @@
 #include "cad/pdfimport/pdf/tablelines.h"
 
+#include <array>
 #include <cstring>
 
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/common/stdfile.h"
+
+namespace {
+
+// The value of each byte as a hex digit, -1 for the others.
+constexpr std::array<signed char, 256> kHexDigits = [] {
+    std::array<signed char, 256> digits{};
+    for (int c = 0; c < 256; ++c)
+        digits[c] = static_cast<signed char>(c >= '0' && c <= '9'   ? c - '0'
+                                             : c >= 'a' && c <= 'f' ? c - 'a' + 10
+                                             : c >= 'A' && c <= 'F' ? c - 'A' + 10
+                                                                    : -1);
+    return digits;
+}();
+
+}  // namespace
+
+int TableDigit(char c, int base) {
+    const int digit = kHexDigits[static_cast<unsigned char>(c)];
+    return digit < base ? digit : -1;
+}
+
+long TableDigits(const char* text, int base, int maxDigits, const char** end) {
+    long value = 0;
+    const char* p = text;
+    for (int d; p - text < maxDigits && (d = TableDigit(*p, base)) >= 0; ++p) value = value * base + d;
+    *end = p;
+    return value;
+}
 
 int Ctablelines::Read(const char* path) {
     Ccomstdfile file;

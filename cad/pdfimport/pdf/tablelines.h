@@ -9,6 +9,14 @@
 // dropped; leading blanks and tabs skipped; empty and "#" lines skipped; the key ends at
 // the first "=", the value is the rest (empty without one). A table has thousands of
 // lines, which that reader reads a byte at a time.
+// A byte's value as a digit of base 10 or 16; -1 for any other byte.
+int TableDigit(char c, int base);
+// The value of the run of plain digits at text in base 10 or 16, at most maxDigits of them
+// (few enough for a long), *end past the last. The tables' numbers are such runs by the
+// thousand: a loader tells from what follows whether strtol would read the same, and asks
+// strtol otherwise.
+long TableDigits(const char* text, int base, int maxDigits, const char** end);
+
 class Ctablelines {
 public:
     // 0, or the code of the file's open (recorded).
