@@ -9,10 +9,13 @@
 // Paths are native (UTF-8).
 #pragma once
 
+#include <atomic>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <utility>
+#include <variant>
 
 #include "platform/files/durable_write.h"
 #include "platform/files/files.h"
@@ -40,6 +43,15 @@ public:
     // their way, so that descriptors and watched temporaries stay few.
     void HandOver(DurableWrite file);
 
+    // Sends the data written so far through `file` (open, not yet handed over) on their
+    // way to the disk on the worker while the writer goes on, so that the wait at its
+    // commit is only for what came after: a writer of a large file calls it every few
+    // megabytes. The commit syncs the whole file as before; this sync reads the file
+    // through a descriptor of its own, so that a write error it meets is still reported
+    // to the commit. Nothing while an earlier call waits for the worker (the next call
+    // covers its data) or where no worker can start.
+    void SyncWritten(const DurableWrite& file);
+
     // Waits until every file handed over has taken its place or gone; the first failure
     // since the last Finish.
     Failure Finish();
@@ -50,11 +62,25 @@ public:
     std::string NativeTarget(std::string_view path) { return names_.NativePath(path); }
 
 private:
+    // A descriptor of a file being written, opened for its early sync; closed after it.
+    struct DataSync {
+        explicit DataSync(int descriptor) : fd(descriptor) {}
+        DataSync(DataSync&& other) noexcept : fd(std::exchange(other.fd, -1)) {}
+        DataSync& operator=(DataSync&&) = delete;
+        ~DataSync();
+        int fd;
+    };
+    using Job = std::variant<DurableWrite, DataSync>;
+
+    // Starts the worker with the first job; false where no thread can start.
+    bool StartWorker();
     // Commits the file and records a failure.
     void PutInPlace(DurableWrite& file);
 
-    // The files on their way, while the worker runs.
-    std::optional<threads::HandOver<DurableWrite>> queue_;
+    // The jobs on their way, while the worker runs.
+    std::optional<threads::HandOver<Job>> queue_;
+    // A data sync waits in the queue.
+    std::atomic<bool> syncWaiting_{false};
     std::mutex failureMutex_;
     Failure failure_;
     threads::Thread worker_;

@@ -80,5 +80,43 @@ TEST(DurableBatch, ReportsTheFirstFileThatCouldNotTakeItsPlace) {
     EXPECT_EQ(batch.Finish().error, 0);
 }
 
+int OpenDescriptors() {
+    int n = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+}
+
+// Data synced early while a file is still written, many times over and faster than the
+// worker takes them, change nothing of what the file holds when it takes its place, and
+// leave no descriptor open once the batch has finished. Without a worker they do nothing.
+void SyncsWrittenDataOnTheWay() {
+    TestFolder folder("durable-batch");
+    const std::string target = folder.path() + "/large.sfc";
+    const int before = OpenDescriptors();
+    DurableBatch batch;
+    DurableWrite file;
+    ASSERT_EQ(file.Open(target), 0);
+    std::string all;
+    for (int i = 0; i < 200; ++i) {
+        const std::string piece(4096 + i, static_cast<char>('a' + i % 26));
+        ASSERT_EQ(write(file.Descriptor(), piece.data(), piece.size()), static_cast<ssize_t>(piece.size()));
+        all += piece;
+        batch.SyncWritten(file);
+    }
+    batch.HandOver(std::move(file));
+    // A write that is not open has nothing to sync.
+    batch.SyncWritten(DurableWrite());
+    EXPECT_EQ(batch.Finish().error, 0);
+    EXPECT_EQ(Read(target), all);
+    EXPECT_EQ(OpenDescriptors(), before);
+}
+
+TEST(DurableBatch, SyncsWrittenDataOnTheWay) { SyncsWrittenDataOnTheWay(); }
+
+TEST(DurableBatch, SyncsWrittenDataOnTheWayWithoutAWorker) {
+    const threads::FailThreadStartsForTesting noThreads;
+    SyncsWrittenDataOnTheWay();
+}
+
 }  // namespace
 }  // namespace platform::files

@@ -271,6 +271,7 @@ struct SxfEngine::State {
         targetPath.clear();
         out.clear();
         writeError = 0;
+        unsynced = 0;
         nextInstance = 10;
         codes = {};
         pending = false;
@@ -292,7 +293,17 @@ struct SxfEngine::State {
             }
             done += static_cast<std::size_t>(n);
         }
+        // A large file's data set off for the disk while the rest is written: the wait
+        // at its commit is then for its last megabytes alone.
+        unsynced += done;
+        if (batch != nullptr && unsynced >= kSyncStep) {
+            batch->SyncWritten(written);
+            unsynced = 0;
+        }
     }
+    static constexpr std::size_t kSyncStep = 2u << 20;
+    // Bytes written since the batch was last asked to sync the file.
+    std::size_t unsynced = 0;
     void Flush() {
         WriteAll(out);
         out.clear();
