@@ -1,5 +1,7 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstring>
 #include <initializer_list>
@@ -11,8 +13,16 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
+#include "platform/threads/work_threads.h"
 
 namespace {
+
+// The points of the arc searches a batch gathers before its searches are spread over the
+// cores (a batch of fewer is searched here: threads would cost more than its search), and
+// the most cores they take. A larger batch keeps more flattened lists waiting at once,
+// which the heap then holds.
+constexpr std::size_t kBatchPoints = 10000;
+constexpr std::size_t kMostSearchThreads = 4;
 
 Cfigregline* AsPolyline(Cfigcom* shape) {
     return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
@@ -111,10 +121,68 @@ int Ccnvregion::Run(Cfigs* document, Ccnvcomopt* options) {
 }
 
 int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrltodotrl* dashes) {
-    return MergeRuns(chain, [&](Ccindata* node, Cfigregline* line) {
+    // The dashed lines are looked for in the shapes that stand in the node's place, from
+    // the node after `before` up to `end`.
+    auto findDashes = [&](Ccindata* before, Ccindata* end) {
+        for (Ccindata* at = before != nullptr ? before->GetNext() : chain->GetFirst(); at != end;)
+            if (const int r = dashes->ConvertShape(chain, at, &at); r < 0) return r;
+        return 0;
+    };
+    // The polylines that wait for their arcs: a search reads only its own shape's points,
+    // so that the searches of a batch of shapes can run at once; a batch is put in place
+    // before the next one is flattened, so that the room of one serves the next.
+    std::vector<Ccindata*> waiting;
+    std::size_t waitingPoints = 0;
+    std::vector<std::size_t> firstOf;
+    std::vector<Ccnvrltoarc::Found> found;
+    std::vector<int> results;
+    std::vector<std::unique_ptr<Ccnvrltoarc>> passes;
+    auto convertWaiting = [&]() {
+        firstOf.assign(waiting.size() + 1, 0);
+        for (std::size_t k = 0; k < waiting.size(); ++k)
+            firstOf[k + 1] =
+                firstOf[k] + static_cast<std::size_t>(AsPolyline(chain->ShapeOf(waiting[k]))->path.GetCount());
+        if (found.size() < firstOf.back()) found.resize(firstOf.back());
+        results.assign(waiting.size(), 0);
+        auto search = [&](Ccnvrltoarc* pass, std::size_t k) {
+            const Cfigregline* line = AsPolyline(chain->ShapeOf(waiting[k]));
+            for (int s = 0; s < line->path.GetCount() && results[k] >= 0; ++s)
+                results[k] =
+                    pass->SearchPointList(*line->path.Sub(s), &found[firstOf[k] + static_cast<std::size_t>(s)]);
+        };
+        std::size_t cores = waitingPoints < kBatchPoints
+                                ? 1
+                                : std::min<std::size_t>(platform::threads::CoresToUse(), kMostSearchThreads);
+        // The shapes are taken in turn by passes of their own with the pass's settings;
+        // without room for them the search stays here.
+        while (passes.size() + 1 < cores) {
+            std::unique_ptr<Ccnvrltoarc> pass(new (std::nothrow) Ccnvrltoarc);
+            if (!pass || pass->SetOption(arcs->Options()) < 0) break;
+            passes.push_back(std::move(pass));
+        }
+        cores = std::min(cores, passes.size() + 1);
+        if (cores <= 1) {
+            for (std::size_t k = 0; k < waiting.size(); ++k) search(arcs, k);
+        } else {
+            std::atomic<std::size_t> next{0};
+            platform::threads::OnThreads(cores, [&](std::size_t part) {
+                Ccnvrltoarc* pass = part == 0 ? arcs : passes[part - 1].get();
+                for (std::size_t k; (k = next.fetch_add(1)) < waiting.size();) search(pass, k);
+            });
+        }
+        int r = 0;
+        for (std::size_t k = 0; k < waiting.size() && r >= 0; ++k) {
+            if ((r = results[k]) < 0) break;
+            Ccindata* before = waiting[k]->GetPrev();
+            Ccindata* end = waiting[k]->GetNext();
+            if ((r = arcs->ConvertShapeFound(chain, waiting[k], &found[firstOf[k]])) >= 0) r = findDashes(before, end);
+        }
+        waiting.clear();
+        waitingPoints = 0;
+        return r;
+    };
+    int r = MergeRuns(chain, [&](Ccindata* node, Cfigregline* line) {
         RemoveRepeatedSubpaths(line);
-        // The arc pass puts its shapes after the node and takes the node out; the dashed
-        // lines are looked for in all of them.
         Ccindata* before = node->GetPrev();
         Ccindata* end = node->GetNext();
         int r = 0;
@@ -125,14 +193,15 @@ int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrlto
             r = MoveIntoNewPolyline(chain, node, line);
         } else {
             // The arc pass's shapes get their own bounds.
-            r = FlattenShape(line, false);
-            if (r >= 0) r = arcs->ConvertShape(chain, node);
+            if ((r = FlattenShape(line, false)) < 0) return r;
+            waiting.push_back(node);
+            for (int s = 0; s < line->path.GetCount(); ++s)
+                waitingPoints += static_cast<std::size_t>(line->path.Sub(s)->GetCount());
+            return waitingPoints < kBatchPoints ? 0 : convertWaiting();
         }
-        if (r < 0) return r;
-        for (Ccindata* at = before != nullptr ? before->GetNext() : chain->GetFirst(); at != end;)
-            if ((r = dashes->ConvertShape(chain, at, &at)) < 0) return r;
-        return 0;
+        return r < 0 ? r : findDashes(before, end);
     });
+    return r < 0 || waiting.empty() ? r : convertWaiting();
 }
 
 int Ccnvregion::ConvertChain(Cfigcininfo* chain) {

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstdio>
 #include <fstream>
 #include <initializer_list>
@@ -213,6 +214,95 @@ TEST(RegionPass, RunEndsAsTheStepsOverWholeChains) {
             document->page.shapes.ShapeOf(n)->pen.lineKind.GetCount() == 2)
             ++dashed;
     EXPECT_EQ(dashed, 1) << kinds;
+}
+
+// A page large enough that its arc searches are spread over several cores, in batches:
+// runs of arcs, whole circles, rows of dashes and straight runs in pens of their own, in
+// both chains. It must end as the steps over whole chains, one after another, end.
+std::unique_ptr<Cfigs> LargeDocument(Cfigcininfo* separate) {
+    auto document = std::make_unique<Cfigs>(nullptr);
+    for (int k = 0; k < 900; ++k) {
+        auto* line = new Cfigregline;
+        line->pen.width = 0.25 + 0.01 * k;
+        line->layerIds.Add(1 + k % 3);
+        const double cx = 50.0 * (k % 30), cy = 50.0 * (k / 30), radius = 5.0 + k % 7;
+        for (int s = 0; s < 1 + k % 3; ++s) {
+            line->path.AddEmpty();
+            Cwbflagposlist* sub = line->path.Sub(s);
+            switch (k % 4) {
+                case 0:  // an arc of 150 degrees, then a straight tail
+                    for (int i = 0; i <= 40; ++i) {
+                        const double a = (20.0 + 60.0 * s + 150.0 * i / 40) * M_PI / 180.0;
+                        sub->AddPoint(i == 0 ? 6 : 2, cx + radius * std::cos(a), cy - radius * std::sin(a));
+                    }
+                    for (int i = 1; i <= 5; ++i) sub->AddPoint(2, cx - 2.0 * i, cy + 3.0 * s);
+                    break;
+                case 1:  // a whole circle
+                    for (int i = 0; i <= 48; ++i) {
+                        const double a = (i % 48) * 7.5 * M_PI / 180.0;
+                        sub->AddPoint(i == 0 ? 6 : 2, cx + radius * std::cos(a), cy + s - radius * std::sin(a));
+                    }
+                    break;
+                case 2:  // a straight run long enough to be tested
+                    for (int i = 0; i < 30; ++i) sub->AddPoint(i == 0 ? 6 : 2, cx + i, cy + 4.0 * s);
+                    break;
+                default:  // a row of dashes
+                    for (int i = 0; i < 12; ++i) {
+                        sub->AddPoint(6, cx + 3.0 * i, cy + 2.0 * s);
+                        sub->AddPoint(2, cx + 3.0 * i + 2.0, cy + 2.0 * s);
+                    }
+            }
+        }
+        (k % 5 == 4 ? separate : &document->page.shapes)->AddTail(kFigRegline, line);
+    }
+    return document;
+}
+
+TEST(RegionPass, LargePageSearchedOnSeveralCoresEndsAsTheSteps) {
+    Ccnvregionopt options;
+    options.arcs.minSweep = 45.0;
+    options.dashes.maxPatternValues = 10.0;
+    const char* cores = std::getenv("VT_THREADS");
+    const std::string kept = cores != nullptr ? cores : "";
+    setenv("VT_THREADS", "4", 1);
+    Cfigcininfo walkedSeparate;
+    std::unique_ptr<Cfigs> walked = LargeDocument(&walkedSeparate);
+    walked->separateShapes = &walkedSeparate;
+    Ccnvregion pass;
+    ASSERT_EQ(pass.Run(walked.get(), &options), 0);
+    if (cores != nullptr)
+        setenv("VT_THREADS", kept.c_str(), 1);
+    else
+        unsetenv("VT_THREADS");
+
+    Cfigcininfo steppedSeparate;
+    std::unique_ptr<Cfigs> stepped = LargeDocument(&steppedSeparate);
+    stepped->separateShapes = &steppedSeparate;
+    Ccnvregion steps;
+    for (Cfigcininfo* chain : {&stepped->page.shapes, &steppedSeparate}) ASSERT_EQ(steps.ConvertChain(chain), 0);
+    Ccnvrltoarc arcs;
+    Ccnvrltodotrl dashes;
+    ASSERT_EQ(arcs.Run(stepped.get(), &options.arcs), 0);
+    ASSERT_EQ(dashes.Run(stepped.get(), &options.dashes), 0);
+
+    const std::string kinds = KindsOf(walked->page.shapes);
+    EXPECT_EQ(kinds, KindsOf(stepped->page.shapes));
+    EXPECT_EQ(KindsOf(walkedSeparate), KindsOf(steppedSeparate));
+    EXPECT_EQ(Bounds(walked->page.shapes), Bounds(stepped->page.shapes));
+    EXPECT_EQ(Saved(walked.get(), "walked.vrd"), Saved(stepped.get(), "stepped.vrd"));
+    // Circles, arcs and dashed lines were all found.
+    int circles = 0, arcsFound = 0, dashed = 0;
+    for (const Ccindata* n = walked->page.shapes.GetFirst(); n != nullptr; n = n->GetNext()) {
+        const Cfigcom* shape = walked->page.shapes.ShapeOf(n);
+        circles += shape->kind == kFigEllipse;
+        arcsFound += shape->kind == kFigEllarc;
+        dashed += shape->kind == kFigRegline && shape->pen.lineKind.kind == -2;
+    }
+    EXPECT_GT(circles, 100);
+    EXPECT_GT(arcsFound, 100);
+    EXPECT_GT(dashed, 100);
+    walked->separateShapes = nullptr;
+    stepped->separateShapes = nullptr;
 }
 
 }  // namespace

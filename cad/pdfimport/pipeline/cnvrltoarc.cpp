@@ -187,6 +187,27 @@ int Ccnvrltoarc::AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfig
 
 int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape,
                                   const Cwbflagposlist& points) {
+    Found& found = m_found;
+    const int r = SearchPointList(points, &found);
+    return r < 0 ? r : PlaceFound(chain, node, shape, points, found);
+}
+
+int Ccnvrltoarc::ConvertShapeFound(Cfigcininfo* chain, Ccindata* node, const Found* found) {
+    auto* shape = static_cast<Cfigregline*>(chain->ShapeOf(node));
+    for (int s = 0; s < shape->path.GetCount(); ++s) {
+        m_ownerpath = &shape->path;
+        m_ownerindex = s;
+        const int r = PlaceFound(chain, node, *shape, *shape->path.Sub(s), found[s]);
+        m_ownerpath = nullptr;
+        if (r < 0) return r;
+    }
+    chain->RemoveNode(node);
+    delete shape;
+    return 0;
+}
+
+int Ccnvrltoarc::SearchPointList(const Cwbflagposlist& points, Found* found) {
+    found->items.clear();
     const int n = points.GetCount();
     m_segments.assign(static_cast<std::size_t>(n), Segment{});
     m_segmentsOf = &points;
@@ -211,31 +232,51 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     m_testsLeft = kTestsPerPoint * n + kTestsBase;
     int emitted = 0;
     int pendingEnd = 0;
-    Ccindata* insertion = node;
     for (int i = 0; i < n; ++i) {
         m_fullCircle = 0;
-        int found = 0;
+        int arc = 0;
         m_noArcThrough = -1;
-        int r = FindArc(points, &i, &found);
+        const int r = FindArc(points, &i, &arc);
         if (r < 0) return r;
-        if (!found) {
+        if (!arc) {
             if (m_noArcThrough > i) i = m_noArcThrough;
             pendingEnd = i + 1;
             continue;
         }
-        if (pendingEnd != emitted) {
-            r = AddPolylinePart(chain, insertion, shape, points, emitted, pendingEnd);
-            if (r < 0) return r;
-        }
+        if (pendingEnd != emitted) found->items.push_back({Found::kPart, emitted, pendingEnd, 0, 0, 0, 0, 0});
         emitted = pendingEnd = i;
-        Cfigellipse* circle = nullptr;
         if (m_fullCircle) {
+            found->items.push_back({Found::kCircle, 0, 0, m_centre.x, m_centre.y, m_radius, 0, 0});
+        } else {
+            found->items.push_back(
+                {Found::kArc, 0, 0, m_centre.x, m_centre.y, m_radius, m_angle.GetStart(), m_angle.GetSweep()});
+            if (i + 1 < n) --i;
+        }
+    }
+    // The last use of the points: the part may take the list over.
+    if (!(emitted == n || (emitted == n - 1 && emitted >= 1)))
+        found->items.push_back({Found::kLastPart, emitted, n - 1, 0, 0, 0, 0, 0});
+    return 0;
+}
+
+int Ccnvrltoarc::PlaceFound(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape,
+                            const Cwbflagposlist& points, const Found& found) {
+    Ccindata* insertion = node;
+    for (const Found::Item& item : found.items) {
+        if (item.kind == Found::kPart || item.kind == Found::kLastPart) {
+            m_lastpart = item.kind == Found::kLastPart ? 1 : 0;
+            const int r = AddPolylinePart(chain, insertion, shape, points, item.first, item.last);
+            m_lastpart = 0;
+            if (r < 0) return r;
+            continue;
+        }
+        Cfigellipse* circle = nullptr;
+        if (item.kind == Found::kCircle) {
             circle = new (std::nothrow) Cfigellipse;
         } else {
             auto* arc = new (std::nothrow) Cfigellarc;
-            if (arc != nullptr) arc->range.Set(m_angle.GetStart(), m_angle.GetSweep());
+            if (arc != nullptr) arc->range.Set(item.start, item.sweep);
             circle = arc;
-            if (i + 1 < n) --i;
         }
         if (circle == nullptr) {
             comerr_set(-201, nullptr, __LINE__);
@@ -244,10 +285,10 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
         const int kind = circle->kind;
         // The common data of the source (layers, pen and the rest); the shape's own
         // geometry is set afterwards.
-        r = shape.Cfigcom::CopyTo(circle, nullptr);
+        int r = shape.Cfigcom::CopyTo(circle, nullptr);
         circle->kind = kind;
-        circle->centre.Set(m_centre.x, m_centre.y);
-        circle->radii.Set(m_radius, m_radius);
+        circle->centre.Set(item.x, item.y);
+        circle->radii.Set(item.radius, item.radius);
         circle->fill.kind = -1;
         Ccindata* inserted = r < 0 ? nullptr : chain->InsertNode(insertion, Ccininfo::kAfter, kind, circle, &r);
         if (inserted == nullptr) {
@@ -255,13 +296,6 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
             return r < 0 ? r : -201;
         }
         insertion = inserted;
-    }
-    if (!(emitted == n || (emitted == n - 1 && emitted >= 1))) {
-        // The last use of the points: the part may take the list over.
-        m_lastpart = 1;
-        const int r = AddPolylinePart(chain, insertion, shape, points, emitted, n - 1);
-        m_lastpart = 0;
-        if (r < 0) return r;
     }
     return 0;
 }

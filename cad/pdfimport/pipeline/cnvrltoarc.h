@@ -40,6 +40,7 @@ public:
         m_arcOptions = static_cast<Ccnvrltoarcopt*>(options);
         return Ccnvcom::SetOption(options);
     }
+    Ccnvrltoarcopt* Options() const { return m_arcOptions; }
     int ConvertChain(Cfigcininfo* chain) override;
     // One node of a chain: a solid polyline is replaced by its arcs and the parts between
     // them, inserted after the node, and its node goes; other figures stay.
@@ -47,6 +48,22 @@ public:
     // Whether ConvertShape replaces the figure: a solid polyline while the pass is on.
     bool Converts(const Cfigcom* figure) const;
     int ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points);
+    // What the search of one point list found, in the order the list gives them: the
+    // parts between the arcs (points first to last) and the circles and arcs.
+    struct Found {
+        enum Kind : unsigned char { kPart, kLastPart, kCircle, kArc };
+        struct Item {
+            Kind kind;
+            int first, last;
+            double x, y, radius, start, sweep;
+        };
+        std::vector<Item> items;
+    };
+    // The search of ConvertPointList alone: it reads the list and writes only the pass's
+    // own room, so that passes of their own can search the lists of other shapes at once.
+    int SearchPointList(const Cwbflagposlist& points, Found* found);
+    // ConvertShape with its subpaths searched already: found[s] for subpath s.
+    int ConvertShapeFound(Cfigcininfo* chain, Ccindata* node, const Found* found);
     int FindArc(const Cwbflagposlist& points, int* index, int* found);
     // What the last shape left of its budget of arc tests.
     long long TestsLeft() const { return m_testsLeft; }
@@ -54,6 +71,9 @@ public:
     void CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted);
 
 private:
+    // Puts what the search found of the list into the chain after the node.
+    int PlaceFound(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points,
+                   const Found& found);
     int AddPolylinePart(Cfigcininfo* chain, Ccindata* after, const Cfigregline& shape, const Cwbflagposlist& points,
                         int first, int last);
 
@@ -62,6 +82,8 @@ private:
     Cfigflagpointstbl* m_ownerpath = nullptr;
     int m_ownerindex = -1;
     int m_lastpart = 0;
+    // What ConvertPointList's search found, kept for the next list.
+    Found m_found;
     Cwbflagposlist m_candidate;
 
     // What TestArc finds of each point of the candidate that does not depend on the
