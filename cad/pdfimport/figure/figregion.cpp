@@ -4,9 +4,40 @@
 #include <new>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/figpool.h"
 #include "cad/pdfimport/figure/figsettings.h"
 
 // ---- Region ----
+
+namespace {
+
+static_assert(sizeof(Cfigreggon) == sizeof(Cfigregline), "a polygon takes a polyline's slot");
+using Cregionpool = Cfigpool<sizeof(Cfigregline), 128>;
+
+}  // namespace
+
+void* Cfigregline::operator new(std::size_t size) {
+    void* shape = operator new(size, std::nothrow);
+    if (shape == nullptr) throw std::bad_alloc();
+    return shape;
+}
+
+void* Cfigregline::operator new(std::size_t size, const std::nothrow_t&) noexcept {
+    return size == sizeof(Cfigregline) ? Cregionpool::Take() : ::operator new(size, std::nothrow);
+}
+
+void Cfigregline::operator delete(void* shape, std::size_t size) noexcept {
+    if (shape == nullptr) return;
+    if (size == sizeof(Cfigregline))
+        Cregionpool::Give(shape);
+    else
+        ::operator delete(shape);
+}
+
+// Only a constructor that throws comes here, and those of both pooled classes do not.
+void Cfigregline::operator delete(void* shape, const std::nothrow_t&) noexcept {
+    operator delete(shape, sizeof(Cfigregline));
+}
 
 template <typename Op>
 void Cfigregline::ForPoints(Op op) {
