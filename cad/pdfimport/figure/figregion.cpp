@@ -1,10 +1,12 @@
 #include "cad/pdfimport/figure/figregion.h"
 
 #include <algorithm>
+#include <memory>
+#include <mutex>
 #include <new>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
-#include "cad/pdfimport/figure/figpool.h"
 #include "cad/pdfimport/figure/figsettings.h"
 
 // ---- Region ----
@@ -12,7 +14,58 @@
 namespace {
 
 static_assert(sizeof(Cfigreggon) == sizeof(Cfigregline), "a polygon takes a polyline's slot");
-using Cregionpool = Cfigpool<sizeof(Cfigregline), 128>;
+constexpr std::size_t kShapesPerBlock = 128;
+
+// The free slots of one thread, linked through their first word, and the rest of the
+// block being handed out: a freed shape serves the next one made on the same thread.
+struct Cregionslots {
+    void* free = nullptr;
+    char* next = nullptr;
+    char* end = nullptr;
+};
+
+thread_local Cregionslots t_slots;
+
+// Blocks live as long as the process: a shape may be freed on another thread than the
+// one that made it, after that thread ended, or by a static list at exit. The list of
+// blocks and its lock are never destroyed, so they stay reachable to the end.
+char* NewBlock() noexcept {
+    static auto* lock = new std::mutex;
+    static auto* blocks = new std::vector<std::unique_ptr<char[]>>;
+    auto block = std::unique_ptr<char[]>(new (std::nothrow) char[kShapesPerBlock * sizeof(Cfigregline)]);
+    if (!block) return nullptr;
+    try {
+        const std::lock_guard<std::mutex> guard(*lock);
+        blocks->push_back(std::move(block));
+    } catch (...) {
+        return nullptr;
+    }
+    return blocks->back().get();
+}
+
+void* TakeSlot() noexcept {
+    Cregionslots& slots = t_slots;
+    if (slots.free != nullptr) {
+        void* slot = slots.free;
+        slots.free = *static_cast<void**>(slot);
+        return slot;
+    }
+    if (slots.next == slots.end) {
+        char* block = NewBlock();
+        if (block == nullptr) return nullptr;
+        slots.next = block;
+        slots.end = block + kShapesPerBlock * sizeof(Cfigregline);
+    }
+    void* slot = slots.next;
+    slots.next += sizeof(Cfigregline);
+    return slot;
+}
+
+void GiveSlot(void* slot) noexcept {
+    Cregionslots& slots = t_slots;
+    *static_cast<void**>(slot) = slots.free;
+    slots.free = slot;
+}
 
 }  // namespace
 
@@ -23,13 +76,13 @@ void* Cfigregline::operator new(std::size_t size) {
 }
 
 void* Cfigregline::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return size == sizeof(Cfigregline) ? Cregionpool::Take() : ::operator new(size, std::nothrow);
+    return size == sizeof(Cfigregline) ? TakeSlot() : ::operator new(size, std::nothrow);
 }
 
 void Cfigregline::operator delete(void* shape, std::size_t size) noexcept {
     if (shape == nullptr) return;
     if (size == sizeof(Cfigregline))
-        Cregionpool::Give(shape);
+        GiveSlot(shape);
     else
         ::operator delete(shape);
 }
