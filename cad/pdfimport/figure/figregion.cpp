@@ -4,6 +4,7 @@
 #include <memory>
 #include <mutex>
 #include <new>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -22,29 +23,83 @@ struct Cregionslots {
     void* free = nullptr;
     char* next = nullptr;
     char* end = nullptr;
+    // Set once the thread's slots went to the others: it gives and takes there from then on.
+    bool ended = false;
 };
 
 thread_local Cregionslots t_slots;
 
-// Blocks live as long as the process: a shape may be freed on another thread than the
-// one that made it, after that thread ended, or by a static list at exit. The list of
-// blocks and its lock are never destroyed, so they stay reachable to the end.
+// What every thread shares: the blocks, which live as long as the process (a shape may be
+// freed on another thread than the one that made it, after that thread ended, or by a
+// static list at exit), and the free slots of the threads that ended, for the threads that
+// go on; without them each thread that made shapes and ended would keep its slots for good.
+// Never destroyed, so that they stay reachable to the end.
+struct Cregionpool {
+    std::mutex lock;
+    std::vector<std::unique_ptr<char[]>> blocks;
+    void* free = nullptr;
+};
+
+Cregionpool& Pool() {
+    static auto* pool = new Cregionpool;
+    return *pool;
+}
+
+void PushSlot(void*& list, void* slot) {
+    *static_cast<void**>(slot) = list;
+    list = slot;
+}
+
+// The thread's free slots and the rest of its block go to the pool when it ends.
+struct Cregionslotsend {
+    ~Cregionslotsend() {
+        Cregionslots& slots = t_slots;
+        Cregionpool& pool = Pool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        while (slots.free != nullptr) {
+            void* slot = slots.free;
+            slots.free = *static_cast<void**>(slot);
+            PushSlot(pool.free, slot);
+        }
+        for (; slots.next != slots.end; slots.next += sizeof(Cfigregline)) PushSlot(pool.free, slots.next);
+        slots.ended = true;
+    }
+};
+
+thread_local Cregionslotsend t_slotsend;
+
 char* NewBlock() noexcept {
-    static auto* lock = new std::mutex;
-    static auto* blocks = new std::vector<std::unique_ptr<char[]>>;
     auto block = std::unique_ptr<char[]>(new (std::nothrow) char[kShapesPerBlock * sizeof(Cfigregline)]);
     if (!block) return nullptr;
+    char* const slots = block.get();
+    Cregionpool& pool = Pool();
     try {
-        const std::lock_guard<std::mutex> guard(*lock);
-        blocks->push_back(std::move(block));
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        pool.blocks.push_back(std::move(block));
     } catch (...) {
         return nullptr;
     }
-    return blocks->back().get();
+    return slots;
 }
 
 void* TakeSlot() noexcept {
     Cregionslots& slots = t_slots;
+    if (slots.free == nullptr && slots.next == slots.end) {
+        // The slots of the threads that ended first, then a new block.
+        Cregionpool& pool = Pool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        if (slots.ended) {
+            // After the thread's end (a static at exit): a slot of the pool, else one of the
+            // heap's, which is never given back to it but serves as a slot from then on.
+            void* slot = pool.free;
+            if (slot == nullptr) return ::operator new(sizeof(Cfigregline), std::nothrow);
+            pool.free = *static_cast<void**>(slot);
+            return slot;
+        }
+        // Registers the hand-back at the thread's end.
+        static_cast<void>(&t_slotsend);
+        slots.free = std::exchange(pool.free, nullptr);
+    }
     if (slots.free != nullptr) {
         void* slot = slots.free;
         slots.free = *static_cast<void**>(slot);
@@ -63,11 +118,23 @@ void* TakeSlot() noexcept {
 
 void GiveSlot(void* slot) noexcept {
     Cregionslots& slots = t_slots;
-    *static_cast<void**>(slot) = slots.free;
-    slots.free = slot;
+    if (slots.ended) {
+        Cregionpool& pool = Pool();
+        const std::lock_guard<std::mutex> guard(pool.lock);
+        PushSlot(pool.free, slot);
+        return;
+    }
+    static_cast<void>(&t_slotsend);
+    PushSlot(slots.free, slot);
 }
 
 }  // namespace
+
+std::size_t Cfigregline::BlocksForTesting() {
+    Cregionpool& pool = Pool();
+    const std::lock_guard<std::mutex> guard(pool.lock);
+    return pool.blocks.size();
+}
 
 void* Cfigregline::operator new(std::size_t size) {
     void* shape = operator new(size, std::nothrow);
