@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -211,6 +212,49 @@ TEST(LayerIds, TablesMadeOnFirstUseCopyAndReadAsTablesDo) {
     EXPECT_EQ(dashed.GetValue(0, &status), -200.0);
     EXPECT_EQ(status, -200);
     EXPECT_EQ(solid.GetCount(), 1);
+}
+
+// Copies share their lengths until one side changes: the change stays with that side.
+TEST(Pens, CopiedDashesChangeApart) {
+    auto lengths = [](const Cfiglkind& k) {
+        std::vector<double> v;
+        for (int i = 0; i < k.GetCount(); ++i) v.push_back(k.GetValue(i, nullptr));
+        return v;
+    };
+    Ccomdoubletbl other;
+    other.Add(7);
+    struct Case {
+        const char* change;
+        void (*apply)(Cfiglkind* changed, const Ccomdoubletbl& other);
+        std::vector<double> changed;
+    };
+    for (const Case& c : {Case{"dash added", [](Cfiglkind* k, const Ccomdoubletbl&) { k->AddDash(5); }, {2, 3, 5}},
+                          Case{"lengths copied", [](Cfiglkind* k, const Ccomdoubletbl& o) { k->CopyFrom(o); }, {7}},
+                          Case{"reset", [](Cfiglkind* k, const Ccomdoubletbl&) { k->Reset(); }, {}}}) {
+        for (bool changeSource : {false, true}) {
+            Cfiglkind source, copy, third;
+            source.AddDash(2);
+            source.AddDash(3);
+            ASSERT_EQ(copy.Copy(source), 0);
+            ASSERT_EQ(third.Copy(copy), 0);
+            EXPECT_EQ(copy.IsEqual(source), 1);
+            c.apply(changeSource ? &source : &copy, other);
+            const Cfiglkind& changed = changeSource ? source : copy;
+            const Cfiglkind& kept = changeSource ? copy : source;
+            EXPECT_EQ(lengths(changed), c.changed) << c.change << " " << changeSource;
+            EXPECT_EQ(lengths(kept), (std::vector<double>{2, 3})) << c.change << " " << changeSource;
+            EXPECT_EQ(lengths(third), (std::vector<double>{2, 3})) << c.change << " " << changeSource;
+        }
+    }
+    // A kind that drops its table while copies hold it leaves them their lengths.
+    auto held = std::make_unique<Cfiglkind>();
+    held->AddDash(4);
+    Cfiglkind copy;
+    copy.Copy(*held);
+    held.reset();
+    EXPECT_EQ(lengths(copy), (std::vector<double>{4}));
+    EXPECT_EQ(copy.AddDash(6), 0);
+    EXPECT_EQ(lengths(copy), (std::vector<double>{4, 6}));
 }
 
 TEST(Pens, LineKindsAndDashes) {

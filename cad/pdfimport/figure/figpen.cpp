@@ -5,10 +5,22 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
 
+const Ccomdoubletbl& Cfiglkind::Items() const {
+    static const Ccomdoubletbl empty;
+    return m_dashes != nullptr ? m_dashes->table : empty;
+}
+
+void Cfiglkind::RemoveAll() {
+    Dashes* dashes = m_dashes;
+    m_dashes = nullptr;
+    if (dashes != nullptr && dashes->holders.fetch_sub(1, std::memory_order_acq_rel) == 1) delete dashes;
+}
+
 int Cfiglkind::IsEqual(const Cfiglkind& other) const {
     const int a = kind == 1 ? 0 : kind;
     const int b = other.kind == 1 ? 0 : other.kind;
     if (a != b || baseKind != other.baseKind) return 0;
+    if (m_dashes == other.m_dashes) return 1;
     return Items().IsEqual(other.Items());
 }
 
@@ -16,27 +28,40 @@ int Cfiglkind::Copy(const Cfiglkind& source) {
     if (&source == this) return 0;
     kind = source.kind;
     baseKind = source.baseKind;
-    return CopyFrom(source.Items()) < 0 ? -201 : 0;
+    if (source.m_dashes == m_dashes) return 0;
+    RemoveAll();
+    // A source with an empty table gives none, as copying its lengths would.
+    if (source.GetCount() == 0) return 0;
+    m_dashes = source.m_dashes;
+    m_dashes->holders.fetch_add(1, std::memory_order_relaxed);
+    return 0;
 }
 
-Ccomdoubletbl* Cfiglkind::MakeDashes() {
-    Ccomdoubletbl* dashes = MakeItems();
-    if (dashes == nullptr) comerr_set(-201, nullptr, __LINE__);
-    return dashes;
+Ccomdoubletbl* Cfiglkind::MakeDashes(bool keepLengths) {
+    if (m_dashes != nullptr && m_dashes->holders.load(std::memory_order_acquire) == 1) return &m_dashes->table;
+    auto* own = new (std::nothrow) Dashes;
+    if (own == nullptr || (keepLengths && m_dashes != nullptr && own->table.CopyFrom(m_dashes->table) < 0)) {
+        delete own;
+        comerr_set(-201, nullptr, __LINE__);
+        return nullptr;
+    }
+    RemoveAll();
+    m_dashes = own;
+    return &own->table;
 }
 
 int Cfiglkind::Add(double value) {
-    Ccomdoubletbl* dashes = MakeDashes();
+    Ccomdoubletbl* dashes = MakeDashes(true);
     return dashes != nullptr ? dashes->Add(value) : -201;
 }
 
 int Cfiglkind::CopyFrom(const Ccomdoubletbl& lengths) {
-    if (&lengths == m_table.get()) return 0;
+    if (m_dashes != nullptr && &lengths == &m_dashes->table) return 0;
     if (lengths.GetCount() == 0) {
         RemoveAll();
         return 0;
     }
-    Ccomdoubletbl* dashes = MakeDashes();
+    Ccomdoubletbl* dashes = MakeDashes(false);
     return dashes != nullptr ? dashes->CopyFrom(lengths) : -201;
 }
 

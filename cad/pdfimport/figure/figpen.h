@@ -1,20 +1,33 @@
 // Pens, fills, line joins, character pitch and line kinds of the shapes.
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 
 #include "cad/pdfimport/common/length.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/figure/figcolor.h"
-#include "cad/pdfimport/figure/figlazytbl.h"
 
 class Cfigbmp;
 
 // A pen's line kind: 0 or 1 solid, 2 to 5 the predefined broken kinds, -2 the user dash
 // pattern held in the table (drawn and blank lengths in turn, in figure units). Few pens
-// have a pattern: the table is made with the first length.
-class Cfiglkind : public Cfiglazytbl<Ccomdoubletbl, double> {
+// have a pattern: the table is made with the first length. A copy shares the table until
+// either side changes it: every shape painted with a dashed pen takes the state's pen, and
+// copies of their own would lie as small blocks among the shapes' points.
+class Cfiglkind {
 public:
+    Cfiglkind() = default;
+    Cfiglkind(const Cfiglkind&) = delete;
+    Cfiglkind& operator=(const Cfiglkind&) = delete;
+    ~Cfiglkind() { RemoveAll(); }
+
+    int GetCount() const { return m_dashes != nullptr ? m_dashes->table.GetCount() : 0; }
+    // The table's answers; an empty table's when there is none.
+    int GetAt(int index, double* value) const { return Items().GetAt(index, value); }
+    double GetValue(int index, int* status) const { return Items().GetValue(index, status); }
+    void RemoveAll();
+
     // 1 when the kinds match (1 taken as 0), the base kinds match and the tables hold the
     // same lengths.
     int IsEqual(const Cfiglkind& other) const;
@@ -22,7 +35,6 @@ public:
         kind = 0;
         baseKind = 1;
     }
-
     void Reset() {
         ResetKind();
         RemoveAll();
@@ -33,7 +45,6 @@ public:
     int AddDash(double length);
     // Segment i; 1.0 out of range or for a stored value of 0 or less.
     double GetDash(int i) const;
-
     // 0, or -201 recorded when memory runs out.
     int Add(double value);
     // The lengths of the table in place of these; 0, or -201 recorded.
@@ -44,8 +55,18 @@ public:
     std::int32_t baseKind = 1;
 
 private:
-    // The table, made when there is none yet; null with -201 recorded when it cannot be.
-    Ccomdoubletbl* MakeDashes();
+    // The table with the count of the kinds that hold it.
+    struct Dashes {
+        std::atomic<int> holders{1};
+        Ccomdoubletbl table;
+    };
+    const Ccomdoubletbl& Items() const;
+    // The table to change, of this kind alone: made when there is none, and when it is
+    // shared a table of its own, with the lengths when they are kept. Null with -201
+    // recorded when it cannot be.
+    Ccomdoubletbl* MakeDashes(bool keepLengths);
+
+    Dashes* m_dashes = nullptr;
 };
 
 class Cfigpen {

@@ -3,6 +3,8 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
+#include <new>
 
 #include "cad/pdfimport/figure/figshapes.h"
 
@@ -10,6 +12,18 @@ class Cfigregline : public Cfigbox {
 public:
     Cfigregline() { kind = kFigRegline; }
     ~Cfigregline() override = default;
+
+    // Polylines and polygons come from blocks of their own (other classes from the heap):
+    // the region pass deletes the page's polylines after taking their points and makes
+    // polylines anew. Among the point lists, each new one would take the place of one
+    // deleted and keep the freed lists around it from joining into room for the flat
+    // lists that pass makes.
+    static void* operator new(std::size_t size);
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
+    static void operator delete(void* shape, std::size_t size) noexcept;
+    static void operator delete(void* shape, const std::nothrow_t&) noexcept;
+    // The blocks the polylines and polygons were made in so far.
+    static std::size_t BlocksForTesting();
     // The search questions (figsearch.cpp).
     int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;
@@ -69,6 +83,13 @@ class Cfigclip : public Cfigreggon {
 public:
     Cfigclip();
     ~Cfigclip() override = default;
+    // From the heap, as any class but the polyline's and the polygon's.
+    static void* operator new(std::size_t size) { return ::operator new(size); }
+    static void* operator new(std::size_t size, const std::nothrow_t&) noexcept {
+        return ::operator new(size, std::nothrow);
+    }
+    static void operator delete(void* shape) noexcept { ::operator delete(shape); }
+    static void operator delete(void* shape, const std::nothrow_t&) noexcept { ::operator delete(shape); }
     int DrawBody(HDC hdc, const Cdrawopt* options) override;
     int DrawGrips(HDC hdc, const Cdrawopt* options) override;
 

@@ -2,7 +2,10 @@
 // the shading paint.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <memory>
+#include <new>
 #include <set>
 #include <thread>
 #include <tuple>
@@ -14,6 +17,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figsettings.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/figure/figtransp.h"
 
 namespace {
 
@@ -308,6 +312,67 @@ TEST(Regions, PathsBoundsAndCache) {
     EXPECT_NE(region.rect.width, 0.0);
     region.UpdateRect();
     EXPECT_EQ(region.rect.width, 0.0);
+}
+
+// Polylines and polygons come from blocks of their own, clips and transparencies from
+// the heap: shapes of all four made, freed through the base (some on another thread) and
+// made again past a block's worth keep their own values and never share storage.
+TEST(Regions, ShapesMadeAndFreedInAnyOrderStayApart) {
+    std::vector<std::unique_ptr<Cfigcom>> shapes;
+    int made = 0;
+    auto make = [&](int n) {
+        for (int i = 0; i < n; ++i, ++made) {
+            Cfigregline* shape = nullptr;
+            switch (made % 4) {
+                case 0: shape = new (std::nothrow) Cfigregline; break;
+                case 1: shape = new Cfigreggon; break;
+                case 2: shape = new (std::nothrow) Cfigclip; break;
+                default: shape = new Cfigtransparent; break;
+            }
+            ASSERT_NE(shape, nullptr);
+            shape->fillRule = made;
+            shape->path.AddEmpty();
+            shape->path.Sub(0)->AddPoint(6, made, -made);
+            shapes.emplace_back(shape);
+        }
+    };
+    make(300);
+    for (std::size_t i = 0; i < shapes.size(); i += 2) shapes[i].reset();
+    std::thread([&] {
+        for (std::size_t i = 1; i < shapes.size(); i += 6) shapes[i].reset();
+    }).join();
+    make(300);
+    const int kinds[] = {kFigRegline, kFigReggon, kFigClip, kFigTransparent};
+    std::vector<std::pair<const char*, const char*>> ranges;
+    for (const auto& shape : shapes) {
+        if (!shape) continue;
+        const auto* region = static_cast<const Cfigregline*>(shape.get());
+        const int tag = region->fillRule;
+        EXPECT_EQ(shape->kind, kinds[tag % 4]) << tag;
+        ASSERT_EQ(region->path.GetCount(), 1) << tag;
+        EXPECT_EQ(region->path.Sub(0)->PosAt(0).x, tag);
+        EXPECT_EQ(region->path.Sub(0)->PosAt(0).y, -tag);
+        const std::size_t size = tag % 4 == 2 ? sizeof(Cfigclip) : tag % 4 == 3 ? sizeof(Cfigtransparent)
+                                                                                : sizeof(Cfigregline);
+        const char* at = reinterpret_cast<const char*>(shape.get());
+        ranges.emplace_back(at, at + size);
+    }
+    std::sort(ranges.begin(), ranges.end());
+    for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LE(ranges[i - 1].second, ranges[i].first) << i;
+}
+
+// The slots a thread freed outlive it: threads that each make and free a page's shapes
+// one after another take the same blocks, not new ones each.
+TEST(Regions, ThreadsThatEndLeaveTheirSlotsToTheNext) {
+    auto page = [] {
+        std::vector<std::unique_ptr<Cfigregline>> shapes;
+        for (int i = 0; i < 1000; ++i) shapes.emplace_back(i % 2 ? new Cfigreggon : new Cfigregline);
+    };
+    std::thread(page).join();
+    const std::size_t blocks = Cfigregline::BlocksForTesting();
+    for (int run = 0; run < 20; ++run) std::thread(page).join();
+    // A block may still be split between threads at any time.
+    EXPECT_LE(Cfigregline::BlocksForTesting(), blocks + 1);
 }
 
 TEST(Clips, MembersNumbersAndCopies) {

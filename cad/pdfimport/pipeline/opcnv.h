@@ -436,6 +436,11 @@ private:
     int ApplySoftMask(void* extgstate, Ccininfo* target);
 
     Cpdfgstate m_gstate;
+    // The dash patterns the pen took last, whose tables a pattern of the same lengths
+    // shares: a page sets its few patterns again and again, and each shape painted keeps
+    // the table of its pen.
+    Cfiglkind m_dashkinds[4];
+    int m_nextdashkind = 0;
     Cfigcininfo m_stack{1};
     // States Q took off the stack, for the next q to fill again: a saved state is only
     // ever the source of the copy Q makes, so what the copy leaves out does not matter.

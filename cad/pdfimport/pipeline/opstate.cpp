@@ -2,6 +2,7 @@
 // the parameter dictionaries with their opacity, blend mode and soft masks, which become
 // transparency shapes holding what is drawn under them.
 #include <cmath>
+#include <iterator>
 #include <memory>
 #include <new>
 
@@ -26,13 +27,23 @@ void Coperatorcnv::UpdatePenFromUser() {
     double dx = 0, dy = 0;
     FigureLengths(m_gstate.userLineWidth, &dx, &dy);
     m_gstate.pen.width = dx < dy ? dx : dy;
-    m_gstate.pen.lineKind.Reset();
+    Cfiglkind& lineKind = m_gstate.pen.lineKind;
+    lineKind.Reset();
     for (int i = 0; i < m_gstate.dash.GetCount(); ++i) {
         FigureLengths(m_gstate.dash.GetValue(i, nullptr), &dx, &dy);
         // A user pattern: the kind follows from adding a length.
-        m_gstate.pen.lineKind.Add(dx);
-        m_gstate.pen.lineKind.kind = -2;
+        lineKind.Add(dx);
+        lineKind.kind = -2;
     }
+    if (lineKind.GetCount() == 0) return;
+    for (const Cfiglkind& known : m_dashkinds) {
+        if (known.IsEqual(lineKind)) {
+            lineKind.Copy(known);
+            return;
+        }
+    }
+    m_dashkinds[m_nextdashkind].Copy(lineKind);
+    m_nextdashkind = (m_nextdashkind + 1) % static_cast<int>(std::size(m_dashkinds));
 }
 
 int Coperatorcnv::op_gsave(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {

@@ -210,6 +210,25 @@ TEST(PageConverter, GraphicsStateOperators) {
     EXPECT_EQ(KindsOf(bad.Shapes()), "31");
 }
 
+// A pattern set again shares the table of the one set before it; each stroke keeps the
+// lengths of its own pattern, however often patterns and the matrix change.
+TEST(PageConverter, DashPatternsSetAgainKeepTheirLengths) {
+    ConvertedPage page = ConvertOnePage(OnePagePdf(
+        "[3 2] 0 d 0 0 m 1 0 l S [] 0 d 0 1 m 1 1 l S [3 2] 0 d 0 2 m 1 2 l S [1] 0 d 0 3 m 1 3 l S "
+        "[2] 0 d 0 4 m 1 4 l S [4] 0 d 0 5 m 1 5 l S [5] 0 d 0 6 m 1 6 l S [3 2] 0 d 0 7 m 1 7 l S "
+        "2 0 0 1 0 0 cm 0 8 m 1 8 l S [1] 0 d 0 9 m 1 9 l S"));
+    ASSERT_EQ(page.result, 0);
+    const std::vector<std::vector<double>> expected = {{3, 2}, {}, {3, 2}, {1}, {2}, {4}, {5}, {3, 2}, {6, 4}, {2}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        auto* line = ShapeAt<Cfigregline>(page.Shapes(), static_cast<int>(i));
+        ASSERT_NE(line, nullptr) << i;
+        std::vector<double> lengths;
+        for (int k = 0; k < line->pen.lineKind.GetCount(); ++k) lengths.push_back(line->pen.lineKind.GetValue(k, nullptr));
+        EXPECT_EQ(lengths, expected[i]) << i;
+        EXPECT_EQ(line->pen.lineKind.kind, expected[i].empty() ? 0 : -2) << i;
+    }
+}
+
 TEST(PageConverter, ColourOperators) {
     struct Case {
         const char* content;
