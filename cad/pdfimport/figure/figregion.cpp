@@ -1,13 +1,10 @@
 #include "cad/pdfimport/figure/figregion.h"
 
 #include <algorithm>
-#include <memory>
-#include <mutex>
 #include <new>
-#include <utility>
-#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/slotpool.h"
 #include "cad/pdfimport/figure/figsettings.h"
 
 // ---- Region ----
@@ -15,126 +12,13 @@
 namespace {
 
 static_assert(sizeof(Cfigreggon) == sizeof(Cfigregline), "a polygon takes a polyline's slot");
-constexpr std::size_t kShapesPerBlock = 128;
 
-// The free slots of one thread, linked through their first word, and the rest of the
-// block being handed out: a freed shape serves the next one made on the same thread.
-struct Cregionslots {
-    void* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-    // Set once the thread's slots went to the others: it gives and takes there from then on.
-    bool ended = false;
-};
-
-thread_local Cregionslots t_slots;
-
-// What every thread shares: the blocks, which live as long as the process (a shape may be
-// freed on another thread than the one that made it, after that thread ended, or by a
-// static list at exit), and the free slots of the threads that ended, for the threads that
-// go on; without them each thread that made shapes and ended would keep its slots for good.
-// Never destroyed, so that they stay reachable to the end.
-struct Cregionpool {
-    std::mutex lock;
-    std::vector<std::unique_ptr<char[]>> blocks;
-    void* free = nullptr;
-};
-
-Cregionpool& Pool() {
-    static auto* pool = new Cregionpool;
+Cslotpool& Slots() {
+    static auto* pool = new Cslotpool(sizeof(Cfigregline), 128);
     return *pool;
 }
 
-void PushSlot(void*& list, void* slot) {
-    *static_cast<void**>(slot) = list;
-    list = slot;
-}
-
-// The thread's free slots and the rest of its block go to the pool when it ends.
-struct Cregionslotsend {
-    ~Cregionslotsend() {
-        Cregionslots& slots = t_slots;
-        Cregionpool& pool = Pool();
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        while (slots.free != nullptr) {
-            void* slot = slots.free;
-            slots.free = *static_cast<void**>(slot);
-            PushSlot(pool.free, slot);
-        }
-        for (; slots.next != slots.end; slots.next += sizeof(Cfigregline)) PushSlot(pool.free, slots.next);
-        slots.ended = true;
-    }
-};
-
-thread_local Cregionslotsend t_slotsend;
-
-char* NewBlock() noexcept {
-    auto block = std::unique_ptr<char[]>(new (std::nothrow) char[kShapesPerBlock * sizeof(Cfigregline)]);
-    if (!block) return nullptr;
-    char* const slots = block.get();
-    Cregionpool& pool = Pool();
-    try {
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        pool.blocks.push_back(std::move(block));
-    } catch (...) {
-        return nullptr;
-    }
-    return slots;
-}
-
-void* TakeSlot() noexcept {
-    Cregionslots& slots = t_slots;
-    if (slots.free == nullptr && slots.next == slots.end) {
-        // The slots of the threads that ended first, then a new block.
-        Cregionpool& pool = Pool();
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        if (slots.ended) {
-            // After the thread's end (a static at exit): a slot of the pool, else one of the
-            // heap's, which is never given back to it but serves as a slot from then on.
-            void* slot = pool.free;
-            if (slot == nullptr) return ::operator new(sizeof(Cfigregline), std::nothrow);
-            pool.free = *static_cast<void**>(slot);
-            return slot;
-        }
-        // Registers the hand-back at the thread's end.
-        static_cast<void>(&t_slotsend);
-        slots.free = std::exchange(pool.free, nullptr);
-    }
-    if (slots.free != nullptr) {
-        void* slot = slots.free;
-        slots.free = *static_cast<void**>(slot);
-        return slot;
-    }
-    if (slots.next == slots.end) {
-        char* block = NewBlock();
-        if (block == nullptr) return nullptr;
-        slots.next = block;
-        slots.end = block + kShapesPerBlock * sizeof(Cfigregline);
-    }
-    void* slot = slots.next;
-    slots.next += sizeof(Cfigregline);
-    return slot;
-}
-
-void GiveSlot(void* slot) noexcept {
-    Cregionslots& slots = t_slots;
-    if (slots.ended) {
-        Cregionpool& pool = Pool();
-        const std::lock_guard<std::mutex> guard(pool.lock);
-        PushSlot(pool.free, slot);
-        return;
-    }
-    static_cast<void>(&t_slotsend);
-    PushSlot(slots.free, slot);
-}
-
 }  // namespace
-
-std::size_t Cfigregline::BlocksForTesting() {
-    Cregionpool& pool = Pool();
-    const std::lock_guard<std::mutex> guard(pool.lock);
-    return pool.blocks.size();
-}
 
 void* Cfigregline::operator new(std::size_t size) {
     void* shape = operator new(size, std::nothrow);
@@ -143,13 +27,13 @@ void* Cfigregline::operator new(std::size_t size) {
 }
 
 void* Cfigregline::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return size == sizeof(Cfigregline) ? TakeSlot() : ::operator new(size, std::nothrow);
+    return size == sizeof(Cfigregline) ? Slots().Take() : ::operator new(size, std::nothrow);
 }
 
 void Cfigregline::operator delete(void* shape, std::size_t size) noexcept {
     if (shape == nullptr) return;
     if (size == sizeof(Cfigregline))
-        GiveSlot(shape);
+        Slots().Give(shape);
     else
         ::operator delete(shape);
 }

@@ -22,8 +22,6 @@ public:
     static void* operator new(std::size_t size, const std::nothrow_t&) noexcept;
     static void operator delete(void* shape, std::size_t size) noexcept;
     static void operator delete(void* shape, const std::nothrow_t&) noexcept;
-    // The blocks the polylines and polygons were made in so far.
-    static std::size_t BlocksForTesting();
     // The search questions (figsearch.cpp).
     int ContainsPoint(const Cwbpos& point, double tolerance) const override;
     void FindHandle(Csearchsts* result, const Cwbpos& point, double tolerance) const override;

@@ -361,20 +361,6 @@ TEST(Regions, ShapesMadeAndFreedInAnyOrderStayApart) {
     for (std::size_t i = 1; i < ranges.size(); ++i) EXPECT_LE(ranges[i - 1].second, ranges[i].first) << i;
 }
 
-// The slots a thread freed outlive it: threads that each make and free a page's shapes
-// one after another take the same blocks, not new ones each.
-TEST(Regions, ThreadsThatEndLeaveTheirSlotsToTheNext) {
-    auto page = [] {
-        std::vector<std::unique_ptr<Cfigregline>> shapes;
-        for (int i = 0; i < 1000; ++i) shapes.emplace_back(i % 2 ? new Cfigreggon : new Cfigregline);
-    };
-    std::thread(page).join();
-    const std::size_t blocks = Cfigregline::BlocksForTesting();
-    for (int run = 0; run < 20; ++run) std::thread(page).join();
-    // A block may still be split between threads at any time.
-    EXPECT_LE(Cfigregline::BlocksForTesting(), blocks + 1);
-}
-
 TEST(Clips, MembersNumbersAndCopies) {
     Cfigclip clip;
     Cfigbox frame;

@@ -1,58 +1,15 @@
 #include "cad/pdfimport/pipeline/cininfo.h"
 
-#include <memory>
-#include <mutex>
 #include <new>
-#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/slotpool.h"
 
 namespace {
 
-constexpr std::size_t kNodesPerBlock = 256;
-
-// The free nodes of one thread, linked through their first word, and the rest of the
-// block being handed out.
-struct NodePool {
-    void* free = nullptr;
-    char* next = nullptr;
-    char* end = nullptr;
-};
-
-thread_local NodePool t_nodes;
-
-// Blocks live as long as the process: a node may be freed on another thread than the one
-// that made it, after a pool's thread has ended, or by a static list at exit. The list of
-// blocks and its lock are never destroyed, so they stay reachable to the end.
-void KeepBlock(std::unique_ptr<char[]> block) {
-    static auto* lock = new std::mutex;
-    static auto* blocks = new std::vector<std::unique_ptr<char[]>>;
-    const std::lock_guard<std::mutex> guard(*lock);
-    blocks->push_back(std::move(block));
-}
-
-void* TakeNode() {
-    NodePool& pool = t_nodes;
-    if (pool.free != nullptr) {
-        void* node = pool.free;
-        pool.free = *static_cast<void**>(node);
-        return node;
-    }
-    if (pool.next == pool.end) {
-        auto block = std::unique_ptr<char[]>(new (std::nothrow) char[kNodesPerBlock * sizeof(Ccindata)]);
-        if (!block) return nullptr;
-        pool.next = block.get();
-        pool.end = pool.next + kNodesPerBlock * sizeof(Ccindata);
-        try {
-            KeepBlock(std::move(block));
-        } catch (const std::bad_alloc&) {
-            pool.next = pool.end = nullptr;
-            return nullptr;
-        }
-    }
-    void* node = pool.next;
-    pool.next += sizeof(Ccindata);
-    return node;
+Cslotpool& Nodes() {
+    static auto* pool = new Cslotpool(sizeof(Ccindata), 256);
+    return *pool;
 }
 
 }  // namespace
@@ -64,7 +21,7 @@ void* Ccindata::operator new(std::size_t size) {
 }
 
 void* Ccindata::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return size == sizeof(Ccindata) ? TakeNode() : ::operator new(size, std::nothrow);
+    return size == sizeof(Ccindata) ? Nodes().Take() : ::operator new(size, std::nothrow);
 }
 
 void Ccindata::operator delete(void* node, std::size_t size) noexcept {
@@ -73,9 +30,7 @@ void Ccindata::operator delete(void* node, std::size_t size) noexcept {
         ::operator delete(node);
         return;
     }
-    NodePool& pool = t_nodes;
-    *static_cast<void**>(node) = pool.free;
-    pool.free = node;
+    Nodes().Give(node);
 }
 
 void Ccindata::operator delete(void* node, const std::nothrow_t&) noexcept { operator delete(node, sizeof(Ccindata)); }
