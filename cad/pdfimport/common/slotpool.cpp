@@ -116,6 +116,24 @@ void Cslotpool::Give(void* slot) noexcept {
     Push(t_pools.slots[m_index].free, slot);
 }
 
+void* Cslotpool::Allocate(std::size_t size) noexcept {
+    return size == m_size ? Take() : ::operator new(size, std::nothrow);
+}
+
+void* Cslotpool::AllocateOrThrow(std::size_t size) {
+    void* object = Allocate(size);
+    if (object == nullptr) throw std::bad_alloc();
+    return object;
+}
+
+void Cslotpool::Free(void* object, std::size_t size) noexcept {
+    if (object == nullptr) return;
+    if (size == m_size)
+        Give(object);
+    else
+        ::operator delete(object);
+}
+
 std::size_t Cslotpool::BlocksForTesting() {
     const std::lock_guard<std::mutex> guard(m_shared->lock);
     return m_shared->blocks.size();

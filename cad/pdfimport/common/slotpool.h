@@ -19,6 +19,12 @@ public:
     // A slot, or null when no block can be had.
     void* Take() noexcept;
     void Give(void* slot) noexcept;
+    // For a class's operator new and delete: a slot for an object of the pool's size, the
+    // heap's room for one of another size (a derived class); null, or std::bad_alloc
+    // thrown, when there is none.
+    void* Allocate(std::size_t size) noexcept;
+    void* AllocateOrThrow(std::size_t size);
+    void Free(void* object, std::size_t size) noexcept;
 
     // At the end of the calling thread: its slots go to the threads that go on.
     void EndThread() noexcept;

@@ -20,27 +20,12 @@ Cslotpool& Slots() {
 
 }  // namespace
 
-void* Cfigregline::operator new(std::size_t size) {
-    void* shape = operator new(size, std::nothrow);
-    if (shape == nullptr) throw std::bad_alloc();
-    return shape;
-}
-
-void* Cfigregline::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return size == sizeof(Cfigregline) ? Slots().Take() : ::operator new(size, std::nothrow);
-}
-
-void Cfigregline::operator delete(void* shape, std::size_t size) noexcept {
-    if (shape == nullptr) return;
-    if (size == sizeof(Cfigregline))
-        Slots().Give(shape);
-    else
-        ::operator delete(shape);
-}
-
+void* Cfigregline::operator new(std::size_t size) { return Slots().AllocateOrThrow(size); }
+void* Cfigregline::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Slots().Allocate(size); }
+void Cfigregline::operator delete(void* shape, std::size_t size) noexcept { Slots().Free(shape, size); }
 // Only a constructor that throws comes here, and those of both pooled classes do not.
 void Cfigregline::operator delete(void* shape, const std::nothrow_t&) noexcept {
-    operator delete(shape, sizeof(Cfigregline));
+    Slots().Free(shape, sizeof(Cfigregline));
 }
 
 template <typename Op>

@@ -14,26 +14,10 @@ Cslotpool& Nodes() {
 
 }  // namespace
 
-void* Ccindata::operator new(std::size_t size) {
-    void* node = operator new(size, std::nothrow);
-    if (node == nullptr) throw std::bad_alloc();
-    return node;
-}
-
-void* Ccindata::operator new(std::size_t size, const std::nothrow_t&) noexcept {
-    return size == sizeof(Ccindata) ? Nodes().Take() : ::operator new(size, std::nothrow);
-}
-
-void Ccindata::operator delete(void* node, std::size_t size) noexcept {
-    if (node == nullptr) return;
-    if (size != sizeof(Ccindata)) {
-        ::operator delete(node);
-        return;
-    }
-    Nodes().Give(node);
-}
-
-void Ccindata::operator delete(void* node, const std::nothrow_t&) noexcept { operator delete(node, sizeof(Ccindata)); }
+void* Ccindata::operator new(std::size_t size) { return Nodes().AllocateOrThrow(size); }
+void* Ccindata::operator new(std::size_t size, const std::nothrow_t&) noexcept { return Nodes().Allocate(size); }
+void Ccindata::operator delete(void* node, std::size_t size) noexcept { Nodes().Free(node, size); }
+void Ccindata::operator delete(void* node, const std::nothrow_t&) noexcept { Nodes().Free(node, sizeof(Ccindata)); }
 
 void* Ccindata::GetData(int* kind, int* parentId, int* ownId) const {
     if (kind != nullptr) *kind = m_kind;
