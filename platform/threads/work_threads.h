@@ -1,6 +1,6 @@
 // The one home of work that runs at once on several threads: how many cores to use, work
-// split in parts, a thread for the life of an object, and an ordered hand-over between two
-// threads. Nothing else in the tree starts a thread.
+// split in parts, a thread for the life of an object, a crew of helpers for batches of work
+// one after another, and an ordered hand-over between two threads. Nothing else in the tree starts a thread.
 //
 // How many cores: the environment variable VT_THREADS, when it holds a whole number from 1
 // on, is the number of cores the process uses (1: no thread is started); otherwise the
@@ -18,9 +18,11 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <exception>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <optional>
 #include <thread>
@@ -85,6 +87,47 @@ void OnThreads(std::size_t count, const Work& work) {
     for (const std::exception_ptr& e : thrown)
         if (e) std::rethrow_exception(e);
 }
+
+// Helpers that take the items of one batch of work after another beside the calling
+// thread, for as long as the crew lives: each is started once, with the first batch that
+// asks for it, and sleeps between batches, so that a run of many short batches starts no
+// thread each. A batch ends once each of its items is done; a helper that wakes after the
+// calling thread took the last item holds nothing up, and takes nothing of a later batch
+// (each claim names its batch).
+class Crew {
+public:
+    using Work = std::function<void(std::size_t item, std::size_t part)>;
+
+    Crew() = default;
+    // Wakes the helpers to end and waits for them.
+    ~Crew();
+    Crew(const Crew&) = delete;
+    Crew& operator=(const Crew&) = delete;
+
+    // work(k, part) for each k below `count`, each item once: part 0 on this thread and
+    // parts 1 to `helpers` on helpers of their own, each part always on the same thread;
+    // fewer where no more start (then this thread does what they would). Returns once all
+    // are done. What an item throws is thrown here then, the first one caught.
+    void Run(std::size_t count, std::size_t helpers, const Work& work);
+
+private:
+    bool Claim(std::uint64_t batch, std::size_t count, std::size_t* item);
+    // Runs the batch's items it claims; the number done.
+    std::size_t Take(std::uint64_t batch, std::size_t count, const Work& work, std::size_t part);
+    void Help(std::size_t part);
+
+    std::mutex mutex_;
+    std::condition_variable wake_, finished_;
+    bool stopping_ = false;
+    std::uint64_t batch_ = 0;
+    std::size_t count_ = 0;
+    const Work* work_ = nullptr;
+    std::exception_ptr thrown_;
+    // The batch in the high half, the next item to take in the low one.
+    std::atomic<std::uint64_t> claims_{0};
+    std::atomic<std::size_t> done_{0};
+    std::vector<std::unique_ptr<Thread>> helpers_;
+};
 
 // Items handed from one thread to another in the order given, at most `room` waiting at a
 // time. Both sides sleep while they wait.

@@ -8,8 +8,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <chrono>
 #include <future>
+#include <mutex>
 #include <optional>
+#include <set>
 #include <stdexcept>
 #include <string>
 #include <thread>
@@ -18,6 +21,7 @@
 namespace {
 
 using platform::threads::CoresToUse;
+using platform::threads::Crew;
 using platform::threads::FailThreadStartsForTesting;
 using platform::threads::FirstThread;
 using platform::threads::HandOver;
@@ -71,6 +75,59 @@ TEST(OnThreads, WithoutThreadsTheCallerRunsThePartsInOrder) {
     });
     EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
     for (const std::thread::id& id : on) EXPECT_EQ(id, std::this_thread::get_id());
+}
+
+// Batch after batch of every size, each item done once and only in its own batch, part 0
+// on the calling thread; a batch's items are all done when Run returns.
+TEST(Crew, EachBatchDoesEachItemOnce) {
+    Crew crew;
+    const std::thread::id caller = std::this_thread::get_id();
+    for (int batch = 0; batch < 100; ++batch) {
+        const std::size_t count = static_cast<std::size_t>(batch % 7 == 0 ? 0 : batch % 50 + 1);
+        std::vector<std::atomic<int>> runs(count);
+        std::atomic<int> partZeroElsewhere{0};
+        crew.Run(count, 3, [&](std::size_t k, std::size_t part) {
+            // Items long enough for the helpers to take some, and theirs end last.
+            std::this_thread::sleep_for(std::chrono::microseconds(part == 0 ? 20 : 100));
+            ++runs[k];
+            if (part == 0 && std::this_thread::get_id() != caller) ++partZeroElsewhere;
+        });
+        for (std::size_t k = 0; k < count; ++k) ASSERT_EQ(runs[k].load(), 1) << "batch " << batch << ", item " << k;
+        EXPECT_EQ(partZeroElsewhere.load(), 0) << batch;
+    }
+}
+
+TEST(Crew, HelpersKeepTheirPartsAndAThrowReachesTheCaller) {
+    Crew crew;
+    std::mutex lock;
+    std::vector<std::set<std::thread::id>> threadsOf(3);
+    for (int batch = 0; batch < 50; ++batch)
+        crew.Run(64, 2, [&](std::size_t, std::size_t part) {
+            const std::lock_guard<std::mutex> guard(lock);
+            threadsOf[part].insert(std::this_thread::get_id());
+        });
+    for (std::size_t part = 0; part < threadsOf.size(); ++part) EXPECT_LE(threadsOf[part].size(), 1u) << part;
+    EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+    std::atomic<int> ran{0};
+    EXPECT_THROW(crew.Run(20, 2,
+                          [&](std::size_t k, std::size_t) {
+                              ++ran;
+                              if (k % 5 == 3) throw std::runtime_error("item");
+                          }),
+                 std::runtime_error);
+    EXPECT_EQ(ran.load(), 20);
+    // The crew goes on after a throw.
+    std::atomic<int> after{0};
+    crew.Run(10, 2, [&](std::size_t, std::size_t) { ++after; });
+    EXPECT_EQ(after.load(), 10);
+}
+
+TEST(Crew, WithoutThreadsTheCallerDoesEveryItem) {
+    const FailThreadStartsForTesting noThreads;
+    Crew crew;
+    std::vector<std::size_t> parts;
+    crew.Run(5, 3, [&](std::size_t, std::size_t part) { parts.push_back(part); });
+    EXPECT_EQ(parts, std::vector<std::size_t>(5, 0));
 }
 
 class CoresToUseTest : public ::testing::Test {

@@ -1,14 +1,10 @@
 #include "cad/pdfimport/pipeline/cnvregion.h"
 
 #include <algorithm>
-#include <atomic>
-#include <condition_variable>
 #include <cstdint>
 #include <cstring>
-#include <functional>
 #include <initializer_list>
 #include <memory>
-#include <mutex>
 #include <new>
 #include <optional>
 #include <vector>
@@ -27,114 +23,6 @@ namespace {
 // which the heap then holds.
 constexpr std::size_t kBatchPoints = 10000;
 constexpr std::size_t kMostSearchThreads = 4;
-
-// Passes of their own that search the lists of a chain's batches beside the calling
-// thread, on threads that wait between batches for as long as the chain is converted: a
-// thread is started once a chain, not once a batch. A batch is done once each of its
-// shapes is searched; a helper that wakes after the calling thread took the last one
-// holds nothing up, and can take nothing of a later batch (each claim names its batch).
-class Csearchcrew {
-public:
-    using Search = std::function<void(Ccnvrltoarc*, std::size_t)>;
-
-    ~Csearchcrew() {
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            m_stopping = true;
-        }
-        m_wake.notify_all();
-        // Each thread is waited for as it goes.
-        m_threads.clear();
-    }
-
-    // search(pass, k) for each k below count, on this thread with `own` and on up to
-    // `helpers` threads with passes of the settings given; fewer where no more start.
-    void Run(std::size_t count, const Search& search, Ccnvrltoarc* own, Ccnvrltoarcopt* options,
-             std::size_t helpers) {
-        while (m_threads.size() < helpers && StartHelper(options)) {
-        }
-        std::uint64_t batch = 0;
-        {
-            const std::lock_guard<std::mutex> guard(m_mutex);
-            batch = ++m_batch;
-            m_count = count;
-            m_search = &search;
-            m_done.store(0);
-            m_claims.store(batch << 32);
-        }
-        m_wake.notify_all();
-        std::size_t mine = 0;
-        for (std::size_t k = 0; Claim(batch, count, &k); ++mine) search(own, k);
-        m_done.fetch_add(mine);
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_finished.wait(lock, [&] { return m_done.load() == count; });
-        m_search = nullptr;
-    }
-
-private:
-    bool StartHelper(Ccnvrltoarcopt* options) {
-        std::unique_ptr<Ccnvrltoarc> pass(new (std::nothrow) Ccnvrltoarc);
-        std::unique_ptr<platform::threads::Thread> thread(new (std::nothrow) platform::threads::Thread);
-        if (!pass || !thread || pass->SetOption(options) < 0) return false;
-        Ccnvrltoarc* helperPass = pass.get();
-        try {
-            m_passes.push_back(std::move(pass));
-            m_threads.push_back(std::move(thread));
-        } catch (const std::bad_alloc&) {
-            return false;
-        }
-        if (m_threads.back()->Start([this, helperPass] { Help(helperPass); })) return true;
-        m_threads.pop_back();
-        return false;
-    }
-
-    // Takes the next shape of the batch, unless the batch is over or another has begun.
-    bool Claim(std::uint64_t batch, std::size_t count, std::size_t* k) {
-        std::uint64_t claims = m_claims.load();
-        for (;;) {
-            if (claims >> 32 != (batch & 0xFFFFFFFFu) || (claims & 0xFFFFFFFFu) >= count) return false;
-            if (m_claims.compare_exchange_weak(claims, claims + 1)) {
-                *k = static_cast<std::size_t>(claims & 0xFFFFFFFFu);
-                return true;
-            }
-        }
-    }
-
-    void Help(Ccnvrltoarc* pass) {
-        std::uint64_t seen = 0;
-        for (;;) {
-            std::uint64_t batch = 0;
-            std::size_t count = 0;
-            const Search* search = nullptr;
-            {
-                std::unique_lock<std::mutex> lock(m_mutex);
-                m_wake.wait(lock, [&] { return m_stopping || m_batch != seen; });
-                if (m_stopping) return;
-                seen = batch = m_batch;
-                count = m_count;
-                search = m_search;
-            }
-            std::size_t mine = 0;
-            for (std::size_t k = 0; search != nullptr && Claim(batch, count, &k); ++mine) (*search)(pass, k);
-            if (mine > 0 && m_done.fetch_add(mine) + mine == count) {
-                const std::lock_guard<std::mutex> guard(m_mutex);
-                m_finished.notify_all();
-            }
-        }
-    }
-
-    std::mutex m_mutex;
-    std::condition_variable m_wake, m_finished;
-    bool m_stopping = false;
-    std::uint64_t m_batch = 0;
-    std::size_t m_count = 0;
-    const Search* m_search = nullptr;
-    // The batch in the high half, the next shape to take in the low one.
-    std::atomic<std::uint64_t> m_claims{0};
-    std::atomic<std::size_t> m_done{0};
-    std::vector<std::unique_ptr<Ccnvrltoarc>> m_passes;
-    std::vector<std::unique_ptr<platform::threads::Thread>> m_threads;
-};
 
 Cfigregline* AsPolyline(Cfigcom* shape) {
     return shape != nullptr && shape->kind == kFigRegline ? static_cast<Cfigregline*>(shape) : nullptr;
@@ -248,7 +136,10 @@ int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrlto
     std::vector<std::size_t> firstOf;
     std::vector<Ccnvrltoarc::Found> found;
     std::vector<int> results;
-    std::optional<Csearchcrew> crew;
+    // Helpers with passes of their own and the pass's settings, kept from batch to batch;
+    // the helpers end before their passes go.
+    std::vector<std::unique_ptr<Ccnvrltoarc>> passes;
+    std::optional<platform::threads::Crew> crew;
     auto convertWaiting = [&]() {
         firstOf.assign(waiting.size() + 1, 0);
         for (std::size_t k = 0; k < waiting.size(); ++k)
@@ -256,8 +147,7 @@ int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrlto
                 firstOf[k] + static_cast<std::size_t>(AsPolyline(chain->ShapeOf(waiting[k]))->path.GetCount());
         if (found.size() < firstOf.back()) found.resize(firstOf.back());
         results.assign(waiting.size(), 0);
-        // Nothing a search throws leaves its thread: a shape whose room ran out fails as
-        // one whose list could not grow.
+        // A shape whose room ran out fails as one whose list could not grow.
         auto search = [&](Ccnvrltoarc* pass, std::size_t k) {
             const Cfigregline* line = AsPolyline(chain->ShapeOf(waiting[k]));
             try {
@@ -272,11 +162,19 @@ int Ccnvregion::ConvertChainWith(Cfigcininfo* chain, Ccnvrltoarc* arcs, Ccnvrlto
         const std::size_t cores = waitingPoints < kBatchPoints
                                       ? 1
                                       : std::min<std::size_t>(platform::threads::CoresToUse(), kMostSearchThreads);
-        if (cores <= 1) {
+        // Without room for a helper's pass, the helpers there are take the batch.
+        while (passes.size() + 1 < cores) {
+            std::unique_ptr<Ccnvrltoarc> pass(new (std::nothrow) Ccnvrltoarc);
+            if (!pass || pass->SetOption(arcs->Options()) < 0) break;
+            passes.push_back(std::move(pass));
+        }
+        if (passes.empty() || cores <= 1) {
             for (std::size_t k = 0; k < waiting.size(); ++k) search(arcs, k);
         } else {
             if (!crew) crew.emplace();
-            crew->Run(waiting.size(), search, arcs, arcs->Options(), cores - 1);
+            crew->Run(waiting.size(), passes.size(), [&](std::size_t k, std::size_t part) {
+                search(part == 0 ? arcs : passes[part - 1].get(), k);
+            });
         }
         int r = 0;
         for (std::size_t k = 0; k < waiting.size() && r >= 0; ++k) {
