@@ -93,20 +93,32 @@ bool Ccnvrltoarc::Converts(const Cfigcom* figure) const {
            static_cast<unsigned>(figure->pen.lineKind.kind) < 2u;
 }
 
-int Ccnvrltoarc::ConvertShape(Cfigcininfo* chain, Ccindata* node) {
-    Cfigcom* figure = chain->ShapeOf(node);
-    if (!Converts(figure)) return 0;
-    auto* shape = static_cast<Cfigregline*>(figure);
+template <typename Place>
+int Ccnvrltoarc::ReplaceShape(Cfigcininfo* chain, Ccindata* node, Place place) {
+    auto* shape = static_cast<Cfigregline*>(chain->ShapeOf(node));
     for (int s = 0; s < shape->path.GetCount(); ++s) {
         m_ownerpath = &shape->path;
         m_ownerindex = s;
-        const int r = ConvertPointList(chain, node, *shape, *shape->path.Sub(s));
+        const int r = place(*shape, *shape->path.Sub(s), s);
         m_ownerpath = nullptr;
         if (r < 0) return r;
     }
     chain->RemoveNode(node);
     delete shape;
     return 0;
+}
+
+int Ccnvrltoarc::ConvertShape(Cfigcininfo* chain, Ccindata* node) {
+    if (!Converts(chain->ShapeOf(node))) return 0;
+    return ReplaceShape(chain, node, [&](const Cfigregline& shape, const Cwbflagposlist& points, int) {
+        return ConvertPointList(chain, node, shape, points);
+    });
+}
+
+int Ccnvrltoarc::ConvertShapeFound(Cfigcininfo* chain, Ccindata* node, const Found* found) {
+    return ReplaceShape(chain, node, [&](const Cfigregline& shape, const Cwbflagposlist& points, int s) {
+        return PlaceFound(chain, node, shape, points, found[s]);
+    });
 }
 
 namespace {
@@ -190,20 +202,6 @@ int Ccnvrltoarc::ConvertPointList(Cfigcininfo* chain, Ccindata* node, const Cfig
     Found& found = m_found;
     const int r = SearchPointList(points, &found);
     return r < 0 ? r : PlaceFound(chain, node, shape, points, found);
-}
-
-int Ccnvrltoarc::ConvertShapeFound(Cfigcininfo* chain, Ccindata* node, const Found* found) {
-    auto* shape = static_cast<Cfigregline*>(chain->ShapeOf(node));
-    for (int s = 0; s < shape->path.GetCount(); ++s) {
-        m_ownerpath = &shape->path;
-        m_ownerindex = s;
-        const int r = PlaceFound(chain, node, *shape, *shape->path.Sub(s), found[s]);
-        m_ownerpath = nullptr;
-        if (r < 0) return r;
-    }
-    chain->RemoveNode(node);
-    delete shape;
-    return 0;
 }
 
 int Ccnvrltoarc::SearchPointList(const Cwbflagposlist& points, Found* found) {

@@ -71,6 +71,10 @@ public:
     void CheckArcEnds(const Cwbflagposlist& points, int first, int last, int* accepted);
 
 private:
+    // The node's polyline replaced by what place(shape, subpath, index) puts after the node
+    // for each subpath, which may take the subpath's list over.
+    template <typename Place>
+    int ReplaceShape(Cfigcininfo* chain, Ccindata* node, Place place);
     // Puts what the search found of the list into the chain after the node.
     int PlaceFound(Cfigcininfo* chain, Ccindata* node, const Cfigregline& shape, const Cwbflagposlist& points,
                    const Found& found);
