@@ -63,9 +63,9 @@ protected:
         launcher.Click(false);
     }
     static std::string ReadStarted(const std::string& Folder) {
+        // The stand-in puts the file under its name once it is whole.
         for (int i = 0; i < 100 && !fs::exists(Folder + "started.txt"); ++i)
             std::this_thread::sleep_for(std::chrono::milliseconds(20));
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
         return ReadFile(Folder + "started.txt");
     }
     std::string delivery;

@@ -26,8 +26,12 @@ int main(int argc, char** argv) {
     std::string folder(self, n > 0 ? static_cast<size_t>(n) : 0);
     folder = folder.substr(0, folder.find_last_of('/') + 1);
     {
-        std::ofstream out(folder + "started.txt");
-        for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+        // Under its name only once written whole: a test reads it as soon as it is there.
+        {
+            std::ofstream out(folder + "started.txt.part");
+            for (int i = 1; i < argc; ++i) out << argv[i] << "\n";
+        }
+        std::rename((folder + "started.txt.part").c_str(), (folder + "started.txt").c_str());
     }
     const char* display = std::getenv("DISPLAY");
     if (display != nullptr && *display != '\0') {
