@@ -9,6 +9,7 @@
 #include <cstring>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
@@ -69,6 +70,12 @@ public:
         U32(static_cast<std::uint32_t>(v >> 32));
     }
     void Raw(const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); }
+    void Utf16(const std::u16string& text) {
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<char>(c & 0xFF));
+            bytes.push_back(static_cast<char>(c >> 8));
+        }
+    }
     void Rect(const RECT& r) {
         I32(r.left);
         I32(r.top);
@@ -364,10 +371,7 @@ private:
         std::u16string face = platform::text::ToUtf16(std::string_view(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)));
         face.resize(LF_FACESIZE - 1);
         face.push_back(u'\0');
-        for (char16_t c : face) {
-            out_.bytes.push_back(static_cast<char>(c & 0xFF));
-            out_.bytes.push_back(static_cast<char>(c >> 8));
-        }
+        out_.Utf16(face);
         // Full name, style, version, sizes, vendor, culture and PANOSE: none.
         out_.bytes.append(kLogFontPanose - 92, '\0');
         out_.End(at);
@@ -390,10 +394,7 @@ private:
         out_.U32(clipped ? static_cast<std::uint32_t>(ETO_CLIPPED) : 0u);
         out_.Rect(clipped ? t.clipRect : RECT{0, 0, -1, -1});
         out_.U32(offDx);
-        for (char16_t c : t.chars) {
-            out_.bytes.push_back(static_cast<char>(c & 0xFF));
-            out_.bytes.push_back(static_cast<char>(c >> 8));
-        }
+        out_.Utf16(t.chars);
         out_.Pad();
         for (std::int32_t d : TextSpacing(run, t.end)) out_.I32(d);
         out_.End(at);
@@ -455,10 +456,7 @@ std::string WriteFile(const EnhMetafile& emf) {
     out.I32(emf.ref.pixels.cy);
     out.I32(emf.ref.millimetres.cx);
     out.I32(emf.ref.millimetres.cy);
-    for (char16_t c : description) {
-        out.bytes.push_back(static_cast<char>(c & 0xFF));
-        out.bytes.push_back(static_cast<char>(c >> 8));
-    }
+    out.Utf16(description);
     out.End(header);
     out.Record(kSetBkMode, {TRANSPARENT});
     MarkWriter writer(out, emf.ref);
