@@ -54,6 +54,13 @@ TEST(PdfToSxf, DashedCurvesReachingFarOffConvertAtOnce) {
         EXPECT_TRUE(fs::is_regular_file(out + "/" + name + ".sfc")) << name;
         EXPECT_GT(fs::file_size(out + "/" + name + "_001.jpg"), 500u) << name;
     }
+    // Curves after a stroke, with no point to start from: what is made of them may change,
+    // the bound may not.
+    const char* name = "far_dashes_curves_after_a_stroke";
+    const Conversion run = Convert(VT_TESTDATA_DIR "/" + std::string(name) + ".pdf", folder.path() + "/" + name);
+    ASSERT_TRUE(WIFEXITED(run.status));
+    EXPECT_LT(run.seconds, 2.0);
+    EXPECT_LT(run.peakKilobytes, 200 * 1024);
 }
 
 }  // namespace
