@@ -158,8 +158,7 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     std::vector<std::vector<PointF>> pieces;
     // Dashes show within the pen's width of the surface; a miter reaches five widths
     // from its corner.
-    const double beyond =
-        ((pen.style & PS_JOIN_MASK) == PS_JOIN_MITER ? 5 : 1) * width + 2;
+    const double beyond = ((pen.style & PS_JOIN_MASK) == PS_JOIN_MITER ? 5 : 1) * width + 2;
     const DashReach reach{-beyond, -beyond, surface.right + beyond, surface.bottom + beyond};
     for (const auto& run : DashRuns(points, closed, style.dashes, visible ? &reach : nullptr)) {
         auto widened = WidenPolyline(run, false, width, pen.style, visible);
