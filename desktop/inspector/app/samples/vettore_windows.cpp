@@ -6,8 +6,8 @@
 //     again by 選 択: each time its inspection window is above the main window in the
 //     window manager's stacking order and it is the active window;
 //   - the dialogs of the main window (XML確認, 成果品フォルダ構成, バージョン情報,
-//     CORINSバージョン設定, バインダ情報ファイル取り込み, the question of 終 了) and the
-//     assistant: each above the main window and active, a modal one kept above it by
+//     CORINSバージョン設定, バインダ情報ファイル取り込み, 総括表印刷, the questions of 終 了
+//     with documents 検査済 and with one 指摘あり) and the assistant: each above the main window and active, a modal one kept above it by
 //     the window manager (it belongs to the main window) when the main window is clicked;
 //   - with three inspection windows, 並べて表示 asks which window to place beside in a
 //     dialog above the window it was asked from; the two windows then lie side by side
@@ -399,6 +399,7 @@ void DocumentWindows(TfrmMain& Main) {
 
 void MainDialogs(TfrmMain& Main) {
     TMainCommands& commands = *Main.Commands();
+    TPovDocument* flagged = FirstDocumentOf(Main, "協議");
     struct Dialog {
         const char* what;
         std::function<void()> open;
@@ -409,7 +410,12 @@ void MainDialogs(TfrmMain& Main) {
         {"バージョン情報", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniVersionInfo")); }},
         {"CORINSバージョン設定", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniSetDataCheck")); }},
         {"バインダ情報ファイル取り込み", [&] { ClickMenuItem(commands.MenuBar, commands.Action("XML1")); }},
+        {"総括表印刷's print dialog", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniPrint")); }},
         {"終 了's question", [&] { Click(ButtonOf(commands.ToolBar, commands.Action("tbnClose"))); }},
+        {"終 了's choice for 指摘あり", [&] {
+             if (flagged) flagged->SetInspectState(kStateFlagged);
+             Click(ButtonOf(commands.ToolBar, commands.Action("tbnClose")));
+         }},
     };
     for (const Dialog& dialog : dialogs) {
         RaiseMain(Main);
@@ -418,7 +424,8 @@ void MainDialogs(TfrmMain& Main) {
             Modal->close();
         });
     }
-    Check(Main.isVisible(), "the main window stays after 終 了's question was refused");
+    Check(Main.isVisible(), "the main window stays after 終 了's questions were refused");
+    if (flagged) flagged->SetInspectState(kStateInspected);
 
     RaiseMain(Main);
     Click(ButtonOf(commands.ToolBar, commands.Action("tlbShowAssistant")));
