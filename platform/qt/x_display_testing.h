@@ -11,6 +11,7 @@
 #include <functional>
 #include <string_view>
 #include <thread>
+#include <vector>
 
 namespace platform::qt::testing {
 
@@ -95,6 +96,55 @@ public:
         const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
         std::free(reply);
         return focus;
+    }
+    xcb_window_t Root() const { return root_; }
+    xcb_connection_t* Connection() const { return c_; }
+    // The 32-bit values of the window's property (windows, cardinals, atoms), up to 4096.
+    std::vector<uint32_t> Property32(xcb_window_t window, const char* name) const {
+        xcb_get_property_reply_t* reply = xcb_get_property_reply(
+            c_, xcb_get_property(c_, 0, window, Atom(name), XCB_GET_PROPERTY_TYPE_ANY, 0, 4096), nullptr);
+        std::vector<uint32_t> values;
+        if (reply && reply->format == 32) {
+            const auto* data = static_cast<const uint32_t*>(xcb_get_property_value(reply));
+            values.assign(data, data + xcb_get_property_value_length(reply) / 4);
+        }
+        std::free(reply);
+        return values;
+    }
+    // The top-level windows from the bottom to the top: the window manager's stacking
+    // list where one runs, else the children of the root window.
+    std::vector<uint32_t> Stacking() const {
+        if (RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE)
+            return Property32(root_, "_NET_CLIENT_LIST_STACKING");
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        std::vector<uint32_t> children;
+        if (tree) {
+            const xcb_window_t* list = xcb_query_tree_children(tree);
+            children.assign(list, list + xcb_query_tree_children_length(tree));
+        }
+        std::free(tree);
+        return children;
+    }
+    // The window the user works in: the window manager's active window where one runs,
+    // else the window with the input focus.
+    xcb_window_t Active() const {
+        if (RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE)
+            return RootWindowProperty("_NET_ACTIVE_WINDOW");
+        return Focus();
+    }
+    struct Rect {
+        int x = 0, y = 0, width = 0, height = 0;
+    };
+    // The window's own area in root coordinates (the window manager's frame not counted).
+    Rect Geometry(xcb_window_t window) const {
+        Rect r;
+        xcb_get_geometry_reply_t* g = xcb_get_geometry_reply(c_, xcb_get_geometry(c_, window), nullptr);
+        xcb_translate_coordinates_reply_t* t =
+            xcb_translate_coordinates_reply(c_, xcb_translate_coordinates(c_, window, root_, 0, 0), nullptr);
+        if (g && t) r = {t->dst_x, t->dst_y, g->width, g->height};
+        std::free(g);
+        std::free(t);
+        return r;
     }
     xcb_window_t RootWindowProperty(const char* name) const {
         const xcb_atom_t atom = Atom(name);

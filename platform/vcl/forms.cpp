@@ -14,6 +14,7 @@
 #include <QStyleFactory>
 #include <QTimer>
 #include <QToolTip>
+#include <QWindow>
 #include <algorithm>
 #include <map>
 
@@ -350,6 +351,13 @@ TScreen* Screen() {
     return screen;
 }
 
+QMargins WindowFrameMargins(const QWidget& Window) {
+    const QRect outer = Window.frameGeometry();
+    const QRect inner = Window.geometry();
+    return {std::max(0, inner.left() - outer.left()), std::max(0, inner.top() - outer.top()),
+            std::max(0, outer.right() - inner.right()), std::max(0, outer.bottom() - inner.bottom())};
+}
+
 // ---- TForm ----
 
 TForm::TForm(QWidget* Owner) : QWidget(Owner, Qt::Window) {
@@ -571,11 +579,33 @@ TModalResult TForm::RunScripted() {
     return modalResult_;
 }
 
+bool TForm::BelongToOwner() {
+    if (isVisible() || parentWidget()) return false;  // an owned form is its owner's already
+    QWidget* owner = QApplication::activeWindow();
+    if (!owner || owner == this || !owner->isVisible()) owner = Application()->MainForm;
+    if (!owner || owner == this || !owner->isVisible() || !owner->windowHandle()) return false;
+    // Only a dialog is said to belong to a window (a plain window never is), so a modal
+    // form of any border is shown as one.
+    if (windowType() == Qt::Window) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
+    return SetOwnerWindow(owner);
+}
+
+bool TForm::SetOwnerWindow(QWidget* Owner) {
+    if (!Owner || Owner == this || !Owner->windowHandle()) return false;
+    create();
+    QWindow* window = windowHandle();
+    if (!window) return false;
+    window->setTransientParent(Owner->windowHandle());
+    return true;
+}
+
 TModalResult TForm::RunLoop() {
     QEventLoop loop;
     quitLoop_ = [&loop] { loop.quit(); };
+    const Qt::WindowFlags flags = windowFlags();
+    const bool belongs = BelongToOwner();
     setWindowModality(Qt::ApplicationModal);
-    Show();
+    BringToFront();
     while (true) {
         if (modalResult_ == mrNone) loop.exec();
         if (modalResult_ == mrNone) modalResult_ = mrCancel;  // hidden or closed by other means
@@ -588,6 +618,8 @@ TModalResult TForm::RunLoop() {
     // leave every other window blocked after it has gone.
     hide();
     setWindowModality(Qt::NonModal);
+    if (belongs && windowHandle()) windowHandle()->setTransientParent(nullptr);
+    if (windowFlags() != flags) setWindowFlags(flags);
     return modalResult_;
 }
 
@@ -618,6 +650,14 @@ void TForm::Show() {
     }
     show();
     if (!IsOffscreen()) raise();  // the offscreen platform has no stacking
+}
+
+void TForm::BringToFront() {
+    if (isWindow() && (windowState() & Qt::WindowMinimized)) setWindowState(windowState() & ~Qt::WindowMinimized);
+    if (!isVisible()) Show();
+    if (!isWindow() || IsOffscreen()) return;
+    raise();
+    activateWindow();
 }
 
 void TForm::Hide() {

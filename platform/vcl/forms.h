@@ -10,6 +10,7 @@
 #pragma once
 
 #include <QIcon>
+#include <QMargins>
 #include <QWidget>
 #include <deque>
 #include <functional>
@@ -110,6 +111,14 @@ public:
     // Shows the form modally; the modal result (mrCancel when closed by the frame).
     virtual TModalResult ShowModal();
     void Show();
+    // Shows the form (restored when minimised), raised over the other windows and made
+    // the active one; a window that the window system has yet to map is activated once
+    // it is mapped.
+    void BringToFront();
+    // The window this one belongs to, which the window manager keeps it above: for a
+    // dialog or a tool window without a parent, before it is shown (a plain window
+    // belongs to none). False when the owner has no window yet.
+    bool SetOwnerWindow(QWidget* Owner);
     void Hide();
     // OnCloseQuery, then OnClose; hides (or releases, for caFree) the form. The main form
     // ends the program instead (unless OnClose answered caNone).
@@ -148,6 +157,10 @@ protected:
 
 private:
     void UpdateWindowFlags();
+    // While modal: a dialog of the window it belongs to (the active window, else the main
+    // form), so that the window manager keeps it above that window. True when it was made
+    // one here.
+    bool BelongToOwner();
     void LayoutMenuBar();
     bool CloseQuery();
     TModalResult RunScripted();
@@ -164,6 +177,11 @@ private:
     int frameWidth_ = 0;
     std::function<void()> quitLoop_;
 };
+
+// The frame that the window manager draws around the top-level window: none before the
+// window is first shown, or without a window manager. A window's move() places the
+// frame's corner, its geometry is the part inside the frame.
+QMargins WindowFrameMargins(const QWidget& Window);
 
 // A hint window: a small stay-on-top window showing the hint of the control under the
 // mouse. The application shows hints with the window of its hint window class.

@@ -160,6 +160,37 @@ TEST(ShowModal, OtherWindowsTakeClicksAgainOnceTheDialogEnded) {
     EXPECT_EQ(clicks, 1);
 }
 
+// While modal, a form without an owner of its own is a dialog of the active window (else
+// of the main form), which a window manager keeps above that window; afterwards it is
+// as it was.
+TEST(ShowModal, AFormWithoutAnOwnerBelongsToTheActiveWindowWhileModal) {
+    SetModalLoopOffscreen(true);
+    TForm main;
+    main.resize(300, 200);
+    main.Show();
+    Application()->MainForm = &main;
+    for (const TBorderStyle border : {TBorderStyle::bsSizeable, TBorderStyle::bsDialog}) {
+        SCOPED_TRACE(border == TBorderStyle::bsDialog ? "dialog border" : "sizeable border");
+        Dialog d;
+        d.SetBorderStyle(border);
+        const Qt::WindowType before = d.windowType();
+        QWindow* owner = nullptr;
+        Qt::WindowType modalType = Qt::Widget;
+        QTimer::singleShot(10, [&] {
+            owner = d.windowHandle() ? d.windowHandle()->transientParent() : nullptr;
+            modalType = d.windowType();
+            d.ok->click();
+        });
+        EXPECT_EQ(d.ShowModal(), mrOk);
+        EXPECT_EQ(owner, main.windowHandle());
+        EXPECT_EQ(modalType, Qt::Dialog);
+        EXPECT_EQ(d.windowType(), before);
+        EXPECT_EQ(d.windowHandle() ? d.windowHandle()->transientParent() : nullptr, nullptr);
+    }
+    Application()->MainForm = nullptr;
+    SetModalLoopOffscreen(false);
+}
+
 // The title is the program's own: Qt's display name stays unset (it then reads as the
 // application's name), so that the window system does not append it to every caption.
 TEST(ApplicationTitle, IsNotAppendedToWindowCaptions) {

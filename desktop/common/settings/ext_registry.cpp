@@ -210,10 +210,12 @@ void CenterFormOnScreen(QWidget* Form) {
     if (!screen) return;
     // A form its layout sizes has its size only once shown: take it now.
     if (!Form->isVisible() && !Form->testAttribute(Qt::WA_Resized)) Form->adjustSize();
-    const QRect area = screen->geometry();
+    // Within the part of the screen that a desktop's panels leave free, so that the
+    // title bar stays where it can be taken.
+    const QRect area = screen->availableGeometry();
     const QRect frame = Form->frameGeometry();
-    Form->move(std::max(0, (area.width() - frame.width()) / 2),
-               std::max(0, (area.height() - frame.height()) / 2));
+    Form->move(area.left() + std::max(0, (area.width() - frame.width()) / 2),
+               area.top() + std::max(0, (area.height() - frame.height()) / 2));
 }
 
 std::string ReadBrandValue(const std::string& Name) {

@@ -83,7 +83,8 @@ const char* RegistryRootKey();
 // The running program's file name up to its first ".".
 std::string ProgramBaseName();
 
-// Places the form in the middle of the primary screen, never left of or above its origin.
+// Places the form in the middle of the primary screen's work area (the screen less its
+// panels), never left of or above the area.
 void CenterFormOnScreen(QWidget* Form);
 
 // TrxResist: the string value of the key "Software\Corlatt"; empty when missing.

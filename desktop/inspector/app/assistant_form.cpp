@@ -188,7 +188,9 @@ void ShowAssistant(const TPovBook* Edition) {
     // A form that starts its help anew shows a blank page: it takes the selection the
     // pool holds, changed since the last showing or not.
     const bool blank = !form->Started;
-    form->show();
+    // A tool window of the main window, kept above it.
+    if (!form->isVisible()) form->SetOwnerWindow(platform::vcl::Application()->MainForm);
+    form->BringToFront();
     THelpCommandPool& pool = GetHelpCommandPool();
     if (pool.Changed || (blank && pool.Command().Kind != 0)) {
         const THelpCommandRec& command = pool.Command();

@@ -1,5 +1,6 @@
 #include "desktop/inspector/app/dialog_hooks.h"
 
+#include <QApplication>
 #include <QFileDialog>
 
 #include "desktop/common/dialogs/ext_print_dialog.h"
@@ -37,7 +38,8 @@ TOpenDialogHandler SetOpenDialogHandler(TOpenDialogHandler Handler) {
 
 std::string ExecuteOpenDialog(const TOpenDialogRequest& Request) {
     if (OpenHandler()) return OpenHandler()(Request);
-    QFileDialog dialog(nullptr, QString(), platform::qt::ToQString(Request.InitialDir), QtFilter(Request.Filter));
+    // Over the window it was asked from, which the window manager keeps it above.
+    QFileDialog dialog(QApplication::activeWindow(), QString(), platform::qt::ToQString(Request.InitialDir), QtFilter(Request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode(QFileDialog::ExistingFile);
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
@@ -54,7 +56,7 @@ TPrintDialogHandler SetPrintDialogHandler(TPrintDialogHandler Handler) {
 
 std::string ExecuteSaveDialog(const TSaveDialogRequest& Request) {
     if (SaveHandler()) return SaveHandler()(Request);
-    QFileDialog dialog(nullptr, QString(), platform::qt::ToQString(Request.FileName), QtFilter(Request.Filter));
+    QFileDialog dialog(QApplication::activeWindow(), QString(), platform::qt::ToQString(Request.FileName), QtFilter(Request.Filter));
     dialog.setAcceptMode(QFileDialog::AcceptSave);
     dialog.setDefaultSuffix(platform::qt::ToQString(Request.DefaultExt).remove(0, 1));
     if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};

@@ -1,6 +1,7 @@
 #include "desktop/inspector/app/form_arranger.h"
 
 #include <QApplication>
+#include <algorithm>
 
 namespace vcl = platform::vcl;
 
@@ -19,9 +20,14 @@ void TCustomFormArranger::Arrange() {
             QApplication::processEvents();
         }
         form->SetWindowState(vcl::TWindowState::wsNormal);
-        form->SetBounds(bounds.Left, bounds.Top, bounds.Width(), bounds.Height());
-        form->raise();
-        form->activateWindow();
+        // The bounds hold the window manager's frame too: the client area takes what the
+        // frame leaves, and the frame's corner goes to the bounds' corner (a move places
+        // the frame, a new geometry the client area).
+        const QMargins frame = vcl::WindowFrameMargins(*form);
+        form->resize(std::max(0, bounds.Width() - frame.left() - frame.right()),
+                     std::max(0, bounds.Height() - frame.top() - frame.bottom()));
+        form->move(bounds.Left, bounds.Top);
+        form->BringToFront();
     }
 }
 

@@ -8,6 +8,7 @@
 class TCustomFormArranger {
 public:
     virtual ~TCustomFormArranger() = default;
+    // The place of the window with its window manager's frame.
     virtual void GetBounds(platform::vcl::TForm* Form, platform::vcl::TRect& Bounds) = 0;
     virtual bool Includes(platform::vcl::TForm* Form) = 0;
     // Restores every included window, then gives each its bounds in the application's

@@ -1,6 +1,5 @@
 #include "desktop/inspector/app/inspect_document_view.h"
 
-#include <QApplication>
 #include <QButtonGroup>
 #include <QCloseEvent>
 #include <QComboBox>
@@ -119,10 +118,11 @@ int TfrmInspectStateEdit::GetState() const {
 void TfrmInspectStateEdit::SetState(int State) {
     const int index = IndexOfState(State);
     if (rgpInspectState->checkedId() == index) return;
-    QWidget* previous = QApplication::activeWindow();
     rgpInspectState->button(index)->setChecked(true);
+    // The focus moves within this window only: a window that is not active keeps it for
+    // when it is activated, and the active window stays the active one. (Activating the
+    // window that was active before put a window that was just opening behind it.)
     rgpInspectState->button(index)->setFocus();
-    if (previous) previous->activateWindow();
     DrawPicture();
 }
 
@@ -415,7 +415,7 @@ void TfrmInspectDocumentView::RelationClick() {
             UpdateCommands();
         };
     }
-    RelationView->Show();
+    RelationView->BringToFront();
     RelationOpen = true;
     RelationView->ShowDocumentRelations(meeting);
     UpdateCommands();
@@ -438,23 +438,18 @@ void TfrmInspectDocumentView::ArrangeDocumentClick() {
         partner = SelectInspectWindow(this);
     if (!partner) return;
     ArrangeSideBySide(this, partner);
-    raise();
-    activateWindow();
+    BringToFront();
 }
 
 void TfrmInspectDocumentView::ArrangeRelationClick() {
     if (!RelationView || !RelationOpen) return;
     ArrangeSideBySide(this, RelationView);
-    raise();
-    activateWindow();
+    BringToFront();
 }
 
 void TfrmInspectDocumentView::ShowOtherClick() {
     if (GetInspectViewController().Count() < 2) return;
-    if (TfrmInspectDocumentView* chosen = SelectInspectWindowToShow(this)) {
-        chosen->raise();
-        chosen->activateWindow();
-    }
+    if (TfrmInspectDocumentView* chosen = SelectInspectWindowToShow(this)) chosen->BringToFront();
 }
 
 void TfrmInspectDocumentView::SetExecInspectState(int Tag) {

@@ -82,9 +82,7 @@ QRect InspectWindowPlacement(const TInspectWorkArea& Work, const QRect& Screen, 
 
 void TInspectViewController::ShowDocument(TPovDocument* Document) {
     if (TfrmInspectDocumentView* open = FindWindow(Document)) {
-        open->show();
-        open->raise();
-        open->activateWindow();
+        open->BringToFront();
         return;
     }
     auto* window = new TfrmInspectDocumentView(nullptr, DeliverableOf(*Document));
@@ -99,6 +97,9 @@ void TInspectViewController::ShowDocument(TPovDocument* Document) {
     window->OnDocumentShown = shownHandler_;
     window->ShowDocument(Document);
     NotifyAll();
+    // The window the user opened comes to the front with the focus; a window manager
+    // would otherwise keep it behind the main window, which had the click.
+    window->BringToFront();
 }
 
 void TInspectViewController::WindowClosed(TfrmInspectDocumentView* Window) {

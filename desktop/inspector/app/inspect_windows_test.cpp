@@ -181,12 +181,11 @@ TEST_F(InspectWindowsTest, ArrangingUsesTheLeftWindowsWorkAreaAndLeavesTheOddCol
     b->SetBounds(100, 100, 600, 400);
     a->SetWindowState(vcl::TWindowState::wsMaximized);
     a->ArrangeDocumentClick();
-    // b lies further left: it takes the left half of the monitor a lies on.
-    EXPECT_EQ(b->Left(), 0);
-    EXPECT_EQ(b->Width(), 959);
-    EXPECT_EQ(a->Left(), 959);
-    EXPECT_EQ(a->Width(), 959);
-    EXPECT_EQ(a->Height(), 1000);
+    // b lies further left: it takes the left half of the monitor a lies on, with its
+    // frame (the offscreen platform's is two pixels wide).
+    EXPECT_EQ(b->frameGeometry(), QRect(0, 0, 959, 1000));
+    EXPECT_EQ(a->frameGeometry(), QRect(959, 0, 959, 1000));
+    EXPECT_EQ(a->geometry(), QRect(959, 0, 959, 1000).marginsRemoved(vcl::WindowFrameMargins(*a)));
     EXPECT_EQ(a->WindowState(), vcl::TWindowState::wsNormal);
     vcl::Screen()->SetMonitorLayout({});
 }

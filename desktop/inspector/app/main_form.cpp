@@ -162,10 +162,8 @@ TfrmMain::TfrmMain(const std::string& Argument)
     DocumentContents->OnShowDocument = [](TPovDocument* Document) { GetInspectViewController().ShowDocument(Document); };
     // Inspection windows open over the panes, leaving the menu and the tool bar free.
     GetInspectViewController().OnGetWorkArea = [this] {
-        const QRect frame = frameGeometry(), client = geometry();
         return TInspectWorkArea{QRect(splMain->mapToGlobal(QPoint(0, 0)), splMain->size()),
-                                QMargins(client.left() - frame.left(), client.top() - frame.top(),
-                                         frame.right() - client.right(), frame.bottom() - client.bottom())};
+                                vcl::WindowFrameMargins(*this)};
     };
 
     checks_ = std::make_unique<TDeliveryChecks>(this, *deliverable_);
