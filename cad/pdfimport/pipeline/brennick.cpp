@@ -357,12 +357,27 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     return 0;
 }
 
+void Cbrennick::TakeNotices(Cbrennickopt* options, Cpdftofig* converter, int page) {
+    const Cwperrorlisttbl& report = converter->GetReport();
+    for (int i = 0; i < report.GetCount(); ++i) {
+        const Cwperrorlist* item = report.GetAt(i);
+        if (item->m_severity != Cpdfbase::kLeftOut) continue;
+        std::string text = item->m_message.GetStr();
+        if (item->m_count > 1) text += " (" + std::to_string(item->m_count) + " か所)";
+        options->notices.push_back({page, std::move(text)});
+    }
+    if (const long long more = report.GetUnlisted(Cpdfbase::kLeftOut); more > 0)
+        options->notices.push_back({page, "ほかに " + std::to_string(more) + " か所で内容を省きました"});
+    converter->ClearReport();
+}
+
 int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     int r = options->settings.Read(options->etcFolder.GetStr());
     if (r < 0) return r;
     Cwstring unicode;
     MakeEnvFolders(options->etcFolder.GetStr(), &options->envFolder, &unicode, &options->localeFolder);
     options->filesWritten.RemoveAll();
+    options->notices.clear();
     const int pages =
         OpenDocument(options, options->pdfPath.GetStr(), options->password.GetStr(), options->etcFolder.GetStr(), 1);
     if (pages < 0) return pages;
@@ -376,6 +391,9 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
             return -11;
         }
     }
+    // What a page leaves out is recorded, to be told; the conversion goes on.
+    m_converter->SetReportFlags(1);
+    m_converter->ClearReport();
     m_converter->m_textaspathfonts.clear();
     for (int i = 0; i < options->settings.textAsPathFonts.GetCount(); ++i)
         m_converter->m_textaspathfonts.emplace_back(options->settings.textAsPathFonts.GetString(i));
@@ -400,6 +418,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         if (several) MakePageFileName(&name, "-", page, options->settings.sxfNameDigits);
         Cstrtbl pageFiles{1};
         r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles, &batch);
+        TakeNotices(options, m_converter.get(), page);
         if (r < 0) {
             // The page's failure stays the one reported: the files written before it are
             // put in place, and deleted, recording nothing.

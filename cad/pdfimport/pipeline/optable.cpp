@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -164,7 +165,9 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
         if (e->handler == nullptr) return 0;
         return (this->*(e->handler))(operands, target, reader);
     }
-    if (m_cnv != nullptr) m_cnv->ReportUnsupported(7, name, "Unsupported Operator", 1);
+    if (m_cnv != nullptr)
+        m_cnv->ReportUnsupported(7, name, (std::string("扱えない演算子 ") + name + " を省きました").c_str(),
+                                 Cpdfbase::kLeftOut);
     comerr_set(-23, nullptr, __LINE__);
     comerr_addstr("Operator", name);
     return -23;

@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
@@ -120,6 +121,8 @@ int Coperatorcnv::FillWithShadingPattern(Cwbflagposlistlist* subpaths, Ccininfo*
         m_base.CopyTo(&m_user);
         result = PaintRadial(shading, &clip->clipMembers, area);
         user.CopyTo(&m_user);
+    } else {
+        m_cnv->ReportUnsupported(6, "scn", ShadingNotice(nullptr, shading->m_shadingtype).c_str(), Cpdfbase::kLeftOut);
     }
     saved.CopyTo(&m_base);
     return result;
