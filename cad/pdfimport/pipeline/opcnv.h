@@ -398,7 +398,8 @@ public:
     int PaintAxial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint, int useUser);
     int PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint);
     // An image XObject (or inline image) placed into the chain.
-    int PlaceImage(Cpdfxobjimg* image, Ccininfo* target);
+    // spent: the image is not drawn again, and its samples go once its bitmap is made.
+    int PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent = false);
     // A new image figure of the image, placed and decoded; null with the error.
     // A bitmap given as companion (an image's colour-key mask) is turned and sheared
     // with the image's own, so that the two keep covering each other.

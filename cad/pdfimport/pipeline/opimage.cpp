@@ -151,7 +151,7 @@ Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error, Cwbm
     return figure.release();
 }
 
-int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target) {
+int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent) {
     if (image == nullptr) return Fail(-11, __LINE__);
     Ccininfo* list = ShapeTarget(target);
     if (image->GetMaskImage() != nullptr && image->m_maskkind == kMaskStencil) return DrawMaskedImage(image, list);
@@ -161,6 +161,8 @@ int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target) {
     int error = 0;
     Cfiginsfile* figure = BuildImageFigure(image, &error);
     if (figure == nullptr) return error;
+    // A large picture is cut into bands next: without the samples beside it.
+    if (spent) image->DropData();
     if (int e = SplitLargeImage(figure); e < 0) {
         delete figure;
         return e;
@@ -239,7 +241,7 @@ int Coperatorcnv::op_xobject(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (object == nullptr) return error < 0 ? error : Fail(-23, __LINE__);
     int result;
     if (kind == 1) {
-        result = PlaceImage(static_cast<Cpdfxobjimg*>(object), list);
+        result = PlaceImage(static_cast<Cpdfxobjimg*>(object), list, owned != 0);
         if (owned) delete static_cast<Cpdfxobjimg*>(object);
     } else {
         result = ConvertFormXObject(static_cast<Cpdfxobjform*>(object), list);
@@ -375,7 +377,7 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     // Decoding applies /Decode as for image XObjects.
     int result = image.DecodeFilters();
     if (result < 0) m_cnv->ReportLeftOut(2, "BI", "展開できないインライン画像を省きました");
-    if (result >= 0) result = PlaceImage(&image, t);
+    if (result >= 0) result = PlaceImage(&image, t, true);
     image.m_colorspace = nullptr;
     return result;
 }

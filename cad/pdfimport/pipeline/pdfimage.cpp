@@ -225,7 +225,11 @@ int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind) {
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes);
         unsigned char* line = bitmap->GetLineTopDown(y);
-        if (depth == 24) {
+        if (depth == 24 && separation == nullptr && baseKind == 1 && bits == 8) {
+            // RGB bytes as they are, into the bitmap's blue, green, red (the most common
+            // large image).
+            for (int x = 0; x < w; ++x) Put24(line, x, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        } else if (depth == 24) {
             for (int x = 0; x < w; ++x) {
                 Cpdfrgb rgb;
                 if (separation != nullptr) {
