@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -326,8 +328,10 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     } catch (const std::bad_alloc&) {
         comerr_set(-201, nullptr, __LINE__);
         comerr_addstr(nullptr, "Failure in read of the PDF");
+        TakeNotices(options, converter, page);
         return -201;
     }
+    TakeNotices(options, converter, page);
     if (r < 0) return r;
     const Cbrennickini& s = options->settings;
     auto dump = [&](const char* suffix) {
@@ -348,7 +352,18 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     if ((r = sxfOptions->filesWritten.AddString(outputName)) < 0) return r;
     sxfOptions->sxfPath.Set(outputName);
     writer.document = &document;
-    if ((r = writer.Write(sxfOptions.get())) < 0) return r;
+    r = writer.Write(sxfOptions.get());
+    // What the writer left out, each text once with the times it came.
+    std::vector<std::pair<std::string, long long>> written;
+    std::unordered_map<std::string, std::size_t> seen;
+    for (const Cpagenotice& notice : sxfOptions->notices) {
+        const auto [at, added] = seen.emplace(notice.text, written.size());
+        if (added) written.emplace_back(notice.text, 1);
+        else ++written[at->second].second;
+    }
+    for (const auto& [text, times] : written)
+        options->notices.push_back({page, times > 1 ? text + " (" + std::to_string(times) + " か所)" : text});
+    if (r < 0) return r;
     // The file takes its place when it is closed.
     if ((r = sxfOptions->CloseFile()) < 0) return r;
     handback.to = nullptr;

@@ -861,6 +861,10 @@ void Cpdftofig::ReportLeftOut(int kind, const char* subject, const std::string& 
 }
 
 void Cpdftofig::ReportFailedOperator(const char* name) {
+    // Marked content that names no known group, or closes none, leaves its content drawn,
+    // outside any layer: nothing is left out.
+    for (const char* marking : {"BDC", "BMC", "EMC"})
+        if (std::strcmp(name, marking) == 0) return;
     ReportLeftOut(7, name, std::string("演算子 ") + name + " を実行できないため省きました");
 }
 

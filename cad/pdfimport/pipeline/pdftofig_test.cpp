@@ -205,6 +205,45 @@ TEST(PageConverter, PathOperatorsWithoutACurrentPointAreLeftOutAndReported) {
     EXPECT_STREQ(page.converter->GetReport().GetAt(0)->m_message.GetStr(), "現在点がないため、曲線 (c) を省きました");
 }
 
+// What a page leaves out is reported in words, of the severity the driver tells, and the
+// line drawn after it stays.
+TEST(PageConverter, WhatThePageLeavesOutIsReportedInWords) {
+    const std::string resources =
+        "<< /XObject << /Big 10 0 R >> /Shading << /Mesh 11 0 R >> >>";
+    const std::map<int, std::string> more = {
+        {10, StreamObject("abc", "/Type /XObject /Subtype /Image /Width 20000 /Height 20000 /ColorSpace /DeviceGray "
+                                 "/BitsPerComponent 8")},
+        {11, StreamObject("", "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                              "/BitsPerFlag 8 /Decode [0 1 0 1 0 1 0 1 0 1]")},
+    };
+    const struct {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"/Big Do", "画像 /Big (20000 × 20000 画素) は展開すると 400,000,000 バイトになり、上限の 300,000,000 バイトを"
+                    "超えるため省きました"},
+        {"BI /W 20000 /H 20000 /CS /G /BPC 8 ID abc EI",
+         "画像 インライン画像 (20000 × 20000 画素) は展開すると 400,000,000 バイトになり、上限の 300,000,000 "
+         "バイトを超えるため省きました"},
+        {"/Mesh sh", "シェーディング /Mesh (型 4) は扱えないため省きました"},
+        {"/Missing Do", "演算子 Do を実行できないため省きました ([11]:Function parameter error[XObject:/Missing])"},
+        {"1 2 zz", "扱えない演算子 zz を省きました"},
+    };
+    for (const auto& c : cases) {
+        auto converter = std::make_unique<TestPageConverter>(
+            OnePagePdf(std::string(c.content) + " 5 5 m 6 6 l S", resources, more));
+        converter->SetReportFlags(1);
+        converter->SetDecodeLimit(300000000);
+        ConvertedPage page = ConvertWith(std::move(converter));
+        ASSERT_EQ(page.result, 0) << c.content;
+        EXPECT_EQ(KindsOf(page.Shapes()), "31") << c.content;
+        const Cwperrorlisttbl& report = page.converter->GetReport();
+        ASSERT_EQ(report.GetCount(), 1) << c.content;
+        EXPECT_EQ(report.GetAt(0)->m_severity, Cpdfbase::kLeftOut) << c.content;
+        EXPECT_STREQ(report.GetAt(0)->m_message.GetStr(), c.message) << c.content;
+    }
+}
+
 TEST(PageConverter, ThinRectanglesAreWidenedForPaintButNotForClips) {
     for (const char* op : {"f", "S"}) {
         ConvertedPage page = ConvertOnePage(OnePagePdf(std::string("10 10 0.1 0.5 re ") + op));
