@@ -266,6 +266,12 @@ std::int64_t Cpdfxobjimg::DeclaredBytes() const {
     if (!m_imagemask) {
         if (m_colorspace != nullptr) components = std::max(m_colorspace->GetComponentCount(), 1);
         bits = std::max(m_bitspercomponent, 1);
+        // JPEG and JPEG 2000 data decode to bytes, whatever the dictionary leaves out.
+        for (int i = 0; i < m_filters.GetCount(); ++i) {
+            Clongval filter = 0;
+            if (m_filters.GetAt(i, &filter) >= 0 && (filter == kFilterDct || filter == kFilterJpx))
+                bits = std::max(bits, 8);
+        }
     }
     const std::int64_t row = (static_cast<std::int64_t>(m_width) * components * bits + 7) / 8;
     return row * m_height;

@@ -464,6 +464,8 @@ private:
     double m_starty = 0.0;
     // Set by m and re, kept by h, gone with the path a painting operator or n ends.
     bool m_hascurrentpoint = false;
+    // BX sections open: an operator of no table there is passed over without a word.
+    int m_compatibility = 0;
     Cwbflagposlistlist m_textclip;
     Cpdfmatrix m_textmatrix, m_pagematrix, m_flip, m_base, m_user, m_text, m_outera, m_outerb;
     int m_negativefontsize = 0;

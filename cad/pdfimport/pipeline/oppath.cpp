@@ -118,7 +118,7 @@ int Coperatorcnv::GatherPath() {
 
 bool Coperatorcnv::ContinuesPath(const char* op, const char* what, bool seed) {
     if (!m_hascurrentpoint) {
-        if (m_cnv != nullptr) {
+        if (m_cnv != nullptr && m_cnv->IsReporting()) {
             const std::string text = std::string("現在点がないため、") + what + " (" + op + ") を省きました";
             m_cnv->ReportUnsupported(7, op, text.c_str(), Cpdfbase::kLeftOut);
         }

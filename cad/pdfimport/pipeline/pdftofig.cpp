@@ -850,6 +850,7 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
 }
 
 void Cpdftofig::ReportLeftOut(int kind, const char* subject, const std::string& what) {
+    if (!IsReporting()) return;
     Ccomerrlow current;
     comerr_copyto(&current);
     Cwstring detail;
@@ -861,6 +862,7 @@ void Cpdftofig::ReportLeftOut(int kind, const char* subject, const std::string& 
 }
 
 void Cpdftofig::ReportFailedOperator(const char* name) {
+    if (!IsReporting()) return;
     // Marked content that names no known group, or closes none, leaves its content drawn,
     // outside any layer: nothing is left out.
     for (const char* marking : {"BDC", "BMC", "EMC"})

@@ -242,6 +242,12 @@ TEST(PageConverter, WhatThePageLeavesOutIsReportedInWords) {
         EXPECT_EQ(report.GetAt(0)->m_severity, Cpdfbase::kLeftOut) << c.content;
         EXPECT_STREQ(report.GetAt(0)->m_message.GetStr(), c.message) << c.content;
     }
+    // Between BX and EX an unknown operator is no fault, as PDF readers take it.
+    auto compatible = std::make_unique<TestPageConverter>(OnePagePdf("BX 1 2 zz EX 5 5 m 6 6 l S"));
+    compatible->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(compatible));
+    EXPECT_EQ(KindsOf(page.Shapes()), "31");
+    EXPECT_EQ(page.converter->GetReport().GetCount(), 0);
 }
 
 TEST(PageConverter, ThinRectanglesAreWidenedForPaintButNotForClips) {
