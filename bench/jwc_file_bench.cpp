@@ -13,14 +13,14 @@
 #include <string>
 
 #include "bench/scratch.h"
-#include "cad/vendor/files/jwc_format.h"
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_circle.h"
-#include "cad/vendor/model/wex_line.h"
-#include "cad/vendor/model/wex_polyline.h"
-#include "cad/vendor/model/wex_settings.h"
-#include "cad/vendor/model/wex_text.h"
+#include "cad/wexformat/files/jwc_format.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_circle.h"
+#include "cad/wexformat/model/wex_line.h"
+#include "cad/wexformat/model/wex_polyline.h"
+#include "cad/wexformat/model/wex_settings.h"
+#include "cad/wexformat/model/wex_text.h"
 
 namespace {
 

@@ -17,10 +17,10 @@
 
 #include "bench/measured_run.h"
 #include "bench/scratch.h"
-#include "cad/vendor/files/wex_dxf.h"
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_settings.h"
+#include "cad/wexformat/files/wex_dxf.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_settings.h"
 
 namespace {
 

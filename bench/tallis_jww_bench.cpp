@@ -12,12 +12,12 @@
 #include <string>
 
 #include "bench/scratch.h"
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/files/wex_jww.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_fillarea.h"
-#include "cad/vendor/model/wex_line.h"
-#include "cad/vendor/model/wex_region.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/files/wex_jww.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_fillarea.h"
+#include "cad/wexformat/model/wex_line.h"
+#include "cad/wexformat/model/wex_region.h"
 #include "platform/vcl/brush.h"
 
 namespace {

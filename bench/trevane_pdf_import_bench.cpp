@@ -113,7 +113,7 @@ void BM_SfcLoad(benchmark::State& state) {
     if (!SfcReaderLinked()) return state.SkipWithError("no SFC reader");
     for (auto _ : state) {
         std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
-        if (GetZuCvFigManager()->DoLoad(written.c_str(), fig.get(), nullptr, nullptr, 1, 0) == 0)
+        if (GetZuCvFigManager().DoLoad(written.c_str(), fig.get(), nullptr, nullptr, 1, 0) == 0)
             state.SkipWithError("not loaded");
     }
     Rate(state);

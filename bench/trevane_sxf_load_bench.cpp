@@ -75,7 +75,7 @@ double PlainLoad(const std::string& path) {
 double ConvertLoad(const std::string& path) {
     std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
     const auto start = std::chrono::steady_clock::now();
-    GetZuCvFigManager()->DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr, 1, 0);
+    GetZuCvFigManager().DoLoad(path.c_str(), fig.get(), SfcReader(), nullptr, 1, 0);
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 

@@ -41,7 +41,7 @@ CZuCvWEXConverter& Converter() {
 
 std::unique_ptr<CQoFig> Load(const std::string& sfc) {
     std::unique_ptr<CQoFig> fig(new CZuCvFig(-1));
-    GetZuCvFigManager()->DoLoad(sfc.c_str(), fig.get(), &SavrelSfcConverter(), nullptr, 1, 0);
+    GetZuCvFigManager().DoLoad(sfc.c_str(), fig.get(), &SavrelSfcConverter(), nullptr, 1, 0);
     return fig;
 }
 

@@ -9,8 +9,8 @@
 
 #include <memory>
 
-#include "cad/vendor/model/wex_hatch.h"
-#include "cad/vendor/model/wex_line.h"
+#include "cad/wexformat/model/wex_hatch.h"
+#include "cad/wexformat/model/wex_line.h"
 
 namespace {
 

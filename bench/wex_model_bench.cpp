@@ -26,10 +26,10 @@
 
 #include "bench/measured_run.h"
 #include "bench/scratch.h"
-#include "cad/vendor/model/wex_bitmaps.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_survey.h"
-#include "cad/vendor/model/wex_tiff.h"
+#include "cad/wexformat/model/wex_bitmaps.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_survey.h"
+#include "cad/wexformat/model/wex_tiff.h"
 #include "platform/vcl/rtl/streams.h"
 
 namespace {

@@ -16,10 +16,10 @@
 #include <string>
 
 #include "bench/scratch.h"
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/files/wex_old_format.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_settings.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/files/wex_old_format.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_settings.h"
 
 namespace {
 

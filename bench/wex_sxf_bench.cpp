@@ -13,16 +13,16 @@
 #include <string>
 
 #include "bench/scratch.h"
-#include "cad/vendor/files/tallis_exports.h"
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/files/wex_format.h"
-#include "cad/vendor/files/wex_sxf.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_circle.h"
-#include "cad/vendor/model/wex_line.h"
-#include "cad/vendor/model/wex_polyline.h"
-#include "cad/vendor/model/wex_settings.h"
-#include "cad/vendor/model/wex_text.h"
+#include "cad/wexformat/files/tallis_exports.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/files/wex_format.h"
+#include "cad/wexformat/files/wex_sxf.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_circle.h"
+#include "cad/wexformat/model/wex_line.h"
+#include "cad/wexformat/model/wex_polyline.h"
+#include "cad/wexformat/model/wex_settings.h"
+#include "cad/wexformat/model/wex_text.h"
 
 namespace {
 

@@ -131,6 +131,22 @@ function(vt_test_module name source)
     target_link_libraries(${A_TEST} PRIVATE ${CMAKE_DL_LIBS})
 endfunction()
 
+# vt_test_program(name source TEST test DEFINE macro [FOLDER folder] [LIBS lib...]): a
+# program that the test executable runs, a process of its own (what it checks is the
+# process's), built before it into folder below the build tree ("tests" unless given); the
+# test finds its file under the macro.
+function(vt_test_program name source)
+    cmake_parse_arguments(A "" "TEST;DEFINE;FOLDER" "LIBS" ${ARGN})
+    if(NOT A_FOLDER)
+        set(A_FOLDER tests)
+    endif()
+    add_executable(${name} ${source})
+    target_link_libraries(${name} PRIVATE ${A_LIBS})
+    set_target_properties(${name} PROPERTIES RUNTIME_OUTPUT_DIRECTORY "${CMAKE_BINARY_DIR}/${A_FOLDER}")
+    add_dependencies(${A_TEST} ${name})
+    target_compile_definitions(${A_TEST} PRIVATE ${A_DEFINE}="$<TARGET_FILE:${name}>")
+endfunction()
+
 # vt_benchmark(name source... LIBS lib...): with the benchmarks' main (cmake/bench_main.cpp),
 # which starts the CAD kernel the benchmark links.
 function(vt_benchmark name)

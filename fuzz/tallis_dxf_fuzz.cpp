@@ -4,8 +4,8 @@
 // one of its codes; an error of the library's streams is the one thing it may raise.
 #include <cstdlib>
 
-#include "cad/vendor/files/wex_dxf.h"
-#include "fuzz/vendor_file_fuzz.h"
+#include "cad/wexformat/files/wex_dxf.h"
+#include "fuzz/wex_format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzVendorFile(data, size, ".dxf",

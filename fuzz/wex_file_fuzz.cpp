@@ -12,10 +12,10 @@
 #include <fstream>
 #include <string>
 
-#include "cad/vendor/files/wex_file_ctrl.h"
-#include "cad/vendor/files/wex_format.h"
-#include "cad/vendor/model/wex_canvas.h"
-#include "cad/vendor/model/wex_settings.h"
+#include "cad/wexformat/files/wex_file_ctrl.h"
+#include "cad/wexformat/files/wex_format.h"
+#include "cad/wexformat/model/wex_canvas.h"
+#include "cad/wexformat/model/wex_settings.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     static const std::string path = [] {

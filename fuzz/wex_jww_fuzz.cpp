@@ -6,8 +6,8 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "cad/vendor/files/wex_jww.h"
-#include "fuzz/vendor_file_fuzz.h"
+#include "cad/wexformat/files/wex_jww.h"
+#include "fuzz/wex_format_fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzVendorFile(data, size, ".jww", [](tallis::TWexFileCtrl& Ctrl, const std::string& Path, tallis::TWexCanvas& Canvas) {

@@ -10,12 +10,12 @@
 #include <cstdlib>
 #include <string>
 
-#include "cad/vendor/model/wex_data.h"
-#include "cad/vendor/model/wex_figures.h"
-#include "cad/vendor/model/wex_lists.h"
-#include "cad/vendor/model/wex_region.h"
-#include "cad/vendor/model/wex_settings.h"
-#include "cad/vendor/model/wex_stream.h"
+#include "cad/wexformat/model/wex_data.h"
+#include "cad/wexformat/model/wex_figures.h"
+#include "cad/wexformat/model/wex_lists.h"
+#include "cad/wexformat/model/wex_region.h"
+#include "cad/wexformat/model/wex_settings.h"
+#include "cad/wexformat/model/wex_stream.h"
 
 using namespace tallis;
 using platform::vcl::TMemoryStream;

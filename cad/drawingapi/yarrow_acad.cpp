@@ -9,10 +9,10 @@
 #include <fstream>
 #include <string>
 
-#include "cad/convkernel/model/zucv_model.h"
 #include "cad/drawingapi/gcdll.h"
 #include "cad/drawingapi/yarrow_export.h"
 #include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/com/variant.h"
 #include "platform/text/text.h"
 #include "platform/vcl/rtl/text_functions.h"
@@ -81,8 +81,7 @@ struct FileStamp {
 };
 
 CQoConverter* ACadConverter(int32_t kind) {
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    return manager != nullptr ? manager->FindConverter(CQoFigManager::ConvSave, kind != 0 ? ".DWG" : ".DXF") : nullptr;
+    return qoGetFigManager().FindConverter(CQoFigManager::ConvSave, kind != 0 ? ".DWG" : ".DXF");
 }
 
 bool SetText(CQoConverter* converter, const char* name, const std::string& text) {

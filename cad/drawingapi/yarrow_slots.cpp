@@ -12,6 +12,7 @@
 #include "cad/drawingapi/yarrow_export.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/files.h"
@@ -35,15 +36,14 @@ std::unique_ptr<CQoFig> CopyWithoutViews(const CQoFig& source) {
 // Loads the file into the figure through the converter that claims it, converted into
 // the converter kernel's model.
 bool LoadConverted(const std::string& path, CQoFig* fig) {
-    return GetZuCvFigManager()->DoLoad(path.c_str(), fig, nullptr, nullptr, 1, 0) == 1;
+    return GetZuCvFigManager().DoLoad(path.c_str(), fig, nullptr, nullptr, 1, 0) == 1;
 }
 
 // The converter that claims the name writes the file; the own format goes through the
 // figure manager's QVX converter and its figure converter, which stamps the version.
 int SaveThroughConverter(const std::string& path, CQoFig* fig) {
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    CQoConverter* converter = manager->FindConverter(CQoFigManager::ConvSave, path.c_str());
-    return manager->DoSave(path.c_str(), fig, converter, nullptr, nullptr, 0);
+    CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, path.c_str());
+    return GetZuCvFigManager().DoSave(path.c_str(), fig, converter, nullptr, nullptr, 0);
 }
 
 // A load whose converter keeps no count of what its read left out.
@@ -52,7 +52,7 @@ constexpr std::int32_t kReadFaultsUntold = -2;
 // The count of the converter that claims the path (the one the load went through): its
 // "ReadFaults" setting, which it keeps from its last read.
 std::int32_t ReadFaultsOf(const std::string& path) {
-    CQoConverter* converter = GetZuCvFigManager()->FindConverter(CQoFigManager::ConvLoad, path.c_str());
+    CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, path.c_str());
     if (converter == nullptr) return kReadFaultsUntold;
     platform::com::VARIANT value;
     platform::com::VariantInit(&value);

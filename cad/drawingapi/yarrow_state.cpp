@@ -57,7 +57,9 @@ void LoadEntityLibrary(State& state) {
 }
 
 void StartUp() {
-    // The library's host, a desktop program, starts no kernel: the library's start does.
+    // The library's host, a desktop program, starts no kernel, and a host written to the
+    // kernel's own rule started it alone: either way the converter kernel's start gives the
+    // process's manager the converter kernel's kind, which the slots' figures need.
     ZuCvStartKernel();
     State& state = GetState();
     const std::string self = dynlib::ModulePathOfAddress(reinterpret_cast<const void*>(&StartUp));
@@ -67,19 +69,20 @@ void StartUp() {
     resources::InitExtensionModule(YarrowDLL, &YarrowDLL);
     static CZuCvFigConvZuCadGraphicCad figureConverter;
 
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    manager->InitInstance();
+    CQoFigManager& kernel = qoGetFigManager();
+    CZuCvFigManager& manager = GetZuCvFigManager();
+    kernel.InitInstance();
     CObArray converters;
-    if (manager->GetConverter(converters) == 0)
+    if (kernel.GetConverter(converters) == 0)
         CZuCvFigManager::LoadConverter((state.folder + "Convert/").c_str(), 1);
     // A plug-in may have registered the converter front's own-CAD converter meanwhile.
     CZuCvFigConvZuCadGraphicCad::RemoveFrontConverter();
-    manager->RemoveNoUseConverter();
+    manager.RemoveNoUseConverter();
     static resources::CDynLinkLibrary link(YarrowDLL);
 
     LoadEntityLibrary(state);
     DebugAssert(GetZuCvFigConvManager()->InitializeSetting(), "YarrowでInitializeConvSetting失敗！！");
-    manager->LoadTrxACadConv();
+    manager.LoadTrxACadConv();
     ScheduleSlotCleanup();
 }
 

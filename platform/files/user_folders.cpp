@@ -130,7 +130,11 @@ std::string UserRuntimeFolder() {
 
 std::string PrivateTempFolder() {
     static std::mutex mutex;
-    static std::string wantedBefore, chosenBefore;
+    // Never destroyed: what ends with the process (a figure deleted at its end, which
+    // removes its temporary folder) still asks for the folder after the statics made
+    // after it are gone.
+    static std::string& wantedBefore = *new std::string;
+    static std::string& chosenBefore = *new std::string;
     const std::lock_guard<std::mutex> lock(mutex);
 
     const char* tmp = std::getenv("TMPDIR");

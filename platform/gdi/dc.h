@@ -199,6 +199,18 @@ HDC RegisterDc(std::shared_ptr<Dc> dc);
 std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& points, bool closed,
                                                double width, DWORD style,
                                                const RECT* visible = nullptr);
+// Where the dashes of a stroke can show, in device pixels.
+struct DashReach {
+    double left, top, right, bottom;
+    bool Near(PointF p, double margin) const {
+        return p.x >= left - margin && p.x <= right + margin && p.y >= top - margin && p.y <= bottom + margin;
+    }
+};
+// The drawn runs of a polyline under a dash pattern of device lengths (on, off, ...).
+// Only dashes inside `reach` (where given) are cut; a stroke gives a bounded number of
+// runs whatever its length.
+std::vector<std::vector<PointF>> DashRuns(const std::vector<PointF>& points, bool closed, const std::vector<int>& dashes,
+                                          const DashReach* reach);
 // The points of an elliptic arc in device pixels, counter-clockwise on screen from a0 to
 // a1 (radians).
 std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, double a0, double a1);

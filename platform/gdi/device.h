@@ -35,6 +35,18 @@ struct StrokeStyle {
 
 using platform::fonts::GlyphRun;
 
+// The characters a glyph run draws, one a glyph, and what the text call gave beside them,
+// for back ends that keep text as text (enhanced metafiles). Sizes, places and turns are
+// the run's; the pen's place after the last glyph is kept, for the last one's advance.
+struct RunText {
+    std::u16string chars;
+    LOGFONTA font{};          // as selected; height, width and escapement: the run's
+    double widthPerEm = 0;    // the font's width in pixels a pixel of the run's em width
+    UINT options = 0;         // ETO_CLIPPED, or 0
+    RECT clipRect{};          // with ETO_CLIPPED: device pixels
+    PointF end{};             // device pixels
+};
+
 enum class BlitKind { Rop3, Alpha, TransparentKey };
 
 struct Blit {
@@ -66,6 +78,10 @@ public:
     virtual void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
                        const Region* clip) = 0;
     virtual void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) = 0;
+    // A run that draws text; a back end without text of its own draws the glyphs.
+    virtual void Text(const GlyphRun& run, const RunText&, COLORREF colour, const Region* clip) {
+        Glyphs(run, colour, clip);
+    }
     virtual void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) = 0;
     virtual COLORREF GetPixel(int x, int y) = 0;
     // Marks are complete: a device with a batch of its own puts it on its medium.

@@ -50,43 +50,54 @@ StrokeStyle PenStyle(const Dc& dc, const Pen& pen) {
     return s;
 }
 
-// The drawn runs of a polyline under a dash pattern of device lengths (on, off, ...).
-std::vector<std::vector<PointF>> DashRuns(const std::vector<PointF>& points, bool closed, const std::vector<int>& dashes) {
-    std::vector<std::vector<PointF>> runs;
-    std::vector<PointF> path = points;
-    if (closed && path.size() > 1) path.push_back(path.front());
-    double total = 0;
-    for (int d : dashes) total += d;
-    if (path.size() < 2 || total <= 0) return {path};
-    std::size_t index = 0;
-    double left = dashes[0];
-    bool on = true;
-    std::vector<PointF> run{path[0]};
-    for (std::size_t i = 1; i < path.size(); ++i) {
-        PointF a = path[i - 1];
-        const PointF b = path[i];
-        double length = std::hypot(b.x - a.x, b.y - a.y);
-        while (length > left) {
-            const double t = left / length;
-            const PointF cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
-            if (on) {
-                run.push_back(cut);
-                runs.push_back(run);
-            }
-            run = {cut};
-            length -= left;
-            a = cut;
-            on = !on;
-            index = (index + 1) % dashes.size();
-            left = dashes[index];
+// Cuts a -> b to the part inside the reach; false where none of it is. A cut point lies
+// on the side it crosses, its other coordinate reckoned from the nearer end, so that a
+// segment whose ends lie far off keeps its place where it crosses the reach.
+bool ClipToReach(const DashReach& r, PointF* a, PointF* b) {
+    const PointF p = *a, q = *b;
+    const double dx = q.x - p.x, dy = q.y - p.y;
+    double t0 = 0, t1 = 1;
+    int side0 = -1, side1 = -1;  // 0 left, 1 right, 2 top, 3 bottom
+    // Liang-Barsky: each side narrows [t0, t1].
+    auto edge = [&](double along, double room, int side) {
+        if (along == 0) return room >= 0;
+        const double t = room / along;
+        if (along < 0) {
+            if (t > t1) return false;
+            if (t > t0) t0 = t, side0 = side;
+        } else {
+            if (t < t0) return false;
+            if (t < t1) t1 = t, side1 = side;
         }
-        left -= length;
-        if (on) run.push_back(b);
-        else run = {b};
-    }
-    if (on && run.size() > 1) runs.push_back(run);
-    return runs;
+        return true;
+    };
+    if (!edge(-dx, p.x - r.left, 0) || !edge(dx, r.right - p.x, 1) || !edge(-dy, p.y - r.top, 2) ||
+        !edge(dy, r.bottom - p.y, 3) || !(t0 <= t1))
+        return false;
+    auto onSide = [&](int side) {
+        const double at = side == 0 ? r.left : side == 1 ? r.right : side == 2 ? r.top : r.bottom;
+        if (side < 2) {
+            const double slope = dy / dx;
+            const double y = std::fabs(at - p.x) <= std::fabs(q.x - at) ? p.y + (at - p.x) * slope : q.y - (q.x - at) * slope;
+            return PointF{at, std::clamp(y, r.top, r.bottom)};
+        }
+        const double slope = dx / dy;
+        const double x = std::fabs(at - p.y) <= std::fabs(q.y - at) ? p.x + (at - p.y) * slope : q.x - (q.y - at) * slope;
+        return PointF{std::clamp(x, r.left, r.right), at};
+    };
+    if (side0 >= 0) *a = onSide(side0);
+    if (side1 >= 0) *b = onSide(side1);
+    return true;
 }
+
+// The most runs one dashed stroke is cut into. A stroke of a drawing makes far fewer on
+// any surface; past them the rest of the stroke is drawn solid, which is what dashes that
+// fine look like, so that a stroke of any length costs a bounded amount.
+constexpr std::size_t kMostDashRuns = std::size_t{1} << 18;
+
+// A segment with an end this far beyond the reach is cut to it; segments nearer are cut
+// into dashes whole, as they always were.
+constexpr double kNearDashes = 4096;
 
 double DeviceWidth(const Dc& dc, const Pen& pen) {
     if ((pen.style & PS_TYPE_MASK) == PS_COSMETIC && !pen.user.empty()) return 1;
@@ -145,7 +156,11 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     }
     // A wide dashed pen: each drawn run is widened on its own, with the pen's ends.
     std::vector<std::vector<PointF>> pieces;
-    for (const auto& run : DashRuns(points, closed, style.dashes)) {
+    // Dashes show within the pen's width of the surface; a miter reaches five widths
+    // from its corner.
+    const double beyond = ((pen.style & PS_JOIN_MASK) == PS_JOIN_MITER ? 5 : 1) * width + 2;
+    const DashReach reach{-beyond, -beyond, surface.right + beyond, surface.bottom + beyond};
+    for (const auto& run : DashRuns(points, closed, style.dashes, visible ? &reach : nullptr)) {
         auto widened = WidenPolyline(run, false, width, pen.style, visible);
         pieces.insert(pieces.end(), widened.begin(), widened.end());
     }
@@ -159,6 +174,98 @@ void FillDevice(Dc& dc, const std::vector<std::vector<PointF>>& contours, int fi
 }
 
 }  // namespace
+
+// The drawn runs of a polyline under a dash pattern of device lengths (on, off, ...).
+// Only dashes inside `reach` (where given) can show: a segment that runs far beyond it is
+// cut to it, and the pattern moved on over each part cut away by that part's length, to
+// the remainder of a period, whatever the length. A cut ends the run that was drawn.
+std::vector<std::vector<PointF>> DashRuns(const std::vector<PointF>& points, bool closed, const std::vector<int>& dashes,
+                                          const DashReach* reach) {
+    std::vector<std::vector<PointF>> runs;
+    std::vector<PointF> path = points;
+    if (closed && path.size() > 1) path.push_back(path.front());
+    double total = 0;
+    for (int d : dashes) total += d;
+    if (path.size() < 2 || total <= 0) return {path};
+    // An odd count of lengths runs through twice to a period, on and off swapped the
+    // second time; the entries as ends from the start of the period.
+    std::vector<double> ends;
+    for (int pass = 0; pass < (dashes.size() % 2 != 0 ? 2 : 1); ++pass)
+        for (int d : dashes) ends.push_back((ends.empty() ? 0.0 : ends.back()) + d);
+    const double period = ends.back();
+    std::size_t index = 0;
+    double left = ends[0];
+    bool on = true;
+    // Once the stroke has made its most runs the rest of it is one run.
+    bool solid = false;
+    std::vector<PointF> run{path[0]};
+    auto finish = [&] {
+        if (on && run.size() > 1) {
+            runs.push_back(std::move(run));
+            if (runs.size() >= kMostDashRuns) solid = true;
+        }
+        run.clear();
+    };
+    // Moves the pattern on by `length` without drawing.
+    auto skip = [&](double length) {
+        finish();
+        if (solid) {
+            on = true;
+            return;
+        }
+        double at = std::fmod(ends[index] - left + (std::isfinite(length) ? std::fmod(length, period) : 0.0), period);
+        if (!(at >= 0)) at = 0;
+        index = static_cast<std::size_t>(std::upper_bound(ends.begin(), ends.end(), at) - ends.begin()) % ends.size();
+        left = ends[index] - at;
+        on = index % 2 == 0;
+    };
+    // Cuts a -> b, `length` long, into runs; one too long to measure is drawn as it stands.
+    auto walk = [&](PointF a, const PointF b, double length) {
+        if (!std::isfinite(length)) {
+            skip(0);
+            run = {a, b};
+            finish();
+            return;
+        }
+        if (run.empty()) run = {a};
+        while (!solid && length > left) {
+            const double t = left / length;
+            const PointF cut{a.x + (b.x - a.x) * t, a.y + (b.y - a.y) * t};
+            if (on) {
+                run.push_back(cut);
+                finish();
+            }
+            run = {cut};
+            length -= left;
+            a = cut;
+            on = !on;
+            index = (index + 1) % ends.size();
+            left = ends[index] - (index > 0 ? ends[index - 1] : 0.0);
+        }
+        if (solid) on = true;
+        left -= length;
+        if (on) run.push_back(b);
+        else run = {b};
+    };
+    for (std::size_t i = 1; i < path.size(); ++i) {
+        const PointF a = path[i - 1], b = path[i];
+        const double length = std::hypot(b.x - a.x, b.y - a.y);
+        if (reach == nullptr || (reach->Near(a, kNearDashes) && reach->Near(b, kNearDashes))) {
+            walk(a, b, length);
+            continue;
+        }
+        PointF from = a, to = b;
+        if (!ClipToReach(*reach, &from, &to)) {
+            skip(length);
+            continue;
+        }
+        if (from.x != a.x || from.y != a.y) skip(std::hypot(from.x - a.x, from.y - a.y));
+        walk(from, to, std::hypot(to.x - from.x, to.y - from.y));
+        if (to.x != b.x || to.y != b.y) skip(std::hypot(b.x - to.x, b.y - to.y));
+    }
+    finish();
+    return runs;
+}
 
 // Path recording: points in device pixels.
 void PathMove(Path& p, PointF a) {

@@ -1,12 +1,15 @@
 // The bytes of an .emf file. Writing turns each mark of a metafile into the records that
 // draw it again (a cosmetic pen and a polyline, a brush and a filled path, a region fill,
-// a DIB stretch, a pixel), in the reference device's pixels with no mapping. Reading
+// a DIB stretch, a pixel, a text), in the reference device's pixels with no mapping. Reading
 // plays the records on a metafile DC of the file's reference device, so a file of any
 // program keeps its mapping modes; unknown records are skipped, and every length is
 // checked against the bytes of its record.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <optional>
+#include <string>
+#include <string_view>
 
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
@@ -40,8 +43,11 @@ constexpr double kSubPixel = 4096;
 std::int32_t SubPixel(double v) {
     return static_cast<std::int32_t>(std::lround(std::clamp(v * kSubPixel, -2147483520.0, 2147483520.0)));
 }
-// Our own comment: a glyph run as the drawing layer placed it.
+// Our own comment: a glyph run as the drawing layer placed it. Before a text record it is
+// that text's exact picture, and our reader draws it in the record's place.
 constexpr char kGlyphTag[4] = {'V', 't', 'G', 'l'};
+// The font of a text record: EMR_EXTCREATEFONTINDIRECTW's LogFontPanose, in bytes.
+constexpr std::size_t kLogFontPanose = 320;
 constexpr int kRgnCopy = 5;
 
 class Out {
@@ -64,6 +70,12 @@ public:
         U32(static_cast<std::uint32_t>(v >> 32));
     }
     void Raw(const void* p, std::size_t n) { bytes.append(static_cast<const char*>(p), n); }
+    void Utf16(const std::u16string& text) {
+        for (char16_t c : text) {
+            bytes.push_back(static_cast<char>(c & 0xFF));
+            bytes.push_back(static_cast<char>(c >> 8));
+        }
+    }
     void Rect(const RECT& r) {
         I32(r.left);
         I32(r.top);
@@ -107,10 +119,30 @@ void RegionData(Out& out, const Region& region) {
 
 DWORD RegionDataSize(const Region& region) { return 32 + 16 * static_cast<DWORD>(region.Rects().size()); }
 
+// A place or a distance in pixels as a record's 32-bit number.
+std::int32_t Pixels(double v) {
+    return static_cast<std::int32_t>(std::lround(std::clamp(std::isnan(v) ? 0.0 : v, -1073741824.0, 1073741824.0)));
+}
+
+// The positions of a text's characters along its baseline from the first glyph's origin,
+// rounded, and the pen's place after the last: a text record's spacing.
+std::vector<std::int32_t> TextSpacing(const GlyphRun& run, PointF end) {
+    const double a = run.angle * 3.14159265358979323846 / 180;
+    const double ux = std::cos(a), uy = -std::sin(a);
+    const platform::fonts::GlyphPoint o = run.origins[0];
+    auto along = [&](double x, double y) { return Pixels((x - o.x) * ux + (y - o.y) * uy); };
+    std::vector<std::int32_t> dx(run.origins.size());
+    for (std::size_t i = 0; i < dx.size(); ++i) {
+        const std::int32_t next = i + 1 < dx.size() ? along(run.origins[i + 1].x, run.origins[i + 1].y) : along(end.x, end.y);
+        dx[i] = next - along(run.origins[i].x, run.origins[i].y);
+    }
+    return dx;
+}
+
 // Records the state every mark sets for itself, so that marks stay independent.
 class MarkWriter {
 public:
-    explicit MarkWriter(Out& out) : out_(out) {}
+    MarkWriter(Out& out, const RefMetrics& ref) : out_(out), ref_(ref) {}
 
     void Write(const Mark& mark) {
         // Pieces that all turn the same way under the winding rule (a wide line's) are
@@ -302,7 +334,73 @@ private:
         DropBrush();
     }
 
-    void Put(const GlyphMark& k, const RECT&) {
+    // A run with its characters is a text record other readers draw, with its font and
+    // spacing; our glyph comment just before it keeps the exact picture for our reader.
+    void Put(const GlyphMark& k, const RECT& box) {
+        const bool text = k.text && !k.run.glyphs.empty() && k.text->chars.size() == k.run.glyphs.size() &&
+                          k.run.origins.size() == k.run.glyphs.size();
+        if (!text) {
+            GlyphComment(k);
+            return;
+        }
+        out_.Record(kSetTextColor, {static_cast<std::int32_t>(k.colour)});
+        out_.Record(kSetTextAlign, {TA_BASELINE});
+        out_.Record(kSetBkMode, {TRANSPARENT});
+        Font(k.run, *k.text);
+        out_.Record(kSelectObject, {1});
+        GlyphComment(k);
+        TextRecord(k.run, *k.text, box);
+        out_.Record(kSelectObject, {static_cast<std::int32_t>(kStock | SYSTEM_FONT)});
+        out_.Record(kDeleteObject, {1});
+    }
+
+    // EMR_EXTCREATEFONTINDIRECTW of object 1: the selected font at the run's size and turn.
+    void Font(const GlyphRun& run, const RunText& t) {
+        const std::size_t at = out_.Begin(kExtCreateFont);
+        out_.U32(1);
+        const LOGFONTA& f = t.font;
+        const std::int32_t escapement = Pixels(std::fmod(run.angle * 10, 3600.0));
+        out_.I32(-std::max(1, Pixels(run.pixelHeight)));
+        out_.I32(t.widthPerEm > 0 && run.pixelWidth > 0 ? std::max(1, Pixels(t.widthPerEm * run.pixelWidth)) : 0);
+        out_.I32(escapement);
+        out_.I32(escapement);
+        out_.I32(f.lfWeight);
+        const BYTE bytes[8] = {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet,
+                               f.lfOutPrecision, f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily};
+        out_.Raw(bytes, 8);
+        std::u16string face = platform::text::ToUtf16(std::string_view(f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE)));
+        face.resize(LF_FACESIZE - 1);
+        face.push_back(u'\0');
+        out_.Utf16(face);
+        // Full name, style, version, sizes, vendor, culture and PANOSE: none.
+        out_.bytes.append(kLogFontPanose - 92, '\0');
+        out_.End(at);
+    }
+
+    // EMR_EXTTEXTOUTW: the characters from the first glyph's origin on the baseline.
+    void TextRecord(const GlyphRun& run, const RunText& t, const RECT& box) {
+        const std::size_t at = out_.Begin(kExtTextOutW);
+        out_.Rect(RECT{box.left, box.top, box.right - 1, box.bottom - 1});
+        out_.U32(GM_COMPATIBLE);
+        out_.F32(static_cast<float>(100.0 * ref_.millimetres.cx / std::max(1, ref_.pixels.cx)));
+        out_.F32(static_cast<float>(100.0 * ref_.millimetres.cy / std::max(1, ref_.pixels.cy)));
+        const auto chars = static_cast<DWORD>(t.chars.size());
+        const DWORD offString = 76, offDx = offString + (2 * chars + 3) / 4 * 4;
+        out_.I32(Pixels(run.origins[0].x));
+        out_.I32(Pixels(run.origins[0].y));
+        out_.U32(chars);
+        out_.U32(offString);
+        const bool clipped = t.options & ETO_CLIPPED;
+        out_.U32(clipped ? static_cast<std::uint32_t>(ETO_CLIPPED) : 0u);
+        out_.Rect(clipped ? t.clipRect : RECT{0, 0, -1, -1});
+        out_.U32(offDx);
+        out_.Utf16(t.chars);
+        out_.Pad();
+        for (std::int32_t d : TextSpacing(run, t.end)) out_.I32(d);
+        out_.End(at);
+    }
+
+    void GlyphComment(const GlyphMark& k) {
         const GlyphRun& r = k.run;
         const std::size_t at = out_.Begin(kComment);
         const std::size_t sizeAt = out_.bytes.size();
@@ -335,6 +433,7 @@ private:
     }
 
     Out& out_;
+    const RefMetrics& ref_;
     bool clipped_ = false;
 };
 
@@ -357,13 +456,10 @@ std::string WriteFile(const EnhMetafile& emf) {
     out.I32(emf.ref.pixels.cy);
     out.I32(emf.ref.millimetres.cx);
     out.I32(emf.ref.millimetres.cy);
-    for (char16_t c : description) {
-        out.bytes.push_back(static_cast<char>(c & 0xFF));
-        out.bytes.push_back(static_cast<char>(c >> 8));
-    }
+    out.Utf16(description);
     out.End(header);
     out.Record(kSetBkMode, {TRANSPARENT});
-    MarkWriter writer(out);
+    MarkWriter writer(out, emf.ref);
     for (const Mark& mark : *emf.marks) writer.Write(mark);
     out.Record(kEof, {0, 16, 20});
     auto put = [&](std::size_t at, std::uint32_t v) {
@@ -418,6 +514,8 @@ public:
     }
     // False at the end of the file.
     bool Play(DWORD type, const In& r);
+    // Draws a glyph run still waiting for its text record.
+    void Finish();
 
 private:
     HGDIOBJ Object(DWORD index) const {
@@ -447,6 +545,7 @@ private:
     void PolyPoly(DWORD type, const In& r, bool small);
     void Text(const In& r, bool wide);
     void Glyphs(const In& r);
+    void OwnText(const In& r);
     void Bits(const In& r);
     HRGN RegionAt(const In& r, std::size_t at, DWORD size) const {
         if (size < 32 || !r.Has(at, size)) return nullptr;
@@ -457,6 +556,12 @@ private:
 
     HDC dc_;
     std::vector<HGDIOBJ> objects_;
+    // Our glyph comment, drawn with the text record that follows it (or alone).
+    struct Run {
+        GlyphRun run;
+        COLORREF colour;
+    };
+    std::optional<Run> pending_;
 };
 
 void Player::Poly(DWORD type, const In& r, bool small) {
@@ -513,10 +618,9 @@ void Player::Text(const In& r, bool wide) {
     ExtTextOutW(dc_, ref.x, ref.y, kept, &rect, text.data(), chars, dx.empty() ? nullptr : dx.data());
 }
 
-// Our glyph comment: the run goes to the metafile's device as it was recorded.
+// Our glyph comment: the run goes to the metafile's device as it was recorded, once the
+// next record shows whether it is a text's.
 void Player::Glyphs(const In& r) {
-    Dc* dc = LookupDc(dc_);
-    if (!dc || !dc->device) return;
     GlyphRun run;
     std::size_t at = 16;
     const COLORREF colour = r.U32(at);
@@ -544,7 +648,49 @@ void Player::Glyphs(const In& r) {
     // Held to the largest metafile, so that no glyph is rendered larger.
     run.pixelHeight = std::min(run.pixelHeight, double(1 << 14));
     run.pixelWidth = std::clamp(run.pixelWidth, -double(1 << 14), double(1 << 14));
-    dc->device->Glyphs(run, colour, dc->Clip());
+    pending_ = Run{std::move(run), colour};
+}
+
+void Player::Finish() {
+    if (!pending_) return;
+    Dc* dc = LookupDc(dc_);
+    if (dc && dc->device) dc->device->Glyphs(pending_->run, pending_->colour, dc->Clip());
+    pending_.reset();
+}
+
+// The text record after our glyph comment: the comment's run is its picture, and the
+// record gives its characters, so that the text is written again when the metafile is.
+void Player::OwnText(const In& r) {
+    Dc* dc = LookupDc(dc_);
+    const std::size_t t = 36;
+    const DWORD chars = r.U32(t + 8), offString = r.U32(t + 12), options = r.U32(t + 16), offDx = r.U32(t + 36);
+    const Run run = std::move(*pending_);
+    pending_.reset();
+    if (!dc || !dc->device) return;
+    const GlyphRun& g = run.run;
+    if (!dc->state.font || chars != g.glyphs.size() || chars != g.origins.size() || chars == 0 ||
+        !r.Has(offString, 2ull * chars) || !r.Has(offDx, 4ull * chars)) {
+        dc->device->Glyphs(g, run.colour, dc->Clip());
+        return;
+    }
+    RunText text;
+    for (DWORD i = 0; i < chars; ++i)
+        text.chars.push_back(static_cast<char16_t>(r.At(offString)[2 * i] | (r.At(offString)[2 * i + 1] << 8)));
+    text.font = dc->state.font->logfont;
+    if (text.font.lfWidth != 0 && g.pixelWidth > 0)
+        text.widthPerEm = std::abs(static_cast<double>(text.font.lfWidth)) * dc->ScaleX() / g.pixelWidth;
+    // The spacing runs along the run's baseline from its first glyph.
+    double advance = 0;
+    for (DWORD i = 0; i < chars; ++i) advance += r.I32(offDx + 4 * i);
+    advance *= dc->ScaleX();
+    const double a = g.angle * 3.14159265358979323846 / 180;
+    text.end = {g.origins[0].x + std::cos(a) * advance, g.origins[0].y - std::sin(a) * advance};
+    if (options & ETO_CLIPPED) {
+        const POINT p = dc->ToDevicePoint(r.I32(t + 20), r.I32(t + 24)), q = dc->ToDevicePoint(r.I32(t + 28), r.I32(t + 32));
+        text.options = ETO_CLIPPED;
+        text.clipRect = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
+    }
+    dc->device->Text(g, text, run.colour, dc->Clip());
 }
 
 bool SourceInside(std::int64_t width, std::int64_t height, std::int64_t x, std::int64_t y, std::int64_t w,
@@ -584,6 +730,7 @@ void Player::Bits(const In& r) {
 
 bool Player::Play(DWORD type, const In& r) {
     auto i = [&](std::size_t at) { return r.I32(at); };
+    if (pending_ && type != kExtTextOutW) Finish();
     switch (type) {
         case kEof: return false;
         case kPolyBezier: case kPolygon: case kPolyline: case kPolyBezierTo: case kPolylineTo:
@@ -702,7 +849,12 @@ bool Player::Play(DWORD type, const In& r) {
         }
         case kStretchDiBits: Bits(r); break;
         case kExtTextOutA: Text(r, false); break;
-        case kExtTextOutW: Text(r, true); break;
+        case kExtTextOutW:
+            if (pending_)
+                OwnText(r);
+            else
+                Text(r, true);
+            break;
         default: break;  // records that draw nothing we keep, or that we do not know
     }
     return true;
@@ -745,6 +897,7 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
             if (safe && !player.Play(type, In(data + at, length))) break;
             at += length;
         }
+        player.Finish();
     }
     HENHMETAFILE emf = CloseEnhMetaFile(dc);
     // The header's bounds are the picture's, as the file gives them.

@@ -3,19 +3,29 @@
 // records, records we do not know) play; broken files are refused or cut short safely.
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
+#include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/emf_records_testing.h"
 #include "platform/gdi/metafile.h"
+#include "platform/text/text.h"
 
 namespace {
 
 using platform::gdi::testing::DibDc;
+using platform::gdi::testing::EmfTexts;
+using platform::gdi::testing::EmfText;
+using platform::gdi::testing::EmfWithout;
 
 std::vector<BYTE> Bytes(HENHMETAFILE emf) {
     std::vector<BYTE> out(GetEnhMetaFileBits(emf, 0, nullptr));
@@ -355,6 +365,195 @@ TEST(EmfFile, PictureWrittenByLibEmfPreviews) {
     EXPECT_EQ(d.At(5, 5), RGB(255, 255, 255));
     EXPECT_GT(d.Count(RGB(128, 0, 128)), 10);  // the text
     DeleteEnhMetaFile(emf);
+}
+
+
+HFONT Font(const char* face, int height, int escapement = 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfWeight = FW_BOLD;
+    lf.lfCharSet = SHIFTJIS_CHARSET;
+    std::strcpy(lf.lfFaceName, face);
+    return CreateFontIndirectA(&lf);
+}
+
+constexpr COLORREF kInk = RGB(200, 0, 0);
+
+// Texts as the drawing layer gets them: an ANSI text with a Japanese part at the top left
+// of its cell, a wide one with its own spacing in a clip rectangle, one turned a quarter,
+// one centred, and one in logical units of a twentieth of a pixel.
+struct Texts {
+    Texts() {
+        const RECT frame{0, 0, MulDiv(200, 50800, 1920), MulDiv(120, 50800, 1920)};
+        HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+        HFONT gothic = Font("ＭＳ ゴシック", -14), turned = Font("ＭＳ ゴシック", -12, 900);
+        HGDIOBJ old = SelectObject(dc, gothic);
+        SetTextColor(dc, kInk);
+        TextOutA(dc, 10, 20, "図面 A1", 7);
+        GetTextMetricsA(dc, &metrics);
+        SetTextAlign(dc, TA_BASELINE);
+        const WCHAR wide[] = {u'E', u'M', u'F'};
+        ExtTextOutW(dc, 20, 60, ETO_CLIPPED, &clip, wide, 3, spacing);
+        SetTextAlign(dc, TA_BASELINE | TA_CENTER);
+        TextOutA(dc, 100, 110, "MID 42", 6);
+        GetTextExtentPoint32A(dc, "MID 42", 6, &centred);
+        SelectObject(dc, turned);
+        SetTextAlign(dc, TA_BASELINE);
+        TextOutA(dc, 150, 100, "UP", 2);
+        GetTextExtentPoint32A(dc, "UP", 2, &up);
+        SelectObject(dc, gothic);
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, 20, 20, nullptr);
+        SetViewportExtEx(dc, 1, 1, nullptr);
+        HFONT small = Font("ＭＳ ゴシック", -200);
+        SelectObject(dc, small);
+        TextOutA(dc, 60 * 20, 90 * 20, "SCALED", 6);
+        SelectObject(dc, old);
+        DeleteObject(gothic);
+        DeleteObject(turned);
+        DeleteObject(small);
+        emf = CloseEnhMetaFile(dc);
+    }
+    ~Texts() { DeleteEnhMetaFile(emf); }
+    HENHMETAFILE emf = nullptr;
+    TEXTMETRICA metrics{};
+    const RECT clip{18, 45, 40, 65};
+    const INT spacing[3] = {8, 9, 8};
+    SIZE centred{}, up{};
+};
+
+// Each text is a text record with its characters in UTF-16, its reference point on the
+// baseline, its options, clip rectangle and spacing, and the font at the size it is drawn.
+TEST(EmfFile, TextsAreTextRecordsWithTheirFonts) {
+    Texts texts;
+    ASSERT_NE(texts.emf, nullptr);
+    const auto records = EmfTexts(Bytes(texts.emf));
+    ASSERT_EQ(records.size(), 5u);
+    for (const EmfText& t : records) {
+        EXPECT_EQ(t.Face(), u"ＭＳ ゴシック");
+        EXPECT_EQ(t.font.lfWeight, FW_BOLD);
+        EXPECT_EQ(t.font.lfCharSet, SHIFTJIS_CHARSET);
+        EXPECT_EQ(t.colour, kInk);
+        EXPECT_EQ(t.align, static_cast<DWORD>(TA_BASELINE));
+        EXPECT_EQ(t.dx.size(), t.chars.size());
+    }
+    const EmfText& top = records[0];
+    EXPECT_EQ(top.chars, u"図面 A1");
+    EXPECT_EQ(top.reference.x, 10);
+    EXPECT_EQ(top.reference.y, 20 + texts.metrics.tmAscent);
+    EXPECT_EQ(top.font.lfHeight, -14);
+    EXPECT_EQ(top.options, 0u);
+    EXPECT_EQ(std::accumulate(top.dx.begin(), top.dx.end(), 0), [&] {
+        HDC dc = CreateCompatibleDC(nullptr);
+        HFONT f = Font("ＭＳ ゴシック", -14);
+        HGDIOBJ old = SelectObject(dc, f);
+        SIZE s{};
+        GetTextExtentPoint32A(dc, "図面 A1", 7, &s);
+        SelectObject(dc, old);
+        DeleteObject(f);
+        DeleteDC(dc);
+        return static_cast<int>(s.cx);
+    }());
+
+    const EmfText& wide = records[1];
+    EXPECT_EQ(wide.chars, u"EMF");
+    EXPECT_EQ(wide.reference.x, 20);
+    EXPECT_EQ(wide.reference.y, 60);
+    EXPECT_EQ(wide.options, static_cast<DWORD>(ETO_CLIPPED));
+    EXPECT_EQ(std::memcmp(&wide.rect, &texts.clip, sizeof(RECT)), 0);
+    EXPECT_EQ(wide.dx, (std::vector<std::int32_t>{8, 9, 8}));
+
+    const EmfText& mid = records[2];
+    EXPECT_EQ(mid.chars, u"MID 42");
+    EXPECT_EQ(mid.reference.x, std::lround(100 - texts.centred.cx / 2.0));
+    EXPECT_EQ(mid.reference.y, 110);
+
+    const EmfText& turned = records[3];
+    EXPECT_EQ(turned.chars, u"UP");
+    EXPECT_EQ(turned.font.lfEscapement, 900);
+    EXPECT_EQ(turned.font.lfHeight, -12);
+    EXPECT_EQ(turned.reference.x, 150);
+    EXPECT_EQ(turned.reference.y, 100);
+    EXPECT_EQ(std::accumulate(turned.dx.begin(), turned.dx.end(), 0), texts.up.cx);
+
+    // Logical units of a twentieth of a pixel: the record is in the file's pixels.
+    const EmfText& scaled = records[4];
+    EXPECT_EQ(scaled.chars, u"SCALED");
+    EXPECT_EQ(scaled.font.lfHeight, -10);
+    EXPECT_EQ(scaled.reference.x, 60);
+}
+
+// Our reader draws each text once, from the exact glyphs it keeps beside the record, and
+// writes the record again; a file of the former form (glyphs without a record) reads as
+// before, and the records alone draw the texts where the glyphs are.
+TEST(EmfFile, TextsReadBackAsTheSamePictureOnce) {
+    Texts texts;
+    const auto bytes = Bytes(texts.emf);
+    HENHMETAFILE back = Read(bytes);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(texts.emf));
+    const auto original = Played(texts.emf, 200, 120);
+    EXPECT_EQ(Played(back, 200, 120), original);
+    EXPECT_EQ(Bytes(back), bytes);
+    EXPECT_GT(std::count(original.begin(), original.end(), kInk), 200);
+
+    HENHMETAFILE former = Read(EmfWithout(bytes, 84));
+    ASSERT_NE(former, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(former), EnhMetaFileMarkCount(texts.emf));
+    EXPECT_EQ(Played(former, 200, 120), original);
+    DeleteEnhMetaFile(former);
+
+    HENHMETAFILE records = Read(EmfWithout(bytes, 70));
+    ASSERT_NE(records, nullptr);
+    EXPECT_EQ(Played(records, 200, 120), original);
+    EXPECT_EQ(EmfTexts(Bytes(records)).size(), 5u);
+    DeleteEnhMetaFile(records);
+
+    // Played into another metafile, scaled, the texts stay texts at the new size.
+    const RECT frame{0, 0, MulDiv(400, 50800, 1920), MulDiv(240, 50800, 1920)};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    const RECT twice{0, 0, 400, 240};
+    PlayEnhMetaFile(dc, back, &twice);
+    HENHMETAFILE larger = CloseEnhMetaFile(dc);
+    const auto enlarged = EmfTexts(Bytes(larger));
+    ASSERT_EQ(enlarged.size(), 5u);
+    EXPECT_EQ(enlarged[1].reference.x, 40);
+    EXPECT_EQ(enlarged[1].reference.y, 120);
+    EXPECT_EQ(enlarged[1].dx, (std::vector<std::int32_t>{16, 18, 16}));
+    EXPECT_EQ(enlarged[1].rect.left, 36);
+    EXPECT_EQ(enlarged[1].rect.bottom, 130);
+    EXPECT_EQ(enlarged[0].font.lfHeight, -28);
+    EXPECT_EQ(enlarged[3].font.lfEscapement, 900);
+    DeleteEnhMetaFile(larger);
+    DeleteEnhMetaFile(back);
+}
+
+bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+std::string ReadText(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// LibreOffice reads the texts of our file as texts: its PDF holds their characters.
+TEST(EmfFile, LibreOfficeShowsTheTexts) {
+    if (!Installed("soffice") || !Installed("pdftotext"))
+        GTEST_SKIP() << "soffice (libreoffice-draw-nogui) or pdftotext (poppler-utils) is not installed";
+    platform::files::TestFolder folder("emf_texts_soffice");
+    Texts texts;
+    const auto bytes = Bytes(texts.emf);
+    std::ofstream(folder.path() + "/texts.emf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
+                                folder.path() + "/profile --headless --convert-to pdf texts.emf >log.txt 2>&1" +
+                                " && pdftotext texts.pdf texts.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.path() + "/log.txt");
+    const std::string text = ReadText(folder.path() + "/texts.txt");
+    for (const char* expected : {"図面 A1", "EMF", "MID 42", "UP", "SCALED"})
+        EXPECT_NE(text.find(platform::text::ToUtf8(expected)), std::string::npos) << expected << " in\n" << text;
 }
 
 }  // namespace

@@ -82,11 +82,10 @@ public:
             RECT{x, y, x + source.Width(), y + source.Height()});
     }
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
-        RECT box = kNoBox;
-        const double h = run.pixelHeight;
-        for (const auto& o : run.origins)
-            box = BoxOfPoints({{o.x - h, o.y - h}, {o.x + 2 * h, o.y + h}}, box);
-        Add(GlyphMark{run, colour}, clip, box);
+        Add(GlyphMark{run, colour, std::nullopt}, clip, GlyphBox(run));
+    }
+    void Text(const GlyphRun& run, const RunText& text, COLORREF colour, const Region* clip) override {
+        Add(GlyphMark{run, colour, text}, clip, GlyphBox(run));
     }
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
         Add(PixelMark{x, y, colour, rop2}, clip, RECT{x, y, x + 1, y + 1});
@@ -96,6 +95,13 @@ public:
     std::vector<Mark> marks;
 
 private:
+    static RECT GlyphBox(const GlyphRun& run) {
+        RECT box = kNoBox;
+        const double h = run.pixelHeight;
+        for (const auto& o : run.origins)
+            box = BoxOfPoints({{o.x - h, o.y - h}, {o.x + 2 * h, o.y + h}}, box);
+        return box;
+    }
     template <class T>
     void Add(T&& what, const Region* clip, RECT box) {
         if (clip) box = Clipped(box, *clip);
@@ -238,7 +244,17 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
                 run.pixelHeight *= std::abs(m.sy);
                 run.pixelWidth *= std::abs(m.sx);
                 for (auto& o : run.origins) o = {m.X(o.x), m.Y(o.y)};
-                if (run.pixelHeight >= 1) device.Glyphs(run, k.colour, c);
+                if (run.pixelHeight < 1) return;
+                if (!k.text) {
+                    device.Glyphs(run, k.colour, c);
+                    return;
+                }
+                RunText text = *k.text;
+                text.end = {m.X(text.end.x), m.Y(text.end.y)};
+                const RECT& r = text.clipRect;
+                text.clipRect = {std::min(m.Xi(r.left), m.Xi(r.right)), std::min(m.Yi(r.top), m.Yi(r.bottom)),
+                                 std::max(m.Xi(r.left), m.Xi(r.right)), std::max(m.Yi(r.top), m.Yi(r.bottom))};
+                device.Text(run, text, k.colour, c);
             } else if constexpr (std::is_same_v<K, PixelMark>) {
                 if (unit) {
                     device.Pixel(m.Xi(k.x), m.Yi(k.y), k.colour, k.rop2, c);
@@ -324,7 +340,16 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
                     const PointF p = t.At(o.x, o.y);
                     o = {p.x, p.y};
                 }
-                if (run.pixelHeight >= 1) device.Glyphs(run, k.colour, c);
+                if (run.pixelHeight < 1) return;
+                if (!k.text) {
+                    device.Glyphs(run, k.colour, c);
+                    return;
+                }
+                // A turned clip rectangle is no rectangle: the mark's clip keeps it.
+                RunText text = *k.text;
+                text.end = t.At(text.end.x, text.end.y);
+                text.options &= ~static_cast<UINT>(ETO_CLIPPED);
+                device.Text(run, text, k.colour, c);
             } else if constexpr (std::is_same_v<K, PixelMark>) {
                 const POINT p = t.Rounded(k.x, k.y);
                 device.Pixel(p.x, p.y, k.colour, k.rop2, c);

@@ -1,10 +1,14 @@
 // Our metafiles checked record by record by an outside parser, libUEMF: every EMF record
-// passes its safety check (sizes, counts and offsets within the record), and the WMF
-// header and every WMF record are accepted by its reader.
+// passes its safety check (sizes, counts and offsets within the record), its reader takes
+// the text records with their fonts, and the WMF header and every WMF record are
+// accepted by its reader.
 #include <gtest/gtest.h>
+#include <uemf.h>
+#include <uemf_print.h>
 #include <uemf_safe.h>
 #include <uwmf.h>
 
+#include <string>
 #include <vector>
 
 #include "platform/gdi/metafile.h"
@@ -66,6 +70,38 @@ TEST(MetafileLibUemf, EveryEmfRecordIsSafe) {
     }
     EXPECT_EQ(at, bytes.size());
     EXPECT_GT(records, 20u);
+}
+
+// libUEMF's reader takes the text as we wrote it: the font selected for it, then the
+// text record with its characters, reference point and spacing.
+TEST(MetafileLibUemf, TheTextReadsWithItsFont) {
+    const RECT frame{0, 0, 4233, 2381};
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    Scene(dc);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    std::vector<char> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), reinterpret_cast<BYTE*>(bytes.data()));
+    DeleteEnhMetaFile(emf);
+    std::string printed;
+    int number = 0;
+    for (std::size_t at = 0; at + 8 <= bytes.size(); ++number) {
+        const auto* head = reinterpret_cast<const U_EMR*>(&bytes[at]);
+        if (head->iType == U_EMR_EXTCREATEFONTINDIRECTW || head->iType == U_EMR_EXTTEXTOUTW) {
+            ::testing::internal::CaptureStdout();
+            const int size = U_emf_onerec_print(bytes.data(), bytes.data() + bytes.size(), number, static_cast<int>(at));
+            printed += ::testing::internal::GetCapturedStdout();
+            EXPECT_EQ(size, static_cast<int>(head->nSize)) << printed;
+        }
+        at += head->nSize;
+    }
+    const std::size_t font = printed.find("U_EMR_EXTCREATEFONTINDIRECTW"), text = printed.find("U_EMR_EXTTEXTOUTW");
+    ASSERT_NE(font, std::string::npos) << printed;
+    ASSERT_NE(text, std::string::npos) << printed;
+    EXPECT_LT(font, text) << printed;
+    EXPECT_NE(printed.find("lfHeight:-16"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("lfFaceName:\xEF\xBC\xAD\xEF\xBC\xB3"), std::string::npos) << printed;  // "ＭＳ"
+    EXPECT_NE(printed.find("ptlReference:{20,60} nChars:2 offString:76 string16:<Ab>"), std::string::npos) << printed;
+    EXPECT_NE(printed.find("Dx:10:10:"), std::string::npos) << printed;
 }
 
 TEST(MetafileLibUemf, TheWmfHeaderAndRecordsRead) {

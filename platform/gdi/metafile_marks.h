@@ -38,6 +38,7 @@ struct ImageMark {
 struct GlyphMark {
     GlyphRun run;
     COLORREF colour;
+    std::optional<RunText> text;  // the characters, when a text call drew the run
 };
 struct PixelMark {
     int x, y;

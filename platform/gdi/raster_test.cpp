@@ -3,11 +3,14 @@
 
 #include <algorithm>
 #include <climits>
+#include <cmath>
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <utility>
 #include <vector>
 
+#include "platform/gdi/dc.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
@@ -682,3 +685,121 @@ TEST(Lines, AnOutlinesPixelsInsideABoxAreItsWalksPixels) {
         ASSERT_TRUE(platform::gdi::LinePixels(points, box) == Region::FromRects(pixels)) << round;
     }
 }
+
+namespace {
+
+using platform::gdi::DashReach;
+using platform::gdi::DashRuns;
+using platform::gdi::PointF;
+
+// Dashes are cut only where they can show: a segment of any length across a small
+// surface gives the few runs that lie on it (one run a dash was cut over its whole
+// length, and past 2^53 dashes the cutting no longer advanced), and without a surface a
+// stroke still gives a bounded number of runs.
+TEST(DashedPens, ASegmentOfAnyLengthIsCutOnlyWhereItShows) {
+    const DashReach reach{-3, -3, 67, 19};
+    struct Case {
+        const char* what;
+        PointF a, b;
+        std::vector<int> dashes;
+        int longest;  // the longest dash
+    };
+    const Case cases[] = {
+        {"10^300 pixels across", {-1e300, 5}, {1e300, 5}, {4, 4}, 4},
+        {"2^54 dashes to the surface", {-std::ldexp(1.0, 55), 5}, {60, 5}, {1, 1}, 1},
+        {"from the surface to 10^300", {10, 10}, {1e300, 1e300}, {3, 2, 1}, 3},
+        {"2^60 pixels down across", {30, std::ldexp(1.0, 60)}, {30, -std::ldexp(1.0, 60)}, {2, 5}, 2},
+    };
+    for (const Case& c : cases) {
+        const double start = platform::threads::ProcessorSeconds();
+        const auto runs = DashRuns({c.a, c.b}, false, c.dashes, &reach);
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.1) << c.what;
+        EXPECT_GT(runs.size(), 3u) << c.what;
+        EXPECT_LT(runs.size(), 100u) << c.what;
+        int longest = 0;
+        for (const auto& run : runs) {
+            ASSERT_EQ(run.size(), 2u) << c.what;
+            for (const PointF& p : run)
+                EXPECT_TRUE(reach.Near(p, 1e-9)) << c.what << ": " << p.x << "," << p.y;
+            // The cut keeps the line where it is.
+            const double dx = run[1].x - run[0].x, dy = run[1].y - run[0].y;
+            EXPECT_NEAR(dx * (c.b.y - c.a.y) - dy * (c.b.x - c.a.x), 0, 1e-6 * std::hypot(c.b.x - c.a.x, c.b.y - c.a.y))
+                << c.what;
+            longest = std::max(longest, static_cast<int>(std::lround(std::hypot(dx, dy))));
+        }
+        EXPECT_EQ(longest, c.longest) << c.what;
+    }
+    // Nowhere to cut to: the runs stop growing and the rest is drawn whole.
+    const double start = platform::threads::ProcessorSeconds();
+    const auto runs = DashRuns({{0, 5}, {1e300, 5}, {1e300, 1e300}}, false, {3, 3}, nullptr);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    EXPECT_LE(runs.size(), (std::size_t{1} << 18) + 1);
+    EXPECT_NEAR(runs.front().back().x, 3, 1e-9);
+    EXPECT_EQ(runs.back().back().y, 1e300);
+}
+
+// The pattern runs on over what is cut away by that part's length: a wide dashed line that
+// starts eight million pixels off, or leaves the surface and comes back from that far,
+// draws the pixels of one a whole number of periods shorter that is walked dash by dash.
+TEST(DashedPens, ThePatternRunsOnExactlyOverWhatIsCutAway) {
+    const LOGBRUSH brush{BS_SOLID, kBlack, 0};
+    for (DWORD caps : {DWORD{PS_ENDCAP_FLAT}, DWORD{PS_ENDCAP_ROUND}, DWORD{PS_ENDCAP_SQUARE | PS_JOIN_MITER}}) {
+        const DWORD dashes[] = {5, 3, 2, 6};  // a period of 16
+        HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | caps, 3, &brush, 4, dashes);
+        auto draw = [&](int far) {
+            auto d = std::make_unique<DibDc>(64, 24);
+            HGDIOBJ old = SelectObject(d->dc, pen);
+            MoveToEx(d->dc, -16 * far - 7, 6, nullptr);
+            LineTo(d->dc, 50, 6);
+            // Out of the surface and back, up and down.
+            const POINT out[] = {{10, 20}, {10, -16 * far + 20}, {25, -16 * far + 20}, {25, 16 * far}, {40, 16 * far},
+                                 {40, 12}};
+            Polyline(d->dc, out, 6);
+            SelectObject(d->dc, old);
+            return d;
+        };
+        const auto walked = draw(5);
+        const std::string expected = walked->Picture(0, 0, 64, 24, kBlack);
+        EXPECT_GT(walked->Count(kBlack), 100) << caps;
+        for (int far : {300, 500000}) {
+            const auto cut = draw(far);
+            EXPECT_EQ(cut->Picture(0, 0, 64, 24, kBlack), expected) << caps << ", " << far;
+        }
+        DeleteObject(pen);
+    }
+}
+
+// Lines, curves, ellipses and outlines that reach far off the surface with a wide dashed
+// pen draw their dashes on it at once: each was cut into a run a dash over its whole
+// length, hundreds of millions of them.
+TEST(DashedPens, FarShapesDrawTheirDashesOnTheSurfaceQuickly) {
+    const LOGBRUSH brush{BS_SOLID, kBlack, 0};
+    const DWORD dashes[] = {4, 3};
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_FLAT, 3, &brush, 2, dashes);
+    DibDc d(96, 64);
+    SelectObject(d.dc, pen);
+    SelectObject(d.dc, GetStockObject(NULL_BRUSH));
+    const double start = platform::threads::ProcessorSeconds();
+    MoveToEx(d.dc, -2000000000, 4, nullptr);
+    LineTo(d.dc, 2000000000, 4);
+    // A curve from and to two billion pixels off, an ellipse, a polygon and a rectangle
+    // whose edges cross the surface.
+    const POINT curve[] = {{-2000000000, 16}, {-2000000000, 16}, {2000000000, 16}, {2000000000, 16}};
+    PolyBezier(d.dc, curve, 4);
+    Ellipse(d.dc, -2000000000, 28, 2000000000, 2000000000);
+    const POINT polygon[] = {{-2000000000, 40}, {2000000000, 40}, {2000000000, 2000000000}};
+    Polygon(d.dc, polygon, 3);
+    Rectangle(d.dc, -2000000000, 52, 2000000000, 2000000000);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    SelectObject(d.dc, GetStockObject(BLACK_PEN));
+    DeleteObject(pen);
+    // Each row shows dashes: ink and gaps both.
+    for (int y : {4, 16, 28, 40, 52}) {
+        int ink = 0;
+        for (int x = 0; x < 96; ++x) ink += d.At(x, y) == kBlack;
+        EXPECT_GT(ink, 20) << y;
+        EXPECT_LT(ink, 80) << y;
+    }
+}
+
+}  // namespace

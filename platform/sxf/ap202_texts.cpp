@@ -59,15 +59,12 @@ TextBlock AbsentLabelText() {
     TextBlock t{};
     t.flag = 0;
     t.font = -1;
+    t.b_pnt = 1;
+    t.direct = 1;
     return t;
 }
 
-bool IsAbsentLabelText(const TextBlock& t) {
-    const TextBlock absent = AbsentLabelText();
-    return t.flag == absent.flag && t.font == absent.font && t.str[0] == 0 && t.text_x == 0 && t.text_y == 0 &&
-           t.height == 0 && t.width == 0 && t.spc == 0 && t.angle == 0 && t.slant == 0 && t.b_pnt == absent.b_pnt &&
-           t.direct == absent.direct;
-}
+bool IsAbsentLabelText(const TextBlock& t) { return t.flag == 0; }
 
 namespace {
 

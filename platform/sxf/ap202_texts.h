@@ -30,9 +30,12 @@ double RoundToDecimals(double value, int decimals);
 // The character box's width the library writes for a height.
 inline double BoxWidthOf(double height) { return height * 4 / 5; }
 
-// A label's or balloon's text that is not there, as the library's callout without a text
-// occurrence reads: flag 0, font −1, an empty string and zeros.
+// A label's or balloon's text that is not there, as a callout without a text occurrence
+// reads: flag 0, font −1, an empty string, zeros, and 1 and 1 for the base point and the
+// direction, as an SFC holds such a label.
 TextBlock AbsentLabelText();
+// A text flag of 0 says there is no text, whatever the other fields hold: the library
+// writes such a label or balloon without a text occurrence.
 bool IsAbsentLabelText(const TextBlock& t);
 
 // The preprocessor field of a P21 the system wrote before its texts and arcs were the

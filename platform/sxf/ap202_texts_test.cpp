@@ -60,17 +60,32 @@ TEST(Ap202Texts, TheHeaderTellsTheWritersFilesOfBefore) {
     }
 }
 
-TEST(Ap202Texts, ALabelWithoutTextIsFlagZeroFontMinusOneAndZeros) {
-    TextBlock t = AbsentLabelText();
-    EXPECT_EQ(t.flag, 0);
-    EXPECT_EQ(t.font, -1);
-    EXPECT_TRUE(IsAbsentLabelText(t));
-    t.b_pnt = 1;
-    EXPECT_FALSE(IsAbsentLabelText(t));
-    t = AbsentLabelText();
-    t.str[0] = 'a';
-    EXPECT_FALSE(IsAbsentLabelText(t));
-    EXPECT_FALSE(IsAbsentLabelText(TextBlock{}));  // font 0: a text with its fields, written
+// Flag 0 is a label without text whatever its other fields hold; it reads back as the SFC
+// holds such a label.
+TEST(Ap202Texts, ALabelWithoutTextIsOneOfFlagZero) {
+    const TextBlock absent = AbsentLabelText();
+    EXPECT_EQ(absent.flag, 0);
+    EXPECT_EQ(absent.font, -1);
+    EXPECT_EQ(absent.str[0], 0);
+    EXPECT_EQ(absent.b_pnt, 1);
+    EXPECT_EQ(absent.direct, 1);
+    const struct {
+        const char* what;
+        void (*change)(TextBlock&);
+        bool absent;
+    } cases[] = {
+        {"as read back", [](TextBlock&) {}, true},
+        {"base point and direction 0 and 0", [](TextBlock& t) { t.b_pnt = t.direct = 0; }, true},
+        {"font 0 and zeros", [](TextBlock& t) { t = TextBlock{}; }, true},
+        {"a string and a place", [](TextBlock& t) { t.str[0] = 'a', t.text_x = 3, t.height = 2.5; }, true},
+        {"flag 1", [](TextBlock& t) { t.flag = 1; }, false},
+        {"flag 1 and nothing else", [](TextBlock& t) { t = TextBlock{}, t.flag = 1; }, false},
+    };
+    for (const auto& c : cases) {
+        TextBlock t = absent;
+        c.change(t);
+        EXPECT_EQ(IsAbsentLabelText(t), c.absent) << c.what;
+    }
 }
 
 }  // namespace

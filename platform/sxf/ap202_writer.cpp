@@ -632,8 +632,8 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const ArrowBlock arrow{arrowCode, 0, x.empty() ? 0.0 : x[0], y.empty() ? 0.0 : y[0], arrowScale};
             std::vector<std::int64_t> contents{leader};
             Terminator(1, f.color, arrow, leader, nullptr, contents);
-            // Without text (flag 0, font -1 and nothing else), as the library writes it: no
-            // text occurrence.
+            // Without text (flag 0, whatever else the fields hold), as the library writes
+            // it: no text occurrence.
             if (!IsAbsentLabelText(text)) contents.push_back(TextBlockOccurrence(kTextBlockMark, f.color, text));
             if (balloon) {
                 contents.push_back(CurveOccurrence({}, "", f.color, f.type, f.line_width,

@@ -66,8 +66,8 @@ protected:
                                      author, organization, translator, nullptr);
     }
     // Opened for writing with its sheet written, ready for features: 1, the sheet's id.
-    int OpenWithSheet(SxfEngine& engine, const std::string& path) {
-        if (const int r = OpenWrite(engine, path); r != 0) return r;
+    int OpenWithSheet(SxfEngine& engine, const std::string& path, int mode = kFeatureModeFile) {
+        if (const int r = OpenWrite(engine, path, mode); r != 0) return r;
         SheetStruct sheet{};
         std::strcpy(sheet.name, "sheet");
         return engine.SXFwrite_assembly_name(kAssemblySheet, &sheet);
@@ -1458,6 +1458,25 @@ TEST_F(SxfEngineTest, Ap202ArrowCodesTravelAsTerminatorNames) {
     readBack(bytes);
 }
 
+// A label of three vertices and a balloon of two with the text given, on layer 1 in colour 8.
+LabelStruct LabelWith(const TextBlock& text) {
+    LabelStruct label{};
+    label.layer = 1, label.color = 8, label.type = 1, label.line_width = 1, label.vertex_number = 3;
+    for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 10.0}, {20.0, 10.0}}) AddXYArray("LABEL", x, y, &label);
+    const LabelBlock block{9, 0.26666666666666, text};
+    SetLabel2(&block, &label);
+    return label;
+}
+BalloonStruct BalloonWith(const TextBlock& text) {
+    BalloonStruct balloon{};
+    balloon.layer = 1, balloon.color = 8, balloon.type = 1, balloon.line_width = 1, balloon.vertex_number = 2;
+    AddXYArray("BALLOON", 0.0, 0.0, &balloon);
+    AddXYArray("BALLOON", 5.0, 5.0, &balloon);
+    const BalloonBlock circle{8.0, 8.0, 3.0, 1, 1.0, text};
+    SetBalloon2(&circle, &balloon);
+    return balloon;
+}
+
 // What the SFC writer takes the P21 writer takes, and reading gives it back: a composite
 // curve's members without layer and codes (then, as the output library writes them, the
 // curve's segments without a member group, so that the curves keep their places among
@@ -1497,18 +1516,9 @@ TEST_F(SxfEngineTest, Ap202WriterTakesWhatTheSfcWriterTakes) {
         fill.color = 4;
         fill.out_id = 2;
         ASSERT_GT(engine.WriteNextFeature("FILL_AREA_STYLE_COLOUR", &fill), 0) << PopText(engine);
-        LabelStruct label{};
-        label.layer = 1, label.color = 8, label.type = 1, label.line_width = 1, label.vertex_number = 3;
-        for (const auto& [x, y] : {std::pair{0.0, 0.0}, {10.0, 10.0}, {20.0, 10.0}}) AddXYArray("LABEL", x, y, &label);
-        const LabelBlock noText{9, 0.26666666666666, AbsentLabelText()};
-        SetLabel2(&noText, &label);
+        const LabelStruct label = LabelWith(AbsentLabelText());
         ASSERT_GT(engine.WriteNextFeature("LABEL", &label), 0) << PopText(engine);
-        BalloonStruct balloon{};
-        balloon.layer = 1, balloon.color = 8, balloon.type = 1, balloon.line_width = 1, balloon.vertex_number = 2;
-        AddXYArray("BALLOON", 0.0, 0.0, &balloon);
-        AddXYArray("BALLOON", 5.0, 5.0, &balloon);
-        const BalloonBlock circle{8.0, 8.0, 3.0, 1, 1.0, AbsentLabelText()};
-        SetBalloon2(&circle, &balloon);
+        const BalloonStruct balloon = BalloonWith(AbsentLabelText());
         ASSERT_GT(engine.WriteNextFeature("BALLOON", &balloon), 0) << PopText(engine);
         const LineStruct unknown{7, 0, 0, 0, 0.0, 0.0, 1.0, 1.0};
         ASSERT_GT(engine.WriteNextFeature("LINE", &unknown), 0) << PopText(engine);
@@ -1545,6 +1555,46 @@ TEST_F(SxfEngineTest, Ap202WriterTakesWhatTheSfcWriterTakes) {
     const std::regex label("DRAUGHTING_CALLOUT\\(\\(#\\d+,#\\d+\\)\\)\\r\\nDRAUGHTING_ELEMENTS\\(\\)\\r\\n"
                            "GEOMETRIC_REPRESENTATION_ITEM\\(\\)\\r\\nLEADER_DIRECTED_CALLOUT");
     EXPECT_TRUE(std::regex_search(bytes, label));
+}
+
+// A label or balloon whose text flag is 0 has no text, whatever its other fields hold (the
+// real SFC's form: font -1, an empty string, zeros, base point and direction 1 and 1; the
+// same with 0 and 0; a string and a place left behind): it is written without a text
+// occurrence and reads back as the SFC's label without text. Flag 1 writes its text.
+TEST_F(SxfEngineTest, Ap202LabelsAndBalloonsOfFlagZeroHaveNoText) {
+    TextBlock zeros = AbsentLabelText();
+    zeros.b_pnt = zeros.direct = 0;
+    TextBlock leftOver = AbsentLabelText();
+    std::strcpy(leftOver.str, "A-1");
+    leftOver.font = 1, leftOver.text_x = 4610, leftOver.text_y = 5410, leftOver.height = 35, leftOver.width = 105;
+    TextBlock present = leftOver;
+    present.flag = 1;
+    const TextBlock texts[] = {AbsentLabelText(), zeros, leftOver, TextBlock{}, present};
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWithSheet(engine, PathOf("NOTEXT.P21"), kAp202ModeFile), 1) << PopText(engine);
+        for (const TextBlock& text : texts) {
+            const LabelStruct label = LabelWith(text);
+            EXPECT_GT(engine.WriteNextFeature("LABEL", &label), 0) << PopText(engine);
+            const BalloonStruct balloon = BalloonWith(text);
+            EXPECT_GT(engine.WriteNextFeature("BALLOON", &balloon), 0) << PopText(engine);
+        }
+        ASSERT_EQ(engine.Close(), 0) << PopText(engine);
+    }
+    const std::string bytes = ReadBytes(folder_ / "NOTEXT.P21");
+    std::size_t literals = 0;
+    for (std::size_t at = bytes.find("TEXT_LITERAL"); at != std::string::npos; at = bytes.find("TEXT_LITERAL", at + 1))
+        ++literals;
+    EXPECT_EQ(literals, 2u);  // the label's and the balloon's of flag 1
+    SxfEngine engine;
+    ASSERT_EQ(OpenRead(engine, PathOf("NOTEXT.P21"), kAp202ModeFile), 0) << PopText(engine);
+    const std::vector<std::string> features = FeatureLines(engine);
+    ASSERT_EQ(features.size(), 2 * std::size(texts));
+    const char* without = "flag=0 font=-1 str='' text_x=0 text_y=0 height=0 width=0 spc=0 angle=0 slant=0 b_pnt=1 direct=1";
+    for (std::size_t k = 0; k + 2 < features.size(); ++k) EXPECT_THAT(features[k], ::testing::EndsWith(without)) << k;
+    for (std::size_t k = features.size() - 2; k < features.size(); ++k)
+        EXPECT_THAT(features[k], ::testing::HasSubstr("flag=1 font=1 str='A-1' text_x=4610 text_y=5410 height=35 width=105"))
+            << k;
 }
 
 // A title block is its drawing's definition, revision and title with the contract, the

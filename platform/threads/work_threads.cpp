@@ -101,6 +101,7 @@ void Crew::Run(std::size_t count, std::size_t helpers, const Work& work) {
         const std::lock_guard<std::mutex> lock(mutex_);
         batch = ++batch_;
         count_ = count;
+        parts_ = helpers;
         work_ = &work;
         thrown_ = nullptr;
         done_.store(0);
@@ -150,7 +151,8 @@ void Crew::Help(std::size_t part) {
             if (stopping_) return;
             seen = batch = batch_;
             count = count_;
-            work = work_;
+            // A part the batch did not ask for takes none of it.
+            if (part <= parts_) work = work_;
         }
         if (work == nullptr) continue;
         const std::size_t taken = Take(batch, count, *work, part);

@@ -93,7 +93,9 @@ void OnThreads(std::size_t count, const Work& work) {
 // asks for it, and sleeps between batches, so that a run of many short batches starts no
 // thread each. A batch ends once each of its items is done; a helper that wakes after the
 // calling thread took the last item holds nothing up, and takes nothing of a later batch
-// (each claim names its batch).
+// (each claim names its batch). A helper whose part a batch does not ask for sleeps
+// through it, so that a batch that asks for fewer helpers than an earlier one runs on no
+// more parts than it asked for.
 class Crew {
 public:
     using Work = std::function<void(std::size_t item, std::size_t part)>;
@@ -121,6 +123,8 @@ private:
     bool stopping_ = false;
     std::uint64_t batch_ = 0;
     std::size_t count_ = 0;
+    // The highest part the batch runs on.
+    std::size_t parts_ = 0;
     const Work* work_ = nullptr;
     std::exception_ptr thrown_;
     // The batch in the high half, the next item to take in the low one.

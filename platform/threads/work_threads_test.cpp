@@ -122,6 +122,27 @@ TEST(Crew, HelpersKeepTheirPartsAndAThrowReachesTheCaller) {
     EXPECT_EQ(after.load(), 10);
 }
 
+// A batch that asks for fewer helpers than an earlier one runs on no more parts than it
+// asked for: a caller sizes its state for each part by what it asks. Items long enough that
+// a helper left awake would take some of them.
+TEST(Crew, ABatchRunsOnAtMostThePartsItAsksFor) {
+    Crew crew;
+    for (int round = 0; round < 5; ++round)
+        for (const std::size_t helpers : {3u, 1u, 2u}) {
+            std::vector<std::atomic<int>> byPart(helpers + 1);
+            std::atomic<int> beyond{0};
+            crew.Run(48, helpers, [&](std::size_t, std::size_t part) {
+                std::this_thread::sleep_for(std::chrono::microseconds(200));
+                if (part < byPart.size()) ++byPart[part];
+                else ++beyond;
+            });
+            EXPECT_EQ(beyond.load(), 0) << "round " << round << ", " << helpers << " helpers asked";
+            int done = 0;
+            for (const std::atomic<int>& n : byPart) done += n.load();
+            EXPECT_EQ(done, 48) << "round " << round << ", " << helpers << " helpers asked";
+        }
+}
+
 TEST(Crew, WithoutThreadsTheCallerDoesEveryItem) {
     const FailThreadStartsForTesting noThreads;
     Crew crew;

@@ -2,7 +2,6 @@
 
 #include <libxml/encoding.h>
 #include <libxml/parser.h>
-#include <libxml/parserInternals.h>
 #include <libxml/xmlerror.h>
 
 #include <algorithm>
@@ -218,9 +217,8 @@ std::uint16_t UndefinedCodeOf(char32_t character) {
     return codes[character - kFirstKept];
 }
 
-bool DecodesAsCp932(const _xmlParserCtxt& context) {
-    const xmlParserInput* input = context.input;
-    return input && input->buf && input->buf->encoder && input->buf->encoder->input == Cp932ToUtf8;
+bool IsCp932Decoder(int (*decode)(unsigned char*, int*, const unsigned char*, int*)) {
+    return decode == Cp932ToUtf8;
 }
 
 std::string ShowUndefinedCodes(std::string_view utf8) {

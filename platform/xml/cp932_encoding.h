@@ -9,8 +9,6 @@
 
 #include "platform/text/text.h"
 
-struct _xmlParserCtxt;
-
 namespace platform::xml {
 
 // Initialises libxml2 and registers the handlers once per process; every load calls it
@@ -49,9 +47,9 @@ std::string DecodeCp932(std::string_view cp932);
 text::EncodeResult EncodeCp932(std::string_view utf8);
 // The undefined code a character stands for (lead byte high), 0 for any other character.
 std::uint16_t UndefinedCodeOf(char32_t character);
-// True when the parse's document is being decoded by these handlers (after its
-// declaration named one of them).
-bool DecodesAsCp932(const _xmlParserCtxt& context);
+// True for the decoding function of these handlers, which a parse whose document is
+// decoded by them holds in its encoder (after the declaration named one of them).
+bool IsCp932Decoder(int (*decode)(unsigned char*, int*, const unsigned char*, int*));
 // The UTF-8 with each private-use character of an undefined code as U+FFFD, as a text
 // meant to be read by a person shows a byte sequence that is no character.
 std::string ShowUndefinedCodes(std::string_view utf8);

@@ -19,11 +19,11 @@
 // a time.
 //
 // The same tree also holds trees of named values (the converter kernel's documents, read
-// by its own reader over libxml2 and written by its own writer): elements with values of
-// their own and any number of elements at the top, through AppendElement, MutableValue,
-// RemoveChild, RemoveChildren and ReplaceContent. Such a tree is no XML document that
-// SaveToText could write. The nodes those three take out of the tree go: the document
-// makes its next nodes of them, so nothing may hold them any more.
+// by the load option namedValues and written by the kernel's own writer): elements with
+// values of their own and any number of elements at the top, through AppendElement,
+// MutableValue, RemoveChild, RemoveChildren and ReplaceContent. Such a tree is no XML
+// document that SaveToText could write. The nodes those three take out of the tree go: the
+// document makes its next nodes of them, so nothing may hold them any more.
 #pragma once
 
 #include <cstddef>
@@ -61,12 +61,12 @@ class Document;
 // within the stack.
 inline constexpr int kMaxDepth = 2048;
 
-// The options of libxml2's parser that every reader here starts from: nothing from the
-// network, line numbers past 65,535, and with `largeTexts` texts and values above
-// 10,000,000 bytes, which also lifts libxml2's own bounds on depth (kMaxDepth holds) and on
-// the expansion of entities (each reader keeps its own: the document's budget, the
-// converter kernel's reader expanding nothing).
-int ParserFlags(bool largeTexts);
+// In a tree of named values, the child that holds an element's attributes as its own
+// children, a comment, and character data beside child elements (which only a writer
+// makes: read, an element's character data is its value).
+inline constexpr std::string_view kNamedAttributes = "<xmlattr>";
+inline constexpr std::string_view kNamedComment = "<xmlcomment>";
+inline constexpr std::string_view kNamedText = "<xmltext>";
 
 class Node {
 public:
@@ -184,6 +184,21 @@ struct LoadOptions {
     // not looked at. Not called in recover mode. The caller may take values out of what
     // it is handed (MutableValue), so that a large one is not held twice.
     std::function<bool(Node& element)> readSoFar;
+    // Read a text (LoadFromText; the other loads refuse it) as a tree of named values, by
+    // the converter kernel's rules, in place of a document; the options above do not apply.
+    // The text needs no declaration, and a byte-order mark and blanks before it are passed
+    // over. Its top level may hold any number of elements, none included; elements nest at
+    // most kMaxDepth deep. Every element is a child named after it, whose value is its
+    // character data: the runs lose the blanks at their ends and have inner runs folded to
+    // one blank, and the runs and CDATA sections of an element are joined. Attributes
+    // (namespace declarations first) are the children of its kNamedAttributes child, with
+    // their tabs and line ends kept; comments are kNamedComment children (one before the
+    // document type stands at the top). Processing instructions and the document type are
+    // passed over; a reference to an entity other than the five of XML stays in the text as
+    // written, and no entity is ever expanded. Texts keep the text's bytes; a character
+    // reference to a character without a CP932 form reads as "?" (LostCharacters).
+    // Character data at the top level fails the load.
+    bool namedValues = false;
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.
@@ -266,6 +281,8 @@ private:
     void Release(Node* node);
     // The document's copy of a name, made on first use.
     const std::string* Intern(std::string_view name);
+    // The CP932 text as a tree of named values (LoadOptions::namedValues).
+    bool ParseNamedValues(std::string_view cp932);
     // cp932Text: the bytes are UTF-8 that DecodeCp932 made of a CP932 text.
     bool Parse(std::string_view bytes, const char* encoding, const LoadOptions& options,
                bool cp932Text);

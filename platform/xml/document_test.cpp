@@ -860,6 +860,75 @@ TEST(XmlNamedValues, ChildrenComeAndGoAndContentCopiesFromBelow) {
     EXPECT_EQ(c->AppendElement("z")->NodeName(), "z");
 }
 
+// A tree of named values as "name=value{children}", children parted by ";".
+std::string Dump(const Node& node) {
+    std::string out = node.NodeName() + "=" + node.NodeValue().value_or("");
+    if (!node.HasChildNodes()) return out;
+    out += "{";
+    for (const Node* child : node.ChildNodes()) out += Dump(*child) + (child->NextSibling() ? ";" : "");
+    return out + "}";
+}
+
+// A text read as a tree of named values: elements and their values, attributes and comments
+// as children of their own names, any number of elements at the top, references to entities
+// kept as written and never expanded (nested ones read at once; what libxml2 refuses of
+// entities it still refuses), the depth bounded; a failure leaves nothing and says why.
+TEST(XmlNamedValues, ATextReadsAsATreeOfNamedValues) {
+    LoadOptions named;
+    named.namedValues = true;
+    const std::string nested = "<!DOCTYPE a [" + xml_testing::NestedEntities(12, "ha") + "]>";
+    // The bytes as they stand, those of the NEC and IBM rows and a half-width kana too.
+    const std::string mixed = std::string("#document={a=") + kMixedBytes + "\xB1}";
+    const auto deep = [](int depth) {
+        std::string text;
+        for (int i = 0; i < depth; ++i) text += "<d>";
+        for (int i = 0; i < depth; ++i) text += "</d>";
+        return text;
+    };
+    struct Case {
+        std::string text;
+        const char* tree;  // null: the load fails
+    } cases[] = {
+        {std::string(kDeclaration) + "\r\n<!-- c --><a k='1\n2' xmlns:p='u'>  x   y  <b/></a><a/>",
+         "#document={<xmlcomment>= c ;a=x y{<xmlattr>={xmlns:p=u;k=1\n2};b=};a=}"},
+        {"", "#document="},
+        {std::string("<a>") + kMixedBytes + "\xB1</a>", mixed.c_str()},
+        {nested + "<a k='&e12;'>&e12;&e11;</a>", "#document={a=&e12;&e11;{<xmlattr>={k=&e12;}}}"},
+        {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a k='&e;'/>", nullptr},  // '<' in a value
+        {"<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]><a>&e;</a>", nullptr},  // a loop
+        {"<a>&undeclared;</a>", nullptr},
+        {"x<a/>", nullptr},  // character data at the top
+        {"<a>", nullptr},
+        {deep(kMaxDepth), "depth"},
+        {deep(kMaxDepth + 1), nullptr},
+    };
+    const auto start = std::chrono::steady_clock::now();
+    for (const Case& c : cases) {
+        Document doc;
+        doc.DocumentNode()->AppendElement("old");
+        const bool read = doc.LoadFromText(c.text, named);
+        ASSERT_EQ(read, c.tree != nullptr) << c.text.substr(0, 80) << ": " << doc.LastError().reason;
+        if (!read) {
+            EXPECT_FALSE(doc.DocumentNode()->HasChildNodes());
+            EXPECT_FALSE(doc.LastError().reason.empty());
+        } else if (std::string(c.tree) != "depth") {
+            EXPECT_EQ(Dump(*doc.DocumentNode()), c.tree);
+        }
+    }
+    EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(5));
+
+    // The parser's error with its line; a reference without a CP932 form is "?".
+    Document doc;
+    EXPECT_FALSE(doc.LoadFromText("<a>\n<b></a>", named));
+    EXPECT_EQ(doc.LastError().line, 2);
+    ASSERT_TRUE(doc.LoadFromText("<a>&#x1F600;</a>", named));
+    EXPECT_EQ(*doc.DocumentNode()->ChildNodes()[0]->NodeValue(), "?");
+    EXPECT_TRUE(doc.LostCharacters());
+    // The other loads read documents only.
+    EXPECT_FALSE(doc.LoadFromMemory("<a/>", named));
+    EXPECT_FALSE(doc.LastError().reason.empty());
+}
+
 // The document node stays the same through loads and swaps; the nodes follow their content.
 TEST(XmlNamedValues, SwapKeepsEachDocumentNode) {
     Document doc, other;

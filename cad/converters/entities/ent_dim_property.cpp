@@ -23,6 +23,7 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvDimPropertyEntityProc, CZuCvPropertyEntityProc)
 ENT_IMPLEMENT_DYNCREATE_LONG(CZuCvDimSinglPropertyEntityProc, CZuCvDimPropertyEntityProc)
@@ -213,9 +214,7 @@ std::vector<LinePart> LineParts(CQoDimension* dim, bool visibleOnly) {
 
 CQoDimTipArrowProc* TipProcess(const CQoDtbRecord* rec) {
     const char* name = rec->GetEntityProcName();
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    return name != nullptr && manager != nullptr ? dynamic_cast<CQoDimTipArrowProc*>(manager->GetEntityProc(name))
-                                                 : nullptr;
+    return name != nullptr ? dynamic_cast<CQoDimTipArrowProc*>(qoGetFigManager().GetEntityProc(name)) : nullptr;
 }
 
 bool IsBalloon(const CQoDtbRecord* top) {

@@ -13,6 +13,7 @@
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
 #include "cad/convkernel/entity/zucv_fig_conv_manager.h"
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/geometry/zucv_dt_hatch_loop.h"
 #include "cad/convkernel/geometry/zucv_dt_polyline.h"
 #include "cad/convkernel/model/zucv_cad_utils.h"
@@ -884,7 +885,8 @@ struct PatternAmend {
 
 int AmendPatternElement(std::uint32_t, CQoDtbRecord* child, long context) {
     auto* amend = reinterpret_cast<PatternAmend*>(context);
-    CZuCvCustomStdCheckEntityProc* proc = child != nullptr ? ZuCvStdCheckProcOf(child) : nullptr;
+    CZuCvCustomStdCheckEntityProc* proc =
+        child != nullptr ? CZuCvRecord::View(*child).GetZuCvStdCheckEntityProc() : nullptr;
     if (proc == nullptr) return 0;
     CZuCvStdCheckItemGroup group;
     group.SetDtbRecord(child);

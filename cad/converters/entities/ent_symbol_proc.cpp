@@ -336,7 +336,7 @@ int CheckChild(std::uint32_t, CQoDtbRecord* child, long context) {
     if (child == nullptr) return 0;
     CZuCvRecord rec(*child);
     if (rec.GetZuCvDataType() == 10) return 0;
-    CZuCvCustomStdCheckEntityProc* check = ZuCvStdCheckProcOf(&rec);
+    CZuCvCustomStdCheckEntityProc* check = rec.GetZuCvStdCheckEntityProc();
     if (check == nullptr) return 0;
     CQoFig* fig = rec.GetFig();
     if (CQoArrangeProc::GetArrangeExAttr(&rec) != nullptr) {

@@ -250,7 +250,7 @@ TEST_F(AcadSave, TheFigureManagersSaveRunsTheMemberAroundTheWriter) {
     member.SetViewPortScale(1);
     auto fig = Load(member, kTwoScales);
     const std::string path = Path("managed.dwg");
-    ASSERT_EQ(GetZuCvFigManager()->DoSave(path.c_str(), fig.get(), &dwg_, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoSave(path.c_str(), fig.get(), &dwg_, nullptr, nullptr, 0), 1);
     std::ifstream in(path);
     std::ostringstream text;
     text << in.rdbuf();

@@ -431,7 +431,7 @@ TEST_F(AcadLoad, TheOriginalPathOfADividedDrawingSurvivesTheConversion) {
 
 TEST_F(AcadLoad, TheFigureManagerHandsDwgDrawingsToTheGlobalMember) {
     auto fig = NewFigure();
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(Write(kThreeViewports).c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(Write(kThreeViewports).c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
     EXPECT_EQ(SheetNames(*fig).size(), 4u);
     EXPECT_STREQ(fig->GetPathName(), (folder_.path() + "/drawing1.dwg").c_str());
 }

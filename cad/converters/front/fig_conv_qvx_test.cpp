@@ -482,7 +482,7 @@ TEST(FigConvQvx, AnOldDrawingReadSavedAndReadAgain) {
         return CZuCvLineRec();
     };
     CZuCvFig loaded;
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(oldPath.c_str(), &loaded, nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(oldPath.c_str(), &loaded, nullptr, nullptr, 1, 0), 1);
     CZuCvLineRec line = lineOf(loaded);
     ZuCv_LineData data{};
     ASSERT_EQ(line.GetZuCvLineData(&data), 1);
@@ -490,11 +490,11 @@ TEST(FigConvQvx, AnOldDrawingReadSavedAndReadAgain) {
     EXPECT_EQ(line.GetZuCvDataType(), 3);
 
     const std::string newPath = folder.path() + "/new.QVX";
-    CQoConverter* own = GetZuCvFigManager()->GetQVXConverter();
+    CQoConverter* own = GetZuCvFigManager().GetQVXConverter();
     ASSERT_NE(own, nullptr);
-    ASSERT_EQ(GetZuCvFigManager()->DoSave(newPath.c_str(), &loaded, own, nullptr, nullptr, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoSave(newPath.c_str(), &loaded, own, nullptr, nullptr, 0), 1);
     CZuCvFig again;
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(newPath.c_str(), &again, nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(newPath.c_str(), &again, nullptr, nullptr, 1, 0), 1);
     EXPECT_EQ(CZuCvFigConvQVX::FileVersion(again), 350130);
     ZuCv_LineData reread{};
     ASSERT_EQ(lineOf(again).GetZuCvLineData(&reread), 1);

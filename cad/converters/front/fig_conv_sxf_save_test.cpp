@@ -71,7 +71,7 @@ protected:
     void TearDown() override { SetOutputVer(*sfc_, 2); }
     std::unique_ptr<CQoFig> Load(const std::string& path) {
         auto fig = NewFigure();
-        EXPECT_EQ(GetZuCvFigManager()->DoLoad(path.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1) << path;
+        EXPECT_EQ(GetZuCvFigManager().DoLoad(path.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1) << path;
         return fig;
     }
     platform::files::TestFolder folder_{"trevane-save"};
@@ -94,7 +94,7 @@ TEST_F(SxfSave, EachVersionWritesAReadableDrawingAndLeavesTheCallersDrawingAsItW
     for (int version : {0, 1, 2}) {
         SetOutputVer(*sfc_, version);
         const std::string out = folder_.path() + "/OUT" + std::to_string(version) + ".sfc";
-        ASSERT_EQ(GetZuCvFigManager()->DoSave(out.c_str(), fig.get(), sfc_, nullptr, nullptr, 0), 1) << version;
+        ASSERT_EQ(GetZuCvFigManager().DoSave(out.c_str(), fig.get(), sfc_, nullptr, nullptr, 0), 1) << version;
         EXPECT_EQ(Dump(*fig), before) << version;
         auto back = Load(out);
         int lines = 0;

@@ -47,7 +47,7 @@ protected:
     void SetUp() override { ASSERT_NE(&front_testing::SxfPlugin(), nullptr); }
     std::unique_ptr<CQoFig> Load(const std::string& path) {
         auto fig = NewFigure();
-        EXPECT_EQ(GetZuCvFigManager()->DoLoad(path.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1) << path;
+        EXPECT_EQ(GetZuCvFigManager().DoLoad(path.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1) << path;
         return fig;
     }
     platform::files::TestFolder folder_{"trevane-sxf"};

@@ -101,7 +101,7 @@ int CZuCvBaseConverter::ReadTextLines(const char* path, CStringList& lines) {
 
 int CZuCvBaseConverter::LoadFile(CQoFig* fig, CString path) {
     if (fig == nullptr) return 0;
-    return GetZuCvFigManager()->DoLoad(path, fig, nullptr, nullptr, 1, 0);
+    return GetZuCvFigManager().DoLoad(path, fig, nullptr, nullptr, 1, 0);
 }
 
 bool CZuCvBaseConverter::Has128(const char* text, int pos) {

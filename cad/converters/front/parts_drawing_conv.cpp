@@ -77,7 +77,7 @@ bool LoadPart(const CString& path, CQoFig* part, CQoConverter* converter) {
     try {
         CFile unused;
         if (qoGetFigManager().DoLoad(unused, path, part, converter, nullptr) == 0) return false;
-        return GetZuCvFigManager()->DoLoadConvert(part, nullptr, 0) != 0;
+        return GetZuCvFigManager().DoLoadConvert(part, nullptr, 0) != 0;
     } catch (...) {
         return false;
     }

@@ -244,8 +244,7 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
             if (const char* name = m_Entries.getoutsxffilename(m_hBrennick, i)) m_aOutput.emplace_back(name);
     });
 
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    if (manager == nullptr) return 0;
+    CZuCvFigManager& manager = GetZuCvFigManager();
     while (!m_aOutput.empty()) {
         // A fresh drawing for each file: a file that fails half-way leaves nothing behind
         // for the next.
@@ -254,7 +253,7 @@ int CZuCvWendleerter::Load(const char* path, CQoFig* fig, CQoSyncUI* sync) {
         ZuCvFig(loaded.get())->InitZuCvFig();
         const CString file = m_aOutput.back();
         CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, file);
-        if (manager->DoLoad(file, loaded.get(), converter, nullptr, 1, 0) != 0) {
+        if (manager.DoLoad(file, loaded.get(), converter, nullptr, 1, 0) != 0) {
             fig->Copy(*loaded, ~static_cast<unsigned>(CQoFig::CopyView));
             // The drawing is named after the PDF, not after the work file, which goes.
             fig->SetPathName(m_strFigPath);
@@ -276,13 +275,11 @@ void CZuCvWendleerter::OpenOtherFigures(CQoFig* fig) {
         ++k;
         CString name;
         name.Format("%s_%d%s", static_cast<const char*>(base), k, static_cast<const char*>(ext));
-        if (CZuCvFigManager* manager = GetZuCvFigManager()) {
-            if (CZuCvFig* opened = manager->GetZuCvFig(document)) {
-                opened->SetSummaryName("");
-                opened->SetZuCvPathName(name, nullptr);
-                opened->SetModifiedFlag(1);
-                opened->SetReadOnly(1);
-            }
+        if (CZuCvFig* opened = GetZuCvFigManager().GetZuCvFig(document)) {
+            opened->SetSummaryName("");
+            opened->SetZuCvPathName(name, nullptr);
+            opened->SetModifiedFlag(1);
+            opened->SetReadOnly(1);
         }
         document->SetPathName(name, false);
         document->SetTitle(name);

@@ -44,11 +44,11 @@ class SxfDocument : public CDocument {
 
 public:
     bool OnOpenDocument(const char* path) override {
-        CZuCvFigManager* manager = GetZuCvFigManager();
-        CZuCvFig* fig = manager->GetZuCvAt(manager->Add(static_cast<CQoFig*>(nullptr), -1));
+        CZuCvFigManager& manager = GetZuCvFigManager();
+        CZuCvFig* fig = manager.GetZuCvAt(qoGetFigManager().Add(static_cast<CQoFig*>(nullptr), -1));
         if (fig == nullptr) return false;
-        if (GetViews().empty() || manager->DoLoad(path, fig, nullptr, nullptr, 1, 0) == 0) {
-            manager->Remove(fig);
+        if (GetViews().empty() || manager.DoLoad(path, fig, nullptr, nullptr, 1, 0) == 0) {
+            qoGetFigManager().Remove(fig);
             return false;
         }
         CQoViewCtrl* views = fig->GetViewCtrl();
@@ -377,13 +377,13 @@ TEST_F(PdfImportStub, FurtherOutputsOpenAsDocumentsOfTheirOwn) {
     for (CDocument* doc : docs->GetDocuments()) {
         EXPECT_EQ(doc->GetTitle(), doc->GetPathName());
         names.push_back(doc->GetPathName().str());
-        CZuCvFig* opened = GetZuCvFigManager()->GetZuCvFig(doc);
+        CZuCvFig* opened = GetZuCvFigManager().GetZuCvFig(doc);
         ASSERT_NE(opened, nullptr);
         EXPECT_STREQ(opened->GetZuCvPathName(), doc->GetPathName());
         EXPECT_STREQ(opened->GetSummaryName(), "");
         EXPECT_EQ(opened->IsReadOnly(), 1);
         EXPECT_EQ(opened->IsModified(), 1);
-        GetZuCvFigManager()->Remove(opened);
+        qoGetFigManager().Remove(opened);
     }
     EXPECT_EQ(names, (std::vector<std::string>{"plan_1.pdf", "plan_2.pdf"})) << "the file that opens nothing is not counted";
     for (const CString& recent : CDocument::RecentFiles())

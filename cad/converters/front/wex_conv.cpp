@@ -196,10 +196,8 @@ int CZuCvWEXConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
             code = kWexNativeError;
         } else if (ConvertWexToSfc(path, sfc, &code) != 0) {
             std::unique_ptr<CQoFig> loaded(new CZuCvFig(-1));
-            CZuCvFigManager* manager = GetZuCvFigManager();
-            CQoConverter* sfcConverter = manager != nullptr ? manager->FindConverter(CQoFigManager::ConvLoad, sfc) : nullptr;
-            if (loaded != nullptr && manager != nullptr &&
-                manager->DoLoad(sfc, loaded.get(), sfcConverter, nullptr, 1, 0) != 0) {
+            CQoConverter* sfcConverter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, sfc);
+            if (GetZuCvFigManager().DoLoad(sfc, loaded.get(), sfcConverter, nullptr, 1, 0) != 0) {
                 // Everything but the view, which stays the caller's.
                 fig->Copy(*loaded, ~static_cast<unsigned>(CQoFig::CopyView));
                 fig->SetPathName(path);
@@ -226,8 +224,7 @@ int CZuCvWEXConverter::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, co
         code = kWexNativeError;
     } else {
         const CString sfc = run + kSfcName;
-        CZuCvFigManager* manager = GetZuCvFigManager();
-        CQoConverter* sfcConverter = manager != nullptr ? manager->FindConverter(CQoFigManager::ConvLoad, sfc) : nullptr;
+        CQoConverter* sfcConverter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, sfc);
         if (sfcConverter == nullptr) {
             code = kWexNativeError;
         } else {

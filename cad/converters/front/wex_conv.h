@@ -13,7 +13,7 @@
 #include <cstdint>
 
 #include "cad/kernel/figure/qo_converter.h"
-#include "cad/vendor/files/tallis_exports.h"
+#include "cad/wexformat/files/tallis_exports.h"
 #include "platform/win/dynlib/dynlib.h"
 
 inline constexpr int kWexLoadDllError = 50;

@@ -55,7 +55,7 @@ protected:
     void TearDown() override { dynlib::FreeLibrary(stub_); }
     std::unique_ptr<CQoFig> Drawing() {
         auto fig = NewFigure();
-        EXPECT_EQ(GetZuCvFigManager()->DoLoad(sfc_.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
+        EXPECT_EQ(GetZuCvFigManager().DoLoad(sfc_.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
         return fig;
     }
 
@@ -268,7 +268,7 @@ TEST(WexConverterRoundTrip, AVendorFileWrittenByTheLibraryOpensAndSavesBack) {
     const std::string sfcPath = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteSxfDrawing(sfcPath, true, {"外形", "寸法"}, kLines));
     auto source = NewFigure();
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
 
     CZuCvWEXConverter converter;
     const std::string wex = folder.path() + "/plan.wex";
@@ -313,7 +313,7 @@ TEST(WexConverterRoundTrip, TheFigureManagersFindTheRegisteredConverter) {
     const std::string sfcPath = folder.path() + "/plan.sfc";
     ASSERT_TRUE(WriteSxfDrawing(sfcPath, true, {"外形"}, kLines));
     auto source = NewFigure();
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(sfcPath.c_str(), source.get(), nullptr, nullptr, 1, 0), 1);
 
     const std::string wex = folder.path() + "/PLAN.WEX";
     CQoConverter* writer = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, wex.c_str());
@@ -322,7 +322,7 @@ TEST(WexConverterRoundTrip, TheFigureManagersFindTheRegisteredConverter) {
     ASSERT_EQ(qoGetFigManager().DoSave(wex.c_str(), source.get(), writer, nullptr, nullptr), 1);
 
     auto fig = NewFigure();
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(wex.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(wex.c_str(), fig.get(), nullptr, nullptr, 1, 0), 1);
     EXPECT_STREQ(fig->GetConverter()->GetClassStringA(), "CZuCvWEXConverter");
     EXPECT_EQ(CountLines(*fig), CountLines(*source));
     EXPECT_STREQ(fig->GetPathName(), wex.c_str());

@@ -195,7 +195,7 @@ TEST(YbwConv, PlacedDrawingsNestButNeverInsideThemselves) {
         EXPECT_EQ(local.Lines(), c.lines) << c.file;
         // The same through the figure manager, whose registered converter reads the host.
         CZuCvFig fig;
-        ASSERT_EQ(GetZuCvFigManager()->DoLoad((root + c.file).c_str(), &fig, nullptr, nullptr, 1, 0), 1) << c.file;
+        ASSERT_EQ(GetZuCvFigManager().DoLoad((root + c.file).c_str(), &fig, nullptr, nullptr, 1, 0), 1) << c.file;
         int lines = 0;
         CQoDtbCtrl* db = fig.GetDtbCtrl();
         const int dtbNo = ZuCvSheetCtrl(&fig)->GetLayoutPaper()->GetDtbNo();

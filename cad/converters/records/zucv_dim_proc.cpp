@@ -14,6 +14,7 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/search/qo_sch.h"
 
 VT_IMPLEMENT_DYNCREATE(CZuCvDimEntityProc, CZuCvEntityProc)
@@ -28,8 +29,7 @@ constexpr std::uint32_t kWindowPickCmd = 0x2000000;
 constexpr std::uint32_t kNoParmCondition = 0x2000000;
 
 CQoDimEntityProc* KernelProc(const char* name) {
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    return manager != nullptr ? dynamic_cast<CQoDimEntityProc*>(manager->GetEntityProc(name)) : nullptr;
+    return dynamic_cast<CQoDimEntityProc*>(qoGetFigManager().GetEntityProc(name));
 }
 
 bool NotUnit(const DPoint& scale) { return !ZERO(1.0 - scale.x) || !ZERO(1.0 - scale.y); }
@@ -122,9 +122,7 @@ CZuCvDimEntityProc* CZuCvDimEntityProc::GetParentProc(const CQoDtbRecord* rec, C
     CQoDtbRecord* into = parent != nullptr ? parent : &father;
     if (DimEntityProc->GetParentRecord(rec, into) == 0) return nullptr;
     const char* name = into->GetEntityProcName();
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    return name != nullptr && manager != nullptr ? dynamic_cast<CZuCvDimEntityProc*>(manager->GetEntityProc(name))
-                                                 : nullptr;
+    return name != nullptr ? dynamic_cast<CZuCvDimEntityProc*>(qoGetFigManager().GetEntityProc(name)) : nullptr;
 }
 CQoDimEntityProc* CZuCvDimEntityProc::GetDimEntityProc() const { return KernelProc(GetBaseProcName()); }
 CQoDimEntityProc* CZuCvDimEntityProc::GetDimensionProc() const { return KernelProc(GetBaseProcName()); }
@@ -275,7 +273,7 @@ int CZuCvDimensionProc::ZoomDimCharInfo(CQoDimension* dim, DPoint scale) {
 
 int CZuCvDimensionProc::ZoomDimTipArrow(CQoDimension* dim, DPoint scale) {
     const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
-    CZuCvFigManager* manager = GetZuCvFigManager();
+    CQoFigManager& manager = qoGetFigManager();
     int result = 0;
     for (int i = 0; i < rule->GetDimLineFlagCount(); ++i) {
         CQoDimEntity* part = rule->FindZuCvDimLine(dim, i);
@@ -286,9 +284,7 @@ int CZuCvDimensionProc::ZoomDimTipArrow(CQoDimension* dim, DPoint scale) {
         const int e = rule->GetDimLineTipe(i) != 0 ? attr.Tipe : -1;
         if (s >= 0 || e >= 0) {
             const char* name = rec->GetEntityProcName();
-            auto* proc = name != nullptr && manager != nullptr
-                             ? dynamic_cast<CQoDimTipArrowProc*>(manager->GetEntityProc(name))
-                             : nullptr;
+            auto* proc = name != nullptr ? dynamic_cast<CQoDimTipArrowProc*>(manager.GetEntityProc(name)) : nullptr;
             DimTipArrowAttr tip{};
             if (proc != nullptr && proc->GetExAttr(rec, &tip) != 0)
                 result |= proc->SetScale(rec, tip.ScaleTips * scale.x, tip.ScaleTipe * scale.x);
@@ -332,8 +328,7 @@ CQoDimension* CreateDimTop(CQoDtbRecord* rec) {
     CZuCvRecord node;
     if (ctrl->Read(dtbNo, static_cast<std::uint32_t>(top), &node) < 0 || !node.IsNodeType()) return nullptr;
     const char* name = node.GetEntityProcName();
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    CQoEntityProc* proc = name != nullptr && manager != nullptr ? manager->GetEntityProc(name) : nullptr;
+    CQoEntityProc* proc = name != nullptr ? qoGetFigManager().GetEntityProc(name) : nullptr;
     if (proc == nullptr) return nullptr;
     std::unique_ptr<CQoDimension> dim(dynamic_cast<CQoDimension*>(ZuCvCreateDimObject(proc, &node)));
     if (!dim) return nullptr;

@@ -253,10 +253,9 @@ CZuCvEntityProc* ZuCvDimProcHolder::Ensure(int dataType) {
                                           : Proc->GetZuCvDType() == dataType;
         return same ? Proc.get() : nullptr;
     }
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    CZuCvEntityProc* registered = manager == nullptr ? nullptr
-                                  : name != nullptr  ? manager->GetZuCvEntityProc(name)
-                                                     : manager->GetZuCvEntityProc(dataType);
+    CZuCvFigManager& manager = GetZuCvFigManager();
+    CZuCvEntityProc* registered =
+        name != nullptr ? manager.GetZuCvEntityProc(name) : manager.GetZuCvEntityProc(dataType);
     if (registered == nullptr) return nullptr;
     CObject* made = registered->GetRuntimeClass()->CreateObject();
     Proc.reset(dynamic_cast<CZuCvEntityProc*>(made));

@@ -433,7 +433,8 @@ int CZuCvHatchingRec::OptimizeShortLengthLineAndArc(double tolerance) {
 
 int CZuCvHatchingRec::PatternCheckLoopFunc(std::uint32_t, CQoDtbRecord* child, long data) {
     auto* check = reinterpret_cast<CZuCvCheckPatternData*>(data);
-    CZuCvCustomStdCheckEntityProc* proc = child != nullptr ? ZuCvStdCheckProcOf(child) : nullptr;
+    CZuCvCustomStdCheckEntityProc* proc =
+        child != nullptr ? CZuCvRecord::View(*child).GetZuCvStdCheckEntityProc() : nullptr;
     if (check == nullptr || proc == nullptr) return 0;
     check->SetDtbRec(child);
     int passed = 1;
@@ -449,7 +450,8 @@ int CZuCvHatchingRec::PatternCheckLoopFunc(std::uint32_t, CQoDtbRecord* child, l
 
 int CZuCvHatchingRec::PatternAmendLoopFunc(std::uint32_t, CQoDtbRecord* child, long data) {
     auto* amend = reinterpret_cast<CZuCvAmendPatternData*>(data);
-    CZuCvCustomStdCheckEntityProc* proc = child != nullptr ? ZuCvStdCheckProcOf(child) : nullptr;
+    CZuCvCustomStdCheckEntityProc* proc =
+        child != nullptr ? CZuCvRecord::View(*child).GetZuCvStdCheckEntityProc() : nullptr;
     if (amend == nullptr || proc == nullptr) return 0;
     CZuCvStdCheckItemGroup group;
     group.SetDtbRecord(child);

@@ -62,8 +62,7 @@ int CZuCvPartsInfo::LoadFromFile(const char* path) {
     m_dtb->Close();
     m_dtb.reset();
     CZuCvFig loaded;
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    const int ok = manager != nullptr && manager->DoLoad(path, &loaded, nullptr, nullptr, 1, 0) == 1 ? 1 : 0;
+    const int ok = GetZuCvFigManager().DoLoad(path, &loaded, nullptr, nullptr, 1, 0) == 1 ? 1 : 0;
     if (ok) m_fig->Copy(loaded, kCopyAll & ~kCopyViews);
     ActivateStandardDtb(*m_fig);
     OpenWorkDtb();

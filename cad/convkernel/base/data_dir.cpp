@@ -178,11 +178,11 @@ CZuCvDataManager::CZuCvDataManager() {
 }
 
 int CZuCvDataManager::DoLoad(CQoFig* fig, const char* path) {
-    return GetZuCvFigManager()->DoLoad(path, fig, nullptr, nullptr, 1, 0);
+    return GetZuCvFigManager().DoLoad(path, fig, nullptr, nullptr, 1, 0);
 }
 
 int CZuCvDataManager::DoSave(CQoFig* fig, const char* path) {
-    return GetZuCvFigManager()->DoSave(path, fig, nullptr, nullptr, nullptr, 0);
+    return GetZuCvFigManager().DoSave(path, fig, nullptr, nullptr, nullptr, 0);
 }
 
 CZuCvDataManager* GetZuCvDataManager() {

@@ -24,8 +24,8 @@ CZuCvCustomFigTest::CZuCvCustomFigTest() {
     // Made as the kernel makes drawings, so that it is the converter kernel's.
     m_pFig = new CZuCvFig(-1);
     m_pFig->InitZuCvFig();
-    GetZuCvFigManager()->Add(m_pFig, -1);
-    GetZuCvFigManager()->SetZuCvActive(m_pFig);
+    qoGetFigManager().Add(m_pFig, -1);
+    qoGetFigManager().SetActive(m_pFig);
     m_pLayerCtrl = m_pFig->GetLayerCtrl();
     m_pDtbCtrl = m_pFig->GetDtbCtrl();
     CQoFigInt* settings = m_pFig->GetFigInt();
@@ -60,7 +60,7 @@ int CZuCvCustomFigTest::AddLayer() {
 
 void CZuCvCustomFigTest::Save(const char* path) {
     CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, ".qvx");
-    GetZuCvFigManager()->DoSave(path, m_pFig, converter, nullptr, nullptr, 0);
+    GetZuCvFigManager().DoSave(path, m_pFig, converter, nullptr, nullptr, 0);
 }
 
 int CZuCvCustomFigTest::GetAnswer(CQoDtbRecord* record, int* dtbNo, std::uint32_t* elemNo, CString& nodeName) {
@@ -83,7 +83,7 @@ int CZuCvCustomFigTest::GetAnswer(CQoDtbRecord* record, int* dtbNo, std::uint32_
 
 int CZuCvCustomFigTest::TestFileData(const char* name, RecordFunc fn) {
     const CString path = GetZuCvCADPath() + "testCase/testData/" + (name != nullptr ? name : "");
-    if (GetZuCvFigManager()->DoLoad(path.GetString(), m_pFig, nullptr, nullptr, 1, 0) == 0) return 0;
+    if (GetZuCvFigManager().DoLoad(path.GetString(), m_pFig, nullptr, nullptr, 1, 0) == 0) return 0;
     m_pDtbCtrl->DtbLoopRead(0, 0x401, fn, 0);
     return 1;
 }

@@ -60,7 +60,7 @@ TEST(ZuCvCustomFigTest, BlankA1DrawingWithLayersSavedReloadedAndWalked) {
     }
     ASSERT_TRUE(std::filesystem::exists(path));
     CZuCvFig loaded;
-    ASSERT_EQ(GetZuCvFigManager()->DoLoad(path.c_str(), &loaded, nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(GetZuCvFigManager().DoLoad(path.c_str(), &loaded, nullptr, nullptr, 1, 0), 1);
     const std::vector<std::string> names = LayerNames(loaded);
     EXPECT_NE(std::find(names.begin(), names.end(), added[0]), names.end());
     g_walked = 0;

@@ -12,8 +12,8 @@
 namespace {
 
 TEST(ZuCvServices, TheFiguresObjectsAreTheConverterKernelsClasses) {
-    // The manager itself, then a figure it makes, and one copied by the kernel.
-    EXPECT_NE(GetZuCvFigManager(), nullptr);
+    // The manager's kind, then a figure it makes, and one copied by the kernel.
+    EXPECT_EQ(qoGetFigManager().GetKind(), &GetZuCvFigManager());
     CQoFig* made = qoGetFigManager().GetAt(qoGetFigManager().Add(nullptr, -1));
     ASSERT_NE(made, nullptr);
     EXPECT_NE(dynamic_cast<CZuCvFig*>(made), nullptr);

@@ -4,5 +4,8 @@
 #include "cad/kernel/services/kernel_start.h"
 
 extern "C" CQoFigManager& ZuCvStartKernel() {
-    return qoStartKernel([]() -> CQoFigManager* { return new CZuCvFigManager(); });
+    CQoFigManager& manager = qoStartKernel();
+    // Gives the manager the converter kernel's kind.
+    GetZuCvFigManager();
+    return manager;
 }

@@ -1,8 +1,8 @@
 // The start of the kernel in a program or plug-in that uses the converter kernel: the
-// kernel's start (cad/kernel/services/kernel_start.h) with the converter kernel's figure
-// manager (CZuCvFigManager), whose figures are the converter kernel's drawings. When the
-// kernel was started before without it, the process keeps the kernel's own manager, and
-// GetZuCvFigManager() answers null.
+// kernel's start (cad/kernel/services/kernel_start.h) with the converter kernel's kind of
+// the figure manager (CZuCvFigManager), whose figures are the converter kernel's drawings.
+// The process's manager takes the kind whichever start came first, so the converter
+// kernel also works in a process whose main started the kernel alone.
 #pragma once
 
 class CQoFigManager;

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
@@ -124,7 +125,14 @@ TEST(ZuCvEntityProc, NamesAndRegisteredProcesses) {
     CZuCvCadUtils::GetQoProcsStringList(kernel);
     const auto plain = convkernel_testing::Strings(kernel);
     EXPECT_EQ(std::find(plain.begin(), plain.end(), "CTestZuCvProc"), plain.end());
-    EXPECT_EQ(plain.size() + 1, names.size());
+    // The converter processes are those of this program's tests, here and beside the
+    // record's processes.
+    std::vector<std::string> converters;
+    for (const std::string& name : names)
+        if (std::find(plain.begin(), plain.end(), name) == plain.end()) converters.push_back(name);
+    std::sort(converters.begin(), converters.end());
+    EXPECT_EQ(converters, (std::vector<std::string>{"CTestNamingProc", "CTestSilentProc", "CTestZuCvProc"}));
+    EXPECT_EQ(plain.size() + converters.size(), names.size());
 
     // A record of the process: its colour use counts in the drawing's used colours.
     CZuCvFig fig;

@@ -12,6 +12,7 @@
 #include "cad/convkernel/entity/zucv_elem_conv.h"
 #include "cad/convkernel/entity/zucv_entity_proc.h"
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
+#include "cad/convkernel/stdcheck/zucv_std_check_proc.h"
 #include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dimension.h"
@@ -540,6 +541,15 @@ CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
     return nullptr;
 }
 
+CZuCvCustomStdCheckEntityProc* CZuCvRecord::GetZuCvStdCheckEntityProc() const {
+    if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvStdCheckEntityProc(this);
+    const char* name = IsZuCvHatchingRec() ? "CZuCvHatchingStdCheckEntityProc"
+                       : IsZuCvSymbolRec() ? "CZuCvSymbolStdCheckEntityProc"
+                                           : nullptr;
+    return name != nullptr ? dynamic_cast<CZuCvCustomStdCheckEntityProc*>(qoGetFigManager().GetSubEntityProc(name))
+                           : nullptr;
+}
+
 int CZuCvRecord::GetCPEStyle(CZuCvCPEStyle* style) {
     if (style == nullptr) return 0;
     if (CZuCvPropertyEntityProc* own = GetZuCvPropertyEntityProc()) return own->GetCPEStyle(this, style);
@@ -775,8 +785,10 @@ void CZuCvRecord::DtNodeNameErrorMessage(int kind, CString format) {
 int CZuCvRecord::GetZuCvSubEntityProcName(CStringArray* names) const {
     if (names == nullptr) return 0;
     GetSubEntityProcName(*names, 1);
-    if (CCarrowbySubEntityProc* own = GetCarrowbySubEntityProc()) {
-        const char* name = own->GetRuntimeClass()->m_lpszClassName;
+    const CObject* own[] = {GetCarrowbySubEntityProc(), GetZuCvPropertyEntityProc(), GetZuCvStdCheckEntityProc()};
+    for (const CObject* proc : own) {
+        if (proc == nullptr) continue;
+        const char* name = proc->GetRuntimeClass()->m_lpszClassName;
         bool listed = false;
         for (int i = 0; i < names->GetSize() && !listed; ++i) listed = names->GetAt(i) == name;
         if (!listed) names->Add(name);

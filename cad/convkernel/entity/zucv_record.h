@@ -23,6 +23,7 @@ class CZuCvEntityProc;
 class CCarrowbySubEntityProc;
 class CZuCvCPEStyle;
 class CZuCvPropertyEntityProc;
+class CZuCvCustomStdCheckEntityProc;
 struct ZuCvPntAttr;
 struct ZuCvLinAttr;
 struct _ZuCvTipInfo;
@@ -246,13 +247,17 @@ public:
     // The record's property process: its converter process's answer, else the one its
     // data type names, else the first of its sub-entity entries that is one; null.
     CZuCvPropertyEntityProc* GetZuCvPropertyEntityProc() const;
+    // The record's standard-check process: its converter process's answer (null too),
+    // else for a hatching or a symbol the check process registered under that kind's name;
+    // null for other kinds.
+    CZuCvCustomStdCheckEntityProc* GetZuCvStdCheckEntityProc() const;
     // The common property style read from the record (its own property process, else the
     // one of its element kind after the dimension above it): 1 when a process filled it.
     int GetCPEStyle(CZuCvCPEStyle* style);
     // The style applied through the record's own property process; 0 without one.
     int ApplyCPEStyle(CZuCvCPEStyle* style);
-    // The record's sub-entity process names, then the class names of its own sub-entity
-    // process (the property and standard-check processes are not built here), each once.
+    // The record's sub-entity process names, then the class names of its own sub-entity,
+    // property and standard-check processes, in that order, those it has: each name once.
     int GetZuCvSubEntityProcName(CStringArray* names) const;
     // Dissolves a node in place: its children take its place in the father's chain, in
     // their order, and the node is deleted. 0 for a node that may not be ungrouped

@@ -11,6 +11,7 @@
 #include "cad/convkernel/drawing/zucv_std_title_char_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/entity/zucv_property_entity_proc.h"
+#include "cad/convkernel/entity/zucv_record_procs_testing.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_record_tags.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
@@ -195,6 +196,30 @@ TEST_F(RecordSxf, RemovingKeepsAFigureOthersStillName) {
     EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 1);
     EXPECT_EQ(forced.HasSxfAttr(), 0);
     EXPECT_EQ(forced.RemoveSxfAttr(1, 0), 0);  // nothing left
+}
+
+// Once the attribute is gone every process of the record is told, its property and
+// standard-check processes too, each once.
+TEST_F(RecordSxf, RemovingTellsTheRecordsThreeProcessesOnce) {
+    struct Case {
+        int type;
+        const char* process;
+        std::vector<std::string> told;
+    } cases[] = {
+        {203, nullptr, {"CZuCvHatchingSubEntityProc", "CZuCvHatchingPropertyEntityProc", "CZuCvHatchingStdCheckEntityProc"}},
+        {204, "CTestNamingProc", {"CTestOwnSubProc", "CTestOwnPropertyProc", "CTestOwnCheckProc"}},
+    };
+    for (const Case& c : cases) {
+        CZuCvRecord rec = this->rec;
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(c.type);
+        if (c.type == 203) rec.SetZuCvSubEntityProc("CZuCvHatchingSubEntityProc", nullptr, 0);
+        if (c.process != nullptr) rec.SetZuCvEntityProc(c.process, nullptr, 0);
+        rec.SetSxfAttrU("LONE", "橋", "a", "b", "c", "d");
+        g_toldProcs.clear();
+        EXPECT_EQ(rec.RemoveSxfAttr(0, 0), 1);
+        EXPECT_EQ(g_toldProcs, c.told) << c.type;
+    }
 }
 
 TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {

@@ -17,20 +17,43 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/geom/sync_ui.h"
 #include "cad/kernel/figure/qo_converter.h"
+#include "cad/kernel/services/kernel_start.h"
 #include "cad/kernel/util/system_helpers.h"
 #include "platform/com/variant.h"
 #include "platform/mfc/document.h"
 #include "platform/mfc/win_app.h"
 #include "platform/win/profile/profile.h"
 
-CZuCvFig* CZuCvFigManager::GetZuCvAt(int index) const { return ZuCvFig(GetAt(index)); }
-int CZuCvFigManager::SetZuCvAt(int index, CZuCvFig* fig) { return SetAt(index, fig); }
-CZuCvFig* CZuCvFigManager::GetZuCvFig(int number) const { return ZuCvFig(GetFig(number)); }
-CZuCvFig* CZuCvFigManager::GetZuCvFig(CDocument* document) const { return ZuCvFig(GetFig(document)); }
-CZuCvFig* CZuCvFigManager::GetZuCvFig(CWnd* window) const { return ZuCvFig(GetFig(window)); }
-CZuCvFig* CZuCvFigManager::GetZuCvFig(HWND window) const { return ZuCvFig(GetFig(window)); }
-CZuCvFig* CZuCvFigManager::GetZuCvActive() const { return ZuCvFig(GetActive()); }
-int CZuCvFigManager::SetZuCvActive(CZuCvFig* fig) { return SetActive(fig); }
+namespace {
+
+// Constant-initialised: the kind stands before any initialiser runs and is never destroyed.
+constinit CZuCvFigManager g_manager;
+
+}  // namespace
+
+CZuCvFigManager& GetZuCvFigManager() {
+    // The process's manager takes the kind at the converter kernel's first need of it,
+    // also in a process whose main or plug-in started the kernel alone.
+    static const bool taken = [] {
+        qoGetFigManager();
+        qoStartKernel(&g_manager);
+        return true;
+    }();
+    static_cast<void>(taken);
+    return g_manager;
+}
+
+CZuCvFig* CZuCvFigManager::GetZuCvAt(int index) const { return ZuCvFig(qoGetFigManager().GetAt(index)); }
+int CZuCvFigManager::SetZuCvAt(int index, CZuCvFig* fig) { return qoGetFigManager().SetAt(index, fig); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(int number) const { return ZuCvFig(qoGetFigManager().GetFig(number)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(CDocument* document) const {
+    return ZuCvFig(qoGetFigManager().GetFig(document));
+}
+CZuCvFig* CZuCvFigManager::GetZuCvFig(CWnd* window) const { return ZuCvFig(qoGetFigManager().GetFig(window)); }
+CZuCvFig* CZuCvFigManager::GetZuCvFig(HWND window) const { return ZuCvFig(qoGetFigManager().GetFig(window)); }
+CZuCvFig* CZuCvFigManager::GetZuCvActive() const { return ZuCvFig(qoGetFigManager().GetActive()); }
+int CZuCvFigManager::SetZuCvActive(int number) { return qoGetFigManager().SetActive(number); }
+int CZuCvFigManager::SetZuCvActive(CZuCvFig* fig) { return qoGetFigManager().SetActive(fig); }
 
 CDocument* CZuCvFigManager::GetZuCvOpenDocument(const char* path) const {
     CWinApp* app = AfxGetApp();
@@ -50,12 +73,12 @@ CZuCvFig* GetZuCvFigActive() {
 }
 
 CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(const char* className) {
-    return dynamic_cast<CZuCvEntityProc*>(GetEntityProc(className));
+    return dynamic_cast<CZuCvEntityProc*>(qoGetFigManager().GetEntityProc(className));
 }
 
 CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(int dataType) {
     CObArray procs;
-    GetEntityProc(procs);
+    qoGetFigManager().GetEntityProc(procs);
     for (INT_PTR i = 0; i < procs.GetSize(); ++i) {
         auto* proc = dynamic_cast<CZuCvEntityProc*>(procs[i]);
         if (proc != nullptr && proc->GetZuCvDType() == dataType) return proc;
@@ -65,10 +88,12 @@ CZuCvEntityProc* CZuCvFigManager::GetZuCvEntityProc(int dataType) {
 
 int CZuCvFigManager::DoLoad(const char* path, CQoFig* fig, CQoConverter* converter, CQoSyncUI* sync, int convert,
                             int amend) {
-    if (converter == nullptr) converter = FindConverter(ConvLoad, path);
-    if (fig != nullptr) ZuCvFig(fig)->DeInitZuCvFig();
+    CQoFigManager& kernel = qoGetFigManager();
+    if (converter == nullptr) converter = kernel.FindConverter(CQoFigManager::ConvLoad, path);
+    // A figure the converter kernel's services did not make has no drawing to clear.
+    if (CZuCvFig* drawing = ZuCvFig(fig)) drawing->DeInitZuCvFig();
     try {
-        const int loaded = CQoFigManager::DoLoad(path, fig, converter, sync);
+        const int loaded = kernel.DoLoad(path, fig, converter, sync);
         // A failed load leaves nothing to convert: the stage would turn a half-read
         // figure into a drawing that looks sound.
         if (loaded != 0 && convert != 0) DoLoadConvert(fig, sync, amend);
@@ -154,13 +179,13 @@ int CZuCvFigManager::DoSave(const char* path, CQoFig* fig, CQoConverter* convert
     if (native.DoSaveConvert(name, converter) == 0) return 0;
     CQoConverter* kernelConverter = converter == GetQVXConverter() ? nullptr : converter;
     if (auto* dtbs = ZuCvCast<CZuCvDtbCtrl>(fig->GetDtbCtrl())) dtbs->ZombiOpDrawDtb();
-    const int saved = CQoFigManager::DoSave(path, fig, kernelConverter, sync, saveName);
+    const int saved = qoGetFigManager().DoSave(path, fig, kernelConverter, sync, saveName);
     if (native.DoSaveConverted(path, fig, kernelConverter) == 0) return 0;
     return saved;
 }
 
 CQoConverter* CZuCvFigManager::GetQVXConverter() {
-    for (CQoConverter* converter : RefConverters()) {
+    for (CQoConverter* converter : qoGetFigManager().RefConverters()) {
         const char* ext = converter != nullptr ? converter->GetFileExtString() : nullptr;
         if (ext != nullptr && CString(ext).CompareNoCase(".QVX") == 0) return converter;
     }
@@ -202,7 +227,7 @@ void CZuCvFigManager::LoadTrxACadConv() {
         const int* values;
     } kinds[2] = {{".dwg", dwgValues}, {".dxf", dxfValues}};
     for (const auto& kind : kinds) {
-        CQoConverter* converter = FindConverter(ConvLoad, kind.ext);
+        CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvLoad, kind.ext);
         if (converter == nullptr) continue;
         // A figure of the converter kernel's class, as the load below takes it.
         auto scratch = std::make_unique<CZuCvFig>();
@@ -231,17 +256,17 @@ const ConverterModeMap& AcceptedModes() {
 
 }  // namespace
 
-int CZuCvFigManager::ServesMode(const CQoConverter* converter, ConvMode mode) const {
+int CZuCvFigManager::ServesMode(const CQoConverter* converter, CQoFigManager::ConvMode mode) const {
     if (converter == nullptr) return 0;
     const auto row = AcceptedModes().find(AcceptedKey(converter));
     if (row == AcceptedModes().end()) return 1;
-    return (row->second & (mode == ConvLoad ? kConverterLoad : kConverterSave)) != 0 ? 1 : 0;
+    return (row->second & (mode == CQoFigManager::ConvLoad ? kConverterLoad : kConverterSave)) != 0 ? 1 : 0;
 }
 
 void CZuCvFigManager::RemoveNoUseConverter() {
     ConverterModeMap accepted;
     if (GetEnableConverters(accepted) == 0 || accepted.empty()) return;
-    std::vector<CQoConverter*>& list = RefConverters();
+    std::vector<CQoConverter*>& list = qoGetFigManager().RefConverters();
     for (auto it = list.begin(); it != list.end();) {
         CQoConverter* converter = *it;
         if (converter == nullptr) {

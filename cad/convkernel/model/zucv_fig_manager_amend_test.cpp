@@ -24,8 +24,7 @@ int LiveLines(CZuCvFig& fig, int dtb) {
 }
 
 TEST(ZuCvFigManagerAmend, DuplicatesAreAmendedAndReported) {
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    ASSERT_NE(manager, nullptr);
+    CZuCvFigManager& manager = GetZuCvFigManager();
     GetZuCvSXFChecker()->SetSxfCheckRuntime(3, VT_RUNTIME_CLASS(TestLineCheckerItem));
 
     CZuCvFig fig;
@@ -35,16 +34,16 @@ TEST(ZuCvFigManagerAmend, DuplicatesAreAmendedAndReported) {
     fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
     fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{1, 0}, {4, 2}}, attr);
     cad::convert::testing::LogSyncUI log;
-    EXPECT_EQ(manager->DoAmend(&fig, &log), 1);
+    EXPECT_EQ(manager.DoAmend(&fig, &log), 1);
     EXPECT_EQ(LiveLines(fig, dtb), 2);
     EXPECT_EQ(log.lines, (std::vector<std::string>{"1個の重複箇所が見つかりました。", "修正が完了しました。"}));
 
     cad::convert::testing::LogSyncUI again;
-    EXPECT_EQ(manager->DoAmend(&fig, &again), 1);
+    EXPECT_EQ(manager.DoAmend(&fig, &again), 1);
     EXPECT_EQ(again.lines, (std::vector<std::string>{"重複箇所はありませんでした。"}));
 
-    EXPECT_EQ(manager->DoAmend(&fig, nullptr), 0);
-    EXPECT_EQ(manager->DoAmend(nullptr, &again), 0);
+    EXPECT_EQ(manager.DoAmend(&fig, nullptr), 0);
+    EXPECT_EQ(manager.DoAmend(nullptr, &again), 0);
 }
 
 // A cancel during the check fails the amendment: nothing is reported, nothing deleted,
@@ -61,7 +60,7 @@ TEST(ZuCvFigManagerAmend, CancelledCheckAmendsNothing) {
     const LinAttr attr{1, 3, 1, 0, 0, 0};
     fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
     fig.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
-    EXPECT_EQ(GetZuCvFigManager()->DoAmend(&fig, &cancel), 0);
+    EXPECT_EQ(GetZuCvFigManager().DoAmend(&fig, &cancel), 0);
     EXPECT_EQ(LiveLines(fig, dtb), 2);
     EXPECT_TRUE(cancel.lines.empty());
     EXPECT_EQ(cancel.hidden, 1);

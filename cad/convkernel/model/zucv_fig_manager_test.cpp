@@ -97,9 +97,8 @@ struct Stage : ::testing::Test {
     CTestQvxFigConv figConv;
     Listed listed{&qvx};
     platform::files::TestFolder folder{"zucv-fig-manager"};
-    CZuCvFigManager* manager = GetZuCvFigManager();
+    CZuCvFigManager& manager = GetZuCvFigManager();
     std::string Path(const char* name) const { return folder.path() + "/" + name; }
-    void SetUp() override { ASSERT_NE(manager, nullptr); }
 };
 
 TEST_F(Stage, QvxDrawingThroughLoadSaveAndLoadAgain) {
@@ -112,20 +111,20 @@ TEST_F(Stage, QvxDrawingThroughLoadSaveAndLoadAgain) {
         const LinAttr attr{1, 3, 1, 0, 0, 0};
         for (int i = 0; i < 5; ++i) sheets.Write(dtb, 0, DtLine{{0, 0}, {1.0 + i, 2}}, attr);
         sheets.Write(sheets.FindName("STANDARD DTB"), 0, DPoint{4, 4}, PntAttr{1, 2, 0});
-        ASSERT_EQ(manager->DoSave(first.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
+        ASSERT_EQ(manager.DoSave(first.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
         EXPECT_TRUE(qvx.saved.empty());  // written as the kernel's own figure file
     }
     LogSyncUI sync;
     CZuCvFig loaded;
-    ASSERT_EQ(manager->DoLoad(first.c_str(), &loaded, nullptr, &sync, 1, 0), 1);
+    ASSERT_EQ(manager.DoLoad(first.c_str(), &loaded, nullptr, &sync, 1, 0), 1);
     EXPECT_EQ(figConv.loads, 1);
     const std::vector<std::string> data = ConverterData(loaded);
     ASSERT_GE(data.size(), 7u);  // the five lines, the point, the frame record and what the sheets add
     for (const std::string& each : data) EXPECT_NE(each, "-");  // none without converter data
 
-    ASSERT_EQ(manager->DoSave(second.c_str(), &loaded, nullptr, nullptr, "", 0), 1);
+    ASSERT_EQ(manager.DoSave(second.c_str(), &loaded, nullptr, nullptr, "", 0), 1);
     CZuCvFig again;
-    ASSERT_EQ(manager->DoLoad(second.c_str(), &again, nullptr, nullptr, 1, 0), 1);
+    ASSERT_EQ(manager.DoLoad(second.c_str(), &again, nullptr, nullptr, 1, 0), 1);
     for (const char* name : kBlocks) EXPECT_EQ(BlockBytes(again, name), BlockBytes(loaded, name)) << name;
     EXPECT_FALSE(BlockBytes(again, "ZuCvFigInt::ExAttr").empty());
     EXPECT_EQ(SheetInfos(again), SheetInfos(loaded));
@@ -142,7 +141,7 @@ TEST_F(Stage, AFailingLoadRunsNoConversion) {
     }
     qvx.failAfterRead = true;
     CZuCvFig fig;
-    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);
+    EXPECT_EQ(manager.DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);
     EXPECT_EQ(figConv.loads, 0);
     const std::vector<std::string> data = ConverterData(fig);
     ASSERT_FALSE(data.empty());
@@ -155,11 +154,11 @@ TEST_F(Stage, AnExceptionInsideTheLoadGivesTheMessageAndZero) {
     qvx.throws = true;
     LogSyncUI sync;
     CZuCvFig fig;
-    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, &sync, 1, 0), 0);
+    EXPECT_EQ(manager.DoLoad(path.c_str(), &fig, nullptr, &sync, 1, 0), 0);
     ASSERT_EQ(sync.lines.size(), 1u);
     EXPECT_EQ(sync.lines[0], ZuCvString(16636));
     EXPECT_EQ(sync.kinds[0], 2);
-    EXPECT_EQ(manager->DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);  // no channel: silent
+    EXPECT_EQ(manager.DoLoad(path.c_str(), &fig, nullptr, nullptr, 1, 0), 0);  // no channel: silent
 }
 
 TEST_F(Stage, LoadAmendsOverlapsOnRequest) {
@@ -172,12 +171,12 @@ TEST_F(Stage, LoadAmendsOverlapsOnRequest) {
         const int dtb = made.GetDtbCtrl()->FindName("STANDARD DTB");
         const LinAttr attr{1, 3, 1, 0, 0, 0};
         for (int i = 0; i < 2; ++i) made.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {4, 2}}, attr);
-        ASSERT_EQ(manager->DoSave(path.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
+        ASSERT_EQ(manager.DoSave(path.c_str(), &made, nullptr, nullptr, nullptr, 0), 1);
     }
     for (const int amend : {0, 1}) {
         LogSyncUI sync;
         CZuCvFig loaded;
-        ASSERT_EQ(manager->DoLoad(path.c_str(), &loaded, nullptr, &sync, 1, amend), 1);
+        ASSERT_EQ(manager.DoLoad(path.c_str(), &loaded, nullptr, &sync, 1, amend), 1);
         const int dtb = loaded.GetDtbCtrl()->FindName("STANDARD DTB");
         int lines = 0;
         for (std::uint32_t no = 1; no <= static_cast<std::uint32_t>(loaded.GetDtbCtrl()->GetRecordCount(dtb)) + 2; ++no) {
@@ -193,7 +192,7 @@ TEST_F(Stage, LoadAmendsOverlapsOnRequest) {
 }
 
 TEST_F(Stage, QvxConverterFoundInAnyLetterCase) {
-    EXPECT_EQ(manager->GetQVXConverter(), &qvx);
+    EXPECT_EQ(manager.GetQVXConverter(), &qvx);
 }
 
 TEST(ZuCvNativeFigConverter, DrawingClasses) {
@@ -256,9 +255,9 @@ TEST(ZuCvFigManager, StartUpKeepsOnlyTheTablesConvertersInItsOrder) {
     // The head after the filter is the table's last converter here, so the moved ones
     // stand in front of it in the table's order.
     list = {&unknown, &sfc, &dxf, &wrongExt, &qvx, &dwg};
-    GetZuCvFigManager()->RemoveNoUseConverter();
+    GetZuCvFigManager().RemoveNoUseConverter();
     EXPECT_EQ(list, (std::vector<CQoConverter*>{&sfc, &dxf, &qvx, &dwg}));
-    GetZuCvFigManager()->RemoveNoUseConverter();  // again: nothing more goes
+    GetZuCvFigManager().RemoveNoUseConverter();  // again: nothing more goes
     EXPECT_EQ(list.size(), 4u);
     CZuCvFigManager::RearrangeConverter();
     EXPECT_EQ(list, (std::vector<CQoConverter*>{&qvx, &dwg, &dxf, &sfc}));
@@ -277,19 +276,18 @@ TEST(ZuCvFigManager, ALoadOrSaveTakesOnlyAConverterListedForIt) {
     import.SetClassName("CZuCvWendleerter");
     other.SetClassName("CQoOtherConv");
     list = {&writer, &import, &other};
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "plan.pdf"), &import);
-    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvSave, "plan.pdf"), &writer);
-    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "plan.xyz"), &other);
-    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvSave, "plan.xyz"), &other);
+    CQoFigManager& kernel = qoGetFigManager();
+    EXPECT_EQ(kernel.FindConverter(CQoFigManager::ConvLoad, "plan.pdf"), &import);
+    EXPECT_EQ(kernel.FindConverter(CQoFigManager::ConvSave, "plan.pdf"), &writer);
+    EXPECT_EQ(kernel.FindConverter(CQoFigManager::ConvLoad, "plan.xyz"), &other);
+    EXPECT_EQ(kernel.FindConverter(CQoFigManager::ConvSave, "plan.xyz"), &other);
     for (FakeConverter* c : {&writer, &import}) c->SetContentMark("PDF-1");
     CObArray found;
-    EXPECT_EQ(manager->FindConverter(CQoFigManager::ConvLoad, "PDF-1.pdf", found), 1);
+    EXPECT_EQ(kernel.FindConverter(CQoFigManager::ConvLoad, "PDF-1.pdf", found), 1);
     EXPECT_EQ(found.GetAt(0), &import);
     // A load of the whole figure manager reads through the import.
     CZuCvFig fig;
-    manager->DoLoad("plan.pdf", &fig, nullptr, nullptr, 0, 0);
+    GetZuCvFigManager().DoLoad("plan.pdf", &fig, nullptr, nullptr, 0, 0);
     EXPECT_TRUE(writer.loaded.empty());
     EXPECT_EQ(import.loaded, (std::vector<std::string>{"plan.pdf"}));
     list = saved;
@@ -313,7 +311,7 @@ TEST(ZuCvFigManager, ReadingOptionsReachTheDwgAndDxfConverters) {
     std::ofstream(folder / "TRXDxfConv.prm") << "[OtherInfo]\r\nReadAllLayout=1\r\n";
     {
         Listed listed{&dwg, &dxf};
-        GetZuCvFigManager()->LoadTrxACadConv();
+        GetZuCvFigManager().LoadTrxACadConv();
     }
     fs::remove_all(folder);
     EXPECT_EQ(dwg.set, (std::vector<std::string>{"ReadPaperSpace=1", "ReadAllLayout=0", "InputDim=3"}));
@@ -593,9 +591,9 @@ TEST(ZuCvNativeFigConverter, LayerScalesBecomeSheets) {
 namespace {
 
 TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
-    CZuCvFigManager* manager = GetZuCvFigManager();
-    ASSERT_NE(manager, nullptr);
-    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/plan.qvx"), nullptr);  // no application
+    CZuCvFigManager& manager = GetZuCvFigManager();
+    CQoFigManager& kernel = qoGetFigManager();
+    EXPECT_EQ(manager.GetZuCvOpenDocument("C:/zu/plan.qvx"), nullptr);  // no application
 
     CWinApp app("ZuCvDocs");
     auto* docs = new CMultiDocTemplate(VT_RUNTIME_CLASS(CDocument), nullptr, nullptr);
@@ -612,9 +610,9 @@ TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
         auto* view = new CView;
         view->Create(nullptr, "view");
         doc->AddView(view);
-        const int index = manager->Add(static_cast<CQoFig*>(nullptr), -1);
+        const int index = kernel.Add(static_cast<CQoFig*>(nullptr), -1);
         ASSERT_GE(index, 0);
-        CZuCvFig* fig = manager->GetZuCvAt(index);
+        CZuCvFig* fig = manager.GetZuCvAt(index);
         ASSERT_NE(fig, nullptr);
         fig->SetPathName(path);
         CQoViewCtrl* views = fig->GetViewCtrl();
@@ -625,15 +623,15 @@ TEST(ZuCvFigManager, OpenDocumentByPathAndFigureByDocumentOrWindow) {
     auto* empty = new CDocument;  // a document without a drawing is passed over
     docs->AddDocument(empty);
 
-    EXPECT_EQ(manager->GetZuCvFig(shown[1].doc), shown[1].fig);
-    EXPECT_EQ(manager->GetZuCvFig(static_cast<CWnd*>(shown[0].view)), shown[0].fig);
-    EXPECT_EQ(manager->GetZuCvFig(reinterpret_cast<HWND>(shown[1].view->GetSafeHwnd())), shown[1].fig);
-    EXPECT_EQ(manager->GetZuCvFig(empty), nullptr);
-    EXPECT_EQ(manager->GetZuCvOpenDocument("c:/ZU/Plan.QVX"), shown[1].doc);  // letter case aside
-    EXPECT_EQ(manager->GetZuCvOpenDocument("C:/zu/none.qvx"), nullptr);
+    EXPECT_EQ(manager.GetZuCvFig(shown[1].doc), shown[1].fig);
+    EXPECT_EQ(manager.GetZuCvFig(static_cast<CWnd*>(shown[0].view)), shown[0].fig);
+    EXPECT_EQ(manager.GetZuCvFig(reinterpret_cast<HWND>(shown[1].view->GetSafeHwnd())), shown[1].fig);
+    EXPECT_EQ(manager.GetZuCvFig(empty), nullptr);
+    EXPECT_EQ(manager.GetZuCvOpenDocument("c:/ZU/Plan.QVX"), shown[1].doc);  // letter case aside
+    EXPECT_EQ(manager.GetZuCvOpenDocument("C:/zu/none.qvx"), nullptr);
 
     for (const Shown& each : shown) {
-        manager->Remove(each.fig);
+        kernel.Remove(each.fig);
         each.view->DestroyWindow();
     }
 }

@@ -59,19 +59,28 @@
         ~Name() override = default;                   \
     }
 
-// The figure manager: its converters are kept in the order of the accepted-converter
-// table; the figures it makes are the converter kernel's. The kernel's one manager is of
-// this class only when the converter kernel's start was the first start of the process
-// (drawing/zucv_start.h), so the ordering works on the kernel's manager class-wide rather
-// than through a view of it.
+// The converter kernel's side of the process's figure manager (qoGetFigManager): its kind,
+// which the process's manager takes at the converter kernel's first need of it whichever
+// start came first, so that the figures the manager makes are the converter kernel's
+// drawings and its converters serve the directions of the accepted-converter table; and
+// the converter kernel's work over that manager: its load and save stage, the order of its
+// converters, its figures seen as drawings. One object of the process
+// (GetZuCvFigManager), which holds nothing of its own; what needs only the kernel's
+// manager asks qoGetFigManager.
 class CZuCvFig;
 class CQoConverter;
 class CQoSyncUI;
 
-class CZuCvFigManager : public CQoFigManager {
+class CZuCvFigManager final : public FigManagerKind {
 public:
-    CZuCvFigManager() : CQoFigManager(ZuCvFigServices()) {}
-    ~CZuCvFigManager() override = default;
+    constexpr CZuCvFigManager() = default;
+
+    const char* GetKindName() const override { return "the converter kernel's drawings"; }
+    const FigServices& GetServices() const override { return ZuCvFigServices(); }
+    // A converter the accepted table names serves the directions of its row only (so the
+    // PDF writer, listed for saving, never answers a load wherever it stands in the
+    // list); one it does not name, as the kernel has it.
+    int ServesMode(const CQoConverter* converter, CQoFigManager::ConvMode mode) const override;
 
     // The kernel manager's loading of the folder's plug-ins, then RearrangeConverter; the
     // kernel's result.
@@ -80,6 +89,8 @@ public:
     // converter that headed the list; the others keep the kernel's order behind it.
     static void RearrangeConverter();
 
+    // The manager's figures as drawings: null where the manager has none, and for a figure
+    // the converter kernel's services did not make.
     CZuCvFig* GetZuCvAt(int index) const;
     int SetZuCvAt(int index, CZuCvFig* fig);
     CZuCvFig* GetZuCvFig(int number) const;
@@ -88,7 +99,7 @@ public:
     CZuCvFig* GetZuCvFig(CWnd* window) const;
     CZuCvFig* GetZuCvFig(HWND window) const;
     CZuCvFig* GetZuCvActive() const;
-    int SetZuCvActive(int number) { return SetActive(number); }
+    int SetZuCvActive(int number);
     int SetZuCvActive(CZuCvFig* fig);
     // The open document of the application's first document template whose drawing's
     // path names the same file; null when none does.
@@ -115,10 +126,6 @@ public:
     void LoadTrxACadConv();
     // Takes every converter the accepted table does not name off the list.
     void RemoveNoUseConverter();
-    // A converter the accepted table names serves the directions of its row only (so the
-    // PDF writer, listed for saving, never answers a load wherever it stands in the
-    // list); one it does not name, as the kernel has it.
-    int ServesMode(const CQoConverter* converter, ConvMode mode) const override;
     // The SXF overlap check and amendment of the figure, reported through the channel:
     // 1 when nothing overlaps or every overlap was amended (the databases are then
     // packed), 0 without a figure or a channel, or when the check or amendment failed.
@@ -128,9 +135,12 @@ public:
 // The active figure as a converter-kernel drawing, or null.
 CZuCvFig* GetZuCvFigActive();
 
-// The process-wide figure manager as the converter kernel's class; null while the kernel's
-// manager is of its own class.
-inline CZuCvFigManager* GetZuCvFigManager() { return dynamic_cast<CZuCvFigManager*>(&qoGetFigManager()); }
+// The converter kernel's side of the process's figure manager. Its first call gives the
+// process's manager the converter kernel's kind (the converter kernel's start,
+// drawing/zucv_start.h), whichever start came first; asked for before any start, which is
+// a fault of the program, it ends the process with a message that says so, as
+// qoGetFigManager does.
+CZuCvFigManager& GetZuCvFigManager();
 ZUCV_VALUE_CLASS(CZuCvUserLog, CQoUserLog);
 ZUCV_VIEW_CLASS(CZuCvUserLogCtrl, CQoUserLogCtrl);
 ZUCV_VIEW_CLASS(CZuCvUndoCtrl, CQoUndoCtrl);

@@ -330,7 +330,7 @@ void CZuCvStdCheckManager::CheckRecord(CQoDtbRecord* rec, ZuCvStdCheckPass* pass
     const int layerNo = static_cast<int>(rec->GetLayNo());
     const bool onFrameLayer = layerNo == m_infoList.GetTTLLayerNo();
     if (onFrameLayer) pass->flags |= 1;
-    CZuCvCustomStdCheckEntityProc* proc = ZuCvStdCheckProcOf(rec);
+    CZuCvCustomStdCheckEntityProc* proc = CZuCvRecord::View(*rec).GetZuCvStdCheckEntityProc();
     if (proc == nullptr) return;
     CZuCvStdCheckInfo* info = m_infoList.FindStdCheckInfo(layerNo);
     CQoFig* fig = m_infoList.GetFig();
@@ -442,7 +442,7 @@ int CZuCvStdCheckManager::AmendRecAttr(CQoDtbRecord* rec, CZuCvStdErrorList* lis
     if (info == nullptr) return 0;
     CZuCvStdErrorKind* kind = list->GetErrorKind(k);
     if (kind->GetErrorCount() == 0) return 0;
-    CZuCvCustomStdCheckEntityProc* proc = ZuCvStdCheckProcOf(rec);
+    CZuCvCustomStdCheckEntityProc* proc = CZuCvRecord::View(*rec).GetZuCvStdCheckEntityProc();
     if (proc == nullptr) return 0;
     CQoFig* fig = m_infoList.GetFig();
     CZuCvStdMaster* master = m_pMaster != nullptr ? m_pMaster : GetStdManager()->GetStdMaster();
@@ -549,7 +549,7 @@ void CZuCvStdCheckManager::AutoAmend(CQoFig* fig, CUIntArray* amendedLayers, CZu
     CZuCvFrameRec frame;
     if (plan->IsTTLLayerError() && ZuCvFig(fig)->GetFrameRecordEx(&frame, 0))
         if (CZuCvStdCheckInfo* info = m_infoList.FindStdCheckInfo(static_cast<int>(frame.GetLayNo())))
-            if (CZuCvCustomStdCheckEntityProc* proc = ZuCvStdCheckProcOf(&frame)) {
+            if (CZuCvCustomStdCheckEntityProc* proc = frame.GetZuCvStdCheckEntityProc()) {
                 CZuCvStdCheckItemGroup group;
                 group.SetDtbRecord(&frame);
                 group.SetStdLayerInfo(info->GetStdLayerInfo());
@@ -579,7 +579,7 @@ void CZuCvStdCheckManager::AutoAmend(CQoFig* fig, CUIntArray* amendedLayers, CZu
 int CZuCvStdCheckManager::AmendLineWidthLoopFunc(std::uint32_t, CQoDtbRecord* rec, long context) {
     auto* pass = reinterpret_cast<ZuCvStdAmendPass*>(context);
     if (pass == nullptr || rec == nullptr) return 1;
-    CZuCvCustomStdCheckEntityProc* proc = ZuCvStdCheckProcOf(rec);
+    CZuCvCustomStdCheckEntityProc* proc = CZuCvRecord::View(*rec).GetZuCvStdCheckEntityProc();
     if (proc == nullptr) return 1;
     CZuCvStdCheckManager* self = pass->manager;
     CQoFig* fig = self->m_infoList.GetFig();

@@ -339,13 +339,3 @@ int CZuCvCustomStdCheckEntityProc::IsFrameElem(CQoDtbRecord* rec, CQoFig* fig) {
 
 int CZuCvCustomStdCheckEntityProc::IsDrawFrame(CQoFig* fig) { return ZuCvStdIsDrawFrame(fig); }
 
-CZuCvCustomStdCheckEntityProc* ZuCvStdCheckProcOf(CQoDtbRecord* rec) {
-    if (rec == nullptr) return nullptr;
-    CZuCvRecord view = CZuCvRecord::View(*rec);
-    if (CZuCvEntityProc* proc = view.GetZuCvEntityProc()) return proc->GetZuCvStdCheckEntityProc(&view);
-    const char* name = view.IsZuCvHatchingRec() ? "CZuCvHatchingStdCheckEntityProc"
-                       : view.IsZuCvSymbolRec() ? "CZuCvSymbolStdCheckEntityProc"
-                                                : nullptr;
-    return name != nullptr ? dynamic_cast<CZuCvCustomStdCheckEntityProc*>(qoGetFigManager().GetSubEntityProc(name))
-                           : nullptr;
-}

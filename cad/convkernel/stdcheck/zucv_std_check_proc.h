@@ -178,15 +178,12 @@ private:
     std::int32_t m_nMode = 0, m_nLineStyle = 0, m_nLineWidth = 0, m_nLineColorNo = 0;
 };
 
-// The base of the per-type standard-check processes. The public checks pass and the
-// amendments change nothing unless a derived process overrides them.
 // The frame-drawn flag of the drawing's frame information when it has a frame record.
 int ZuCvStdIsDrawFrame(CQoFig* fig);
 
-// The standard-check process of a record: its converter process's answer, or for a
-// hatching or symbol without one the process registered under that kind's name; null.
-CZuCvCustomStdCheckEntityProc* ZuCvStdCheckProcOf(CQoDtbRecord* rec);
-
+// The base of the per-type standard-check processes. The public checks pass and the
+// amendments change nothing unless a derived process overrides them. A record finds its
+// own through CZuCvRecord::GetZuCvStdCheckEntityProc.
 class CZuCvCustomStdCheckEntityProc : public CZuCvSubEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvCustomStdCheckEntityProc)
 

@@ -2,7 +2,7 @@
 // saves it to a file in UTF-8 or Shift_JIS (read as CP932), CZuXmlNode is a handle to one
 // node with path access to children, attributes and text, and CZuXmlIterator walks the
 // children of a node. The tree is the platform's XML tree (platform/xml) holding named
-// values; its reading over libxml2 and its writer are this file's own.
+// values, read by its load option of named values; the writer is this file's own.
 //
 // The tree always holds CP932 text. Every node has a text and an ordered list of named
 // children (names may repeat). An element is a child named after it whose value is its

@@ -17,9 +17,12 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/image/image_testing.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/emf_records_testing.h"
+#include "platform/gdi/metafile.h"
 #include "platform/imaging/codecs.h"
 
 namespace {
@@ -300,6 +303,45 @@ TEST_F(AutFigImage, MetafilesReadByLibreOffice) {
         // The diagonal alone is some hundreds of pixels long.
         EXPECT_GT(inked, 300) << name;
     }
+}
+
+// The texts of the figure in a TrueType face are text records of the EMF, one a run as the
+// view draws them, with their characters and face, which LibreOffice shows (its SVG of the
+// picture holds them as texts); read back, the file writes the same records again.
+TEST_F(AutFigImage, EmfKeepsTheFiguresTextsAsTexts) {
+    CQoFontStyle gothic;
+    gothic.SetFaceName("IPAGothic");
+    ASSERT_GE(fig->GetFontStyleCtrl()->Add(gothic, 1), 0);
+    ChrInfo info{};
+    info.Height = info.Width = 12;
+    info.Space = 1;
+    info.Attr.FontNo = 1;
+    ASSERT_GT(fig->GetDtbCtrl()->Write(0, 0xFFFF, DPoint{40, 150}, info, "図面 PLAN 7"), 0);
+    platform::files::TestFolder folder("aut_fig_emf_texts");
+    const std::string emf = folder.path() + "/texts.emf";
+    ASSERT_EQ(Make("EMF", -2, 0, emf), 0);
+    const std::string file = ReadFile(emf);
+    const std::vector<BYTE> bytes(file.begin(), file.end());
+    std::vector<std::u16string> runs;
+    for (const auto& t : platform::gdi::testing::EmfTexts(bytes)) {
+        runs.push_back(t.chars);
+        EXPECT_EQ(t.Face(), u"IPAGothic");
+    }
+    EXPECT_EQ(runs, (std::vector<std::u16string>{u"図面", u"PLAN", u"7"}));
+    HENHMETAFILE back = GetEnhMetaFileA(emf.c_str());
+    ASSERT_NE(back, nullptr);
+    std::vector<BYTE> again(GetEnhMetaFileBits(back, 0, nullptr));
+    GetEnhMetaFileBits(back, static_cast<UINT>(again.size()), again.data());
+    DeleteEnhMetaFile(back);
+    EXPECT_EQ(again, bytes);
+
+    if (!Installed("soffice")) GTEST_SKIP() << "soffice (libreoffice-draw-nogui) is not installed";
+    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
+                                folder.path() + "/profile --headless --convert-to svg texts.emf >log.txt 2>&1";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path() + "/log.txt");
+    const std::string svg = ReadFile(folder.path() + "/texts.svg");
+    for (const char* run : {"図面", "PLAN", "7"})
+        EXPECT_NE(svg.find(">" + platform::text::ToUtf8(run) + "</tspan>"), std::string::npos) << run << " in\n" << svg;
 }
 
 }  // namespace

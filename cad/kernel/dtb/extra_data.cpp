@@ -86,7 +86,7 @@ std::map<std::string, CQoExtraData::StoreFilter>& StoreFilters() {
 
 }  // namespace
 
-void CQoExtraData::SetStoreFilter(const char* name, StoreFilter filter) {
+void CQoExtraData::HandDownStoreFilter(const char* name, StoreFilter filter) {
     if (name == nullptr) return;
     if (filter == nullptr)
         StoreFilters().erase(name);

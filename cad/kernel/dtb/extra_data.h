@@ -51,7 +51,7 @@ public:
     // counts) clears them in the copy that a figure file receives. Per block name and
     // process; null removes the filter.
     using StoreFilter = void (*)(CQoExtraData& copy);
-    static void SetStoreFilter(const char* name, StoreFilter filter);
+    static void HandDownStoreFilter(const char* name, StoreFilter filter);
 
 private:
     void SetBit(std::uint32_t bit, int on) {

@@ -112,6 +112,22 @@ CQoFig* qoGetFigActive() {
 
 CQoFigManager::CQoFigManager(const FigServices& services) : m_pServices(&services) {}
 
+const FigServices& CQoFigManager::GetServices() const {
+    const FigManagerKind* kind = GetKind();
+    return kind != nullptr ? kind->GetServices() : *m_pServices;
+}
+
+int CQoFigManager::TakeKind(const FigManagerKind& kind) {
+    const FigManagerKind* had = nullptr;
+    if (m_pKind.compare_exchange_strong(had, &kind, std::memory_order_acq_rel)) return 1;
+    return had == &kind ? 1 : 0;
+}
+
+int CQoFigManager::ServesMode(const CQoConverter* converter, ConvMode mode) const {
+    const FigManagerKind* kind = GetKind();
+    return kind != nullptr ? kind->ServesMode(converter, mode) : 1;
+}
+
 CQoFigManager::~CQoFigManager() {
     Remove(-1);
 }
@@ -189,7 +205,7 @@ int CQoFigManager::Add(CQoFig* fig, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    if (fig == nullptr) fig = m_pServices->NewFig(number);
+    if (fig == nullptr) fig = GetServices().NewFig(number);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }
@@ -200,7 +216,7 @@ int CQoFigManager::Add(const CQoFig& src, int number) {
     } else if (m_aFigures.Lookup(number) != nullptr) {
         return -1;
     }
-    auto* fig = m_pServices->NewFig(src);
+    auto* fig = GetServices().NewFig(src);
     fig->SetNo(number);
     return static_cast<int>(m_aFigures.Add(number, fig));
 }

@@ -11,15 +11,17 @@
 // The host's document side (documents, their views and windows) is not part of this
 // system: those lookups answer null and 0.
 //
-// The figures it makes itself (Add) are made by the services it was made with. The
-// process's manager is made by the kernel's start (services/kernel_start.h), of the
-// kernel's class or of the class of the one who starts the kernel first (the converter
-// kernel's).
+// The figures it makes itself (Add) are made by the services of its kind, else by those it
+// was made with. The process's manager is made by the kernel's start
+// (services/kernel_start.h), of the kernel's class; a library over the kernel that needs
+// figures of its own (the converter kernel) gives it its kind (FigManagerKind, below)
+// through its start, whichever start came first.
 //
-// Single-threaded; the process's manager lives from the kernel's start until the process
-// ends, when every figure left in its table is deleted.
+// Single-threaded but for its kind; the process's manager lives from the kernel's start
+// until the process ends, when every figure left in its table is deleted.
 #pragma once
 
+#include <atomic>
 #include <vector>
 
 #include "cad/kernel/dtb/qo_ptr_array.h"
@@ -38,6 +40,7 @@ class CQoSubEntityProc;
 class CWnd;
 class CDocument;
 class CFile;
+class FigManagerKind;
 struct HWND__;
 using HWND = HWND__*;
 
@@ -53,9 +56,15 @@ public:
     CQoFigManager& operator=(const CQoFigManager&) = delete;
 
     int InitInstance() { return 1; }
-    // The services of the figures the manager makes.
-    const FigServices& GetServices() const { return *m_pServices; }
+    // The services of the figures the manager makes: its kind's, else those it was made
+    // with.
+    const FigServices& GetServices() const;
     int ExitInstance() { return 1; }
+    // The kind a library over the kernel gave the manager; null while it has none.
+    const FigManagerKind* GetKind() const { return m_pKind.load(std::memory_order_acquire); }
+    // The manager takes the kind when it has none: 1, and 1 when it has this one already;
+    // 0 when it has another, which it keeps. Safe from any thread.
+    int TakeKind(const FigManagerKind& kind);
     // Empties the file-kind registry and fills it from the converter list.
     void InitConvItemCtrl();
     CQoConvItemCtrl* GetConvItemCtrl() { return &m_ConvItemCtrl; }
@@ -116,9 +125,9 @@ public:
     // Every converter of the list that accepts the path by its contents; the count.
     int FindConverter(ConvMode mode, const char* path, CObArray& out);
     // Whether the converter loads (or saves) for this manager: every converter that
-    // claims a file does here; a manager of a program that uses a converter in one
-    // direction only narrows it.
-    virtual int ServesMode(const CQoConverter* /*converter*/, ConvMode /*mode*/) const { return 1; }
+    // claims a file does, unless the manager's kind narrows it (a library that uses a
+    // converter in one direction only).
+    int ServesMode(const CQoConverter* converter, ConvMode mode) const;
     // 1 when the path has the own figure-file extension (*out null) or a converter claims
     // it by its name (*out that converter); the file is not opened.
     int IsFigFile(const char* path, ConvMode mode, CQoConverter** out);
@@ -167,10 +176,32 @@ private:
     int LoadConverterSub(const char* folder, int recursive, CString* report);
 
     const FigServices* m_pServices;
+    std::atomic<const FigManagerKind*> m_pKind{nullptr};
     int m_nActive = -1;
     CQoPtrArray<CQoFig, int> m_aFigures{0};
     std::vector<CQoConverter*> m_aConverters;
     CQoConvItemCtrl m_ConvItemCtrl;
+};
+
+// What a library over the kernel makes of the process's manager when it needs figures of
+// its own (the converter kernel's drawings): the services the manager makes its figures
+// with, and the directions in which its converters serve. The library's start gives it to
+// the manager (qoStartKernel), whichever start of the process came first, so the manager
+// stays one object and no reference to it goes stale; the figures made before keep the
+// services they were made with. A kind lives as long as the process: the libraries are
+// loaded never to be unmapped.
+class FigManagerKind {
+public:
+    // What the kind makes, named in the start's message when another kind came first.
+    virtual const char* GetKindName() const = 0;
+    virtual const FigServices& GetServices() const = 0;
+    virtual int ServesMode(const CQoConverter* converter, CQoFigManager::ConvMode mode) const = 0;
+
+protected:
+    constexpr FigManagerKind() = default;
+    ~FigManagerKind() = default;
+    FigManagerKind(const FigManagerKind&) = default;
+    FigManagerKind& operator=(const FigManagerKind&) = default;
 };
 
 // The process's manager, made by the kernel's start, which every program's main and every

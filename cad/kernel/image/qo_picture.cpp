@@ -12,10 +12,8 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoPicture, CObject)
 
-namespace {
-
 // A figure file holds 0 in the image slot and the use count of every entry.
-void ClearEntrySlots(CQoExtraData& copy) {
+void CQoPicture::ClearStoredSlots(CQoExtraData& copy) {
     CQoExtraDataVariable var;
     // A block that holds no record list keeps its bytes as they are.
     if (var.Attach(&copy) == 0) return;
@@ -29,10 +27,6 @@ void ClearEntrySlots(CQoExtraData& copy) {
         entry->UseCount = 0;
     }
 }
-
-const bool g_clearsSlots = (CQoExtraData::SetStoreFilter(kPictureExtraName, ClearEntrySlots), true);
-
-}  // namespace
 
 CQoPicture::CQoPicture() { m_Info.Version = kPictureVersion; }
 

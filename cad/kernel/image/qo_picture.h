@@ -33,6 +33,7 @@ struct DtEllipse;
 struct DtPolyLine;
 class CQoDtbCtrl;
 class CQoDtbRecord;
+class CQoExtraData;
 class CQoExtraDataVariable;
 class CQoFig;
 class CQoLayerCtrl;
@@ -186,6 +187,10 @@ public:
     static void DeleteHandle(_PictureExtraHeader& header);
     // Deletes a bitmap, metafile or enhanced metafile; other kinds are left alone.
     static void DeleteImage(HGDIOBJ image);
+    // Zeroes the image slot and the use count of every entry of a copy of the block
+    // "CQoPicture", which a figure file receives: values of this process only. The
+    // kernel's start hands it down as the block's store filter.
+    static void ClearStoredSlots(CQoExtraData& copy);
 
     // --- the figure's image entries ----------------------------------------------------
     // Attaches the variable to the figure's extra data "CQoPicture"; 0 when there is none.

@@ -20,6 +20,8 @@
 #include "cad/kernel/util/path_util.h"
 #include "cad/kernel/util/string_array.h"
 #include "platform/files/test_folder.h"
+#include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/emf_records_testing.h"
 #include "platform/gdi/metafile.h"
 #include "platform/mfc/archive_testing.h"
 #include "platform/ui/clipboard.h"
@@ -33,6 +35,8 @@ using cad::image::testing::Place;
 using cad::image::testing::ReadFile;
 using cad::image::testing::SaveBitmap;
 using platform::files::TestFolder;
+using platform::gdi::testing::DibDc;
+using platform::gdi::testing::EmfTexts;
 
 // A small enhanced metafile: a filled rectangle in a frame of 10 x 5 mm.
 HENHMETAFILE MakeMetafile() {
@@ -310,6 +314,69 @@ TEST(PictureSave, Wmf2svgReadsASavedWindowsMetafileAsTheOriginal) {
     EXPECT_EQ(shapes, SvgElements(original));
     EXPECT_GE(std::count(shapes.begin(), shapes.end(), "polygon") + std::count(shapes.begin(), shapes.end(), "path"), 3);
     EXPECT_NE(ours.find("PLAN"), std::string::npos);
+}
+
+// A Windows metafile that LibreOffice Draw wrote with two texts, one turned a quarter
+// (soffice --convert-to wmf of testdata/libreoffice_texts.svg), saved to ".emf": each text
+// is a text record with its characters and font, and the file reads back as the picture
+// the metafile drew, each text drawn once.
+TEST(PictureSave, AWindowsMetafileSavedAsEmfKeepsItsTexts) {
+    TestFolder folder("picture-save-wmf-texts");
+    CQoPicture pic;
+    ASSERT_EQ(pic.Load(VT_TESTDATA_DIR "/libreoffice_texts.wmf", 0, 1), 0);
+    const std::string saved = Path(folder, "texts.emf");
+    ASSERT_EQ(pic.Save(saved.c_str()), 1);
+    const std::string file = ReadFile(saved);
+    const auto texts = EmfTexts(std::vector<BYTE>(file.begin(), file.end()));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].chars, u"WMF TEXT 42");
+    EXPECT_EQ(texts[0].Face(), u"DejaVu Sans");
+    EXPECT_EQ(texts[0].font.lfEscapement, 0);
+    EXPECT_EQ(texts[1].chars, u"TURNED 7");
+    EXPECT_EQ(texts[1].font.lfEscapement, 900);
+
+    CQoPicture back;
+    ASSERT_EQ(back.Load(saved.c_str(), 0, 1), 0);
+    auto* drawn = static_cast<HENHMETAFILE>(pic.GetDrawHandle());
+    auto* read = static_cast<HENHMETAFILE>(back.GetDrawHandle());
+    ASSERT_EQ(GetObjectType(read), static_cast<DWORD>(OBJ_ENHMETAFILE));
+    EXPECT_EQ(EnhMetaFileMarkCount(read), EnhMetaFileMarkCount(drawn));
+    const auto pixels = [](HENHMETAFILE emf) {
+        DibDc dc(300, 190);
+        const RECT all{0, 0, 300, 190};
+        PlayEnhMetaFile(dc.dc, emf, &all);
+        std::vector<COLORREF> out;
+        for (int y = 0; y < 190; ++y)
+            for (int x = 0; x < 300; ++x) out.push_back(dc.At(x, y));
+        return out;
+    };
+    const auto original = pixels(drawn);
+    EXPECT_EQ(pixels(read), original);
+    EXPECT_GT(std::count(original.begin(), original.end(), RGB(0, 0, 0)), 100) << "the black text";
+    EXPECT_GT(std::count(original.begin(), original.end(), RGB(0xC0, 0, 0)), 30) << "the red text";
+}
+
+// LibreOffice shows the texts of that ".emf" file: its PDF of it holds their characters,
+// as libwmf finds them in the Windows metafile it was saved from.
+TEST(PictureSave, LibreOfficeShowsTheTextsOfAWindowsMetafileSavedAsEmf) {
+    if (!Installed("soffice") || !Installed("pdftotext") || !Installed("wmf2svg"))
+        GTEST_SKIP() << "soffice (libreoffice-draw-nogui), pdftotext (poppler-utils) or wmf2svg (libwmf-bin) is not installed";
+    TestFolder folder("picture-soffice-texts");
+    const std::string source = std::string(VT_TESTDATA_DIR) + "/libreoffice_texts.wmf";
+    ASSERT_EQ(std::system(("wmf2svg -o '" + Path(folder, "source.svg") + "' '" + source + "' >/dev/null 2>&1").c_str()), 0);
+    const std::string svg = ReadFile(Path(folder, "source.svg"));
+    CQoPicture pic;
+    ASSERT_EQ(pic.Load(source.c_str(), 0, 1), 0);
+    ASSERT_EQ(pic.Save(Path(folder, "texts.emf").c_str()), 1);
+    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
+                                folder.path() + "/profile --headless --convert-to pdf texts.emf >log.txt 2>&1" +
+                                " && pdftotext texts.pdf texts.txt";
+    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(Path(folder, "log.txt"));
+    const std::string text = ReadFile(Path(folder, "texts.txt"));
+    for (const char* expected : {"WMF TEXT 42", "TURNED 7"}) {
+        EXPECT_NE(svg.find(std::string(">") + expected + "<"), std::string::npos) << expected << " in the source";
+        EXPECT_NE(text.find(expected), std::string::npos) << expected << " in\n" << text;
+    }
 }
 
 TEST(PictureWrite, PicturesOfOneFileShareAnEntry) {

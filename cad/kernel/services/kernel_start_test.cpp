@@ -29,17 +29,32 @@ TEST(KernelStart, HandsDownServicesTextOutlineAndTheManagerTogether) {
               "ok the search's text outline handed down\n"
               "ok the converters made before the start joined it, in their order\n"
               "ok a later one joins it at once\n"
+              "ok of no kind: every converter serves both ways\n"
               "ok a second start makes nothing\n");
 }
 
-TEST(KernelStart, TheFirstStartChoosesTheManagersClass) {
-    const ProgramRun run = RunStartProgram("maker");
+TEST(KernelStart, AStartWithAKindGivesItToTheManagerWhicheverStartCameFirst) {
+    const ProgramRun run = RunStartProgram("kind-later");
     EXPECT_EQ(run.status, 0) << run.out << run.err;
-    EXPECT_NE(run.out.find("ok the manager is of the maker's class\n"
-                           "ok a later start keeps it\n"
-                           "ok it took the converters made before it\n"),
+    EXPECT_NE(run.out.find("ok a later start with a kind gives it to the manager there is\n"
+                           "ok the manager makes its figures with the kind's services\n"
+                           "ok a figure made before keeps the kernel's\n"
+                           "ok its converters serve as the kind says\n"
+                           "ok later starts keep it\n"),
               std::string::npos)
         << run.out;
+    EXPECT_EQ(run.err, "");
+}
+
+TEST(KernelStart, AnotherKindAfterTheFirstIsRefusedSayingSoAndTheProgramGoesOn) {
+    const ProgramRun run = RunStartProgram("two-kinds");
+    EXPECT_EQ(run.status, 0) << run.out << run.err;
+    EXPECT_NE(run.out.find("ok a start with another kind later leaves the manager as it is\n"), std::string::npos)
+        << run.out;
+    EXPECT_EQ(run.err,
+              "qoStartKernel: an earlier start gave the process's figure manager the kind that makes "
+              "first drawings; this later start asks for second drawings, which the manager cannot make "
+              "as well: it keeps the earlier kind, and the figures it makes are not second drawings\n");
 }
 
 TEST(KernelStart, TheManagerAskedForBeforeTheStartEndsTheProgramSayingSo) {

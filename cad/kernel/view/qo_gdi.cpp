@@ -528,13 +528,39 @@ void CQoGdi::AddPolyline(POINT p1, POINT p2, double s, double c) {
     if (chained && m_nPoint > 7 && SamePoint(p2, m_ptStart)) quad(m_ptStartA, cornerA(p2), cornerB(p2), m_ptStartB);
 }
 
+namespace {
+
+// The pixel walk keeps to this box of device pixels, far beyond any device: a segment
+// reaching past it (a view clips its lines first; a caller that does not may give ends
+// anywhere in the coordinate range) is walked only inside, its pattern moved on over the
+// steps left out, so that no segment walks or cuts more than a few million pixels.
+constexpr long long kWalkReach = 1 << 20;
+
+int SignOf(long long v) {
+    return (v > 0) - (v < 0);
+}
+
+// The steps j of 0..major whose point start + delta * j / major lies within the reach,
+// widened by two steps (the walk's pixels stray a step from the line): false for none.
+bool StepsInReach(long long start, long long delta, long long major, double* lo, double* hi) {
+    constexpr double kReach = static_cast<double>(kWalkReach);
+    if (delta == 0) return std::llabs(start) <= kWalkReach && *lo <= *hi;
+    const double scale = static_cast<double>(major) / static_cast<double>(delta);
+    const double a = (-kReach - static_cast<double>(start)) * scale, b = (kReach - static_cast<double>(start)) * scale;
+    *lo = std::max(*lo, std::min(a, b) - 2);
+    *hi = std::min(*hi, std::max(a, b) + 2);
+    return *lo <= *hi;
+}
+
+}  // namespace
+
 bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
-    const int ddx = to.x - from.x, ddy = to.y - from.y;
-    const int dx = std::abs(ddx), dy = std::abs(ddy);
+    const long long ddx = static_cast<long long>(to.x) - from.x, ddy = static_cast<long long>(to.y) - from.y;
+    const long long dx = std::llabs(ddx), dy = std::llabs(ddy);
     const double theta = std::atan2(static_cast<double>(ddy), static_cast<double>(ddx));
     const double s = std::sin(theta), c = std::cos(theta);
-    const int major = std::max(dx, dy);
-    const double step = std::hypot(dx, dy) / major;
+    const long long major = std::max(dx, dy);
+    const double step = std::hypot(static_cast<double>(dx), static_cast<double>(dy)) / static_cast<double>(major);
     const _DGSTYLE& style = *GetModalStyle();
     const int unit = std::max(1, style.nPitch * m_nPitchFactor);
     const int period = style.nBits * unit;
@@ -542,12 +568,14 @@ bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
         const int p = ((pos % period) + period) % period;
         return IsBit(style.dwPattern, p / unit) != 0;
     };
-    const int sx = Sign(ddx), sy = Sign(ddy);
+    // The position only counts modulo the period: a long run of walks keeps it small.
+    if (m_nPatternPos > (1 << 30)) m_nPatternPos -= m_nPatternPos / period * period;
+    const int sx = SignOf(ddx), sy = SignOf(ddy);
     const bool xMajor = dx >= dy;
     const bool skipFirstTest = segment >= 2 && !m_bWide;
     const int j0 = (m_nDevFlags & 2) ? 1 : 0;
     POINT p = from;
-    int err = major / 2;
+    long long err = major / 2;
     auto advance = [&] {
         if (xMajor) {
             p.x += sx;
@@ -566,17 +594,46 @@ bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
         }
     };
     for (int j = 0; j < j0; ++j) advance();
+    // The steps within reach, first to last; a segment whose ends lie within it is walked
+    // whole.
+    double lo = j0, hi = static_cast<double>(major);
+    const bool anyInReach = StepsInReach(from.x, ddx, major, &lo, &hi) && StepsInReach(from.y, ddy, major, &lo, &hi);
+    const long long first = anyInReach ? std::max<long long>(j0, static_cast<long long>(std::ceil(lo))) : major;
+    const long long last = anyInReach ? std::min(major, static_cast<long long>(std::floor(hi))) : major;
+    // Moves the pattern on by `steps` pixels of the walk, as the walk itself would.
     double exact = m_nPatternPos;
+    auto moveOn = [&](long long steps) {
+        exact += static_cast<double>(steps) * step;
+        exact -= std::floor(exact / period) * period;
+        m_nPatternPos = static_cast<int>(exact);
+    };
+    if (!anyInReach || first > last) {
+        moveOn(major - j0);
+        return false;
+    }
+    const bool jumped = first > j0;
+    if (jumped) {
+        // The walk's state after `first` steps from `from`.
+        const __int128 sum = static_cast<__int128>(major / 2) + static_cast<__int128>(first) * (xMajor ? dy : dx);
+        const long long minor = xMajor ? dx : dy;
+        const long long wraps = sum > 0 ? static_cast<long long>((sum - 1) / minor) : 0;
+        err = static_cast<long long>(sum - static_cast<__int128>(wraps) * minor);
+        if (xMajor)
+            p = {static_cast<LONG>(from.x + sx * first), static_cast<LONG>(from.y + sy * wraps)};
+        else
+            p = {static_cast<LONG>(from.x + sx * wraps), static_cast<LONG>(from.y + sy * first)};
+        moveOn(first - j0);
+    }
     bool open = false;
     POINT runStart{}, previous = p;
     // The first pixel of a later thin segment was the previous segment's last: untested,
     // it carries the previous segment's ink on, so the run goes on through the joint.
-    if (skipFirstTest && j0 == 0 && runOpen) {
+    if (skipFirstTest && j0 == 0 && runOpen && !jumped) {
         open = true;
         runStart = p;
     }
-    for (int j = j0; j <= major; ++j) {
-        if (!(skipFirstTest && j == j0 && j0 == 0)) {
+    for (long long j = first; j <= last; ++j) {
+        if (!(skipFirstTest && j == j0 && j0 == 0 && !jumped)) {
             const bool ink = bitAt(m_nPatternPos);
             if (ink && !open) {
                 open = true;
@@ -587,7 +644,7 @@ bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
                 open = false;
             }
         }
-        if (j == major) break;
+        if (j == last) break;
         exact += step;
         int next = static_cast<int>(exact);
         // A jump over more than one unit falls back to a set bit it would skip, so that
@@ -604,6 +661,10 @@ bool CQoGdi::WalkPattern(POINT from, POINT to, int segment, bool runOpen) {
         advance();
     }
     if (open) AddPolyline(runStart, p, s, c);
+    if (last < major) {
+        moveOn(major - last);
+        return false;
+    }
     return open;
 }
 

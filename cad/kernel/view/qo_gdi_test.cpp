@@ -8,6 +8,7 @@
 
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/recording.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -195,6 +196,28 @@ TEST(GdiLines, DashesKeepTheirPhaseAcrossSegmentsCallsAndFlushes) {
         g.Line(21, 3, 60, 3, 0, 1, 1);
     });
     EXPECT_NE(restarted, straight);
+}
+
+// A patterned segment whose ends lie anywhere in the coordinate range walks only the
+// pixels near the device, its pattern moved on over the rest: it draws what the same line
+// a whole number of periods (32 pixels) shorter draws, thin and wide, and at once (the
+// walk stepped through four billion pixels and buffered a run for every dash).
+TEST(GdiLines, AFarPatternedSegmentWalksOnlyNearTheDevice) {
+    for (int width : {1, 3}) {
+        const std::string near = Drawn([&](CQoGdi& g) { g.Line(-320, 3, 60, 3, 0, 1, width); });
+        const double start = platform::threads::ProcessorSeconds();
+        const std::string far = Drawn([&](CQoGdi& g) { g.Line(-2000000000, 3, 60, 3, 0, 1, width); });
+        const std::string across = Drawn([&](CQoGdi& g) {
+            g.Line(-2147483647 - 1, 3, 2147483647, 3, 0, 1, width);
+            g.Line(-2000000000, -2000000000, 2000000000, 2000000000, 0, 1, width);
+        });
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.5) << width;
+        EXPECT_EQ(far, near) << width;
+        EXPECT_NE(near.find("########........"), std::string::npos) << width;
+        // The diagonal crosses the device's top left corner.
+        EXPECT_EQ(across.substr(0, 1), "#") << width;
+        EXPECT_NE(across.substr(3 * 65, 64).find('.'), std::string::npos) << width;
+    }
 }
 
 TEST(GdiLines, ASingleDotIsNeverSteppedOverOnALongDiagonal) {

@@ -5,6 +5,7 @@
 #include <QStyleOptionHeader>
 #include <QStyleOptionViewItem>
 #include <QLabel>
+#include <QListWidget>
 #include <QMenu>
 #include <QStandardItemModel>
 #include <QTreeView>
@@ -151,20 +152,22 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner, TInspectData* Deliver
     rightLayout->addWidget(DocumentInfo);
     spl->setStretchFactor(0, 1);
     spl->setStretchFactor(1, 0);
-    const int stored = registry_->ReadInteger("pnlRightWidth", -1);
-    // Without a stored width the pane takes, for the first document it shows, what its
-    // captions and values need.
-    fitInfoPane_ = stored < 0;
-    const int rightWidth = std::max(kPaneMinWidth, stored < 0 ? 230 : stored);
+    const int rightWidth = std::max(kPaneMinWidth, registry_->ReadInteger("pnlRightWidth", 230));
+    // Until the user drags the pane it widens for each document it shows; a width the
+    // user dragged holds, also at the next start.
+    PaneDragged = registry_->ReadBool(kPaneDraggedValue, false);
     spl->setSizes({std::max(kPaneMinWidth, width() - rightWidth), rightWidth});
-    QObject::connect(spl, &QSplitter::splitterMoved, this, [this] { FitPanes(); });
+    QObject::connect(spl, &QSplitter::splitterMoved, this, [this] {
+        PaneDragged = true;
+        FitPanes();
+    });
     OnDocumentSelect = [this](QObject* Sender, TPovDocument* Document) {
         DocumentInfo->ShowDocument(Sender, Document);
-        if (Document && fitInfoPane_ && pnlRight->isVisible()) {
-            fitInfoPane_ = false;
-            FitInfoPaneToContents();
-        }
+        if (Document) FitInfoPaneToContents();
     };
+    // Another file of the document shows its own information.
+    QObject::connect(DocumentInfo->lsvFile, &QListWidget::itemSelectionChanged, this,
+                     [this] { FitInfoPaneToContents(); });
     QObject::connect(lsv->selectionModel(), &QItemSelectionModel::selectionChanged, this,
                      [this](const QItemSelection&, const QItemSelection&) { SelectionChanged(); });
     QObject::connect(lsv, &QTreeView::doubleClicked, this, [this] { pmiSelectClick(); });
@@ -199,6 +202,7 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner, TInspectData* Deliver
 TfrmDocumentContents::~TfrmDocumentContents() {
     StoreWidths();
     registry_->WriteInteger("pnlRightWidth", pnlRight->width());
+    registry_->WriteBool(kPaneDraggedValue, PaneDragged);
 }
 
 void TfrmDocumentContents::pmiSelectClick() {
@@ -291,9 +295,11 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
 }
 
 void TfrmDocumentContents::FitInfoPaneToContents() {
-    // Every caption and every value of up to about twenty characters on one line.
+    if (PaneDragged || !pnlRight->isVisible()) return;
+    // Every caption and every value of up to about twenty characters on one line; the
+    // pane only widens, so that it stands still while the user goes through a binder.
     int wanted = std::max(pnlRight->width(), DocumentInfo->upperGrid->FittingWidth());
-    if (!DocumentInfo->lowerGrid->isHidden()) wanted = std::max(wanted, DocumentInfo->lowerGrid->FittingWidth());
+    if (DocumentInfo->lowerGrid->isVisibleTo(DocumentInfo)) wanted = std::max(wanted, DocumentInfo->lowerGrid->FittingWidth());
     // Its share of the window: at most half of it, and the list keeps its least width.
     const int handle = spl->handleWidth();
     const int share = std::min(window()->width() / 2, width() - handle - kPaneMinWidth);
@@ -335,7 +341,11 @@ int TfrmDocumentContents::StateColumnWidth() const {
 
 void TfrmDocumentContents::SetInfoWish(bool Wish) {
     InfoWish = Wish;
-    if (binder_) pnlRight->setVisible(ContentsLayoutForKind(binder_->GetKind(), InfoWish).InfoVisible);
+    if (!binder_) return;
+    const bool shown = pnlRight->isHidden();
+    pnlRight->setVisible(ContentsLayoutForKind(binder_->GetKind(), InfoWish).InfoVisible);
+    // Shown again, the pane fits the document it shows now.
+    if (shown && !pnlRight->isHidden() && SelectedDocument()) FitInfoPaneToContents();
 }
 
 TPovDocument* TfrmDocumentContents::SelectedDocument() const {

@@ -102,10 +102,15 @@ public:
     std::function<void(TPovDocument* Document)> OnShowDocument;
     // The state column's width that shows "指摘あり" with its picture, and its caption.
     int StateColumnWidth() const;
-    // The information pane as wide as the shown document's captions and values need, up
-    // to half the window, the list keeping its least width.
+    // The information pane widened to what the shown document's captions and values
+    // need, up to half the window, the list keeping its least width; nothing once the
+    // user dragged the pane.
     void FitInfoPaneToContents();
     static constexpr int kPaneMinWidth = 200;
+    // The user dragged the information pane: its width is theirs from then on. Kept
+    // beside "pnlRightWidth" under this name.
+    bool PaneDragged = false;
+    static constexpr const char* kPaneDraggedValue = "pnlRightWidthDragged";
     bool InfoWish = false;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnDocumentSelect;
     std::function<void(QObject* Sender, TPovDocument* Document)> OnItemSelect;
@@ -141,5 +146,4 @@ private:
     std::unique_ptr<TExtRegistry> registry_;
 
     TCustomBinder* binder_ = nullptr;
-    bool fitInfoPane_ = false;
 };

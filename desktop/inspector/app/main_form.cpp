@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/common/files/xml_compare.h"
@@ -594,6 +596,9 @@ void TfrmMain::ShowBottomContainer() {
         container_ = new TfrmMultiFormContainer(pnlBottom);
         container_->setWindowFlags(Qt::Widget);
         pnlBottom->layout()->addWidget(container_);
+        container_->OnNeedsHeight = [this](TfrmMultiFormContainer*) {
+            if (pnlBottom->isVisible()) FitBottomPane();
+        };
         container_->OnEmptied = [this](TfrmMultiFormContainer*) {
             pnlBottom->hide();
             container_->deleteLater();
@@ -612,9 +617,14 @@ void TfrmMain::DockResultForm(vcl::TForm* Form) {
 void TfrmMain::BringResultToFront(vcl::TForm* Form) {
     ShowBottomContainer();
     ShowDockedForm(*container_, Form);
-    // The result pane keeps its least height and leaves the upper part its own.
+    FitBottomPane();
+}
+
+void TfrmMain::FitBottomPane() {
+    // The result pane keeps its least height and what its forms need in their font, and
+    // leaves the upper part its own; a form that finds no room scrolls.
     const int total = splMain->height() - splMain->handleWidth();
-    int bottom = std::max(kBottomMinHeight, pnlBottom->height());
+    int bottom = std::max({kBottomMinHeight, pnlBottom->height(), container_ ? container_->NeededHeight() : 0});
     if (total - bottom < kMainMinHeight) bottom = std::max(kBottomMinHeight, total - kMainMinHeight);
     splMain->setSizes({std::max(0, total - bottom), bottom});
     mainSizes_ = splMain->sizes();

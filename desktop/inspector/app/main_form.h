@@ -139,6 +139,9 @@ private:
     TOpening OpenChosenDelivery(const std::string& Argument, bool Replace);
 
     void BinderSelect(TCustomEntity* Entity);
+    // The bottom pane as high as its result forms need, as far as the upper part keeps
+    // its least height.
+    void FitBottomPane();
     // The left pane as wide as the binder tree's columns need, the window wider where
     // the right pane would fall below its least width.
     void FitLeftPaneToTree();

@@ -1,6 +1,13 @@
 #include "desktop/inspector/app/multi_form_container.h"
 
+#include <QEvent>
+#include <QScrollArea>
+#include <QStackedWidget>
+#include <QStyle>
+#include <QTimer>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 #include "desktop/inspector/app/pdf_view.h"
 #include "platform/vcl/comctrls.h"
@@ -42,6 +49,46 @@ void TfrmMultiFormContainer::FormDestroy() {
     Slots.clear();
 }
 
+QScrollArea* PageScroller(QWidget* Page) {
+    return Page ? Page->findChild<QScrollArea*>("scrPage", Qt::FindDirectChildrenOnly) : nullptr;
+}
+
+bool TfrmMultiFormContainer::eventFilter(QObject* Watched, QEvent* Event) {
+    // A docked form lays itself out again: once that is done, its host hears when the
+    // form needs more than the pane has.
+    if (Event->type() == QEvent::LayoutRequest && !needCheckPosted_ &&
+        std::find(Slots.begin(), Slots.end(), Watched) != Slots.end()) {
+        needCheckPosted_ = true;
+        QTimer::singleShot(0, this, [this] {
+            needCheckPosted_ = false;
+            if (OnNeedsHeight && NeededHeight() > height()) OnNeedsHeight(this);
+        });
+    }
+    return vcl::TForm::eventFilter(Watched, Event);
+}
+
+int TfrmMultiFormContainer::NeededHeight() const {
+    // What the page control itself takes around a page: its tabs and frame.
+    const auto* stack = PageControl->findChild<QStackedWidget*>();
+    const int around = stack ? PageControl->minimumSizeHint().height() - stack->minimumSizeHint().height() : 0;
+    const int across = stack ? PageControl->minimumSizeHint().width() - stack->minimumSizeHint().width() : 0;
+    int page = 0;
+    for (const vcl::TForm* form : Slots) {
+        if (!form) continue;
+        // The least size in the style and font the form is shown in.
+        form->ensurePolished();
+        const QSize least = form->minimumSizeHint().expandedTo(form->minimumSize());
+        int height = least.height();
+        // A form wider than its page scrolls across, and the scroll bar takes a line.
+        if (least.width() > PageControl->width() - across)
+            height += style()->pixelMetric(QStyle::PM_ScrollBarExtent, nullptr, this);
+        page = std::max(page, height);
+    }
+    if (page == 0) return 0;
+    const QMargins margins = layout() ? layout()->contentsMargins() : QMargins();
+    return page + around + margins.top() + margins.bottom();
+}
+
 int FindSlot(const TfrmMultiFormContainer& Container, const vcl::TForm* Form) {
     for (int i = Container.SlotCount() - 1; i >= 0; --i) {
         if (Form && Container.Slots[i] == Form) return i;
@@ -66,14 +113,25 @@ void DockForm(TfrmMultiFormContainer& Container, vcl::TForm* Form) {
     }
     Container.Slots[i] = Form;
     vcl::TTabSheet* page = Container.PageControl->Pages(i);
-    if (Form->parentWidget() != page) {
-        Form->SetBorderStyle(vcl::TBorderStyle::bsNone);
-        Form->setParent(page, Qt::Widget);
-        if (!page->layout()) {
-            auto* layout = new QVBoxLayout(page);
+    QScrollArea* scroller = PageScroller(page);
+    if (!scroller) {
+        // A form never lies below its least size on its page: a lower pane scrolls it.
+        scroller = new QScrollArea(page);
+        scroller->setObjectName("scrPage");
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        QLayout* layout = page->layout();
+        if (!layout) {
+            layout = new QVBoxLayout(page);
             layout->setContentsMargins(0, 0, 0, 0);
         }
-        page->layout()->addWidget(Form);
+        layout->addWidget(scroller);
+    }
+    if (scroller->widget() != Form) {
+        Form->SetBorderStyle(vcl::TBorderStyle::bsNone);
+        Form->setParent(scroller, Qt::Widget);
+        scroller->setWidget(Form);
+        Form->installEventFilter(&Container);
     }
     page->SetCaption(Form->Caption());
     page->SetTabVisible(true);
@@ -91,6 +149,14 @@ void UndockForm(TfrmMultiFormContainer& Container, vcl::TForm* Form) {
     if (i < 0) return;
     Container.Slots[i] = nullptr;
     Form->Close();
+    // The page's scroller lets go of the form, which the container keeps until its owner
+    // frees it, and takes the next form docked on the page.
+    if (QScrollArea* scroller = PageScroller(Container.PageControl->Pages(i)); scroller && scroller->widget() == Form) {
+        scroller->takeWidget();
+        Form->removeEventFilter(&Container);
+        Form->setParent(&Container, Qt::Widget);
+        Form->hide();
+    }
     Container.PageControl->Pages(i)->SetTabVisible(false);
     for (vcl::TForm* slot : Container.Slots) {
         if (slot) return;

@@ -1,7 +1,8 @@
 // TfrmMultiFormContainer: the result forms of the main window's bottom pane (result
 // lists, inspection history, original-file search) as tab pages of one page control,
 // tabs at the bottom. Slot i holds the form docked on page i or nothing; a freed page
-// is hidden and taken again by the next form docked.
+// is hidden and taken again by the next form docked. A page lower or narrower than its
+// form's least size scrolls it.
 //
 // TfrmDmyBrowser: the hidden form that supplies the PDF view to the file previews.
 #pragma once
@@ -12,6 +13,7 @@
 
 #include "platform/vcl/forms.h"
 
+class QScrollArea;
 class TPdfView;
 namespace platform::vcl {
 class TPageControl;
@@ -27,13 +29,28 @@ public:
     void FormCreate();
     void FormDestroy();
     int SlotCount() const { return static_cast<int>(Slots.size()); }
+    // The height at which every docked form gets at least its least height, in the font
+    // it is shown in; 0 with none docked.
+    int NeededHeight() const;
 
     platform::vcl::TPageControl* PageControl = nullptr;
     // Parallel to the pages: the docked form or null for a free page.
     std::vector<platform::vcl::TForm*> Slots;
     // Called with the container when its last docked form was undocked.
     std::function<void(TfrmMultiFormContainer* Container)> OnEmptied;
+    // Called with the container, once the events are handled, when a docked form came to
+    // need more height than the container has (a part of it shown).
+    std::function<void(TfrmMultiFormContainer* Container)> OnNeedsHeight;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override;
+
+private:
+    bool needCheckPosted_ = false;
 };
+
+// The scroller that holds the docked form on a page; null on a page never used.
+QScrollArea* PageScroller(QWidget* Page);
 
 // The form's slot, scanning from the last; -1 when it is not docked.
 int FindSlot(const TfrmMultiFormContainer& Container, const platform::vcl::TForm* Form);

@@ -1,6 +1,9 @@
 #include "desktop/inspector/app/multi_form_container.h"
 
+#include <QApplication>
 #include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
 #include <QPdfWriter>
 #include <QPointer>
 #include <filesystem>
@@ -70,6 +73,50 @@ TEST(MultiFormContainer, SlotsArePagesTakenAgainWhenFreed) {
     UndockForm(container, d);  // nothing docked any more: no second call
     EXPECT_EQ(emptied, 1);
     for (vcl::TForm* f : {a, b, c, d, stranger}) delete f;
+}
+
+// A page lower than its form scrolls it at its least size; the container tells the
+// height that shows it whole, and its host hears when the form comes to need more. An
+// undocked form leaves its page's scroller free for the next.
+TEST(MultiFormContainer, AFormKeepsItsLeastSizeAndTheContainerTellsWhatItNeeds) {
+    TfrmMultiFormContainer container;
+    container.resize(600, 100);
+    container.Show();
+    vcl::TForm* form = NewForm("オリジナルファイル検索");
+    auto* layout = new QVBoxLayout(form);
+    auto* part = new QWidget(form);
+    part->setMinimumHeight(250);
+    layout->addWidget(part);
+    DockForm(container, form);
+    ShowDockedForm(container, form);
+    QApplication::processEvents();
+    QScrollArea* scroller = PageScroller(container.PageControl->Pages(0));
+    ASSERT_NE(scroller, nullptr);
+    EXPECT_EQ(scroller->widget(), form);
+    EXPECT_GE(form->height(), form->minimumSizeHint().height());
+    EXPECT_GT(form->height(), scroller->viewport()->height());
+
+    const int need = container.NeededHeight();
+    EXPECT_GE(need, form->minimumSizeHint().height());
+    container.resize(600, need);
+    QApplication::processEvents();
+    EXPECT_EQ(form->height(), scroller->viewport()->height()) << "whole at the height told, no more";
+
+    int told = 0;
+    container.OnNeedsHeight = [&](TfrmMultiFormContainer*) { ++told; };
+    part->setMinimumHeight(400);
+    QApplication::processEvents();
+    QApplication::processEvents();
+    EXPECT_EQ(told, 1);
+    EXPECT_GT(container.NeededHeight(), need);
+
+    UndockForm(container, form);
+    EXPECT_EQ(scroller->widget(), nullptr);
+    EXPECT_EQ(form->parentWidget(), &container);
+    vcl::TForm* next = NewForm("検査履歴");
+    DockForm(container, next);
+    EXPECT_EQ(scroller->widget(), next);
+    delete form;  // the docked one goes with the container
 }
 
 TEST(MultiFormContainer, DestroyingReleasesEveryDockedForm) {

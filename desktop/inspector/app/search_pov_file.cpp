@@ -7,8 +7,11 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
+#include <QPalette>
 #include <QPushButton>
 #include <QRadioButton>
+#include <QStyle>
+#include <QToolButton>
 #include <QTreeWidget>
 #include <QVBoxLayout>
 
@@ -33,16 +36,20 @@ using platform::qt::ToQString;
 
 namespace {
 
-// The focused input is tinted so that the user sees which history it edits.
+// The focused input is tinted so that the user sees which history it edits; through its
+// palette, which leaves its size as it is.
 class FocusTint : public QObject {
 public:
     using QObject::QObject;
     bool eventFilter(QObject* Watched, QEvent* Event) override {
         auto* widget = qobject_cast<QWidget*>(Watched);
-        if (widget && Event->type() == QEvent::FocusIn)
-            widget->setStyleSheet("QComboBox { background: rgb(192,255,255); }");
-        else if (widget && Event->type() == QEvent::FocusOut)
-            widget->setStyleSheet({});
+        if (widget && Event->type() == QEvent::FocusIn) {
+            QPalette tinted = widget->palette();
+            tinted.setColor(QPalette::Base, QColor(192, 255, 255));
+            widget->setPalette(tinted);
+        } else if (widget && Event->type() == QEvent::FocusOut) {
+            widget->setPalette(QPalette());
+        }
         return false;
     }
 };
@@ -73,9 +80,11 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner, const TInspectData* Deliver
     auto* leftLayout = new QVBoxLayout(left);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(ToQString("オリジナルファイル検索"), left), 1);
-    auto* closeButton = new QPushButton("x", left);
+    // A flat close button at the title's end, as the other panels of the pane have.
+    auto* closeButton = new QToolButton(left);
     closeButton->setObjectName("btnClose");
-    closeButton->setFixedWidth(20);
+    closeButton->setAutoRaise(true);
+    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     title->addWidget(closeButton);
     leftLayout->addLayout(title);
     leftLayout->addWidget(new QLabel(ToQString("検索する管理情報"), left));
@@ -140,7 +149,7 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner, const TInspectData* Deliver
     connect(btnSearchStart, &QPushButton::clicked, this, [this] { btnSearchStartClick(); });
     connect(rbtSelectedFolder, &QRadioButton::toggled, this, [this] { UpdateButtons(); });
     connect(lvwSearchRes, &QTreeWidget::itemDoubleClicked, this, [this] { lvwSearchResDblClick(); });
-    connect(closeButton, &QPushButton::clicked, this, [this] {
+    connect(closeButton, &QToolButton::clicked, this, [this] {
         if (OnClose) OnClose(this);
     });
     OnShow = [this](vcl::TForm*) { FormShow(); };

@@ -1,6 +1,7 @@
 #include "desktop/photoauth/lorrow/svg_to_picture.h"
 
 #include <atomic>
+#include <vector>
 
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/win_sys.h"
@@ -78,17 +79,36 @@ int ReplaceOriginalImage(std::string_view svgFile, std::string_view targetFile,
     return SaveBoard(document, targetFile);
 }
 
-int HideBoardLayers(std::string_view sourceFile, std::string_view targetFile, int mask) {
+namespace {
+
+// Marks the board's groups whose kind is not in the mask hidden and clears the mark of the
+// others. With dropHidden the hidden groups are left out instead: the copy handed to the
+// converter, whose own SVG renderer (ImageMagick's) draws a group marked hidden all the same.
+int WriteBoardLayers(std::string_view sourceFile, std::string_view targetFile, int mask,
+                     bool dropHidden) {
     platform::xml::Document document;
     int result = LoadBoard(sourceFile, &document);
     if (result != kLorrowOk) return result;
-    for (platform::xml::Node* node : document.DocumentElement()->ChildNodes()) {
+    platform::xml::Node* root = document.DocumentElement();
+    std::vector<platform::xml::Node*> hidden;
+    for (platform::xml::Node* node : root->ChildNodes()) {
         int kind = GroupKind(*node);
         if (kind == 0) continue;
         node->RemoveAttribute("visibility");
-        if ((mask & kind) == 0) node->SetAttribute("visibility", "hidden");
+        if ((mask & kind) != 0) continue;
+        if (dropHidden)
+            hidden.push_back(node);
+        else
+            node->SetAttribute("visibility", "hidden");
     }
+    for (platform::xml::Node* node : hidden) root->RemoveChild(node);
     return SaveBoard(document, targetFile);
+}
+
+}  // namespace
+
+int HideBoardLayers(std::string_view sourceFile, std::string_view targetFile, int mask) {
+    return WriteBoardLayers(sourceFile, targetFile, mask, false);
 }
 
 int MakeLightCopy(std::string_view svgFile, std::string* lightCopy) {
@@ -124,7 +144,7 @@ int ConvertSvgToPicture(const char* converterFolder, std::string_view svgFile,
     if (!keepAsIs) {
         copies.layers = CreateTempFileName("SConv", ".svg");
         if (copies.layers.empty()) return kCannotSaveCopy;
-        result = HideBoardLayers(source, copies.layers, mask);
+        result = WriteBoardLayers(source, copies.layers, mask, true);
         if (result != kLorrowOk) return result;
         source = copies.layers;
     }

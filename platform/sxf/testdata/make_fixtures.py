@@ -1149,12 +1149,14 @@ def measured_texts():
             q("64.8160000000000"), q("115.184000000000"))
     feature("arc_feature", q(9), q(8), q(1), q(1), q("12007.592000"), q("5121.179000"), q("100.000000"), q(1),
             q("250.000000000000"), q("290.000000000000"))
-    zeros = [q("0.000000")] * 5 + [q("0.00000000000000")] * 2 + [q(0), q(0)]
+    # The label without text as the real SFC holds it: flag 0, font -1, an empty string,
+    # zeros, and 1 and 1 for its base point and direction codes.
+    absent = [q("0.000000")] * 5 + [q("0.00000000000000")] * 2 + [q(1), q(1)]
     for vertices, texts in ((without, None), (labelled, ("A-1", 4610.0, 5410.0, 35.0, 105.0))):
         head = [q(9), q(8), q(1), q(1), q(3), reals([x for x, _ in vertices]), reals([y for _, y in vertices]),
                 q(9), q("0.26666666666666")]
         if texts is None:
-            feature("label_feature", *head, q(0), q(-1), t(""), *zeros)
+            feature("label_feature", *head, q(0), q(-1), t(""), *absent)
         else:
             string, x, y, height, width = texts
             feature("label_feature", *head, q(1), q(1), t(string), q(fixed(x, 6)), q(fixed(y, 6)),

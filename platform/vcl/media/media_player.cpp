@@ -83,6 +83,14 @@ struct TMediaPlayer::Parts {
     QAction* playPauseAction = nullptr;
     QAction* stopAction = nullptr;
     TPlayState state = TPlayState::Undefined;
+    // A place asked for while the media still loads, taken once it can be: the player
+    // drops a seek it cannot make yet.
+    qint64 pendingSeek = -1;
+
+    void Seek(qint64 ms) {
+        pendingSeek = player.isSeekable() ? -1 : ms;
+        if (pendingSeek < 0) player.setPosition(ms);
+    }
 };
 
 TMediaPlayer::TMediaPlayer(QWidget* Parent) : QWidget(Parent), parts_(std::make_unique<Parts>()) {
@@ -146,9 +154,12 @@ TMediaPlayer::TMediaPlayer(QWidget* Parent) : QWidget(Parent), parts_(std::make_
         if (!parts_->position->isSliderDown()) parts_->position->setValue(Milliseconds(ms));
     });
     // Dragging the bar, or a click beside its handle, moves the play position.
-    QObject::connect(p.position, &QSlider::sliderMoved, this, [this](int ms) { parts_->player.setPosition(ms); });
+    QObject::connect(p.position, &QSlider::sliderMoved, this, [this](int ms) { parts_->Seek(ms); });
     QObject::connect(p.position, &QSlider::actionTriggered, this, [this](int action) {
-        if (action != QAbstractSlider::SliderMove) parts_->player.setPosition(parts_->position->sliderPosition());
+        if (action != QAbstractSlider::SliderMove) parts_->Seek(parts_->position->sliderPosition());
+    });
+    QObject::connect(&p.player, &QMediaPlayer::seekableChanged, this, [this](bool seekable) {
+        if (seekable && parts_->pendingSeek >= 0) parts_->Seek(parts_->pendingSeek);
     });
     QObject::connect(p.volume, &QSlider::valueChanged, this,
                      [this](int v) { parts_->audio.setVolume(static_cast<float>(v) / 100.0f); });
@@ -173,6 +184,7 @@ void TMediaPlayer::SetURL(const std::string& Value) {
     if (Value == url_) return;
     url_ = Value;
     parts_->player.stop();
+    parts_->pendingSeek = -1;
     parts_->video->frame = QVideoFrame();
     parts_->video->update();
     parts_->position->setRange(0, 0);

@@ -4,7 +4,7 @@
 
 #include <cstdint>
 
-#include "cad/vendor/files/tallis_exports.h"
+#include "cad/wexformat/files/tallis_exports.h"
 
 // A result that makes the stub's conversion throw.
 inline constexpr std::int32_t kTallisStubThrow = 1000;

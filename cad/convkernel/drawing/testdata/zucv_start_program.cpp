@@ -3,11 +3,12 @@
 // Usage: zucv_start_program MODE, MODE one of
 //   start         the converter kernel's start
 //   kernel-first  the kernel started first without the converter kernel, then its start
+//   need-first    the kernel started first, then the converter kernel's manager asked for
 #include <cstdio>
 #include <cstring>
-#include <typeinfo>
 
 #include "cad/convkernel/drawing/zucv_start.h"
+#include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/figure/fig_services.h"
@@ -30,17 +31,25 @@ int main(int argc, char** argv) {
     if (std::strcmp(mode, "start") == 0) {
         CQoFigManager& manager = ZuCvStartKernel();
         Check(&qoGetFigManager() == &manager, "the start's manager is the process's");
-        Check(GetZuCvFigManager() == &manager && typeid(manager) == typeid(CZuCvFigManager),
-              "of the converter kernel's class");
+        Check(manager.GetKind() == &GetZuCvFigManager(), "of the converter kernel's kind");
         Check(IsZuCvServices(manager.GetServices()), "with the converter kernel's services");
         Check(qoProcessFigServices() == &DefaultFigServices(), "the kernel's own services handed down");
         Check(cad::dtb::UnboundTextOutline() == &qoGetRectChar, "the search's text outline handed down");
-        Check(&qoStartKernel() == &manager, "a later start of the kernel keeps it");
-    } else if (std::strcmp(mode, "kernel-first") == 0) {
+        Check(&qoStartKernel() == &manager && manager.GetKind() == &GetZuCvFigManager(),
+              "a later start of the kernel keeps it");
+    } else if (std::strcmp(mode, "kernel-first") == 0 || std::strcmp(mode, "need-first") == 0) {
         CQoFigManager& manager = qoStartKernel();
-        Check(&ZuCvStartKernel() == &manager, "the converter kernel's start keeps the manager there is");
-        Check(typeid(manager) == typeid(CQoFigManager) && GetZuCvFigManager() == nullptr,
-              "which is of the kernel's class");
+        CQoFig* before = manager.GetAt(manager.Add(nullptr, -1));
+        Check(manager.GetKind() == nullptr && ZuCvFig(before) == nullptr, "the kernel's own manager first");
+        if (std::strcmp(mode, "kernel-first") == 0)
+            Check(&ZuCvStartKernel() == &manager, "the converter kernel's start keeps the manager there is");
+        // In need-first, the converter kernel's first need of its manager.
+        const FigManagerKind* kind = &GetZuCvFigManager();
+        Check(manager.GetKind() == kind && &qoGetFigManager() == &manager, "which takes the converter kernel's kind");
+        CZuCvFig* after = GetZuCvFigManager().GetZuCvAt(manager.Add(nullptr, -1));
+        Check(after != nullptr && IsZuCvFigure(after), "the figures it makes then are the converter kernel's drawings");
+        Check(ZuCvFig(before) == nullptr && manager.GetIndex(before) >= 0,
+              "the one made before stays the kernel's, in the manager");
     } else {
         Check(false, "a known mode");
     }

@@ -2,9 +2,10 @@
 // its main as every program does; it prints what it finds, one line per check, and ends
 // with 0 when every check holds (kernel_start_test.cpp runs it).
 // Usage: kernel_start_program MODE, MODE one of
-//   start      the kernel's own start: what it hands down, what a second start changes
-//   maker      a start with a manager of the program's own class
-//   unstarted  the manager asked for before any start
+//   start       the kernel's own start: what it hands down, what a second start changes
+//   kind-later  the kernel's own start, then a start with a kind of the program's own
+//   two-kinds   a start with one kind, then a start with another
+//   unstarted   the manager asked for before any start
 #include <cstdio>
 #include <cstring>
 #include <typeinfo>
@@ -15,6 +16,7 @@
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/search/record_range_checks.h"
+#include "cad/kernel/services/kernel_services.h"
 #include "cad/kernel/services/kernel_start.h"
 
 namespace {
@@ -32,16 +34,26 @@ private:
 // Made while the program loads, before its main starts the kernel.
 Converter g_loaded(".one");
 
-class OwnManager : public CQoFigManager {
+// A library's kind of the manager: figures of its own services, converters that only
+// load.
+class OwnServices : public KernelServices {};
+
+class OwnKind final : public FigManagerKind {
 public:
-    OwnManager() : CQoFigManager(DefaultFigServices()) {}
+    explicit OwnKind(const char* name) : m_name(name) {}
+    const char* GetKindName() const override { return m_name; }
+    const FigServices& GetServices() const override { return m_services; }
+    int ServesMode(const CQoConverter*, CQoFigManager::ConvMode mode) const override {
+        return mode == CQoFigManager::ConvLoad ? 1 : 0;
+    }
+
+private:
+    const char* m_name;
+    OwnServices m_services;
 };
 
-int g_made = 0;
-CQoFigManager* MakeOwn() {
-    ++g_made;
-    return new OwnManager();
-}
+// Made before main, so that they outlast the figures the manager deletes at the end.
+const OwnKind g_own("own drawings"), g_first("first drawings"), g_second("second drawings");
 
 int g_faults = 0;
 void Check(bool holds, const char* what) {
@@ -79,12 +91,30 @@ int main(int argc, char** argv) {
               "the converters made before the start joined it, in their order");
         Converter late(".three");
         Check(Extensions(manager) == std::vector<const char*>{".one", ".two", ".three"}, "a later one joins it at once");
-        Check(&qoStartKernel(&MakeOwn) == &manager && g_made == 0, "a second start makes nothing");
-    } else if (std::strcmp(mode, "maker") == 0) {
-        CQoFigManager& manager = qoStartKernel(&MakeOwn);
-        Check(g_made == 1 && typeid(manager) == typeid(OwnManager), "the manager is of the maker's class");
-        Check(&qoStartKernel() == &manager && g_made == 1, "a later start keeps it");
-        Check(Extensions(manager) == std::vector<const char*>{".one", ".two"}, "it took the converters made before it");
+        Check(manager.GetKind() == nullptr && manager.ServesMode(&late, CQoFigManager::ConvSave) == 1,
+              "of no kind: every converter serves both ways");
+        Check(&qoStartKernel() == &manager, "a second start makes nothing");
+    } else if (std::strcmp(mode, "kind-later") == 0) {
+        CQoFigManager& manager = qoStartKernel();
+        CQoFig* before = manager.GetAt(manager.Add(nullptr, -1));
+        const OwnKind& own = g_own;
+        Check(&qoStartKernel(&own) == &manager && manager.GetKind() == &own,
+              "a later start with a kind gives it to the manager there is");
+        CQoFig* after = manager.GetAt(manager.Add(nullptr, -1));
+        Check(after != nullptr && &after->GetServices() == &own.GetServices() &&
+                  &manager.GetServices() == &own.GetServices(),
+              "the manager makes its figures with the kind's services");
+        Check(before != nullptr && &before->GetServices() == &DefaultFigServices(),
+              "a figure made before keeps the kernel's");
+        Check(manager.ServesMode(&early, CQoFigManager::ConvLoad) == 1 &&
+                  manager.ServesMode(&early, CQoFigManager::ConvSave) == 0,
+              "its converters serve as the kind says");
+        Check(&qoStartKernel(&own) == &manager && &qoStartKernel() == &manager && manager.GetKind() == &own,
+              "later starts keep it");
+    } else if (std::strcmp(mode, "two-kinds") == 0) {
+        CQoFigManager& manager = qoStartKernel(&g_first);
+        Check(&qoStartKernel(&g_second) == &manager && manager.GetKind() == &g_first,
+              "a start with another kind later leaves the manager as it is");
     } else {
         Check(false, "a known mode");
     }

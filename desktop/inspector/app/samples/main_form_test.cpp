@@ -53,7 +53,12 @@
 #include "desktop/inspector/model/pov_nodes.h"
 #include <QRadioButton>
 #include "desktop/inspector/model/reading/inspect_data.h"
+#include "desktop/inspector/app/samples/layout_checks.h"
 #include "desktop/inspector/app/samples/sample_copies.h"
+#include "desktop/inspector/app/inspect_history.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/model/documents.h"
+#include <QSplitterHandle>
 #include "platform/files/test_folder.h"
 #include "platform/qt/qt_text.h"
 #include "platform/text/text.h"
@@ -507,6 +512,124 @@ TEST_F(MainFormTest, AFirstStartFitsTheTreePaneToItsColumns) {
     auto again = Open(kSamples / "deliverable", QSize(1200, 700));
     QApplication::processEvents();
     EXPECT_EQ(again->pnlLeft->width(), fitted);
+}
+
+// What a first start finds of the panes: nothing of the main window's place and panes
+// nor of the information pane's settings.
+void ForgetPaneSettings() {
+    for (const char* section : {"frmMain", "WinPos\\frmMain", "frmDocumentContents"}) {
+        TExtRegistry settings(nullptr);
+        settings.SetSection(section);
+        platform::win::registry::DeleteKey(platform::win::registry::Hive::CurrentUser, settings.GetKeyPath());
+    }
+}
+
+// The first top binder with documents for which the test holds, selected in the tree.
+TCustomBinder* SelectBinderWhere(TfrmMain& Form, const std::function<bool(const TCustomBinder&)>& Holds) {
+    for (const auto& binder : Form.Deliverable().BinderController->Binders.Items)
+        if (binder->GetDocumentCount() > 0 && Holds(*binder)) {
+            Form.BinderTree->FocusEntity(binder.get());
+            QApplication::processEvents();
+            return binder.get();
+        }
+    return nullptr;
+}
+
+TCustomBinder* SelectDrawings(TfrmMain& Form) {
+    return SelectBinderWhere(Form, [](const TCustomBinder& Binder) {
+        return dynamic_cast<TDrawing*>(Binder.GetDocument(0)) != nullptr;
+    });
+}
+
+TCustomBinder* SelectMeeting(TfrmMain& Form) {
+    return SelectBinderWhere(Form, [](const TCustomBinder& Binder) { return Binder.GetName() == "協議"; });
+}
+
+// On a first start at the default size and at 1600 x 1000 the search and the history
+// open in the bottom pane with every control at its least size or larger, and the pane
+// grows when the search shows its scope for a binder; in a window too low for them they
+// scroll, never squeezed, and the upper part keeps its 300.
+TEST_F(MainFormTest, TheBottomPanesPanelsOpenWholeAndScrollWhenThereIsNoRoom) {
+    for (const QSize size : {QSize(1240, 780), QSize(1600, 1000)}) {
+        SCOPED_TRACE(std::to_string(size.width()) + " x " + std::to_string(size.height()));
+        ForgetPaneSettings();
+        auto form = Open(kSamples / "deliverable", size);
+        QApplication::processEvents();
+        form->Commands()->tbnSearchClick();
+        QApplication::processEvents();
+        TfrmSearchPovFile& search = *form->Commands()->Search;
+        EXPECT_TRUE(search.gbxSearchScope->isHidden()) << "the construction is selected: no scope";
+        EXPECT_EQ(SqueezedControls(search), 0);
+        EXPECT_TRUE(ShownWhole(search));
+        const int withoutScope = form->pnlBottom->height();
+        ASSERT_NE(SelectMeeting(*form), nullptr);
+        QApplication::processEvents();
+        EXPECT_FALSE(search.gbxSearchScope->isHidden()) << "a binder is selected: the scope shows";
+        EXPECT_GT(form->pnlBottom->height(), withoutScope);
+        EXPECT_EQ(SqueezedControls(search), 0);
+        EXPECT_TRUE(ShownWhole(search));
+        form->Commands()->tbnCheckResultClick();
+        QApplication::processEvents();
+        TfrmInspectHistory& history = *form->Commands()->History;
+        EXPECT_EQ(SqueezedControls(history), 0);
+        EXPECT_TRUE(ShownWhole(history));
+
+        form->resize(size.width(), 600);
+        form->DockResultForm(&search);
+        QApplication::processEvents();
+        EXPECT_GE(form->splLeft->height(), 300);
+        EXPECT_EQ(SqueezedControls(search), 0);
+        EXPECT_FALSE(ShownWhole(search));
+        form->FormClose();
+    }
+}
+
+// The information pane widens to each document it shows, within its share of the
+// window, also after a start that kept a narrower width; once the user drags it, the
+// width is theirs, for every document and at the next start.
+TEST_F(MainFormTest, TheInformationPaneFitsEachDocumentUntilTheUserDragsIt) {
+    ForgetPaneSettings();
+    {
+        TExtRegistry settings(nullptr);
+        settings.SetSection("frmDocumentContents");
+        settings.WriteInteger("pnlRightWidth", 290);
+    }
+    auto meetingFits = [](TfrmMain& Form) {
+        TfrmDocumentInfo& info = *Form.DocumentContents->DocumentInfo;
+        return WrappedInfoTexts(*info.upperGrid) +
+                   (info.lowerGrid->isVisible() ? WrappedInfoTexts(*info.lowerGrid) : 0) == 0;
+    };
+    int dragged = 0;
+    {
+        auto form = Open(kSamples / "deliverable", QSize(1240, 780));
+        QApplication::processEvents();
+        TfrmDocumentContents& contents = *form->DocumentContents;
+        ASSERT_NE(SelectDrawings(*form), nullptr);
+        const int drawing = contents.pnlRight->width();
+        ASSERT_NE(SelectMeeting(*form), nullptr);
+        EXPECT_TRUE(meetingFits(*form));
+        EXPECT_GT(contents.pnlRight->width(), drawing);
+        EXPECT_LE(contents.pnlRight->width(), form->width() / 2);
+
+        // Dragged narrower by the handle, the pane keeps that width for every document.
+        QSplitterHandle* handle = contents.spl->handle(1);
+        const QPoint grip(handle->width() / 2, handle->height() / 2);
+        QTest::mousePress(handle, Qt::LeftButton, {}, grip);
+        QTest::mouseMove(handle, grip + QPoint(80, 0));
+        QTest::mouseRelease(handle, Qt::LeftButton, {}, grip + QPoint(80, 0));
+        QApplication::processEvents();
+        EXPECT_TRUE(contents.PaneDragged);
+        dragged = contents.pnlRight->width();
+        ASSERT_NE(SelectDrawings(*form), nullptr);
+        ASSERT_NE(SelectMeeting(*form), nullptr);
+        EXPECT_EQ(contents.pnlRight->width(), dragged);
+        form->FormClose();
+    }
+    auto again = Open(kSamples / "deliverable", QSize(1240, 780));
+    QApplication::processEvents();
+    ASSERT_NE(SelectMeeting(*again), nullptr);
+    EXPECT_TRUE(again->DocumentContents->PaneDragged);
+    EXPECT_EQ(again->DocumentContents->pnlRight->width(), dragged);
 }
 
 TPovDocument* FirstDocument(TCustomEntity* Entity) {

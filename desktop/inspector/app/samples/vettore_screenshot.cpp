@@ -19,7 +19,19 @@
 //   close   the close dialog "確認"; fails when it is not centred on the screen;
 //   xml     "XML確認" on the index; fails when the page is not the file's own text;
 //   assistant the assistant opened with a field selected; fails when its page is blank.
+//   panels  in a window of 1240 x 780, the 検索 panel with a binder selected and a text
+//           typed, then the 検査履歴, as each first opens in the bottom pane (the history
+//           into the file's name with "-history"); fails when a control of either lies
+//           below its least size or the panel does not stand whole on its page;
+//   panels-wide the same in a window of 1600 x 1000;
+//   fitting a first start whose first document is a drawing, then the meeting; fails when
+//           a name or a value of the meeting's information (up to the fitted length) is
+//           not on one line.
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
+// The views that start as a first start do so on a home folder of their own. With
+// VT_WINDOW_MANAGER naming a window manager, it is run on the display first.
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -58,8 +70,15 @@
 #include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/main_form.h"
+#include "desktop/inspector/app/samples/layout_checks.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
+#include "desktop/inspector/app/search_pov_file.h"
+#include "desktop/inspector/app/inspect_history.h"
+#include "desktop/common/controls/mov_combo.h"
+#include "desktop/inspector/model/documents.h"
+#include "platform/qt/x_display_testing.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/model/binders.h"
@@ -262,25 +281,6 @@ int CutTreeCells(const TfrmBinderTree& Tree) {
     return cut;
 }
 
-// The captions of the grid that do not stand on one line, and its values of up to the
-// fitted length that wrap; each is told.
-int WrappedInfoTexts(TInfoGridView& Grid) {
-    const QFontMetrics metrics(Grid.font());
-    const int fitted = TInfoGridView::kFittedValueChars * metrics.horizontalAdvance(QChar(0x3042));
-    int cut = 0;
-    for (const TInfoGridRow& row : Grid.Rows()) {
-        if (row.IsCategory) continue;
-        const int caption = metrics.horizontalAdvance(platform::qt::ToQString(row.Caption));
-        const int value = metrics.horizontalAdvance(platform::qt::ToQString(row.Value));
-        if (caption > Grid.CaptionWidth(row.Depth, false) || (value <= fitted && value > Grid.ValueWidth())) {
-            std::fprintf(stderr, "wrapped: %s %s\n", platform::text::ToUtf8(row.Caption).c_str(),
-                         platform::text::ToUtf8(row.Value).c_str());
-            ++cut;
-        }
-    }
-    return cut;
-}
-
 // The first cell of the row as the list draws it, against the same cell drawn in a
 // column wide enough for anything: a text cut with an ellipsis differs. The last pixels
 // of the column, where a border may stand, are left out.
@@ -330,6 +330,90 @@ int ShootDefaultMainWindow(TfrmMain& Form, const char* File) {
     binder->GetDocument(0)->SetInspectState(kStateNotInspected);
     return onScreen && tree == 0 && state && values == 0 ? 0 : 1;
 }
+
+// The file's name with the suffix before its extension.
+std::string WithSuffix(const std::string& File, const std::string& Suffix) {
+    const std::size_t dot = File.rfind('.');
+    return dot == std::string::npos ? File + Suffix : File.substr(0, dot) + Suffix + File.substr(dot);
+}
+
+// The result form docked in the bottom pane, grabbed and judged; false when cut.
+bool ShootBottomPanel(TfrmMain& Form, platform::vcl::TForm& Panel, const std::string& File) {
+    Settle();
+    const bool written = Shoot(Form, File.c_str());
+    const int squeezed = SqueezedControls(Panel);
+    const bool whole = ShownWhole(Panel);
+    std::printf("%s in a bottom pane of %d: %s, %d controls squeezed, least height %d\n",
+                platform::text::ToUtf8(Panel.Caption()).c_str(), Form.pnlBottom->height(),
+                whole ? "whole" : "not whole", squeezed, Panel.minimumSizeHint().height());
+    return written && whole && squeezed == 0;
+}
+
+int ShootBottomPanels(TfrmMain& Form, const char* File) {
+    if (!SelectDocumentBinder(Form)) return 1;
+    Settle();
+    // With a binder selected the search shows its scope too.
+    Form.Commands()->tbnSearchClick();
+    TfrmSearchPovFile& search = *Form.Commands()->Search;
+    search.cbxSearchInfo->setEditText(platform::qt::ToQString("護岸基礎"));
+    search.cbxSearchFileName->setEditText(QStringLiteral("MEET"));
+    const bool searchWhole = ShootBottomPanel(Form, search, File);
+    Form.Commands()->tbnCheckResultClick();
+    const bool historyWhole = ShootBottomPanel(Form, *Form.Commands()->History, WithSuffix(File, "-history"));
+    std::printf("main window %d x %d%s\n", Form.width(), Form.height(), OnScreen(Form) ? "" : " (off the screen)");
+    return searchWhole && historyWhole && OnScreen(Form) ? 0 : 1;
+}
+
+int ShootFittedPane(TfrmMain& Form, const char* File) {
+    TCustomBinder* drawings = nullptr;
+    for (const auto& binder : Form.Deliverable().BinderController->Binders.Items)
+        if (!drawings && binder->GetDocumentCount() > 0 && dynamic_cast<TDrawing*>(binder->GetDocument(0)))
+            drawings = binder.get();
+    if (!drawings) {
+        std::fprintf(stderr, "no binder of drawings\n");
+        return 1;
+    }
+    Form.BinderTree->FocusEntity(drawings);
+    Settle();
+    TfrmDocumentInfo& info = *Form.DocumentContents->DocumentInfo;
+    const int drawingWidth = info.width();
+    if (!SelectBinder(Form, "協議")) return 1;
+    QImage shot;
+    if (!Shoot(Form, File, &shot)) return 1;
+    int values = WrappedInfoTexts(*info.upperGrid);
+    if (info.lowerGrid->isVisible()) values += WrappedInfoTexts(*info.lowerGrid);
+    std::printf("main window %d x %d: information pane %d with the drawing, %d with the meeting, %d texts wrapped\n",
+                Form.width(), Form.height(), drawingWidth, info.width(), values);
+    return values == 0 ? 0 : 1;
+}
+
+// A window manager of the test's own on the display, ended by its process id when the
+// test is over.
+class WindowManager {
+public:
+    explicit WindowManager(const char* Program) {
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execlp(Program, Program, "--sm-disable", static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        const platform::qt::testing::XServer server;
+        running_ = pid_ > 0 && server.Ok() && platform::qt::testing::Eventually([&] {
+                       return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE;
+                   });
+        if (!running_) std::fprintf(stderr, "the window manager %s did not start\n", Program);
+    }
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    bool Running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
+};
 
 int ShootDocumentWindow(TfrmMain& Form, const char* File) {
     TCustomBinder* binder = SelectDocumentBinder(Form);
@@ -433,13 +517,15 @@ int ShootAssistant(TfrmMain& Form, const char* File) {
 
 int main(int argc, char** argv) {
     if (argc < 3) {
-        std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png [main|info|csv|folder|default|document|print|close|xml|assistant]\n");
+        std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png "
+                             "[main|info|csv|folder|default|document|print|close|xml|assistant|panels|panels-wide|fitting]\n");
         return 2;
     }
     const std::string view = argc > 3 ? argv[3] : "main";
     // A first start finds no settings: the other tests of the run share the test home and
     // leave the main window's sizes and panes stored there.
-    const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close";
+    const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close" ||
+                            view == "panels" || view == "panels-wide" || view == "fitting";
     std::filesystem::path freshConfig;
     if (firstStart) {
         const char* tmp = std::getenv("TMPDIR");
@@ -448,6 +534,20 @@ int main(int argc, char** argv) {
         std::filesystem::remove_all(freshConfig);
         std::filesystem::create_directories(freshConfig);
         ::setenv("XDG_CONFIG_HOME", freshConfig.c_str(), 1);
+        // The home of a new user: nothing of the other tests' settings or caches.
+        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
+            const std::filesystem::path folder = freshConfig / name;
+            std::filesystem::create_directories(folder);
+            ::setenv(name, folder.c_str(), 1);
+        }
+    }
+    std::unique_ptr<WindowManager> manager;
+    if (const char* program = std::getenv("VT_WINDOW_MANAGER"); program != nullptr && *program != '\0') {
+        manager = std::make_unique<WindowManager>(program);
+        if (!manager->Running()) {
+            if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
+            return 1;
+        }
     }
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
@@ -469,6 +569,8 @@ int main(int argc, char** argv) {
     form.Checks().Manager().SelectCorinsVersion = [](std::int32_t) {};
     // The views of the windows' first places keep the size of a first start.
     if (!firstStart) form.resize(1100, 720);
+    if (view == "panels") form.resize(1240, 780);
+    if (view == "panels-wide") form.resize(1600, 1000);
     form.Show();
     Settle();
     form.FormPaint();
@@ -480,6 +582,8 @@ int main(int argc, char** argv) {
                        : view == "close"     ? ShootCloseDialog(form, forms, argv[2])
                        : view == "xml"       ? ShootXmlPreview(form, forms, argv[2])
                        : view == "assistant" ? ShootAssistant(form, argv[2])
+                       : view == "panels" || view == "panels-wide" ? ShootBottomPanels(form, argv[2])
+                       : view == "fitting"   ? ShootFittedPane(form, argv[2])
                                              : ShootMainWindow(form, argv[2]);
     platform::vcl::Application()->MainForm = nullptr;
     owned.reset();

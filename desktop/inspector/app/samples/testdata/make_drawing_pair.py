@@ -365,9 +365,10 @@ def sfc(d):
             string, x, y, height, width = label_text
             feature("label_feature", *head, q(1), *text_fields(string, x, y, height, width, 1))
         else:
-            # Without text: flag 0, font -1, an empty text and zeros.
-            feature("label_feature", *head, q(0), q(-1), t(""), *[q(real(0))] * 5, q(angle(0)), q(angle(0)), q(0),
-                    q(0))
+            # Without text, as measured: flag 0, font -1, an empty text, zeros, and 1 and 1
+            # for the base point and direction codes.
+            feature("label_feature", *head, q(0), q(-1), t(""), *[q(real(0))] * 5, q(angle(0)), q(angle(0)), q(1),
+                    q(1))
     for cx, cy, r, direction, start, end in d["arcs"]:
         feature("arc_feature", q(1), q(8), q(1), q(1), q(real(cx)), q(real(cy)), q(real(r)), q(direction),
                 q(angle(start)), q(angle(end)))
