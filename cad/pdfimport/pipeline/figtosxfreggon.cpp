@@ -404,9 +404,11 @@ int Cfigtosxfclip::DecideOutKind(Cfigtosxfopt* options) {
             ++subpaths;
             single = shape;
             if (sub->GetCount() != 2) allSegments = false;
-            for (int k = 0; k < sub->GetCount(); ++k) {
+            // Once one point fails, the others need no test against the clip's outline
+            // (a test walks all its edges).
+            for (int k = 0; k < sub->GetCount() && allSegments; ++k) {
                 if (sub->At(k)->flag == 4) allSegments = false;
-                if (m_clip->ContainsPoint(*sub->At(k), 0.00001) != 0) allSegments = false;
+                else if (m_clip->ContainsPoint(*sub->At(k), 0.00001) != 0) allSegments = false;
             }
         }
     }
