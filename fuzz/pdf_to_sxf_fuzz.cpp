@@ -2,8 +2,8 @@
 // resources name an image, a form, a pattern and fonts (a standard one, a Japanese one,
 // one whose map gives characters Shift-JIS lacks); the page's figures (paths of every
 // shape, clips, regions, images) go through mask blending and the figure-to-SXF writer
-// into a file of the process's own, in both forms. Whatever the figures are, the writer
-// ends with a code or a file, never a crash.
+// into a file of the process's own, in both forms, and what the page left out becomes its
+// notices. Whatever the figures are, the writer ends with a code or a file, never a crash.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,6 +12,7 @@
 
 #include "cad/pdfimport/figure/sysfont.h"
 #include "cad/pdfimport/pdf/cidmap.h"
+#include "cad/pdfimport/pipeline/brennick.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
@@ -49,7 +50,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         return std::string(tmp != nullptr && *tmp ? tmp : "/tmp") + "/pdf-to-sxf-fuzz-" + std::to_string(getpid());
     }();
     const std::string content(reinterpret_cast<const char*>(data), size);
-    ConvertedPage page = ConvertWith(std::make_unique<TestPageConverter>(PageAround(content), nullptr, &maps, &fonts));
+    auto converter = std::make_unique<TestPageConverter>(PageAround(content), nullptr, &maps, &fonts);
+    converter->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    Cbrennickopt told;
+    Cbrennick::TakeNotices(&told, page.converter.get(), 1);
     if (page.result < 0) return 0;
     Cfigtosxf_blendmaskimg blender;
     if (blender.BlendDocument(page.document.get()) < 0) return 0;

@@ -34,6 +34,13 @@ const char* brennick_getversion(BRENNICKHANDLE handle, int* version);
    errno value of the cause (0 when the system gave none); null when that failure was of
    no such file. */
 const char* brennick_getfilefault(BRENNICKHANDLE handle, int* error);
+/* What the last conversion on the handle left out of the pages it converted (an image
+   too large, an operator that cannot apply, a shading or font it cannot use): the number
+   of notices, 0 when the pages are whole. */
+int brennick_getnoticecount(BRENNICKHANDLE handle);
+/* Notice i (0-based) in words, and through page (may be null) the number of its page;
+   null for an i out of range. */
+const char* brennick_getnotice(BRENNICKHANDLE handle, int i, int* page);
 
 #ifdef __cplusplus
 }

@@ -14,7 +14,8 @@
 //   107 brennick_brennickkind       116 brennick_geterrormsg
 //   108 brennick_getoutsxffilecount 117 brennick_setiserrmaxover
 //   109 brennick_getoutsxffilename  118 brennick_getversion
-// and after them 119 brennick_getfilefault, the failing output file as values.
+// and after them 119 brennick_getfilefault, the failing output file as values, 120
+// brennick_getnoticecount and 121 brennick_getnotice, what the pages left out.
 #include <mutex>
 #include <new>
 #include <set>
@@ -207,6 +208,23 @@ BRENNICK_EXPORT const char* brennick_getfilefault(BRENNICKHANDLE handle, int* er
     if (dll == nullptr) return nullptr;
     if (error != nullptr) *error = dll->errorCopy.GetFaultError();
     return dll->errorCopy.GetFaultPath();
+}
+
+BRENNICK_EXPORT int brennick_getnoticecount(BRENNICKHANDLE handle) {
+    return RunCode(handle, [](Cbrennickdll* dll) { return static_cast<int>(dll->notices.size()); });
+}
+
+BRENNICK_EXPORT const char* brennick_getnotice(BRENNICKHANDLE handle, int i, int* page) {
+    if (page != nullptr) *page = 0;
+    return RunText(handle, [&](Cbrennickdll* dll) -> const char* {
+        if (i < 0 || static_cast<std::size_t>(i) >= dll->notices.size()) {
+            comerr_set(-11, nullptr, __LINE__);
+            return nullptr;
+        }
+        const Cpagenotice& notice = dll->notices[static_cast<std::size_t>(i)];
+        if (page != nullptr) *page = notice.page;
+        return notice.text.c_str();
+    });
 }
 
 BRENNICK_EXPORT int brennick_setiserrmaxover(BRENNICKHANDLE handle, int flag) {

@@ -163,6 +163,7 @@ int Cbrennickdll::ConvertKind(const char* pdfPath, const char* password, const c
         return -11;
     }
     options.sfcKind = kind == 0 ? 1 : 0;
+    notices.clear();
     if (const int r = CheckPdfFile(pdfPath); r < 0) return r;
     if (sxfPath == nullptr) {
         comerr_set(-11, nullptr, __LINE__);
@@ -176,7 +177,10 @@ int Cbrennickdll::ConvertKind(const char* pdfPath, const char* password, const c
     if (ReadModuleVersion(&product, &version, &copyright) < 0) return Recorded(-9999, __LINE__);
     options.productName.Copy(product);
     Cbrennick driver;
-    if (const int r = driver.ConvertDocument(&options); r < 0) return r;
+    const int r = driver.ConvertDocument(&options);
+    notices = std::move(options.notices);
+    options.notices.clear();
+    if (r < 0) return r;
     return outputs.AddOutputs(options.filesWritten, sxfPath);
 }
 

@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstdint>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/tables.h"
@@ -69,6 +70,9 @@ public:
 
     Cbrennickopt options;
     Csxffilenamelist outputs;
+    // What the last conversion left out of the pages it converted, whether it then ended
+    // well or not.
+    std::vector<Cpagenotice> notices;
     Cwstring message;
     Ccomerrlow errorCopy;
     std::int32_t magic = kMagic;

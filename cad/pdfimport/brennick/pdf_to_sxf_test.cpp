@@ -37,8 +37,9 @@ TEST(PdfToSxfProgram, ExitCodesAndMessagesForEachInput) {
         {"", 2, "", U8(u8"使い方: pdf-to-sxf PDFファイル 出力フォルダー\n詳しくは pdf-to-sxf --help を見てください")},
         {"'" + dir + "drawing-cairo.pdf'", 2, "", U8(u8"使い方: pdf-to-sxf")},
         {"-x '" + dir + "drawing-cairo.pdf' '" + out + "'", 2, "", U8(u8"pdf-to-sxf: オプション -x はありません")},
-        {"'" + dir + "none.pdf' '" + out + "'", 1, "",
-         "none.pdf: " + std::string(U8(u8"ファイルを開けません ([20]:File open error[pdffilename:"))},
+        // A missing file and a folder are said as such, before any output folder is made.
+        {"'" + dir + "none.pdf' '" + out + "'", 1, "", "none.pdf: " + std::string(U8(u8"ファイルが見つかりません\n"))},
+        {"'" + dir + "' '" + out + "'", 1, "", dir + U8(u8": ファイルではなくフォルダです\n")},
         {"'" + dir + "empty.pdf' '" + out + "'", 1, "",
          "empty.pdf: " + std::string(U8(u8"ファイルが空です (0 バイト) ([9999]:Unknown error[0 byte:"))},
         {"'" + dir + "cut.pdf' '" + out + "'", 1, "",

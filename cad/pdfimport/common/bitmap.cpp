@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <climits>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
@@ -914,6 +915,32 @@ int Cwbmp::AppendBelow(const Cwbmp& other) {
     // Rows are stored bottom-up: the other's block first puts it below.
     std::memcpy(result.m_bits, other.m_bits, other.m_bitssize);
     std::memcpy(result.m_bits + other.m_bitssize, m_bits, m_bitssize);
+    result.m_grey = m_grey;
+    TakeOver(&result, 0);
+    return 1;
+}
+
+int Cwbmp::StackRows(const std::vector<const Cwbmp*>& bottomUp) {
+    long long height = 0;
+    for (const Cwbmp* piece : bottomUp) {
+        if (piece == nullptr || piece->m_bitcount != m_bitcount || piece->m_width != m_width ||
+            !SamePalette(*this, *piece) || piece->m_bits == nullptr)
+            return 0;
+        height += piece->m_height;
+    }
+    if (bottomUp.empty() || height > INT_MAX) return 0;
+    Cwbmp result;
+    if (result.Create(m_bitcount, m_width, static_cast<int>(height), static_cast<int>(m_palettecount), m_palette, 0,
+                      nullptr) < 0)
+        return -201;
+    // Rows are stored bottom-up: the blocks one after another.
+    std::size_t at = 0;
+    for (const Cwbmp* piece : bottomUp) {
+        const std::size_t bytes = std::min(result.GetLineBytes() * static_cast<std::size_t>(piece->m_height),
+                                           std::min(piece->m_bitssize, result.m_bitssize - at));
+        std::memcpy(result.m_bits + at, piece->m_bits, bytes);
+        at += result.GetLineBytes() * static_cast<std::size_t>(piece->m_height);
+    }
     result.m_grey = m_grey;
     TakeOver(&result, 0);
     return 1;

@@ -214,6 +214,11 @@ public:
     int Crop(int x, int y, int w, int h);
     int AppendBelow(const Cwbmp& other);
     int AppendRight(const Cwbmp& other);
+    // This bitmap becomes the rows of the pieces in one block, the first piece at the
+    // bottom, as AppendBelow would stack them one by one (this one may be among them), in
+    // this one's depth, width, palette and grey mark. 1, 0 when a piece differs in these
+    // or has no pixels (nothing changes), -201.
+    int StackRows(const std::vector<const Cwbmp*>& bottomUp);
     // This bitmap becomes width x height pixels of the tile repeated from the top left, in
     // the tile's depth and palette; 0, -11 for an empty tile or size, -201.
     int Tile(const Cwbmp& tile, int width, int height);

@@ -257,6 +257,18 @@ TEST(Bitmaps, RotateCropAppend) {
     Make24(&extra, {{7, 8, 9}});
     EXPECT_EQ(below.AppendBelow(extra), 1);
     EXPECT_EQ(Rows(below), (Grid{{1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    // Stacked at once, the first at the bottom, the bitmap itself among them: the rows
+    // AppendBelow gives one by one.
+    Cwbmp stacked;
+    stacked.Copy(source);
+    Cwbmp top;
+    Make24(&top, {{0, 10, 0}});
+    EXPECT_EQ(stacked.StackRows({&extra, &stacked, &top}), 1);
+    EXPECT_EQ(Rows(stacked), (Grid{{0, 10, 0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
+    Cwbmp narrowRows;
+    Make24(&narrowRows, {{1, 2}});
+    EXPECT_EQ(stacked.StackRows({&stacked, &narrowRows}), 0);  // widths differ
+    EXPECT_EQ(Rows(stacked), (Grid{{0, 10, 0}, {1, 2, 3}, {4, 5, 6}, {7, 8, 9}}));
     Cwbmp right;
     right.Copy(source);
     Cwbmp column;

@@ -172,10 +172,17 @@ public:
     int ReadLabSpace(Cpdfcscom* space);
 
     // ---- Report of unsupported items ----
+    // The severity of an item whose content the page leaves out; its message says what in
+    // the user's words (CP932).
+    static constexpr int kLeftOut = 3;
     void SetReportFlags(int flags) { m_reportflags = flags & 3; }
     int ReportUnsupported(int kind, const char* subject, const char* message, int severity);
     int IsStopOnUnsupported() const { return (m_reportflags >> 1) & 1; }
-    const Cwperrorlisttbl& GetReport() const { return m_report; }
+    // Whether ReportUnsupported records: a report's words need not be made otherwise.
+    bool IsReporting() const { return (m_reportflags & 1) != 0; }
+    // A copy's report is its document's.
+    const Cwperrorlisttbl& GetReport() const { return (m_origin != nullptr ? m_origin : this)->m_report; }
+    void ClearReport() { (m_origin != nullptr ? m_origin : this)->m_report.RemoveAll(); }
 
     // ---- Opening ----
     int Open();

@@ -157,13 +157,38 @@ const Cpdfdocitem* Cpdfdocinfo::Find(const char* key) const {
 // ---- Report ----
 
 int Cwperrorlisttbl::Add(int kind, const char* subject, const char* message, int severity) {
+    if (subject == nullptr) subject = "";
+    if (message == nullptr) message = "";
+    ++m_times;
+    std::string key = std::to_string(kind) + '\n' + std::to_string(severity) + '\n' + subject + '\n' + message;
+    if (const auto found = m_index.find(key); found != m_index.end()) {
+        ++m_items[found->second]->m_count;
+        return 0;
+    }
+    if (GetCount() >= kMaxItems) {
+        ++m_unlisted[severity];
+        return 0;
+    }
     auto item = std::make_unique<Cwperrorlist>();
     item->m_kind = kind;
     item->m_severity = severity;
     if (item->m_subject.Set(subject != nullptr ? subject : "") < 0 || item->m_message.Set(message != nullptr ? message : "") < 0)
         return Record(-201);
+    m_index.emplace(std::move(key), m_items.size());
     m_items.push_back(std::move(item));
     return 0;
+}
+
+long long Cwperrorlisttbl::GetUnlisted(int severity) const {
+    const auto found = m_unlisted.find(severity);
+    return found != m_unlisted.end() ? found->second : 0;
+}
+
+long long Cwperrorlisttbl::GetReportedCount(int severity) const {
+    long long count = GetUnlisted(severity);
+    for (const auto& item : m_items)
+        if (item->m_severity == severity) count += item->m_count;
+    return count;
 }
 
 int Cwperrorlisttbl::CopyFrom(const Cwperrorlisttbl& other) {
@@ -174,7 +199,9 @@ int Cwperrorlisttbl::CopyFrom(const Cwperrorlisttbl& other) {
 
 int Cpdfbase::ReportUnsupported(int kind, const char* subject, const char* message, int severity) {
     if ((m_reportflags & 1) == 0) return 0;
-    return m_report.Add(kind, subject, message, severity);
+    // A copy (a form's, a tile's, a glyph's converter) reports into the document's list.
+    Cpdfbase* document = m_origin != nullptr ? m_origin : this;
+    return document->m_report.Add(kind, subject, message, severity);
 }
 
 // ---- Reading the structure ----

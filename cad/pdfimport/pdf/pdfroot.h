@@ -3,6 +3,8 @@
 #pragma once
 
 #include <memory>
+#include <string>
+#include <unordered_map>
 #include <vector>
 
 #include "cad/pdfimport/common/wstring.h"
@@ -58,22 +60,40 @@ private:
     std::vector<std::unique_ptr<Cpdfdocitem>> m_items;
 };
 
-// One entry of the report of unsupported items.
+// One entry of the report of unsupported items, with the times it was reported.
 struct Cwperrorlist {
     int m_kind = 0;
     Cwstring m_subject;
     Cwstring m_message;
     int m_severity = 0;
+    long long m_count = 1;
 };
 
+// The entries in the order first reported; the same entry again counts on the first. Past
+// kMaxItems different ones, the rest are only counted (GetUnlisted): a content stream of
+// a million failing operators keeps a short list.
 class Cwperrorlisttbl {
 public:
+    static constexpr int kMaxItems = 100;
     int Add(int kind, const char* subject, const char* message, int severity);
     int CopyFrom(const Cwperrorlisttbl& other);
     int GetCount() const { return static_cast<int>(m_items.size()); }
     const Cwperrorlist* GetAt(int index) const { return m_items[static_cast<std::size_t>(index)].get(); }
-    void RemoveAll() { m_items.clear(); }
+    // The times reported of entries of this severity that found no room in the list.
+    long long GetUnlisted(int severity) const;
+    // Every time an entry of this severity was reported, the unlisted ones included.
+    long long GetReportedCount(int severity) const;
+    // Every time any entry was reported since the list was made.
+    long long GetTimes() const { return m_times; }
+    void RemoveAll() {
+        m_items.clear();
+        m_index.clear();
+        m_unlisted.clear();
+    }
 
 private:
     std::vector<std::unique_ptr<Cwperrorlist>> m_items;
+    std::unordered_map<std::string, std::size_t> m_index;
+    std::unordered_map<int, long long> m_unlisted;
+    long long m_times = 0;
 };

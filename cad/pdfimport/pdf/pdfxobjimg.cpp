@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pdf/pdfxobjimg.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -259,8 +260,36 @@ int Cpdfxobjimg::DecodeJBIG2(int index) {
     return 0;
 }
 
+std::int64_t Cpdfxobjimg::DeclaredBytes() const {
+    if (m_width <= 0 || m_height <= 0) return 0;
+    int components = 1, bits = 1;
+    if (!m_imagemask) {
+        if (m_colorspace != nullptr) components = std::max(m_colorspace->GetComponentCount(), 1);
+        bits = std::max(m_bitspercomponent, 1);
+        // JPEG and JPEG 2000 data decode to bytes, whatever the dictionary leaves out.
+        for (int i = 0; i < m_filters.GetCount(); ++i) {
+            Clongval filter = 0;
+            if (m_filters.GetAt(i, &filter) >= 0 && (filter == kFilterDct || filter == kFilterJpx))
+                bits = std::max(bits, 8);
+        }
+    }
+    const std::int64_t row = (static_cast<std::int64_t>(m_width) * components * bits + 7) / 8;
+    return row * m_height;
+}
+
+bool Cpdfxobjimg::IsOverLimit() const {
+    return m_parent != nullptr && DeclaredBytes() > static_cast<std::int64_t>(m_parent->GetDecodeLimit());
+}
+
 int Cpdfxobjimg::DecodeFilters() {
     if (m_decoded) return 0;
+    if (IsOverLimit()) {
+        comerr_set(-33, nullptr, __LINE__);
+        comerr_addint("Width", m_width);
+        comerr_addint("Height", m_height);
+        comerr_addint("Limit", static_cast<long>(m_parent->GetDecodeLimit()));
+        return -33;
+    }
     int result = Cpdfstreamcom::DecodeFilters();
     if (result < 0) return result;
     if (m_decode.GetCount() > 0 || (m_maskkind == kMaskColorKey && m_mask != nullptr)) return PostProcess();

@@ -58,6 +58,12 @@ public:
 
     // The /Decode array and the colour key applied to the decoded samples.
     int PostProcess();
+    // The bytes of the samples the dictionary declares (rows of whole bytes); what the
+    // decoding and the bitmap made of them take is no less.
+    std::int64_t DeclaredBytes() const;
+    // Whether the declared samples pass the document's decode limit: such an image is not
+    // decoded at all (DecodeFilters gives -33), whatever its filters.
+    bool IsOverLimit() const;
 
 private:
     int ReadMask();

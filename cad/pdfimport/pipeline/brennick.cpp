@@ -5,6 +5,8 @@
 #include <cstring>
 #include <new>
 #include <string>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -326,8 +328,10 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     } catch (const std::bad_alloc&) {
         comerr_set(-201, nullptr, __LINE__);
         comerr_addstr(nullptr, "Failure in read of the PDF");
+        TakeNotices(options, converter, page);
         return -201;
     }
+    TakeNotices(options, converter, page);
     if (r < 0) return r;
     const Cbrennickini& s = options->settings;
     auto dump = [&](const char* suffix) {
@@ -348,7 +352,18 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     if ((r = sxfOptions->filesWritten.AddString(outputName)) < 0) return r;
     sxfOptions->sxfPath.Set(outputName);
     writer.document = &document;
-    if ((r = writer.Write(sxfOptions.get())) < 0) return r;
+    r = writer.Write(sxfOptions.get());
+    // What the writer left out, each text once with the times it came.
+    std::vector<std::pair<std::string, long long>> written;
+    std::unordered_map<std::string, std::size_t> seen;
+    for (const Cpagenotice& notice : sxfOptions->notices) {
+        const auto [at, added] = seen.emplace(notice.text, written.size());
+        if (added) written.emplace_back(notice.text, 1);
+        else ++written[at->second].second;
+    }
+    for (const auto& [text, times] : written)
+        options->notices.push_back({page, times > 1 ? text + " (" + std::to_string(times) + " か所)" : text});
+    if (r < 0) return r;
     // The file takes its place when it is closed.
     if ((r = sxfOptions->CloseFile()) < 0) return r;
     handback.to = nullptr;
@@ -357,12 +372,27 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     return 0;
 }
 
+void Cbrennick::TakeNotices(Cbrennickopt* options, Cpdftofig* converter, int page) {
+    const Cwperrorlisttbl& report = converter->GetReport();
+    for (int i = 0; i < report.GetCount(); ++i) {
+        const Cwperrorlist* item = report.GetAt(i);
+        if (item->m_severity != Cpdfbase::kLeftOut) continue;
+        std::string text = item->m_message.GetStr();
+        if (item->m_count > 1) text += " (" + std::to_string(item->m_count) + " か所)";
+        options->notices.push_back({page, std::move(text)});
+    }
+    if (const long long more = report.GetUnlisted(Cpdfbase::kLeftOut); more > 0)
+        options->notices.push_back({page, "ほかに " + std::to_string(more) + " か所で内容を省きました"});
+    converter->ClearReport();
+}
+
 int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     int r = options->settings.Read(options->etcFolder.GetStr());
     if (r < 0) return r;
     Cwstring unicode;
     MakeEnvFolders(options->etcFolder.GetStr(), &options->envFolder, &unicode, &options->localeFolder);
     options->filesWritten.RemoveAll();
+    options->notices.clear();
     const int pages =
         OpenDocument(options, options->pdfPath.GetStr(), options->password.GetStr(), options->etcFolder.GetStr(), 1);
     if (pages < 0) return pages;
@@ -376,6 +406,9 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
             return -11;
         }
     }
+    // What a page leaves out is recorded, to be told; the conversion goes on.
+    m_converter->SetReportFlags(1);
+    m_converter->ClearReport();
     m_converter->m_textaspathfonts.clear();
     for (int i = 0; i < options->settings.textAsPathFonts.GetCount(); ++i)
         m_converter->m_textaspathfonts.emplace_back(options->settings.textAsPathFonts.GetString(i));
@@ -400,6 +433,7 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         if (several) MakePageFileName(&name, "-", page, options->settings.sxfNameDigits);
         Cstrtbl pageFiles{1};
         r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles, &batch);
+        TakeNotices(options, m_converter.get(), page);
         if (r < 0) {
             // The page's failure stays the one reported: the files written before it are
             // put in place, and deleted, recording nothing.

@@ -51,6 +51,9 @@ public:
     // Deletes the listed files that exist; the first error is kept by the caller.
     static int DeleteOutputs(const Cstrtbl& files);
     static int ConvertImageControl(Cfigs* document);
+    // The report's items of what the page left out become the page's notices; the report
+    // starts again for the next page.
+    static void TakeNotices(Cbrennickopt* options, Cpdftofig* converter, int page);
 
 private:
     // A fresh converter with its folders and Unicode tables on the document, opened and

@@ -5,12 +5,20 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pipeline/brennickini.h"
 
 class Cwdglobalfont;
+
+// What the conversion left out of a page, in the user's words (CP932).
+struct Cpagenotice {
+    int page = 0;
+    std::string text;
+};
 
 class Cbrennickopt {
 public:
@@ -46,4 +54,6 @@ public:
     // Every file the running conversion wrote, in writing order.
     Cstrtbl filesWritten{1};
     Cwstring envFolder;
+    // What the running conversion left out of its pages, page by page; no copy takes them.
+    std::vector<Cpagenotice> notices;
 };

@@ -89,6 +89,9 @@ public:
 
     int MergeAllImages(Cfigtosxfopt* options);
     int MergeAdjacentImages(Cfigtosxfopt* options);
+    // The images after image i that stand above and below it, stacked into it at once;
+    // their indexes into merged. Nothing when the run is not of that kind.
+    int StackAdjacentImages(int i, std::vector<int>* merged);
     int ConvertImagesTo24Bit();
 
     Cfigcininfo ownedShapes{1};

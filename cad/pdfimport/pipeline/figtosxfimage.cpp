@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <deque>
 #include <memory>
 #include <new>
 
@@ -285,14 +286,13 @@ bool Meets(double ax, double ay, double bx, double by, double t) {
     return std::fabs(ax - bx) <= t && std::fabs(ay - by) <= t;
 }
 
-Adjacency AdjacencyOf(const Cfiginsfile& p, const Cfiginsfile& q) {
-    const Cwbrect& a = p.rect;
+// Where q stands by an image in the box a of width x height pixels.
+Adjacency AdjacencyOf(const Cwbrect& a, double width, double height, const Cfiginsfile& q) {
     const Cwbrect& b = q.rect;
-    const Cwbmp* bitmap = p.picture.GetBitmap();
-    double t = bitmap->GetHeight() * 0.0005;
+    double t = height * 0.0005;
     if (Meets(a.GetMaxX(), a.y, b.x, b.y, t) && Meets(a.GetMaxX(), a.GetMaxY(), b.x, b.GetMaxY(), t)) return kRight;
     if (Meets(a.x, a.y, b.GetMaxX(), b.y, t) && Meets(a.x, a.GetMaxY(), b.GetMaxX(), b.GetMaxY(), t)) return kLeft;
-    t = bitmap->GetWidth() * 0.0005;
+    t = width * 0.0005;
     if (Meets(a.x, a.y, b.x, b.GetMaxY(), t) && Meets(a.GetMaxX(), a.y, b.GetMaxX(), b.GetMaxY(), t)) return kAbove;
     if (Meets(a.x, a.GetMaxY(), b.x, b.y, t) && Meets(a.GetMaxX(), a.GetMaxY(), b.GetMaxX(), b.y, t)) return kBelow;
     return kNotAdjacent;
@@ -357,10 +357,15 @@ int Cfigtosxfcomlist::MergeAdjacentImages(Cfigtosxfopt*) {
         Cfigtosxfinsfile* base = ImageAt(i);
         if (base == nullptr || base->IsThinLine()) continue;
         std::vector<int> merged;
-        for (int j = i + 1; j < GetCount(); ++j) {
+        if (const int r = StackAdjacentImages(i, &merged); r < 0) return r;
+        // Any other run merges one by one.
+        const bool stacked = !merged.empty();
+        for (int j = i + 1; !stacked && j < GetCount(); ++j) {
             Cfigtosxfinsfile* next = ImageAt(j);
             if (next == nullptr || next->IsThinLine()) break;
-            const Adjacency where = AdjacencyOf(*base->GetImage(), *next->GetImage());
+            const Cfiginsfile& p = *base->GetImage();
+            const Cwbmp* a = p.picture.GetBitmap();
+            const Adjacency where = AdjacencyOf(p.rect, a->GetWidth(), a->GetHeight(), *next->GetImage());
             if (where == kNotAdjacent) break;
             const int r = MergeInto(base->GetImage(), next->GetImage(), where);
             if (r < 0) return r;
@@ -369,6 +374,51 @@ int Cfigtosxfcomlist::MergeAdjacentImages(Cfigtosxfopt*) {
         }
         RemoveWriters(merged);
     }
+    return 0;
+}
+
+int Cfigtosxfcomlist::StackAdjacentImages(int i, std::vector<int>* merged) {
+    // The run that the merges one by one would take, found from the boxes and sizes alone:
+    // a run of images above and below the first is stacked in one block, where merging
+    // each into the growing image copied it again and again (16 bands of a 16000 x 16000
+    // picture moved 6.5 GB).
+    Cfiginsfile* p = ImageAt(i)->GetImage();
+    const Cwbmp* a = p->picture.GetBitmap();
+    if (a == nullptr || a->IsEmpty()) return 0;
+    Cwdrect rect = p->rect;
+    const int width = a->GetWidth();
+    long long height = a->GetHeight();
+    std::deque<const Cwbmp*> pieces{a};
+    int grey = a->GetGrey();
+    std::vector<int> run;
+    for (int j = i + 1; j < GetCount(); ++j) {
+        Cfigtosxfinsfile* next = ImageAt(j);
+        if (next == nullptr || next->IsThinLine()) break;
+        const Cfiginsfile& q = *next->GetImage();
+        const Cwbmp* b = q.picture.GetBitmap();
+        if (b == nullptr) return 0;
+        const Adjacency where = AdjacencyOf(rect, width, height, q);
+        if (where == kNotAdjacent || b->GetBitCount() != a->GetBitCount() || !SamePalette(*a, *b)) break;
+        // A run that turns sideways, or a picture without pixels, merges one by one.
+        if ((where != kAbove && where != kBelow) || b->GetWidth() != width || b->IsEmpty()) return 0;
+        if (where == kAbove) {
+            rect.y -= q.rect.height;
+            pieces.push_back(b);
+            grey = b->GetGrey();
+        } else {
+            pieces.push_front(b);
+        }
+        rect.height += q.rect.height;
+        height += b->GetHeight();
+        run.push_back(j);
+    }
+    if (run.empty()) return 0;
+    Cwbmp* target = p->picture.GetBitmap();
+    const int r = target->StackRows(std::vector<const Cwbmp*>(pieces.begin(), pieces.end()));
+    if (r <= 0) return r < 0 ? r : Recorded(-200, __LINE__);
+    target->SetGrey(grey);
+    p->rect = rect;
+    *merged = std::move(run);
     return 0;
 }
 

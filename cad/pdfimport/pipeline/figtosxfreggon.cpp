@@ -4,10 +4,12 @@
 // the clipped drawing.
 #include <algorithm>
 #include <cmath>
-#include <limits>
+#include <cstdio>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/wdimage.h"
@@ -295,8 +297,14 @@ int Cfigtosxfreggon::WritePatternImage(Cfigtosxfopt* options) {
         height = std::floor(box.height);
     }
     // A picture beyond what the readers make of an image is left out, as theirs are: the
-    // region keeps its outline.
-    if (!(width * height <= static_cast<double>(kMaxDrawPixels))) return 0;
+    // region keeps its outline, and the page tells it.
+    if (!(width * height <= static_cast<double>(kMaxDrawPixels))) {
+        char size[64];
+        std::snprintf(size, sizeof size, "%.0f × %.0f", width, height);
+        options->notices.push_back(
+            {0, std::string("パターンで塗る領域 (") + size + " 画素) が大きすぎるため、その塗りを省きました"});
+        return 0;
+    }
     Cwbmp image;
     if (const int r = image.Tile(*pattern, static_cast<int>(width), static_cast<int>(height)); r < 0) {
         comerr_set(-200, nullptr, __LINE__);
@@ -396,9 +404,11 @@ int Cfigtosxfclip::DecideOutKind(Cfigtosxfopt* options) {
             ++subpaths;
             single = shape;
             if (sub->GetCount() != 2) allSegments = false;
-            for (int k = 0; k < sub->GetCount(); ++k) {
+            // Once one point fails, the others need no test against the clip's outline
+            // (a test walks all its edges).
+            for (int k = 0; k < sub->GetCount() && allSegments; ++k) {
                 if (sub->At(k)->flag == 4) allSegments = false;
-                if (m_clip->ContainsPoint(*sub->At(k), 0.00001) != 0) allSegments = false;
+                else if (m_clip->ContainsPoint(*sub->At(k), 0.00001) != 0) allSegments = false;
             }
         }
     }

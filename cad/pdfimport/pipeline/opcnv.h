@@ -104,6 +104,8 @@ public:
     int GetRefused() const { return m_refused; }
     // Removes one operand, the later ones moving down; the buffers stay.
     void RemoveAt(int index);
+    // Removes the first n operands at once, the others moving down; the buffers stay.
+    void RemoveFirst(int n);
     int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slots[index].capacity : 0; }
 
 private:
@@ -365,8 +367,11 @@ public:
     // The common argument check: -11 recorded at the line when anything is missing or,
     // with count >= 0, when the operand count differs.
     int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
-        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count))
+        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() < count))
             return MissingArgs(line);
+        // Operands beyond the operator's are those left before it, as PDF readers take
+        // them: the operator gets its last ones.
+        if (count >= 0 && o->GetCount() > count) o->RemoveFirst(o->GetCount() - count);
         return 0;
     }
     // CheckArgs' answer when something is missing: -11 recorded at the line.
@@ -393,7 +398,8 @@ public:
     int PaintAxial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint, int useUser);
     int PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paint);
     // An image XObject (or inline image) placed into the chain.
-    int PlaceImage(Cpdfxobjimg* image, Ccininfo* target);
+    // spent: the image is not drawn again, and its samples go once its bitmap is made.
+    int PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent = false);
     // A new image figure of the image, placed and decoded; null with the error.
     // A bitmap given as companion (an image's colour-key mask) is turned and sheared
     // with the image's own, so that the two keep covering each other.
@@ -422,6 +428,11 @@ private:
     // Lets a current subpath with points join the table.
     int GatherPath();
     int AddPathPoint(int flag, double x, double y);
+    // Whether the path has the current point the operator continues from. Without one (at
+    // the start, after a painting operator) the operator is left out, as PDF readers do,
+    // and the page tells it; with one and an empty current subpath (after h or re) the
+    // subpath starts there.
+    bool ContinuesPath(const char* op, const char* what, bool seed);
     int PathIsEmpty() const;
     int Paint(int fill, int stroke, int evenOdd, Ccininfo* target);
     int Clip(int evenOdd, Ccininfo* target, int fromText);
@@ -451,6 +462,10 @@ private:
     std::unique_ptr<Cpflagpoints> m_current;
     double m_startx = 0.0;
     double m_starty = 0.0;
+    // Set by m and re, kept by h, gone with the path a painting operator or n ends.
+    bool m_hascurrentpoint = false;
+    // BX sections open: an operator of no table there is passed over without a word.
+    int m_compatibility = 0;
     Cwbflagposlistlist m_textclip;
     Cpdfmatrix m_textmatrix, m_pagematrix, m_flip, m_base, m_user, m_text, m_outera, m_outerb;
     int m_negativefontsize = 0;
@@ -504,3 +519,6 @@ private:
 // A PDF number at the start of the text (sign, digits, point, exponent); 0 when the text
 // does not begin with one.
 double op_readnumber(const char* text);
+// What the page says of a shading of a type it does not draw (CP932): of the named one, or
+// of a shading pattern's when the name is null.
+std::string ShadingNotice(const char* name, int type);

@@ -151,7 +151,7 @@ Cfiginsfile* Coperatorcnv::BuildImageFigure(Cpdfxobjimg* image, int* error, Cwbm
     return figure.release();
 }
 
-int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target) {
+int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent) {
     if (image == nullptr) return Fail(-11, __LINE__);
     Ccininfo* list = ShapeTarget(target);
     if (image->GetMaskImage() != nullptr && image->m_maskkind == kMaskStencil) return DrawMaskedImage(image, list);
@@ -161,6 +161,8 @@ int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target) {
     int error = 0;
     Cfiginsfile* figure = BuildImageFigure(image, &error);
     if (figure == nullptr) return error;
+    // A large picture is cut into bands next: without the samples beside it.
+    if (spent) image->DropData();
     if (int e = SplitLargeImage(figure); e < 0) {
         delete figure;
         return e;
@@ -239,7 +241,7 @@ int Coperatorcnv::op_xobject(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (object == nullptr) return error < 0 ? error : Fail(-23, __LINE__);
     int result;
     if (kind == 1) {
-        result = PlaceImage(static_cast<Cpdfxobjimg*>(object), list);
+        result = PlaceImage(static_cast<Cpdfxobjimg*>(object), list, owned != 0);
         if (owned) delete static_cast<Cpdfxobjimg*>(object);
     } else {
         result = ConvertFormXObject(static_cast<Cpdfxobjform*>(object), list);
@@ -327,6 +329,7 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (rowBytes <= 0 || image.m_height <= 0) {
         comerr_set(-23, nullptr, __LINE__);
         comerr_addstr("BI", "no image size");
+        m_cnv->ReportLeftOut(2, "BI", "大きさまたは色空間のわからないインライン画像を省きました");
         return 0;
     }
     // The data: from one byte after ID up to white space, "EI", white space.
@@ -342,9 +345,16 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
         data.assign(reinterpret_cast<const char*>(start), static_cast<std::size_t>(p - start));
         r->SetCurrent(p < end ? p + 3 : end);
     }
+    // Past the limit the samples are not decoded (DecodeFilters refuses them).
+    if (image.IsOverLimit()) {
+        m_cnv->ReportUnsupported(2, "BI", LargeImageNotice("インライン画像", image, m_cnv->GetDecodeLimit()).c_str(),
+                                 Cpdfbase::kLeftOut);
+        return 0;
+    }
     auto* block = static_cast<unsigned char*>(std::malloc(data.size() + 1));
     if (block == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
+        m_cnv->ReportLeftOut(2, "BI", "インライン画像を省きました");
         return 0;
     }
     std::memcpy(block, data.data(), data.size());
@@ -358,11 +368,16 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (!parmsText.empty()) {
         parmsSource = std::make_unique<Cpdfmemsource>(parmsText);
         parmsInput = std::make_unique<Cpdfinput>(parmsSource.get());
-        if (ReadInlineDecodeParms(&image, parmsInput.get()) < 0) return 0;  // recorded; the content goes on
+        // Recorded and told; the content goes on.
+        if (ReadInlineDecodeParms(&image, parmsInput.get()) < 0) {
+            m_cnv->ReportLeftOut(2, "BI", "デコードパラメータを読めないインライン画像を省きました");
+            return 0;
+        }
     }
     // Decoding applies /Decode as for image XObjects.
     int result = image.DecodeFilters();
-    if (result >= 0) result = PlaceImage(&image, t);
+    if (result < 0) m_cnv->ReportLeftOut(2, "BI", "展開できないインライン画像を省きました");
+    if (result >= 0) result = PlaceImage(&image, t, true);
     image.m_colorspace = nullptr;
     return result;
 }

@@ -3,10 +3,12 @@
 // polygons without outline, clips become clip shapes that hold what is drawn after them.
 #include <cmath>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
+#include "cad/pdfimport/pipeline/pdftofig.h"
 
 namespace {
 
@@ -114,6 +116,18 @@ int Coperatorcnv::GatherPath() {
     return TakeCurrent();
 }
 
+bool Coperatorcnv::ContinuesPath(const char* op, const char* what, bool seed) {
+    if (!m_hascurrentpoint) {
+        if (m_cnv != nullptr && m_cnv->IsReporting()) {
+            const std::string text = std::string("現在点がないため、") + what + " (" + op + ") を省きました";
+            m_cnv->ReportUnsupported(7, op, text.c_str(), Cpdfbase::kLeftOut);
+        }
+        return false;
+    }
+    if (seed && m_current->GetCount() == 0) m_current->AddPoint(6, m_startx, m_starty);
+    return true;
+}
+
 int Coperatorcnv::AddPathPoint(int flag, double x, double y) {
     UserToFigure(&x, &y);
     if (m_paintflags & kPaintFill) m_lastpainted = nullptr;
@@ -130,6 +144,7 @@ int Coperatorcnv::op_moveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = AddPathPoint(6, x, y); e < 0) return e;
     int flag = 0;
     m_current->GetPoint(m_current->GetCount() - 1, &flag, &m_startx, &m_starty);
+    m_hascurrentpoint = true;
     return 0;
 }
 
@@ -139,12 +154,14 @@ int Coperatorcnv::op_lineto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     double x = 0, y = 0;
     GetNumber(o, 0, &x);
     GetNumber(o, 1, &y);
+    if (!ContinuesPath("l", "直線", true)) return 0;
     return AddPathPoint(2, x, y);
 }
 
 int Coperatorcnv::op_curveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 6, __LINE__); e < 0) return e;
     if (m_current == nullptr) return -200;
+    if (!ContinuesPath("c", "曲線", true)) return 0;
     for (int i = 0; i < 6; i += 2) {
         double x = 0, y = 0;
         GetNumber(o, i, &x);
@@ -157,13 +174,11 @@ int Coperatorcnv::op_curveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
 int Coperatorcnv::op_curveto_v(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 4, __LINE__); e < 0) return e;
     if (m_current == nullptr) return -200;
+    if (!ContinuesPath("v", "曲線", true)) return 0;
+    // The current point, the last of the subpath, is the first control point.
     double cx = 0, cy = 0;
-    if (m_current->GetCount() > 0) {
-        int flag = 0;
-        m_current->GetPoint(m_current->GetCount() - 1, &flag, &cx, &cy);
-    } else {
-        UserToFigure(&cx, &cy);
-    }
+    int flag = 0;
+    m_current->GetPoint(m_current->GetCount() - 1, &flag, &cx, &cy);
     if (m_paintflags & kPaintFill) m_lastpainted = nullptr;
     if (m_current->AddPoint(4, cx, cy) < 0) return Fail(-201, __LINE__);
     for (int i = 0; i < 4; i += 2) {
@@ -178,6 +193,7 @@ int Coperatorcnv::op_curveto_v(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
 int Coperatorcnv::op_curveto_y(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, 4, __LINE__); e < 0) return e;
     if (m_current == nullptr) return -200;
+    if (!ContinuesPath("y", "曲線", true)) return 0;
     double x = 0, y = 0;
     for (int i = 0; i < 4; i += 2) {
         GetNumber(o, i, &x);
@@ -208,12 +224,14 @@ int Coperatorcnv::op_rectpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     }
     if (m_paintflags & kPaintFill) m_lastpainted = nullptr;
     sub->state = 1;
+    m_hascurrentpoint = true;
     return m_subpaths.Take(sub);
 }
 
 int Coperatorcnv::op_closepath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = CheckArgs(o, t, r, -1, __LINE__); e < 0) return e;
     if (m_current == nullptr) return -200;
+    if (!ContinuesPath("h", "パスを閉じる演算子", false)) return 0;
     if (m_current->AddPoint(2, m_startx, m_starty) < 0) return Fail(-201, __LINE__);
     m_current->state = 2;
     return TakeCurrent();
@@ -225,6 +243,7 @@ int Coperatorcnv::op_newpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     m_current->RemoveAll();
     m_current->state = 0;
     m_subpaths.RemoveAll();
+    m_hascurrentpoint = false;
     return 0;
 }
 
@@ -257,6 +276,7 @@ void GrowBox(Cfigregline* figure, Cwbrect* bounds, int* known) {
 }  // namespace
 
 int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
+    m_hascurrentpoint = false;
     if (PathIsEmpty()) return 0;
     if (int e = GatherPath(); e < 0) return e;
     Ccininfo* list = ShapeTarget(target);

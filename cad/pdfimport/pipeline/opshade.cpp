@@ -5,6 +5,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figole.h"
@@ -56,6 +57,11 @@ void Domain(const Cpdfshade23* s, double* t0, double* t1) {
 }
 
 }  // namespace
+
+std::string ShadingNotice(const char* name, int type) {
+    const std::string what = name != nullptr ? std::string("シェーディング ") + name : std::string("シェーディングのパターン");
+    return what + " (型 " + std::to_string(type) + ") は扱えないため省きました";
+}
 
 int Coperatorcnv::PaintAxial(Cpdfshade23* shading, Ccininfo* target, const Cwbrect& paintRect, int useUser) {
     if (shading->m_coords.GetCount() != 4) return Fail(-11, __LINE__);
@@ -293,7 +299,11 @@ int Coperatorcnv::op_shfill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (type == 2 || type == 3) shading.reset(m_cnv->GetShading(&error));
     input->RestoreState(&back);
     m_lastpainted = nullptr;
-    if (type != 2 && type != 3) return type < 0 ? type : 0;
+    if (type < 0) return type;
+    if (type != 2 && type != 3) {
+        m_cnv->ReportUnsupported(4, name, ShadingNotice(name, type).c_str(), Cpdfbase::kLeftOut);
+        return 0;
+    }
     if (!shading) return error;
     Cwlog* log = GetTraceLog();
     Cwbrect clip;

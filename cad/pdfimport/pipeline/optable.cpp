@@ -1,6 +1,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figregion.h"
@@ -161,10 +162,16 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
     const std::uint32_t key = Coperatorindex::KeyOf(name);
     if (key == 0) return 0;
     if (const Coptableentry* e = kOperatorIndex.Find(key)) {
-        if (e->handler == nullptr) return 0;
-        return (this->*(e->handler))(operands, target, reader);
+        if (e->handler != nullptr) return (this->*(e->handler))(operands, target, reader);
+        if (key == Coperatorindex::KeyOf("BX")) ++m_compatibility;
+        if (key == Coperatorindex::KeyOf("EX") && m_compatibility > 0) --m_compatibility;
+        return 0;
     }
-    if (m_cnv != nullptr) m_cnv->ReportUnsupported(7, name, "Unsupported Operator", 1);
+    // Inside BX and EX a PDF reader takes an unknown operator as no fault.
+    if (m_compatibility > 0) return 0;
+    if (m_cnv != nullptr && m_cnv->IsReporting())
+        m_cnv->ReportUnsupported(7, name, (std::string("扱えない演算子 ") + name + " を省きました").c_str(),
+                                 Cpdfbase::kLeftOut);
     comerr_set(-23, nullptr, __LINE__);
     comerr_addstr("Operator", name);
     return -23;

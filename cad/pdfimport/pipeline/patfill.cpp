@@ -3,6 +3,7 @@
 #include <cmath>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
@@ -46,7 +47,11 @@ int Coperatorcnv::SetPatternColour(Cmemtbl* o) {
         }
     }
     if (Cpdftilepattern* tiling = pattern->GetTiling()) {
-        if (tiling->m_tile == nullptr) return 0;
+        if (tiling->m_tile == nullptr) {
+            const std::string text = std::string("タイリングパターン ") + name + " を描けないため、その塗りを省きました";
+            m_cnv->ReportUnsupported(6, name, text.c_str(), Cpdfbase::kLeftOut);
+            return 0;
+        }
         auto bitmap = std::unique_ptr<Cfigbmp>(new (std::nothrow) Cfigbmp);
         if (!bitmap || bitmap->Copy(*tiling->m_tile) < 0) {
             comerr_set(-201, nullptr, __LINE__);
@@ -81,8 +86,12 @@ int Coperatorcnv::SetPatternColour(Cmemtbl* o) {
         m_gstate.fill.kind = -3;
         return 0;
     }
-    if (Cpdfshadepattern* shading = pattern->GetShading(); shading != nullptr && shading->m_shading != nullptr)
+    if (Cpdfshadepattern* shading = pattern->GetShading(); shading != nullptr && shading->m_shading != nullptr) {
         m_gstate.shadingPattern = shading;
+    } else {
+        const std::string text = std::string("シェーディングのパターン ") + name + " を読めないため、その塗りを省きました";
+        m_cnv->ReportUnsupported(6, name, text.c_str(), Cpdfbase::kLeftOut);
+    }
     return 0;
 }
 
@@ -120,6 +129,8 @@ int Coperatorcnv::FillWithShadingPattern(Cwbflagposlistlist* subpaths, Ccininfo*
         m_base.CopyTo(&m_user);
         result = PaintRadial(shading, &clip->clipMembers, area);
         user.CopyTo(&m_user);
+    } else {
+        m_cnv->ReportUnsupported(6, "scn", ShadingNotice(nullptr, shading->m_shadingtype).c_str(), Cpdfbase::kLeftOut);
     }
     saved.CopyTo(&m_base);
     return result;

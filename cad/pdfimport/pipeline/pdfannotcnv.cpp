@@ -4,6 +4,7 @@
 #include <cstdio>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figannot.h"
@@ -300,7 +301,11 @@ int Cpdftofig::ConvertAnnotations(Ccininfo* target, int visibility) {
         int number = 0, generation = 0;
         annotation->GetObjectNumber(&number, &generation);
         std::snprintf(subject, sizeof subject, "annotation %d", number != 0 ? number : i + 1);
-        ReportUnsupported(kUnsupportedAnnotation, subject, text.GetText(), 1);
+        ReportUnsupported(kUnsupportedAnnotation, subject,
+                          ("注釈 (オブジェクト " + std::to_string(number != 0 ? number : i + 1) + ") を描けないため省きました (" +
+                           text.GetText() + ")")
+                              .c_str(),
+                          kLeftOut);
         ++m_skippedannots;
         if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s skipped: %s\r\n", subject, text.GetText());
         if (IsStopOnUnsupported()) return r;

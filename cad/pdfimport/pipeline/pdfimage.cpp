@@ -6,6 +6,7 @@
 #include <cstring>
 #include <memory>
 #include <new>
+#include <string>
 #include <type_traits>
 #include <vector>
 
@@ -224,7 +225,11 @@ int DecodeImageBitmap(Cpdfxobjimg* image, Cwbmp* bitmap, int* kind) {
     for (int y = 0; y < h; ++y) {
         const unsigned char* row = data + static_cast<std::size_t>(y) * static_cast<std::size_t>(rowBytes);
         unsigned char* line = bitmap->GetLineTopDown(y);
-        if (depth == 24) {
+        if (depth == 24 && separation == nullptr && baseKind == 1 && bits == 8) {
+            // RGB bytes as they are, into the bitmap's blue, green, red (the most common
+            // large image).
+            for (int x = 0; x < w; ++x) Put24(line, x, row[3 * x], row[3 * x + 1], row[3 * x + 2]);
+        } else if (depth == 24) {
             for (int x = 0; x < w; ++x) {
                 Cpdfrgb rgb;
                 if (separation != nullptr) {
@@ -447,4 +452,21 @@ int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m) {
     }
     bitmap->TakeOver(target.release(), 1);
     return 0;
+}
+
+namespace {
+
+// 1083000000 as "1,083,000,000".
+std::string Grouped(long long value) {
+    std::string digits = std::to_string(value);
+    for (int at = static_cast<int>(digits.size()) - 3; at > 0; at -= 3) digits.insert(static_cast<std::size_t>(at), ",");
+    return digits;
+}
+
+}  // namespace
+
+std::string LargeImageNotice(const char* name, const Cpdfxobjimg& image, std::size_t limit) {
+    return std::string("画像 ") + (name != nullptr ? name : "") + " (" + std::to_string(image.m_width) + " × " +
+           std::to_string(image.m_height) + " 画素) は展開すると " + Grouped(image.DeclaredBytes()) +
+           " バイトになり、上限の " + Grouped(static_cast<long long>(limit)) + " バイトを超えるため省きました";
 }

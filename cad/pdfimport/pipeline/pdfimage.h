@@ -3,6 +3,9 @@
 // the resampling of sheared images.
 #pragma once
 
+#include <cstddef>
+#include <string>
+
 class Cpdfxobjimg;
 class Cpdfcscom;
 class Cpdfmatrix;
@@ -19,3 +22,6 @@ int SetIndexedPalette(const Cpdfcscom* space, Cwbmp* bitmap);
 int ShearBitmap(Cwbmp* bitmap, const Cpdfmatrix& m);
 // The pixels ShearBitmap makes of the bitmap; 0 when it leaves the bitmap as it is.
 long long ShearedPixels(const Cwbmp& bitmap, const Cpdfmatrix& m);
+// What the page says of an image left out because its samples pass the decode limit:
+// its name (or "インライン画像"), its size in pixels and in bytes, and the limit (CP932).
+std::string LargeImageNotice(const char* name, const Cpdfxobjimg& image, std::size_t limit);

@@ -1,6 +1,7 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -23,6 +24,7 @@
 #include "cad/pdfimport/pdf/pdfxobjform.h"
 #include "cad/pdfimport/pdf/pdfxobjimg.h"
 #include "cad/pdfimport/pdf/wlog.h"
+#include "cad/pdfimport/pipeline/pdfimage.h"
 #include "cad/pdfimport/pipeline/pdftoken.h"
 
 namespace {
@@ -580,7 +582,7 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
         int r = form->Read();
         if (r >= 0) r = form->DecodeFilters();
         if (r < 0) {
-            ReportUnsupported(2, name, "Unsupported Format", 1);
+            ReportLeftOut(2, name, std::string("フォーム ") + name + " を読めないため省きました");
             *status = r;
             return nullptr;
         }
@@ -600,16 +602,18 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
     image->Bind(GetInput(), this);
     int r = image->Read();
     if (r < 0) {
-        ReportUnsupported(2, name, "Unsupported Format", 1);
+        ReportLeftOut(2, name, std::string("画像 ") + name + " を読めないため省きました");
         *status = r;
         return nullptr;
     }
+    // One whose samples pass the limit is refused before anything is decoded.
+    if (image->IsOverLimit()) {
+        ReportUnsupported(2, name, LargeImageNotice(name, *image, GetDecodeLimit()).c_str(), kLeftOut);
+        *status = image->DecodeFilters();
+        return nullptr;
+    }
     if ((r = image->DecodeFilters()) < 0) {
-        Ccomerrlow current;
-        comerr_copyto(&current);
-        Cwstring text;
-        current.GetMessage(&text);
-        ReportUnsupported(2, name, text.GetText(), 1);
+        ReportLeftOut(2, name, std::string("画像 ") + name + " を展開できないため省きました");
         *status = r;
         return nullptr;
     }
@@ -821,7 +825,12 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
                 continue;
             }
         }
+        // The name as it was: an operator that reads on (BI) may overwrite the token.
+        char name[8];
+        std::snprintf(name, sizeof name, "%s", token);
+        const long long reported = GetReport().GetTimes();
         const int r = ExecuteOperator(interpreter, token, &m_operands, target, reader);
+        if (r < 0 && GetReport().GetTimes() == reported) ReportFailedOperator(name);
         if (r < 0) {
             if (GetTraceLog()->IsEnabled()) {
                 Ccomerrlow current;
@@ -840,12 +849,33 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
     return 0;
 }
 
+void Cpdftofig::ReportLeftOut(int kind, const char* subject, const std::string& what) {
+    if (!IsReporting()) return;
+    Ccomerrlow current;
+    comerr_copyto(&current);
+    Cwstring detail;
+    current.GetMessage(&detail);
+    std::string text = what;
+    if (current.GetCode() < 0 && detail.GetText() != nullptr && detail.GetText()[0] != '\0')
+        text += std::string(" (") + detail.GetText() + ")";
+    ReportUnsupported(kind, subject, text.c_str(), kLeftOut);
+}
+
+void Cpdftofig::ReportFailedOperator(const char* name) {
+    if (!IsReporting()) return;
+    // Marked content that names no known group, or closes none, leaves its content drawn,
+    // outside any layer: nothing is left out.
+    for (const char* marking : {"BDC", "BMC", "EMC"})
+        if (std::strcmp(name, marking) == 0) return;
+    ReportLeftOut(7, name, std::string("演算子 ") + name + " を実行できないため省きました");
+}
+
 int Cpdftofig::PushOperand(const char* token, int length) {
     const int r = m_operands.Push(token, length);
     if (r != -23 || m_operands.GetRefused() != 1) return 0;
     static const std::string message = "オペランドが " + std::to_string(Cmemtbl::kMaxOperands) +
                                        " 個を超えたため、次の演算子までの残りを読み飛ばしました";
-    ReportUnsupported(7, "オペランド", message.c_str(), 1);
+    ReportUnsupported(7, "オペランド", message.c_str(), kLeftOut);
     if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s\r\n", message.c_str());
     if (IsStopOnUnsupported()) {
         m_operands.Clear();

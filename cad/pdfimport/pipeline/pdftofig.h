@@ -280,6 +280,16 @@ private:
     // logged); the refusal ends the stream, with its code, when the document stops on
     // unsupported items. 0 otherwise.
     int PushOperand(const char* token, int length);
+    // An operator that failed with no word of what it left out: said as the operator left
+    // out, with the library's message.
+    void ReportFailedOperator(const char* name);
+
+public:
+    // What the page leaves out, in words (CP932), followed by the message of the error
+    // recorded last when there is one.
+    void ReportLeftOut(int kind, const char* subject, const std::string& what);
+
+private:
 
     // Document-wide caches: objects with their object numbers (0 for direct ones).
     struct Cached {

@@ -131,15 +131,19 @@ TEST(PageConverter, CurvesKeepTheirPointKinds) {
     } cases[] = {
         {"0 0 m 10 0 20 10 30 0 c S", {6, 4, 4, 4}, {0, 10, 20, 30}},
         {"5 5 m 10 0 30 0 v S", {6, 4, 4, 4}, {5, 5, 10, 30}},
-        // v with no current point: the origin, transformed, is the first control point.
-        {"10 0 30 0 v S", {4, 4, 4}, {0, 10, 30}},
+        // After h the current point is the start point: v takes it as its first control
+        // point, and the new subpath starts there.
+        {"7 7 m 9 9 l h 10 0 30 0 v S", {6, 4, 4, 4}, {7, 7, 10, 30}},
         {"0 0 m 10 0 30 0 y S", {6, 4, 4, 4}, {0, 10, 30, 30}},
         // h on an empty subpath: the start point alone, closed.
         {"7 7 m h S", {6, 2}, {7, 7}},
     };
     for (const Case& c : cases) {
         ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
-        auto* shape = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        // The last shape: after h, the closed subpath is a polygon of its own.
+        Cfigregline* shape = nullptr;
+        for (Ccindata* n = page.Shapes().GetFirst(); n != nullptr; n = n->GetNext())
+            if (auto* s = dynamic_cast<Cfigregline*>(page.Shapes().ShapeOf(n))) shape = s;
         ASSERT_NE(shape, nullptr) << c.content;
         const Cwbflagposlist* sub = shape->path.Sub(shape->path.GetCount() - 1);
         std::vector<int> flags;
@@ -154,6 +158,96 @@ TEST(PageConverter, CurvesKeepTheirPointKinds) {
         EXPECT_EQ(flags, c.flags) << c.content;
         EXPECT_EQ(xs, c.xs) << c.content;
     }
+}
+
+// A path operator that continues from the current point where there is none (at the
+// start, after a painting operator or n) is left out and reported, as poppler leaves it out
+// ("No current point in curveto"); the rest of the page is drawn.
+TEST(PageConverter, PathOperatorsWithoutACurrentPointAreLeftOutAndReported) {
+    struct Case {
+        const char* content;
+        int points;  // of the one polyline left
+        std::vector<std::string> reported;
+    } cases[] = {
+        {"10 10 m 20 20 l S 30 30 40 40 50 50 c S", 2, {"c"}},
+        {"30 30 l S 5 5 m 6 6 l S", 2, {"l"}},
+        {"30 30 40 40 v S 5 5 m 6 6 l S", 2, {"v"}},
+        {"30 30 40 40 y S 5 5 m 6 6 l S", 2, {"y"}},
+        {"h S 5 5 m 6 6 l S", 2, {"h"}},
+        {"5 5 m 6 6 l S 1 1 2 2 3 3 c 4 4 l S", 2, {"c", "l"}},
+        {"5 5 m n 7 7 l 5 5 m 6 6 l S", 2, {"l"}},
+        {"1 1 m 2 2 l 3 3 l f 7 7 l 5 5 m 6 6 l S", 2, {"l"}},
+    };
+    for (const Case& c : cases) {
+        auto converter = std::make_unique<TestPageConverter>(OnePagePdf(c.content));
+        converter->SetReportFlags(1);
+        ConvertedPage page = ConvertWith(std::move(converter));
+        ASSERT_EQ(page.result, 0) << c.content;
+        const Cfigregline* line = nullptr;
+        for (Ccindata* n = page.Shapes().GetFirst(); n != nullptr; n = n->GetNext())
+            if (auto* s = dynamic_cast<Cfigregline*>(page.Shapes().ShapeOf(n)); s != nullptr && s->kind == kFigRegline)
+                line = s;
+        ASSERT_NE(line, nullptr) << c.content;
+        ASSERT_EQ(line->path.GetCount(), 1) << c.content;
+        EXPECT_EQ(line->path.Sub(0)->GetCount(), c.points) << c.content;
+        std::vector<std::string> reported;
+        const Cwperrorlisttbl& report = page.converter->GetReport();
+        for (int i = 0; i < report.GetCount(); ++i) {
+            EXPECT_EQ(report.GetAt(i)->m_severity, Cpdfbase::kLeftOut) << c.content;
+            reported.emplace_back(report.GetAt(i)->m_subject.GetStr());
+        }
+        EXPECT_EQ(reported, c.reported) << c.content;
+    }
+    auto converter = std::make_unique<TestPageConverter>(OnePagePdf("1 2 3 4 5 6 c S"));
+    converter->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(converter));
+    ASSERT_EQ(page.converter->GetReport().GetCount(), 1);
+    EXPECT_STREQ(page.converter->GetReport().GetAt(0)->m_message.GetStr(), "現在点がないため、曲線 (c) を省きました");
+}
+
+// What a page leaves out is reported in words, of the severity the driver tells, and the
+// line drawn after it stays.
+TEST(PageConverter, WhatThePageLeavesOutIsReportedInWords) {
+    const std::string resources =
+        "<< /XObject << /Big 10 0 R >> /Shading << /Mesh 11 0 R >> >>";
+    const std::map<int, std::string> more = {
+        {10, StreamObject("abc", "/Type /XObject /Subtype /Image /Width 20000 /Height 20000 /ColorSpace /DeviceGray "
+                                 "/BitsPerComponent 8")},
+        {11, StreamObject("", "/ShadingType 4 /ColorSpace /DeviceRGB /BitsPerCoordinate 8 /BitsPerComponent 8 "
+                              "/BitsPerFlag 8 /Decode [0 1 0 1 0 1 0 1 0 1]")},
+    };
+    const struct {
+        const char* content;
+        const char* message;
+    } cases[] = {
+        {"/Big Do", "画像 /Big (20000 × 20000 画素) は展開すると 400,000,000 バイトになり、上限の 300,000,000 バイトを"
+                    "超えるため省きました"},
+        {"BI /W 20000 /H 20000 /CS /G /BPC 8 ID abc EI",
+         "画像 インライン画像 (20000 × 20000 画素) は展開すると 400,000,000 バイトになり、上限の 300,000,000 "
+         "バイトを超えるため省きました"},
+        {"/Mesh sh", "シェーディング /Mesh (型 4) は扱えないため省きました"},
+        {"/Missing Do", "演算子 Do を実行できないため省きました ([11]:Function parameter error[XObject:/Missing])"},
+        {"1 2 zz", "扱えない演算子 zz を省きました"},
+    };
+    for (const auto& c : cases) {
+        auto converter = std::make_unique<TestPageConverter>(
+            OnePagePdf(std::string(c.content) + " 5 5 m 6 6 l S", resources, more));
+        converter->SetReportFlags(1);
+        converter->SetDecodeLimit(300000000);
+        ConvertedPage page = ConvertWith(std::move(converter));
+        ASSERT_EQ(page.result, 0) << c.content;
+        EXPECT_EQ(KindsOf(page.Shapes()), "31") << c.content;
+        const Cwperrorlisttbl& report = page.converter->GetReport();
+        ASSERT_EQ(report.GetCount(), 1) << c.content;
+        EXPECT_EQ(report.GetAt(0)->m_severity, Cpdfbase::kLeftOut) << c.content;
+        EXPECT_STREQ(report.GetAt(0)->m_message.GetStr(), c.message) << c.content;
+    }
+    // Between BX and EX an unknown operator is no fault, as PDF readers take it.
+    auto compatible = std::make_unique<TestPageConverter>(OnePagePdf("BX 1 2 zz EX 5 5 m 6 6 l S"));
+    compatible->SetReportFlags(1);
+    ConvertedPage page = ConvertWith(std::move(compatible));
+    EXPECT_EQ(KindsOf(page.Shapes()), "31");
+    EXPECT_EQ(page.converter->GetReport().GetCount(), 0);
 }
 
 TEST(PageConverter, ThinRectanglesAreWidenedForPaintButNotForClips) {
@@ -567,14 +661,15 @@ TEST(OperandStack, OperandsBeyondTheBoundAreReportedOncePerOperator) {
     ConvertedPage page = ConvertWith(std::move(converter));
     ASSERT_EQ(page.result, 0);
     EXPECT_EQ(KindsOf(page.Shapes()), "31");
+    // Both refusals in one entry, counted twice.
     const Cwperrorlisttbl& report = page.converter->GetReport();
-    ASSERT_EQ(report.GetCount(), 2);
-    for (int i = 0; i < 2; ++i) {
-        EXPECT_EQ(report.GetAt(i)->m_kind, 7);
-        EXPECT_STREQ(report.GetAt(i)->m_subject.GetStr(), "オペランド");
-        EXPECT_STREQ(report.GetAt(i)->m_message.GetStr(),
-                     "オペランドが 8192 個を超えたため、次の演算子までの残りを読み飛ばしました");
-    }
+    ASSERT_EQ(report.GetCount(), 1);
+    EXPECT_EQ(report.GetAt(0)->m_count, 2);
+    EXPECT_EQ(report.GetAt(0)->m_kind, 7);
+    EXPECT_EQ(report.GetAt(0)->m_severity, Cpdfbase::kLeftOut);
+    EXPECT_STREQ(report.GetAt(0)->m_subject.GetStr(), "オペランド");
+    EXPECT_STREQ(report.GetAt(0)->m_message.GetStr(),
+                 "オペランドが 8192 個を超えたため、次の演算子までの残りを読み飛ばしました");
     auto stopping = std::make_unique<TestPageConverter>(OnePagePdf(content));
     stopping->SetReportFlags(3);
     EXPECT_EQ(ConvertWith(std::move(stopping)).result, -23);

@@ -5,6 +5,7 @@
 #include <functional>
 #include <memory>
 #include <new>
+#include <string>
 
 #include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/comerr.h"
@@ -353,7 +354,8 @@ int LoadType3Glyphs(Cpdftofig* converter, Cpdftype3fnt* font) {
                                           &kept->chain);
         input->RestoreState(&here);
         if (r < 0) {
-            converter->ReportUnsupported(1, key + 1, "Unsupported Format", 1);
+            converter->ReportLeftOut(1, key + 1,
+                                     std::string("Type 3 フォントの字形 ") + key + " を読めないため、その字形を省きました");
             if (converter->IsStopOnUnsupported()) return r;
         }
         return 0;

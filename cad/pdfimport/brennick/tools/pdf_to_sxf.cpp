@@ -2,8 +2,9 @@
 // named after the PDF file (with the page number when it has several pages), through the
 // library's exports only. Prints the files written; a conversion that fails gives the
 // reason of the library's error code in words, with the library's own message: status 1.
-// The folders of OUTFOLDER that are not there are made, and removed again when the
-// conversion fails; a folder or file that cannot be written is named with the cause.
+// What the library left out of a page is told page by page, and the written pages stay:
+// status 3. The folders of OUTFOLDER that are not there are made, and removed again when
+// the conversion fails; a folder or file that cannot be written is named with the cause.
 #include <unistd.h>
 
 #include <cerrno>
@@ -26,12 +27,18 @@ const text::ProgramText kProgram{
     "PDF ファイルの名前で、複数ページのときはページ番号が付きます。書いた SFC ファイルの名前を\n"
     "1 行ずつ、そのページの画像 (JPEG) ファイルの名前を字下げして出力します。\n"
     "出力フォルダーがないときは作り、変換できなかったときは作ったフォルダーを消します。\n"
-    "変換できないときは、その理由を標準エラー出力に書きます。\n"
+    "変換できないときは、その理由を標準エラー出力に書きます。ページの内容のうち変換できずに\n"
+    "省いたもの (大きすぎる画像、適用できない演算子、使えないフォントやシェーディングなど) は、\n"
+    "ページ番号とともに標準エラー出力に書きます。省いたもののあるページも書きます。\n"
     "\n"
     "終了コード:\n"
     "  0  すべてのページを変換した\n"
     "  1  変換できなかった (理由を標準エラー出力に書く)\n"
-    "  2  引数が正しくない"};
+    "  2  引数が正しくない\n"
+    "  3  すべてのページを書いたが、内容の一部を省いた (省いたものを標準エラー出力に書く)"};
+
+// The pages were written, with some of their content left out.
+constexpr int kExitLeftOut = 3;
 
 // The reason of an error code of the library (its message table's rows) in words; some
 // codes are told apart by the detail the library adds to its message.
@@ -145,10 +152,28 @@ private:
     std::vector<fs::path> made_;
 };
 
+// What the conversion left out, page by page, on standard error; whether there was any.
+bool ReportNotices(BRENNICKHANDLE handle, const char* file) {
+    const int count = brennick_getnoticecount(handle);
+    for (int i = 0; i < count; ++i) {
+        int page = 0;
+        const char* notice = brennick_getnotice(handle, i, &page);
+        if (notice == nullptr) continue;
+        text::ReportFault(kProgram, file, "ページ " + std::to_string(page), notice);
+    }
+    return count > 0;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (const int exit = text::CheckArguments(kProgram, argc, argv, 2); exit >= 0) return exit;
+    // The PDF file's own faults are told before any output folder is made.
+    if (text::ReportIfFolder(kProgram, argv[1])) return text::kExitFaults;
+    if (std::error_code error; fs::status(argv[1], error).type() == fs::file_type::not_found) {
+        text::ReportFault(kProgram, argv[1], "", "ファイルが見つかりません");
+        return text::kExitFaults;
+    }
     // The library takes and gives CP932 paths and texts; the terminal has UTF-8.
     using platform::text::ToUtf8;
     using platform::text::Utf8ToCp932;
@@ -182,6 +207,8 @@ int main(int argc, char** argv) {
         const char* fault = brennick_getfilefault(handle, &cause);
         const std::string written = fault != nullptr ? fault : "";
         const bool unwritten = fault != nullptr;
+        // The pages converted before the failure may have left things out too.
+        ReportNotices(handle, argv[1]);
         brennick_release(handle);
         out.Abandon();
         if (unwritten)
@@ -195,6 +222,7 @@ int main(int argc, char** argv) {
         for (int j = 0; j < brennick_getoutjpegfilecount(handle, i); ++j)
             std::printf("  %s\n", ToUtf8(brennick_getoutjpegfilename(handle, i, j)).c_str());
     }
+    const bool leftOut = ReportNotices(handle, argv[1]);
     brennick_release(handle);
-    return text::kExitWhole;
+    return leftOut ? kExitLeftOut : text::kExitWhole;
 }

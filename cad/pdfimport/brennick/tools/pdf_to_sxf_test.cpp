@@ -243,6 +243,50 @@ TEST_F(PdfToSxfEnded, BySigkillLeavesATemporaryTheNextRunRemoves) {
 
 const char* U8(const char8_t* text) { return reinterpret_cast<const char*>(text); }
 
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), {}};
+}
+
+// What a page leaves out is told on standard error with its page, the pages are written
+// and the status is the one the help names. Page 1 strokes a line and then a curve with no
+// current point (poppler: "No current point in curveto", the line drawn); page 2 draws a
+// line and an RGB image of 19000 x 19000 samples, more than the decoding takes (its data
+// is never decoded, so a few bytes stand for them).
+TEST(PdfToSxf, WhatAPageLeavesOutIsToldAndThePagesAreWritten) {
+    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    platform::files::TestFolder folder("pdf-to-sxf-left-out");
+    const std::string dir = folder.path() + "/";
+    const std::string curve = "10 10 m 20 20 l S 30 30 40 40 50 50 c S";
+    const std::string image = "10 10 m 190 10 l S q 100 0 0 100 50 50 cm /Im1 Do Q";
+    const std::vector<std::string> objects = {
+        "<< /Type /Catalog /Pages 2 0 R >>",
+        "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Contents 4 0 R >>",
+        "<< /Length " + std::to_string(curve.size()) + " >>\nstream\n" + curve + "\nendstream",
+        "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 200] /Resources << /XObject << /Im1 7 0 R >> >> "
+        "/Contents 6 0 R >>",
+        "<< /Length " + std::to_string(image.size()) + " >>\nstream\n" + image + "\nendstream",
+        "<< /Type /XObject /Subtype /Image /Width 19000 /Height 19000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
+        "/Length 3 >>\nstream\nabc\nendstream"};
+    std::ofstream(dir + "plan.pdf", std::ios::binary) << PdfOf(objects);
+    const auto run = platform::text::testing::RunProgram(kProgram + " '" + dir + "plan.pdf' '" + dir + "out'");
+    EXPECT_EQ(run.status, 3);
+    EXPECT_EQ(run.out, dir + "out/plan-001.sfc\n" + dir + "out/plan-002.sfc\n");
+    const std::string file = "pdf-to-sxf: " + dir + "plan.pdf: ";
+    EXPECT_EQ(run.err, file + U8(u8"ページ 1: 現在点がないため、曲線 (c) を省きました\n") + file +
+                           U8(u8"ページ 2: 画像 /Im1 (19000 × 19000 画素) は展開すると 1,083,000,000 バイトになり、"
+                              u8"上限の 1,073,741,824 バイトを超えるため省きました\n"));
+    // Each page keeps its line, from x = 10 points (3.527778 mm); the second has no picture.
+    EXPECT_NE(ReadFile(dir + "out/plan-001.sfc").find("line_feature('1','1','1','4','3.527778'"), std::string::npos);
+    const std::string second = ReadFile(dir + "out/plan-002.sfc");
+    EXPECT_NE(second.find("line_feature('1','1','1','4','3.527778'"), std::string::npos);
+    EXPECT_EQ(second.find(".jpg"), std::string::npos);
+    // The help names the status.
+    const auto help = platform::text::testing::RunProgram(kProgram + " --help");
+    EXPECT_NE(help.out.find(U8(u8"  3  すべてのページを書いたが、内容の一部を省いた")), std::string::npos) << help.out;
+}
+
 // Each run: its exit code and messages, and the folders that are there after it. The
 // folders it makes for its output go again when the conversion fails, those that were
 // there stay; what stands where a folder or the drawing should be is named, not the
@@ -276,6 +320,11 @@ TEST(PdfToSxf, AFailedRunLeavesNoFolderItMadeAndNamesWhatItCannotWrite) {
          {"taken/plan.sfc"},
          {}},
         {{"'" + dir + "plan.pdf' '" + dir + "made/a/b'", 0, "made/a/b/plan.sfc\n", ""}, {"made/a/b/plan.sfc"}, {}},
+        // A PDF that is not there, or a folder, is said before any folder is made.
+        {{"'" + dir + "none.pdf' '" + dir + "new/a'", 1, "", dir + U8(u8"none.pdf: ファイルが見つかりません\n")},
+         {},
+         {"new"}},
+        {{"'" + dir + "kept' '" + dir + "new/a'", 1, "", dir + U8(u8"kept: ファイルではなくフォルダです\n")}, {}, {"new"}},
     };
     for (const Case& c : cases) {
         platform::text::testing::ExpectRuns(kProgram, {c.run});
