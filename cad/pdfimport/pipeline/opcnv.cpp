@@ -82,14 +82,6 @@ void Cmemtbl::RemoveAt(int index) {
     --m_count;
 }
 
-void Cmemtbl::RemoveFirst(int n) {
-    if (n <= 0) return;
-    if (n > m_count) n = m_count;
-    // The removed slots' buffers go behind the kept ones, so no buffer is lost.
-    std::rotate(m_slots, m_slots + n, m_slots + m_count);
-    m_count -= n;
-}
-
 // ---- Subpaths ----
 
 void* Cpflagpointstbl::CopyItem(void* item) {

@@ -104,8 +104,6 @@ public:
     int GetRefused() const { return m_refused; }
     // Removes one operand, the later ones moving down; the buffers stay.
     void RemoveAt(int index);
-    // Removes the first n operands at once, the others moving down; the buffers stay.
-    void RemoveFirst(int n);
     int GetSlotCapacity(int index) const { return index >= 0 && index < m_capacity ? m_slots[index].capacity : 0; }
 
 private:
@@ -367,11 +365,8 @@ public:
     // The common argument check: -11 recorded at the line when anything is missing or,
     // with count >= 0, when the operand count differs.
     int CheckArgs(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r, int count, int line) {
-        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() < count))
+        if (o == nullptr || t == nullptr || r == nullptr || m_page == nullptr || (count >= 0 && o->GetCount() != count))
             return MissingArgs(line);
-        // Operands beyond the operator's are those left before it, as PDF readers take
-        // them: the operator gets its last ones.
-        if (count >= 0 && o->GetCount() > count) o->RemoveFirst(o->GetCount() - count);
         return 0;
     }
     // CheckArgs' answer when something is missing: -11 recorded at the line.

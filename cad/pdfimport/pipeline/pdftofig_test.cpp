@@ -429,7 +429,7 @@ TEST(PageConverter, UnbalancedAndOddContentGoesOn) {
         // "+5" is a number, not an operator.
         {"+5 0 m 10 0 l S", "31"},
         // true and null are operands: the unknown operator's operands do not leak.
-        {"true 0 0 m 10 0 l S", "31"},
+        {"true null xyz 0 0 m 10 0 l S", "31"},
         {"/Tag << /A [1 2] /B << /C 3 >> >> BDC 0 0 m 1 1 l S EMC", "31"},
         {"xyz 0 0 m 1 1 l S", "31"},
         {"0 0 m 1 1 l S toolongoperator 2 2 m 3 3 l S", "31"},
@@ -661,9 +661,11 @@ TEST(OperandStack, OperandsBeyondTheBoundAreReportedOncePerOperator) {
     ConvertedPage page = ConvertWith(std::move(converter));
     ASSERT_EQ(page.result, 0);
     EXPECT_EQ(KindsOf(page.Shapes()), "31");
-    // Both refusals in one entry, counted twice.
+    // Both refusals in one entry, counted twice; the w that their kept operands failed is
+    // told too.
     const Cwperrorlisttbl& report = page.converter->GetReport();
-    ASSERT_EQ(report.GetCount(), 1);
+    ASSERT_EQ(report.GetCount(), 2);
+    EXPECT_STREQ(report.GetAt(1)->m_subject.GetStr(), "w");
     EXPECT_EQ(report.GetAt(0)->m_count, 2);
     EXPECT_EQ(report.GetAt(0)->m_kind, 7);
     EXPECT_EQ(report.GetAt(0)->m_severity, Cpdfbase::kLeftOut);

@@ -70,15 +70,14 @@ TEST(TextOperators, PositionsOfTheLastFigure) {
 }
 
 TEST(TextOperators, WrongOperandCountsFail) {
-    // Too few operands: the operator fails and the page goes on.
+    // The operator fails and the page goes on: nothing is shown by the failing operator.
     for (const char* content : {"BT /F1 Tf (A) Tj ET", "BT /F1 10 Tf 1 0 0 1 5 Tm (A) Tj ET", "BT /F1 10 Tf 1 (A) \" ET",
                                 "BT /F1 10 Tf (A) (B) Tj ET", "BT /F9 10 Tf ET"}) {
         ConvertedPage page = TextPage(content);
         EXPECT_EQ(page.result, 0) << content;
     }
-    // Too many: the operator takes its last ones, as PDF readers do (pdftotext gives "BC").
     ConvertedPage page = TextPage("BT /F1 10 Tf (A) (B) Tj (C) Tj ET");
-    EXPECT_EQ(Joined(Texts(page.Shapes())), "B|C");
+    EXPECT_EQ(Joined(Texts(page.Shapes())), "C");
 }
 
 TEST(TextOutput, SpacesSplitPiecesAndWordSpacingMovesTheNext) {
