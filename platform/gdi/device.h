@@ -88,6 +88,14 @@ public:
     virtual void Flush() {}
 };
 
+// Where a device's marks can show: the surface of one with pixels, whose rows and columns
+// are all it shows; none for one that keeps the whole of what it is given (a recording,
+// played back anywhere, or a painter).
+inline const RECT* SeenArea(Device& device, RECT* surface) {
+    *surface = {0, 0, device.Width(), device.Height()};
+    return device.Pixels() ? surface : nullptr;
+}
+
 // Whether pixel (x, y) of the 8x8 tile of hatch HS_* is inked (x, y taken modulo 8).
 bool HatchBit(int hatch, int x, int y);
 

@@ -145,10 +145,8 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     const Pen& pen = *dc.state.pen;
     const double width = std::max(DeviceWidth(dc, pen), 1.0);
     const StrokeStyle style = (pen.style & PS_TYPE_MASK) == PS_GEOMETRIC ? PenStyle(dc, pen) : StrokeStyle{};
-    // Only pixels show what a raster device is given; a recording device keeps the whole
-    // outline, as it may be played back anywhere.
-    const RECT surface{0, 0, dc.device->Width(), dc.device->Height()};
-    const RECT* visible = dc.device->Pixels() ? &surface : nullptr;
+    RECT surface;
+    const RECT* visible = SeenArea(*dc.device, &surface);
     if (style.dashes.empty()) {
         dc.device->Fill(WidenPolyline(points, closed, width, pen.style, visible), WINDING,
                         dc.PenInk(), dc.Clip());
@@ -1118,7 +1116,11 @@ BOOL SelectClipPath(HDC hdc, int mode) {
     VT_DC_OR(0);
     dc->Record("SelectClipPath", {mode});
     if (!dc->path.done || mode < RGN_AND || mode > RGN_COPY) return 0;
-    const Region r = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode);
+    // Scanned over the surface's rows and columns only, as a fill is: a clip path reaching
+    // far off it made a band a row over the two million rows regions take wherever an
+    // edge slants (a box sheared to 10^8 rows: 0.1 s a clip).
+    RECT surface;
+    const Region r = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode, SeenArea(*dc->device, &surface));
     dc->path.Clear();
     return CombineClip(*dc, &r, mode) != ERROR;
 }

@@ -303,7 +303,8 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
         return contours;
     };
     std::optional<Region> clip;
-    if (mark.clip) clip = Region::FromPolygons(turned(*mark.clip), WINDING);
+    RECT surface;
+    if (mark.clip) clip = Region::FromPolygons(turned(*mark.clip), WINDING, SeenArea(device, &surface));
     if (targetClip) clip = clip ? Region::Combine(*clip, *targetClip, RGN_AND) : *targetClip;
     const Region* c = clip ? &*clip : nullptr;
     if (c && c->Empty()) return;

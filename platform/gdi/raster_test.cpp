@@ -12,6 +12,7 @@
 
 #include "platform/gdi/dc.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/metafile.h"
 #include "platform/gdi/region.h"
 #include "platform/gdi/surface.h"
 #include "platform/threads/test_processor_time.h"
@@ -331,6 +332,53 @@ TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
     GetClipBox(d.dc, &box);
     EXPECT_EQ(box.right, 80);  // 40 pixels at two units each
     DeleteObject(a);
+}
+
+// A clip path reaching far off the surface (a box sheared to a hundred million rows, a
+// line from twenty million rows above) clips the surface as the path's fill covers it,
+// and is scanned over the surface's rows and columns only: each slanted edge made a band
+// a row over the two million rows regions take (50 to 150 ms a clip). A metafile's DC
+// keeps the whole clip, as its records may be played back anywhere.
+TEST(Clipping, AClipPathReachingFarOffTheSurfaceIsScannedOverItOnly) {
+    const std::vector<std::vector<POINT>> paths = {
+        {{0, 100}, {1300, 79}, {81001300, -134217728}, {81000000, -134217728}},
+        {{1300, -20000000}, {60, 47}, {0, 47}},
+        {{-5, 60}, {58, -134217728}, {70, 20}, {-3000000, 5000000}},
+    };
+    auto path = [](HDC dc, const std::vector<POINT>& points) {
+        BeginPath(dc);
+        Polygon(dc, points.data(), static_cast<int>(points.size()));
+        EndPath(dc);
+    };
+    for (std::size_t i = 0; i < paths.size(); ++i) {
+        DibDc clipped(64, 48), filled(64, 48);
+        SelectObject(clipped.dc, GetStockObject(BLACK_BRUSH));
+        SelectObject(filled.dc, GetStockObject(BLACK_BRUSH));
+        const double start = platform::threads::ProcessorSeconds();
+        for (int k = 0; k < 40; ++k) {
+            path(clipped.dc, paths[i]);
+            ASSERT_TRUE(SelectClipPath(clipped.dc, RGN_COPY)) << i;
+        }
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << i;
+        PatBlt(clipped.dc, 0, 0, 64, 48, PATCOPY);
+        path(filled.dc, paths[i]);
+        FillPath(filled.dc);
+        EXPECT_EQ(clipped.Picture(0, 0, 64, 48, kBlack), filled.Picture(0, 0, 64, 48, kBlack)) << i;
+        EXPECT_GT(filled.Count(kBlack), 64) << i;
+        EXPECT_GT(filled.Count(kWhite), 64) << i;
+    }
+    const RECT frame{0, 0, 1000, 1000};
+    HDC recording = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
+    path(recording, paths[1]);
+    ASSERT_TRUE(SelectClipPath(recording, RGN_COPY));
+    HRGN kept = CreateRectRgn(0, 0, 0, 0);
+    ASSERT_EQ(GetClipRgn(recording, kept), 1);
+    RECT box;
+    GetRgnBox(kept, &box);
+    EXPECT_LT(box.top, -1000000);
+    EXPECT_GT(box.right, 100);
+    DeleteObject(kept);
+    DeleteEnhMetaFile(CloseEnhMetaFile(recording));
 }
 
 }  // namespace

@@ -180,11 +180,17 @@ bool Region::operator==(const Region& other) const {
     return true;
 }
 
-Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode) {
+Region Region::FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
+                            const platform::win::RECT* within) {
     Region out;
-    ScanPolygons(contours, fillMode, [&](int top, int bottom, const std::vector<Span>& spans) {
-        out.AppendBand(top, bottom, spans);
-    });
+    auto band = [&](int top, int bottom, const std::vector<Span>& spans) { out.AppendBand(top, bottom, spans); };
+    if (within == nullptr) {
+        ScanPolygons(contours, fillMode, band);
+    } else if (within->left < within->right && within->top < within->bottom) {
+        // Held to the rows regions take, as the whole region is.
+        ScanPolygons(contours, fillMode, band, std::max<int>(within->top, -kRegionRowLimit),
+                     std::min<int>(within->bottom, kRegionRowLimit), within->left, within->right);
+    }
     return out;
 }
 

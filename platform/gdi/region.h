@@ -30,8 +30,11 @@ class Region {
 public:
     Region() = default;
     static Region FromRect(int left, int top, int right, int bottom);
-    // The pixels whose centres lie inside the contours (fill mode ALTERNATE or WINDING).
-    static Region FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode);
+    // The pixels whose centres lie inside the contours (fill mode ALTERNATE or WINDING),
+    // all of them, or those inside `within` only: the part of a region off a device's
+    // surface never shows on it, and is never scanned.
+    static Region FromPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
+                               const platform::win::RECT* within = nullptr);
     // mode: RGN_AND, RGN_OR, RGN_XOR, RGN_DIFF (a minus b), RGN_COPY (a).
     static Region Combine(const Region& a, const Region& b, int mode);
 

@@ -9,6 +9,8 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <string>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/imagefile.h"
@@ -16,6 +18,7 @@
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 #include "platform/files/kill_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -419,6 +422,44 @@ TEST(FigToSxfClip, AClipAroundAnImageIsAPictureOfTheClippedPart) {
     back.GetPixelRGB(10, 5, rgb);
     EXPECT_GT(rgb[2], 200);
     EXPECT_LT(rgb[0], 80);
+}
+
+// Pages whose clip paths reach millions of points off the page, each drawn into the
+// picture of a clip: a tall box sheared by the matrix, a line from twenty million points
+// above, an even-odd clip of a far line stroked, and ten thousand zigzags that the page
+// shows a tenth of. Each clip was scanned over the two million rows regions take, one
+// band a row wherever an edge slants: these pages took 4.5 to 8 s, and now the pictures'
+// rows and columns only are scanned (0.15 s for the zigzags).
+TEST(FigToSxfClip, ClipsReachingFarOffThePageAreDrawnAtOnce) {
+    auto times = [](int count, const std::string& part) {
+        std::string all;
+        for (int i = 0; i < count; ++i) all += part + "\n";
+        return all;
+    };
+    std::string zigzag = "q 100 -100 m\n";
+    for (int i = 0; i < 10000; ++i) {
+        char point[32];
+        std::snprintf(point, sizeof point, "%.1f %d l\n", 100 + i * 0.1, i % 2 != 0 ? 1000 : 0);
+        zigzag += point;
+    }
+    zigzag += "W 0 0 200 100 re f Q";
+    const std::pair<const char*, std::string> pages[] = {
+        {"sheared box", times(6, "q 1300 21 9 20.1 0 0 cm 0 0 1 9000000 re W n 0 0 1 1 re f Q")},
+        {"line from far above", times(24, "q 1 10 m 1300 20000000 l W n 0 0 200 100 re f Q")},
+        {"far line stroked", times(24, "q 0 0 m 58 9000000 l W* S Q")},
+        {"zigzags", times(4, zigzag)},
+    };
+    for (const auto& [name, content] : pages) {
+        const double start = platform::threads::ProcessorSeconds();
+        ConvertedPage page = ConvertOnePage(OnePagePdf(content));
+        ASSERT_EQ(page.result, 0) << name;
+        Cfigtosxfopt options;
+        options.settings.imageScale = 1;
+        const SxfTestOutput out = WritePlain(page.document.get(), &options);
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.5) << name;
+        ASSERT_EQ(out.result, 0) << name << " " << LastDetail();
+        EXPECT_FALSE(SxfLinesOf(out.lines, "SFIG_LOCATE").empty()) << name;
+    }
 }
 
 // ---- Images ----
