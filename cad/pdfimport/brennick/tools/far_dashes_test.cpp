@@ -2,21 +2,18 @@
 // picture's strokes were cut into a run a dash over the curves' whole length (7 s and
 // 3 GB a page, 12 s for 32 curves). Each now converts at once, with its picture.
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <filesystem>
 #include <string>
 
+#include "cad/pdfimport/brennick/tools/pdf_to_sxf_testing.h"
 #include "platform/files/test_folder.h"
 
 namespace {
 
 namespace fs = std::filesystem;
-
-const std::string kProgram = VT_BINARY_DIR "/bin/pdf-to-sxf";
 
 struct Conversion {
     int status = -1;
@@ -25,13 +22,7 @@ struct Conversion {
 };
 
 Conversion Convert(const std::string& pdf, const std::string& out) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        execl(kProgram.c_str(), kProgram.c_str(), pdf.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
+    const pid_t child = StartPdfToSxf(pdf, out);
     Conversion run;
     rusage usage{};
     if (wait4(child, &run.status, 0, &usage) != child) return run;

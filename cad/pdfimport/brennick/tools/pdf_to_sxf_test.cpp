@@ -3,10 +3,8 @@
 // none of the folders it made, and an output it cannot write is named with the cause.
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
-#include <fcntl.h>
 #include <signal.h>
 #include <sys/wait.h>
-#include <unistd.h>
 
 #include <chrono>
 #include <filesystem>
@@ -17,6 +15,7 @@
 #include <thread>
 #include <vector>
 
+#include "cad/pdfimport/brennick/tools/pdf_to_sxf_testing.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/program_messages_testing.h"
 
@@ -24,8 +23,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using ::testing::ElementsAre;
-
-const std::string kProgram = VT_BINARY_DIR "/bin/pdf-to-sxf";
 
 // A PDF file of these objects, numbered from 1 (the first the catalog).
 std::string PdfOf(const std::vector<std::string>& objects) {
@@ -73,17 +70,6 @@ bool IsTemporary(const std::string& name) {
     return name.rfind(".~vt", 0) == 0;
 }
 
-pid_t Start(const std::string& pdf, const std::string& out) {
-    const pid_t child = fork();
-    if (child == 0) {
-        const int quiet = open("/dev/null", O_WRONLY);
-        dup2(quiet, 1);
-        execl(kProgram.c_str(), kProgram.c_str(), pdf.c_str(), out.c_str(), static_cast<char*>(nullptr));
-        _exit(127);
-    }
-    return child;
-}
-
 int Wait(pid_t child) {
     int status = 0;
     waitpid(child, &status, 0);
@@ -117,7 +103,7 @@ bool InTheImageWrite(const std::vector<std::string>& names) {
 // returns the stopped process, or -1 when the program ended first.
 pid_t StopWhileWriting(const std::string& pdf, const std::string& out,
                        bool (*inTheWrite)(const std::vector<std::string>&)) {
-    const pid_t child = Start(pdf, out);
+    const pid_t child = StartPdfToSxf(pdf, out);
     for (;;) {
         if (inTheWrite(Listing(out))) {
             kill(child, SIGSTOP);
@@ -151,7 +137,7 @@ pid_t StoppedRun(const std::string& pdf, const std::string& out,
 class PdfToSxfEnded : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+        ASSERT_TRUE(fs::exists(kPdfToSxf)) << kPdfToSxf;
         pdf = folder.path() + "/plan.pdf";
         std::ofstream(pdf, std::ios::binary) << PdfOfLines(6000);
         fs::create_directories(out);
@@ -236,7 +222,7 @@ TEST_F(PdfToSxfEnded, BySigkillLeavesATemporaryTheNextRunRemoves) {
 
     const std::string small = folder.path() + "/small.pdf";
     std::ofstream(small, std::ios::binary) << PdfOfLines(10);
-    const int status = Wait(Start(small, out));
+    const int status = Wait(StartPdfToSxf(small, out));
     ASSERT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
     EXPECT_THAT(Listing(out), ElementsAre("kept.sfc", "small.sfc"));
 }
@@ -254,7 +240,7 @@ std::string ReadFile(const std::string& path) {
 // line and an RGB image of 19000 x 19000 samples, more than the decoding takes (its data
 // is never decoded, so a few bytes stand for them).
 TEST(PdfToSxf, WhatAPageLeavesOutIsToldAndThePagesAreWritten) {
-    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    ASSERT_TRUE(fs::exists(kPdfToSxf)) << kPdfToSxf;
     platform::files::TestFolder folder("pdf-to-sxf-left-out");
     const std::string dir = folder.path() + "/";
     const std::string curve = "10 10 m 20 20 l S 30 30 40 40 50 50 c S";
@@ -270,7 +256,7 @@ TEST(PdfToSxf, WhatAPageLeavesOutIsToldAndThePagesAreWritten) {
         "<< /Type /XObject /Subtype /Image /Width 19000 /Height 19000 /ColorSpace /DeviceRGB /BitsPerComponent 8 "
         "/Length 3 >>\nstream\nabc\nendstream"};
     std::ofstream(dir + "plan.pdf", std::ios::binary) << PdfOf(objects);
-    const auto run = platform::text::testing::RunProgram(kProgram + " '" + dir + "plan.pdf' '" + dir + "out'");
+    const auto run = platform::text::testing::RunProgram(kPdfToSxf + " '" + dir + "plan.pdf' '" + dir + "out'");
     EXPECT_EQ(run.status, 3);
     EXPECT_EQ(run.out, dir + "out/plan-001.sfc\n" + dir + "out/plan-002.sfc\n");
     const std::string file = "pdf-to-sxf: " + dir + "plan.pdf: ";
@@ -283,7 +269,7 @@ TEST(PdfToSxf, WhatAPageLeavesOutIsToldAndThePagesAreWritten) {
     EXPECT_NE(second.find("line_feature('1','1','1','4','3.527778'"), std::string::npos);
     EXPECT_EQ(second.find(".jpg"), std::string::npos);
     // The help names the status.
-    const auto help = platform::text::testing::RunProgram(kProgram + " --help");
+    const auto help = platform::text::testing::RunProgram(kPdfToSxf + " --help");
     EXPECT_NE(help.out.find(U8(u8"  3  すべてのページを書いたが、内容の一部を省いた")), std::string::npos) << help.out;
 }
 
@@ -292,7 +278,7 @@ TEST(PdfToSxf, WhatAPageLeavesOutIsToldAndThePagesAreWritten) {
 // there stay; what stands where a folder or the drawing should be is named, not the
 // library's English system text.
 TEST(PdfToSxf, AFailedRunLeavesNoFolderItMadeAndNamesWhatItCannotWrite) {
-    ASSERT_TRUE(fs::exists(kProgram)) << kProgram;
+    ASSERT_TRUE(fs::exists(kPdfToSxf)) << kPdfToSxf;
     platform::files::TestFolder folder("pdf-to-sxf-folders");
     const std::string dir = folder.path() + "/";
     std::ofstream(dir + "plan.pdf", std::ios::binary) << PdfOfLines(10);
@@ -327,7 +313,7 @@ TEST(PdfToSxf, AFailedRunLeavesNoFolderItMadeAndNamesWhatItCannotWrite) {
         {{"'" + dir + "kept' '" + dir + "new/a'", 1, "", dir + U8(u8"kept: ファイルではなくフォルダです\n")}, {}, {"new"}},
     };
     for (const Case& c : cases) {
-        platform::text::testing::ExpectRuns(kProgram, {c.run});
+        platform::text::testing::ExpectRuns(kPdfToSxf, {c.run});
         for (const std::string& path : c.there) EXPECT_TRUE(fs::exists(dir + path)) << c.run.arguments << " " << path;
         for (const std::string& path : c.gone) EXPECT_FALSE(fs::exists(dir + path)) << c.run.arguments << " " << path;
     }
