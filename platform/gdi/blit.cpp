@@ -458,19 +458,24 @@ BOOL MaskBlt(HDC hdest, int x, int y, int w, int h, HDC hsrc, int xs, int ys, HB
     dest->Record("MaskBlt", {x, y, w, h, xs, ys, xm, ym, rop4});
     const Placement place = DevicePlacement(*dest, x, y, w, h);
     // Where the mask holds 1 the foreground operation applies, elsewhere the background one.
-    Region ones;
+    // The runs of ones of all rows are joined at once: joined a row at a time, each row
+    // copied the region so far (a striped mask of 2000 x 2000 took 3 s).
+    std::vector<RECT> runs;
     const int j0 = std::max(0, -place.y), j1 = std::min(place.h, dest->device->Height() - place.y);
     const int i0 = std::max(0, -place.x), i1 = std::min(place.w, dest->device->Width() - place.x);
     for (int j = j0; j < j1; ++j) {
-        std::vector<RECT> row;
         for (int i = i0; i < i1; ++i) {
             const int mx = xm + i, my = ym + j;
             const bool on = mx >= 0 && my >= 0 && mx < m->surface->Width() && my < m->surface->Height() &&
                             m->surface->GetRaw(mx, my);
-            if (on) row.push_back({place.x + i, place.y + j, place.x + i + 1, place.y + j + 1});
+            if (!on) continue;
+            if (!runs.empty() && runs.back().top == place.y + j && runs.back().right == place.x + i)
+                ++runs.back().right;
+            else
+                runs.push_back({place.x + i, place.y + j, place.x + i + 1, place.y + j + 1});
         }
-        if (!row.empty()) ones = Region::Combine(ones, Region::FromRects(row), RGN_OR);
     }
+    const Region ones = Region::FromRects(runs);
     const std::optional<Region> saved = dest->state.clip;
     const Region whole = Region::FromRect(0, 0, dest->device->Width(), dest->device->Height());
     const Region base = saved ? *saved : whole;

@@ -200,6 +200,32 @@ TEST(Blits, AlphaBlendTransparentBltAndMaskBlt) {
     DeleteObject(mask);
 }
 
+// A mask of many runs over a large surface: each pixel takes the foreground operation
+// where the mask holds 1 and the background one elsewhere, the mask's offset and the part
+// off the surface counted, and the blit is made at once (joined a row at a time, the
+// mask's region copied itself each row: 12,000 rows took 9 s).
+TEST(Blits, MaskBltOfALargeMaskTakesEachPixelsOperation) {
+    constexpr int kWidth = 100, kHeight = 12000, kStride = (kWidth + 15) / 16 * 2;
+    std::vector<unsigned char> bits(static_cast<std::size_t>(kStride) * kHeight);
+    std::mt19937 random(11);
+    for (unsigned char& b : bits) b = static_cast<unsigned char>(random());
+    HBITMAP mask = CreateBitmap(kWidth, kHeight, 1, 1, bits.data());
+    auto bit = [&](int x, int y) {
+        return x < kWidth && y < kHeight && ((bits[static_cast<std::size_t>(y) * kStride + x / 8] >> (7 - x % 8)) & 1);
+    };
+    DibDc src(kWidth, kHeight, 32, 0x0000FF), dst(kWidth, kHeight, 32, kWhite);
+    const double start = platform::threads::ProcessorSeconds();
+    MaskBlt(dst.dc, -7, -5, kWidth, kHeight, src.dc, 0, 0, mask, 3, 2, MAKEROP4(SRCCOPY, BLACKNESS));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    int wrong = 0;
+    for (int y = 0; y < kHeight - 5; ++y)
+        for (int x = 0; x < kWidth - 7; ++x)
+            wrong += dst.At(x, y) != (bit(x + 7 + 3, y + 5 + 2) ? 0x0000FFu : kBlack);
+    EXPECT_EQ(wrong, 0);
+    EXPECT_EQ(dst.At(kWidth - 1, kHeight - 1), kWhite);  // beyond the blit
+    DeleteObject(mask);
+}
+
 // A plain source copy between 32-bit surfaces must give exactly what the general path
 // gives: 0x00CC0000 is the same operation under a code that only the general path takes.
 // Sources carry a fourth byte that every copy clears.
@@ -325,7 +351,8 @@ TEST(Regions, CombineRgnTable) {
 }
 
 // A region of many rectangles is their union as one joined at a time would make it, and
-// is made at once: a clip of 36,000 rectangles took 20 s.
+// is made at once: a clip of 36,000 rectangles took 20 s. Rectangles in a region's own
+// order (its own, and pixels of rows, touching and alike from row to row) are the same.
 TEST(Regions, ManyRectanglesJoinAsOneAtATime) {
     using platform::gdi::Region;
     std::mt19937 random(5);
@@ -340,6 +367,16 @@ TEST(Regions, ManyRectanglesJoinAsOneAtATime) {
                                                                   rects.back().right, rects.back().bottom), RGN_OR);
         }
         ASSERT_TRUE(Region::FromRects(rects) == oneByOne) << round;
+        ASSERT_TRUE(Region::FromRects(oneByOne.Rects()) == oneByOne) << round;
+        std::vector<RECT> pixels;
+        Region pixelByPixel;
+        for (int y = 0; y < 12; ++y)
+            for (int x = 0; x < 16; ++x)
+                if (y % 4 == 3 || (random() % 3 != 0 && round % 2 == 0) || x == round % 16) {
+                    pixels.push_back({x, y, x + 1, y + 1});
+                    pixelByPixel = Region::Combine(pixelByPixel, Region::FromRect(x, y, x + 1, y + 1), RGN_OR);
+                }
+        ASSERT_TRUE(Region::FromRects(pixels) == pixelByPixel) << round;
     }
     std::vector<RECT> rows;
     for (int y = 0; y < 40000; ++y) rows.push_back({y % 7, y, y % 7 + 3, y + 1});
@@ -375,6 +412,68 @@ TEST(Regions, PolygonRegionsAndExtCreateRegionWithATransform) {
     DeleteObject(t);
     DeleteObject(same);
     DeleteObject(big);
+}
+
+// Under a turning, shearing or mirroring transform the region of a region's data is the
+// union of its rectangles turned, each taking the pixels whose centres it holds: the same
+// as joining them one at a time, rectangles that overlap, touch or are given back to
+// front among them, and a region of 20,000 rectangles is made at once (joined one at a
+// time, each copied the region so far: 8,000 took 2.4 s).
+TEST(Regions, ExtCreateRegionTurnsEveryRectangleAtOnce) {
+    using platform::gdi::PointF;
+    using platform::gdi::Region;
+    std::mt19937 random(7);
+    auto data = [](const std::vector<RECT>& rects) {
+        std::vector<unsigned char> bytes(sizeof(RGNDATAHEADER) + rects.size() * sizeof(RECT));
+        auto* header = reinterpret_cast<RGNDATA*>(bytes.data());
+        header->rdh = {sizeof(RGNDATAHEADER), RDH_RECTANGLES, static_cast<DWORD>(rects.size()),
+                       static_cast<DWORD>(rects.size() * sizeof(RECT)), {0, 0, 0, 0}};
+        std::memcpy(header->Buffer, rects.data(), rects.size() * sizeof(RECT));
+        return bytes;
+    };
+    std::vector<RECT> rects;
+    for (int i = 0; i < 300; ++i) {
+        const LONG x = static_cast<LONG>(random() % 60), y = static_cast<LONG>(random() % 60);
+        const LONG w = static_cast<LONG>(random() % 20), h = static_cast<LONG>(random() % 9);
+        rects.push_back(i % 5 == 0 ? RECT{x + w, y + h, x, y} : RECT{x, y, x + w, y + h});
+    }
+    rects.push_back({10, 70, 20, 75});
+    rects.push_back({20, 70, 30, 75});  // touching the one before
+    for (const XFORM& xf : {XFORM{0.8f, 0.6f, -0.6f, 0.8f, 30.25f, -7.5f}, XFORM{1, 0.5f, 0, 1, 0, 0},
+                            XFORM{-1.5f, 0.25f, 0.3f, 2, 200, 3}}) {
+        std::vector<unsigned char> bytes = data(rects);
+        HRGN made = ExtCreateRegion(&xf, static_cast<DWORD>(bytes.size()), reinterpret_cast<RGNDATA*>(bytes.data()));
+        ASSERT_NE(made, nullptr);
+        auto map = [&](double x, double y) {
+            return PointF{x * xf.eM11 + y * xf.eM21 + xf.eDx, x * xf.eM12 + y * xf.eM22 + xf.eDy};
+        };
+        Region joined;
+        for (const RECT& r : rects)
+            joined = Region::Combine(
+                joined,
+                Region::FromPolygons({{map(r.left, r.top), map(r.right, r.top), map(r.right, r.bottom),
+                                       map(r.left, r.bottom)}},
+                                     WINDING),
+                RGN_OR);
+        const std::vector<RECT> expected = joined.Rects();
+        std::vector<unsigned char> back = data(expected);
+        HRGN oneByOne = ExtCreateRegion(nullptr, static_cast<DWORD>(back.size()), reinterpret_cast<RGNDATA*>(back.data()));
+        EXPECT_TRUE(EqualRgn(made, oneByOne)) << xf.eM11;
+        EXPECT_GT(expected.size(), 100u);
+        DeleteObject(made);
+        DeleteObject(oneByOne);
+    }
+    std::vector<RECT> many;
+    for (int y = 0; y < 20000; ++y) many.push_back({y % 13, y, y % 13 + 5, y + 1});
+    std::vector<unsigned char> bytes = data(many);
+    const XFORM turn{0.8f, 0.6f, -0.6f, 0.8f, 0, 0};
+    const double start = platform::threads::ProcessorSeconds();
+    HRGN made = ExtCreateRegion(&turn, static_cast<DWORD>(bytes.size()), reinterpret_cast<RGNDATA*>(bytes.data()));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    RECT box;
+    EXPECT_EQ(GetRgnBox(made, &box), COMPLEXREGION);
+    EXPECT_GT(box.bottom - box.top, 15000);
+    DeleteObject(made);
 }
 
 TEST(Mapping, LPtoDPPerMapMode) {

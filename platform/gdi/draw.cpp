@@ -1192,17 +1192,20 @@ HRGN ExtCreateRegion(const XFORM* xf, DWORD size, const RGNDATA* data) {
         }
         return NewRegion(Region::FromRects(rects));
     }
-    // Under a rotation or shear every rectangle becomes a parallelogram.
+    // Under a rotation or shear every rectangle becomes a parallelogram, all of them turning
+    // the same way once each rectangle is put right: their union is where the winding is
+    // not zero, scanned at once. Joined one at a time, each copied the whole region so far
+    // (8,000 rectangles took 2.4 s).
     std::vector<std::vector<PointF>> contours;
     auto map = [&](double x, double y) {
         return PointF{x * xf->eM11 + y * xf->eM21 + xf->eDx, x * xf->eM12 + y * xf->eM22 + xf->eDy};
     };
-    Region out;
-    for (const RECT& r : rects) {
-        std::vector<PointF> c{map(r.left, r.top), map(r.right, r.top), map(r.right, r.bottom), map(r.left, r.bottom)};
-        out = Region::Combine(out, Region::FromPolygons({c}, WINDING), RGN_OR);
+    for (RECT r : rects) {
+        if (r.left > r.right) std::swap(r.left, r.right);
+        if (r.top > r.bottom) std::swap(r.top, r.bottom);
+        contours.push_back({map(r.left, r.top), map(r.right, r.top), map(r.right, r.bottom), map(r.left, r.bottom)});
     }
-    return NewRegion(out);
+    return NewRegion(Region::FromPolygons(contours, WINDING));
 }
 
 int CombineRgn(HRGN dest, HRGN a, HRGN b, int mode) {

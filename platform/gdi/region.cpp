@@ -155,6 +155,31 @@ std::vector<platform::win::RECT> Region::Rects() const {
 }
 
 Region Region::FromRects(const std::vector<platform::win::RECT>& rects) {
+    // Rectangles in a region's own order (rows of one height from the top, each row's
+    // apart from the left), as a region hands them out and a mask's runs come, are its
+    // bands as they stand: only spans that touch and rows alike are joined.
+    bool banded = true;
+    for (std::size_t i = 0; i < rects.size() && banded; ++i) {
+        const auto& r = rects[i];
+        banded = r.left < r.right && r.top < r.bottom &&
+                 (i == 0 || r.top >= rects[i - 1].bottom ||
+                  (r.top == rects[i - 1].top && r.bottom == rects[i - 1].bottom && r.left >= rects[i - 1].right));
+    }
+    if (banded) {
+        Region out;
+        for (std::size_t i = 0; i < rects.size();) {
+            const int top = rects[i].top, bottom = rects[i].bottom;
+            std::vector<Span> spans;
+            for (; i < rects.size() && rects[i].top == top && rects[i].bottom == bottom; ++i) {
+                if (!spans.empty() && spans.back().second == rects[i].left)
+                    spans.back().second = rects[i].right;
+                else
+                    spans.push_back({rects[i].left, rects[i].right});
+            }
+            out.AppendBand(top, bottom, std::move(spans));
+        }
+        return out;
+    }
     // Joined in pairs, then pairs of pairs: one at a time, each rectangle copied the whole
     // region so far (36,000 rectangles of a clip region took 20 s). A union is the same
     // region in any order, and Combine keeps it in its one banded form.
