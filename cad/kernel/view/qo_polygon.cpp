@@ -5,6 +5,57 @@
 
 VT_IMPLEMENT_DYNCREATE(CQoPolygon, CObject)
 
+namespace {
+
+// The region of contours in device pixels over [0, right) x [0, bottom) only, or null
+// where it cannot be made so: a memory DC of that size takes them as its clip path, which
+// is scanned over its surface alone, where a region of them is scanned over every row
+// they reach (a zigzag of 1,000 edges over the 260,000 rows a clip may span took 5 s).
+// Its pixels are those of the whole region there.
+HRGN RegionWithin(const std::vector<POINT>& points, const std::vector<INT>& counts, int fillMode, LONG right,
+                  LONG bottom) {
+    if (right <= 0 || bottom <= 0) return CreateRectRgn(0, 0, 0, 0);
+    HBITMAP surface = CreateBitmap(right, bottom, 1, 1, nullptr);
+    if (surface == nullptr) return nullptr;
+    HDC scratch = CreateCompatibleDC(nullptr);
+    HGDIOBJ old = SelectObject(scratch, surface);
+    HRGN out = CreateRectRgn(0, 0, 0, 0);
+    SetPolyFillMode(scratch, fillMode == WINDING ? WINDING : ALTERNATE);
+    BeginPath(scratch);
+    const BOOL drawn = PolyPolygon(scratch, points.data(), counts.data(), static_cast<int>(counts.size()));
+    EndPath(scratch);
+    if (old == nullptr || !drawn || !SelectClipPath(scratch, RGN_COPY) || GetClipRgn(scratch, out) != 1) {
+        DeleteObject(out);
+        out = nullptr;
+    }
+    SelectObject(scratch, old);
+    DeleteObject(surface);
+    DeleteDC(scratch);
+    return out;
+}
+
+// The right and bottom ends in device pixels of what a clip combined with the DC's own by
+// RGN_AND or RGN_DIFF can hold: its clip box (its surface's without a clip), a logical
+// unit wider on each side for the rounding of the box to logical units. False for a
+// metafile, which keeps all of a clip, and under a world transform, whose box in logical
+// units need not hold the device box.
+bool ClipReach(HDC hdc, int regionMode, LONG* right, LONG* bottom) {
+    if (regionMode != RGN_AND && regionMode != RGN_DIFF) return false;
+    const DWORD kind = GetObjectType(hdc);
+    if (kind == static_cast<DWORD>(OBJ_METADC) || kind == static_cast<DWORD>(OBJ_ENHMETADC) ||
+        GetGraphicsMode(hdc) == GM_ADVANCED)
+        return false;
+    RECT box;
+    if (GetClipBox(hdc, &box) == ERROR) return false;
+    POINT corners[2] = {{box.left - 1, box.top - 1}, {box.right + 1, box.bottom + 1}};
+    LPtoDP(hdc, corners, 2);
+    *right = std::max(corners[0].x, corners[1].x);
+    *bottom = std::max(corners[0].y, corners[1].y);
+    return true;
+}
+
+}  // namespace
+
 CQoPolygon::CQoPolygon() {
     m_aPoint.reserve(1024);
     m_aCount.reserve(256);
@@ -113,7 +164,10 @@ int CQoPolygon::SelectClip(HDC hdc, int on, int fillMode, int regionMode) {
     std::vector<INT> counts;
     Closed(-1, &pts, &counts);
     LPtoDP(hdc, pts.data(), static_cast<int>(pts.size()));
-    HRGN rgn = CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()), fillMode);
+    // Combined with the DC's own clip, only the part over its clip box can matter.
+    LONG right = 0, bottom = 0;
+    HRGN rgn = ClipReach(hdc, regionMode, &right, &bottom) ? RegionWithin(pts, counts, fillMode, right, bottom) : nullptr;
+    if (!rgn) rgn = CreatePolyPolygonRgn(pts.data(), counts.data(), static_cast<int>(counts.size()), fillMode);
     if (!rgn) return 0;
     m_nSavedDC = SaveDC(hdc);
     const int result = ExtSelectClipRgn(hdc, rgn, regionMode);
@@ -179,17 +233,23 @@ int CQoPolygon::DrawFill(HDC hdc, int contour, int fillMode, int transparency) c
         box.right = std::min<LONG>(box.right, GetDeviceCaps(hdc, HORZRES));
         box.bottom = std::min<LONG>(box.bottom, GetDeviceCaps(hdc, VERTRES));
     }
-    HRGN rgn = CreatePolyPolygonRgn(dev.data(), counts.data(), static_cast<int>(counts.size()), fillMode);
+    HRGN rgn = nullptr;
     if (!enhanced) {
-        // The visible area: the clip box in device units.
+        // The visible area: the clip box in device units. Only the polygon's part there is
+        // made.
         RECT clip;
         GetClipBox(hdc, &clip);
         POINT corners[2] = {{clip.left, clip.top}, {clip.right, clip.bottom}};
         LPtoDP(hdc, corners, 2);
         HRGN visible = CreateRectRgn(std::min(corners[0].x, corners[1].x), std::min(corners[0].y, corners[1].y),
                                      std::max(corners[0].x, corners[1].x), std::max(corners[0].y, corners[1].y));
+        rgn = RegionWithin(dev, counts, fillMode, std::max(corners[0].x, corners[1].x),
+                           std::max(corners[0].y, corners[1].y));
+        if (!rgn) rgn = CreatePolyPolygonRgn(dev.data(), counts.data(), static_cast<int>(counts.size()), fillMode);
         CombineRgn(rgn, rgn, visible, RGN_AND);
         DeleteObject(visible);
+    } else {
+        rgn = CreatePolyPolygonRgn(dev.data(), counts.data(), static_cast<int>(counts.size()), fillMode);
     }
     RECT any;
     if (GetRgnBox(rgn, &any) == NULLREGION || box.right <= box.left || box.bottom <= box.top) {

@@ -2,8 +2,11 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/recording.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -129,6 +132,73 @@ TEST(PolygonContours, SelectClipKeepsTheContoursUnderAScalingMap) {
     CQoPolygon huge;
     AddSquare(huge, 0, 0, 200000, 10);
     EXPECT_EQ(huge.SelectClip(d.dc, 1, ALTERNATE, RGN_COPY), 0);
+}
+
+// A zigzag over the 260,000 rows a clip may span, crossing a small surface: the clip it
+// makes within the DC's own, under the identity and a scaling map, and the pixels its
+// see-through fill blends, are the polygon's pixels there, and a zigzag of 1,000 edges
+// clips and fills at once (its region over all its rows took 5 s).
+TEST(PolygonContours, AClipAndAFillReachingFarOffTheSurfaceAreMadeOverItsClipBox) {
+    auto zigzag = [](int edges) {
+        CQoPolygon p;
+        std::vector<POINT> points;
+        for (int i = 0; i <= edges; ++i) points.push_back({i * 37 % 71 - 3, i % 2 != 0 ? 129000 : -129000});
+        p.Add(points.data(), static_cast<int>(points.size()));
+        p.Add(nullptr, 0);
+        return p;
+    };
+    for (int scaled = 0; scaled < 2; ++scaled) {
+        CQoPolygon p = zigzag(16);
+        DibDc d(64, 48);
+        if (scaled != 0) {
+            SetMapMode(d.dc, MM_ANISOTROPIC);
+            SetWindowExtEx(d.dc, 3, 3, nullptr);
+            SetViewportExtEx(d.dc, 4, 4, nullptr);
+        }
+        HRGN own = CreateRectRgn(2, 3, 60, 45);
+        SelectClipRgn(d.dc, own);
+        for (int mode : {RGN_AND, RGN_DIFF}) {
+            ASSERT_EQ(p.SelectClip(d.dc, 1, ALTERNATE, mode), 1) << mode;
+            std::vector<POINT> device = p.GetPoints();
+            LPtoDP(d.dc, device.data(), static_cast<int>(device.size()));
+            HRGN made = CreateRectRgn(0, 0, 0, 0);
+            HRGN expected = CreatePolygonRgn(device.data(), static_cast<int>(device.size()), ALTERNATE);
+            ASSERT_EQ(GetClipRgn(d.dc, made), 1);
+            CombineRgn(expected, own, expected, mode);
+            EXPECT_TRUE(EqualRgn(made, expected)) << scaled << " " << mode;
+            p.SelectClip(d.dc, 0, ALTERNATE, mode);
+            DeleteObject(made);
+            DeleteObject(expected);
+        }
+        DeleteObject(own);
+    }
+    {
+        CQoPolygon p = zigzag(16);
+        DibDc d(64, 48);
+        SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+        EXPECT_EQ(p.DrawFill(d.dc, -1, ALTERNATE, 128), 1);
+        HRGN expected = p.CreateRgn(ALTERNATE);
+        int wrong = 0, blended = 0;
+        for (int y = 0; y < 48; ++y)
+            for (int x = 0; x < 64; ++x) {
+                const bool changed = d.At(x, y) != kWhite;
+                wrong += changed != (PtInRegion(expected, x, y) != 0);
+                blended += changed;
+            }
+        EXPECT_EQ(wrong, 0);
+        EXPECT_GT(blended, 300);
+        EXPECT_LT(blended, 64 * 48 - 300);
+        DeleteObject(expected);
+    }
+    CQoPolygon p = zigzag(1000);
+    DibDc d(64, 48);
+    SelectObject(d.dc, GetStockObject(BLACK_BRUSH));
+    const double start = platform::threads::ProcessorSeconds();
+    ASSERT_EQ(p.SelectClip(d.dc, 1, ALTERNATE, RGN_AND), 1);
+    p.SelectClip(d.dc, 0, ALTERNATE, RGN_AND);
+    EXPECT_EQ(p.DrawFill(d.dc, -1, ALTERNATE, 128), 1);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0);
+    EXPECT_GT(64 * 48 - d.Count(kWhite), 300);
 }
 
 TEST(PolygonContours, InvalidPolygonsDrawNothing) {
