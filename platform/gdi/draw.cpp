@@ -1086,8 +1086,11 @@ BOOL StrokeAndFillPath(HDC hdc) {
 HRGN PathToRegion(HDC hdc) {
     VT_DC_OR(nullptr);
     if (!dc->path.done) return nullptr;
+    // On a device with pixels the region is of the path's pixels there, as its clip path's
+    // is (the view invalidates what it shows with it); a recording's is the whole path's.
     auto rgn = std::make_shared<Rgn>();
-    rgn->region = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode);
+    RECT surface;
+    rgn->region = Region::FromPolygons(dc->path.Figures(), dc->state.fillMode, SeenArea(*dc->device, &surface));
     dc->path.Clear();
     return static_cast<HRGN>(Register(rgn));
 }

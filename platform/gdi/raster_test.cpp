@@ -337,8 +337,9 @@ TEST(Clipping, ClipRegionsCombineAndGetClipBoxAnswersInLogicalUnits) {
 // A clip path reaching far off the surface (a box sheared to a hundred million rows, a
 // line from twenty million rows above) clips the surface as the path's fill covers it,
 // and is scanned over the surface's rows and columns only: each slanted edge made a band
-// a row over the two million rows regions take (50 to 150 ms a clip). A metafile's DC
-// keeps the whole clip, as its records may be played back anywhere.
+// a row over the two million rows regions take (50 to 150 ms a clip). The path's region
+// is the clip's. A metafile's DC keeps the whole clip and region, as its records may be
+// played back anywhere.
 TEST(Clipping, AClipPathReachingFarOffTheSurfaceIsScannedOverItOnly) {
     const std::vector<std::vector<POINT>> paths = {
         {{0, 100}, {1300, 79}, {81001300, -134217728}, {81000000, -134217728}},
@@ -366,6 +367,13 @@ TEST(Clipping, AClipPathReachingFarOffTheSurfaceIsScannedOverItOnly) {
         EXPECT_EQ(clipped.Picture(0, 0, 64, 48, kBlack), filled.Picture(0, 0, 64, 48, kBlack)) << i;
         EXPECT_GT(filled.Count(kBlack), 64) << i;
         EXPECT_GT(filled.Count(kWhite), 64) << i;
+        // The region of the path is the clip's.
+        path(filled.dc, paths[i]);
+        HRGN made = PathToRegion(filled.dc), clip = CreateRectRgn(0, 0, 0, 0);
+        ASSERT_EQ(GetClipRgn(clipped.dc, clip), 1);
+        EXPECT_TRUE(EqualRgn(made, clip)) << i;
+        DeleteObject(made);
+        DeleteObject(clip);
     }
     const RECT frame{0, 0, 1000, 1000};
     HDC recording = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
@@ -373,11 +381,15 @@ TEST(Clipping, AClipPathReachingFarOffTheSurfaceIsScannedOverItOnly) {
     ASSERT_TRUE(SelectClipPath(recording, RGN_COPY));
     HRGN kept = CreateRectRgn(0, 0, 0, 0);
     ASSERT_EQ(GetClipRgn(recording, kept), 1);
-    RECT box;
-    GetRgnBox(kept, &box);
-    EXPECT_LT(box.top, -1000000);
-    EXPECT_GT(box.right, 100);
-    DeleteObject(kept);
+    path(recording, paths[1]);
+    HRGN whole = PathToRegion(recording);
+    for (HRGN r : {kept, whole}) {
+        RECT box;
+        GetRgnBox(r, &box);
+        EXPECT_LT(box.top, -1000000);
+        EXPECT_GT(box.right, 100);
+        DeleteObject(r);
+    }
     DeleteEnhMetaFile(CloseEnhMetaFile(recording));
 }
 
