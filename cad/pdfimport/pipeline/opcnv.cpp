@@ -29,9 +29,12 @@ int Cmemtbl::PushGrowing(const char* bytes, int length) {
         return -11;
     }
     if (m_count == kMaxOperands) {
-        ++m_refused;
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("operands", kMaxOperands);
+        // The first refusal before the next operator is recorded; the rest only counted,
+        // as a run of a million operands would record a million errors.
+        if (++m_refused == 1) {
+            comerr_set(-23, nullptr, __LINE__);
+            comerr_addint("operands", kMaxOperands);
+        }
         return -23;
     }
     if (m_count == m_capacity) {
