@@ -183,7 +183,7 @@ struct LoadOptions {
     // element as read (the nodes beside it are not kept), and the rest of the document is
     // not looked at. Not called in recover mode. The caller may take values out of what
     // it is handed (MutableValue), so that a large one is not held twice.
-    std::function<bool(Node& element)> readSoFar;
+    std::function<bool(Node& element)> readSoFar{};
 };
 
 // Why the last load failed; line and column are 1-based, 0 when unknown.
