@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -26,6 +25,7 @@
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_testing.h"
+#include "platform/text/std_regex.h"
 
 namespace platform::sxf {
 namespace {
