@@ -7,11 +7,11 @@
 #include <benchmark/benchmark.h>
 
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <string>
 
 #include "cad/pdfimport/pdf/cidmap.h"
+#include "platform/text/std_regex.h"
 
 namespace {
 

@@ -91,7 +91,7 @@ PhotoSet DistinctSizes(const fs::path& Folder, int Count, const std::vector<std:
         std::size_t size = picture.size() + static_cast<std::size_t>(i) / Pictures.size();
         while (taken.count(size)) ++size;
         taken.insert(size);
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "P%07d.JPG", i + 1);
         set.names.push_back(name);
         WriteFile(Folder / name, Padded(picture, size, static_cast<unsigned>(i)));
@@ -113,7 +113,7 @@ PhotoSet SharedSizes(const fs::path& Folder, int Classes, const std::vector<std:
         const bool copy = (i / Classes) % 10 == 9;
         bytes[i] = copy ? bytes[i - Classes] : Padded(Pictures[i], size[i % Classes], static_cast<unsigned>(i));
         if (copy) set.groups.insert({i - Classes, i});
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "P%07d.JPG", i + 1);
         set.names.push_back(name);
         WriteFile(Folder / name, bytes[i]);

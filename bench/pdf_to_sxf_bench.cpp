@@ -37,12 +37,12 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
-#include <regex>
 #include <string>
 #include <vector>
 
 #include "bench/measured_run.h"
 #include "bench/scratch.h"
+#include "platform/text/std_regex.h"
 
 namespace {
 

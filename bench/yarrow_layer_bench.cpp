@@ -40,7 +40,7 @@ bool WriteDrawing(const std::string& path, long lines) {
     for (long i = 0; i < lines; ++i) {
         QoSxfFeatureRecord r{};
         r.kind = kQoSxfLine;
-        r.line = {static_cast<std::int32_t>(i % kLayers + 1), 1, 1, 1, 0, 0.5 * i, 1, 10 + i, 20};
+        r.line = {static_cast<std::int32_t>(i % kLayers + 1), 1, 1, 1, 0, 0.5 * i, 1, 10.0 + i, 20};
         if (qoSXFAddFeature(0, &r) <= 0) return false;
     }
     return qoSXFWriteFile() >= 0;

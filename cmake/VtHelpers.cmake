@@ -36,7 +36,7 @@ file(CHMOD "${VT_TEST_HOME}/run" DIRECTORY_PERMISSIONS OWNER_READ OWNER_WRITE OW
 add_executable(vt_test_pch "${PROJECT_SOURCE_DIR}/cmake/test_pch.cpp")
 target_link_libraries(vt_test_pch PRIVATE GTest::gmock)
 target_precompile_headers(vt_test_pch PRIVATE <gtest/gtest.h> <gmock/gmock.h>)
-set(VT_TEST_COMPILE_OPTIONS "-fPIC;$<$<NOT:$<CONFIG:Debug>>:-O1;-Wno-array-bounds>")
+set(VT_TEST_COMPILE_OPTIONS "-fPIC;$<$<NOT:$<CONFIG:Debug>>:-Og>")
 target_compile_options(vt_test_pch PRIVATE ${VT_TEST_COMPILE_OPTIONS})
 
 # The harnesses' programs (tests, benchmarks, fuzz targets) start the CAD kernel they link
@@ -70,9 +70,10 @@ function(vt_folder_tests)
     add_executable(${exe} ${A_SOURCES} $<TARGET_OBJECTS:VtTestKernelStart> $<TARGET_OBJECTS:VtHarnessKernelStart>)
     target_link_libraries(${exe} PRIVATE ${A_LIBS} GTest::gmock ${CMAKE_DL_LIBS})
     # Test code is compiled for speed of building: GoogleTest's headers precompiled once
-    # and -O1 (the libraries under test keep -O2). A debug build keeps its own level. At
-    # -O1 GCC 12 takes chains of std::string "+" for out-of-bounds copies, which they are
-    # not; the sanitizer build checks the bounds of test code as it runs.
+    # and -Og (the libraries under test keep -O2). A debug build keeps its own level. At
+    # -O1 and -O2, GCC 12 takes std::string "+" chains of test code built over the
+    # precompiled header for out-of-bounds copies (-Warray-bounds, -Wstringop-overflow),
+    # which they are not; at -Og it does not.
     target_precompile_headers(${exe} REUSE_FROM vt_test_pch)
     target_compile_options(${exe} PRIVATE ${VT_TEST_COMPILE_OPTIONS})
     if(A_QT)

@@ -676,7 +676,7 @@ int main(int argc, char** argv) {
         in.close();
         fs::remove(file);
         Put("fig_file", "plain", bytes);
-        Put("fig_file", "protected", std::string("\rXX_Protect_XX\x03abc\x01\x02\x03\x04") + bytes);
+        Put("fig_file", "protected", std::string("\rXX_Protect_XX\x03" "abc\x01\x02\x03\x04") + bytes);
         std::string old = bytes;
         old[23] = 1;
         old[24] = old[25] = old[26] = 0;

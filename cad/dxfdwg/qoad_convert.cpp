@@ -870,7 +870,8 @@ std::int32_t qoadExcLeader(QoadCtrl* control, std::int32_t resolve, QoadRecord* 
         qoad::SetError(kQoadNoData, "qoadExcLeader");
         return 0;
     }
-    QoadRecord first, last, piece;
+    // first is read only once made, but the compiler cannot follow that: it starts empty.
+    QoadRecord first{}, last, piece;
     bool made = false;
     for (std::int32_t i = 0, j = 1; j < vertices->count; ++j) {
         if (!qoad2VertexesToEntity(&v[i], &v[j], &piece)) continue;

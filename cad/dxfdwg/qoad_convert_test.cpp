@@ -255,8 +255,8 @@ TEST(QoadExcArc, CirclesAndArcsUnderScales) {
         }
         ASSERT_FALSE(seen.records.empty());
         EXPECT_EQ(seen.records[0].head.type, c.kinds[0]);
-        if (c.kinds[0] == kDxfCircle) EXPECT_NEAR(seen.records[0].circle.radius, c.radius, 1e-12);
-        if (c.kinds[0] == kQoadEllipseBegin) EXPECT_EQ(seen.records.back().head.type, kQoadEllipseEnd);
+        if (c.kinds[0] == kDxfCircle) { EXPECT_NEAR(seen.records[0].circle.radius, c.radius, 1e-12); }
+        if (c.kinds[0] == kQoadEllipseBegin) { EXPECT_EQ(seen.records.back().head.type, kQoadEllipseEnd); }
     }
     // Mirrored by x -1: 0 to 90 becomes 90 to 180; 300 to 60 stays 300 to 420.
     for (auto [sx, start, end, outStart, outEnd] :

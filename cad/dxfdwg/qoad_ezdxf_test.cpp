@@ -77,11 +77,6 @@ std::string OurEntities(const std::string& path) {
     return out;
 }
 
-std::string ReadAll(const std::string& path) {
-    std::ifstream f(path, std::ios::binary);
-    return std::string(std::istreambuf_iterator<char>(f), {});
-}
-
 std::vector<std::string> Drawings() {
     std::vector<std::string> files = {VT_TESTDATA_DIR "/r12.dxf", VT_TESTDATA_DIR "/r2000.dxf",
                                       VT_TESTDATA_DIR "/r2018.dxf"};
@@ -525,7 +520,7 @@ std::int32_t DrawPiece(QoadCtrl* control, QoadRecord* r, void* user) {
 // A spline's control and fit points are read apart from its record.
 void DrawEntity(QoadCtrl* control, EntityGroup* group, QoadRecord& r, Canvas& canvas) {
     const bool spline = r.head.type == kDxfSpline;
-    if (spline) ASSERT_EQ(qoadGetSplineData(group, &r), 1);
+    if (spline) { ASSERT_EQ(qoadGetSplineData(group, &r), 1); }
     qoadAxisExchange(control, 0, &r, DrawPiece, &canvas);
     if (spline) qoadDeleteSplineData(&r);
 }

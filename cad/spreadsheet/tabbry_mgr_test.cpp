@@ -255,7 +255,7 @@ TEST_F(TabbryMgr, SavedTablesOpenInOtherPrograms) {
     mgr.SaveAsXLSX(xlsx.c_str());
     const std::string read = ReadWithOpenpyxl(xlsx);
     using platform::text::ToUtf8;
-    for (const std::string want : {ToUtf8("value A1 '延長' 'General'"), std::string("value B1 1234.5 '#,##0.00_ '"),
+    for (const std::string& want : {ToUtf8("value A1 '延長' 'General'"), std::string("value B1 1234.5 '#,##0.00_ '"),
                                    std::string("value C1 '0012' '@'"), std::string("value B2 7 '0_ '"),
                                    std::string("border A1 top medium"), std::string("border B1 bottom thin"),
                                    std::string("border B2 left thin"), std::string("border C2 right medium"),

@@ -191,8 +191,8 @@ TEST(DataCheck, EveryStructureFieldHasValidElementProperties) {
             EXPECT_LE(attribute->Need, 3);
             EXPECT_GT(attribute->GetCheckLength(), 0);
             EXPECT_EQ(attribute->CheckMode & ~kKnownModeBits, 0);
-            if (attribute->CheckMode & 0x2) EXPECT_GT(attribute->FixedItems.GetCount(), 0);
-            if (attribute->CheckMode & 0x4) EXPECT_EQ(attribute->GetCheckLength(), 10);
+            if (attribute->CheckMode & 0x2) { EXPECT_GT(attribute->FixedItems.GetCount(), 0); }
+            if (attribute->CheckMode & 0x4) { EXPECT_EQ(attribute->GetCheckLength(), 10); }
         }
     }
     EXPECT_GT(fields, 100);
@@ -217,7 +217,7 @@ TEST(DataCheck, EveryPhotoStandardHasItsSettings) {
     int items = 0;
     for (const auto& [section, prefix] : {std::pair{"BasInfo", "B"}, std::pair{"PhoInfo", "P"}}) {
         for (int i = 1;; ++i) {
-            char name[8];
+            char name[16];
             std::snprintf(name, sizeof name, "%s%02d", prefix, i);
             vcl::TStrings* item = settings.GetSection(code + "\\" + section + "\\" + name);
             if (item->GetCount() == 0) break;

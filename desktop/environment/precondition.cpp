@@ -355,7 +355,7 @@ int T_Precondition::DisplayIndex(char Code) {
 }
 
 std::string T_Precondition::DisplayNumber(char Code) {
-    char text[8];
+    char text[12];  // room for any int
     std::snprintf(text, sizeof text, "%.2d", DisplayIndex(Code) + 1);
     return text;
 }

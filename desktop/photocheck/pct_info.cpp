@@ -190,7 +190,7 @@ void TCustomPctInfo::Clear() {
         list->OnChange = vcl::TNotifyEvent::Bind<&TCustomPctInfo::ListChanged>(this);
     }
     for (std::string& t : FTexts) t.clear();
-    FTexts[49] = "1";
+    FTexts[49] = '1';  // a char: GCC 12 takes the copy of a one-byte literal for an overlap
     FStates.fill(0);
     FStationNumber = -1;
     FKmkSel.fill(false);

@@ -372,8 +372,9 @@ TEST(PhotoLedgerReader, AReadingThatStopsEarlyIsReported) {
         EXPECT_EQ(item, "PHOTO.XML");
         EXPECT_EQ(value, c.value) << c.name;
         EXPECT_FALSE(message.empty());
-        if (c.stop == TLedgerStop::Mismatch)
+        if (c.stop == TLedgerStop::Mismatch) {
             EXPECT_NE(message.find(std::to_string(c.line) + "行目"), std::string::npos) << c.name;
+        }
     }
     // The photos before the stop are kept.
     platform::files::TestFolder dir("ledger");

@@ -4,12 +4,12 @@
 
 #include <cstring>
 #include <fstream>
-#include <regex>
 
 #include "platform/db/connection.h"
 #include "platform/db/error.h"
 #include "platform/db/jet_reader.h"
 #include "platform/files/files.h"
+#include "platform/text/std_regex.h"
 #include "platform/text/text.h"
 
 namespace platform::db {

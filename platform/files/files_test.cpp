@@ -366,7 +366,7 @@ TEST_F(FilesTest, ACopyInPlaceGivesTheSameResults) {
     for (const auto& c : cases) {
         EXPECT_EQ(CopyFile(Path(c.source), Path(c.target), c.failIfExists, inPlace), c.result)
             << c.target;
-        if (c.targetAfter) EXPECT_EQ(Get(c.target), c.targetAfter) << c.target;
+        if (c.targetAfter) { EXPECT_EQ(Get(c.target), c.targetAfter) << c.target; }
     }
     EXPECT_EQ(Ticks(GetFileTimes(Path("longer.txt"))->lastWrite), Ticks(stamp));
     EXPECT_THAT(Listing(), ElementsAre("copy.txt", "longer.txt", "old.txt", "ro.txt", "src.txt"));

@@ -79,7 +79,7 @@ TEST(Faces, LookUpsByNameGiveTheEntriesOfTheWholeList) {
     for (std::size_t i = 0; i < names.size(); ++i) {
         const auto* expected = entry(names[i]);
         ASSERT_EQ(found[i] != nullptr, expected != nullptr) << names[i];
-        if (expected) EXPECT_TRUE(SameEntry(*found[i], *expected)) << names[i];
+        if (expected) { EXPECT_TRUE(SameEntry(*found[i], *expected)) << names[i]; }
     }
     EXPECT_NE(entry("ＭＳ ゴシック"), nullptr);
     // The partial list: the whole list's entries in its order, every installed family and

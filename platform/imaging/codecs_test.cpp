@@ -29,7 +29,7 @@ struct Layout {
 };
 
 std::uint8_t Red(std::uint32_t x, std::uint32_t row) { return static_cast<std::uint8_t>(x * 7 + row); }
-std::uint8_t Green(std::uint32_t x, std::uint32_t row) { return static_cast<std::uint8_t>(row * 3); }
+std::uint8_t Green(std::uint32_t /*x*/, std::uint32_t row) { return static_cast<std::uint8_t>(row * 3); }
 std::uint8_t Blue(std::uint32_t x, std::uint32_t row) { return static_cast<std::uint8_t>(x ^ row); }
 
 void WriteRgb(const std::string& path, const Layout& l) {

@@ -12,7 +12,6 @@
 #include <initializer_list>
 #include <limits>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -26,6 +25,7 @@
 #include "platform/sxf/sxf_messages.h"
 #include "platform/sxf/sxf_structs.h"
 #include "platform/sxf/sxf_testing.h"
+#include "platform/text/std_regex.h"
 
 namespace platform::sxf {
 namespace {
@@ -1053,7 +1053,7 @@ TEST_F(SxfEngineTest, CopiesOfALibraryDrawingReadAsItsFeaturesOverAgain) {
         const std::string copyLines = ItemLines(copies);
         for (std::size_t at = 0, end; (end = lines.find('\n', at)) != std::string::npos; at = end + 1)
             EXPECT_THAT(copyLines, ::testing::HasSubstr(lines.substr(at, end + 1 - at))) << dense;
-        if (dense) EXPECT_EQ(copyLines, blockLines);
+        if (dense) { EXPECT_EQ(copyLines, blockLines); }
         blockLines = copyLines;
     }
     // The part drawing's list (#750) names, beside its members, a missing instance or the
@@ -2049,7 +2049,7 @@ TEST_F(SxfEngineTest, AFeatureLongerThanTheBufferReadsBackInItsPlace) {
             EXPECT_NE(item.fields.find("150999.125"), std::string::npos);
             EXPECT_NE(item.fields.find("-151999.5"), std::string::npos);
         }
-        if (kinds.size() == 3) EXPECT_NE(item.fields.find("end_y=8"), std::string::npos) << item.fields;
+        if (kinds.size() == 3) { EXPECT_NE(item.fields.find("end_y=8"), std::string::npos) << item.fields; }
     }
     EXPECT_EQ(kinds, (std::vector<std::string>{"LINE", "POLYLINE", "LINE"}));
     EXPECT_EQ(reader.Close(), 0);

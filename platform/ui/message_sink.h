@@ -60,7 +60,7 @@ struct Message {
         unsigned button;
         std::string caption;  // CP932
     };
-    std::vector<ButtonCaption> captions;
+    std::vector<ButtonCaption> captions{};
     // The caption of the button: the replacement, else empty (the standard caption).
     std::string CaptionOf(unsigned button) const;
 };

@@ -112,8 +112,9 @@ TEST(AviClip, TheShippedClipsDecodeAndDamagedCopiesNeverBreakTheDecoder) {
             damaged[at] = static_cast<char>(damaged[at] ^ 0xA5);
             for (const std::string& b : {damaged, bytes.substr(0, at)}) {
                 AviClip d;
-                if (DecodeAviClip(b, d))
+                if (DecodeAviClip(b, d)) {
                     for (const auto& frame : d.frames) ASSERT_EQ(frame.size(), static_cast<size_t>(d.width) * d.height);
+                }
             }
         }
     }

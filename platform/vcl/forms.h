@@ -316,8 +316,8 @@ public:
     struct Answer {
         std::string formName;  // empty: any form
         TModalResult result = mrOk;
-        std::string text;
-        std::function<void(TForm&)> before;
+        std::string text{};
+        std::function<void(TForm&)> before{};
     };
     struct Shown {
         std::string name;

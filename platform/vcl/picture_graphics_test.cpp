@@ -59,7 +59,7 @@ TEST(Bitmap, DepthsSurviveABmpRoundTrip) {
                   "..####....\n"
                   "..........\n"
                   "..........\n");
-        if (c.format != pf8bit) EXPECT_EQ(out.At(2, 1), c.ink);
+        if (c.format != pf8bit) { EXPECT_EQ(out.At(2, 1), c.ink); }
     }
 }
 

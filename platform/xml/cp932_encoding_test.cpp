@@ -45,11 +45,11 @@ TEST(Cp932Encoding, EachUndefinedCodeHasAPrivateUseCharacterOfItsOwn) {
 // and UTF-8 without the kept characters (a character without a form still tells so).
 TEST(Cp932Encoding, EverythingElseConvertsAsTheCodec) {
     using namespace std::string_literals;
-    for (const std::string cp932 :
+    for (const std::string& cp932 :
          {"abc\\~"s, "\x80\xA0\xFD\xFE\xFF"s, "\x95\x5C\x83\x5C"s, "\x85"s, "\x85\x7F"s, "a\x85<b"s, "ｱﾞ"s}) {
         EXPECT_EQ(DecodeCp932(cp932), text::ToUtf8(cp932)) << testing::PrintToString(cp932);
     }
-    for (const std::string utf8 : {"\xF0\x9F\x98\x80"s, "\xE3\x81"s, "\xEE\x9D"s, "\xEE\x80\x80"s, "\xE8\xA1\xA8"s}) {
+    for (const std::string& utf8 : {"\xF0\x9F\x98\x80"s, "\xE3\x81"s, "\xEE\x9D"s, "\xEE\x80\x80"s, "\xE8\xA1\xA8"s}) {
         const text::EncodeResult expected = text::FromUtf8(utf8);
         const text::EncodeResult got = EncodeCp932(utf8);
         EXPECT_EQ(got.text, expected.text) << testing::PrintToString(utf8);

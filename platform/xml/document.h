@@ -183,7 +183,7 @@ struct LoadOptions {
     // element as read (the nodes beside it are not kept), and the rest of the document is
     // not looked at. Not called in recover mode. The caller may take values out of what
     // it is handed (MutableValue), so that a large one is not held twice.
-    std::function<bool(Node& element)> readSoFar;
+    std::function<bool(Node& element)> readSoFar{};
     // Read a text (LoadFromText; the other loads refuse it) as a tree of named values, by
     // the converter kernel's rules, in place of a document; the options above do not apply.
     // The text needs no declaration, and a byte-order mark and blanks before it are passed

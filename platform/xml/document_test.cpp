@@ -159,7 +159,7 @@ TEST(XmlEncoding, LongShiftJisDocumentReadsWhole) {
 // writes them back; the codes around them read as before.
 TEST(XmlEncoding, UndefinedDoubleByteCodesKeepTheirBytes) {
     using namespace std::string_literals;
-    for (const std::string code : {"\x85\x40"s, "\x86\xFC"s, "\x88\x9E"s, "\x81\xAD"s, "\x84\xBF"s,
+    for (const std::string& code : {"\x85\x40"s, "\x86\xFC"s, "\x88\x9E"s, "\x81\xAD"s, "\x84\xBF"s,
                                    "\xEB\x40"s, "\xEF\xFC"s, "\xFC\xFC"s}) {
         SCOPED_TRACE(testing::PrintToString(code));
         const std::string value = "架空川" + code + "表" + code + code + "ソ";
@@ -742,7 +742,7 @@ TEST(XmlSave, ADocumentWithANameWithoutACp932FormSavesInUtf8AsRead) {
         ASSERT_EQ(doc.SaveToText(), "");
         const std::string saved = doc.SaveToUtf8Text();
         EXPECT_EQ(saved.rfind("<?xml version=\"1.0\" encoding=\"UTF-8\"?>\r\n", 0), 0u) << saved;
-        if (c.whole) EXPECT_NE(saved.find(Utf8(c.xml)), std::string::npos) << saved;
+        if (c.whole) { EXPECT_NE(saved.find(Utf8(c.xml)), std::string::npos) << saved; }
         Document again;
         ASSERT_TRUE(again.LoadFromMemory(saved)) << again.LastError().reason;
         EXPECT_EQ(again.SaveToUtf8Text(), saved);

@@ -225,7 +225,7 @@ TEST(PointMarkers, StylesSixteenToTwentyFourDrawTheirShapes) {
             const auto& l = r.view->calls[0];
             EXPECT_NEAR(std::hypot(l.a - l.x, l.b - l.y), 10, 1e-9);
         }
-        if (c.style == 22) EXPECT_EQ(r.view->calls[0].count, 3);
+        if (c.style == 22) { EXPECT_EQ(r.view->calls[0].count, 3); }
     }
 
     // Too small a marker, or a style of the kernel's: the process draws nothing.

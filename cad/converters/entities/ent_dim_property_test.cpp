@@ -30,7 +30,7 @@ protected:
             stored.Fpunder = static_cast<std::int16_t>(digits);
             auto* serial = dynamic_cast<CZuCvDimLSerialRec*>(dim.get());
             EXPECT_NE(serial, nullptr);
-            if (serial != nullptr) EXPECT_EQ(serial->ZuCvModifyDimension(&stored, 1), 1);
+            if (serial != nullptr) { EXPECT_EQ(serial->ZuCvModifyDimension(&stored, 1), 1); }
         }
         return Reread(rec);
     }
@@ -69,7 +69,7 @@ TEST_F(DimPropertyTest, ARadiusShowsOnlyTheRowsItHas) {
         const CZuCvEntityItem* item = block.GetAt(at + (id - 20000));
         ASSERT_EQ(item->m_nKind, id);
         if (id == 20006) continue;
-        const bool has = id >= 20009 && id <= 20012 || id == 20015;
+        const bool has = (id >= 20009 && id <= 20012) || id == 20015;
         EXPECT_EQ(item->m_nEnable != 0, has) << id;
         EXPECT_EQ(item->m_nHasValue != 0, has) << id;
     }

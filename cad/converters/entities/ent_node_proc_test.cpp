@@ -182,7 +182,7 @@ TEST_F(NodeProcTest, PointNodeEndOfEditRejoinsTheSidesThatShareAPoint) {
     long no = 0;
     const int handle = writer.WriteBegin(&fig_, dtb_, 0, 1, &no);
     ASSERT_GT(handle, 0);
-    for (const std::pair<int, int> side : {std::pair{0, 1}, std::pair{1, 2}}) {
+    for (const std::pair<int, int>& side : {std::pair{0, 1}, std::pair{1, 2}}) {
         CZuCvRecord child;
         CZuCvCustomParrElem* line = GetZuCvParrElemFactory()->GetParrElem(0);
         ASSERT_NE(line, nullptr);

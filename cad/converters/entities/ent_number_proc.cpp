@@ -48,13 +48,6 @@ constexpr EntRowDef kNumberRows[] = {
     {20302, kEntKindChoice, 0, 13137, 13261},
 };
 
-// The number data in place; null for a record that is no number or has none.
-ZuCvNumberAttr* DataOf(CQoDtbRecord* rec, CZuCvNumberRec& view) {
-    if (rec == nullptr) return nullptr;
-    view.Attach(rec->GetDtbRecordPtr());
-    return view.IsZuCvNumberRec() != 0 ? view.GetZuCvNumberData() : nullptr;
-}
-
 // A number's data copied out (the record is packed).
 bool ReadData(const CQoDtbRecord* rec, ZuCvNumberAttr* out) {
     if (rec == nullptr) return false;

@@ -209,7 +209,7 @@ TEST_F(NumberProcTest, ResolveBuildsTheNumberNode) {
             CZuCvRecord child;
             if (fig_.GetDtbCtrl()->Read(dtb_, link, &child) < 0) break;
             (child.IsCharType() != 0 ? texts : others)++;
-            if (child.IsCharType() != 0) EXPECT_EQ(child.GetEntityProcName(), nullptr);
+            if (child.IsCharType() != 0) { EXPECT_EQ(child.GetEntityProcName(), nullptr); }
             link = child.GetLinkNext();
         }
         EXPECT_EQ(texts, 1);

@@ -67,7 +67,7 @@ TEST_F(PictureProcTest, NameRowAndColourRowsByImage) {
         int reduced = -1;
         block.GetAt(at + 12)->GetValue(&reduced);
         EXPECT_EQ(reduced, 2);  // not set: the third choice
-        if (const CZuCvEntityItem* sheet = block.GetItem(100)) EXPECT_NE(sheet->m_nFlag & 0x100, 0);
+        if (const CZuCvEntityItem* sheet = block.GetItem(100)) { EXPECT_NE(sheet->m_nFlag & 0x100, 0); }
     }
 }
 

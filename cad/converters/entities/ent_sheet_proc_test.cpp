@@ -79,7 +79,7 @@ TEST_F(SheetProcTest, SheetDisplayDrawsShownOrActiveSheetsOnly) {
         bool drawn;
     };
     for (const Case c : {Case{hidden, false, false}, Case{shown, false, true}, Case{hidden, true, true}}) {
-        if (c.active) ASSERT_NE(sheets_->SetActiveNo(c.sheet), 0);
+        if (c.active) { ASSERT_NE(sheets_->SetActiveNo(c.sheet), 0); }
         view_->calls.clear();
         CZuCvSheetDispRec rec = DispRecord(c.sheet);
         EXPECT_EQ(dispProc_->DrawElem(&rec, fig_.GetViewCtrl(), 0), 0);

@@ -135,7 +135,7 @@ TEST(JwwWriteFigure, FilledCirclesGiveACircularSolidAndAnOutlineOfAnotherColour)
         EXPECT_EQ(s->m_points[1].x, 5.0);                    // radius
         EXPECT_NEAR(s->m_points[3].x, 2 * kPi, 1e-12);       // sweep
         EXPECT_EQ(s->m_points[3].y, 100.0);                  // full
-        if (lineColour == 3) EXPECT_NE(As<CDataEnko>(made[1]), nullptr);
+        if (lineColour == 3) { EXPECT_NE(As<CDataEnko>(made[1]), nullptr); }
     }
 }
 

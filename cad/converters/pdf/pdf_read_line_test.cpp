@@ -136,7 +136,7 @@ TEST(PdfReadLine, ChunksWithTheirNumbersAreThoseOfSplitMode) {
                     EXPECT_EQ(std::bit_cast<std::uint64_t>(numbers[i]), std::bit_cast<std::uint64_t>(listed[i])) << chunk;
             }
             EXPECT_EQ(got, want);
-            if (producer == 0) EXPECT_EQ(read, c.read);
+            if (producer == 0) { EXPECT_EQ(read, c.read); }
         }
     }
 }

@@ -71,7 +71,7 @@ TEST(WendleDraw, PenWidthsAreMillimetresOnPaperUpToOneHundredPoints) {
     for (int scale : {1, 50}) {
         SCOPED_TRACE(scale);
         Writer w;
-        Figure f({{0, 0}, {100 * scale, 100 * scale}}, 1, scale);
+        Figure f({{0, 0}, {100.0 * scale, 100.0 * scale}}, 1, scale);
         ColorInfo colours{};
         f.fig.GetFigInt()->GetColorInfo(&colours);
         colours.Pen[1].PenWidth = 50;
@@ -124,7 +124,7 @@ TEST(WendleDraw, FilledAndOpenPolylines) {
         const std::string page = w.Page(f);
         const bool filled = Contains(page, "\nB\n") || Contains(page, "\nf*\n");
         EXPECT_EQ(filled, c.fill != nullptr) << page;
-        if (c.fill != nullptr) EXPECT_TRUE(Contains(page, c.fill)) << page;
+        if (c.fill != nullptr) { EXPECT_TRUE(Contains(page, c.fill)) << page; }
     }
 }
 

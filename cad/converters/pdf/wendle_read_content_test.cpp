@@ -266,7 +266,7 @@ TEST(WendleReadContent, StopSetsTheAbortFlag) {
 // line.
 std::string CurvePaths(int paths) {
     std::string content;
-    char line[160];
+    char line[512];
     for (int i = 0; i < paths; ++i) {
         const double x = i * 7.25, y = (i % 9) * 3.5;
         std::snprintf(line, sizeof line, "%g %g m\n%g %g l\n%g %g %g %g %g %g c\n%g %g %g %g %g %g c\n%g %g l\nS\n", x, y,

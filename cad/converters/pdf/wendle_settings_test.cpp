@@ -178,7 +178,7 @@ TEST(WendleSettings, PropertiesByName) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         EXPECT_EQ(pdf.GetProperty(c.name, value), c.result);
-        if (c.result == 1) EXPECT_EQ(value.lVal, c.value);
+        if (c.result == 1) { EXPECT_EQ(value.lVal, c.value); }
     }
 
     // A boolean set by name is stored widened (-1) and written as a flag or an integer.

@@ -188,7 +188,7 @@ TEST(ChartOutput, TheTableGoesToTheSpreadsheetAndTheSwitchIsPutBack) {
     EXPECT_FALSE(app->ignoreRemoteRequests);  // as it was found
     EXPECT_TRUE(app->books.empty());          // closed
     const std::string read = ReadSaved(path);
-    for (const std::string want : {std::string("value A1 '") + std::string(300, 'x') + "' center 12.5 '@'",
+    for (const std::string& want : {std::string("value A1 '") + std::string(300, 'x') + "' center 12.5 '@'",
                                    std::string("value A2 1.5 right 12.5 '0.00_ '"), std::string("width A 254"),
                                    std::string("width B 1"), std::string("border thin thin")})
         EXPECT_NE(read.find(want), std::string::npos) << want << "\n" << read;

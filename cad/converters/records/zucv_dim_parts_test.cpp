@@ -57,8 +57,6 @@ TEST_F(DimParts, PartRecordKeepsAttributeAndBlock) {
 
     // Without its block the read fails, and the getter still answers with what it had.
     CZuCvRecord::View(*rec).DelSubEntityProc("CZuCvDimTextSubEntityProc");
-    ZuCv_DimTextData kept = kZuCvDimPartDataInit;
-    kept.Word[1] = 9;
     CZuCvDimTextRec bare(&fig);
     bare.CQoDimText::SetDtbRecord(*rec);
     EXPECT_EQ(bare.GetExAttrDataFromRec(), 0);

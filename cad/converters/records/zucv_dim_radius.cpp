@@ -132,8 +132,6 @@ void ApplyLead2Line(CQoDimension* dim, const DPoint* point, const ArrangeParam* 
 
 namespace {
 
-bool InDtb(const CQoDimEntity& dim) { return ZuCvDimDtbArrange(dim) != nullptr; }
-
 double Round8(double a) { return CQoNumString::DoubleRounds(a, 8); }
 
 double LineAngle(const DtLine& l) { return CDtLine(l).GetAngle(); }

@@ -353,8 +353,8 @@ TEST_F(ElemConv, AWholeDrawingConvertsAsEachRecordAloneAndASecondRunChangesNothi
         ASSERT_GE(ctrl->Read(dtb, numbers[i], &rec), 0);
         const std::string state = ConvertedState(rec);
         EXPECT_EQ(rec.GetZuCvDataType(), types[i]) << i;
-        if (numbers[i] != group.GetElemNo()) EXPECT_EQ(state.substr(state.rfind('/')), "/42") << i;
-        if (i < 6) EXPECT_EQ(state, alone[i]) << i;
+        if (numbers[i] != group.GetElemNo()) { EXPECT_EQ(state.substr(state.rfind('/')), "/42") << i; }
+        if (i < 6) { EXPECT_EQ(state, alone[i]) << i; }
         whole.push_back(state);
     }
     EXPECT_EQ(manager.DoConvert(), 0);

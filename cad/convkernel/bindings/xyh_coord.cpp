@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <new>
+#include <utility>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/slope_math.h"
@@ -123,7 +125,7 @@ void ZuXYHCoord::CleanUp() {
     FreeText(m_subName);
     if (m_attrs != 0) {
         auto* attrs = static_cast<ZuXYHCoordAttr*>(FindHandle(m_attrs, kHandleXYHCoordAttrs));
-        for (int i = 0; attrs != nullptr && i < m_attrCount; ++i) attrs[i].CleanUp();
+        for (int i = 0; attrs != nullptr && i < m_attrCount; ++i) attrs[i].~ZuXYHCoordAttr();
         std::free(attrs);
         UnregisterHandle(m_attrs);
         m_attrs = 0;
@@ -138,12 +140,17 @@ const ZuXYHCoordAttr* ZuXYHCoord::GetAttrs() const {
 void ZuXYHCoord::AddAttr(const ZuXYHCoordAttr& attr) {
     auto* old = static_cast<ZuXYHCoordAttr*>(m_attrs != 0 ? FindHandle(m_attrs, kHandleXYHCoordAttrs) : nullptr);
     const int count = old != nullptr ? m_attrCount : 0;
-    auto* grown = static_cast<ZuXYHCoordAttr*>(std::realloc(old, sizeof(ZuXYHCoordAttr) * (count + 1)));
+    // The array stays on the C heap, where the library's own arrays are; the attributes
+    // own texts, so they are moved into the new array one by one, not copied as bytes.
+    auto* grown = static_cast<ZuXYHCoordAttr*>(std::malloc(sizeof(ZuXYHCoordAttr) * (count + 1)));
     if (grown == nullptr) return;
+    new (grown + count) ZuXYHCoordAttr(attr);  // first: attr may be one of the old ones
+    for (int i = 0; i < count; ++i) {
+        new (grown + i) ZuXYHCoordAttr(std::move(old[i]));
+        old[i].~ZuXYHCoordAttr();
+    }
+    std::free(old);
     if (m_attrs != 0) UnregisterHandle(m_attrs);
-    grown[count].m_kind = 0;
-    grown[count].m_value = 0;
-    grown[count] = attr;
     m_attrs = RegisterHandle(grown, kHandleXYHCoordAttrs);
     m_attrCount = count + 1;
 }

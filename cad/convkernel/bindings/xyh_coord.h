@@ -52,6 +52,11 @@ struct ZuXYHCoordAttr {
     ZuXYHCoordAttr() = default;
     ZuXYHCoordAttr(ZUXYH_COORDATTR_TYPEY kind, const char* value);
     ZuXYHCoordAttr(const ZuXYHCoordAttr& other) { *this = other; }
+    // Takes the other's text over; the other is left empty.
+    ZuXYHCoordAttr(ZuXYHCoordAttr&& other) noexcept : m_kind(other.m_kind), m_value(other.m_value) {
+        other.m_kind = 0;
+        other.m_value = 0;
+    }
     ~ZuXYHCoordAttr() { CleanUp(); }
     ZuXYHCoordAttr& operator=(const ZuXYHCoordAttr& other);
     bool operator==(const ZuXYHCoordAttr& other) const;

@@ -114,6 +114,12 @@ TEST_F(BindingsTest, RecordsCompareByNamesValuesAndTheLastAttributeOfEachKind) {
     EXPECT_FALSE(a == b);
     a.AddAttr(ZuXYHCoordAttr(2, "else"));
     EXPECT_TRUE(a == b);
+    // Each growth keeps the attributes before it, and one of them can be added again.
+    b.AddAttr(b.GetAttrs()[1]);
+    ASSERT_EQ(b.m_attrCount, 4);
+    const char* values[] = {ZuCvString(16331), "other", "else", "other"};
+    for (int i = 0; i < 4; ++i) EXPECT_STREQ(b.GetAttrs()[i].GetValue(), values[i]) << i;
+    EXPECT_EQ(b.GetAttrs()[3].m_kind, 3);
     b.SetSubName("");
     EXPECT_TRUE(a == b);  // no text equals an empty one
     b.m_flags = ZUXYH_FLAG_NO_H;

@@ -62,7 +62,7 @@ TEST_F(TollaryTest, TheProjectComesFromTheRegistryAndItsDataFromTheLibrary) {
     // 100 site files make the site list full.
     std::filesystem::create_directories(dataDir_ + "P001");
     for (int i = 0; i < 100; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "XYH%03d.dat", i);
         std::ofstream(dataDir_ + "P001/" + name) << "";
     }

@@ -42,9 +42,9 @@ struct WalkContext {
     CZuCvFig* fig;
 };
 
-bool IsCheckedDimType(int type) { return type >= 102 && type <= 105 || type == 108; }
+bool IsCheckedDimType(int type) { return (type >= 102 && type <= 105) || type == 108; }
 
-int DecimalsOf(const CString& text, int count) { return count == 0 ? -1 : count; }
+int DecimalsOf(int count) { return count == 0 ? -1 : count; }
 
 }  // namespace
 
@@ -75,7 +75,7 @@ int GetUnitFromStr(const CString& text, const double& value) {
 int IsSameValue(const CString& text, const double& value) {
     const int f = GetFractionCnt(text);
     if (f > kMaxDecimals) return 0;
-    const int minimum = DecimalsOf(text, f);
+    const int minimum = DecimalsOf(f);
     if (Format(CQoNumString::DoubleRounds(value, f), f, minimum) == text) return 1;
     if (Format(value * 0.1, f == 0 ? 1 : f, minimum) == text) return 1;
     if (Format(value * 0.001, f < 3 ? 3 : f, minimum) == text) return 1;
@@ -85,7 +85,7 @@ int IsSameValue(const CString& text, const double& value) {
 int IsSameAngle(const CString& text, const double& value) {
     const int f = GetFractionCntAngle(text);
     if (f > kMaxDecimals) return 0;
-    const int minimum = DecimalsOf(text, f);
+    const int minimum = DecimalsOf(f);
     if (IsAngle60Str(text) == 0) return Format(value, f < 4 ? 4 : f, minimum) + DegreeMark() == text ? 1 : 0;
     if (f > kMaxDmsDecimals) return 0;
     return DecodeAngle60Str(value, f, minimum, ZuCvString(16046), ZuCvString(16047), ZuCvString(16048), 0, 1) == text
@@ -228,7 +228,7 @@ int CZuCvDimCheckManager::IsValueSame(const CString& text, const double& value) 
     if (m_nUnitMode == Unit_Text) return IsSameValue(text, value);
     const int f = GetFractionCnt(text);
     if (f > kMaxDecimals) return 0;
-    const int minimum = DecimalsOf(text, f);
+    const int minimum = DecimalsOf(f);
     switch (m_nUnitMode) {
         case Unit_MM: return Format(CQoNumString::DoubleRounds(value, f), f, minimum) == text ? 1 : 0;
         case Unit_CM: return Format(value * 0.1, f < 1 ? 1 : f, minimum) == text ? 1 : 0;

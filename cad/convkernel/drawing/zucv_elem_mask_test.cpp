@@ -145,7 +145,7 @@ TEST_F(Masked, NodesClassifiedByName) {
             EXPECT_EQ(CZuCvElemMask::pElemMaskTestFunc(rec.get(), reinterpret_cast<long>(&mask)), 0) << c.name;
             continue;
         }
-        if (c.type != 0) EXPECT_EQ(PassesWithOnly(rec.get(), c.type), 1) << c.name;
+        if (c.type != 0) { EXPECT_EQ(PassesWithOnly(rec.get(), c.type), 1) << c.name; }
         EXPECT_EQ(PassesWithOnly(rec.get(), 0), c.type == 0 ? 1 : 0) << c.name;
     }
     EXPECT_EQ(CZuCvElemMask::pElemMaskTestFunc(Rec(kEtypeLine, "").get(), 0), 0);

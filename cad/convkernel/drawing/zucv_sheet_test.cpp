@@ -190,7 +190,7 @@ TEST(ZuCvSheetCtrl, MoveAndSwapRenumberTheDatabases) {
     EXPECT_EQ(sheets.Move(1, 3), 1);
     EXPECT_EQ(order(), "用紙,A,B,C,");
     for (int i = 0; i < sheets.GetDtbCount(); ++i)
-        if (sheets.GetPtr(i) != nullptr) EXPECT_EQ(sheets.GetPtr(i)->GetDtbNo(), i);
+        if (sheets.GetPtr(i) != nullptr) { EXPECT_EQ(sheets.GetPtr(i)->GetDtbNo(), i); }
     EXPECT_THROW(sheets.Move(9, 0), CInvalidArgException);
 
     ASSERT_EQ(sheets.SetActiveNo(a), 1);

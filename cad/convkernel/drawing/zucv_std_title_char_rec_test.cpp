@@ -171,7 +171,7 @@ TEST_F(StdTitleCharRec, TypesOfTheRecordsAttribute) {
         int line = 99;
         EXPECT_EQ(CZuCvStdTitleCharRec::GetTypeFromRec(&rec, &type, &line), c.answer) << c.name;
         EXPECT_EQ(type, c.type) << c.name;
-        if (c.type >= 0) EXPECT_EQ(line, c.line) << c.name;
+        if (c.type >= 0) { EXPECT_EQ(line, c.line) << c.name; }
         EXPECT_EQ(CZuCvStdTitleCharRec::IsStdTitleCharRec(&rec), c.name != nullptr && c.type >= 0 ? 1 : 0) << c.name;
     }
     // An ATRU of a title name is no title text.

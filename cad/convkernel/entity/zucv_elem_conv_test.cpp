@@ -217,7 +217,7 @@ TEST(ZuCvElemConvManager, ProgressRisesToAHundredNeverAbove) {
     EXPECT_EQ(progress.steps.back(), 100);
     for (std::size_t i = 0; i < progress.steps.size(); ++i) {
         EXPECT_LE(progress.steps[i], 100) << i;
-        if (i > 0 && i + 1 < progress.steps.size()) EXPECT_GT(progress.steps[i], progress.steps[i - 1]) << i;
+        if (i > 0 && i + 1 < progress.steps.size()) { EXPECT_GT(progress.steps[i], progress.steps[i - 1]) << i; }
     }
     manager.Reset();
 }
@@ -318,7 +318,7 @@ TEST(ZuCvElemConvManager, PlainRecordsKeepTheProcessesTheirUpdateCalls) {
             CZuCvRecord rec;
             ASSERT_GE(ctrl.Read(paper, no, &rec), 0);
             converted += rec.IsZuCvRecord();
-            if (c.entry) EXPECT_NE(rec.FindSubExAttr("CCountingUpdateProc"), nullptr);
+            if (c.entry) { EXPECT_NE(rec.FindSubExAttr("CCountingUpdateProc"), nullptr); }
         }
         EXPECT_EQ(converted, c.converted);
     }

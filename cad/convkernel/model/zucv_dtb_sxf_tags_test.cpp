@@ -275,7 +275,7 @@ TEST(ZuCvDtbSxfTags, DeletingAnAttributedRecordAdjustsTheTagsInModeOneOnly) {
         EXPECT_EQ(d.ctrl.ZuCvDelete(rec, c.mode), 1);
         EXPECT_NE(d.Read(no).IsDelete(), 0);
         EXPECT_GE(d.store.writeBacks, c.writeBacks) << c.mode;
-        if (c.writeBacks == 0) EXPECT_EQ(d.store.writeBacks, 0) << c.mode;
+        if (c.writeBacks == 0) { EXPECT_EQ(d.store.writeBacks, 0) << c.mode; }
         EXPECT_EQ(d.Find("1")->targets.empty(), c.writeBacks != 0) << c.mode;
     }
 }

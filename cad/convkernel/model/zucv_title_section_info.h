@@ -160,11 +160,14 @@ public:
     const char* Slot(int i) const;
 
 private:
-    struct VT_PACKED Data {
+    // Both blocks are packed to the byte already, so they lie one after the other as
+    // they stand (the compiler takes no packing of members that have a base class).
+    struct Data {
         CZuCvSXFTitleSection Sxf;
         CZuCvCorlattTitleInfo Maker;
     } m_Data;
-    static_assert(sizeof(Data) == 12095);
+    static_assert(alignof(CZuCvSXFTitleSection) == 1 && alignof(CZuCvCorlattTitleInfo) == 1);
+    static_assert(sizeof(Data) == 12095 && offsetof(Data, Maker) == 2325);
 };
 
 // The date text of title frames: style 0 "y-m-d", 1 the Japanese era, 2 "y年m月d日",

@@ -1,7 +1,6 @@
 // Station names that carry distances: "No.12+5.3" (number 12 at the route's interval plus
 // 5.3 m) for numbered routes, and the kilometre notation "1K200" among free names.
 #include <cmath>
-#include <regex>
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/string_helpers.h"
@@ -9,6 +8,7 @@
 #include "cad/convkernel/road/zucv_rosen_setting.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "platform/mfc/exceptions.h"
+#include "platform/text/std_regex.h"
 
 namespace {
 

@@ -124,7 +124,7 @@ TEST(StructBaseTest, FactoryTellsTheKindsApart) {
         std::unique_ptr<CZuCvStruct> s(CZuCvStruct::Factory(folder.Path(c.name).c_str(), 0, &status));
         EXPECT_EQ(status, c.status) << c.name;
         ASSERT_EQ(s == nullptr, c.kind == STRUCT_TYPE_INVALID) << c.name;
-        if (s != nullptr) EXPECT_EQ(s->GetDataType(), c.kind) << c.name;
+        if (s != nullptr) { EXPECT_EQ(s->GetDataType(), c.kind) << c.name; }
     }
     std::unique_ptr<CZuCvStruct> vertical(CZuCvStruct::Factory(folder.Path("v.kzf").c_str(), 1, nullptr));
     ASSERT_NE(dynamic_cast<CZuCvStructVert*>(vertical.get()), nullptr);

@@ -226,12 +226,14 @@ TEST_F(RoadCheckers, StationValues) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const Titles got = ElementTitles(numbers[i]);
         EXPECT_EQ(got, cases[i].findings) << cases[i].name << "\n" << Lines(got);
-        if (got.size() == 1) EXPECT_EQ(Finding(numbers[i], got[0])->IsRevision(), cases[i].amendable) << cases[i].name;
+        if (got.size() == 1) {
+            EXPECT_EQ(Finding(numbers[i], got[0])->IsRevision(), cases[i].amendable) << cases[i].name;
+        }
     }
     manager.DoAmend(&drawing.fig, drawing.option, nullptr);
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         EXPECT_STREQ(cases[i].value(drawing.AttrOf(numbers[i])).GetString(), cases[i].after) << cases[i].name;
-        if (cases[i].amendable) EXPECT_TRUE(ElementTitles(numbers[i]).empty()) << cases[i].name;
+        if (cases[i].amendable) { EXPECT_TRUE(ElementTitles(numbers[i]).empty()) << cases[i].name; }
     }
 }
 
@@ -318,7 +320,9 @@ TEST_F(RoadCheckers, LineGeometry) {
     for (std::size_t i = 0; i < numbers.size(); ++i) {
         const Titles got = ElementTitles(numbers[i]);
         EXPECT_EQ(got, cases[i].findings) << cases[i].name << "\n" << Lines(got);
-        if (got.size() == 1) EXPECT_EQ(Finding(numbers[i], got[0])->IsRevision(), cases[i].amendable) << cases[i].name;
+        if (got.size() == 1) {
+            EXPECT_EQ(Finding(numbers[i], got[0])->IsRevision(), cases[i].amendable) << cases[i].name;
+        }
     }
     manager.DoAmend(&drawing.fig, drawing.option, nullptr);
     EXPECT_TRUE(ElementTitles(numbers[3]).empty());

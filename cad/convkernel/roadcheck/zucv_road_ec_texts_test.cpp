@@ -33,8 +33,8 @@ TEST(RoadCheckTexts, MendedControlCharacters) {
     for (CZuCvRoadECErrorInfo* info : std::initializer_list<CZuCvRoadECErrorInfo*>{&prefix, &kind, &position}) {
         const std::string text = info->GetTextInfo({}).GetString();
         for (std::size_t i = 0; i < text.size(); ++i) {
-            if (text[i] == '\r') EXPECT_EQ(text.substr(i, 2), "\r\n") << info->GetTitle({}).GetString();
-            if (text[i] == '\n') EXPECT_EQ(text[i - 1], '\r');
+            if (text[i] == '\r') { EXPECT_EQ(text.substr(i, 2), "\r\n") << info->GetTitle({}).GetString(); }
+            if (text[i] == '\n') { EXPECT_EQ(text[i - 1], '\r'); }
         }
         for (const char* heading : {"●エラー情報", "\r\n\r\n●自動修正方法\r\n", "\r\n\r\n●手動修正ヒント\r\n"})
             EXPECT_NE(text.find(heading), std::string::npos) << heading;

@@ -78,7 +78,7 @@ TEST(ContourTest, SurfaceContoursChainAndClose) {
     int rings = 0;
     for (int i = 0; i < c.GetCount(); ++i) {
         const CZuCvDtPoint3DArray& line = c.GetAt(i);
-        if (i > 0) EXPECT_LE(c.GetAt(i - 1)[0].z, line[0].z);
+        if (i > 0) { EXPECT_LE(c.GetAt(i - 1)[0].z, line[0].z); }
         if (line[0].z != 5.0) continue;
         ++rings;
         ASSERT_EQ(line.GetCount(), 5);

@@ -77,7 +77,7 @@ TEST(DelaunayEditTest, AddVertexIfOnLine) {
         EXPECT_EQ(s.GetCoordinates().GetCount(), c.points);
         EXPECT_EQ(s.GetTriangles().GetCount(), c.triangles);
         ExpectCover(s, 100.0);
-        if (c.index >= 0) EXPECT_EQ(s.GetCoordinates()[c.index].z, c.p.z);
+        if (c.index >= 0) { EXPECT_EQ(s.GetCoordinates()[c.index].z, c.p.z); }
     }
 }
 
@@ -256,6 +256,6 @@ TEST(DelaunayEditTest, CheckMoveTriangleRule) {
         CIntArray around;
         EXPECT_EQ(s.CheckMoveTriangleRule(c.vertex, c.to, &around), c.answer) << c.vertex << " " << c.to.x;
         EXPECT_TRUE(s.GetCoordinates() == Fan().GetCoordinates());
-        if (c.vertex == 4 && c.answer == 1) EXPECT_EQ(around.GetCount(), 4);
+        if (c.vertex == 4 && c.answer == 1) { EXPECT_EQ(around.GetCount(), 4); }
     }
 }

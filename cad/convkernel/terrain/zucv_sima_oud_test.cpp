@@ -196,7 +196,7 @@ TEST(SimaImportTest, StationsAndCrossSectionsIntoTheRoute) {
         manager.ImportSIMA(records);
         manager.Detach(&log);
         EXPECT_EQ(static_cast<int>(messages.Shown().size()), c.asked);
-        if (c.asked > 0) EXPECT_EQ(messages.Shown()[0].text, "横断データが存在します。\n「新規横断」にデータを取り込みますか？");
+        if (c.asked > 0) { EXPECT_EQ(messages.Shown()[0].text, "横断データが存在します。\n「新規横断」にデータを取り込みますか？"); }
         ASSERT_EQ(manager.GetRosenData().GetCount(), 2);
         EXPECT_STREQ(manager.GetRosenData().GetStationPntName(1), "No.1");
         EXPECT_EQ(manager.GetRosenData().GetAt(1).dAddDistance, 20.0);

@@ -167,7 +167,7 @@ TEST_F(DtbDraw, UpdatesEraseWhatIsDrawnAndDrawWhatIsRefused) {
         SCOPED_TRACE(c.n);
         CQoDtbRecord rec;
         ASSERT_GE(ctrl.Read(no, c.n, &rec), 0);
-        if (c.process != nullptr) ASSERT_EQ(rec.SetEntityProc(c.process, nullptr, 0), 1);
+        if (c.process != nullptr) { ASSERT_EQ(rec.SetEntityProc(c.process, nullptr, 0), 1); }
         Log().clear();
         EXPECT_EQ(ctrl.Update(rec), c.result);
         EXPECT_EQ(Log(), c.log);

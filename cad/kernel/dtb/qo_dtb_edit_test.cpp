@@ -169,7 +169,7 @@ TEST_F(RecordEdit, BuiltInMovesWithoutAProcess) {
         for (const Case& c : cases)
             if (std::string(c.name) == m.name) ExpectLine(r, c.want);
         // A parametric move has no built-in handling: the base process takes it.
-        if (std::string(m.name) == "parm") EXPECT_NE(r.GetDtLine()->Start.x, 1) << "parm";
+        if (std::string(m.name) == "parm") { EXPECT_NE(r.GetDtLine()->Start.x, 1) << "parm"; }
         EXPECT_EQ(g_log, std::vector<std::string>{std::string("sub ") + m.name});
     }
 }

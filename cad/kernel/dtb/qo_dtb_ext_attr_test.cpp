@@ -238,7 +238,7 @@ TEST(CQoDtbRecordExAttr, AProcessWithoutDataKeepsItsNameInTheStore) {
         CQoDtbRecord lazy;
         CQoDtbRecord& r = mode == 2 ? lazy : owned;
         r.SetEtype(kEtypeLine);
-        if (withSub) ASSERT_EQ(r.SetSubExAttr("S", "ss", 2), 1);
+        if (withSub) { ASSERT_EQ(r.SetSubExAttr("S", "ss", 2), 1); }
         CQoDtb dtb;
         ASSERT_EQ(dtb.SetRecord(1, r.GetDtbRecordPtr()), 1);
         ASSERT_EQ(r.SetEntityProc("CQoTestProc", nullptr, 0), 1);

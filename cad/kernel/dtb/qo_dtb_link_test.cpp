@@ -21,7 +21,7 @@ protected:
     }
     std::uint32_t Arc(double r) {
         const LinAttr attr{1, 2, 3, 0, 0, 0};
-        return static_cast<std::uint32_t>(ctrl.Write(no, 1, DtArc{{0, 0}, r, 0, 1}, attr));
+        return static_cast<std::uint32_t>(ctrl.Write(no, 1, DtArc{{0, 0}, r, 0, 1, 0}, attr));
     }
     std::uint32_t Begin(const char* name) {
         std::uint32_t n = 0;

@@ -402,7 +402,7 @@ TEST(CQoDtb, GivesASingleCellRecordHeadCellsForTheBlocksThatFitThem) {
     for (const Case& c : cases) {
         for (const bool rewrite : {false, true}) {
             CQoDtb dtb;
-            if (rewrite) ASSERT_EQ(AddLine(dtb, 0, 0, 1, 1), 1u);
+            if (rewrite) { ASSERT_EQ(AddLine(dtb, 0, 0, 1, 1), 1u); }
             Rec r;
             r->Rec.Etype = kEtypeLine;
             r->Kind.Line.Line = {{2, 3}, {4, 5}};

@@ -357,7 +357,7 @@ TEST_F(Undo, RewritesAndAppendsStoreTheBytesOfTheirRecords) {
         ASSERT_EQ(ctrl().PutRec(&rec), 0) << c.what;
         ASSERT_EQ(CCadUndoRec::PutModifyRec(ctrl(), &fig, no, 7, ptr(c.now), ptr(c.old)), 0) << c.what;
     }
-    for (const auto [first, count] : {std::pair{3ul, 1}, std::pair{0x12345678ul, 40}}) {
+    for (const auto& [first, count] : {std::pair{3ul, 1}, std::pair{0x12345678ul, 40}}) {
         CCadUndoRec rec(&fig);
         rec.SetDtbNo(no);
         rec.SetNewRec(first, count);

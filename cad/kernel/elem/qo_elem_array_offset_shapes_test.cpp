@@ -54,7 +54,7 @@ TEST(OffsetInitElemShapes, PreparedChainsKeepNoArcBelowTheDistance) {
                     next.GetTipPoint(&s1, &e1);
                     EXPECT_NEAR(cad::calc::Distance(e0, s1), 0.0, 1e-6) << "junction " << i;
                     const bool shrinks = e.IsArc() && side * (e.m_Arc.IsCW() ? 1 : -1) > 0;
-                    if (shrinks) EXPECT_GE(e.m_Arc.R, d - 1e-6) << "element " << i;
+                    if (shrinks) { EXPECT_GE(e.m_Arc.R, d - 1e-6) << "element " << i; }
                 }
             }
         }

@@ -113,7 +113,7 @@ TEST(QoElemArrayQuery, InsideWithAndWithoutTheBoundary) {
     for (const Case& k : cases) {
         EXPECT_EQ(a.IsInSide(&k.p, 1), k.withBoundary) << k.p.x << "," << k.p.y;
         EXPECT_EQ(a.IsInSide(&k.p, 0), k.withoutBoundary) << k.p.x << "," << k.p.y;
-        if (k.plain == 1) EXPECT_EQ(a.IsInSide(&k.p), 1);
+        if (k.plain == 1) { EXPECT_EQ(a.IsInSide(&k.p), 1); }
     }
     CQoElemArray open = Outline(kL, false);
     const DPoint in{2, 2};

@@ -131,7 +131,7 @@ TEST_F(ElemShapes, OutlinesCloseAndHaveADirection) {
         open.SetClose(0);
         EXPECT_EQ(open.CheckClose(1), 1) << s.name;
         // A lone rectangle has no direction of travel.
-        if (s.name != "rectangle") EXPECT_NE(open.CheckDir(0), 0) << s.name;
+        if (s.name != "rectangle") { EXPECT_NE(open.CheckDir(0), 0) << s.name; }
         EXPECT_EQ(TestArray(s.elements).CheckSelfCross(nullptr), 0) << s.name;
         EXPECT_EQ(s.probes.size(), 40u) << s.name;
     }

@@ -388,7 +388,7 @@ TEST(QoElemLoopArrayOps, SewHatchingInsideACircle) {
         CQoElem e;
         path.GetElem(i, &e, nullptr);
         EXPECT_EQ(e.GetType(), i % 2 == 0 ? kDtElemLine : kDtElemArc) << i;
-        if (e.IsArc()) EXPECT_LT(e.GetLength(), 5.0) << i;
+        if (e.IsArc()) { EXPECT_LT(e.GetLength(), 5.0) << i; }
         EXPECT_EQ(path.GetParam(i) & CQoElemArray::kBridge, 0) << i;
     }
 }

@@ -165,7 +165,7 @@ TEST(QoElem, PunchCases) {
             continue;
         }
         EXPECT_EQ(CDtLine(k.line) == me.m_Line, 1) << k.result;
-        if (k.result == 4) EXPECT_EQ(CDtLine(k.rest) == rest.m_Line, 1);
+        if (k.result == 4) { EXPECT_EQ(CDtLine(k.rest) == rest.m_Line, 1); }
     }
     CQoElem arc = Arc(0, 0, 5, 0, 180), rest;
     ASSERT_EQ(arc.Punch(Arc(0, 0, 5, 60, 90), &rest), 4);

@@ -255,7 +255,7 @@ protected:
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
         ctrl->Destroy(kStandardDtbName);
         EXPECT_GE(ctrl->Add(new RawDtb(kStandardDtbName, standard)), 0);
-        if (arrange != nullptr) EXPECT_GE(ctrl->Add(new RawDtb(kArrangeDtbName, *arrange)), 0);
+        if (arrange != nullptr) { EXPECT_GE(ctrl->Add(new RawDtb(kArrangeDtbName, *arrange)), 0); }
         const std::string path = folder.path() + "/old.fig";
         EXPECT_EQ(fig.Save(path.c_str(), 0, nullptr), 1);
         std::ifstream in(path, std::ios::binary);

@@ -78,7 +78,7 @@ struct CDtArcLine::TurnDeleteState {
 
 int CDtArcLine::TurnArcDelete() {
     CArray<int, int>& list = TurnArcArray();
-    TurnDeleteState st{*this, list};
+    TurnDeleteState st{*this, list, nullptr, {}};
     const int dir = m_pOffsetSrc != nullptr ? m_pOffsetSrc->CheckDir() : 0;
     const int initialEntries = st.Size();
     TurnArcArrayPack();

@@ -365,7 +365,9 @@ int CDtRect::ClipEllipse(double cx, double cy, double rl, double rs, double angl
     const DPoint pe = pointAt(e);
     if (PointMap(&ps) == 0) params[n++] = qoNormalizeAngleRange(s, e, s);
     if (PointMap(&pe) == 0) params[n++] = qoNormalizeAngleRange(s, e, e);
-    if (n % 2 != 0) return 0;
+    // n is at most 10 (two crossings an edge, the two ends): said so that the compiler's
+    // bounds check sees the sort stay within params.
+    if (n % 2 != 0 || n > 10) return 0;
     std::sort(params, params + n);
     int pairs = 0;
     for (int i = 0; i + 1 < n && pairs < capacity; i += 2, ++pairs) {

@@ -127,7 +127,7 @@ TEST(CStLine, PolylineCrossingsCountAVertexOnlyWhenPassing) {
         arr.Add(DPoint{9, 9});
         EXPECT_EQ(x.GetCrossPoint2(&pl, &arr), n);
         EXPECT_EQ(arr.GetSize(), n);
-        if (n > 0) EXPECT_NEAR(arr.GetAt(0).x, c.xs[0], 1e-12);
+        if (n > 0) { EXPECT_NEAR(arr.GetAt(0).x, c.xs[0], 1e-12); }
     }
     // The buffer form never writes past its capacity.
     const std::vector<DPoint> zigzag = {{0, 1}, {1, -1}, {2, 1}, {3, -1}, {4, 1}};
@@ -228,7 +228,7 @@ TEST(CStLine, DistanceToAnArc) {
         DtLine join{};
         EXPECT_NEAR(x.GetDistance(&c.a, &join), c.dist, 1e-12) << c.a.As;
         EXPECT_NEAR(join.Start.x, c.join.Start.x, 1e-12) << c.a.As;
-        if (c.dist > 0) EXPECT_NEAR(join.End.y, c.join.End.y, 1e-12) << c.a.As;
+        if (c.dist > 0) { EXPECT_NEAR(join.End.y, c.join.End.y, 1e-12) << c.a.As; }
     }
 }
 

@@ -47,7 +47,7 @@ TEST(QoTableArchive, TheHeadIsTakenOnlyWithItsTagAndAVersionInRange) {
             });
         });
         EXPECT_EQ(cause, c.cause) << c.tag.size() << " " << c.version;
-        if (c.cause == -1) EXPECT_EQ(read, c.version);
+        if (c.cause == -1) { EXPECT_EQ(read, c.version); }
     }
 }
 

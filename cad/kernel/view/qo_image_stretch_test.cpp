@@ -112,7 +112,7 @@ TEST_F(StretchCache, MonochromeSourcesTurnGreyOnlyWhenReducedUnderHalftone) {
         ASSERT_NE(e, nullptr) << c.scale;
         EXPECT_EQ(DepthOf(e->hBitmap).bits, c.wantBits) << c.scale;
         EXPECT_EQ(e->nStretchMode, c.wantMode) << c.scale;
-        if (c.wantBits == 8) EXPECT_EQ(DepthOf(e->hBitmap).colours, 256);
+        if (c.wantBits == 8) { EXPECT_EQ(DepthOf(e->hBitmap).colours, 256); }
     }
     using namespace platform::win::registry;
     ASSERT_TRUE(SetValue(Hive::CurrentUser, QoPictureProfileKey(), "nMonoToneBits", {ValueType::Integer, {4, 0, 0, 0}}));

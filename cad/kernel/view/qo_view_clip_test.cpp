@@ -78,8 +78,8 @@ TEST(ViewClip, ArcRangesAgreeWithSampling) {
             const bool in = Inside(x, y);
             const bool deep = x > 0.5 && x < 99.5 && y > 0.5 && y < 49.5;
             const bool covered = ok != 0 && InRanges(t, ranges2, n2, 1e-6);
-            if (deep) EXPECT_TRUE(covered) << trial << " t=" << t;
-            if (covered && !in) EXPECT_TRUE(x > -0.5 && x < 100.5 && y > -0.5 && y < 50.5) << trial << " t=" << t;
+            if (deep) { EXPECT_TRUE(covered) << trial << " t=" << t; }
+            if (covered && !in) { EXPECT_TRUE(x > -0.5 && x < 100.5 && y > -0.5 && y < 50.5) << trial << " t=" << t; }
             ++checked;
         }
     }
@@ -151,8 +151,8 @@ TEST(ViewClip, EllipseRangesAgreeWithSampling) {
             const double x = cx + cosd(rot) * u - sind(rot) * w, y = cy + sind(rot) * u + cosd(rot) * w;
             const bool deep = x > 0.5 && x < 99.5 && y > 0.5 && y < 49.5;
             const bool covered = InRanges(t, ranges, n, 1e-6);
-            if (deep) EXPECT_TRUE(covered) << trial << " t=" << t;
-            if (covered) EXPECT_TRUE(x > -0.5 && x < 100.5 && y > -0.5 && y < 50.5) << trial << " t=" << t;
+            if (deep) { EXPECT_TRUE(covered) << trial << " t=" << t; }
+            if (covered) { EXPECT_TRUE(x > -0.5 && x < 100.5 && y > -0.5 && y < 50.5) << trial << " t=" << t; }
         }
     }
 }

@@ -58,7 +58,7 @@ void DrawAt(double zoom, const char* name) {
     const RECT dev{0, 0, kW - 1, kH - 1};
     const DRect area{{0, 0}, {kW - 1.0, kH - 1.0}};
     ASSERT_EQ(v.SetArea(&dev, &area, &area, 0), 1);
-    if (zoom != 1.0) ASSERT_EQ(v.Zoom(zoom, 200.0, 100.0), 1);
+    if (zoom != 1.0) { ASSERT_EQ(v.Zoom(zoom, 200.0, 100.0), 1); }
     ASSERT_EQ(v.DrawBegin(d.dc, 0), 1);
     DrawScene(v);
     v.DrawEnd();

@@ -97,10 +97,11 @@ TEST(BrennickTexts, EveryWordOfPdftotextIsInThePagesSfcTexts) {
             for (std::size_t at = sfc.find("text_font_feature("); at != std::string::npos;
                  at = sfc.find("text_font_feature(", at + 1))
                 EXPECT_EQ(sfc.substr(at, sfc.find(')', at) - at).find(".tmp"), std::string::npos) << pdf;
-            if (pdf.find("text-lo.pdf") != std::string::npos)
+            if (pdf.find("text-lo.pdf") != std::string::npos) {
                 for (const char* face : {"IPAGothic", "IPAMincho", "Liberation Sans"})
                     EXPECT_NE(sfc.find(std::string("text_font_feature(\\'") + face + "\\')"), std::string::npos)
                         << face;
+            }
         }
         brennick_release(handle);
     }

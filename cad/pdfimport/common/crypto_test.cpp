@@ -266,7 +266,7 @@ TEST(Aes, PaddingLengthsAndFaults) {
         Bytes back(16);
         m = 99;
         EXPECT_EQ(raw.Decrypt(0, key.data(), 128, nullptr, cipher.data(), 16, back.data(), &m), result);
-        if (result == 0) EXPECT_EQ(m, static_cast<std::size_t>(kept));
+        if (result == 0) { EXPECT_EQ(m, static_cast<std::size_t>(kept)); }
     }
     unsigned char a[16], b[16];
     com_makeaesiv(a);
@@ -315,7 +315,7 @@ TEST(Base64, Rfc4648AndStrictDecoding) {
         EXPECT_EQ(decoder.DecodeMem(reinterpret_cast<const unsigned char*>(d.text), std::strlen(d.text), out, sizeof out),
                   d.result)
             << d.text;
-        if (d.message != nullptr) EXPECT_EQ(Message(), d.message) << d.text;
+        if (d.message != nullptr) { EXPECT_EQ(Message(), d.message) << d.text; }
     }
     // The decoder stops at the caller's capacity instead of writing past it.
     unsigned char two[2] = {0, 0};

@@ -95,7 +95,7 @@ TEST(CharacterMaps, ChoiceAndLookUp) {
         std::int32_t glyph = -1;
         ASSERT_EQ(open.font.GetGlyph(c.code, &glyph, 0, nullptr), 0) << c.font;
         EXPECT_EQ(open.font.GetMapKind(), c.kind) << c.font;
-        if (c.mode >= 0) EXPECT_EQ(open.font.GetFormat4Mode(), c.mode) << c.font;
+        if (c.mode >= 0) { EXPECT_EQ(open.font.GetFormat4Mode(), c.mode) << c.font; }
         EXPECT_EQ(glyph, c.glyph) << c.font << " " << c.code;
     }
     OpenFont six("format6.ttf");

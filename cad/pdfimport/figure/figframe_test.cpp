@@ -128,7 +128,7 @@ TEST(FigureFrameKinds, RoundTripAtEveryVersion) {
             EXPECT_EQ(bar2->columns, 5);
             EXPECT_EQ(bar2->oValue, 4);
             ASSERT_EQ(bar2->dataLength, version >= 500 ? static_cast<int>(sizeof kData) : 0);
-            if (version >= 500) EXPECT_EQ(std::memcmp(bar2->GetData(), kData, sizeof kData), 0);
+            if (version >= 500) { EXPECT_EQ(std::memcmp(bar2->GetData(), kData, sizeof kData), 0); }
         }
         const auto* frame = Find<Cfigtextframe>(back.page.shapes);
         ASSERT_NE(frame, nullptr);
@@ -142,8 +142,8 @@ TEST(FigureFrameKinds, RoundTripAtEveryVersion) {
         EXPECT_EQ(frame->marginFrame, version >= 450 ? 1 : 0);
         // Old files carry the frame's fonts inside its block, newer ones before it.
         const std::size_t opener = text.find("TF={");
-        if (version < 450 && version > 410) EXPECT_NE(text.find("twz=Gothic", opener), std::string::npos);
-        if (version >= 450 && version < 521) EXPECT_LT(text.find("twz=Gothic"), opener);
+        if (version < 450 && version > 410) { EXPECT_NE(text.find("twz=Gothic", opener), std::string::npos); }
+        if (version >= 450 && version < 521) { EXPECT_LT(text.find("twz=Gothic"), opener); }
     }
 }
 
@@ -157,7 +157,7 @@ TEST(FigureFrameKinds, VersionsBetweenTheTagsReadBack) {
         ASSERT_NE(frame, nullptr);
         EXPECT_STREQ(frame->text.doubleByteFace, "Gothic");
         // 4.4 keeps the frame's fonts inside its block.
-        if (version == 440) EXPECT_NE(text.find("twz=Gothic", text.find("TF={")), std::string::npos);
+        if (version == 440) { EXPECT_NE(text.find("twz=Gothic", text.find("TF={")), std::string::npos); }
     }
 }
 

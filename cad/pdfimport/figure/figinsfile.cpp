@@ -391,7 +391,6 @@ int Cfiginsfile::DrawBody(HDC hdc, const Cdrawopt* options) {
     }
     Cfigdrawsetup setup(*this, options);
     Cwddraw& draw = setup.draw;
-    Cwdattr& a = setup.a;
     Cwdimageopt imageOptions;
     imageOptions.rop = rop;
     if (options != nullptr) {

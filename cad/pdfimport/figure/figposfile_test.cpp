@@ -398,7 +398,7 @@ TEST(PositionalFile, TruncatedFilesNeverReadPast) {
         Cfigs doc(&Papers());
         const int r = LoadText(good.substr(0, n), &doc);
         ASSERT_TRUE(r == 0 || r == -21 || r == -23) << n << " " << r;
-        if (r < 0) ASSERT_TRUE(DetailHas("Filename") || DetailHas("CRC")) << n;
+        if (r < 0) { ASSERT_TRUE(DetailHas("Filename") || DetailHas("CRC")) << n; }
     }
 }
 

@@ -116,7 +116,7 @@ TEST(TextShapes, AppendedTextsJoinAsOneCopyWould) {
                  {"A", "", "A"},      {"", "BC", "BC"},       {"\x93\xfa", "\x96\x7b", "\x93\xfa\x96\x7b"}};
     for (const auto& c : cases) {
         Cfigtextfixed text;
-        if (c.had != nullptr) ASSERT_EQ(text.SetText(c.had), 0);
+        if (c.had != nullptr) { ASSERT_EQ(text.SetText(c.had), 0); }
         ASSERT_EQ(text.AppendText(c.more), 0);
         ASSERT_NE(text.GetText(), nullptr);
         EXPECT_STREQ(text.GetText(), c.holds);

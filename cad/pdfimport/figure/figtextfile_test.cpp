@@ -702,9 +702,13 @@ TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
             const Cfigcom* linked = back.page.shapes.ShapeOf(n);
             EXPECT_EQ(linked->link.GetKind(), kind);
             EXPECT_STREQ(linked->link.GetText(), "text");
-            if (kind == 4) EXPECT_EQ(static_cast<Cfiglinkpage*>(linked->link.GetTarget())->page, 7);
-            if (kind == 5) EXPECT_STREQ(static_cast<Cfiglinkdll*>(linked->link.GetTarget())->function.GetStr(), "Run");
-            if (kind == 3) EXPECT_STREQ(static_cast<Cfiglinkurl*>(linked->link.GetTarget())->url.GetStr(), "http://x/");
+            if (kind == 4) { EXPECT_EQ(static_cast<Cfiglinkpage*>(linked->link.GetTarget())->page, 7); }
+            if (kind == 5) {
+                EXPECT_STREQ(static_cast<Cfiglinkdll*>(linked->link.GetTarget())->function.GetStr(), "Run");
+            }
+            if (kind == 3) {
+                EXPECT_STREQ(static_cast<Cfiglinkurl*>(linked->link.GetTarget())->url.GetStr(), "http://x/");
+            }
         }
         EXPECT_EQ(back.page.shapes.pageOption, 0);
         // Layers travel from 5.2.1 on; older files leave the document's layers alone.

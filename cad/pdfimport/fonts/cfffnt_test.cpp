@@ -264,7 +264,7 @@ TEST(CffProgram, DamagedPrograms) {
         c.change(&f);
         Ccfffnt font;
         EXPECT_EQ(Read(&font, fpt::BuildCff(f)), c.result) << c.what;
-        if (c.result == 0) EXPECT_EQ(font.GetDefaultWidthX(), 0.0) << c.what;
+        if (c.result == 0) { EXPECT_EQ(font.GetDefaultWidthX(), 0.0) << c.what; }
     }
     const std::string good = fpt::BuildCff(SmallFont());
     for (std::size_t cut : {std::size_t(2), std::size_t(10), good.size() - 20}) {

@@ -619,7 +619,7 @@ TEST(PdfFont, FilesOfOtherPrograms) {
                     EXPECT_EQ(simple->m_descriptor->m_fontfilekind, 3);
                     EXPECT_NE(simple->m_differences, nullptr) << "ps2pdf re-encodes through /Differences";
                 }
-                if (line.type == "TrueType") EXPECT_EQ(simple->m_descriptor->m_fontfilekind, 2);
+                if (line.type == "TrueType") { EXPECT_EQ(simple->m_descriptor->m_fontfilekind, 2); }
             }
         }
         // Every code shown reads as the text tool reads it.

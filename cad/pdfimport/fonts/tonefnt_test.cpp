@@ -80,7 +80,7 @@ TEST(CharStringText, UnknownOperatorsAndCutNumbers) {
         EXPECT_NE(std::string(comerr_getmessage(&message)).find("unsupported command byte:" + std::to_string(c.detail)),
                   std::string::npos);
     }
-    for (const std::string cut : {std::string("\xF7", 1), std::string("\xFF\x00\x01", 3)}) {
+    for (const std::string& cut : {std::string("\xF7", 1), std::string("\xFF\x00\x01", 3)}) {
         Cwstring text;
         EXPECT_EQ(CharStringToText(reinterpret_cast<const unsigned char*>(cut.data()), static_cast<int>(cut.size()),
                                    &text),

@@ -114,7 +114,7 @@ TEST(TypeOneEexec, CharstringsByLenIV) {
         Ctoread reader(c.data.data(), c.data.size());
         std::vector<unsigned char> bytes;
         ASSERT_EQ(t1_readcharstring(&reader, c.data.size(), c.lenIV, &bytes), c.result) << c.lenIV;
-        if (c.result == 0) EXPECT_EQ(bytes, c.expect) << c.lenIV;
+        if (c.result == 0) { EXPECT_EQ(bytes, c.expect) << c.lenIV; }
     }
     Ctoread shorter(cipher.data(), cipher.size());
     std::vector<unsigned char> bytes;

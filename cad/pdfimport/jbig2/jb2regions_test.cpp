@@ -715,7 +715,7 @@ TEST(Jb2Bitmaps, BlankStretchesOfNarrowAndSlicedSourcesPassQuickly) {
     for (int i = 0; i < kSlices; ++i) {
         std::unique_ptr<Cwjb2bmp> slice(collective->Slice(i * kWidth, kWidth, 2));
         ASSERT_NE(slice, nullptr);
-        if (i == kSlices - 1) EXPECT_EQ(slice->GetPixel(kWidth - 1, 1), 1);
+        if (i == kSlices - 1) { EXPECT_EQ(slice->GetPixel(kWidth - 1, 1), 1); }
     }
     EXPECT_LT(platform::threads::ProcessorSeconds() - before, 0.5);
 }

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfaction.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
 #include "cad/pdfimport/pdf/pdffilespec.h"
@@ -211,8 +212,7 @@ int Cpdfannotcom::ReadPageRef() {
     char reference[128];
     if (int r = m_parent->ReadRefText(reference, sizeof reference); r < 0) return r;
     // The tokenizer's reference tokens fit; a longer text is cut.
-    std::strncpy(m_pageref, reference, sizeof m_pageref - 1);
-    m_pageref[sizeof m_pageref - 1] = '\0';
+    com_strncpy(m_pageref, reference, sizeof m_pageref - 1);
     return 0;
 }
 

@@ -4,6 +4,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
 
 int Cpdfdictionary::ReadKey(int) { return 0; }
@@ -23,8 +24,7 @@ int Cpdfdictionary::CheckBinding() const {
 
 void Cpdfdictionary::SetLabel(const char* header) {
     // The label holds 31 characters; a longer header text is cut.
-    std::strncpy(m_label, header != nullptr ? header : "", sizeof m_label - 1);
-    m_label[sizeof m_label - 1] = '\0';
+    com_strncpy(m_label, header, sizeof m_label - 1);
 }
 
 void Cpdfdictionary::CopyBinding(const Cpdfdictionary* other) {

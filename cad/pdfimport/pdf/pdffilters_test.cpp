@@ -237,7 +237,7 @@ TEST(PdfStreams, FlateDataWholeAcrossTheBlocksGrowthAndUpToTheLimit) {
             ReadStream("<< /Length " + std::to_string(z.size()) + " /Filter /FlateDecode >>", z,
                        "\nendstream\nendobj\n", c.limit);
         EXPECT_EQ(read.result, c.result) << c.size << " " << c.limit;
-        if (c.result == 0) EXPECT_TRUE(read.data == plain) << c.size;
+        if (c.result == 0) { EXPECT_TRUE(read.data == plain) << c.size; }
     }
 }
 

@@ -151,9 +151,10 @@ TEST(PassHelpers, CircleThroughThreePointsAsItsDirectionsTellIt) {
                         cnv_circle_3p(p1, p2, p3, &centre, &ok);
                         // Turned right back, the points are on one line that the determinant
                         // tells, whatever their directions say.
-                        if (DirectionsRefuse(p1, p2, p3) || bend != 180)
+                        if (DirectionsRefuse(p1, p2, p3) || bend != 180) {
                             ASSERT_EQ(ok, DirectionsRefuse(p1, p2, p3) ? 0 : 1)
                                 << bend << " " << heading << " " << scale << " " << origin;
+                        }
                     }
 }
 

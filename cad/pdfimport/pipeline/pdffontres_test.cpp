@@ -494,7 +494,7 @@ TEST(FontRebuild, EmbeddedFontsOfOtherProgramsMapTheirCharacters) {
         }
         EXPECT_GE(rebuilt, 2) << name;
         // cairo writes Identity-H fonts; LibreOffice simple subsets with "true" version tags.
-        if (name == "text-cairo.pdf") EXPECT_GE(identity, 1);
+        if (name == "text-cairo.pdf") { EXPECT_GE(identity, 1); }
         page.cnv->Close();
     }
     EXPECT_TRUE(platform::fonts::PrivateFontFiles().empty());
@@ -545,7 +545,7 @@ TEST(FontRebuild, IdentityFontsWithoutToUnicodeGetAMapOfTheirOwn) {
         // Liberation Sans has hundreds of glyphs with outlines.
         EXPECT_GT(checked, 100) << ordering;
         // Adobe-Japan1 gives CID 34 the letter A.
-        if (std::string(ordering) == "Japan1") EXPECT_EQ(font->m_tounicode->Lookup(34, 0), 0x41);
+        if (std::string(ordering) == "Japan1") { EXPECT_EQ(font->m_tounicode->Lookup(34, 0), 0x41); }
         // Looking a glyph up through the map as the text output does.
         EXPECT_NE(font->m_tounicode->Lookup(font->m_tounicode->EntryAt(0)->first, 0), 0);
     }

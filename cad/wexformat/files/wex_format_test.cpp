@@ -50,7 +50,7 @@ TEST(WexGroupScale, EncodesAndDecodesBothRanges) {
     };
     for (const auto& c : cases) {
         EXPECT_EQ(EncodeGroupScale(c.scale), c.stored) << c.scale;
-        if (c.scale != 0.003) EXPECT_NEAR(DecodeGroupScale(c.stored), c.scale, 1e-12) << c.scale;
+        if (c.scale != 0.003) { EXPECT_NEAR(DecodeGroupScale(c.stored), c.scale, 1e-12) << c.scale; }
     }
 }
 
@@ -262,7 +262,7 @@ TEST_P(WexRoundTrip, EveryFigureKindWritesAndReadsBackEqual) {
         ASSERT_FALSE(expected[k].empty()) << k;
         ASSERT_EQ(got[k].size(), expected[k].size()) << k;
         // A hatch's generated lines carry width 0, which every common record reads as 1.
-        if (k != ftHatch && !(k == ftSurveyArea && version == 6)) EXPECT_EQ(got[k], expected[k]) << k;
+        if (k != ftHatch && !(k == ftSurveyArea && version == 6)) { EXPECT_EQ(got[k], expected[k]) << k; }
     }
     // Version 6 stores no base point of a land lot's name.
     const auto& lot = *static_cast<const TWexKakuti*>(read.GetLayerData(ftSurveyArea, 2, 0, 0));
@@ -320,7 +320,7 @@ TEST(WexLinks, MissingDatabasesByLinkModeAgainstTheDrawingsFolder) {
         };
         EXPECT_EQ(ReadWexFile(ctrl, WexFixture(c.file), canvas, c.linkMode, ask), c.result) << c.file << c.linkMode;
         EXPECT_EQ(asked, c.asked);
-        if (asked) EXPECT_EQ(missing, folder + "survey_missing.mdb");
+        if (asked) { EXPECT_EQ(missing, folder + "survey_missing.mdb"); }
         EXPECT_TRUE(canvas.GetSurveyDatabasePath(0).empty());
         EXPECT_FALSE(canvas.HasAttributeDatabase());
         EXPECT_EQ(canvas.GetDataCount(), 4);

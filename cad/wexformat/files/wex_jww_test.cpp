@@ -105,7 +105,7 @@ TEST(JwwReader, SamplesGiveTheirPaperLayersAndElements) {
         ASSERT_EQ(ctrl.OpenDrawingFile(path, canvas, 1), kJwwReadOk);
         EXPECT_EQ(canvas.GetPaperSize(), c.paper);
         EXPECT_DOUBLE_EQ(ctrl.FileParams.GroupScales[0], c.scale0);
-        if (c.layer >= 0) EXPECT_EQ(ctrl.FileParams.LayerNames[c.layer], c.name);
+        if (c.layer >= 0) { EXPECT_EQ(ctrl.FileParams.LayerNames[c.layer], c.name); }
         // Every figure sits on one of the 16 layers of a group, and the layer names of the
         // file reach the file parameters.
         for (std::uint8_t kind : {ftLine, ftPolyline, ftText, ftMarker, ftCircle, ftArc})
@@ -565,7 +565,7 @@ TEST(JwwReader, PlacementsStayWithinABudgetOfTheFileSize) {
     auto& block = f.Block("大", 0);
     for (int i = 0; i < 1000; ++i) {
         auto* member = new CDataSen;
-        member->m_end = {1, 1 + i};
+        member->m_end = {1, 1.0 + i};
         block.m_elements.AddTail(member);
     }
     for (int i = 0; i < 2000; ++i) f.Insert(i, 0, 1, 1, 0, 0);
@@ -1092,7 +1092,7 @@ TEST(JwwWriter, FilledAreasWriteSolidsAndKeepTheirOutline) {
         }
         EXPECT_EQ(solids, c.solids);
         EXPECT_EQ(lines, c.lines);
-        if (solids == 2) EXPECT_EQ(solidCurves, std::set<std::uint32_t>{1});
+        if (solids == 2) { EXPECT_EQ(solidCurves, std::set<std::uint32_t>{1}); }
     }
 }
 

@@ -49,8 +49,8 @@ private:
 struct TAttFieldProp {
     std::string Name;
     std::int32_t Kind = 0;  // a byte in files
-    std::string Text1;
-    std::string Text2;
+    std::string Text1{};
+    std::string Text2{};
     std::int32_t Flag = 0;  // a byte in files
 };
 using TAttFieldPropList = std::vector<TAttFieldProp>;

@@ -139,7 +139,7 @@ StationPiece TakeStationPiece(std::string_view s, size_t& i) {
     StationPiece piece{0, 0, {}};
     std::string sign;
     if (i < s.size() && s[i] == '-') {
-        sign = "-";
+        sign = '-';  // a char: GCC 12 takes the copy of a one-byte literal for an overlap
         ++i;
     }
     piece.main = TakeStationNumber(s, i, sign, "0123456789., ");

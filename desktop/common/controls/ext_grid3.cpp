@@ -709,7 +709,6 @@ void TExtGrid3::PaintCell(QPainter& p, int ACol, int ARow, const QRect& Rect, bo
     p.setPen(a.BottomPen);
     p.drawLine(Rect.left(), bottom, right, bottom);
     const QRect text = Rect.adjusted(2, 0, -2, 0);
-    const QColor fontColor = palette().color(QPalette::Text);
     for (int i = 0; i < a.LineCount; ++i) {
         const size_t li = static_cast<size_t>(i);
         p.setFont(a.Fonts[li]);

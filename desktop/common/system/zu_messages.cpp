@@ -23,9 +23,10 @@ int MessageDlgDefaultNo(const std::string& Message, ui::MessageType Kind, unsign
     message.type = Kind;
     message.buttons = Buttons;
     message.helpContext = HelpContext;
-    message.defaultButton = (Buttons & ui::kNo)       ? ui::kNo
-                            : (Buttons & ui::kCancel) ? ui::kCancel
-                                                      : 0;
+    if (Buttons & ui::kNo)
+        message.defaultButton = ui::kNo;
+    else if (Buttons & ui::kCancel)
+        message.defaultButton = ui::kCancel;
     return ui::ShowMessage(message);
 }
 

@@ -235,15 +235,16 @@ TEST_F(CsvOutputFlowTest, TheInformationDialogShowsEveryValueWhole) {
         EXPECT_EQ(dialog.Edits[1]->Text(), name);
         EXPECT_EQ(dialog.Edits[1]->toolTip(), platform::qt::ToQString(name));
         for (platform::vcl::TEdit* edit : dialog.Edits)
-            if (edit != dialog.Edits[1] || name != tooLong)
+            if (edit != dialog.Edits[1] || name != tooLong) {
                 EXPECT_LE(platform::qt::LineEditWidthFor(*edit, edit->text()), edit->width()) << edit->Text();
+            }
         for (platform::vcl::TCheckBox* box : dialog.CheckBoxes) EXPECT_GE(box->width(), box->sizeHint().width());
         EXPECT_GE(dialog.lblHead->width(),
                   dialog.lblHead->fontMetrics().horizontalAdvance(platform::qt::ToQString(dialog.lblHead->Caption())));
         EXPECT_GT(dialog.lblHead->height(), 0);
         EXPECT_GE(dialog.ClientWidth(), 489);
         EXPECT_GE(dialog.ClientHeight(), 312);
-        if (name != "架空川右岸護岸改修工事") EXPECT_GT(dialog.ClientWidth(), 489);
+        if (name != "架空川右岸護岸改修工事") { EXPECT_GT(dialog.ClientWidth(), 489); }
         // A value wider than the screen scrolls in its edit; the dialog stays on the screen.
         EXPECT_LT(dialog.Width(), screen);
         dialog.hide();

@@ -16,7 +16,7 @@ TEST(DiskImageView, CaptionsAnnotationsAndTheRootThatStaysOpen) {
     TDiskImageConstructionFolder root;
     TDeliveredMediaFolder* first = root.AddMedia(1);
     first->SetExists(true);
-    TDeliveredMediaFolder* second = root.AddMedia(2);
+    root.AddMedia(2);  // not read in
     TDeliveredMediaFolder* lost = root.AddMedia(0);
     TDeliveredFolder meet("/media/MEET/");
     TDeliveredFolder org("/media/MEET/ORG001/");

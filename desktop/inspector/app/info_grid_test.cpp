@@ -270,9 +270,12 @@ TEST(InfoGridTest, EveryCaptionAndValueIsShownWhole) {
                 const int captionWidth = view.CaptionWidth(row.Depth, row.IsCategory);
                 // The caption is drawn in the cell less the mark cell and the margins.
                 const QRect cell = view.visualRect(index);
-                if (!row.IsCategory) EXPECT_EQ(cell.width() - view.MarkWidth() - 2 * TInfoGridView::kCellMargin, captionWidth);
-                if (width == 900 && !row.IsCategory)
+                if (!row.IsCategory) {
+                    EXPECT_EQ(cell.width() - view.MarkWidth() - 2 * TInfoGridView::kCellMargin, captionWidth);
+                }
+                if (width == 900 && !row.IsCategory) {
                     EXPECT_LE(font.horizontalAdvance(platform::qt::ToQString(row.Caption)), captionWidth) << row.Caption;
+                }
                 const int flags = Qt::TextWordWrap | Qt::TextWrapAnywhere;
                 const int captionHeight =
                     font.boundingRect(QRect(0, 0, captionWidth, 100000), flags, platform::qt::ToQString(row.Caption)).height();

@@ -10,6 +10,8 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <functional>
+
 #include "desktop/common/files/file_search.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
@@ -242,7 +244,7 @@ TMainCommands::TMainCommands(TfrmMain& Main)
          {std::tuple{tree, treeButton, &TfrmMain::tlbTreeVisibleClick}, std::tuple{treeButton, tree, &TfrmMain::tlbTreeVisibleClick},
           std::tuple{info, infoButton, &TfrmMain::tlbInfoVisibleClick}, std::tuple{infoButton, info, &TfrmMain::tlbInfoVisibleClick}}) {
         connect(action, &QAction::triggered, this, [this, action = action, other = other, flip = flip] {
-            (main_.*flip)();
+            std::invoke(flip, main_);  // not (main_.*flip)(): GCC 12 with ASan warns of it as uninitialised
             other->setChecked(action->isChecked());
         });
     }

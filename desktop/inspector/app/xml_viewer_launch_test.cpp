@@ -166,7 +166,9 @@ TEST_F(ViewerTest, StartsOnceTellsAboutAnotherFolderAndClosesOnRequest) {
     // one the program is asked to end (SIGTERM).
     const char* display = std::getenv("DISPLAY");
     const bool onDisplay = display != nullptr && *display != '\0';
-    if (onDisplay) ASSERT_TRUE(platform::qt::testing::Eventually([&] { return fs::exists(delivery + "window.txt"); }));
+    if (onDisplay) {
+        ASSERT_TRUE(platform::qt::testing::Eventually([&] { return fs::exists(delivery + "window.txt"); }));
+    }
     launcher.CloseViewer();
     EXPECT_EQ(launcher.Viewer.Wait(5000), platform::win::process::Process::WaitResult::Exited);
     EXPECT_EQ(launcher.Viewer.ExitCode(), onDisplay ? 0u : 128u + SIGTERM);

@@ -103,7 +103,7 @@ TEST_F(LorrowBoards, LookupResults) {
         std::string path = Write("case.svg", c.svg);
         std::int32_t size = -5;
         EXPECT_EQ(GetSizeExportJpeg(path.c_str(), c.kind, &size), c.code) << c.what;
-        if (c.code != kLorrowOk) EXPECT_EQ(size, 0) << c.what;
+        if (c.code != kLorrowOk) { EXPECT_EQ(size, 0) << c.what; }
     }
     std::int32_t size = -5;
     EXPECT_EQ(GetSizeExportJpeg((folder_.path() + "/none.svg").c_str(), 1, &size), kNoSvgFile);
@@ -301,10 +301,11 @@ TEST_F(LorrowConversion, MissingHungAndAbsentConverters) {
     std::string empty = folder_.path() + "/empty";
     std::filesystem::create_directories(empty);
     platform::files::ScopedEnv path("PATH", empty.c_str());
-    if (FindConverter(empty.c_str()).empty())
+    if (FindConverter(empty.c_str()).empty()) {
         EXPECT_EQ(
             ConvSVGToPicture((folder_.path() + "/tools").c_str(), board.c_str(), out.c_str(), 7, 0),
             kNoConverter);
+    }
     EXPECT_EQ(TemporaryFiles("SCo", ".svg"), 0);
 }
 

@@ -64,7 +64,7 @@ protected:
 TEST_F(DuplicateCheck, FindsThePlantedDuplicatesAmong500PhotosAsFdupesDoes) {
     std::vector<std::string> names;
     for (int i = 0; i < 500; ++i) {
-        char name[16];
+        char name[24];
         std::snprintf(name, sizeof name, "P%07d.JPG", i);
         names.push_back(name);
         // Photos share sizes in pairs, so equal sizes with other bytes are compared too.

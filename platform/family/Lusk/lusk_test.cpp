@@ -220,7 +220,7 @@ TEST(Lusk, FilesAndCallsThatCannotBeServed) {
     EXPECT_FALSE(lusk->SavePDF(doc, (folder.path() + "/missing/plan.pdf").c_str()));
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_read | std::filesystem::perms::owner_exec);
     const bool root = ::geteuid() == 0;
-    if (!root) EXPECT_FALSE(lusk->SavePDF(doc, path.c_str()));
+    if (!root) { EXPECT_FALSE(lusk->SavePDF(doc, path.c_str())); }
     std::filesystem::permissions(folder.path(), std::filesystem::perms::owner_all);
     EXPECT_EQ(Bytes(path), before);
     lusk->ClosePDF(doc);

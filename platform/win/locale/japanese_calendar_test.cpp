@@ -3,10 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
-#include <regex>
 #include <string>
 #include <vector>
 
+#include "platform/text/std_regex.h"
 #include "platform/text/text.h"
 
 namespace platform::win::locale {

@@ -44,7 +44,7 @@ struct Line {
     std::string text;
     bool section = false;
     bool value = false;  // a line that is no section header, comment or blank
-    std::string key;     // the section's name or the value's name, trimmed
+    std::string key{};   // the section's name or the value's name, trimmed
 };
 
 std::vector<Line> SplitLines(std::string_view text) {

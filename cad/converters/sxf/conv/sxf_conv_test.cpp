@@ -349,7 +349,7 @@ TEST(Properties, SetAndGetByName) {
         com::VARIANT v = I4(99);
         EXPECT_EQ(c.GetProperty(g.name, v), g.result) << g.name;
         EXPECT_EQ(v.vt, g.vt) << g.name;
-        if (g.result != 0) EXPECT_EQ(v.ulVal, g.value) << g.name;
+        if (g.result != 0) { EXPECT_EQ(v.ulVal, g.value) << g.name; }
     }
     // What the kernel's write-version restore reads back, it can set again.
     com::VARIANT saved;
@@ -651,7 +651,7 @@ TEST_F(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
         EXPECT_EQ(ReadUserLineType(t.code, t.name, static_cast<int>(t.pitch.size()), t.pitch.data(), &context), 1);
         const CQoLineStyle* style = fig.GetLineStyleCtrl()->GetStyle(t.name);
         EXPECT_EQ(style != nullptr, t.taken) << t.name;
-        if (style != nullptr) EXPECT_EQ(style->GetDivision(), static_cast<int>(t.pitch.size()) / 2) << t.name;
+        if (style != nullptr) { EXPECT_EQ(style->GetDivision(), static_cast<int>(t.pitch.size()) / 2) << t.name; }
     }
     EXPECT_EQ(conv.GetLineStyleNo(20, fig.GetLineStyleCtrl()), fig.GetLineStyleCtrl()->GetStyle("neg")->GetStyleNo());
     // Widths: the user codes 10 to 16 set their pens; predefined and outside codes do not.

@@ -186,7 +186,7 @@ TEST(SxfFeatureRecord, ArcsAndCircles) {
             EXPECT_NEAR(t.out.arc.endAngle, k.outEnd, 1e-12);
             EXPECT_EQ(t.out.arc.direction, 1);
         }
-        if (k.kind == kQoSxfCircle) EXPECT_EQ(t.record.RefDtArc()->Condition & kDtFull, kDtFull);
+        if (k.kind == kQoSxfCircle) { EXPECT_EQ(t.record.RefDtArc()->Condition & kDtFull, kDtFull); }
     }
     QoSxfFeatureRecord ellipse = Feature(kQoSxfEllipseArc);
     ellipse.ellipseArc = QoSxfEllipseArcBody{1, 1, 1, 1, 0, 1, 2, 5, 3, 400, 0, 10, 100};

@@ -43,7 +43,7 @@ Written ReadBack(const std::string& path) {
         }
         static std::int32_t Feature(QoSxfFeatureRecord* r, void* user) {
             auto* c = static_cast<Collect*>(user);
-            char line[256];
+            char line[512];  // a tiles line holds a whole name
             if (r->kind == kQoSxfHatchFill) {
                 c->fills.push_back(*r);
                 c->inner.emplace_back(r->hatchFill.innerIds, r->hatchFill.innerIds + r->hatchFill.innerCount);

@@ -357,7 +357,7 @@ bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
 }
 
 // The features of one record into the context's assembly: -1 fails the walk.
-int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string& contour, long data) {
+int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string& contour) {
     CQoSxfRegParam& local = *w->param;
     CQoSfcConv& conv = *local.pConv;
     const int kind = record->GetEtype();
@@ -460,7 +460,7 @@ int SxfWriteRecord(std::uint32_t, CQoDtbRecord* record, long data) {
     CQoSxfRegParam saved(param);
     std::string contour;
     int result = param.hAssembly != 0 ? WriteRecordAttributes(*w, saved, record, &contour) : 0;
-    if (result == 0) result = WriteRecordFeatures(w, record, contour, data);
+    if (result == 0) result = WriteRecordFeatures(w, record, contour);
     else if (result == 1) result = 0;
     param = saved;
     return result;

@@ -89,7 +89,7 @@ TEST(SfcTextProc, UnchangedTextsTakeTheirSxfValuesBack) {
         const ChrInfo& info = r.RefDtbRecChar()->Info;
         EXPECT_DOUBLE_EQ(info.Width, c.width) << c.text << c.changed;
         EXPECT_DOUBLE_EQ(info.Height, c.height) << c.text << c.changed;
-        if (!c.changed) EXPECT_DOUBLE_EQ(info.Slope, c.sxf[2]);
+        if (!c.changed) { EXPECT_DOUBLE_EQ(info.Slope, c.sxf[2]); }
         EXPECT_EQ(CQoSfcTextProc::IsSfcText(&r), 0);  // the binding is gone in every case
     }
     // An empty text has no size to share: it keeps its values and loses the binding.

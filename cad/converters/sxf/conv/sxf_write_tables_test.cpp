@@ -159,7 +159,7 @@ TEST(WriteTables, LayersUsedOnlyAndOneWhenNoneIsUsed) {
         conv.m_bHasFeatures = c.features;
         EXPECT_EQ(conv.WriteLayerTable(&fig), c.written);
         EXPECT_EQ(conv.m_arrLayerMap.size(), static_cast<std::size_t>(c.written));
-        if (c.written != 0) EXPECT_EQ(conv.GetLayerIndex(layers->GetLayer("a")->GetNo()), 1);
+        if (c.written != 0) { EXPECT_EQ(conv.GetLayerIndex(layers->GetLayer("a")->GetNo()), 1); }
 
         conv.m_nDefLayerCode = 0;
         layers->GetLayer("c")->SetUsed(1);

@@ -190,7 +190,7 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
         CQoFig fig{-1, DefaultFigServices()};
         SyncLog sync;
         EXPECT_EQ(c.converter->DoLoad(path.c_str(), &fig, &sync, CQoConverter::LoadNormal), c.loads) << c.file;
-        if (c.loads != 0) EXPECT_EQ(LineCount(fig), 2) << c.file;
+        if (c.loads != 0) { EXPECT_EQ(LineCount(fig), 2) << c.file; }
         EXPECT_TRUE(FigureFolders().empty()) << c.file;
     }
 

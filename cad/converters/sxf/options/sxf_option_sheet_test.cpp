@@ -169,8 +169,9 @@ TEST(OptionSheet, TheParameterFileRowWhenTheFlagsAskForIt) {
                 EXPECT_EQ(list->count(), 1);
                 EXPECT_EQ(list->currentText(), QStringLiteral("default"));
             }
-            if (QWidget* copy = Child(dialog, 1103), *remove = Child(dialog, 1104); copy && remove)
+            if (QWidget* copy = Child(dialog, 1103), *remove = Child(dialog, 1104); copy && remove) {
                 EXPECT_LT(copy->geometry().right(), remove->geometry().left());
+            }
             qobject_cast<QPushButton*>(Child(dialog, IDCANCEL))->click();
         });
         EXPECT_EQ(sheet.DoModal(), IDCANCEL);

@@ -110,7 +110,7 @@ TEST(SxfMarker, ExtentAndPick) {
         int code = -1;
         EXPECT_EQ(proc.DistCheckPoint(&pick, &square, &one, nullptr, &d, &code), 1) << c.dx;
         EXPECT_EQ(code, c.code) << c.dx;
-        if (c.code == 0) EXPECT_EQ(d, 0.0);
+        if (c.code == 0) { EXPECT_EQ(d, 0.0); }
     }
     int code = -1;
     const DPoint at{100, 100};

@@ -72,7 +72,7 @@ TEST_F(TallisHost, HandlesAreCheckedAndCloseTwiceAnswersZero) {
     EXPECT_GE(first, 0);
     EXPECT_LE(first, 2147483646);
     const std::int32_t second = open_("any text");
-    if (second != first) EXPECT_EQ(toSxf_(first, Fixture("v7_drawing.wex").c_str(), out.c_str(), &options_, 1), 0);
+    if (second != first) { EXPECT_EQ(toSxf_(first, Fixture("v7_drawing.wex").c_str(), out.c_str(), &options_, 1), 0); }
     EXPECT_FALSE(std::filesystem::exists(out));
     EXPECT_EQ(close_(), 0);
     EXPECT_EQ(close_(), 0);
@@ -146,7 +146,7 @@ TEST_F(TallisHost, OldGenerationDrawingsConvert) {
         const std::string out = Out(std::string(c.name) + ".sfc");
         EXPECT_EQ(toSxf_(h, in.c_str(), out.c_str(), &options_, 1), c.result) << c.name;
         EXPECT_EQ(std::filesystem::exists(out), c.result == 0) << c.name;
-        if (c.result == 0) EXPECT_NE(Bytes(out).find("line_feature("), std::string::npos) << c.name;
+        if (c.result == 0) { EXPECT_NE(Bytes(out).find("line_feature("), std::string::npos) << c.name; }
     }
 }
 

@@ -114,7 +114,7 @@ TEST(SampleDrawingPreview, ADrawingReadWithFaultsSaysSoAboveItsPreview) {
         QApplication::processEvents();
         EXPECT_TRUE(preview->CADPctConfirm->isVisible());
         EXPECT_EQ(preview->lblReadFaults->isVisible(), *c.note != 0);
-        if (*c.note) EXPECT_EQ(platform::qt::FromQString(preview->lblReadFaults->text()), c.note);
+        if (*c.note) { EXPECT_EQ(platform::qt::FromQString(preview->lblReadFaults->text()), c.note); }
     }
     // The note goes with the drawing: a file that is not one shows none.
     preview->PreviewFile(std::string(VT_SAMPLES_DIR) + "/deliverable/DRAWINGF/DRAW04.DTD");

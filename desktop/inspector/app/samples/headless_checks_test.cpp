@@ -160,7 +160,7 @@ TEST(HeadlessChecksTest, AnEmptyOrDamagedPhotoIsToldAsUnreadable) {
     const std::string head =
         "data\r\n確認,NO.,管理フォルダ名,書類名 ・ ファイル名,項目名,入力内容,状態\r\n";
     const std::string cut = ReadFile(kSamples / "deliverable" / "PHOTO" / "PIC" / "P0000005.JPG").substr(0, 2000);
-    for (const std::string bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short"), cut}) {
+    for (const std::string& bytes : {std::string(), std::string("\xFF\xD8\xFF\xE0 cut short"), cut}) {
         platform::files::TestFolder scratch("app-photo-unreadable");
         const fs::path medium = CopySampleWithFault(scratch.path(), "missing-photo");
         std::ofstream(medium / "PHOTO" / "PIC" / "P0000005.JPG", std::ios::binary) << bytes;

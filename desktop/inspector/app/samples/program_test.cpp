@@ -216,7 +216,7 @@ TEST(Program, EverySampleOpensWithItsExpectedFindingsAndNoOtherMessage) {
         }
         for (const auto& [list, rows] : lists) {
             EXPECT_EQ(rows.size(), counts[list] + 1) << "rows of the " << list << " list";
-            if (exact.count(list) != 0) EXPECT_EQ(rows, exact[list]) << list;
+            if (exact.count(list) != 0) { EXPECT_EQ(rows, exact[list]) << list; }
         }
         for (const auto& [list, count] : counts) EXPECT_EQ(lists.count(list), 1u) << "no " << list << " list";
     }

@@ -291,7 +291,7 @@ TEST_F(SetupWizardTest, MediaNumbersMustFitTheOnlineSetting) {
             ASSERT_EQ(messages.Shown().size(), before + 1);
             EXPECT_EQ(messages.Shown().back().text, MediaNumberMessage(c.Message));
         }
-        if (c.Message < 0) EXPECT_EQ(wizard.Flags() & kOnlineDelivery, c.Online ? kOnlineDelivery : 0);
+        if (c.Message < 0) { EXPECT_EQ(wizard.Flags() & kOnlineDelivery, c.Online ? kOnlineDelivery : 0); }
     }
 }
 

@@ -298,7 +298,7 @@ TEST(FaultSamplesTest, DamagedAndMissingManagementFilesAreTold) {
         EXPECT_EQ(shown, c.messages);
         // The data check runs only when every medium was read.
         EXPECT_EQ(data->Controller->IsReadComplete(), !c.rows.empty());
-        if (data->Controller->IsReadComplete()) EXPECT_EQ(CheckDeliverable(*data), c.rows);
+        if (data->Controller->IsReadComplete()) { EXPECT_EQ(CheckDeliverable(*data), c.rows); }
     }
 }
 

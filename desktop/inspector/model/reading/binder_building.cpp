@@ -345,7 +345,7 @@ void TMakeXMLBinderStrategy2005::ReadBinders() {
     TMakeXMLBinderStrategy::ReadBinders();
     auto* construction = dynamic_cast<TConstructionFolder*>(Folder);
     if (construction == nullptr) return;
-    for (const auto [docKind, folderKind] :
+    for (const auto& [docKind, folderKind] :
          {std::pair<std::uint8_t, std::uint8_t>{16, 11}, {19, 22}}) {
         if (construction->DocumentProperties->FindByKind(docKind) == nullptr) continue;
         TPovFolder* folder = construction->FindFolderByKind(folderKind);

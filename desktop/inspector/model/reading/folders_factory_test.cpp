@@ -275,7 +275,7 @@ TEST_F(FoldersFactoryTest, EmptyOrDamagedSavedSectionsFallBackToTheShippedWidths
 TEST_F(FoldersFactoryTest, AnUnreadableSavedFileCountsAsNone) {
     const std::string saved = GetSummaryWidthsFile(*MakeTree(101001003, 1)->Book);
     platform::files::CreateFolders(saved.substr(0, saved.rfind('/')));
-    for (const std::string bytes :
+    for (const std::string& bytes :
          {std::string("\xff\xfe\x00garbage", 10), std::string(3, '\x7f')}) {
         ASSERT_EQ(platform::files::WriteFileAtomic(saved, bytes), platform::files::FileError::Ok);
         {

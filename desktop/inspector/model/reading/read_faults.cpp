@@ -1,9 +1,9 @@
 #include "desktop/inspector/model/reading/read_faults.h"
 
 #include <fstream>
-#include <regex>
 
 #include "platform/files/files.h"
+#include "platform/text/std_regex.h"
 #include "platform/text/text.h"
 
 std::string UnreadableXmlMessage(const std::string& FileName, int Line) {

@@ -94,7 +94,7 @@ TEST(TSxfLineReader, FindsMarkersAtTheEdgesOfTheText) {
             std::string_view line;
             const bool found = reader.FindLine("$$ATRU$$", line);
             EXPECT_EQ(found, !c.found.empty()) << c.bytes;
-            if (found) EXPECT_EQ(line, c.found);
+            if (found) { EXPECT_EQ(line, c.found); }
         }
     }
 }
