@@ -267,6 +267,12 @@ public:
     // ---- Object index, streams and parsers (wendle_read_index.cpp) ----
     static constexpr std::int32_t kXrefObjNo = 268435455;
     static constexpr std::size_t kDecodeCapacity = 8388608;
+    // The forms of a document may cost 1 MiB and 1,024 bytes for each of the document's
+    // own, an opening counting 256 beside the form's data: a drawing that places its
+    // symbols many times over stays well within it.
+    static constexpr std::size_t kFormWorkFloor = 1048576;
+    static constexpr std::size_t kFormWorkPerByte = 1024;
+    static constexpr std::size_t kFormWorkPerOpening = 256;
     enum PdfKind { kKindCatalog = 1, kKindPages = 2, kKindPage = 3, kKindSMask = 5,
                    kKindExtGState = 6, kKindMetadata = 7, kKindXRef = 8, kKindXObject = 10,
                    kKindFont = 11, kKindFontDescriptor = 12, kKindObjStm = 13 };
@@ -553,6 +559,10 @@ public:
     double m_BaseMatrix[6] = {25.4 / 72, 0, 0, 25.4 / 72, 0, 0};
     DRect m_DefaultPageRect{};
     std::vector<_tPDFEXPANDBUFF> m_ExpandStack;
+    // What the document's forms may still cost to read, in bytes of their data and a
+    // share per opening: forms that draw others twice over nest into billions of
+    // openings of a few kilobytes, so the work is bound by the document's size.
+    std::size_t m_nFormWorkLeft = 0;
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
     CQoSyncUI* m_pSync = nullptr;

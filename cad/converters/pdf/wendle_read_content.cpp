@@ -451,14 +451,18 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 if (open < textEnd && *open == '[' && ParseNumbers(open + 1, textEnd, values) == 6)
                     std::copy(values.begin(), values.end(), matrix.begin());
             }
+            if (m_nFormWorkLeft < kFormWorkPerOpening) continue;
+            m_nFormWorkLeft -= kFormWorkPerOpening;
             PushExpandBuff();
             const char* data = nullptr;
             const char* dataEnd = nullptr;
             int status = 0;
-            if (GetPDFObj(form, &data, &dataEnd, 1, &status) == nullptr || status != 0 || data == nullptr) {
+            if (GetPDFObj(form, &data, &dataEnd, 1, &status) == nullptr || status != 0 || data == nullptr ||
+                static_cast<std::size_t>(dataEnd - data) > m_nFormWorkLeft) {
                 PopExpandBuff();
                 continue;
             }
+            m_nFormWorkLeft -= static_cast<std::size_t>(dataEnd - data);
             formDepths.push_back(m_GsStack.size());
             reader.PushStream(data, dataEnd, std::string(chunk).c_str());
             PushGsLevel(matrix, m_LineAttr);

@@ -443,4 +443,48 @@ TEST(WendleReadPages, AFormDrawingItselfEnds) {
     r.w.ReleasePDFFile();
 }
 
+// A page that draws form F0, then a line of 1 unit; form Fi draws a line of 5 units and
+// then form Fi+1 `times` times, the last form only its line.
+std::string NestedForms(int forms, int times) {
+    wendle::testing::PdfBuilder b;
+    std::string names;
+    for (int i = 0; i < forms; ++i) names += "/F" + std::to_string(i) + " " + std::to_string(5 + i) + " 0 R ";
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R] /Count 1>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <<" + names + ">>>> /Contents 4 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "", "/F0 Do\n0 0 m 1 0 l S"));
+    for (int i = 0; i < forms; ++i) {
+        std::string content = "0 0 m 5 0 l S\n";
+        for (int t = 0; i + 1 < forms && t < times; ++t) content += "/F" + std::to_string(i + 1) + " Do\n";
+        b.Add(b.Stream(5 + i, "/Type /XObject /Subtype /Form", content));
+    }
+    return b.Finish(1);
+}
+
+// Forms that draw the next one twice over, 32 deep, would open four billion times: the
+// reading stops within the document's share and the page goes on, while forms placed
+// a thousand times over in a small document are all drawn.
+TEST(WendleReadPages, FormsOpenWithinTheDocumentsShare) {
+    {
+        const std::string pdf = NestedForms(32, 2);
+        Interpreter r;
+        r.w.IndexPDFData(pdf.data(), pdf.size());
+        ASSERT_EQ(r.w.ReadPDFPage(3), 0);
+        const auto e = r.Elements();
+        const std::size_t share = CQoWendle::kFormWorkFloor + CQoWendle::kFormWorkPerByte * pdf.size();
+        EXPECT_GT(e.size(), 1000u);
+        EXPECT_LE(e.size(), share / CQoWendle::kFormWorkPerOpening + 1);
+        ExpectPoint(e.back().points[1], 1 * kMm, 0);
+        r.w.ReleasePDFFile();
+    }
+    {
+        const std::string pdf = NestedForms(4, 10);
+        Interpreter r;
+        r.w.IndexPDFData(pdf.data(), pdf.size());
+        ASSERT_EQ(r.w.ReadPDFPage(3), 0);
+        EXPECT_EQ(r.Elements().size(), 1u + 10u + 100u + 1000u + 1u);
+        r.w.ReleasePDFFile();
+    }
+}
+
 }  // namespace
