@@ -77,11 +77,11 @@ CQoFigManager* qoFindFigManager() {
     return g_manager.load(std::memory_order_acquire);
 }
 
-CQoFigManager& qoHandDownFigManager(CQoFigManager* (*make)()) {
+CQoFigManager& qoHandDownFigManager(const FigServices& services) {
     const std::lock_guard<std::mutex> lock(g_starting);
     if (CQoFigManager* manager = g_manager.load(std::memory_order_acquire)) return *manager;
     static ManagerEnd end;
-    CQoFigManager* made = make();
+    auto* made = new CQoFigManager(services);
     for (CQoConverter* c : EarlyConverters()) made->AddConverter(c);
     EarlyConverters().clear();
     g_manager.store(made, std::memory_order_release);

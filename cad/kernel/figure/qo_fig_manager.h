@@ -211,10 +211,10 @@ CQoFigManager& qoGetFigManager();
 // The process's manager once the kernel has started, else null (nothing is made).
 CQoFigManager* qoFindFigManager();
 // The kernel's start hands the process's manager down here: the first call makes it with
-// make, takes over the converters made before it (those of the libraries a program links),
-// in the order they were made, and keeps it until the process ends; a later call makes
-// nothing. The process's manager either way.
-CQoFigManager& qoHandDownFigManager(CQoFigManager* (*make)());
+// the services, takes over the converters made before it (those of the libraries a program
+// links), in the order they were made, and keeps it until the process ends; a later call
+// makes nothing. The process's manager either way.
+CQoFigManager& qoHandDownFigManager(const FigServices& services);
 // Called by the converter base: a converter joins the process's manager's list, or, made
 // before the kernel's start, the converters the manager takes over at the start; and
 // leaves it again.

@@ -12,10 +12,6 @@
 
 namespace {
 
-CQoFigManager* MakeKernelManager() {
-    return new CQoFigManager(DefaultFigServices());
-}
-
 void HandDownOnce() {
     qoHandDownProcessFigServices(&DefaultFigServices());
     cad::dtb::HandDownTextOutline(&qoGetRectChar);
@@ -29,7 +25,7 @@ extern "C" CQoFigManager& qoStartKernel(const FigManagerKind* kind) {
     // what a figure being saved meanwhile reads.
     static std::once_flag handedDown;
     std::call_once(handedDown, &HandDownOnce);
-    CQoFigManager& manager = qoHandDownFigManager(&MakeKernelManager);
+    CQoFigManager& manager = qoHandDownFigManager(DefaultFigServices());
     if (kind != nullptr && manager.TakeKind(*kind) == 0) {
         std::fprintf(stderr,
                      "qoStartKernel: an earlier start gave the process's figure manager the kind "
