@@ -13,6 +13,7 @@
 
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/inspect_history_printer.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/print_surface.h"
@@ -62,9 +63,7 @@ TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable
     auto* leftLayout = new QVBoxLayout(left);
     auto* head = new QHBoxLayout;
     head->addWidget(new QLabel(ToQString(" 検査履歴　　"), left), 1);
-    auto* close = new QToolButton(left);
-    close->setAutoRaise(true);
-    close->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    QToolButton* close = PaneCloseButton(left);
     head->addWidget(close);
     leftLayout->addLayout(head);
     sbtPrint = new vcl::TButton(left);

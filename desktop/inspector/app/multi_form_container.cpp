@@ -5,6 +5,7 @@
 #include <QStackedWidget>
 #include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -13,6 +14,13 @@
 #include "platform/vcl/comctrls.h"
 
 namespace vcl = platform::vcl;
+
+QToolButton* PaneCloseButton(QWidget* Parent) {
+    auto* button = new QToolButton(Parent);
+    button->setAutoRaise(true);
+    button->setIcon(Parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
+    return button;
+}
 
 TfrmMultiFormContainer::TfrmMultiFormContainer(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmMultiFormContainer");

@@ -14,11 +14,16 @@
 #include "platform/vcl/forms.h"
 
 class QScrollArea;
+class QToolButton;
+class QWidget;
 class TPdfView;
 namespace platform::vcl {
 class TPageControl;
 class TTabSheet;
 }  // namespace platform::vcl
+
+// The flat close button that each form of the pane has at the end of its title.
+QToolButton* PaneCloseButton(QWidget* Parent);
 
 class TfrmMultiFormContainer : public platform::vcl::TForm {
 public:

@@ -13,6 +13,7 @@
 
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/print_surface.h"
 #include "desktop/inspector/app/result_list_model.h"
 #include "desktop/inspector/app/result_list_printer.h"
@@ -27,20 +28,13 @@ namespace {
 
 constexpr char kJumpHint[] = "  項目をダブルクリックすると、エラー箇所へジャンプすることができます。";
 
-QToolButton* CloseButton(QWidget* Parent) {
-    auto* button = new QToolButton(Parent);
-    button->setAutoRaise(true);
-    button->setIcon(Parent->style()->standardIcon(QStyle::SP_TitleBarCloseButton));
-    return button;
-}
-
 // A bar with the text and a close button at its right end.
 QWidget* TitleBar(QWidget* Parent, const std::string& Text, QToolButton*& Close) {
     auto* bar = new QWidget(Parent);
     auto* layout = new QHBoxLayout(bar);
     layout->setContentsMargins(2, 0, 0, 0);
     layout->addWidget(new QLabel(ToQString(Text), bar), 1);
-    Close = CloseButton(bar);
+    Close = PaneCloseButton(bar);
     layout->addWidget(Close);
     return bar;
 }

@@ -19,6 +19,7 @@
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/help_topics.h"
+#include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/search_entities.h"
 #include "desktop/inspector/app/search_list_view_drawer.h"
 #include "desktop/inspector/app/shell_icons.h"
@@ -80,11 +81,8 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner, const TInspectData* Deliver
     auto* leftLayout = new QVBoxLayout(left);
     auto* title = new QHBoxLayout;
     title->addWidget(new QLabel(ToQString("オリジナルファイル検索"), left), 1);
-    // A flat close button at the title's end, as the other panels of the pane have.
-    auto* closeButton = new QToolButton(left);
+    QToolButton* closeButton = PaneCloseButton(left);
     closeButton->setObjectName("btnClose");
-    closeButton->setAutoRaise(true);
-    closeButton->setIcon(style()->standardIcon(QStyle::SP_TitleBarCloseButton));
     title->addWidget(closeButton);
     leftLayout->addLayout(title);
     leftLayout->addWidget(new QLabel(ToQString("検索する管理情報"), left));
