@@ -78,8 +78,9 @@ bool TfrmMultiFormContainer::eventFilter(QObject* Watched, QEvent* Event) {
 int TfrmMultiFormContainer::NeededHeight() const {
     // What the page control itself takes around a page: its tabs and frame.
     const auto* stack = PageControl->findChild<QStackedWidget*>();
-    const int around = stack ? PageControl->minimumSizeHint().height() - stack->minimumSizeHint().height() : 0;
-    const int across = stack ? PageControl->minimumSizeHint().width() - stack->minimumSizeHint().width() : 0;
+    const QSize frame = stack ? PageControl->minimumSizeHint() - stack->minimumSizeHint() : QSize(0, 0);
+    const int around = frame.height();
+    const int across = frame.width();
     int page = 0;
     for (const vcl::TForm* form : Slots) {
         if (!form) continue;
