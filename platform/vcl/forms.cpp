@@ -579,11 +579,16 @@ TModalResult TForm::RunScripted() {
     return modalResult_;
 }
 
+QWidget* TForm::OwnerWindow() const {
+    QWidget* owner = parentWidget() ? parentWidget()->window() : QApplication::activeWindow();
+    if (!parentWidget() && (!owner || owner == this || !owner->isVisible())) owner = Application()->MainForm;
+    return owner && owner != this && owner->isVisible() ? owner : nullptr;
+}
+
 bool TForm::BelongToOwner() {
     if (isVisible() || parentWidget()) return false;  // an owned form is its owner's already
-    QWidget* owner = QApplication::activeWindow();
-    if (!owner || owner == this || !owner->isVisible()) owner = Application()->MainForm;
-    if (!owner || owner == this || !owner->isVisible() || !owner->windowHandle()) return false;
+    QWidget* owner = OwnerWindow();
+    if (!owner || !owner->windowHandle()) return false;
     // Only a dialog is said to belong to a window (a plain window never is), so a modal
     // form of any border is shown as one.
     if (windowType() == Qt::Window) setWindowFlags((windowFlags() & ~Qt::WindowType_Mask) | Qt::Dialog);
@@ -631,12 +636,7 @@ void TForm::Show() {
                                    : Position;
     const QWidget* owner = nullptr;
     if (position == TPosition::poMainFormCenter) owner = Application()->MainForm;
-    if (position == TPosition::poOwnerFormCenter) {
-        if (parentWidget()) owner = parentWidget()->window();
-        if (!owner && QApplication::activeWindow() != this) owner = QApplication::activeWindow();
-        if (!owner) owner = Application()->MainForm;
-        if (owner == this || (owner && !owner->isVisible())) owner = nullptr;
-    }
+    if (position == TPosition::poOwnerFormCenter) owner = OwnerWindow();
     const bool centred = position == TPosition::poScreenCenter || position == TPosition::poDesktopCenter ||
                          position == TPosition::poMainFormCenter || position == TPosition::poOwnerFormCenter;
     // A form its layout sizes has its size only once shown: take it now to centre it.

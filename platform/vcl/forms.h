@@ -157,6 +157,9 @@ protected:
 
 private:
     void UpdateWindowFlags();
+    // The window this one opens over and belongs to: its parent's window, else the active
+    // window, else the main form; null when that is this form or hidden.
+    QWidget* OwnerWindow() const;
     // While modal: a dialog of the window it belongs to (the active window, else the main
     // form), so that the window manager keeps it above that window. True when it was made
     // one here.
