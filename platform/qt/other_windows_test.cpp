@@ -108,8 +108,7 @@ protected:
     // A window manager, once it has taken the display.
     std::unique_ptr<Child> StartWindowManager() {
         auto manager = std::make_unique<Child>(std::vector<std::string>{VT_OPENBOX, "--sm-disable"}, false);
-        EXPECT_TRUE(testing::Eventually(
-            [&] { return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; }));
+        EXPECT_TRUE(testing::Eventually([&] { return server.Managed(); }));
         return manager;
     }
 #endif

@@ -3,12 +3,16 @@
 // (VT_VIRTUAL_DISPLAY), never on the user's desktop.
 #pragma once
 
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
 #include <xcb/xcb.h>
 
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <string>
 #include <string_view>
 #include <thread>
 #include <vector>
@@ -82,15 +86,24 @@ public:
     ~XServer() { xcb_disconnect(c_); }
     bool Ok() const { return !xcb_connection_has_error(c_); }
 
+    // The children of the root window from the bottom to the top.
+    std::vector<uint32_t> RootChildren() const {
+        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
+        std::vector<uint32_t> children;
+        if (tree) {
+            const xcb_window_t* list = xcb_query_tree_children(tree);
+            children.assign(list, list + xcb_query_tree_children_length(tree));
+        }
+        std::free(tree);
+        return children;
+    }
     // The topmost child of the root window, or the frame the window manager put it in.
     xcb_window_t Topmost() const {
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        xcb_window_t top = XCB_WINDOW_NONE;
-        if (tree && xcb_query_tree_children_length(tree) > 0)
-            top = xcb_query_tree_children(tree)[xcb_query_tree_children_length(tree) - 1];
-        std::free(tree);
-        return top;
+        const std::vector<uint32_t> children = RootChildren();
+        return children.empty() ? xcb_window_t{XCB_WINDOW_NONE} : children.back();
     }
+    // A window manager runs on the display.
+    bool Managed() const { return RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; }
     xcb_window_t Focus() const {
         xcb_get_input_focus_reply_t* reply = xcb_get_input_focus_reply(c_, xcb_get_input_focus(c_), nullptr);
         const xcb_window_t focus = reply ? reply->focus : xcb_window_t{XCB_WINDOW_NONE};
@@ -114,22 +127,12 @@ public:
     // The top-level windows from the bottom to the top: the window manager's stacking
     // list where one runs, else the children of the root window.
     std::vector<uint32_t> Stacking() const {
-        if (RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE)
-            return Property32(root_, "_NET_CLIENT_LIST_STACKING");
-        xcb_query_tree_reply_t* tree = xcb_query_tree_reply(c_, xcb_query_tree(c_, root_), nullptr);
-        std::vector<uint32_t> children;
-        if (tree) {
-            const xcb_window_t* list = xcb_query_tree_children(tree);
-            children.assign(list, list + xcb_query_tree_children_length(tree));
-        }
-        std::free(tree);
-        return children;
+        return Managed() ? Property32(root_, "_NET_CLIENT_LIST_STACKING") : RootChildren();
     }
     // The window the user works in: the window manager's active window where one runs,
     // else the window with the input focus.
     xcb_window_t Active() const {
-        if (RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE)
-            return RootWindowProperty("_NET_ACTIVE_WINDOW");
+        if (Managed()) return RootWindowProperty("_NET_ACTIVE_WINDOW");
         return Focus();
     }
     struct Rect {
@@ -188,6 +191,36 @@ private:
     xcb_atom_t Atom(const char* name) const { return testing::Atom(c_, name); }
     xcb_connection_t* c_;
     xcb_window_t root_;
+};
+
+// A window manager of the test's own, started with the arguments, once it has taken the
+// display; ended by its process id when the test is over.
+class WindowManager {
+public:
+    explicit WindowManager(const std::vector<std::string>& Args) {
+        std::vector<char*> argv;
+        for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
+        argv.push_back(nullptr);
+        pid_ = ::fork();
+        if (pid_ == 0) {
+            ::execvp(argv[0], argv.data());
+            ::_exit(127);
+        }
+        const XServer server;
+        running_ = pid_ > 0 && server.Ok() && Eventually([&] { return server.Managed(); });
+    }
+    ~WindowManager() {
+        if (pid_ <= 0) return;
+        ::kill(pid_, SIGTERM);
+        ::waitpid(pid_, nullptr, 0);
+    }
+    WindowManager(const WindowManager&) = delete;
+    WindowManager& operator=(const WindowManager&) = delete;
+    bool Running() const { return running_; }
+
+private:
+    pid_t pid_ = -1;
+    bool running_ = false;
 };
 
 }  // namespace platform::qt::testing

@@ -30,8 +30,6 @@
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
 // The views that start as a first start do so on a home folder of their own. With
 // VT_WINDOW_MANAGER naming a window manager, it is run on the display first.
-#include <signal.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <QApplication>
@@ -54,6 +52,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <vector>
 
 #include "desktop/common/dialogs/select_folder_dialog.h"
 #include "desktop/inspector/app/assistant_form.h"
@@ -387,34 +386,6 @@ int ShootFittedPane(TfrmMain& Form, const char* File) {
     return values == 0 ? 0 : 1;
 }
 
-// A window manager of the test's own on the display, ended by its process id when the
-// test is over.
-class WindowManager {
-public:
-    explicit WindowManager(const char* Program) {
-        pid_ = ::fork();
-        if (pid_ == 0) {
-            ::execlp(Program, Program, "--sm-disable", static_cast<char*>(nullptr));
-            ::_exit(127);
-        }
-        const platform::qt::testing::XServer server;
-        running_ = pid_ > 0 && server.Ok() && platform::qt::testing::Eventually([&] {
-                       return server.RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE;
-                   });
-        if (!running_) std::fprintf(stderr, "the window manager %s did not start\n", Program);
-    }
-    ~WindowManager() {
-        if (pid_ <= 0) return;
-        ::kill(pid_, SIGTERM);
-        ::waitpid(pid_, nullptr, 0);
-    }
-    bool Running() const { return running_; }
-
-private:
-    pid_t pid_ = -1;
-    bool running_ = false;
-};
-
 int ShootDocumentWindow(TfrmMain& Form, const char* File) {
     TCustomBinder* binder = SelectDocumentBinder(Form);
     if (!binder) return 1;
@@ -541,10 +512,12 @@ int main(int argc, char** argv) {
             ::setenv(name, folder.c_str(), 1);
         }
     }
-    std::unique_ptr<WindowManager> manager;
+    std::unique_ptr<platform::qt::testing::WindowManager> manager;
     if (const char* program = std::getenv("VT_WINDOW_MANAGER"); program != nullptr && *program != '\0') {
-        manager = std::make_unique<WindowManager>(program);
+        manager = std::make_unique<platform::qt::testing::WindowManager>(
+            std::vector<std::string>{program, "--sm-disable"});
         if (!manager->Running()) {
+            std::fprintf(stderr, "the window manager %s did not start\n", program);
             if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
             return 1;
         }

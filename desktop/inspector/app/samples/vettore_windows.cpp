@@ -524,12 +524,14 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "no X display\n");
         return 2;
     }
-    pid_t wm = -1;
+    std::unique_ptr<xt::WindowManager> wm;
     if (manager != "none") {
         // The panel first: a window manager takes the windows it finds as it starts.
         ShowPanel();
-        wm = manager.find("openbox") != std::string::npos ? Spawn({manager, "--sm-disable"}) : Spawn({manager});
-        managed = xt::Eventually([] { return server->RootWindowProperty("_NET_SUPPORTING_WM_CHECK") != XCB_WINDOW_NONE; });
+        wm = std::make_unique<xt::WindowManager>(manager.find("openbox") != std::string::npos
+                                                     ? std::vector<std::string>{manager, "--sm-disable"}
+                                                     : std::vector<std::string>{manager});
+        managed = wm->Running();
         if (!managed || !PanelLeftOut()) {
             std::fprintf(stderr, "%s did not take the display\n", manager.c_str());
             return 2;
@@ -551,10 +553,7 @@ int main(int argc, char** argv) {
         });
         poll->start(50);
     });
-    if (wm > 0) {
-        kill(wm, SIGTERM);
-        waitpid(wm, nullptr, 0);
-    }
+    wm.reset();
     server.reset();
     std::filesystem::remove_all(config);
     std::printf("%d checks failed\n", failures);
