@@ -457,8 +457,6 @@ private:
     std::unique_ptr<Cpflagpoints> m_current;
     double m_startx = 0.0;
     double m_starty = 0.0;
-    // Set by m and re, kept by h, gone with the path a painting operator or n ends.
-    bool m_hascurrentpoint = false;
     // BX sections open: an operator of no table there is passed over without a word.
     int m_compatibility = 0;
     Cwbflagposlistlist m_textclip;

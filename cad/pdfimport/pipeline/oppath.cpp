@@ -117,7 +117,9 @@ int Coperatorcnv::GatherPath() {
 }
 
 bool Coperatorcnv::ContinuesPath(const char* op, const char* what, bool seed) {
-    if (!m_hascurrentpoint) {
+    // The path has a current point from its m or re on, until a painting operator or n
+    // ends it.
+    if (PathIsEmpty()) {
         if (m_cnv != nullptr && m_cnv->IsReporting()) {
             const std::string text = std::string("現在点がないため、") + what + " (" + op + ") を省きました";
             m_cnv->ReportUnsupported(7, op, text.c_str(), Cpdfbase::kLeftOut);
@@ -144,7 +146,6 @@ int Coperatorcnv::op_moveto(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (int e = AddPathPoint(6, x, y); e < 0) return e;
     int flag = 0;
     m_current->GetPoint(m_current->GetCount() - 1, &flag, &m_startx, &m_starty);
-    m_hascurrentpoint = true;
     return 0;
 }
 
@@ -224,7 +225,6 @@ int Coperatorcnv::op_rectpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     }
     if (m_paintflags & kPaintFill) m_lastpainted = nullptr;
     sub->state = 1;
-    m_hascurrentpoint = true;
     return m_subpaths.Take(sub);
 }
 
@@ -243,7 +243,6 @@ int Coperatorcnv::op_newpath(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     m_current->RemoveAll();
     m_current->state = 0;
     m_subpaths.RemoveAll();
-    m_hascurrentpoint = false;
     return 0;
 }
 
@@ -276,7 +275,6 @@ void GrowBox(Cfigregline* figure, Cwbrect* bounds, int* known) {
 }  // namespace
 
 int Coperatorcnv::Paint(int fill, int stroke, int evenOdd, Ccininfo* target) {
-    m_hascurrentpoint = false;
     if (PathIsEmpty()) return 0;
     if (int e = GatherPath(); e < 0) return e;
     Ccininfo* list = ShapeTarget(target);
