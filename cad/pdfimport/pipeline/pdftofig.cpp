@@ -1,7 +1,6 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 
 #include <cmath>
-#include <cstdio>
 #include <cstring>
 #include <functional>
 #include <new>
@@ -10,6 +9,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/textutil.h"
+#include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figsettings.h"
 #include "cad/pdfimport/figure/sysfont.h"
@@ -827,7 +827,7 @@ int Cpdftofig::InterpretContent(Ccininfo* target, Cpdfcontentread* reader, Coper
         }
         // The name as it was: an operator that reads on (BI) may overwrite the token.
         char name[8];
-        std::snprintf(name, sizeof name, "%s", token);
+        com_strlcpy(name, sizeof name, token);
         const long long reported = GetReport().GetTimes();
         const int r = ExecuteOperator(interpreter, token, &m_operands, target, reader);
         if (r < 0 && GetReport().GetTimes() == reported) ReportFailedOperator(name);
