@@ -322,14 +322,15 @@ int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page
     sxfOptions->renderDocument = &rendering;
     sxfOptions->pdfFontCache = &converter->LoadedFaces();
     sxfOptions->sxf.batch = batch;
-    if ((r = converter->SelectPage(page)) < 0) return r;
-    try {
-        r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
-    } catch (const std::bad_alloc&) {
-        comerr_set(-201, nullptr, __LINE__);
-        comerr_addstr(nullptr, "Failure in read of the PDF");
-        TakeNotices(options, converter, page);
-        return -201;
+    // What reading the page left out comes first, also when the reading failed.
+    if ((r = converter->SelectPage(page)) >= 0) {
+        try {
+            r = converter->ConvertPage(&document, 0, 1, 1, nullptr);
+        } catch (const std::bad_alloc&) {
+            comerr_set(-201, nullptr, __LINE__);
+            comerr_addstr(nullptr, "Failure in read of the PDF");
+            r = -201;
+        }
     }
     TakeNotices(options, converter, page);
     if (r < 0) return r;
@@ -433,7 +434,6 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
         if (several) MakePageFileName(&name, "-", page, options->settings.sxfNameDigits);
         Cstrtbl pageFiles{1};
         r = ConvertPage(options, m_converter.get(), page, name.GetStr(), &pageFiles, &batch);
-        TakeNotices(options, m_converter.get(), page);
         if (r < 0) {
             // The page's failure stays the one reported: the files written before it are
             // put in place, and deleted, recording nothing.
