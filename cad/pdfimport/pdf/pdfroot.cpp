@@ -172,7 +172,7 @@ int Cwperrorlisttbl::Add(int kind, const char* subject, const char* message, int
     auto item = std::make_unique<Cwperrorlist>();
     item->m_kind = kind;
     item->m_severity = severity;
-    if (item->m_subject.Set(subject != nullptr ? subject : "") < 0 || item->m_message.Set(message != nullptr ? message : "") < 0)
+    if (item->m_subject.Set(subject) < 0 || item->m_message.Set(message) < 0)
         return Record(-201);
     m_index.emplace(std::move(key), m_items.size());
     m_items.push_back(std::move(item));
@@ -182,13 +182,6 @@ int Cwperrorlisttbl::Add(int kind, const char* subject, const char* message, int
 long long Cwperrorlisttbl::GetUnlisted(int severity) const {
     const auto found = m_unlisted.find(severity);
     return found != m_unlisted.end() ? found->second : 0;
-}
-
-long long Cwperrorlisttbl::GetReportedCount(int severity) const {
-    long long count = GetUnlisted(severity);
-    for (const auto& item : m_items)
-        if (item->m_severity == severity) count += item->m_count;
-    return count;
 }
 
 int Cwperrorlisttbl::CopyFrom(const Cwperrorlisttbl& other) {

@@ -81,8 +81,6 @@ public:
     const Cwperrorlist* GetAt(int index) const { return m_items[static_cast<std::size_t>(index)].get(); }
     // The times reported of entries of this severity that found no room in the list.
     long long GetUnlisted(int severity) const;
-    // Every time an entry of this severity was reported, the unlisted ones included.
-    long long GetReportedCount(int severity) const;
     // Every time any entry was reported since the list was made.
     long long GetTimes() const { return m_times; }
     void RemoveAll() {
