@@ -273,8 +273,7 @@ std::int64_t Cpdfxobjimg::DeclaredBytes() const {
                 bits = std::max(bits, 8);
         }
     }
-    const std::int64_t row = (static_cast<std::int64_t>(m_width) * components * bits + 7) / 8;
-    return row * m_height;
+    return PredictorRowBytes(bits, components, m_width) * m_height;
 }
 
 bool Cpdfxobjimg::IsOverLimit() const {
