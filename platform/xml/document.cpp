@@ -1494,9 +1494,7 @@ bool Document::ParseNamedValues(std::string_view cp932) {
     }
     TreeReader reader(context.get(), *this);
     if (!reader.Read(input, error_)) {
-        ParseError error = std::move(error_);
         Clear();
-        error_ = std::move(error);
         return false;
     }
     lostCharacters_ = reader.Lost();
