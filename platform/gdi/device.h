@@ -5,6 +5,8 @@
 // beside that, the QPainter one on widgets, PDF files and printers.
 #pragma once
 
+#include <algorithm>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <vector>
@@ -46,6 +48,24 @@ struct RunText {
     RECT clipRect{};          // with ETO_CLIPPED: device pixels
     PointF end{};             // device pixels
 };
+
+// The characters of a run drawn in the font at emWidth pixels a em across, on a device of
+// scaleX pixels a logical unit, ending at end. Drawing a text and playing one back make it
+// alike, so that a metafile written again holds the same bytes.
+inline RunText TextOfRun(std::u16string chars, const LOGFONTA& font, double scaleX, double emWidth, PointF end) {
+    RunText text;
+    text.chars = std::move(chars);
+    text.font = font;
+    if (emWidth > 0) text.widthPerEm = std::abs(static_cast<double>(font.lfWidth)) * scaleX / emWidth;
+    text.end = end;
+    return text;
+}
+
+// The run is clipped to the rectangle of the two device corners.
+inline void ClipTextTo(RunText& text, POINT a, POINT b) {
+    text.options = ETO_CLIPPED;
+    text.clipRect = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+}
 
 enum class BlitKind { Rop3, Alpha, TransparentKey };
 

@@ -498,6 +498,13 @@ public:
         return std::isfinite(d) ? d : 0.0;
     }
     const BYTE* At(std::size_t at) const { return p_ + at; }
+    // n characters of UTF-16LE; none when the record is shorter.
+    std::u16string Utf16(std::size_t at, std::size_t n) const {
+        if (n > n_ / 2 || !Has(at, 2 * n)) return {};
+        std::u16string text(n, u'\0');
+        for (std::size_t i = 0; i < n; ++i) text[i] = static_cast<char16_t>(p_[at + 2 * i] | (p_[at + 2 * i + 1] << 8));
+        return text;
+    }
 
 private:
     const BYTE* p_;
@@ -612,9 +619,7 @@ void Player::Text(const In& r, bool wide) {
                     chars, dx.empty() ? nullptr : dx.data());
         return;
     }
-    std::vector<WCHAR> text(chars);
-    for (DWORD i = 0; i < chars; ++i)
-        text[i] = static_cast<WCHAR>(r.At(offString)[2 * i] | (r.At(offString)[2 * i + 1] << 8));
+    const std::u16string text = r.Utf16(offString, chars);
     ExtTextOutW(dc_, ref.x, ref.y, kept, &rect, text.data(), chars, dx.empty() ? nullptr : dx.data());
 }
 
@@ -673,23 +678,15 @@ void Player::OwnText(const In& r) {
         dc->device->Glyphs(g, run.colour, dc->Clip());
         return;
     }
-    RunText text;
-    for (DWORD i = 0; i < chars; ++i)
-        text.chars.push_back(static_cast<char16_t>(r.At(offString)[2 * i] | (r.At(offString)[2 * i + 1] << 8)));
-    text.font = dc->state.font->logfont;
-    if (text.font.lfWidth != 0 && g.pixelWidth > 0)
-        text.widthPerEm = std::abs(static_cast<double>(text.font.lfWidth)) * dc->ScaleX() / g.pixelWidth;
     // The spacing runs along the run's baseline from its first glyph.
     double advance = 0;
     for (DWORD i = 0; i < chars; ++i) advance += r.I32(offDx + 4 * i);
     advance *= dc->ScaleX();
     const double a = g.angle * 3.14159265358979323846 / 180;
-    text.end = {g.origins[0].x + std::cos(a) * advance, g.origins[0].y - std::sin(a) * advance};
-    if (options & ETO_CLIPPED) {
-        const POINT p = dc->ToDevicePoint(r.I32(t + 20), r.I32(t + 24)), q = dc->ToDevicePoint(r.I32(t + 28), r.I32(t + 32));
-        text.options = ETO_CLIPPED;
-        text.clipRect = {std::min(p.x, q.x), std::min(p.y, q.y), std::max(p.x, q.x), std::max(p.y, q.y)};
-    }
+    RunText text = TextOfRun(r.Utf16(offString, chars), dc->state.font->logfont, dc->ScaleX(), g.pixelWidth,
+                             {g.origins[0].x + std::cos(a) * advance, g.origins[0].y - std::sin(a) * advance});
+    if (options & ETO_CLIPPED)
+        ClipTextTo(text, dc->ToDevicePoint(r.I32(t + 20), r.I32(t + 24)), dc->ToDevicePoint(r.I32(t + 28), r.I32(t + 32)));
     dc->device->Text(g, text, run.colour, dc->Clip());
 }
 
@@ -875,10 +872,7 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
     const DWORD chars = file.U32(60), offset = file.U32(64);
     if (chars && offset >= 88 && file.Has(offset, static_cast<std::size_t>(chars) * 2) &&
         offset + 2ull * chars <= headerSize) {
-        std::u16string wide(chars, u'\0');
-        for (DWORD k = 0; k < chars; ++k)
-            wide[k] = static_cast<char16_t>(data[offset + 2 * k] | (data[offset + 2 * k + 1] << 8));
-        description = platform::text::Utf16ToCp932(wide);
+        description = platform::text::Utf16ToCp932(file.Utf16(offset, chars));
     }
     HDC dc = CreateMetafileDc(ref, &frame, std::move(description));
     if (!dc) return nullptr;

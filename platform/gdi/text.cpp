@@ -182,19 +182,13 @@ BOOL DrawText16(HDC hdc, int x, int y, UINT options, const RECT* rect, const std
         OutlinesIntoPath(*dc, fs, run, {ux, uy}, {vx, vy});
         return 1;
     }
-    RunText chars;
-    chars.chars = text;
-    chars.font = fs.font->logfont;
-    if (fs.emWidth > 0)
-        chars.widthPerEm = std::abs(static_cast<double>(fs.font->logfont.lfWidth)) * dc->ScaleX() / fs.emWidth;
-    chars.end = {start.x + ux * total, start.y + uy * total};
+    RunText chars = TextOfRun(text, fs.font->logfont, dc->ScaleX(), fs.emWidth, {start.x + ux * total, start.y + uy * total});
     std::optional<Region> clip = dc->state.clip;
     if ((options & ETO_CLIPPED) && rect) {
         const POINT a = dc->ToDevicePoint(rect->left, rect->top), b = dc->ToDevicePoint(rect->right, rect->bottom);
         const Region r = Region::FromRect(a.x, a.y, b.x, b.y);
         clip = clip ? Region::Combine(*clip, r, RGN_AND) : r;
-        chars.options = ETO_CLIPPED;
-        chars.clipRect = {std::min(a.x, b.x), std::min(a.y, b.y), std::max(a.x, b.x), std::max(a.y, b.y)};
+        ClipTextTo(chars, a, b);
     }
     dc->device->Text(run, chars, dc->state.textColour, clip ? &*clip : nullptr);
     if (align & TA_UPDATECP) {
