@@ -37,6 +37,20 @@ private:
     std::string path_;
 };
 
+// For tests only: the program is on the PATH.
+inline bool Installed(const char* program) {
+    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
+}
+
+// For tests only: LibreOffice, with a profile of the folder's own, converts the files of
+// the folder (names, blank-separated) to the format there, writing what it says into the
+// folder's log.txt. True when it ended well.
+inline bool ConvertedByLibreOffice(const std::string& folder, const std::string& format, const std::string& files) {
+    const std::string command = "cd '" + folder + "' && timeout 240 soffice -env:UserInstallation=file://" + folder +
+                                "/profile --headless --convert-to " + format + " " + files + " >log.txt 2>&1";
+    return std::system(command.c_str()) == 0;
+}
+
 // For tests only: sets an environment variable (or removes it, for a null value) for the
 // scope and puts the old value back.
 class ScopedEnv {

@@ -529,9 +529,7 @@ TEST(EmfFile, TextsReadBackAsTheSamePictureOnce) {
     DeleteEnhMetaFile(back);
 }
 
-bool Installed(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using platform::files::Installed;
 
 std::string ReadText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
@@ -547,10 +545,9 @@ TEST(EmfFile, LibreOfficeShowsTheTexts) {
     const auto bytes = Bytes(texts.emf);
     std::ofstream(folder.path() + "/texts.emf", std::ios::binary)
         .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                                folder.path() + "/profile --headless --convert-to pdf texts.emf >log.txt 2>&1" +
-                                " && pdftotext texts.pdf texts.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder.path() + "/log.txt");
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "pdf", "texts.emf"))
+        << ReadText(folder.path() + "/log.txt");
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && pdftotext texts.pdf texts.txt").c_str()), 0);
     const std::string text = ReadText(folder.path() + "/texts.txt");
     for (const char* expected : {"図面 A1", "EMF", "MID 42", "UP", "SCALED"})
         EXPECT_NE(text.find(platform::text::ToUtf8(expected)), std::string::npos) << expected << " in\n" << text;

@@ -14,6 +14,7 @@
 #include <string>
 #include <vector>
 
+#include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/metafile.h"
 
@@ -112,9 +113,7 @@ std::vector<BYTE> Placeable(const std::vector<BYTE>& records) {
     return out;
 }
 
-bool Installed(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using platform::files::Installed;
 
 std::string TempFolder(const char* name) {
     const std::string folder = std::string(VT_BINARY_DIR) + "/" + name;
@@ -333,9 +332,8 @@ TEST(WinMetafile, LibreOfficeReadsOurWmfAndEmf) {
     EXPECT_EQ(Dword(emfBytes, 40), 0x464D4520u);
     EXPECT_EQ(Dword(emfBytes, 48), emfBytes.size());
     WriteBytes(folder + "/scene_emf.emf", emfBytes);
-    const std::string command = "cd '" + folder + "' && timeout 240 soffice -env:UserInstallation=file://" + folder +
-                                "/profile --headless --convert-to svg scene_wmf.wmf scene_emf.emf >log.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadText(folder + "/log.txt");
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder, "svg", "scene_wmf.wmf scene_emf.emf"))
+        << ReadText(folder + "/log.txt");
     for (const char* name : {"scene_wmf.svg", "scene_emf.svg"}) {
         const std::string svg = Lower(ReadText(folder + "/" + name));
         ASSERT_NE(svg.find("<svg"), std::string::npos) << name << ReadText(folder + "/log.txt");

@@ -73,9 +73,7 @@ std::vector<WmfRecord> WmfRecords(const std::string& file) {
     return out;
 }
 
-bool Installed(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using platform::files::Installed;
 
 // A numbered A3 figure at scale 1 with a line and a text, destroyed at the end.
 struct AutFigImage : ::testing::Test {
@@ -286,10 +284,8 @@ TEST_F(AutFigImage, MetafilesReadByLibreOffice) {
     platform::files::TestFolder folder("aut_fig_soffice");
     ASSERT_EQ(Make("WMF", 0, 0, folder.path() + "/picture_wmf.wmf"), 0);
     ASSERT_EQ(Make("EMF", -2, 0, folder.path() + "/picture_emf.emf"), 0);
-    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                                folder.path() + "/profile --headless --convert-to png picture_wmf.wmf " +
-                                "picture_emf.emf >log.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path() + "/log.txt");
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "png", "picture_wmf.wmf picture_emf.emf"))
+        << ReadFile(folder.path() + "/log.txt");
     for (const char* name : {"picture_wmf.png", "picture_emf.png"}) {
         platform::imaging::RasterImage image;
         ASSERT_EQ(platform::imaging::DecodePng(folder.path() + "/" + name, &image), 0)
@@ -336,9 +332,8 @@ TEST_F(AutFigImage, EmfKeepsTheFiguresTextsAsTexts) {
     EXPECT_EQ(again, bytes);
 
     if (!Installed("soffice")) GTEST_SKIP() << "soffice (libreoffice-draw-nogui) is not installed";
-    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                                folder.path() + "/profile --headless --convert-to svg texts.emf >log.txt 2>&1";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(folder.path() + "/log.txt");
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "svg", "texts.emf"))
+        << ReadFile(folder.path() + "/log.txt");
     const std::string svg = ReadFile(folder.path() + "/texts.svg");
     for (const char* run : {"図面", "PLAN", "7"})
         EXPECT_NE(svg.find(">" + platform::text::ToUtf8(run) + "</tspan>"), std::string::npos) << run << " in\n" << svg;

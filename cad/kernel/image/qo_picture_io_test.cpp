@@ -280,9 +280,7 @@ TEST(PictureSave, WindowsMetafilesSaveAsTheirRecords) {
     EXPECT_EQ(ReadFile(Path(folder, "own.wmf")), own);
 }
 
-bool Installed(const char* program) {
-    return std::system((std::string("command -v ") + program + " >/dev/null 2>&1").c_str()) == 0;
-}
+using platform::files::Installed;
 
 // The element names of an SVG file in order.
 std::vector<std::string> SvgElements(const std::string& svg) {
@@ -368,10 +366,9 @@ TEST(PictureSave, LibreOfficeShowsTheTextsOfAWindowsMetafileSavedAsEmf) {
     CQoPicture pic;
     ASSERT_EQ(pic.Load(source.c_str(), 0, 1), 0);
     ASSERT_EQ(pic.Save(Path(folder, "texts.emf").c_str()), 1);
-    const std::string command = "cd '" + folder.path() + "' && timeout 240 soffice -env:UserInstallation=file://" +
-                                folder.path() + "/profile --headless --convert-to pdf texts.emf >log.txt 2>&1" +
-                                " && pdftotext texts.pdf texts.txt";
-    ASSERT_EQ(std::system(command.c_str()), 0) << ReadFile(Path(folder, "log.txt"));
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "pdf", "texts.emf"))
+        << ReadFile(Path(folder, "log.txt"));
+    ASSERT_EQ(std::system(("cd '" + folder.path() + "' && pdftotext texts.pdf texts.txt").c_str()), 0);
     const std::string text = ReadFile(Path(folder, "texts.txt"));
     for (const char* expected : {"WMF TEXT 42", "TURNED 7"}) {
         EXPECT_NE(svg.find(std::string(">") + expected + "<"), std::string::npos) << expected << " in the source";
