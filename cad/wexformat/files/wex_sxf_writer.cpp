@@ -1862,7 +1862,7 @@ void TSxfWriter::Run(const std::string& Path) {
     for (int i = 0; i < 16; ++i) {
         if (!colourUsed_[i]) continue;
         PredefinedColourStruct r{};
-        CopyText(r.name, kSxfColourNames[i]);
+        CopyText(r.name, kPredefinedColours[i]);
         Check(engine_.WriteTable(kTablePredefinedColour, &r), "SXFwrite_table");
     }
     for (std::size_t i = 16; i < colours_.size(); ++i) {
@@ -1872,12 +1872,12 @@ void TSxfWriter::Run(const std::string& Path) {
     for (int i = 0; i < 12; ++i) {
         if (!lineTypeUsed_[i]) continue;
         PredefinedLineTypeStruct r{};
-        CopyText(r.name, kSxfLineTypeNames[i]);
+        CopyText(r.name, kPredefinedLineTypes[i]);
         Check(engine_.WriteTable(kTablePredefinedLineType, &r), "SXFwrite_table");
     }
     for (int i = 0; i < 6; ++i) {
         if (!widthUsed_[i]) continue;
-        LineWidthStruct r{kSxfLineWidths[i]};
+        LineWidthStruct r{kPredefinedWidths[i]};
         Check(engine_.WriteTable(kTableLineWidth, &r), "SXFwrite_table");
     }
     for (const std::string& font : fonts_) {
