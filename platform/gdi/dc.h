@@ -189,6 +189,9 @@ UINT CodePageOfCharset(BYTE charset);
 // The characters of the bytes in that code page (0: each byte the character of its value),
 // with the bytes of each unit's character (see platform::text::DecodeCodePage).
 std::u16string AnsiChars(UINT codePage, std::string_view bytes, std::vector<std::uint8_t>* lengths = nullptr);
+// The characters in that code page, as a metafile's ANSI text holds them: a character the
+// page lacks is "?". lengths: the bytes of each character.
+std::string AnsiBytes(UINT codePage, std::u16string_view chars, std::vector<std::uint8_t>* lengths);
 
 // ---- Handles ----
 HGDIOBJ Register(std::shared_ptr<Object> object);

@@ -335,6 +335,24 @@ std::u16string AnsiChars(UINT codePage, std::string_view bytes, std::vector<std:
     return chars;
 }
 
+std::string AnsiBytes(UINT codePage, std::u16string_view chars, std::vector<std::uint8_t>* lengths) {
+    std::string bytes, piece;
+    if (lengths) lengths->clear();
+    platform::text::CodePageEncoder encoder(codePage == 0 ? 1252 : static_cast<int>(codePage));
+    for (const char16_t c : chars) {
+        if (codePage == 0) {
+            piece.assign(1, c < 0x100 ? static_cast<char>(c) : '?');
+        } else if (!encoder.Known()) {
+            piece = platform::text::FromUtf16(std::u16string_view(&c, 1)).text;
+        } else if (!encoder.Encode(c, &piece)) {
+            piece = "?";
+        }
+        bytes += piece;
+        if (lengths) lengths->push_back(static_cast<std::uint8_t>(piece.size()));
+    }
+    return bytes;
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;

@@ -14,14 +14,7 @@ namespace {
 using platform::gdi::testing::DibDc;
 
 HFONT Font(const char* face, LONG height, LONG escapement = 0, LONG width = 0, BYTE charset = SHIFTJIS_CHARSET) {
-    LOGFONTA lf{};
-    lf.lfHeight = height;
-    lf.lfWidth = width;
-    lf.lfEscapement = escapement;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = charset;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return CreateFontIndirectA(&lf);
+    return platform::gdi::testing::TestFont(face, height, charset, escapement, FW_NORMAL, width);
 }
 
 struct Box {
