@@ -213,13 +213,14 @@ struct AnsiText {
     std::vector<std::uint8_t> lengths;
 };
 
-AnsiText FromAnsi(HDC hdc, const char* text, int count) {
+// withLengths: the bytes of each character too, which a spacing array needs.
+AnsiText FromAnsi(HDC hdc, const char* text, int count, bool withLengths = false) {
     AnsiText out;
     if (!text || count <= 0) return out;
     const Dc* dc = LookupDc(hdc);
     const BYTE charset = dc && dc->state.font ? dc->state.font->logfont.lfCharSet : BYTE{DEFAULT_CHARSET};
     out.chars = AnsiChars(CodePageOfCharset(charset), std::string_view(text, static_cast<std::size_t>(count)),
-                          &out.lengths);
+                          withLengths ? &out.lengths : nullptr);
     return out;
 }
 
@@ -422,7 +423,7 @@ BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* text, int count) {
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx) {
     // A count past an int is no text a record or a caller can hold.
-    const AnsiText ansi = FromAnsi(hdc, text, count > INT_MAX ? 0 : static_cast<int>(count));
+    const AnsiText ansi = FromAnsi(hdc, text, count > INT_MAX ? 0 : static_cast<int>(count), dx != nullptr);
     const std::vector<INT> wdx = WideDx(ansi.lengths, count, dx);
     return DrawText16(hdc, x, y, options, rect, ansi.chars, dx ? wdx.data() : nullptr);
 }
