@@ -233,7 +233,6 @@ int TfrmPreconditionMessage::ShowReport(void*, bool RetryMode, const std::string
         const int frame = Height() - ClientHeight();
         grdCheckAll->SetRowCount(rows_->GetCount());
         for (int r = 0; r < rows_->GetCount(); ++r) grdCheckAll->SetRowHeight(r, grdCheckAll->DefaultRowHeight());
-        grdCheckAll->ResetOrigin();
         headerHeight_ = fontHeight * (Header.Count() + 1);
         footerHeight_ = fontHeight * (Footer.Count() + 1);
         const int step = grdCheckAll->DefaultRowHeight() + grdCheckAll->GridLineWidth;
