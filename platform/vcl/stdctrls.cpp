@@ -187,10 +187,11 @@ void TLabel::AdjustBounds() {
         resize(width(), std::max(fm.height(), need.height()));
         return;
     }
-    int widest = 0;
-    const QStringList lines = text.split(QLatin1Char('\n'));
-    for (const QString& line : lines) widest = std::max(widest, fm.horizontalAdvance(line));
-    resize(widest, fm.height() * static_cast<int>(lines.size()));
+    // Measured as drawn: the rounded-up extent of the laid-out lines, which the sum of
+    // the rounded advances can fall a pixel short of.
+    const QRect need = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), DrawFlags() & ~Qt::TextWordWrap, text);
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    resize(text.isEmpty() ? 0 : need.width(), std::max(need.height(), fm.height() * lines));
 }
 
 void TLabel::paintEvent(QPaintEvent*) {

@@ -26,7 +26,9 @@ TEST(Label, LineBreaksAreLinesWithoutWordWrapToo) {
     TLabel label(nullptr);
     label.SetCaption("AAAA\r\nBB\nCCCCCC");
     const QFontMetrics fm(label.font());
-    EXPECT_EQ(label.size(), QSize(fm.horizontalAdvance(QStringLiteral("CCCCCC")), 3 * fm.height()));
+    EXPECT_GE(label.width(), fm.horizontalAdvance(QStringLiteral("CCCCCC")));
+    EXPECT_LT(label.width(), fm.horizontalAdvance(QStringLiteral("CCCCCCC")));
+    EXPECT_EQ(label.height(), 3 * fm.height());
     // Ink on each of the three lines, not on one.
     TLabel one(nullptr);
     one.SetCaption("AAAA");

@@ -30,8 +30,6 @@
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
 // The views that start as a first start do so on a home folder of their own. With
 // VT_WINDOW_MANAGER naming a window manager, it is run on the display first.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -72,6 +70,7 @@
 #include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/samples/layout_checks.h"
+#include "desktop/inspector/app/samples/screenshot_testing.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/app/search_pov_file.h"
 #include "desktop/inspector/app/inspect_history.h"
@@ -92,31 +91,6 @@
 #include "platform/vcl/print_dialog.h"
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-// The window brought to the front and grabbed from the screen into the file; false when
-// the file cannot be written.
-bool Shoot(QWidget& Window, const char* File, QImage* Shot = nullptr) {
-    Window.raise();
-    Window.activateWindow();
-    Settle();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(Window.winId()).toImage();
-    if (Shot) *Shot = shot;
-    if (shot.save(QString::fromLocal8Bit(File))) return true;
-    std::fprintf(stderr, "cannot write %s\n", File);
-    return false;
-}
-
-// A part of a window off the screen shows nothing.
-bool OnScreen(const QWidget& Window) {
-    return QGuiApplication::primaryScreen()->availableGeometry().contains(Window.frameGeometry());
-}
 
 // The number of distinct colours in the widget's part of the grab: a filled view shows
 // text and lines, a blank one one or two colours.
@@ -330,12 +304,6 @@ int ShootDefaultMainWindow(TfrmMain& Form, const char* File) {
     return onScreen && tree == 0 && state && values == 0 ? 0 : 1;
 }
 
-// The file's name with the suffix before its extension.
-std::string WithSuffix(const std::string& File, const std::string& Suffix) {
-    const std::size_t dot = File.rfind('.');
-    return dot == std::string::npos ? File + Suffix : File.substr(0, dot) + Suffix + File.substr(dot);
-}
-
 // The result form docked in the bottom pane, grabbed and judged; false when cut.
 bool ShootBottomPanel(TfrmMain& Form, platform::vcl::TForm& Panel, const std::string& File) {
     Settle();
@@ -497,31 +465,10 @@ int main(int argc, char** argv) {
     // leave the main window's sizes and panes stored there.
     const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close" ||
                             view == "panels" || view == "panels-wide" || view == "fitting";
-    std::filesystem::path freshConfig;
-    if (firstStart) {
-        const char* tmp = std::getenv("TMPDIR");
-        freshConfig = std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                      ("vettore-first-start-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(freshConfig);
-        std::filesystem::create_directories(freshConfig);
-        ::setenv("XDG_CONFIG_HOME", freshConfig.c_str(), 1);
-        // The home of a new user: nothing of the other tests' settings or caches.
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const std::filesystem::path folder = freshConfig / name;
-            std::filesystem::create_directories(folder);
-            ::setenv(name, folder.c_str(), 1);
-        }
-    }
+    std::unique_ptr<FreshHome> home;
+    if (firstStart) home = std::make_unique<FreshHome>();
     std::unique_ptr<platform::qt::testing::WindowManager> manager;
-    if (const char* program = std::getenv("VT_WINDOW_MANAGER"); program != nullptr && *program != '\0') {
-        manager = std::make_unique<platform::qt::testing::WindowManager>(
-            std::vector<std::string>{program, "--sm-disable"});
-        if (!manager->Running()) {
-            std::fprintf(stderr, "the window manager %s did not start\n", program);
-            if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
-            return 1;
-        }
-    }
+    if (!StartWindowManager(manager)) return 1;
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
     QApplication::setFont(platform::qt::DefaultFormFont());
@@ -560,6 +507,5 @@ int main(int argc, char** argv) {
                                              : ShootMainWindow(form, argv[2]);
     platform::vcl::Application()->MainForm = nullptr;
     owned.reset();
-    if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
     return result;
 }
