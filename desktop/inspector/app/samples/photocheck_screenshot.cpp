@@ -24,7 +24,6 @@
 
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
-#include "desktop/inspector/app/samples/form_checks.h"
 #include "desktop/inspector/app/samples/screenshot_testing.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -33,6 +32,7 @@
 #include "platform/qt/x_display_testing.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/stdctrls.h"
 
@@ -59,7 +59,7 @@ void Judge(Run& R, vcl::TForm& Form, const std::string& Suffix, int MinWidth, in
     std::printf("%s (%s) %d x %d, client %d x %d%s\n", platform::text::ToUtf8(Form.Caption()).c_str(),
                 Form.Name().c_str(), Form.width(), Form.height(), Form.ClientWidth(), Form.ClientHeight(),
                 OnScreen(Form) ? "" : " (off the screen)");
-    R.faults += form_checks::FormFaults(Form, MinWidth, MinHeight) + (OnScreen(Form) ? 0 : 1);
+    R.faults += vcl::testing::FormFaults(Form, MinWidth, MinHeight) + (OnScreen(Form) ? 0 : 1);
 }
 
 // The tool bar button of the form with that caption.

@@ -1,5 +1,7 @@
-// For the screenshot programs: what a user would find wrong with a form as it stands on
-// the screen, each finding told on stderr and counted.
+// Test helper (header only): what a user would find wrong with a form as it stands on
+// the screen (cut captions, controls outside the client, hidden grid columns, menus under
+// the tool bar, tool bar buttons without pictures, a size below the least), each finding
+// told on stderr and counted.
 #pragma once
 
 #include <QAbstractButton>
@@ -18,6 +20,7 @@
 #include <QWidget>
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 
 #include "platform/qt/qt_text.h"
@@ -26,7 +29,7 @@
 #include "platform/vcl/grids.h"
 #include "platform/vcl/stdctrls.h"
 
-namespace form_checks {
+namespace platform::vcl::testing {
 
 inline std::string Utf8(const QString& Text) {
     return Text.toUtf8().toStdString();
@@ -74,7 +77,10 @@ inline int ControlsOutside(const platform::vcl::TForm& Form) {
                                  std::to_string(control->mapTo(&Form, QPoint(0, 0)).y()) + " " +
                                  std::to_string(control->width()) + " x " + std::to_string(control->height()));
         else if (&parent != &Form && !parent.rect().contains(control->geometry()))
-            found += Finding("outside its parent", *control, NameOf(parent));
+            found += Finding("outside its parent", *control,
+                             NameOf(parent) + " of " + std::to_string(parent.width()) + " x " + std::to_string(parent.height()) +
+                                 ", at " + std::to_string(control->x()) + "," + std::to_string(control->y()) + " " +
+                                 std::to_string(control->width()) + " x " + std::to_string(control->height()));
     }
     return found;
 }
@@ -87,6 +93,8 @@ inline int CutCaptions(const platform::vcl::TForm& Form) {
         if (auto* label = dynamic_cast<platform::vcl::TLabel*>(control)) {
             QString text = platform::qt::ToQString(label->GetLabelText());
             text.replace(QLatin1String("\r\n"), QLatin1String("\n")).replace(QLatin1Char('\r'), QLatin1Char('\n'));
+            // Blank lines at the end draw nothing that could be cut.
+            while (text.endsWith(QLatin1Char('\n'))) text.chop(1);
             const int flags = Qt::AlignLeft | Qt::AlignTop | (label->WordWrap() ? Qt::TextWordWrap : 0);
             const QRect need = QFontMetrics(label->font()).boundingRect(QRect(0, 0, label->width(), 1 << 20), flags, text);
             if (need.width() > label->width() || need.height() > label->height())
@@ -216,4 +224,13 @@ inline int FormFaults(const platform::vcl::TForm& Form, int MinClientWidth = 0, 
            GridFaults(Form) + MenuAndToolBarFaults(Form);
 }
 
-}  // namespace form_checks
+// The number of findings on the shown form; with VT_FORM_SHOTS naming a folder, its
+// picture is written there as NAME.png (the form's component name) to be looked at.
+inline int ShownFormFaults(platform::vcl::TForm& Form, int MinClientWidth = 0, int MinClientHeight = 0) {
+    if (const char* folder = std::getenv("VT_FORM_SHOTS"); folder != nullptr && *folder != '\0')
+        Form.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromStdString(Form.Name()) +
+                         QStringLiteral(".png"));
+    return FormFaults(Form, MinClientWidth, MinClientHeight);
+}
+
+}  // namespace platform::vcl::testing
