@@ -225,11 +225,13 @@ inline int FormFaults(const platform::vcl::TForm& Form, int MinClientWidth = 0, 
 }
 
 // The number of findings on the shown form; with VT_FORM_SHOTS naming a folder, its
-// picture is written there as NAME.png (the form's component name) to be looked at.
-inline int ShownFormFaults(platform::vcl::TForm& Form, int MinClientWidth = 0, int MinClientHeight = 0) {
+// picture is written there as NAME.png (the shot's name, else the form's component name)
+// to be looked at.
+inline int ShownFormFaults(platform::vcl::TForm& Form, int MinClientWidth = 0, int MinClientHeight = 0,
+                           const std::string& Shot = {}) {
     if (const char* folder = std::getenv("VT_FORM_SHOTS"); folder != nullptr && *folder != '\0')
-        Form.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') + QString::fromStdString(Form.Name()) +
-                         QStringLiteral(".png"));
+        Form.grab().save(QString::fromLocal8Bit(folder) + QLatin1Char('/') +
+                         QString::fromStdString(Shot.empty() ? Form.Name() : Shot) + QStringLiteral(".png"));
     return FormFaults(Form, MinClientWidth, MinClientHeight);
 }
 
