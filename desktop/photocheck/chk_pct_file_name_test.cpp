@@ -9,10 +9,12 @@
 #include "desktop/photocheck/photo_text.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/form_testing.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
 TEST(ChkPctFileName, TextsAndTheEditedName) {
+    vcl::testing::FormFontScope font;  // the programs' form font, as the dialog shows in them
     TfrmChkPctFileName form;
     EXPECT_EQ(form.Caption(), "ファイル名の修正");
     EXPECT_EQ(form.lblMessage->Caption(),
