@@ -174,6 +174,10 @@ inline int MenuAndToolBarFaults(const platform::vcl::TForm& Form) {
     auto* bar = qobject_cast<QMenuBar*>(Form.MenuBar());
     if (bar) {
         const QRect placed(bar->mapTo(&Form, QPoint(0, 0)), bar->size());
+        // Below the whole bar, so that a menu shown later is not covered either.
+        for (const QToolBar* tools : Form.findChildren<QToolBar*>())
+            if (tools->isVisibleTo(&Form) && QRect(tools->mapTo(&Form, QPoint(0, 0)), tools->size()).intersects(placed))
+                found += Finding("tool bar over the menu bar", *tools, "");
         for (QAction* menu : bar->actions()) {
             if (!menu->isVisible()) continue;
             const QRect item = bar->actionGeometry(menu);
