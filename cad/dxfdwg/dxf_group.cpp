@@ -1,6 +1,6 @@
 #include "cad/dxfdwg/dxf_group.h"
 
-#include <charconv>
+#include <clocale>
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
@@ -165,13 +165,12 @@ bool ReadReal(const char* text, double* value) {
         *value = 0.0;
         return true;
     }
-    if (*p == '+' || *p == '-') return false;
-    double v = 0.0;
-    const char* end = p + std::strlen(p);
-    // from_chars reads as the C locale does, whatever locale the host has set.
-    const auto r = std::from_chars(p, end, v, std::chars_format::general);
-    if (r.ec == std::errc::invalid_argument || r.ptr == p) return false;
-    if (r.ec == std::errc::result_out_of_range) v = std::strtod(p, nullptr);
+    // The C library's conversion in the C locale, whatever locale the host has set: the
+    // rest may carry its own sign, blanks before it or a hexadecimal form.
+    static const locale_t cLocale = newlocale(LC_ALL_MASK, "C", nullptr);
+    char* end = nullptr;
+    const double v = strtod_l(p, &end, cLocale);
+    if (end == p) return false;
     *value = negative ? -v : v;
     return true;
 }

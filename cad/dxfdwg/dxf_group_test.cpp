@@ -64,6 +64,14 @@ TEST(DxfLoadGrop, TypedValues) {
         {" 10", "  -2.5e1", {1, 0, "r-25.000000"}},
         {" 10", "+.5", {1, 0, "r0.500000"}},
         {" 10", "abc", {0, kDxfBadData, ""}},
+        // The sign is taken first; the rest is read as C reads a floating-point number.
+        {" 10", "+-5", {1, 0, "r-5.000000"}},
+        {" 10", "- 5", {1, 0, "r-5.000000"}},
+        {" 10", "--5", {1, 0, "r5.000000"}},
+        {" 10", "0x10", {1, 0, "r16.000000"}},
+        {" 10", "\t1.5mm", {1, 0, "r1.500000"}},  // trailing text is ignored
+        {" 10", " \t", {1, 0, "r0.000000"}},     // nothing after the blanks
+        {" 10", "- x", {0, kDxfBadData, ""}},
         {"270", "2", {1, 0, "r2.000000"}},
         {"290", "1", {1, kDxfBadCode, "s1"}},  // unknown type: kept as text, warned
         {"  8", "WALL", {1, 0, "sWALL"}},

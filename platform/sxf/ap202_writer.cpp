@@ -64,6 +64,12 @@ std::string Str(std::string_view cp932) {
     return "'" + EncodeP21String(cp932) + "'";
 }
 
+// The item id of an externally defined item (a font, a symbol, a hatch style): a value of
+// the select of identifier and message, so written typed, as the output library writes it.
+std::string Identifier(const std::string& quoted) {
+    return "IDENTIFIER(" + quoted + ")";
+}
+
 // A list of references; a long one is folded over lines, each continuation indented, so
 // that a line that begins with "#" always begins an instance.
 std::string List(const std::vector<std::int64_t>& ids) {
@@ -228,7 +234,7 @@ struct Ap202Writer::State {
         if (auto c = fonts.find(code); c != fonts.end()) return Ref(c->second);
         if (code == 0) return "$";
         auto& implied = impliedFonts[code];
-        if (implied == 0) implied = Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + CodeMark(code) + "," + Ref(source) + ")");
+        if (implied == 0) implied = Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + Identifier(CodeMark(code)) + "," + Ref(source) + ")");
         return Ref(implied);
     }
     std::int64_t CurveStyle(int colour, int type, int width) {
@@ -536,7 +542,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         }
         case Item::ExternallyDefinedSymbol: {
             const auto& s = *static_cast<const ExternallyDefinedSymbolStruct*>(data);
-            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Text(s.name) + "," + Ref(source) + ")");
+            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Identifier(Text(s.name)) + "," + Ref(source) + ")");
             const std::int64_t target = SymbolTarget(s.start_x, s.start_y, s.rotate_angle, s.scale, s.scale);
             const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
             const std::int64_t root = SymbolOccurrence(Str(std::to_string(s.color_flag)), s.color, defined);
@@ -649,7 +655,8 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
         case Item::ExternallyDefinedHatch: {
             const auto& s = *static_cast<const ExternallyDefinedHatchStruct*>(data);
             CheckCount(s.number, s.in_id.size(), "in_id");
-            const std::int64_t style = Emit("EXTERNALLY_DEFINED_HATCH_STYLE(" + Text(s.name) + "," + Ref(source) + ",'')");
+            const std::int64_t style =
+                Emit("EXTERNALLY_DEFINED_HATCH_STYLE(" + Identifier(Text(s.name)) + "," + Ref(source) + ",' ')");
             return FillArea(s.layer, s.out_id, s.in_id, "(" + Ref(style) + ")");
         }
         case Item::FillAreaStyleColour: {
@@ -680,7 +687,7 @@ std::int64_t Ap202Writer::State::Feature(Item item, const void* data) {
             const std::int64_t repeat = Emit("TWO_DIRECTION_REPEAT_FACTOR(''," +
                                              Ref(VectorAt(s.hatch_pattern_vector1_angle, s.hatch_pattern_vector1)) + "," +
                                              Ref(VectorAt(s.hatch_pattern_vector2_angle, s.hatch_pattern_vector2)) + ")");
-            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Text(s.name) + "," + Ref(source) + ")");
+            const std::int64_t symbol = Emit("EXTERNALLY_DEFINED_SYMBOL(" + Identifier(Text(s.name)) + "," + Ref(source) + ")");
             const std::int64_t target = SymbolTarget(s.hatch_pattern_x, s.hatch_pattern_y, s.hatch_pattern_angle,
                                                      s.hatch_pattern_scale_x, s.hatch_pattern_scale_y);
             const std::int64_t defined = Emit("DEFINED_SYMBOL(''," + Ref(symbol) + "," + Ref(target) + ")");
@@ -849,7 +856,7 @@ bool Ap202Writer::Table(int table, const void* entry, int code, std::string& err
             }
             case kTableTextFont: {
                 const auto& f = *static_cast<const TextFontStruct*>(entry);
-                s.fonts[code] = s.Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + Text(f.name) + "," + Ref(s.source) + ")");
+                s.fonts[code] = s.Emit("EXTERNALLY_DEFINED_TEXT_FONT(" + Identifier(Text(f.name)) + "," + Ref(s.source) + ")");
                 return true;
             }
             default: throw Refused{"表の番号が正しくありません"};

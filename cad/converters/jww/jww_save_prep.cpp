@@ -289,7 +289,9 @@ void JwwParseLayerName(const char* name, CString* group, CString* rest) {
     *rest = CString(s);
     const std::size_t colon = FindChar(s, ':');
     if (colon == std::string::npos) return;
-    // One blank separates the parts; further blanks belong to the name.
+    // One blank separates the parts, as reading writes them; further blanks belong to the
+    // name: JW layer names of real drawings begin with blanks of their own (" 敷地他"),
+    // which a drawing read and saved again keeps.
     const auto after = [&](std::size_t at) { return at < s.size() && s[at] == ' ' ? at + 1 : at; };
     int a = 0;
     int b = 0;

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <optional>
 
+#include "cad/kernel/util/locale_helper.h"
 #include "platform/files/mapped_file.h"
 #include "platform/fonts/fonts.h"
 #include "platform/text/text.h"
@@ -30,21 +31,18 @@ inline constexpr std::size_t kMaxNameChars = 127;
 inline constexpr unsigned kLangNeutral = 0;
 inline constexpr unsigned kLangEnglishUs = 1033;
 
-// A name record's text in CP932, at most 127 characters.
+// A name record's text in CP932, at most 127 characters: a Macintosh string byte by byte,
+// each byte one character, the others big-endian UTF-16.
 std::string NameText(const Bytes& b, std::size_t offset, std::size_t length, unsigned platform) {
     if (!b.Has(offset, length)) return {};
     const std::uint8_t* p = b.data + offset;
-    if (platform == 1) {
-        std::string latin;
-        for (std::size_t i = 0; i < length && latin.size() < kMaxNameChars; ++i) {
-            // Macintosh Roman bytes above 0x7F have no single CP932 form.
-            latin += p[i] < 0x80 ? static_cast<char>(p[i]) : '?';
-        }
-        return latin;
-    }
     std::u16string wide;
-    for (std::size_t i = 0; i + 1 < length && wide.size() < kMaxNameChars; i += 2)
-        wide += static_cast<char16_t>(U16(p + i));
+    if (platform == 1) {
+        for (std::size_t i = 0; i < length && wide.size() < kMaxNameChars; ++i) wide += static_cast<char16_t>(p[i]);
+    } else {
+        for (std::size_t i = 0; i + 1 < length && wide.size() < kMaxNameChars; i += 2)
+            wide += static_cast<char16_t>(U16(p + i));
+    }
     return platform::text::Utf16ToCp932(wide);
 }
 
@@ -151,7 +149,7 @@ void CSFontFaceToPath::BuildFromFiles(const std::vector<std::string>& files) {
         if (!size || *size == 0) continue;
         const std::uint8_t* data = file.Map(*size);
         if (data == nullptr) continue;
-        ParseFontFaces(data, static_cast<std::size_t>(*size), path, 1041, m_Entries);
+        ParseFontFaces(data, static_cast<std::size_t>(*size), path, CQoLocaleHelper::GetDefaultLCID(), m_Entries);
     }
     m_bToBuild = false;
 }

@@ -27,7 +27,7 @@ inline constexpr unsigned kFaceFlagCjk = 0x400;
 inline constexpr unsigned kFaceFlagCff = 0x1000;
 
 // The entries of one font file's bytes, appended to out; `file` is written into each.
-// `defaultLangId` is the system's default locale (1041 here). Every offset and length is
+// `defaultLangId` is the system's default locale. Every offset and length is
 // checked against the bytes; a damaged face ends the file's entries, nothing more.
 void ParseFontFaces(const std::uint8_t* data, std::size_t size, std::string_view file,
                     unsigned defaultLangId, std::vector<std::string>& out);

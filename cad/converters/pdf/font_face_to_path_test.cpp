@@ -7,10 +7,12 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "cad/converters/pdf/font_face_to_path.h"
 #include "cad/converters/pdf/wendle_testing.h"
+#include "cad/kernel/util/locale_helper.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 
@@ -87,6 +89,67 @@ TEST(FontFaceIndex, DamagedAndShortFilesGiveNoEntries) {
     ParseFontFaces(face, sizeof face, "x.ttf", 1041, out);
     ParseFontFaces(face, 3, "x.ttf", 1041, out);
     EXPECT_TRUE(out.empty());
+}
+
+// One face with no table but "name", holding these records (platform, language, name id,
+// the string's bytes) in their order.
+struct NameRecord {
+    unsigned platform, language, id;
+    std::string bytes;
+};
+std::string NameOnlyFace(const std::vector<NameRecord>& records) {
+    const auto u16 = [](std::string& out, unsigned v) { out += static_cast<char>(v >> 8), out += static_cast<char>(v & 0xFF); };
+    const auto u32 = [&](std::string& out, unsigned v) { u16(out, v >> 16), u16(out, v & 0xFFFF); };
+    std::string table, strings;
+    u16(table, 0);
+    u16(table, static_cast<unsigned>(records.size()));
+    u16(table, static_cast<unsigned>(6 + 12 * records.size()));
+    for (const NameRecord& r : records) {
+        for (const unsigned v : {r.platform, r.platform == 1 ? 0u : 1u, r.language, r.id,
+                                 static_cast<unsigned>(r.bytes.size()), static_cast<unsigned>(strings.size())})
+            u16(table, v);
+        strings += r.bytes;
+    }
+    table += strings;
+    std::string face;
+    u32(face, 0x00010000);
+    for (const unsigned v : {1u, 16u, 0u, 0u}) u16(face, v);
+    face += "name";
+    for (const unsigned v : {0u, 28u, static_cast<unsigned>(table.size())}) u32(face, v);
+    return face + table;
+}
+
+std::string Utf16Be(const std::string& ascii) {
+    std::string out;
+    for (const char c : ascii) out += std::string(1, '\0') + c;
+    return out;
+}
+
+// Names count in the system's default locale, whatever it is; a Macintosh name's bytes are
+// each one character, in CP932 where it has them.
+TEST(FontFaceIndex, NamesOfTheDefaultLocaleAndMacintoshBytes) {
+    platform::files::TestFolder folder{"wendle-locale-fonts"};
+    const std::string file = folder.path() + "/locales.ttf";
+    std::ofstream(file, std::ios::binary) << NameOnlyFace({
+        {1, 0, 1, "Caf\xB1"},
+        {3, 0x409, 1, Utf16Be("English")},
+        {3, 0x411, 1, Utf16Be("Japanese")},
+        {3, 0x412, 1, Utf16Be("Korean")},
+    });
+    std::vector<std::string> entries;
+    // The default locale is the thread's while none has been set for the process.
+    std::thread([&] {
+        ASSERT_TRUE(platform::win::locale::SetThreadLocale(0x0412));
+        ASSERT_EQ(CQoLocaleHelper::GetDefaultLCID(), 0x0412u);
+        CSFontFaceToPath index;
+        index.BuildFromFiles({file});
+        entries = index.Entries();
+    }).join();
+    const std::vector<std::string> expected = {
+        "Caf±;\n" + file + ";0000;0;;",
+        "Korean;\n" + file + ";0000;0;;",
+    };
+    EXPECT_EQ(entries, expected);
 }
 
 // Every installed TrueType family that fc-list names is in the index, with its file.

@@ -100,6 +100,27 @@ bool HasTtcExtension(const std::string& path) {
     return dot != std::string::npos && strcasecmp(path.c_str() + dot, ".TTC") == 0;
 }
 
+// libharu knows the Latin substitute by its base-14 names only ("Courier-Oblique"): the
+// name with the style appended ("Courier,Italic") is registered once in the document as a
+// font of the metrics of the base-14 face of that style. As a name outside the fourteen
+// it is written with its widths and descriptor (italic for an oblique face, at the
+// face's -12 degrees), which readers take as that face.
+void RegisterStyledCourier(HPDF_Doc pdf, const char* name, const char* base14, bool oblique) {
+    if (HPDF_Doc_FindFontDef(pdf, name) != nullptr) return;
+    HPDF_FontDef def = HPDF_Base14FontDef_New(pdf->mmgr, base14);
+    if (def != nullptr) {
+        std::snprintf(def->base_font, sizeof def->base_font, "%s", name);
+        static_cast<HPDF_Type1FontDefAttr>(def->attr)->is_base14font = HPDF_FALSE;
+        if (oblique) {
+            def->flags |= HPDF_FONT_ITALIC;
+            def->italic_angle = -12;
+        }
+        // A refused registration frees the definition.
+        HPDF_Doc_RegisterFontDef(pdf, def);
+    }
+    HPDF_ResetError(pdf);
+}
+
 // The face that the installed font index knows: a Windows face through its alias.
 std::string IndexFace(const char* face) {
     std::string installed = platform::fonts::AliasedFamily(face);
@@ -274,21 +295,19 @@ HPDF_Font CQoWendle::GetPdfFont(const CQoFontStyle* style, int codePage, int* ou
         }
     }
     if (fontName.empty() || encoding.empty()) fontName = "MS-Gothic", encoding = "90ms-RKSJ-H";
-    if (matched != 0 && style != nullptr && fontName == "Courier") {
-        // libharu knows the Latin substitute by its base-14 names only.
-        if (style->IsBold() && style->IsItalic())
-            fontName = "Courier-BoldOblique";
-        else if (style->IsBold())
-            fontName = "Courier-Bold";
-        else if (style->IsItalic())
-            fontName = "Courier-Oblique";
-    } else if (matched != 0 && style != nullptr) {
-        if (style->IsBold() && style->IsItalic())
-            fontName += ",BoldItalic";
-        else if (style->IsBold())
-            fontName += ",Bold";
-        else if (style->IsItalic())
-            fontName += ",Italic";
+    if (matched != 0 && style != nullptr) {
+        struct Styled {
+            const char* suffix;
+            const char* courier;
+        };
+        const bool bold = style->IsBold() != 0, italic = style->IsItalic() != 0;
+        const Styled styled = bold && italic ? Styled{",BoldItalic", "Courier-BoldOblique"}
+                              : bold         ? Styled{",Bold", "Courier-Bold"}
+                              : italic       ? Styled{",Italic", "Courier-Oblique"}
+                                             : Styled{"", nullptr};
+        const bool courier = fontName == "Courier";
+        fontName += styled.suffix;
+        if (courier && styled.courier != nullptr) RegisterStyledCourier(m_hPdf, fontName.c_str(), styled.courier, italic);
     }
     font = HPDF_GetFont(m_hPdf, fontName.c_str(), encoding.c_str());
     if (font == nullptr && encoding == "CP1258") font = HPDF_GetFont(m_hPdf, fontName.c_str(), "CP1252");

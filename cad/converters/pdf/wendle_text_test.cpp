@@ -46,7 +46,11 @@ TEST(WendleText, BuiltInSubstitutesAndSizes) {
         // Sizes stay below 300: 400 is set at 299 and the matrix scales by 400 / 299.
         {"ＭＳ ゴシック", false, false, 932, 1041, 400, "/MS-Gothic", "299 Tf", false},
         {"ＭＳ 明朝", true, false, 932, 1041, 10, "/MS-Mincho,Bold", "28.34646 Tf", false},
-        {"Arial", false, true, 1252, 1041, 10, "/Courier-Oblique", "28.34646 Tf", false},
+        // Every Latin face stands in Courier, its style appended to the name.
+        {"Arial", false, true, 1252, 1041, 10, "/Courier,Italic", "28.34646 Tf", false},
+        {"Arial", true, false, 1250, 1041, 10, "/Courier,Bold", "28.34646 Tf", false},
+        {"Arial", true, true, 1252, 1041, 10, "/Courier,BoldItalic", "28.34646 Tf", false},
+        {"Arial", false, false, 1252, 1041, 10, "/Courier", "28.34646 Tf", false},
         {"Unknown Face", false, false, 932, 1041, 5, "/MS-Gothic", "14.17323 Tf", false},
     };
     for (const Case& c : cases) {
@@ -57,10 +61,18 @@ TEST(WendleText, BuiltInSubstitutesAndSizes) {
         const int style = f.FontStyle(c.face, c.bold, c.italic, c.codePage);
         ASSERT_GE(style, 0);
         f.Text("ABC", {10, 10}, c.height, style);
-        const std::string qdf = Qdf(w.Save(f, (std::to_string(c.codePage) + "-" + std::to_string(c.height) + ".pdf").c_str()));
-        EXPECT_TRUE(Contains(qdf, c.font)) << c.font;
+        const std::string out = w.Save(f, (std::to_string(c.codePage) + "-" + std::to_string(c.height) + (c.bold ? "b" : "") +
+                                           (c.italic ? "i" : "") + ".pdf").c_str());
+        const std::string qdf = Qdf(out);
+        EXPECT_TRUE(Contains(qdf, "/BaseFont " + std::string(c.font) + "\n")) << c.font;
         EXPECT_TRUE(Contains(qdf, c.size)) << c.size;
         EXPECT_EQ(Contains(qdf, "2 Tr"), c.renderMode2);
+        // A reader finds the font by that name and the text in it (the text 400 high runs
+        // off the page).
+        EXPECT_TRUE(Contains(Shell("pdffonts '" + out + "' 2>/dev/null"), std::string(c.font + 1) + " ")) << c.font;
+        if (c.height < 100) {
+            EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "ABC")) << c.font;
+        }
     }
 }
 

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
@@ -205,7 +206,10 @@ int Ccnvfont::ResolveName(Cwstring* name, int* style) {
         if (pdfName != nullptr) {
             const char* plus = std::strrchr(pdfName, '+');
             std::string text = plus != nullptr ? plus + 1 : pdfName;
-            if (com_getlocale()->IsCodePage(932)) {
+            // The escapes spell the bytes of a Shift-JIS name; an EUC-JP process has it in
+            // its own code.
+            const int codePage = com_getlocale()->GetCodePage();
+            if (codePage == 932 || codePage == -932) {
                 std::string decoded;
                 for (std::size_t i = 0; i < text.size(); ++i) {
                     if (text[i] == '#' && i + 2 < text.size() && HexDigit(text[i + 1]) >= 0 &&
@@ -216,7 +220,7 @@ int Ccnvfont::ResolveName(Cwstring* name, int* style) {
                         decoded += text[i];
                     }
                 }
-                text = decoded;
+                text = codePage == -932 ? SjisToEucString(decoded.c_str()) : decoded;
             }
             if (name->Set(text.c_str()) < 0) return -201;
         }

@@ -8,6 +8,7 @@
 #include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
@@ -72,6 +73,55 @@ TEST(FontPass, NamesAreResolvedToInstalledFaces) {
         EXPECT_EQ(text->fontFamily, 1);
     }
     EXPECT_STREQ(ShapeAt<Cfigtextfixed>(clip->clipMembers, 0)->doubleByteFace, "Liberation Sans");
+}
+
+// The process locale named for the scope; the Japanese one of the settings again after it.
+class ProcessLocale {
+public:
+    explicit ProcessLocale(const char* name) {
+        const std::string path = TestFile("locale.prop", std::string("cp={\n932=japanese\n-932=eucjp\n1252=western\n}\n"
+                                                                     "locale={\nlocale=") + name + "\n}\n");
+        Cwstring loaded;
+        loaded_ = com_getlocale()->Load(path.c_str(), 1, &loaded) >= 0;
+    }
+    ~ProcessLocale() {
+        Cwstring loaded;
+        com_getlocale()->Load((BrennickSettingsFolder() + "/env/locale.prop").c_str(), 1, &loaded);
+    }
+    bool Loaded() const { return loaded_; }
+
+private:
+    bool loaded_ = false;
+};
+
+// The PDF name of an embedded font spells its bytes as #hh in a Japanese process (Shift-JIS
+// and EUC-JP alike), and an EUC-JP process gets them in its own code.
+TEST(FontPass, EscapesOfAnEmbeddedFontsNameByTheProcessCode) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    const struct {
+        const char* locale;
+        int codePage;
+        const char* resolved;
+    } cases[] = {
+        {"japanese", 932, "\x83\x53\x83\x56"},
+        {"eucjp", -932, "\xA5\xB4\xA5\xB7"},
+        {"western", 1252, "#83#53#83#56"},
+    };
+    for (const auto& c : cases) {
+        ProcessLocale locale(c.locale);
+        ASSERT_TRUE(locale.Loaded()) << c.locale;
+        ASSERT_EQ(com_getlocale()->GetCodePage(), c.codePage);
+        Ccnvfontopt options;
+        options.flag2 = 0;
+        options.loadedFaces.AddString("F3.tmp");
+        options.loadedPdfNames.AddString("ABCDEF+#83#53#83#56");
+        Ccnvfont pass;
+        ASSERT_EQ(pass.SetOption(&options), 0);
+        Cwstring name("F3.tmp");
+        int style = 0;
+        ASSERT_EQ(pass.ResolveName(&name, &style), 0) << c.locale;
+        EXPECT_STREQ(name.GetStr(), c.resolved) << c.locale;
+    }
 }
 
 TEST(FontSelector, SelectsAFaceOrFailsWithBothNames) {

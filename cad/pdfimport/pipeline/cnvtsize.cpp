@@ -66,9 +66,11 @@ int Ccnvtsize::SetOption(Ccnvcomopt* options) {
 
 const Cwfimet* Ccnvtsize::FindFontInfo(const char* face) const {
     if (!m_fontInfo) return nullptr;
-    for (int i = 0; i < m_fontInfo->m_metrics.GetCount(); ++i) {
-        const Cwfimet* met = m_fontInfo->m_metrics.At(i);
-        if (met != nullptr && std::strcmp(met->m_localname, face) == 0) return met;
+    // By the logical font's face, the block name as the file writes it; the metric block
+    // at the same place holds the rates.
+    for (int i = 0; i < m_fontInfo->m_fonts.GetCount() && i < m_fontInfo->m_metrics.GetCount(); ++i) {
+        const Cwfifont* font = m_fontInfo->m_fonts.At(i);
+        if (font != nullptr && std::strcmp(font->m_logfont.lfFaceName, face) == 0) return m_fontInfo->m_metrics.At(i);
     }
     return nullptr;
 }

@@ -12,7 +12,8 @@ public:
     // Reads "fontinf.0" of the options' folder; 0 or the reader's code.
     int SetOption(Ccnvcomopt* options) override;
     int ConvertChain(Cfigcininfo* chain) override;
-    // The record of exactly that face, or null.
+    // The metric record of the block whose logical font has exactly that face (the name
+    // as the file writes it), or null.
     const Cwfimet* FindFontInfo(const char* face) const;
 
 protected:

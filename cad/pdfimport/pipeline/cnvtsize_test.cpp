@@ -7,6 +7,7 @@
 #include <string>
 
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
@@ -59,6 +60,33 @@ TEST(TextSizePass, RatesOfTheFontInformationFileApply) {
     missing.localeFolder = none.c_str();
     Ccnvtsize failing;
     EXPECT_EQ(failing.SetOption(&missing), -20);
+}
+
+// A text's face is looked up by the block name as the file writes it, not as the locale
+// converts it: an EUC-JP file is matched by its EUC-JP name also in a Shift-JIS process.
+TEST(TextSizePass, FacesAreFoundByTheNameAsTheFileWritesIt) {
+    ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
+    const std::string folder = TestFolderPath() + "/tsize-euc";
+    std::filesystem::create_directories(folder);
+    const std::string gothic = SjisToEucString("ゴシック");
+    std::ofstream(folder + "/fontinf.0", std::ios::binary)
+        << "V=3.0\ncode=" << SjisToEucString("Ｋｉｒ") << "\n{\nname=" << gothic
+        << "\nmet\nchar_set=0\nwt=2 1.25 1 1\n}\nlf\ncs=128\n}\n}\n";
+    Ccnvtsizeopt options;
+    options.localeFolder = folder.c_str();
+    Ccnvtsize pass;
+    ASSERT_EQ(pass.SetOption(&options), 0);
+    const Cwfimet* info = pass.FindFontInfo(gothic.c_str());
+    ASSERT_NE(info, nullptr);
+    EXPECT_DOUBLE_EQ(info->m_weights[0], 2.0);
+    EXPECT_EQ(pass.FindFontInfo("ゴシック"), nullptr);
+    Cfigcininfo chain;
+    chain.AddTail(kFigTextFixed, Text(gothic.c_str()));
+    chain.AddTail(kFigTextFixed, Text("ゴシック"));
+    ASSERT_EQ(pass.ConvertChain(&chain), 0);
+    EXPECT_DOUBLE_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->widthRatio, 0.75);
+    EXPECT_DOUBLE_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->pitch.doubleByte.ToPoints(), 4.0);
+    EXPECT_DOUBLE_EQ(ShapeAt<Cfigtextfixed>(chain, 1)->widthRatio, 1.5);
 }
 
 }  // namespace
