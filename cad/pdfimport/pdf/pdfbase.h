@@ -175,6 +175,17 @@ public:
     // The severity of an item whose content the page leaves out; its message says what in
     // the user's words (CP932).
     static constexpr int kLeftOut = 3;
+    // What a report is about: its kind.
+    enum Creportkind {
+        kReportFont = 1,
+        kReportXObject = 2,
+        kReportColourSpace = 3,
+        kReportShading = 4,
+        kReportExtGState = 5,
+        kReportPattern = 6,
+        kReportOperator = 7,
+        kReportAnnotation = 8,
+    };
     void SetReportFlags(int flags) { m_reportflags = flags & 3; }
     int ReportUnsupported(int kind, const char* subject, const char* message, int severity);
     int IsStopOnUnsupported() const { return (m_reportflags >> 1) & 1; }
@@ -183,6 +194,18 @@ public:
     // A copy's report is its document's.
     const Cwperrorlisttbl& GetReport() const { return (m_origin != nullptr ? m_origin : this)->m_report; }
     void ClearReport() { (m_origin != nullptr ? m_origin : this)->m_report.RemoveAll(); }
+    // A report as it was made.
+    struct Creport {
+        int kind = 0;
+        std::string subject, message;
+        int severity = 0;
+    };
+    // Work whose result is kept and used again tells its reports again where it is used:
+    // from KeepReports on, the document keeps the reports made, in order, until the
+    // KeptReports of the mark it gave (marks nest), which gives them.
+    std::size_t KeepReports();
+    std::vector<Creport> KeptReports(std::size_t mark);
+    void RetellReports(const std::vector<Creport>& reports);
 
     // ---- Opening ----
     int Open();
@@ -363,6 +386,8 @@ private:
     int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;
+    std::vector<Creport> m_keptreports;
+    int m_keepingreports = 0;
     Cxrefstbltbl* m_xref = nullptr;
     Cpdftrailer* m_trailer = nullptr;
     std::string m_string;

@@ -175,25 +175,15 @@ int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent) {
 }
 
 int Coperatorcnv::ConvertFormInto(Cpdfxobjform* form, Cfigs* document, int clip) {
-    if (m_cnv->GetFormDepth() + 1 >= Cpdftofig::kMaxFormDepth) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Form", "nested too deep");
-        return -23;
-    }
+    using platform::pdf::FormRefusal;
+    if (m_cnv->GetFormDepth() >= platform::pdf::kMostNestedForms) return m_cnv->RefuseForm(FormRefusal::kNestedTooDeep);
     // A form that draws itself, directly or through others, is not drawn again.
     int number = 0;
     form->GetObjectNumber(&number, nullptr);
     const std::vector<int>& chain = m_cnv->FormChain();
-    if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("Form draws itself", number);
-        return -23;
-    }
-    if (!m_cnv->CountForm()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Form", "too many forms on the page");
-        return -23;
-    }
+    if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end())
+        return m_cnv->RefuseForm(FormRefusal::kDrawsItself);
+    if (!m_cnv->TakeFormWork(form->GetLength())) return m_cnv->RefuseForm(FormRefusal::kWorkSpent);
     Ctmppdftofig child(m_fontcache, nullptr, nullptr, nullptr, nullptr);
     if (int e = child.CopySettingsFrom(*m_cnv); e < 0) return e;
     child.LinkParent(m_cnv);
