@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <tuple>
 
 #include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
@@ -77,6 +78,13 @@ public:
     int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
     Cpagetbl& GetPageTable() { return m_pages; }
     Cpdfresourcetbl& GetResourceTable() { return m_origin != nullptr ? m_origin->GetResourceTable() : m_resources; }
+    // Resource dictionaries in objects of their own as read, by where they start (the
+    // object, the place and the object stream), so that a dictionary that many forms
+    // name is read once: the positions of its keys.
+    using Cplacekey = std::tuple<int, std::int64_t, const void*>;
+    std::map<Cplacekey, std::unique_ptr<Cpdfresource>>& ReadResourceDictionaries() {
+        return m_origin != nullptr ? m_origin->ReadResourceDictionaries() : m_readresources;
+    }
     Cpdfroot& GetRoot() { return m_origin != nullptr ? m_origin->GetRoot() : m_root; }
     Cpdfdocinfo& GetDocInfo() { return m_origin != nullptr ? m_origin->GetDocInfo() : m_docinfo; }
     int GetState() const { return m_state; }
@@ -372,6 +380,7 @@ private:
     Cpdfdocinfo m_docinfo;
     Cpagetbl m_pages;
     Cpdfresourcetbl m_resources;
+    std::map<Cplacekey, std::unique_ptr<Cpdfresource>> m_readresources;
     Cpdfpage* m_page = nullptr;
     int m_pagecount = 0;
     int m_pagesatonce = 0;

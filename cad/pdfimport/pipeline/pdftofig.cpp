@@ -774,6 +774,7 @@ void* Cpdftofig::ReadFormXObject(const char* name, int number, int* kind, int* o
             KeptForm& kept = root->m_keptforms[number];
             root->m_keptformbytes += form->GetLength();
             // It outlives this converter.
+            form->FitData();
             form->Bind(GetInput(), root);
             if (form->m_resources != nullptr) form->m_resources->Bind(GetInput(), root);
             kept.form = std::move(form);
@@ -1046,7 +1047,14 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
                            const Cpdfgstate* initial) {
     if (document == nullptr || bbox == nullptr) return Record(-11, __LINE__);
     if (m_formdepth > platform::pdf::kMostNestedForms) return RefuseForm(platform::pdf::FormRefusal::kNestedTooDeep);
-    Cpdfcontentread reader;
+    Cpdftofig* root = GetRoot();
+    std::unique_ptr<Cpdfcontentread> reader = root->TakeReader();
+    if (!reader) return Record(-201, __LINE__);
+    struct GivenBack {
+        Cpdftofig* root;
+        std::unique_ptr<Cpdfcontentread>& reader;
+        ~GivenBack() { root->GiveBackReader(std::move(reader)); }
+    } givenBack{root, reader};
     Coperatorcnv interpreter(this, m_fontcache, m_contentkinds, m_textoption);
     ClearPageResources();
     if (initial != nullptr) {
@@ -1068,7 +1076,22 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
         target = interpreter.AddBBoxClip(bbox, target, &error);
     }
     if (data == nullptr || length <= 0) return 0;
-    reader.SetData(data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length));
-    const int r = InterpretContent(target, &reader, &interpreter);
+    reader->SetData(data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length));
+    const int r = InterpretContent(target, reader.get(), &interpreter);
     return r < 0 ? r : 0;
+}
+
+std::unique_ptr<Cpdfcontentread> Cpdftofig::TakeReader() {
+    if (m_freereaders.empty()) return std::unique_ptr<Cpdfcontentread>(new (std::nothrow) Cpdfcontentread);
+    std::unique_ptr<Cpdfcontentread> reader = std::move(m_freereaders.back());
+    m_freereaders.pop_back();
+    reader->Restart();
+    return reader;
+}
+
+void Cpdftofig::GiveBackReader(std::unique_ptr<Cpdfcontentread> reader) {
+    try {
+        if (reader) m_freereaders.push_back(std::move(reader));
+    } catch (const std::bad_alloc&) {
+    }
 }

@@ -347,6 +347,12 @@ private:
     void ShareResources(const FormResources& kept);
     // Tiling patterns drawn while reading resources.
     int m_tilesdrawn = 0;
+    // The tokenizers of forms, kept at the root: a form takes one and gives it back, so
+    // that a page of many placements makes one for each form open at once, not one for
+    // each placement.
+    std::vector<std::unique_ptr<Cpdfcontentread>> m_freereaders;
+    std::unique_ptr<Cpdfcontentread> TakeReader();
+    void GiveBackReader(std::unique_ptr<Cpdfcontentread> reader);
     // The forms read for the page, kept at the root by object number while their bytes
     // stay within kKeptFormBytes, and the names under which a form could not be read,
     // with the status and the reports told again at each use.
