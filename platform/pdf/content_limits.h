@@ -48,7 +48,7 @@ inline std::string FormRefusalText(FormRefusal why) {
         case FormRefusal::kNestedTooDeep:
             return "入れ子が " + std::to_string(kMostNestedForms) + " 段を超えるフォームを省きました";
         case FormRefusal::kDrawsItself:
-            return "自身を描くフォームを、描いている途中で二度は描かずに省きました";
+            return "自身を描くフォームの繰り返しを省きました";
         case FormRefusal::kWorkSpent:
             return "ページのフォームの処理が文書の大きさに見合う量を超えたため、残りのフォームを省きました";
     }

@@ -172,6 +172,7 @@ int Cpdfresource::CopyPositions(const Cpdfresource& other) {
         (this->*pos)->Copy(other.*pos);
     }
     m_objno = other.m_objno;
+    SetLabel(other.m_label);
     return 0;
 }
 
