@@ -515,6 +515,13 @@ TEST(PageConverter, FormLimitsAreToldOncePerKind) {
         EXPECT_EQ(page.result, 0) << c.file;
         const std::map<std::string, int> expected{{platform::pdf::FormRefusalText(c.why), c.times}};
         EXPECT_EQ(NoticesOf(page), expected) << c.file;
+        if (c.why != platform::pdf::FormRefusal::kNestedTooDeep) continue;
+        // Each form is the clip of its box around its line and the next form's clip.
+        int depth = 0;
+        for (const Cfigclip* clip = ShapeAt<Cfigclip>(page.Shapes(), 0); clip != nullptr;
+             clip = ShapeAt<Cfigclip>(clip->clipMembers, 1))
+            ++depth;
+        EXPECT_EQ(depth, platform::pdf::kMostNestedForms);
     }
 }
 
