@@ -5,7 +5,8 @@
 // document's bytes: each form opened counts kFormWorkPerOpening besides the bytes of its
 // content, so that forms that draw one another over and over end after work in
 // proportion to the file, while a drawing that places its symbols many times over stays
-// well within it.
+// well within it. The readers check in this order: nesting, a form open already, then
+// the work (a form is read only while CanOpen, and opened when Take takes it).
 #pragma once
 
 #include <cstdint>
@@ -25,10 +26,16 @@ public:
     FormWork() = default;
     explicit FormWork(std::uint64_t documentBytes)
         : m_left(kFormWorkFloor + kFormWorkPerDocumentByte * documentBytes) {}
-    // Takes the opening of a form of `bytes` of content: false, taking nothing, when
-    // that is more than is left.
+    // Whether a form may still be read: what is left covers an opening.
+    bool CanOpen() const { return m_left >= kFormWorkPerOpening; }
+    // Takes the opening of a form of `bytes` of content, read: false when that is more
+    // than is left, which is then spent (the reading was work too), so that no further
+    // form is read.
     bool Take(std::uint64_t bytes) {
-        if (bytes > m_left || kFormWorkPerOpening > m_left - bytes) return false;
+        if (bytes > m_left || kFormWorkPerOpening > m_left - bytes) {
+            m_left = 0;
+            return false;
+        }
         m_left -= kFormWorkPerOpening + bytes;
         return true;
     }

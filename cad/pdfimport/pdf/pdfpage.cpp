@@ -472,7 +472,7 @@ int Cpdfpage::ReadAnnotations() {
             // An annotation that cannot be read is left out: the page and its other
             // annotations stay readable.
             m_annots->RemoveAt(m_annots->GetCount() - 1);
-            m_parent->ReportUnsupported(8, reference,
+            m_parent->ReportUnsupported(Cpdfbase::kReportAnnotation, reference,
                                         (std::string("注釈 ") + reference + " を読めないため省きました").c_str(),
                                         Cpdfbase::kLeftOut);
             continue;

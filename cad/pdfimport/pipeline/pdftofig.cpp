@@ -431,14 +431,20 @@ void Cpdftofig::ShareResources(const FormResources& kept) {
     m_properties.shared = &kept.properties;
 }
 
-bool Cpdftofig::TakeFormWork(std::int64_t bytes) {
+platform::pdf::FormWork& Cpdftofig::FormWorkOfPage() {
     PageBudget* budget = Budget();
     if (!budget->formsStarted) {
         budget->forms = platform::pdf::FormWork(GetInput() != nullptr ? static_cast<std::uint64_t>(GetInput()->GetSize()) : 0);
         budget->formsStarted = true;
     }
-    return budget->forms.Take(bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0);
+    return budget->forms;
 }
+
+bool Cpdftofig::TakeFormWork(std::int64_t bytes) {
+    return FormWorkOfPage().Take(bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0);
+}
+
+bool Cpdftofig::CanOpenForm() { return FormWorkOfPage().CanOpen(); }
 
 int Cpdftofig::RefuseForm(platform::pdf::FormRefusal why) {
     static const char* const kReasons[] = {"nested too deep", "draws itself", "work of the page's forms spent"};
@@ -484,7 +490,7 @@ int Cpdftofig::ReadColourSpaces(Cpdfreadsts* position) {
             Cpdfcscom* space = ReadColorSpace(&error);
             if (space == nullptr) {
                 if (error == 0) return 0;  // a missing object: the name stays out
-                ReportUnsupported(3, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportColourSpace, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? error : 0;
             }
             m_cscache.push_back({number, space});
@@ -544,7 +550,7 @@ int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
                 read = type < 0 ? type : Record(-23, __LINE__);
             }
             if (read < 0) {
-                ReportUnsupported(6, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportPattern, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? read : 0;
             }
             object = pattern.get();
@@ -573,7 +579,7 @@ int Cpdftofig::ReadExtGStates(Cpdfreadsts* position) {
             state->m_objno = number;
             const int read = state->Read();
             if (read < 0) {
-                ReportUnsupported(5, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportExtGState, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? read : 0;
             }
             object = state.get();
@@ -715,18 +721,18 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
     image->Bind(GetInput(), this);
     int r = image->Read();
     if (r < 0) {
-        ReportLeftOut(2, name, std::string("画像 ") + name + " を読めないため省きました");
+        ReportLeftOut(kReportXObject, name, std::string("画像 ") + name + " を読めないため省きました");
         *status = r;
         return nullptr;
     }
     // One whose samples pass the limit is refused before anything is decoded.
     if (image->IsOverLimit()) {
-        ReportUnsupported(2, name, LargeImageNotice(name, *image, GetDecodeLimit()).c_str(), kLeftOut);
+        ReportUnsupported(kReportXObject, name, LargeImageNotice(name, *image, GetDecodeLimit()).c_str(), kLeftOut);
         *status = image->DecodeFilters();
         return nullptr;
     }
     if ((r = image->DecodeFilters()) < 0) {
-        ReportLeftOut(2, name, std::string("画像 ") + name + " を展開できないため省きました");
+        ReportLeftOut(kReportXObject, name, std::string("画像 ") + name + " を展開できないため省きました");
         *status = r;
         return nullptr;
     }
@@ -748,6 +754,10 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
 }
 
 void* Cpdftofig::ReadFormXObject(const char* name, int number, int* kind, int* owned, int* status) {
+    if (!CanOpenForm()) {
+        *status = RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
+        return nullptr;
+    }
     const std::size_t mark = KeepReports();
     auto form = std::unique_ptr<Cpdfxobjform>(new (std::nothrow) Cpdfxobjform);
     int r = form ? 0 : Record(-201, __LINE__);
@@ -1019,7 +1029,7 @@ void Cpdftofig::ReportFailedOperator(const char* name) {
     // outside any layer: nothing is left out.
     for (const char* marking : {"BDC", "BMC", "EMC"})
         if (std::strcmp(name, marking) == 0) return;
-    ReportLeftOut(7, name, std::string("演算子 ") + name + " を実行できないため省きました");
+    ReportLeftOut(kReportOperator, name, std::string("演算子 ") + name + " を実行できないため省きました");
 }
 
 int Cpdftofig::PushOperand(const char* token, int length) {
@@ -1027,7 +1037,7 @@ int Cpdftofig::PushOperand(const char* token, int length) {
     if (r != -23 || m_operands.GetRefused() != 1) return 0;
     static const std::string message = "オペランドが " + std::to_string(Cmemtbl::kMaxOperands) +
                                        " 個を超えたため、次の演算子までの残りを読み飛ばしました";
-    ReportUnsupported(7, "オペランド", message.c_str(), kLeftOut);
+    ReportUnsupported(kReportOperator, "オペランド", message.c_str(), kLeftOut);
     if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s\r\n", message.c_str());
     if (IsStopOnUnsupported()) {
         m_operands.Clear();

@@ -165,8 +165,6 @@ public:
     int DrawSquiggly(Cpdfannotcom* annotation, const Cpdfmatrix& matrix, Cfigs* document);
     // Annotations left out of the pages converted since the document was opened.
     int GetSkippedAnnotations() const { return m_skippedannots; }
-    // The kind of the unsupported-item report of an annotation that cannot be drawn.
-    static constexpr int kUnsupportedAnnotation = 8;
     int ReadResources(Cpdfresource* resources);
     void ClearPageResources();
     // Interprets a form, an appearance, a tile or a glyph into the document's page chain.
@@ -254,6 +252,8 @@ public:
     // Takes the opening of a form (or a tile) of so many bytes of content from the work
     // the page's forms may do; false, taking nothing, once that is spent.
     bool TakeFormWork(std::int64_t bytes);
+    // Whether a form (or a tile) may still be read.
+    bool CanOpenForm();
     // A form or tile that a bound keeps from opening: told as the page's notice (the
     // refusals of a kind make one), recorded as the error; -23.
     int RefuseForm(platform::pdf::FormRefusal why);
@@ -402,6 +402,7 @@ private:
         long long shearedPixels = 0;
     };
     PageBudget* Budget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_pagebudget; }
+    platform::pdf::FormWork& FormWorkOfPage();
     PageBudget m_pagebudget;
     PageBudget* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;

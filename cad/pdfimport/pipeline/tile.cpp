@@ -202,6 +202,7 @@ int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     if (pattern->m_tile != nullptr) return 0;
     if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end())
         return RefuseForm(platform::pdf::FormRefusal::kDrawsItself);
+    if (!CanOpenForm()) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
     if (int r = pattern->DecodeFilters(); r < 0) return r;
     if (!TakeFormWork(pattern->GetLength())) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
     Cpdfmatrix M;

@@ -7,10 +7,12 @@ nested.pdf       forms F1 .. F40, each drawing a line and then the next: 32 open
 drawing_itself.pdf  a page that draws form A twice; A draws B, B draws A again: refused twice
 multiplying.pdf  24 forms, each drawing a line and the next four times over: refused once the
                  page's work is spent
-Streams are not compressed, so that their bytes are what both readers count.
+Streams are compressed, so that the bytes both readers count are the decoded ones alone, and
+every form has a name of its own: the kernel's reader knows one form by each name on a page.
 """
 import os
 import sys
+import zlib
 
 
 def pdf(objects):
@@ -29,8 +31,8 @@ def pdf(objects):
 
 
 def stream(data, extra=''):
-    data = data.encode()
-    return b'<< /Length %d %s >>\nstream\n' % (len(data), extra.encode()) + data + b'\nendstream'
+    data = zlib.compress(data.encode())
+    return b'<< /Length %d /Filter /FlateDecode %s >>\nstream\n' % (len(data), extra.encode()) + data + b'\nendstream'
 
 
 def form(content, names):
@@ -66,7 +68,9 @@ def multiplying(count=24, times=4):
     forms = {}
     for i in range(count):
         last = i + 1 == count
-        forms[5 + i] = form('0 0 m 1 0 l S\n' + ('' if last else '/N Do\n' * times), [] if last else [('N', 6 + i)])
+        name = 'F%d' % (i + 1)
+        forms[5 + i] = form('0 0 m 1 0 l S\n' + ('' if last else ('/%s Do\n' % name) * times),
+                            [] if last else [(name, 6 + i)])
     return page('/F0 Do\n0 0 m 1 0 l S\n', [('F0', 5)], forms)
 
 
