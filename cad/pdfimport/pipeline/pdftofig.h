@@ -250,7 +250,7 @@ public:
     // keeps its form, so that a page of small pictures under steep shears stays bounded.
     static constexpr long long kMaxShearedPixelsPerPage = 1ll << 26;
     // Takes the opening of a form (or a tile) of so many bytes of content from the work
-    // the page's forms may do; false, taking nothing, once that is spent.
+    // the page's forms may do; false when it is more than is left, which is then spent.
     bool TakeFormWork(std::int64_t bytes);
     // Whether a form (or a tile) may still be read.
     bool CanOpenForm();
