@@ -22,6 +22,16 @@
 // the one of its name in the case's subfolder there, but for its time stamp line; a case
 // whose files differ fails, and a file the folder does not hold yet is kept there as the
 // reference (a first run with the code before a change writes them).
+// The Forms cases race ours against mutool alone (pdftocairo takes tens of seconds there)
+// on the two pages of form XObjects of the shared generator, made at run time by
+// make_forms.py in the folder VT_PDF_BENCH_TOOLS names (../shared/tools/pdf-bench-inputs):
+// "make_forms.py 2000 20000 1" (2,000 forms sharing one resource dictionary, placed 20,000
+// times) and "make_forms.py 2000 100000 20" (100,000 placements of forms of 20 strokes); a
+// run of ours that leaves anything out (status 3) fails the case. The FormsGrowth cases time
+// ours and mutool on four sizes of such a page, in turn: placements 25,000 to 200,000 of
+// 2,000 forms of a stroke, and 1,000 placements of 1,000 to 8,000 forms in the dictionary,
+// with "<side>_<size>_ms" and "_mb" for each size and "growth_<size>" ours at the size over
+// ours at the size before.
 // The Bounded cases time the shapes whose work grew fastest with their size, made by
 // pdf_bounded_inputs.py beside this file (nested squares both ways round, edges spanning
 // every height around a hole, a megabyte of operands, a run of strokes, sheared small
@@ -250,25 +260,29 @@ void InRotation(int round, const std::vector<std::function<void()>>& runs) {
 }
 
 // Ours against the peers on the file, in turn over the iterations, their outputs in the
-// scratch folder; `name` names the case's folder of reference files.
-void Race(benchmark::State& state, const std::string& pdf, const std::string& name, const std::string& scratch) {
-    const std::string ours = scratch + "/ours", cairo = scratch + "/cairo";
+// scratch folder; `name` names the case's folder of reference files. Without `cairo` the
+// peer is mutool alone, and it must have run.
+void Race(benchmark::State& state, const std::string& pdf, const std::string& name, const std::string& scratch,
+          bool cairo = true) {
+    const std::string ours = scratch + "/ours", cairoOut = scratch + "/cairo";
     Runs oursRuns("ours"), peerRuns("peer"), mutoolRuns("mutool");
-    const std::vector<std::function<void()>> runs = {
+    std::vector<std::function<void()>> runs = {
         [&] {
             fs::remove_all(ours);
             oursRuns.Add(vtbench::RunMeasured({VT_PDF_TO_SXF, pdf, ours}));
         },
-        [&] {
-            fs::remove_all(cairo);
-            fs::create_directories(cairo);
-            peerRuns.Add(vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairo + "/all.svg"}));
-        },
         [&] { mutoolRuns.Add(RunMutool(pdf)); }};
+    if (cairo)
+        runs.push_back([&] {
+            fs::remove_all(cairoOut);
+            fs::create_directories(cairoOut);
+            peerRuns.Add(vtbench::RunMeasured({"pdftocairo", "-svg", pdf, cairoOut + "/all.svg"}));
+        });
     int round = 0;
     for (auto _ : state) InRotation(round++, runs);
-    if (!oursRuns.side.ok || !peerRuns.side.ok) {
-        state.SkipWithError("pdf-to-sxf or pdftocairo failed");
+    if (!oursRuns.side.ok || (cairo ? !peerRuns.side.ok : !mutoolRuns.side.ok)) {
+        state.SkipWithError(cairo ? "pdf-to-sxf or pdftocairo failed"
+                                  : "pdf-to-sxf or mutool failed, or pdf-to-sxf left content out");
         return;
     }
     double bytes = 0;
@@ -283,11 +297,11 @@ void Race(benchmark::State& state, const std::string& pdf, const std::string& na
         return;
     }
     for (const Runs* side : {&oursRuns, &peerRuns, &mutoolRuns}) {
-        if (!side->side.ok) continue;
+        if (!side->side.ok || side->runs.empty()) continue;
         side->side.Report(state);
         side->ReportMedians(state);
     }
-    ReportRatiosTo(state, oursRuns, peerRuns, "");
+    if (cairo) ReportRatiosTo(state, oursRuns, peerRuns, "");
     if (mutoolRuns.side.ok) ReportRatiosTo(state, oursRuns, mutoolRuns, "mutool_");
     state.counters["pages"] = pages;
     state.counters["sfc_bytes"] = bytes;
@@ -317,6 +331,76 @@ void SharedFile(benchmark::State& state, const char* file) {
     }
     static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-shared");
     Race(state, pdf, fs::path(pdf).stem().string(), scratch);
+}
+
+// A page of the forms generator in the scratch folder, made by VT_PDF_BENCH_TOOLS's
+// make_forms.py once; "" with the reason when it cannot be.
+std::string FormsPage(int forms, int placements, int strokes, std::string* why) {
+    const char* tools = std::getenv("VT_PDF_BENCH_TOOLS");
+    if (tools == nullptr || *tools == '\0') {
+        *why = "VT_PDF_BENCH_TOOLS names no folder (../shared/tools/pdf-bench-inputs, which holds make_forms.py)";
+        return "";
+    }
+    static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-forms");
+    const std::string arguments[] = {std::to_string(forms), std::to_string(placements), std::to_string(strokes)};
+    const std::string pdf = scratch + "/forms-" + arguments[0] + "-" + arguments[1] + "-" + arguments[2] + ".pdf";
+    if (!fs::exists(pdf) && !vtbench::RunMeasured({"python3", std::string(tools) + "/make_forms.py", arguments[0],
+                                                   arguments[1], arguments[2], pdf})
+                                .ok) {
+        *why = std::string(tools) + "/make_forms.py did not make " + pdf;
+        return "";
+    }
+    return pdf;
+}
+
+// Ours against mutool on a page of the forms generator.
+void Forms(benchmark::State& state, int forms, int placements, int strokes) {
+    std::string why;
+    const std::string pdf = FormsPage(forms, placements, strokes, &why);
+    if (pdf.empty()) {
+        state.SkipWithError(why.c_str());
+        return;
+    }
+    static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-forms-out");
+    Race(state, pdf, fs::path(pdf).stem().string(), scratch, false);
+    state.counters["placements"] = placements;
+}
+
+// Ours and mutool on four sizes of a forms page, in turn: the placements grow (`placements`)
+// or the forms in the dictionary.
+void FormsGrowth(benchmark::State& state, bool placements) {
+    static const std::string scratch = vtbench::ScratchFolder("vt-pdf-to-sxf-forms-growth");
+    const int sizes[] = {placements ? 25000 : 1000, placements ? 50000 : 2000, placements ? 100000 : 4000,
+                         placements ? 200000 : 8000};
+    std::vector<std::string> pages;
+    std::vector<vtbench::Side> ours, mutool;
+    for (const int size : sizes) {
+        std::string why;
+        pages.push_back(placements ? FormsPage(2000, size, 1, &why) : FormsPage(size, 1000, 1, &why));
+        if (pages.back().empty()) {
+            state.SkipWithError(why.c_str());
+            return;
+        }
+        ours.emplace_back("ours_" + std::to_string(size));
+        mutool.emplace_back("mutool_" + std::to_string(size));
+    }
+    int round = 0;
+    for (auto _ : state)
+        for (std::size_t i = 0; i < pages.size(); ++i)
+            InRotation(round++, {[&] {
+                                     fs::remove_all(scratch + "/ours");
+                                     ours[i].Add(vtbench::RunMeasured({VT_PDF_TO_SXF, pages[i], scratch + "/ours"}));
+                                 },
+                                 [&] { mutool[i].Add(RunMutool(pages[i])); }});
+    for (std::size_t i = 0; i < pages.size(); ++i) {
+        if (!ours[i].ok || !mutool[i].ok) {
+            state.SkipWithError("pdf-to-sxf or mutool failed, or pdf-to-sxf left content out");
+            return;
+        }
+        ours[i].Report(state);
+        mutool[i].Report(state);
+        if (i > 0) state.counters["growth_" + std::to_string(sizes[i])] = Ratio(ours[i].seconds, ours[i - 1].seconds);
+    }
 }
 
 // Ours, pdftocairo and mutool on the file of `count` of the kind and on the one of `count`
@@ -383,6 +467,12 @@ BENCHMARK_CAPTURE(PdfToSfc, ghostscript, &Files::segments)->Unit(benchmark::kMil
 BENCHMARK_CAPTURE(SharedFile, lo10, "lo10.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_CAPTURE(SharedFile, gs_200000, "gs_200000.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
 BENCHMARK_CAPTURE(SharedFile, text50, "text50.pdf")->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+
+// The forms pages, five rounds of the first and three of the second (mutool takes 5 s there).
+BENCHMARK_CAPTURE(Forms, many_forms, 2000, 20000, 1)->Unit(benchmark::kMillisecond)->Iterations(5)->UseRealTime();
+BENCHMARK_CAPTURE(Forms, many_placements, 2000, 100000, 20)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(FormsGrowth, placements, true)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
+BENCHMARK_CAPTURE(FormsGrowth, entries, false)->Unit(benchmark::kMillisecond)->Iterations(3)->UseRealTime();
 
 // The bounded shapes at the sizes that took seconds (or a gigabyte) before their work was
 // bounded, and twice those; pages at 1,000 and 10,000.

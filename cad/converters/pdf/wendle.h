@@ -28,6 +28,7 @@
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "platform/files/mapped_file.h"
+#include "platform/pdf/content_limits.h"
 #include "platform/mfc/mfc_string.h"
 
 class CQoDtbRecord;
@@ -267,12 +268,6 @@ public:
     // ---- Object index, streams and parsers (wendle_read_index.cpp) ----
     static constexpr std::int32_t kXrefObjNo = 268435455;
     static constexpr std::size_t kDecodeCapacity = 8388608;
-    // The forms of a document may cost 1 MiB and 1,024 bytes for each of the document's
-    // own, an opening counting 256 beside the form's data: a drawing that places its
-    // symbols many times over stays well within it.
-    static constexpr std::size_t kFormWorkFloor = 1048576;
-    static constexpr std::size_t kFormWorkPerByte = 1024;
-    static constexpr std::size_t kFormWorkPerOpening = 256;
     enum PdfKind { kKindCatalog = 1, kKindPages = 2, kKindPage = 3, kKindSMask = 5,
                    kKindExtGState = 6, kKindMetadata = 7, kKindXRef = 8, kKindXObject = 10,
                    kKindFont = 11, kKindFontDescriptor = 12, kKindObjStm = 13 };
@@ -559,10 +554,27 @@ public:
     double m_BaseMatrix[6] = {25.4 / 72, 0, 0, 25.4 / 72, 0, 0};
     DRect m_DefaultPageRect{};
     std::vector<_tPDFEXPANDBUFF> m_ExpandStack;
-    // What the document's forms may still cost to read, in bytes of their data and a
-    // share per opening: forms that draw others twice over nest into billions of
-    // openings of a few kilobytes, so the work is bound by the document's size.
-    std::size_t m_nFormWorkLeft = 0;
+    // What the page's forms may still cost to read, in bytes of their data and a share
+    // per opening (platform/pdf/content_limits.h): forms that draw others twice over nest
+    // into billions of openings of a few kilobytes, so the work is bound by the size of
+    // the document indexed.
+    platform::pdf::FormWork m_FormWork;
+    std::size_t m_nIndexedSize = 0;
+    // What a page leaves out of its content, by kind: the bounds of forms, then an XObject
+    // whose name or object cannot be found and one that cannot be drawn.
+    enum LeftOutKind {
+        kLeftOutNested = static_cast<int>(platform::pdf::FormRefusal::kNestedTooDeep),
+        kLeftOutDrawsItself = static_cast<int>(platform::pdf::FormRefusal::kDrawsItself),
+        kLeftOutWorkSpent = static_cast<int>(platform::pdf::FormRefusal::kWorkSpent),
+        kLeftOutNoName = platform::pdf::kFormRefusalKinds,
+        kLeftOutNoObject,
+        kLeftOutUnreadable,
+        kLeftOutKinds
+    };
+    std::array<int, kLeftOutKinds> m_PageLeftOut{};
+    // Each kind the page left out, once through the load's log with the times it came
+    // ("ページ n: what (times か所)", as the PDF import tells its notices); then none.
+    void TellPageLeftOut();
 
     // ---- Writer state, reset at the start and the end of every DoSave ----
     CQoSyncUI* m_pSync = nullptr;

@@ -27,7 +27,6 @@
 namespace {
 
 constexpr double kCloseTolerance = 0.000001;
-constexpr std::size_t kMostNestedForms = 32;
 
 bool IsBlank(char c) { return c == ' ' || c == '\t'; }
 bool StartsNumber(char c) { return (c >= '0' && c <= '9') || c == '-' || c == '+' || c == '.'; }
@@ -176,14 +175,17 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
     std::string_view op;
     std::string joined;
     const ByteClasses bytes;
-    // Depth of the graphics stack at each open form, to restore on leaving it.
+    // Depth of the graphics stack at each open form, to restore on leaving it, and the
+    // form's object: one that is open is not opened again.
     std::vector<std::size_t> formDepths;
+    std::vector<std::uint32_t> formObjects;
 
     auto closeForm = [&]() {
         reader.PopStream();
         PopExpandBuff();
         const std::size_t depth = formDepths.back();
         formDepths.pop_back();
+        formObjects.pop_back();
         m_GsStack.resize(std::min(depth, m_GsStack.size()));
         if (!m_GsStack.empty()) {
             m_LineAttr = m_GsStack.back().SavedAttr;
@@ -428,21 +430,36 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                     break;
                 }
             if (picture != nullptr) {
-                if (GetPDFObj(picture->ObjNo, nullptr, nullptr, 0, nullptr) == nullptr) continue;
+                if (GetPDFObj(picture->ObjNo, nullptr, nullptr, 0, nullptr) == nullptr) {
+                    ++m_PageLeftOut[kLeftOutNoObject];
+                    continue;
+                }
                 if (!picture->FileName.empty()) {
                     DrawPDFImage(*picture, layerOverride >= 0 ? layerOverride : streamLayer, dtb);
                     continue;
                 }
                 objNo = static_cast<std::uint32_t>(picture->ObjNo);
             } else if (FindLabel(m_PageXObjects, name, &objNo) == nullptr) {
+                ++m_PageLeftOut[kLeftOutNoName];
                 continue;
             }
+            if (!ReadForm) continue;
             // A form that draws itself, directly or through others, would open forever.
-            if (!ReadForm || formDepths.size() >= kMostNestedForms) continue;
+            if (formDepths.size() >= static_cast<std::size_t>(platform::pdf::kMostNestedForms)) {
+                ++m_PageLeftOut[kLeftOutNested];
+                continue;
+            }
+            if (std::find(formObjects.begin(), formObjects.end(), objNo) != formObjects.end()) {
+                ++m_PageLeftOut[kLeftOutDrawsItself];
+                continue;
+            }
             const char* text = nullptr;
             const char* textEnd = nullptr;
             _tPDFObj* form = GetPDFObj(static_cast<int>(objNo), &text, &textEnd, 0, nullptr);
-            if (form == nullptr || form->SubType != kSubForm) continue;
+            if (form == nullptr || form->SubType != kSubForm) {
+                ++m_PageLeftOut[form == nullptr ? kLeftOutNoObject : kLeftOutUnreadable];
+                continue;
+            }
             std::array<double, 6> matrix{1, 0, 0, 1, 0, 0};
             if (const char* m = SearchText(text, "/Matrix", textEnd); m != nullptr) {
                 const char* open = m + 7;
@@ -451,19 +468,26 @@ int CQoWendle::InterpretContent(_tPDFObj* /*obj*/, const char* start, const char
                 if (open < textEnd && *open == '[' && ParseNumbers(open + 1, textEnd, values) == 6)
                     std::copy(values.begin(), values.end(), matrix.begin());
             }
-            if (m_nFormWorkLeft < kFormWorkPerOpening) continue;
-            m_nFormWorkLeft -= kFormWorkPerOpening;
+            if (!m_FormWork.CanOpen()) {
+                ++m_PageLeftOut[kLeftOutWorkSpent];
+                continue;
+            }
             PushExpandBuff();
             const char* data = nullptr;
             const char* dataEnd = nullptr;
             int status = 0;
-            if (GetPDFObj(form, &data, &dataEnd, 1, &status) == nullptr || status != 0 || data == nullptr ||
-                static_cast<std::size_t>(dataEnd - data) > m_nFormWorkLeft) {
+            if (GetPDFObj(form, &data, &dataEnd, 1, &status) == nullptr || status != 0 || data == nullptr) {
                 PopExpandBuff();
+                ++m_PageLeftOut[kLeftOutUnreadable];
                 continue;
             }
-            m_nFormWorkLeft -= static_cast<std::size_t>(dataEnd - data);
+            if (!m_FormWork.Take(static_cast<std::uint64_t>(dataEnd - data))) {
+                PopExpandBuff();
+                ++m_PageLeftOut[kLeftOutWorkSpent];
+                continue;
+            }
             formDepths.push_back(m_GsStack.size());
+            formObjects.push_back(objNo);
             reader.PushStream(data, dataEnd, std::string(chunk).c_str());
             PushGsLevel(matrix, m_LineAttr);
             PushGsLevel({1, 0, 0, 1, 0, 0}, m_LineAttr);

@@ -431,15 +431,15 @@ TEST(WendleReadPages, FormMatrixAndDepthRestored) {
     r.w.ReleasePDFFile();
 }
 
-// A form that draws itself stops at the nesting limit; the page goes on after it.
+// A form that draws itself is not opened again inside itself; the page goes on after it.
 TEST(WendleReadPages, AFormDrawingItselfEnds) {
     const std::string pdf = FormPage("/Resources <</XObject <</Fm1 5 0 R>>>>", "0 0 m 5 0 l S /Fm1 Do");
     Interpreter r;
     r.w.IndexPDFData(pdf.data(), pdf.size());
     ASSERT_EQ(r.w.ReadPDFPage(3), 0);
     EXPECT_EQ(r.w.m_GsStack.size(), 3u);
-    // 32 nested forms draw their line each, then the page its own.
-    EXPECT_EQ(r.Elements().size(), 33u);
+    // The form draws its line once, then the page its own.
+    EXPECT_EQ(r.Elements().size(), 2u);
     r.w.ReleasePDFFile();
 }
 
@@ -462,8 +462,8 @@ std::string NestedForms(int forms, int times) {
 }
 
 // Forms that draw the next one twice over, 32 deep, would open four billion times: the
-// reading stops within the document's share and the page goes on, while forms placed
-// a thousand times over in a small document are all drawn.
+// reading stops within the page's share of the document's size and the page goes on,
+// while forms placed a thousand times over in a small document are all drawn.
 TEST(WendleReadPages, FormsOpenWithinTheDocumentsShare) {
     {
         const std::string pdf = NestedForms(32, 2);
@@ -471,9 +471,9 @@ TEST(WendleReadPages, FormsOpenWithinTheDocumentsShare) {
         r.w.IndexPDFData(pdf.data(), pdf.size());
         ASSERT_EQ(r.w.ReadPDFPage(3), 0);
         const auto e = r.Elements();
-        const std::size_t share = CQoWendle::kFormWorkFloor + CQoWendle::kFormWorkPerByte * pdf.size();
+        const std::size_t share = platform::pdf::kFormWorkFloor + platform::pdf::kFormWorkPerDocumentByte * pdf.size();
         EXPECT_GT(e.size(), 1000u);
-        EXPECT_LE(e.size(), share / CQoWendle::kFormWorkPerOpening + 1);
+        EXPECT_LE(e.size(), share / platform::pdf::kFormWorkPerOpening + 1);
         ExpectPoint(e.back().points[1], 1 * kMm, 0);
         r.w.ReleasePDFFile();
     }

@@ -210,7 +210,8 @@ void CQoWendle::ScanPDFObjects() {
 }
 
 void CQoWendle::IndexPDFData(const char* d, std::size_t n) {
-    m_nFormWorkLeft = kFormWorkFloor + kFormWorkPerByte * n;
+    m_nIndexedSize = n;
+    m_FormWork = platform::pdf::FormWork(n);
     if (m_DecodeBuffer == nullptr) {
         m_DecodeBuffer = std::make_unique_for_overwrite<char[]>(kDecodeCapacity);
         m_nDecodeBufferSize = kDecodeCapacity;
@@ -616,7 +617,9 @@ void CQoWendle::ReleasePDFFile() {
     m_DecodeOverflow.clear();
     m_OverflowDepth.clear();
     m_ExpandStack.clear();
-    m_nFormWorkLeft = 0;
+    m_FormWork = platform::pdf::FormWork();
+    m_nIndexedSize = 0;
+    m_PageLeftOut = {};
     m_pMapped.reset();
     m_pView = nullptr;
     m_nViewSize = 0;

@@ -310,6 +310,7 @@ int CQoWendle::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, LoadMode m
         ++m_nPageCounter;
         m_nProgressTarget = 100;
         InterpretContent(nullptr, m_pContentStart, m_pDocData + m_nDocSize, 0);
+        TellPageLeftOut();
     }
     sheet.Restore();
     if (!bAbort && settings != nullptr) {

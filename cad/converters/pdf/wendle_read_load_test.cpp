@@ -4,11 +4,13 @@
 #include <cstring>
 #include <fstream>
 #include <string>
+#include <vector>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "platform/pdf/content_limits_testing.h"
 
 namespace {
 
@@ -161,6 +163,57 @@ TEST(WendleReadLoad, StoppedOrSheetlessReadKeepsTheSheetAndTheMapsOfTheWrites) {
         else
             EXPECT_TRUE(records > 10 && records < 201) << records;
     }
+}
+
+// The lines of the load's log that tell what a page left out.
+std::vector<std::string> LeftOutLines(const wendle::testing::RecordingSync& sync) {
+    std::vector<std::string> lines;
+    for (const std::string& line : sync.lines)
+        if (line.rfind("1:ページ ", 0) == 0) lines.push_back(line);
+    return lines;
+}
+
+// The files whose forms pass each limit, which the PDF import is held to as well: the
+// load's log tells each refusal once for the page, with the times it came, as the import
+// tells its notices.
+TEST(WendleReadLoad, TellsTheFormsABoundLeftOutOncePerPage) {
+    const std::string folder = VT_SOURCE_DIR "/../../../platform/pdf/testdata";
+    const auto cases = platform::pdf::testing::FormLimitCases(folder);
+    ASSERT_EQ(cases.size(), 3u);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.file);
+        wendle::testing::Figure f;
+        wendle::testing::RecordingSync sync;
+        CQoWendle w;
+        ASSERT_EQ(w.DoLoad((folder + "/" + c.file).c_str(), &f.fig, &sync, CQoConverter::LoadPreview), 1);
+        const std::string times = c.times > 1 ? " (" + std::to_string(c.times) + " か所)" : "";
+        EXPECT_EQ(LeftOutLines(sync),
+                  std::vector<std::string>{"1:ページ 1: " + platform::pdf::FormRefusalText(c.why) + times});
+    }
+}
+
+// A name no XObject has and an XObject whose object is missing, on each of two pages: told
+// for each page, each kind once.
+TEST(WendleReadLoad, TellsWhatCannotBeFoundOncePerPageAndKind) {
+    wendle::testing::PdfBuilder b;
+    b.text += "%" + std::string(600, 'x') + "\n";
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 2 0 R>>\nendobj\n");
+    b.Add("2 0 obj\n<</Type /Pages /Kids [3 0 R 5 0 R] /Count 2 /MediaBox [0 0 100 50]>>\nendobj\n");
+    b.Add("3 0 obj\n<</Type /Page /Parent 2 0 R /Resources <</XObject <</Gone 9 0 R>>>> /Contents 4 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "", "/Nope Do /Nope Do /Gone Do 0 0 m 5 0 l S"));
+    b.Add("5 0 obj\n<</Type /Page /Parent 2 0 R /Contents 6 0 R>>\nendobj\n");
+    b.Add(b.Stream(6, "", "/Nope Do 0 0 m 5 0 l S"));
+    const std::string pdf = b.Finish(1);
+    const std::string path = WriteTemp("unfound_xobjects.pdf", pdf);
+    wendle::testing::Figure f;
+    wendle::testing::RecordingSync sync;
+    CQoWendle w;
+    ASSERT_EQ(w.DoLoad(path.c_str(), &f.fig, &sync, CQoConverter::LoadPreview), 1);
+    EXPECT_EQ(LeftOutLines(sync), (std::vector<std::string>{
+                                      "1:ページ 1: 名前の見つからない画像やフォームを省きました (2 か所)",
+                                      "1:ページ 1: オブジェクトの見つからない画像やフォームを省きました",
+                                      "1:ページ 2: 名前の見つからない画像やフォームを省きました",
+                                  }));
 }
 
 }  // namespace

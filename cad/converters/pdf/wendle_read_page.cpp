@@ -6,7 +6,9 @@
 #include <cstring>
 #include <algorithm>
 #include <functional>
+#include <iterator>
 #include <set>
+#include <string>
 #include <vector>
 
 #include "cad/converters/pdf/wendle.h"
@@ -29,10 +31,31 @@ bool IsEmpty(const DRect& r) { return !(r.Max.x > r.Min.x && r.Max.y > r.Min.y);
 
 }  // namespace
 
+void CQoWendle::TellPageLeftOut() {
+    static const char* const kOthers[] = {"名前の見つからない画像やフォームを省きました",
+                                          "オブジェクトの見つからない画像やフォームを省きました",
+                                          "読めない画像やフォームを省きました"};
+    static_assert(std::size(kOthers) == kLeftOutKinds - kLeftOutNoName);
+    for (int kind = 0; kind < kLeftOutKinds; ++kind) {
+        const int times = m_PageLeftOut[static_cast<std::size_t>(kind)];
+        if (times == 0 || m_pReadSync == nullptr) continue;
+        const std::string what = kind < kLeftOutNoName
+                                     ? platform::pdf::FormRefusalText(static_cast<platform::pdf::FormRefusal>(kind))
+                                     : kOthers[kind - kLeftOutNoName];
+        const std::string line = "ページ " + std::to_string(m_nPageCounter) + ": " + what +
+                                 (times > 1 ? " (" + std::to_string(times) + " か所)" : "");
+        m_pReadSync->OutputLog(1, line.c_str());
+    }
+    m_PageLeftOut = {};
+}
+
 int CQoWendle::ReadPDFPage(int objNo) {
     const char* text = nullptr;
     const char* end = nullptr;
     if (GetPDFObj(objNo, &text, &end, 0, nullptr) == nullptr || text == nullptr) return -1;
+    // The page's forms have their own share of work; what it leaves out is told with it.
+    m_FormWork = platform::pdf::FormWork(m_nIndexedSize);
+    m_PageLeftOut = {};
     double userUnit = 1;
     m_PageRect = m_DefaultPageRect;
     ClearLabelList(m_PageLayerNames);
@@ -133,6 +156,7 @@ int CQoWendle::ReadPDFPage(int objNo) {
         if (status != 0) std::fprintf(stderr, "<CQoWendle::GetPDFObj> objID=%d, Ret(%d)\n", contents[i], status);
         if (obj != nullptr && data != nullptr) InterpretContent(obj, data, dataEnd, static_cast<int>(i));
     }
+    TellPageLeftOut();
     ClearLabelList(m_PageLayerNames);
     ClearLabelList(m_PageXObjects);
     ClearPDFImages();

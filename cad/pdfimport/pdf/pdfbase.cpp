@@ -71,6 +71,7 @@ void Cpdfbase::Clear() {
     if (owner) {
         for (int i = 0; i < m_pages.GetCount(); ++i) delete m_pages.GetAt(i);
         m_resources.RemoveAll();
+        m_readresources.clear();
     }
     m_pages.RemoveAll();
     m_root.Clear();

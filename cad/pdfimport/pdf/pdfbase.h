@@ -17,6 +17,7 @@
 #include <set>
 #include <vector>
 #include <string>
+#include <tuple>
 
 #include "cad/pdfimport/common/cipher.h"
 #include "cad/pdfimport/common/tables.h"
@@ -77,6 +78,13 @@ public:
     int GetPageCount() const { return m_pages.GetCount() > 0 ? m_pages.GetCount() : m_pagecount; }
     Cpagetbl& GetPageTable() { return m_pages; }
     Cpdfresourcetbl& GetResourceTable() { return m_origin != nullptr ? m_origin->GetResourceTable() : m_resources; }
+    // Resource dictionaries in objects of their own as read, by where they start (the
+    // object, the place and the object stream), so that a dictionary that many forms
+    // name is read once: the positions of its keys.
+    using Cplacekey = std::tuple<int, std::int64_t, const void*>;
+    std::map<Cplacekey, std::unique_ptr<Cpdfresource>>& ReadResourceDictionaries() {
+        return m_origin != nullptr ? m_origin->ReadResourceDictionaries() : m_readresources;
+    }
     Cpdfroot& GetRoot() { return m_origin != nullptr ? m_origin->GetRoot() : m_root; }
     Cpdfdocinfo& GetDocInfo() { return m_origin != nullptr ? m_origin->GetDocInfo() : m_docinfo; }
     int GetState() const { return m_state; }
@@ -175,6 +183,17 @@ public:
     // The severity of an item whose content the page leaves out; its message says what in
     // the user's words (CP932).
     static constexpr int kLeftOut = 3;
+    // What a report is about: its kind.
+    enum Creportkind {
+        kReportFont = 1,
+        kReportXObject = 2,
+        kReportColourSpace = 3,
+        kReportShading = 4,
+        kReportExtGState = 5,
+        kReportPattern = 6,
+        kReportOperator = 7,
+        kReportAnnotation = 8,
+    };
     void SetReportFlags(int flags) { m_reportflags = flags & 3; }
     int ReportUnsupported(int kind, const char* subject, const char* message, int severity);
     int IsStopOnUnsupported() const { return (m_reportflags >> 1) & 1; }
@@ -183,6 +202,18 @@ public:
     // A copy's report is its document's.
     const Cwperrorlisttbl& GetReport() const { return (m_origin != nullptr ? m_origin : this)->m_report; }
     void ClearReport() { (m_origin != nullptr ? m_origin : this)->m_report.RemoveAll(); }
+    // A report as it was made.
+    struct Creport {
+        int kind = 0;
+        std::string subject, message;
+        int severity = 0;
+    };
+    // Work whose result is kept and used again tells its reports again where it is used:
+    // from KeepReports on, the document keeps the reports made, in order, until the
+    // KeptReports of the mark it gave (marks nest), which gives them.
+    std::size_t KeepReports();
+    std::vector<Creport> KeptReports(std::size_t mark);
+    void RetellReports(const std::vector<Creport>& reports);
 
     // ---- Opening ----
     int Open();
@@ -349,6 +380,7 @@ private:
     Cpdfdocinfo m_docinfo;
     Cpagetbl m_pages;
     Cpdfresourcetbl m_resources;
+    std::map<Cplacekey, std::unique_ptr<Cpdfresource>> m_readresources;
     Cpdfpage* m_page = nullptr;
     int m_pagecount = 0;
     int m_pagesatonce = 0;
@@ -363,6 +395,8 @@ private:
     int m_options = 1;
     int m_reportflags = 0;
     Cwperrorlisttbl m_report;
+    std::vector<Creport> m_keptreports;
+    int m_keepingreports = 0;
     Cxrefstbltbl* m_xref = nullptr;
     Cpdftrailer* m_trailer = nullptr;
     std::string m_string;

@@ -180,6 +180,12 @@ public:
 
     // The data is not owned; the string state is kept.
     void SetData(const unsigned char* data, int length);
+    // As made (no data, not inside a string), keeping the token buffer: a tokenizer used
+    // again for another stream.
+    void Restart() {
+        SetData(nullptr, 0);
+        m_strstate = 0;
+    }
     // The next token (NUL-terminated, reused by the next call), an empty token at the
     // end; null when no data is set, the length is 0 or `length` is null. error: 0, -1
     // for a comment running to the end, -201 when the buffer cannot grow.

@@ -138,11 +138,42 @@ int Cpdfresource::Read() {
     if (m_dictpos == nullptr) m_dictpos = new (std::nothrow) Cpdfreadsts;
     if (m_dictpos == nullptr) return Record(-201);
     m_ipdf->SaveState(m_dictpos);
+    // A dictionary in an object of its own is read once for the document.
+    int number = 0, generation = 0;
+    if (followed && std::sscanf(m_ipdf->GetHeaderText(), "%d%d", &number, &generation) != 2) number = 0;
+    const Cpdfbase::Cplacekey place{number, m_dictpos->m_position, m_dictpos->m_objstream};
+    auto& read = m_parent->ReadResourceDictionaries();
+    if (number != 0)
+        if (const auto found = read.find(place); found != read.end()) {
+            m_ipdf->RestoreState(&back);
+            return CopyPositions(*found->second);
+        }
     result = ReadKeys(kResourceKeys);
-    int generation = 0;
     if (GetObjectNumber(&m_objno, &generation) < 0) m_objno = 0;
     if (followed) m_ipdf->RestoreState(&back);
+    if (result < 0 || number == 0) return result;
+    auto kept = std::unique_ptr<Cpdfresource>(new (std::nothrow) Cpdfresource);
+    if (kept && kept->CopyPositions(*this) >= 0) try {
+            read.emplace(place, std::move(kept));
+        } catch (const std::bad_alloc&) {
+        }
     return result;
+}
+
+int Cpdfresource::CopyPositions(const Cpdfresource& other) {
+    for (Cpdfreadsts* Cpdfresource::*pos :
+         {&Cpdfresource::m_dictpos, &Cpdfresource::m_procsetpos, &Cpdfresource::m_fontpos,
+          &Cpdfresource::m_xobjectpos, &Cpdfresource::m_extgstatepos, &Cpdfresource::m_colorspacepos,
+          &Cpdfresource::m_patternpos, &Cpdfresource::m_shadingpos, &Cpdfresource::m_propertiespos}) {
+        DeletePos(&(this->*pos));
+        if (other.*pos == nullptr) continue;
+        this->*pos = new (std::nothrow) Cpdfreadsts;
+        if (this->*pos == nullptr) return Record(-201);
+        (this->*pos)->Copy(other.*pos);
+    }
+    m_objno = other.m_objno;
+    SetLabel(other.m_label);
+    return 0;
 }
 
 int Cpdfresource::ReadKey(int index) {
@@ -441,7 +472,7 @@ int Cpdfpage::ReadAnnotations() {
             // An annotation that cannot be read is left out: the page and its other
             // annotations stay readable.
             m_annots->RemoveAt(m_annots->GetCount() - 1);
-            m_parent->ReportUnsupported(8, reference,
+            m_parent->ReportUnsupported(Cpdfbase::kReportAnnotation, reference,
                                         (std::string("注釈 ") + reference + " を読めないため省きました").c_str(),
                                         Cpdfbase::kLeftOut);
             continue;

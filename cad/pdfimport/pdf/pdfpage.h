@@ -35,6 +35,8 @@ public:
     // At the /Resources value; -180 when it names an absent object.
     virtual int Read();
     void Clear();
+    // The other's positions, object number and label in place of these: 0 or -201.
+    int CopyPositions(const Cpdfresource& other);
 
     Cpdfreadsts* m_dictpos = nullptr;
     Cpdfreadsts* m_procsetpos = nullptr;

@@ -291,11 +291,11 @@ TEST(PdfPages, IncrementalUpdateUsesTheNewestRoot) {
 
 TEST(PdfPages, ReportOfUnsupportedItems) {
     TestPdfDocument doc(BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"}}));
-    EXPECT_EQ(doc.ReportUnsupported(1, "F1", "Loading Font Error", 2), 0);
+    EXPECT_EQ(doc.ReportUnsupported(Cpdfbase::kReportFont, "F1", "Loading Font Error", 2), 0);
     EXPECT_EQ(doc.GetReport().GetCount(), 0);
     doc.SetReportFlags(3);
     EXPECT_EQ(doc.IsStopOnUnsupported(), 1);
-    EXPECT_EQ(doc.ReportUnsupported(1, "F1", "Loading Font Error", 2), 0);
+    EXPECT_EQ(doc.ReportUnsupported(Cpdfbase::kReportFont, "F1", "Loading Font Error", 2), 0);
     ASSERT_EQ(doc.GetReport().GetCount(), 1);
     EXPECT_STREQ(doc.GetReport().GetAt(0)->m_message.GetStr(), "Loading Font Error");
     Cwperrorlisttbl copy;

@@ -194,7 +194,34 @@ int Cpdfbase::ReportUnsupported(int kind, const char* subject, const char* messa
     if ((m_reportflags & 1) == 0) return 0;
     // A copy (a form's, a tile's, a glyph's converter) reports into the document's list.
     Cpdfbase* document = m_origin != nullptr ? m_origin : this;
+    if (document->m_keepingreports > 0) {
+        try {
+            document->m_keptreports.push_back({kind, subject != nullptr ? subject : "", message != nullptr ? message : "",
+                                               severity});
+        } catch (const std::bad_alloc&) {
+            return Record(-201);
+        }
+    }
     return document->m_report.Add(kind, subject, message, severity);
+}
+
+std::size_t Cpdfbase::KeepReports() {
+    Cpdfbase* document = m_origin != nullptr ? m_origin : this;
+    ++document->m_keepingreports;
+    return document->m_keptreports.size();
+}
+
+std::vector<Cpdfbase::Creport> Cpdfbase::KeptReports(std::size_t mark) {
+    Cpdfbase* document = m_origin != nullptr ? m_origin : this;
+    std::vector<Creport>& kept = document->m_keptreports;
+    std::vector<Creport> reports;
+    if (mark < kept.size()) reports.assign(kept.begin() + static_cast<std::ptrdiff_t>(mark), kept.end());
+    if (document->m_keepingreports > 0 && --document->m_keepingreports == 0) kept.clear();
+    return reports;
+}
+
+void Cpdfbase::RetellReports(const std::vector<Creport>& reports) {
+    for (const Creport& r : reports) ReportUnsupported(r.kind, r.subject.c_str(), r.message.c_str(), r.severity);
 }
 
 // ---- Reading the structure ----

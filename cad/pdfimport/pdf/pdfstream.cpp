@@ -103,6 +103,17 @@ void Cpdfstreamcom::DropData() {
     m_length = 0;
 }
 
+void Cpdfstreamcom::FitData() {
+    const void* data = m_data.GetData();
+    if (data == nullptr || m_length <= 0) return;
+    // The block's own size is not known here: the data is copied into one of its length.
+    const std::size_t length = static_cast<std::size_t>(m_length);
+    auto* block = static_cast<unsigned char*>(std::calloc(length + 4, 1));
+    if (block == nullptr) return;
+    std::memcpy(block, data, length);
+    m_data.Attach(block, length + 1, 1);
+}
+
 int Cpdfstreamcom::IsSameData(const Cpdfstreamcom* other) const {
     if (other == nullptr) return 0;
     const unsigned char* a = GetData();

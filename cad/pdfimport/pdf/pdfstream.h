@@ -66,6 +66,9 @@ public:
     // must follow them).
     void TakeData(unsigned char* block, std::int64_t n);
     void DropData();
+    // The data in a block of its length and a few spare NUL bytes, for data kept long (a
+    // decoded block is larger than its data).
+    void FitData();
 
     Ccomlocalmem m_data;
     Cpdflongtbl m_filters;

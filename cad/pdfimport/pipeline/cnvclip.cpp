@@ -49,6 +49,12 @@ bool Inside(const Ccnvbounds& b, const Cwbpos& p) {
     return p.x >= b.minX - t && p.x <= b.maxX + t && p.y >= b.minY - t && p.y <= b.maxY + t;
 }
 
+// The rectangle enlarged by half the pen width (a pen of no width counting as 1).
+Ccnvbounds WidenedByPen(const Ccnvbounds& rectangle, double penWidth) {
+    const double w = cnv_compare(penWidth, 0.0) == 0 ? 1.0 : penWidth;
+    return {rectangle.minX - w / 2, rectangle.minY - w / 2, rectangle.maxX + w / 2, rectangle.maxY + w / 2};
+}
+
 }  // namespace
 
 int Ccnvclip::ConvertChain(Cfigcininfo* chain) {
@@ -283,12 +289,27 @@ int Ccnvclip::IsInsideClip(const Cfigclip& clip, const Ccnvbounds* rectangle, co
     return 1;
 }
 
+bool Ccnvclip::UncutByRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth) {
+    if (path.GetCount() != 1 || path.At(0) == nullptr) return false;
+    const Cwbflagposlist& sub = *path.At(0);
+    const int n = sub.GetCount();
+    if (n < 2 || sub.Flag(0) != kFlagMove || sub.Flag(n - 1) != kFlagLine) return false;
+    const Ccnvbounds wide = WidenedByPen(rectangle, penWidth);
+    for (int i = 1; i < n; ++i) {
+        const int flag = sub.Flag(i);
+        if (flag == kFlagMove) {
+            if (sub.Flag(i - 1) != kFlagLine || cnv_point_equal(sub.PosAt(i - 1), sub.PosAt(i))) return false;
+        } else if (flag != kFlagLine || !Inside(wide, sub.PosAt(i - 1)) || !Inside(wide, sub.PosAt(i))) {
+            return false;
+        }
+    }
+    return true;
+}
+
 int Ccnvclip::CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth,
                              Cwbflagposlistlist* out) {
     out->RemoveAll();
-    const double w = cnv_compare(penWidth, 0.0) == 0 ? 1.0 : penWidth;
-    const Ccnvbounds wide{rectangle.minX - w / 2, rectangle.minY - w / 2, rectangle.maxX + w / 2,
-                          rectangle.maxY + w / 2};
+    const Ccnvbounds wide = WidenedByPen(rectangle, penWidth);
     Cwbpos inner[4], outer[4];
     Corners(rectangle, inner);
     Corners(wide, outer);
@@ -459,37 +480,37 @@ int Ccnvclip::ReleaseFromClip(Cfigclip* clip, Cfigcininfo* outer, Ccindata* clip
             node = next;
             continue;
         }
+        bool out = false;
         if (shape->kind == kFigRegline && rect) {
             auto* line = static_cast<Cfigregline*>(shape);
-            Cfigflagpointstbl cut;
-            r = CutLinesAtRect(whole, line->path, line->pen.width, &cut);
-            if (r < 0) break;
-            if (cut.GetCount() == 0) {
-                DeleteNode(&members, node);
-            } else {
+            // A line the cut leaves as it stands keeps its path.
+            if (!UncutByRect(whole, line->path, line->pen.width)) {
+                Cfigflagpointstbl cut;
+                r = CutLinesAtRect(whole, line->path, line->pen.width, &cut);
+                if (r < 0) break;
+                if (cut.GetCount() == 0) {
+                    DeleteNode(&members, node);
+                    node = next;
+                    continue;
+                }
                 // The cut lists change hands, at their size.
                 line->path.RemoveAll();
                 for (int i = 0; i < cut.GetCount(); ++i) const_cast<Cwbflagposlist*>(cut.At(i))->ShrinkToFit();
                 r = cnv_move_subpaths(&line->path, &cut);
                 if (r < 0) break;
-                line->UpdateRect();
-                int error = 0;
-                cursor = MoveAfter(&members, node, outer, cursor, &error);
-                if (cursor == nullptr) {
-                    r = error;
-                    break;
-                }
             }
-            node = next;
-            continue;
+            line->UpdateRect();
+            out = true;
+        } else {
+            const Ccnvbounds bounds = BoundsOf(*shape);
+            bool holdsHole = false;
+            for (const Ccnvbounds& piece : pieces)
+                if (piece.minX >= bounds.minX && piece.maxX <= bounds.maxX && piece.minY >= bounds.minY &&
+                    piece.maxY <= bounds.maxY)
+                    holdsHole = true;
+            out = !holdsHole && (large || IsInsideClip(*clip, axial ? &rectangle : nullptr, *shape));
         }
-        const Ccnvbounds bounds = BoundsOf(*shape);
-        bool holdsHole = false;
-        for (const Ccnvbounds& piece : pieces)
-            if (piece.minX >= bounds.minX && piece.maxX <= bounds.maxX && piece.minY >= bounds.minY &&
-                piece.maxY <= bounds.maxY)
-                holdsHole = true;
-        if (!holdsHole && (large || IsInsideClip(*clip, axial ? &rectangle : nullptr, *shape))) {
+        if (out) {
             int error = 0;
             cursor = MoveAfter(&members, node, outer, cursor, &error);
             if (cursor == nullptr) {

@@ -58,6 +58,9 @@ public:
     // The segments of the path cut at the rectangle enlarged by half the pen width.
     static int CutLinesAtRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth,
                               Cwbflagposlistlist* out);
+    // Whether that cut is the path as it stands: one run of line points after a move,
+    // each move after a line that ends elsewhere, none at the end, all inside.
+    static bool UncutByRect(const Ccnvbounds& rectangle, const Cwbflagposlistlist& path, double penWidth);
     // The distinct last layer ids of the figures, in order of first appearance.
     static void CollectLayers(const Cfigcininfo& chain, Clongtbl* layers);
 

@@ -346,7 +346,7 @@ int Coperatorcnv::SelectFont(const char* name) {
             }
             font->m_reported = 1;
             const std::string message = std::string(NotFoundMessage(SubtypeForReport(font))) + "[" + base + "]: ";
-            m_cnv->ReportUnsupported(1, name, message.c_str(), 1);
+            m_cnv->ReportUnsupported(Cpdfbase::kReportFont, name, message.c_str(), 1);
             if (m_cnv->IsStopOnUnsupported()) {
                 comerr_set(-23, nullptr, __LINE__);
                 return -23;

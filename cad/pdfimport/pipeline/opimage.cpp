@@ -175,25 +175,15 @@ int Coperatorcnv::PlaceImage(Cpdfxobjimg* image, Ccininfo* target, bool spent) {
 }
 
 int Coperatorcnv::ConvertFormInto(Cpdfxobjform* form, Cfigs* document, int clip) {
-    if (m_cnv->GetFormDepth() + 1 >= Cpdftofig::kMaxFormDepth) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Form", "nested too deep");
-        return -23;
-    }
+    using platform::pdf::FormRefusal;
+    if (m_cnv->GetFormDepth() >= platform::pdf::kMostNestedForms) return m_cnv->RefuseForm(FormRefusal::kNestedTooDeep);
     // A form that draws itself, directly or through others, is not drawn again.
     int number = 0;
     form->GetObjectNumber(&number, nullptr);
     const std::vector<int>& chain = m_cnv->FormChain();
-    if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("Form draws itself", number);
-        return -23;
-    }
-    if (!m_cnv->CountForm()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Form", "too many forms on the page");
-        return -23;
-    }
+    if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end())
+        return m_cnv->RefuseForm(FormRefusal::kDrawsItself);
+    if (!m_cnv->TakeFormWork(form->GetLength())) return m_cnv->RefuseForm(FormRefusal::kWorkSpent);
     Ctmppdftofig child(m_fontcache, nullptr, nullptr, nullptr, nullptr);
     if (int e = child.CopySettingsFrom(*m_cnv); e < 0) return e;
     child.LinkParent(m_cnv);
@@ -329,7 +319,7 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     if (rowBytes <= 0 || image.m_height <= 0) {
         comerr_set(-23, nullptr, __LINE__);
         comerr_addstr("BI", "no image size");
-        m_cnv->ReportLeftOut(2, "BI", "大きさまたは色空間のわからないインライン画像を省きました");
+        m_cnv->ReportLeftOut(Cpdfbase::kReportXObject, "BI", "大きさまたは色空間のわからないインライン画像を省きました");
         return 0;
     }
     // The data: from one byte after ID up to white space, "EI", white space.
@@ -347,14 +337,14 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     }
     // Past the limit the samples are not decoded (DecodeFilters refuses them).
     if (image.IsOverLimit()) {
-        m_cnv->ReportUnsupported(2, "BI", LargeImageNotice("インライン画像", image, m_cnv->GetDecodeLimit()).c_str(),
+        m_cnv->ReportUnsupported(Cpdfbase::kReportXObject, "BI", LargeImageNotice("インライン画像", image, m_cnv->GetDecodeLimit()).c_str(),
                                  Cpdfbase::kLeftOut);
         return 0;
     }
     auto* block = static_cast<unsigned char*>(std::malloc(data.size() + 1));
     if (block == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
-        m_cnv->ReportLeftOut(2, "BI", "インライン画像を省きました");
+        m_cnv->ReportLeftOut(Cpdfbase::kReportXObject, "BI", "インライン画像を省きました");
         return 0;
     }
     std::memcpy(block, data.data(), data.size());
@@ -370,13 +360,13 @@ int Coperatorcnv::op_inlineimage(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
         parmsInput = std::make_unique<Cpdfinput>(parmsSource.get());
         // Recorded and told; the content goes on.
         if (ReadInlineDecodeParms(&image, parmsInput.get()) < 0) {
-            m_cnv->ReportLeftOut(2, "BI", "デコードパラメータを読めないインライン画像を省きました");
+            m_cnv->ReportLeftOut(Cpdfbase::kReportXObject, "BI", "デコードパラメータを読めないインライン画像を省きました");
             return 0;
         }
     }
     // Decoding applies /Decode as for image XObjects.
     int result = image.DecodeFilters();
-    if (result < 0) m_cnv->ReportLeftOut(2, "BI", "展開できないインライン画像を省きました");
+    if (result < 0) m_cnv->ReportLeftOut(Cpdfbase::kReportXObject, "BI", "展開できないインライン画像を省きました");
     if (result >= 0) result = PlaceImage(&image, t, true);
     image.m_colorspace = nullptr;
     return result;

@@ -122,7 +122,7 @@ bool Coperatorcnv::ContinuesPath(const char* op, const char* what, bool seed) {
     if (PathIsEmpty()) {
         if (m_cnv != nullptr && m_cnv->IsReporting()) {
             const std::string text = std::string("現在点がないため、") + what + " (" + op + ") を省きました";
-            m_cnv->ReportUnsupported(7, op, text.c_str(), Cpdfbase::kLeftOut);
+            m_cnv->ReportUnsupported(Cpdfbase::kReportOperator, op, text.c_str(), Cpdfbase::kLeftOut);
         }
         return false;
     }

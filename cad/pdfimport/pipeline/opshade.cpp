@@ -301,7 +301,7 @@ int Coperatorcnv::op_shfill(Cmemtbl* o, Ccininfo* t, Cpdfcontentread* r) {
     m_lastpainted = nullptr;
     if (type < 0) return type;
     if (type != 2 && type != 3) {
-        m_cnv->ReportUnsupported(4, name, ShadingNotice(name, type).c_str(), Cpdfbase::kLeftOut);
+        m_cnv->ReportUnsupported(Cpdfbase::kReportShading, name, ShadingNotice(name, type).c_str(), Cpdfbase::kLeftOut);
         return 0;
     }
     if (!shading) return error;

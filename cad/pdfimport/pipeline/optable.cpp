@@ -170,7 +170,7 @@ int Coperatorcnv::Dispatch(const char* name, Cmemtbl* operands, Ccininfo* target
     // Inside BX and EX a PDF reader takes an unknown operator as no fault.
     if (m_compatibility > 0) return 0;
     if (m_cnv != nullptr && m_cnv->IsReporting())
-        m_cnv->ReportUnsupported(7, name, (std::string("扱えない演算子 ") + name + " を省きました").c_str(),
+        m_cnv->ReportUnsupported(Cpdfbase::kReportOperator, name, (std::string("扱えない演算子 ") + name + " を省きました").c_str(),
                                  Cpdfbase::kLeftOut);
     comerr_set(-23, nullptr, __LINE__);
     comerr_addstr("Operator", name);

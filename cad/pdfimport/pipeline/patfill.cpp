@@ -49,7 +49,7 @@ int Coperatorcnv::SetPatternColour(Cmemtbl* o) {
     if (Cpdftilepattern* tiling = pattern->GetTiling()) {
         if (tiling->m_tile == nullptr) {
             const std::string text = std::string("タイリングパターン ") + name + " を描けないため、その塗りを省きました";
-            m_cnv->ReportUnsupported(6, name, text.c_str(), Cpdfbase::kLeftOut);
+            m_cnv->ReportUnsupported(Cpdfbase::kReportPattern, name, text.c_str(), Cpdfbase::kLeftOut);
             return 0;
         }
         auto bitmap = std::unique_ptr<Cfigbmp>(new (std::nothrow) Cfigbmp);
@@ -90,7 +90,7 @@ int Coperatorcnv::SetPatternColour(Cmemtbl* o) {
         m_gstate.shadingPattern = shading;
     } else {
         const std::string text = std::string("シェーディングのパターン ") + name + " を読めないため、その塗りを省きました";
-        m_cnv->ReportUnsupported(6, name, text.c_str(), Cpdfbase::kLeftOut);
+        m_cnv->ReportUnsupported(Cpdfbase::kReportPattern, name, text.c_str(), Cpdfbase::kLeftOut);
     }
     return 0;
 }
@@ -130,7 +130,7 @@ int Coperatorcnv::FillWithShadingPattern(Cwbflagposlistlist* subpaths, Ccininfo*
         result = PaintRadial(shading, &clip->clipMembers, area);
         user.CopyTo(&m_user);
     } else {
-        m_cnv->ReportUnsupported(6, "scn", ShadingNotice(nullptr, shading->m_shadingtype).c_str(), Cpdfbase::kLeftOut);
+        m_cnv->ReportUnsupported(Cpdfbase::kReportPattern, "scn", ShadingNotice(nullptr, shading->m_shadingtype).c_str(), Cpdfbase::kLeftOut);
     }
     saved.CopyTo(&m_base);
     return result;

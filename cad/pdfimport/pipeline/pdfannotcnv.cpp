@@ -301,7 +301,7 @@ int Cpdftofig::ConvertAnnotations(Ccininfo* target, int visibility) {
         int number = 0, generation = 0;
         annotation->GetObjectNumber(&number, &generation);
         std::snprintf(subject, sizeof subject, "annotation %d", number != 0 ? number : i + 1);
-        ReportUnsupported(kUnsupportedAnnotation, subject,
+        ReportUnsupported(kReportAnnotation, subject,
                           ("注釈 (オブジェクト " + std::to_string(number != 0 ? number : i + 1) + ") を描けないため省きました (" +
                            text.GetText() + ")")
                               .c_str(),

@@ -101,7 +101,7 @@ TEST_F(AnnotationFixtures, BrokenAnnotationsAreReportedAndSkipped) {
     EXPECT_EQ(converter->GetSkippedAnnotations(), 2);
     int reported = 0;
     for (int i = 0; i < converter->GetReport().GetCount(); ++i)
-        if (converter->GetReport().GetAt(i)->m_kind == Cpdftofig::kUnsupportedAnnotation) ++reported;
+        if (converter->GetReport().GetAt(i)->m_kind == Cpdftofig::kReportAnnotation) ++reported;
     EXPECT_EQ(reported, 2);
     // With the stop flag the first broken one ends the page.
     Cfigs again(nullptr);

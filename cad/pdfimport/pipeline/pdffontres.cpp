@@ -635,9 +635,9 @@ int Cpdftofig::ReadFonts(Cpdfreadsts* position, Cpdffontcache* cache, Cresindxtb
         const int kind = PeekFontKind(this, &number);
         if (kind < 0) {
             if (IsFontNameMissing() && GetFontName().HasText())
-                ReportUnsupported(1, GetFontName().GetText(), "Font defined to ignore", 1);
+                ReportUnsupported(kReportFont, GetFontName().GetText(), "Font defined to ignore", 1);
             else
-                ReportUnsupported(1, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportFont, key, "Unsupported Format", 1);
             if (IsStopOnUnsupported()) return kind;
         }
         if (Cpdffntcom* cached = cache->Find(number)) return indexFont(key, cached);
@@ -652,12 +652,12 @@ int Cpdftofig::ReadFonts(Cpdfreadsts* position, Cpdffontcache* cache, Cresindxtb
         int r = font->Read();
         GetInput()->RestoreState(&here);
         if (r < 0) {
-            ReportUnsupported(1, key, "Unsupported Format", 1);
+            ReportUnsupported(kReportFont, key, "Unsupported Format", 1);
             return IsStopOnUnsupported() ? r : 0;
         }
         font->m_objnum = number;
         if ((r = font->LoadToUnicode()) < 0) {
-            ReportUnsupported(1, key, "Unsupported Format", 1);
+            ReportUnsupported(kReportFont, key, "Unsupported Format", 1);
             if (IsStopOnUnsupported()) return r;
         }
         GetInput()->RestoreState(&here);
@@ -791,7 +791,7 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
             r = pdftofig_installtruetype(m_cidmaps, toggle, stream.GetData(), stream.GetLength(),
                                          m_fontfolder.GetStr(), font, GetCodeTableSet(), m_fillrangekind);
         if (r < 0) {
-            ReportUnsupported(1, faceName, "Loading Font Error", 2);
+            ReportUnsupported(kReportFont, faceName, "Loading Font Error", 2);
             StripSubsetPrefix(font);
             return r;
         }
@@ -812,7 +812,7 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
     if ((d->m_fontfilekind == 1 || d->m_fontfilekind == 3) && m_parsetype1) {
         const int r = ParseFontProgram(d, font);
         if (r < 0) {
-            ReportUnsupported(1, font->m_basefont, "Loading Font Error", 2);
+            ReportUnsupported(kReportFont, font->m_basefont, "Loading Font Error", 2);
             if (IsStopOnUnsupported()) return Record(-23, __LINE__);
         }
         return 0;
@@ -820,7 +820,7 @@ int Cpdftofig::LoadEmbeddedFont(Cpdffntcom* font) {
     const char* message = d->m_fontfilekind == 1   ? "Unsupported Embedded Font (Type1)"
                           : d->m_fontfilekind == 3 ? "Unsupported Embedded Font (CFF)"
                                                    : "Unsupported Format";
-    ReportUnsupported(1, font->m_basefont, message, 2);
+    ReportUnsupported(kReportFont, font->m_basefont, message, 2);
     if (IsStopOnUnsupported()) return Record(-23, __LINE__);
     StripSubsetPrefix(font);
     return 0;

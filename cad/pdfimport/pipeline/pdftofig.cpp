@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/pdftofig.h"
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -70,28 +71,56 @@ Cpdfresobj::~Cpdfresobj() {
 
 int Cresindxtbl::Add(std::unique_ptr<Cpdfresobj> entry) {
     if (!entry) return Record(-201, __LINE__);
-    const char* name = entry->name.GetText();
-    std::size_t low = 0, high = m_entries.size();
-    while (low < high) {
-        const std::size_t mid = (low + high) / 2;
-        const int c = CompareNames(m_entries[mid]->name.GetText(), name);
-        if (c == 0) {
-            m_entries[mid] = std::move(entry);
-            return 0;
-        }
-        if (c < 0) low = mid + 1;
-        else high = mid;
-    }
     try {
-        m_entries.insert(m_entries.begin() + static_cast<std::ptrdiff_t>(low), std::move(entry));
+        if (m_sorted && !m_entries.empty() &&
+            CompareNames(m_entries.back()->name.GetText(), entry->name.GetText()) >= 0)
+            m_sorted = false;
+        m_entries.push_back(std::move(entry));
     } catch (const std::bad_alloc&) {
         return Record(-201, __LINE__);
     }
     return 0;
 }
 
+void Cresindxtbl::Sort() const {
+    if (m_sorted) return;
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const std::unique_ptr<Cpdfresobj>& a, const std::unique_ptr<Cpdfresobj>& b) {
+                         return CompareNames(a->name.GetText(), b->name.GetText()) < 0;
+                     });
+    // Of equal names the last added stays, as if it had replaced the others.
+    std::size_t kept = 0;
+    for (std::size_t i = 0; i < m_entries.size(); ++i) {
+        if (i + 1 < m_entries.size() &&
+            CompareNames(m_entries[i]->name.GetText(), m_entries[i + 1]->name.GetText()) == 0)
+            continue;
+        if (kept != i) m_entries[kept] = std::move(m_entries[i]);
+        ++kept;
+    }
+    m_entries.resize(kept);
+    m_sorted = true;
+}
+
+int Cresindxtbl::GetCount() const {
+    Sort();
+    return static_cast<int>(m_entries.size());
+}
+
+Cpdfresobj* Cresindxtbl::GetAt(int i) const {
+    Sort();
+    return m_entries[static_cast<std::size_t>(i)].get();
+}
+
+void Cresindxtbl::TakeFrom(Cresindxtbl& other) {
+    other.Sort();
+    m_entries = std::move(other.m_entries);
+    m_sorted = true;
+    other.m_entries.clear();
+}
+
 Cpdfresobj* Cresindxtbl::FindHere(const char* name) const {
     if (name == nullptr) return nullptr;
+    Sort();
     std::size_t low = 0, high = m_entries.size();
     while (low < high) {
         const std::size_t mid = (low + high) / 2;
@@ -100,7 +129,7 @@ Cpdfresobj* Cresindxtbl::FindHere(const char* name) const {
         if (c < 0) low = mid + 1;
         else high = mid;
     }
-    return nullptr;
+    return shared != nullptr ? shared->FindHere(name) : nullptr;
 }
 
 Cpdfresobj* Cresindxtbl::Find(const char* name) const {
@@ -257,7 +286,17 @@ void Cpdftofig::LinkIndexes(Cpdftofig* parent) {
     m_properties.parent = &parent->m_properties;
 }
 
+Cpdftofig::FormResources::~FormResources() {
+    for (Cached& c : cscache) delete static_cast<Cpdfcscom*>(c.object);
+    for (Cached& c : patterncache) delete static_cast<Cpdfpattern*>(c.object);
+    for (Cached& c : gscache) delete static_cast<Cpdfextgstate*>(c.object);
+}
+
 void Cpdftofig::ClearPageResources() {
+    // Kept resources go before the fonts they name.
+    m_formresources.clear();
+    m_keptforms.clear();
+    m_keptformbytes = 0;
     for (Cresindxtbl* index : {&m_colorspaces, &m_fonts, &m_shadings, &m_patterns, &m_extgstates, &m_xobjects,
                                &m_properties})
         index->RemoveAll();
@@ -333,6 +372,88 @@ int Cpdftofig::ReadResources(Cpdfresource* resources) {
     return 0;
 }
 
+int Cpdftofig::UseFormResources(Cpdfresource* resources) {
+    if (resources == nullptr) return 0;
+    Cpdftofig* root = GetRoot();
+    const Cpdfreadsts* at = resources->m_dictpos;
+    const bool keepable = at != nullptr && resources->m_objno != 0;
+    const ResourcesKey key{resources->m_objno, keepable ? at->m_position : 0,
+                           keepable ? static_cast<const void*>(at->m_objstream) : nullptr};
+    if (keepable)
+        if (const auto found = root->m_formresources.find(key); found != root->m_formresources.end())
+            for (const std::unique_ptr<FormResources>& kept : found->second)
+                if (!kept->drewTiles || (kept->depth == m_formdepth && kept->chain == m_formchain)) {
+                    RetellReports(kept->reports);
+                    ShareResources(*kept);
+                    return kept->result;
+                }
+    const std::size_t mark = KeepReports();
+    const int tiles = m_tilesdrawn;
+    const int result = ReadResources(resources);
+    std::vector<Creport> reports = KeptReports(mark);
+    if (!keepable) return result;
+    std::vector<std::unique_ptr<FormResources>>* slot = nullptr;
+    auto kept = std::unique_ptr<FormResources>(new (std::nothrow) FormResources);
+    try {
+        slot = &root->m_formresources[key];
+        slot->reserve(slot->size() + 1);
+    } catch (const std::bad_alloc&) {
+        return result;  // not kept: the indexes go with this converter
+    }
+    if (!kept) return result;
+    kept->colorspaces.TakeFrom(m_colorspaces);
+    kept->fonts.TakeFrom(m_fonts);
+    kept->shadings.TakeFrom(m_shadings);
+    kept->patterns.TakeFrom(m_patterns);
+    kept->extgstates.TakeFrom(m_extgstates);
+    kept->xobjects.TakeFrom(m_xobjects);
+    kept->properties.TakeFrom(m_properties);
+    kept->cscache.swap(m_cscache);
+    kept->patterncache.swap(m_patterncache);
+    kept->gscache.swap(m_gscache);
+    kept->result = result;
+    kept->reports = std::move(reports);
+    kept->drewTiles = m_tilesdrawn != tiles;
+    kept->depth = m_formdepth;
+    kept->chain = m_formchain;
+    ShareResources(*kept);
+    slot->push_back(std::move(kept));
+    return result;
+}
+
+void Cpdftofig::ShareResources(const FormResources& kept) {
+    m_colorspaces.shared = &kept.colorspaces;
+    m_fonts.shared = &kept.fonts;
+    m_shadings.shared = &kept.shadings;
+    m_patterns.shared = &kept.patterns;
+    m_extgstates.shared = &kept.extgstates;
+    m_xobjects.shared = &kept.xobjects;
+    m_properties.shared = &kept.properties;
+}
+
+platform::pdf::FormWork& Cpdftofig::FormWorkOfPage() {
+    PageBudget* budget = Budget();
+    if (!budget->formsStarted) {
+        budget->forms = platform::pdf::FormWork(GetInput() != nullptr ? static_cast<std::uint64_t>(GetInput()->GetSize()) : 0);
+        budget->formsStarted = true;
+    }
+    return budget->forms;
+}
+
+bool Cpdftofig::TakeFormWork(std::int64_t bytes) {
+    return FormWorkOfPage().Take(bytes > 0 ? static_cast<std::uint64_t>(bytes) : 0);
+}
+
+bool Cpdftofig::CanOpenForm() { return FormWorkOfPage().CanOpen(); }
+
+int Cpdftofig::RefuseForm(platform::pdf::FormRefusal why) {
+    static const char* const kReasons[] = {"nested too deep", "draws itself", "work of the page's forms spent"};
+    comerr_set(-23, nullptr, __LINE__);
+    comerr_addstr("Form", kReasons[static_cast<int>(why)]);
+    if (IsReporting()) ReportUnsupported(kReportXObject, "Form", platform::pdf::FormRefusalText(why).c_str(), kLeftOut);
+    return -23;
+}
+
 namespace {
 
 // The object number of an indirect reference at the tokenizer, 0 for a direct value.
@@ -369,7 +490,7 @@ int Cpdftofig::ReadColourSpaces(Cpdfreadsts* position) {
             Cpdfcscom* space = ReadColorSpace(&error);
             if (space == nullptr) {
                 if (error == 0) return 0;  // a missing object: the name stays out
-                ReportUnsupported(3, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportColourSpace, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? error : 0;
             }
             m_cscache.push_back({number, space});
@@ -416,6 +537,7 @@ int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
                 read = tiling->Read();
                 if (read >= 0) read = tiling->DecodeFilters();
                 // A tile that cannot be drawn leaves the name out.
+                if (read >= 0) ++m_tilesdrawn;
                 if (read >= 0 && RenderTile(tiling, number) < 0) return 0;
             } else if (type == kPatternShading) {
                 auto* shading = new (std::nothrow) Cpdfshadepattern;
@@ -428,7 +550,7 @@ int Cpdftofig::ReadPatterns(Cpdfreadsts* position) {
                 read = type < 0 ? type : Record(-23, __LINE__);
             }
             if (read < 0) {
-                ReportUnsupported(6, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportPattern, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? read : 0;
             }
             object = pattern.get();
@@ -457,7 +579,7 @@ int Cpdftofig::ReadExtGStates(Cpdfreadsts* position) {
             state->m_objno = number;
             const int read = state->Read();
             if (read < 0) {
-                ReportUnsupported(5, key, "Unsupported Format", 1);
+                ReportUnsupported(kReportExtGState, key, "Unsupported Format", 1);
                 return IsStopOnUnsupported() ? read : 0;
             }
             object = state.get();
@@ -571,25 +693,22 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
     }
     Cpdfstatekeeper keep(GetInput());
     GetInput()->RestoreState(entry->position);
-    const int type = GetXObjectType(nullptr);
-    if (type == 2) {
-        auto form = std::unique_ptr<Cpdfxobjform>(new (std::nothrow) Cpdfxobjform);
-        if (!form) {
-            *status = Record(-201, __LINE__);
-            return nullptr;
-        }
-        form->Bind(GetInput(), this);
-        int r = form->Read();
-        if (r >= 0) r = form->DecodeFilters();
-        if (r < 0) {
-            ReportLeftOut(2, name, std::string("フォーム ") + name + " を読めないため省きました");
-            *status = r;
-            return nullptr;
-        }
+    if (entry->number < 0) entry->number = ReferenceAt(this);
+    Cpdftofig* root = GetRoot();
+    const auto found = entry->number > 0 ? root->m_keptforms.find(entry->number) : root->m_keptforms.end();
+    if (found != root->m_keptforms.end() && found->second.form != nullptr) {
         if (kind != nullptr) *kind = 2;
-        if (owned != nullptr) *owned = 1;
-        return form.release();
+        return found->second.form.get();
     }
+    if (found != root->m_keptforms.end())
+        for (const FailedForm& failed : found->second.failed)
+            if (failed.name == name) {
+                RetellReports(failed.reports);
+                *status = failed.status;
+                return nullptr;
+            }
+    const int type = GetXObjectType(nullptr);
+    if (type == 2) return ReadFormXObject(name, entry->number, kind, owned, status);
     if (type != 1) {
         *status = type < 0 ? type : Record(-23, __LINE__);
         return nullptr;
@@ -602,18 +721,18 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
     image->Bind(GetInput(), this);
     int r = image->Read();
     if (r < 0) {
-        ReportLeftOut(2, name, std::string("画像 ") + name + " を読めないため省きました");
+        ReportLeftOut(kReportXObject, name, std::string("画像 ") + name + " を読めないため省きました");
         *status = r;
         return nullptr;
     }
     // One whose samples pass the limit is refused before anything is decoded.
     if (image->IsOverLimit()) {
-        ReportUnsupported(2, name, LargeImageNotice(name, *image, GetDecodeLimit()).c_str(), kLeftOut);
+        ReportUnsupported(kReportXObject, name, LargeImageNotice(name, *image, GetDecodeLimit()).c_str(), kLeftOut);
         *status = image->DecodeFilters();
         return nullptr;
     }
     if ((r = image->DecodeFilters()) < 0) {
-        ReportLeftOut(2, name, std::string("画像 ") + name + " を展開できないため省きました");
+        ReportLeftOut(kReportXObject, name, std::string("画像 ") + name + " を展開できないため省きました");
         *status = r;
         return nullptr;
     }
@@ -632,6 +751,49 @@ void* Cpdftofig::GetXObject(const char* name, int* kind, int* owned, int* error)
         m_retained.RemoveItemAt(0);
     }
     return image.release();
+}
+
+void* Cpdftofig::ReadFormXObject(const char* name, int number, int* kind, int* owned, int* status) {
+    if (!CanOpenForm()) {
+        *status = RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
+        return nullptr;
+    }
+    const std::size_t mark = KeepReports();
+    auto form = std::unique_ptr<Cpdfxobjform>(new (std::nothrow) Cpdfxobjform);
+    int r = form ? 0 : Record(-201, __LINE__);
+    if (r >= 0) {
+        form->Bind(GetInput(), this);
+        r = form->Read();
+        if (r >= 0) r = form->DecodeFilters();
+        if (r < 0) ReportLeftOut(kReportXObject, name, std::string("フォーム ") + name + " を読めないため省きました");
+    }
+    std::vector<Creport> reports = KeptReports(mark);
+    Cpdftofig* root = GetRoot();
+    if (r < 0) {
+        *status = r;
+        // Read again it fails again: the failure is told again at each use.
+        if (number > 0) try {
+                root->m_keptforms[number].failed.push_back({name, r, std::move(reports)});
+            } catch (const std::bad_alloc&) {
+            }
+        return nullptr;
+    }
+    if (kind != nullptr) *kind = 2;
+    if (number > 0 && form->GetLength() <= kKeptFormBytes - root->m_keptformbytes) {
+        try {
+            KeptForm& kept = root->m_keptforms[number];
+            root->m_keptformbytes += form->GetLength();
+            // It outlives this converter.
+            form->FitData();
+            form->Bind(GetInput(), root);
+            if (form->m_resources != nullptr) form->m_resources->Bind(GetInput(), root);
+            kept.form = std::move(form);
+            return kept.form.get();
+        } catch (const std::bad_alloc&) {
+        }
+    }
+    if (owned != nullptr) *owned = 1;
+    return form.release();
 }
 
 Cpdfxobjimg* Cpdftofig::GetImageXObject(const char* name, int* owned, int* error) {
@@ -867,7 +1029,7 @@ void Cpdftofig::ReportFailedOperator(const char* name) {
     // outside any layer: nothing is left out.
     for (const char* marking : {"BDC", "BMC", "EMC"})
         if (std::strcmp(name, marking) == 0) return;
-    ReportLeftOut(7, name, std::string("演算子 ") + name + " を実行できないため省きました");
+    ReportLeftOut(kReportOperator, name, std::string("演算子 ") + name + " を実行できないため省きました");
 }
 
 int Cpdftofig::PushOperand(const char* token, int length) {
@@ -875,7 +1037,7 @@ int Cpdftofig::PushOperand(const char* token, int length) {
     if (r != -23 || m_operands.GetRefused() != 1) return 0;
     static const std::string message = "オペランドが " + std::to_string(Cmemtbl::kMaxOperands) +
                                        " 個を超えたため、次の演算子までの残りを読み飛ばしました";
-    ReportUnsupported(7, "オペランド", message.c_str(), kLeftOut);
+    ReportUnsupported(kReportOperator, "オペランド", message.c_str(), kLeftOut);
     if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s\r\n", message.c_str());
     if (IsStopOnUnsupported()) {
         m_operands.Clear();
@@ -894,12 +1056,15 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
                            const Cpdfmatrix* outerA, const Cpdfmatrix* outerB, const double* bbox, int clip,
                            const Cpdfgstate* initial) {
     if (document == nullptr || bbox == nullptr) return Record(-11, __LINE__);
-    if (m_formdepth >= kMaxFormDepth) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Form", "nested too deep");
-        return -23;
-    }
-    Cpdfcontentread reader;
+    if (m_formdepth > platform::pdf::kMostNestedForms) return RefuseForm(platform::pdf::FormRefusal::kNestedTooDeep);
+    Cpdftofig* root = GetRoot();
+    std::unique_ptr<Cpdfcontentread> reader = root->TakeReader();
+    if (!reader) return Record(-201, __LINE__);
+    struct GivenBack {
+        Cpdftofig* root;
+        std::unique_ptr<Cpdfcontentread>& reader;
+        ~GivenBack() { root->GiveBackReader(std::move(reader)); }
+    } givenBack{root, reader};
     Coperatorcnv interpreter(this, m_fontcache, m_contentkinds, m_textoption);
     ClearPageResources();
     if (initial != nullptr) {
@@ -908,7 +1073,7 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
         interpreter.GetState().container = nullptr;
         interpreter.GetState().transparencyTarget = nullptr;
     }
-    if (int r = ReadResources(resources); r < 0) return r;
+    if (int r = UseFormResources(resources); r < 0) return r;
     Cpdfmatrix identity;
     interpreter.SetFlip(identity);
     interpreter.SetForm(resources, std::fabs(bbox[3] - bbox[1]));
@@ -921,7 +1086,22 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
         target = interpreter.AddBBoxClip(bbox, target, &error);
     }
     if (data == nullptr || length <= 0) return 0;
-    reader.SetData(data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length));
-    const int r = InterpretContent(target, &reader, &interpreter);
+    reader->SetData(data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length));
+    const int r = InterpretContent(target, reader.get(), &interpreter);
     return r < 0 ? r : 0;
+}
+
+std::unique_ptr<Cpdfcontentread> Cpdftofig::TakeReader() {
+    if (m_freereaders.empty()) return std::unique_ptr<Cpdfcontentread>(new (std::nothrow) Cpdfcontentread);
+    std::unique_ptr<Cpdfcontentread> reader = std::move(m_freereaders.back());
+    m_freereaders.pop_back();
+    reader->Restart();
+    return reader;
+}
+
+void Cpdftofig::GiveBackReader(std::unique_ptr<Cpdfcontentread> reader) {
+    try {
+        if (reader) m_freereaders.push_back(std::move(reader));
+    } catch (const std::bad_alloc&) {
+    }
 }

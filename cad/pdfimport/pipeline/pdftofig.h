@@ -4,8 +4,12 @@
 // layers. Child converters (forms, tiling patterns) chain their indexes to the parent's.
 #pragma once
 
+#include <cstdint>
+#include <map>
 #include <memory>
 #include <string>
+#include <tuple>
+#include <unordered_map>
 #include <utility>
 #include <vector>
 
@@ -14,6 +18,7 @@
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
 #include "cad/pdfimport/pipeline/opcnv.h"
+#include "platform/pdf/content_limits.h"
 
 class Cfigs;
 class Cfigtransparent;
@@ -84,10 +89,14 @@ public:
     int owns = 0;
     // Deletes an owned object; set by the index that knows the object's class.
     void (*deleter)(void*) = nullptr;
+    // The object number of an XObject's value once looked up (0 for a direct value), -1
+    // before.
+    int number = -1;
 };
 
-// Resource entries in ascending name order; a name missing here is looked up in the
-// parent index.
+// Resource entries by name; a name missing here is looked up in the entries of the
+// index shared with it, then in the parent index. Entries are added in the order read
+// and put in name order once, when first looked up.
 class Cresindxtbl {
 public:
     Cresindxtbl() = default;
@@ -98,13 +107,25 @@ public:
     int Add(std::unique_ptr<Cpdfresobj> entry);
     Cpdfresobj* Find(const char* name) const;
     Cpdfresobj* FindHere(const char* name) const;
-    int GetCount() const { return static_cast<int>(m_entries.size()); }
-    Cpdfresobj* GetAt(int i) const { return m_entries[static_cast<std::size_t>(i)].get(); }
-    void RemoveAll() { m_entries.clear(); }
+    // The entries in name order.
+    int GetCount() const;
+    Cpdfresobj* GetAt(int i) const;
+    void RemoveAll() {
+        m_entries.clear();
+        m_sorted = true;
+        shared = nullptr;
+    }
+    // Takes the other's entries (this one's go), leaving it empty.
+    void TakeFrom(Cresindxtbl& other);
     Cresindxtbl* parent = nullptr;
+    // Entries read for another converter that this one uses as its own; not owned.
+    const Cresindxtbl* shared = nullptr;
 
 private:
-    std::vector<std::unique_ptr<Cpdfresobj>> m_entries;
+    // Name order, the last added of equal names kept.
+    void Sort() const;
+    mutable std::vector<std::unique_ptr<Cpdfresobj>> m_entries;
+    mutable bool m_sorted = true;
 };
 
 class Cpdftofig : public Cpdfbase {
@@ -144,8 +165,6 @@ public:
     int DrawSquiggly(Cpdfannotcom* annotation, const Cpdfmatrix& matrix, Cfigs* document);
     // Annotations left out of the pages converted since the document was opened.
     int GetSkippedAnnotations() const { return m_skippedannots; }
-    // The kind of the unsupported-item report of an annotation that cannot be drawn.
-    static constexpr int kUnsupportedAnnotation = 8;
     int ReadResources(Cpdfresource* resources);
     void ClearPageResources();
     // Interprets a form, an appearance, a tile or a glyph into the document's page chain.
@@ -225,18 +244,19 @@ public:
     int GetContentKinds() const { return m_contentkinds; }
     void SetContentKinds(int kinds) { m_contentkinds = kinds; }
 
-    // Forms nest at most this deep; a deeper form gives -23.
-    static constexpr int kMaxFormDepth = 28;
-    // Forms converted for one page at most: forms that draw others several times could
-    // otherwise multiply without end.
-    static constexpr int kMaxFormsPerPage = 20000;
     // The forms being interpreted from the page down to this converter (object numbers).
     std::vector<int>& FormChain() { return m_formchain; }
     // Pixels of sheared pictures made for one page at most: past them a sheared picture
     // keeps its form, so that a page of small pictures under steep shears stays bounded.
     static constexpr long long kMaxShearedPixelsPerPage = 1ll << 26;
-    // Counts a form conversion at the root; false once the page's budget is spent.
-    bool CountForm() { return ++Budget()->forms <= kMaxFormsPerPage; }
+    // Takes the opening of a form (or a tile) of so many bytes of content from the work
+    // the page's forms may do; false when it is more than is left, which is then spent.
+    bool TakeFormWork(std::int64_t bytes);
+    // Whether a form (or a tile) may still be read.
+    bool CanOpenForm();
+    // A form or tile that a bound keeps from opening: told as the page's notice (the
+    // refusals of a kind make one), recorded as the error; -23.
+    int RefuseForm(platform::pdf::FormRefusal why);
     // Takes the pixels from the page's budget at the root; false, taking nothing, when
     // they are more than it holds still.
     bool TakeShearedPixels(long long pixels) {
@@ -300,6 +320,57 @@ private:
     std::vector<Cached> m_patterncache;
     std::vector<Cached> m_gscache;
     Cpdffontcache m_fntcache;
+    // What a form's converter read of a resource dictionary, kept at the root for the
+    // page: the indexes with the objects they name (owned), the result of the reading and
+    // the reports it made, told again at each further use. A reading that drew tiles
+    // depends on the forms open around it (a tile may draw one of them): it serves only
+    // the same forms open at the same depth.
+    struct FormResources {
+        FormResources() = default;
+        FormResources(const FormResources&) = delete;
+        FormResources& operator=(const FormResources&) = delete;
+        ~FormResources();
+        Cresindxtbl colorspaces, fonts, shadings, patterns, extgstates, xobjects, properties;
+        std::vector<Cached> cscache, patterncache, gscache;
+        int result = 0;
+        std::vector<Creport> reports;
+        bool drewTiles = false;
+        int depth = 0;
+        std::vector<int> chain;
+    };
+    // The dictionary's object, its place in the file and the object stream it lies in.
+    using ResourcesKey = std::tuple<int, std::int64_t, const void*>;
+    std::map<ResourcesKey, std::vector<std::unique_ptr<FormResources>>> m_formresources;
+    // Resources for this converter: kept ones when the root holds them for the
+    // dictionary, else read, and kept when they may serve again.
+    int UseFormResources(Cpdfresource* resources);
+    void ShareResources(const FormResources& kept);
+    // Tiling patterns drawn while reading resources.
+    int m_tilesdrawn = 0;
+    // The tokenizers of forms, kept at the root: a form takes one and gives it back, so
+    // that a page of many placements makes one for each form open at once, not one for
+    // each placement.
+    std::vector<std::unique_ptr<Cpdfcontentread>> m_freereaders;
+    std::unique_ptr<Cpdfcontentread> TakeReader();
+    void GiveBackReader(std::unique_ptr<Cpdfcontentread> reader);
+    // The forms read for the page, kept at the root by object number while their bytes
+    // stay within kKeptFormBytes, and the names under which a form could not be read,
+    // with the status and the reports told again at each use.
+    struct FailedForm {
+        std::string name;
+        int status = 0;
+        std::vector<Creport> reports;
+    };
+    struct KeptForm {
+        std::unique_ptr<Cpdfxobjform> form;
+        std::vector<FailedForm> failed;
+    };
+    static constexpr std::int64_t kKeptFormBytes = 64ll << 20;
+    std::unordered_map<int, KeptForm> m_keptforms;
+    std::int64_t m_keptformbytes = 0;
+    // The form of the XObject's object (at the tokenizer) read: kept when it may be, else
+    // owned by the caller; null with the status when it cannot be read.
+    void* ReadFormXObject(const char* name, int number, int* kind, int* owned, int* status);
     std::vector<std::pair<std::string, std::string>> m_loadedfaces;
     Cstrtbl m_undeletedfonts{1};
     Cwstring m_fontfolder;
@@ -323,12 +394,15 @@ private:
     int m_formdepth = 0;
     int m_annotlayermode = 0;
     std::vector<int> m_formchain;
-    // What a page's conversion spent of its bounds, kept at the root.
+    // What a page's conversion spent of its bounds, kept at the root. The forms' work is
+    // measured against the document's size from the first form on.
     struct PageBudget {
-        int forms = 0;
+        platform::pdf::FormWork forms;
+        bool formsStarted = false;
         long long shearedPixels = 0;
     };
     PageBudget* Budget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_pagebudget; }
+    platform::pdf::FormWork& FormWorkOfPage();
     PageBudget m_pagebudget;
     PageBudget* m_sharedbudget = nullptr;
     Cwbrect m_pagerect;

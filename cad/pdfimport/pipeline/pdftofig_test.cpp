@@ -4,12 +4,15 @@
 
 #include <cmath>
 #include <cstring>
+#include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/pdf/content_limits_testing.h"
 #include "platform/threads/test_processor_time.h"
 
 namespace {
@@ -480,6 +483,157 @@ TEST(PageConverter, FormsThatMultiplyAreBounded) {
     ConvertedPage page = ConvertOnePage(OnePagePdf("/F Do", "<< /XObject << /F 10 0 R >> >>", more));
     EXPECT_EQ(page.result, 0);
     EXPECT_EQ(page.Shapes().GetCount(), 1);
+}
+
+// The page converted with its notices recorded.
+ConvertedPage ConvertTelling(const std::string& pdf) {
+    auto converter = std::make_unique<TestPageConverter>(pdf);
+    converter->SetReportFlags(1);
+    return ConvertWith(std::move(converter));
+}
+
+// The notices of the page: each text with the times it came.
+std::map<std::string, int> NoticesOf(const ConvertedPage& page) {
+    std::map<std::string, int> notices;
+    const Cwperrorlisttbl& report = page.converter->GetReport();
+    for (int i = 0; i < report.GetCount(); ++i)
+        if (report.GetAt(i)->m_severity == Cpdfbase::kLeftOut)
+            notices[report.GetAt(i)->m_message.GetStr()] += static_cast<int>(report.GetAt(i)->m_count);
+    return notices;
+}
+
+// The files whose forms pass each limit, which the kernel's PDF reader is held to as well:
+// each refusal told once for its kind with the times it came, and the page ends at once.
+TEST(PageConverter, FormLimitsAreToldOncePerKind) {
+    const std::string folder = VT_SOURCE_DIR "/../../../platform/pdf/testdata";
+    const auto cases = platform::pdf::testing::FormLimitCases(folder);
+    ASSERT_EQ(cases.size(), 3u);
+    for (const auto& c : cases) {
+        const double start = platform::threads::ProcessorSeconds();
+        ConvertedPage page = ConvertTelling(platform::pdf::testing::FileBytes(folder + "/" + c.file));
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << c.file;
+        EXPECT_EQ(page.result, 0) << c.file;
+        const std::map<std::string, int> expected{{platform::pdf::FormRefusalText(c.why), c.times}};
+        EXPECT_EQ(NoticesOf(page), expected) << c.file;
+        if (c.why != platform::pdf::FormRefusal::kNestedTooDeep) continue;
+        // Each form is the clip of its box around its line and the next form's clip.
+        int depth = 0;
+        for (const Cfigclip* clip = ShapeAt<Cfigclip>(page.Shapes(), 0); clip != nullptr;
+             clip = ShapeAt<Cfigclip>(clip->clipMembers, 1))
+            ++depth;
+        EXPECT_EQ(depth, platform::pdf::kMostNestedForms);
+    }
+}
+
+// A page of many forms that share one resource dictionary, as CAD programs write a
+// drawing's blocks: the dictionary is read once for the page, not at each placement (30,000
+// placements of 3,000 forms took minutes), and every placement is drawn, past the 20,000
+// forms a page was once cut at.
+TEST(PageConverter, FormsOfOneDictionaryAreReadOnceForThePage) {
+    constexpr int kForms = 3000, kPlacements = 30000;
+    std::map<int, std::string> more;
+    std::string names;
+    for (int k = 0; k < kForms; ++k) {
+        names += "/W" + std::to_string(k) + " " + std::to_string(11 + k) + " 0 R ";
+        more[11 + k] = StreamObject("/CS0 cs 1 scn 0 0 " + std::to_string(1 + k % 7) + " 1 re f",
+                                    "/Subtype /Form /BBox [0 0 20 20] /Resources 10 0 R");
+    }
+    more[10] = "<< /XObject << " + names + ">> /ColorSpace << /CS0 [/Indexed /DeviceRGB 1 <FF000000FF00>] >> >>";
+    std::string content;
+    for (int i = 0; i < kPlacements; ++i)
+        content += "q 1 0 0 1 " + std::to_string(i % 180) + " " + std::to_string(i % 90) + " cm /W" +
+                   std::to_string(i % kForms) + " Do Q\n";
+    const double start = platform::threads::ProcessorSeconds();
+    ConvertedPage page = ConvertTelling(OnePagePdf(content, "10 0 R", more));
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 3.0);
+    ASSERT_EQ(page.result, 0);
+    EXPECT_TRUE(NoticesOf(page).empty());
+    ASSERT_EQ(page.Shapes().GetCount(), kPlacements);
+    // The last placement fills as the first: with the colour of the kept colour space.
+    auto fill = [&](int i) {
+        const auto* clip = ShapeAt<Cfigclip>(page.Shapes(), i);
+        return clip != nullptr ? ShapeAt<Cfigreggon>(clip->clipMembers, 0) : nullptr;
+    };
+    ASSERT_NE(fill(0), nullptr);
+    ASSERT_NE(fill(kPlacements - 1), nullptr);
+    EXPECT_EQ(fill(0)->fill.colour.green, 255);
+    EXPECT_EQ(fill(kPlacements - 1)->fill.colour.green, fill(0)->fill.colour.green);
+    EXPECT_EQ(fill(kPlacements - 1)->fill.colour.red, fill(0)->fill.colour.red);
+}
+
+// What reading a form or its resources told is told again wherever the kept result is
+// used: a pattern that cannot be read and a form that cannot be, placed three times each.
+TEST(PageConverter, WhatAKeptReadingToldIsToldAtEachUse) {
+    std::map<int, std::string> more = {
+        {10, "<< /XObject << /F 11 0 R /Bad 12 0 R >> /Pattern << /P 13 0 R >> >>"},
+        {11, StreamObject("0 0 m 5 5 l S", "/Subtype /Form /BBox [0 0 20 20] /Resources 10 0 R")},
+        {12, StreamObject("0 0 m 5 5 l S", "/Subtype /Form /BBox [0 0 20 20] /Filter /NoSuchFilter")},
+        {13, "<< /PatternType 9 >>"},
+    };
+    ConvertedPage page = ConvertTelling(OnePagePdf("/F Do /F Do /F Do /Bad Do /Bad Do /Bad Do", "10 0 R", more));
+    ASSERT_EQ(page.result, 0);
+    int unreadable = 0;
+    const Cwperrorlisttbl& report = page.converter->GetReport();
+    for (int i = 0; i < report.GetCount(); ++i) {
+        const Cwperrorlist* item = report.GetAt(i);
+        if (item->m_kind == Cpdfbase::kReportPattern && std::string(item->m_subject.GetStr()) == "/P") {
+            EXPECT_EQ(item->m_count, 4);  // the page's reading, then each form's
+        }
+        if (std::string(item->m_message.GetStr()).find("フォーム /Bad を読めないため省きました") == 0) {
+            EXPECT_EQ(item->m_count, 3);
+            ++unreadable;
+        }
+    }
+    EXPECT_EQ(unreadable, 1);
+    EXPECT_EQ(KindsOf(page.Shapes()), "33[31] 33[31] 33[31]");
+}
+
+// A tiling pattern drawn while resources are read depends on the forms open around it:
+// here the pattern's cell draws form F, whose resources hold the pattern. Placed on the
+// page F cannot draw itself again in the cell; placed from G it can.
+TEST(PageConverter, ResourcesThatDrewTilesServeOnlyTheSameFormsOpen) {
+    std::map<int, std::string> more = {
+        {10, "<< /XObject << /F 11 0 R /G 12 0 R >> /Pattern << /P 13 0 R >> >>"},
+        {11, StreamObject("/Pattern cs /P scn 0 0 10 10 re f", "/Subtype /Form /BBox [0 0 20 20] /Resources 10 0 R")},
+        {12, StreamObject("/F Do", "/Subtype /Form /BBox [0 0 20 20] /Resources 10 0 R")},
+        {13, StreamObject("/F Do", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                                   "/Resources 10 0 R")},
+    };
+    ConvertedPage page = ConvertTelling(OnePagePdf("/F Do /G Do", "<< /XObject << /F 11 0 R /G 12 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    // Under F: the pattern in its own cell and F in the cell. Under G: the pattern in its
+    // cell and in the cell's F, then again for G's own F, whose cell cannot draw F. A
+    // reading of F's kept for G would leave out the two of G's cell.
+    const std::string itself = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kDrawsItself);
+    EXPECT_EQ(NoticesOf(page)[itself], 6);
+}
+
+TEST(ResourceIndex, NamesReadInAnyOrderAreFoundWithTheLastOfANameKept) {
+    auto entry = [](const char* name, int number) {
+        auto e = std::make_unique<Cpdfresobj>();
+        e->name.Set(name);
+        e->number = number;
+        return e;
+    };
+    Cresindxtbl parent, shared, index;
+    ASSERT_EQ(parent.Add(entry("/P", 1)), 0);
+    for (const auto& [name, number] : std::vector<std::pair<const char*, int>>{
+             {"/W10", 10}, {"/W2", 2}, {"/W1", 1}, {"/W2", 22}, {"/P", 5}, {"/A", 0}})
+        ASSERT_EQ(shared.Add(entry(name, number)), 0);
+    index.shared = &shared;
+    index.parent = &parent;
+    ASSERT_EQ(index.Add(entry("/Own", 7)), 0);
+    const struct {
+        const char* name;
+        int number;  // -1: not found
+    } cases[] = {{"/W2", 22}, {"/W1", 1}, {"/W10", 10}, {"/A", 0}, {"/P", 5}, {"/Own", 7}, {"/W3", -1}, {nullptr, -1}};
+    for (const auto& c : cases) {
+        const Cpdfresobj* found = index.Find(c.name);
+        EXPECT_EQ(found != nullptr ? found->number : -1, c.number) << (c.name != nullptr ? c.name : "null");
+    }
+    std::string order;
+    for (int i = 0; i < shared.GetCount(); ++i) order += std::string(shared.GetAt(i)->name.GetText()) + " ";
+    EXPECT_EQ(order, "/A /P /W1 /W10 /W2 ");
 }
 
 TEST(GraphicsState, CopiedBackAndForthAndRestoredByQ) {

@@ -200,17 +200,11 @@ int Cpdftofig::GetTileScale(Cpdftilepattern* pattern, const Cpdfmatrix* matrix, 
 int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     if (pattern == nullptr) return Fail(-11, __LINE__);
     if (pattern->m_tile != nullptr) return 0;
-    if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("Pattern draws itself", objectNumber);
-        return -23;
-    }
-    if (!CountForm()) {
-        comerr_set(-23, nullptr, __LINE__);
-        comerr_addstr("Pattern", "too many forms on the page");
-        return -23;
-    }
+    if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end())
+        return RefuseForm(platform::pdf::FormRefusal::kDrawsItself);
+    if (!CanOpenForm()) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
     if (int r = pattern->DecodeFilters(); r < 0) return r;
+    if (!TakeFormWork(pattern->GetLength())) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
     Cpdfmatrix M;
     Cpdfpage* page = GetCurrentPage();
     const int rotation = page != nullptr ? page->m_rotate : 0;

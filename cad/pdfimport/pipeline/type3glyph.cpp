@@ -313,7 +313,7 @@ public:
 int LoadType3Glyphs(Cpdftofig* converter, Cpdftype3fnt* font) {
     if (converter == nullptr || font == nullptr) return Record(-11, __LINE__);
     if (font->m_charprocs == nullptr) {
-        converter->ReportUnsupported(2, font->m_basefont[0] != '\0' ? font->m_basefont : font->m_name,
+        converter->ReportUnsupported(Cpdfbase::kReportXObject, font->m_basefont[0] != '\0' ? font->m_basefont : font->m_name,
                                      "Unsupported Font (Type3)", 1);
         return Record(-23, __LINE__);
     }
@@ -354,7 +354,7 @@ int LoadType3Glyphs(Cpdftofig* converter, Cpdftype3fnt* font) {
                                           &kept->chain);
         input->RestoreState(&here);
         if (r < 0) {
-            converter->ReportLeftOut(1, key + 1,
+            converter->ReportLeftOut(Cpdfbase::kReportFont, key + 1,
                                      std::string("Type 3 フォントの字形 ") + key + " を読めないため、その字形を省きました");
             if (converter->IsStopOnUnsupported()) return r;
         }

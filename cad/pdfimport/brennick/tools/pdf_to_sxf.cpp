@@ -5,6 +5,7 @@
 // What the library left out of a page is told page by page, and the written pages stay:
 // status 3. The folders of OUTFOLDER that are not there are made, and removed again when
 // the conversion fails; a folder or file that cannot be written is named with the cause.
+#include <malloc.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -168,6 +169,11 @@ bool ReportNotices(BRENNICKHANDLE handle, const char* file) {
 
 int main(int argc, char** argv) {
     if (const int exit = text::CheckArguments(kProgram, argc, argv, 2); exit >= 0) return exit;
+    // A page is millions of small blocks that live until it is written and go together
+    // then, with short-lived ones in between: fast bins keep every freed block apart until
+    // a large request sweeps them all up, which on a page of 100,000 placed forms took a
+    // third of the time. Without them a freed block joins its free neighbours at once.
+    mallopt(M_MXFAST, 0);
     // The PDF file's own faults are told before any output folder is made.
     if (text::ReportIfFolder(kProgram, argv[1])) return text::kExitFaults;
     if (std::error_code error; fs::status(argv[1], error).type() == fs::file_type::not_found) {
