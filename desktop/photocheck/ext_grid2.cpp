@@ -478,7 +478,7 @@ void TExtGrid2::DrawCell(QPainter& Painter, int ACol, int ARow, const QRect& Rec
     const TCellAtr& a = draw_;
     if (a.DrawLines) {
         const bool focused = GridActive();
-        const bool selected = ACol == Col() && ARow == Row() && !Fixed(ACol, ARow) &&
+        const bool selected = IsCellSelected(ACol, ARow) && !Fixed(ACol, ARow) &&
                               !(Options() & vcl::goAlwaysShowEditor) &&
                               ((Options() & (vcl::goRangeSelect | vcl::goRowSelect)) || !focused ||
                                (Options() & vcl::goDrawFocusSelected));

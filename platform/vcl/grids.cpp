@@ -106,10 +106,16 @@ void TStringGrid::SetRowHeight(int Row, int Height) {
 }
 
 void TStringGrid::SetOptions(TGridOptions Value) {
+    if (Value & goRowSelect) Value &= ~goAlwaysShowEditor;
     options_ = Value;
     // Without editing the open editor closes, keeping its text.
     if (!(Value & goEditing)) HideEditor(true);
     viewport()->update();
+}
+
+bool TStringGrid::IsCellSelected(int Col, int Row) const {
+    if (Row != row_ || Row < FixedRows || Col < FixedCols) return false;
+    return (options_ & goRowSelect) || Col == col_;
 }
 
 void TStringGrid::SetScrollBars(TScrollStyle Value) {
@@ -366,8 +372,9 @@ void TStringGrid::paintEvent(QPaintEvent*) {
             const QRect cell(x, y, ColWidths(c), RowHeights(r));
             const bool fixed = c < FixedCols || r < FixedRows;
             if (fixed) p.fillRect(cell, palette().color(QPalette::Button));
-            if (!fixed && c == col_ && r == row_) p.fillRect(cell, palette().color(QPalette::Highlight));
-            p.setPen(palette().color(!fixed && c == col_ && r == row_ ? QPalette::HighlightedText : QPalette::Text));
+            const bool selected = IsCellSelected(c, r);
+            if (selected) p.fillRect(cell, palette().color(QPalette::Highlight));
+            p.setPen(palette().color(selected ? QPalette::HighlightedText : QPalette::Text));
             DrawCell(p, c, r, cell);
             p.setPen(palette().color(QPalette::Mid));
             p.drawLine(cell.right() + 1, cell.top(), cell.right() + 1, cell.bottom() + 1);

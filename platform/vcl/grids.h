@@ -77,7 +77,11 @@ public:
     int GridLineWidth = 1;
 
     TGridOptions Options() const { return options_; }
+    // As the class library's grid: row selection leaves no editor always shown.
     void SetOptions(TGridOptions Value);
+    // Whether a cell is drawn selected: the current cell, or with goRowSelect every
+    // scrollable cell of the current row.
+    bool IsCellSelected(int Col, int Row) const;
     TScrollStyle ScrollBars() const { return scrollBars_; }
     void SetScrollBars(TScrollStyle Value);
 

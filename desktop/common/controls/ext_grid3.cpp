@@ -676,7 +676,7 @@ void TExtGrid3::paintEvent(QPaintEvent*) {
 void TExtGrid3::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
     if (!DefaultDrawing) return;
     GetCellAtr(Col, Row, atr_[1]);
-    if (atr_[1].CustomDraw) PaintCell(Painter, Col, Row, Rect, Col == this->Col() && Row == this->Row());
+    if (atr_[1].CustomDraw) PaintCell(Painter, Col, Row, Rect, IsCellSelected(Col, Row));
 }
 
 void TExtGrid3::PaintCell(QPainter& p, int ACol, int ARow, const QRect& Rect, bool Selected) {

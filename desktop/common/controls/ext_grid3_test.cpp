@@ -279,6 +279,37 @@ TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
 // Two multi-line grids side by side, the left one focused: fixed cells with the marker
 // on the current row, a cell painted as fixed, a right-aligned and a centred line in
 // its own colour, a word-wrapped line and the selection in both colour pairs.
+// With row selection every scrollable cell of the current row is drawn in the selection
+// colours (a form colours its row so), and no editor is kept shown over it.
+TEST(ExtGrid3Painting, RowSelectionDrawsTheWholeCurrentRowSelected) {
+    vcl::TForm form;
+    form.resize(300, 120);
+    auto* g = new TExtGrid3(&form);
+    g->setGeometry(0, 0, 300, 120);
+    g->SetScrollBars(vcl::TScrollStyle::ssNone);
+    g->SetColCount(3);
+    g->SetRowCount(3);
+    g->FixedCols = 0;
+    g->SetDefaultColWidth(80);
+    g->SetDefaultRowHeight(24);
+    g->SetOptions(g->Options() | vcl::goRowSelect);
+    EXPECT_FALSE(g->Options() & vcl::goAlwaysShowEditor);
+    const QColor red(255, 0, 0);
+    g->SelClrFcsB = g->SelClrNFcsB = red;
+    form.show();
+    form.activateWindow();
+    g->setFocus();
+    g->MoveCell(1, 2);
+    QApplication::processEvents();
+    const QImage shot = g->viewport()->grab().toImage();
+    for (int c = 0; c < 3; ++c) {
+        const QRect row2 = g->CellRect(c, 2);
+        const QRect row1 = g->CellRect(c, 1);
+        EXPECT_EQ(shot.pixelColor(row2.left() + 4, row2.top() + 4), red) << "column " << c;
+        EXPECT_NE(shot.pixelColor(row1.left() + 4, row1.top() + 4), red) << "column " << c;
+    }
+}
+
 TEST(ExtGrid3Painting, AMultiLineGridLooksAsItsGoldenImage) {
     vcl::TForm form;
     form.resize(420, 140);
