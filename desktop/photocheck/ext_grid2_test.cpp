@@ -5,7 +5,9 @@
 #include <QApplication>
 #include <QImage>
 
+#include "desktop/common/controls/ext_grid3.h"
 #include "desktop/photocheck/grid_testing.h"
+#include "platform/qt/screen_cursors.h"
 
 namespace {
 
@@ -316,6 +318,46 @@ TEST(ExtGrid2Painting, ACellWithTwoLinesShowsExactlyTwoLines) {
         for (int y = cell.top() + band * grid.LineUnit(); y < cell.top() + (band + 1) * grid.LineUnit(); ++y)
             for (int x = cell.left() + 1; x < cell.right(); ++x)
                 ASSERT_EQ(QColor(shot.pixel(x, y)), QColor(Qt::white)) << x << "," << y;
+}
+
+// The program's row and column move cursors: drawn as arrows up and down, and left and
+// right, and shown over the fixed cells while moving rows or columns is on.
+TEST_F(GridForm, TheMoveCursorsShowOverTheFixedCellsWhileMovingIsOn) {
+    const int rowIndex = CursorRowMove();
+    const int colIndex = CursorColMove();
+    ASSERT_GE(rowIndex, 256);
+    ASSERT_GE(colIndex, 256);
+    ASSERT_NE(rowIndex, colIndex);
+    const QCursor row = platform::qt::ScreenCursor(rowIndex);
+    const QCursor col = platform::qt::ScreenCursor(colIndex);
+    const QImage rowImage = row.pixmap().toImage();
+    const QImage colImage = col.pixmap().toImage();
+    ASSERT_EQ(rowImage.size(), QSize(32, 32));
+    ASSERT_EQ(colImage.size(), QSize(32, 32));
+    EXPECT_EQ(row.hotSpot(), QPoint(16, 16));
+    EXPECT_EQ(col.hotSpot(), QPoint(16, 16));
+    // Tips at the top and bottom for rows, at the left and right for columns.
+    for (QPoint tip : {QPoint(16, 4), QPoint(16, 28)}) {
+        EXPECT_EQ(QColor::fromRgba(rowImage.pixel(tip)), QColor(Qt::black)) << tip.x() << "," << tip.y();
+        EXPECT_EQ(qAlpha(colImage.pixel(tip)), 0) << tip.x() << "," << tip.y();
+    }
+    for (QPoint tip : {QPoint(4, 16), QPoint(28, 16)}) {
+        EXPECT_EQ(QColor::fromRgba(colImage.pixel(tip)), QColor(Qt::black)) << tip.x() << "," << tip.y();
+        EXPECT_EQ(qAlpha(rowImage.pixel(tip)), 0) << tip.x() << "," << tip.y();
+    }
+
+    QWidget* view = grid->viewport();
+    auto moveTo = [&](int c, int r) {
+        grid_testing::Mouse(view, QEvent::MouseMove, grid->CellRect(c, r).center());
+        return view->testAttribute(Qt::WA_SetCursor) ? view->cursor().pixmap().toImage() : QImage();
+    };
+    EXPECT_TRUE(moveTo(0, 2).isNull());  // moving is off
+    grid->SetOptions(grid->Options() | platform::vcl::goRowMoving | platform::vcl::goColMoving);
+    EXPECT_EQ(moveTo(0, 2), rowImage);
+    EXPECT_EQ(view->cursor().hotSpot(), QPoint(16, 16));
+    EXPECT_EQ(moveTo(2, 0), colImage);
+    EXPECT_TRUE(moveTo(2, 2).isNull());
+    EXPECT_TRUE(moveTo(0, 0).isNull());
 }
 
 }  // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <utility>
 
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/graphics/ext_canvas.h"
@@ -159,11 +160,12 @@ int TFormOvr::ApplyCharFont(const std::string& Line, const std::string& FaceName
     FCanvas->FontDirty = true;
     FCanvas->SetAngle(vertical ? 270 : 0);
     FCanvas->TextHeight = FCanvas->Resolution * (IntValue(Line, "CK", 32) / 32.0 * 10) / 72;
-    // (width ratio, spacing); the canvas spaces characters only to fill a box width, so
-    // the spacing of the shape is not drawn.
-    static constexpr double kRatios[] = {1, 1, 2, 2, 1, 0.5};
+    // The character shape: width ratio and spacing, the spacing in points as the size.
+    static constexpr std::pair<double, double> kShapes[] = {{1, 0}, {1, 2}, {2, 0.5}, {2, 0}, {1, 0.5}, {0.5, 0}};
     const int shape = IntValue(Line, "SZ", 0);
-    FCanvas->SetWidthRatio(shape >= 0 && shape <= 5 ? kRatios[shape] : 0.5);
+    const auto [ratio, spacing] = shape >= 0 && shape <= 5 ? kShapes[shape] : std::pair<double, double>{0.5, 2};
+    FCanvas->SetWidthRatio(ratio);
+    FCanvas->CharSpacing = FCanvas->Resolution * spacing / 72;
     return vertical;
 }
 

@@ -43,9 +43,10 @@ public:
     // The points, the step and the repeat count (at least 1); false when "S(" or "E(" is
     // missing.
     bool ReadPlacement(const std::string& Line, TFormPlacement& Points, int& Count) const;
-    // Face ("CS", "SD"), angle, height ("CK", n / 32 x 10 points), width ratio ("SZ")
-    // and weight ("CD") of a CHAR line on the canvas of the current drawing; 1 for
-    // vertical writing, else 0. A face name given here replaces the form's faces.
+    // Face ("CS", "SD"), angle, height ("CK", n / 32 x 10 points), width ratio and spacing
+    // ("SZ", the spacing in points) and weight ("CD") of a CHAR line on the canvas of the
+    // current drawing; 1 for vertical writing, else 0. A face name given here replaces
+    // the form's faces.
     int ApplyCharFont(const std::string& Line, const std::string& FaceName);
     // Pen ("LK" line kind, "W" width, "DG" shade) and fill ("NK") of a LINE, BOX or CRCL
     // line.

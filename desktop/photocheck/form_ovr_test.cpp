@@ -125,13 +125,16 @@ TEST(FormOverlay, CharLinesChooseFaceSizeShapeAndWeight) {
         const char* line;
         std::string face;
         int escapement, weight;
-        double points, ratio;
+        double points, ratio, spacingPoints;
     } cases[] = {
-        {"CHAR S(0,0) E(9,1)", "ＭＳ 明朝", 0, 400, 10, 1},
-        {"CHAR S(0,0) E(9,1) CS1 SD1 CK64 SZ2 CD1", "@ＭＳ ゴシック", 2700, 700, 20, 2},
-        {"CHAR S(0,0) E(9,1) CS2 SD1", "", 2700, 400, 10, 1},
-        {"CHAR S(0,0) E(9,1) CS1 SZ5 CK16", "ＭＳ ゴシック", 0, 400, 5, 0.5},
-        {"CHAR S(0,0) E(9,1) SZ9 CD5", "ＭＳ 明朝", 0, 1000, 10, 0.5},
+        {"CHAR S(0,0) E(9,1)", "ＭＳ 明朝", 0, 400, 10, 1, 0},
+        {"CHAR S(0,0) E(9,1) CS1 SD1 CK64 SZ2 CD1", "@ＭＳ ゴシック", 2700, 700, 20, 2, 0.5},
+        {"CHAR S(0,0) E(9,1) CS2 SD1", "", 2700, 400, 10, 1, 0},
+        {"CHAR S(0,0) E(9,1) CS1 SZ5 CK16", "ＭＳ ゴシック", 0, 400, 5, 0.5, 0},
+        {"CHAR S(0,0) E(9,1) SZ9 CD5", "ＭＳ 明朝", 0, 1000, 10, 0.5, 2},
+        {"CHAR S(0,0) E(9,1) SZ1", "ＭＳ 明朝", 0, 400, 10, 1, 2},
+        {"CHAR S(0,0) E(9,1) SZ3", "ＭＳ 明朝", 0, 400, 10, 2, 0},
+        {"CHAR S(0,0) E(9,1) SZ4", "ＭＳ 明朝", 0, 400, 10, 1, 0.5},
     };
     for (const auto& c : cases) {
         TNotingCanvas canvas;
@@ -143,8 +146,20 @@ TEST(FormOverlay, CharLinesChooseFaceSizeShapeAndWeight) {
         EXPECT_EQ(canvas.LogFont.lfWeight, c.weight) << c.line;
         EXPECT_DOUBLE_EQ(canvas.GetFontSize(), c.points) << c.line;
         EXPECT_EQ(canvas.WidthRatio, c.ratio) << c.line;
+        EXPECT_DOUBLE_EQ(canvas.CharSpacing, canvas.Resolution * c.spacingPoints / 72) << c.line;
         EXPECT_EQ(canvas.TextColor, 0u);
     }
+    // The spacing reaches the text: the second character stands 2 points further on.
+    double second[2], points2 = 0;
+    for (int spaced = 0; spaced < 2; ++spaced) {
+        TNotingCanvas canvas;
+        canvas.ResetAttributes();
+        TFormOvr form;
+        form.Draw(*Form({spaced ? "CHAR S(0,0) E(9,1) SZ1" : "CHAR S(0,0) E(9,1)", "\"AB\""}), &canvas);
+        second[spaced] = canvas.GetCharPos(1).X * canvas.FactorX;
+        points2 = canvas.Resolution * 2 / 72.0;
+    }
+    EXPECT_NEAR(second[1] - second[0], points2, 1e-6);
     // A face given by the caller replaces the form's, vertical only where installed.
     TNotingCanvas canvas;
     TFormOvr form;

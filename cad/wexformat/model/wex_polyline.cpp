@@ -8,6 +8,7 @@
 #include "cad/wexformat/model/wex_math.h"
 #include "cad/wexformat/model/wex_polygon.h"
 #include "cad/wexformat/model/wex_stream.h"
+#include "cad/wexformat/model/wex_survey.h"
 
 namespace tallis {
 
@@ -48,6 +49,17 @@ std::unique_ptr<TWexPolyline> TWexPolyline::CreateFromList(const TDataProps& Pro
                                                            std::unique_ptr<platform::vcl::TBrush>& Brush,
                                                            std::uint8_t BrushFlag) {
     return std::unique_ptr<TWexPolyline>(new TWexPolyline(NoNormalize{}, Props, PolyKind, Points, Brush, BrushFlag));
+}
+
+std::unique_ptr<TWexPolyline> TWexPolyline::CreateFromList(const TDataProps& Props, std::uint8_t PolyKind,
+                                                           std::span<const TWexSurvey* const> SurveyPoints,
+                                                           std::unique_ptr<platform::vcl::TBrush>& Brush,
+                                                           std::uint8_t BrushFlag) {
+    std::vector<TCood> points;
+    points.reserve(SurveyPoints.size());
+    for (const TWexSurvey* point : SurveyPoints)
+        if (point) points.push_back(point->GetPoint(1));
+    return CreateFromList(Props, PolyKind, points, Brush, BrushFlag);
 }
 
 void TWexPolyline::SetUp(std::span<const TCood> Points, std::unique_ptr<platform::vcl::TBrush>& Brush,

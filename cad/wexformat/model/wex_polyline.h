@@ -16,6 +16,8 @@ inline constexpr std::uint8_t kPolyOpen = 1;
 // Bit 7 of the common flag byte: the two end marks follow the brush.
 inline constexpr std::uint8_t kFlagArrowsFollow = 0x80;
 
+class TWexSurvey;
+
 class TWexPolyline : public TWexData {
 public:
     // Repeated points are dropped as AddPoint drops them; a closed polygon is made
@@ -27,6 +29,12 @@ public:
     // As the constructor, but the properties are taken as they are.
     static std::unique_ptr<TWexPolyline> CreateFromList(const TDataProps& Props, std::uint8_t PolyKind,
                                                         std::span<const TCood> Points,
+                                                        std::unique_ptr<platform::vcl::TBrush>& Brush,
+                                                        std::uint8_t BrushFlag);
+    // The same through survey points: the vertices are their positions on the paper, in
+    // the order given.
+    static std::unique_ptr<TWexPolyline> CreateFromList(const TDataProps& Props, std::uint8_t PolyKind,
+                                                        std::span<const TWexSurvey* const> SurveyPoints,
                                                         std::unique_ptr<platform::vcl::TBrush>& Brush,
                                                         std::uint8_t BrushFlag);
 

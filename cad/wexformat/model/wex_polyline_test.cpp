@@ -5,6 +5,7 @@
 #include "cad/wexformat/model/wex_figures.h"
 #include "cad/wexformat/model/wex_polygon.h"
 #include "cad/wexformat/model/wex_stream.h"
+#include "cad/wexformat/model/wex_survey.h"
 #include "cad/wexformat/model/wex_testing.h"
 
 namespace tallis {
@@ -101,6 +102,46 @@ TEST(WexPolyline, BrushCodesAndTheOpenPolylineLeavesTheBrush) {
     TWexPolyline open(kProps, kPolyOpen, pts, kept, 1);
     EXPECT_NE(kept, nullptr);
     EXPECT_EQ(open.GetBrush(), nullptr);
+}
+
+TEST(WexPolyline, ListOfSurveyPointsGivesTheirPaperPositions) {
+    // Counter-clockwise on paper, the survey coordinates elsewhere, the last point
+    // repeating the first.
+    const double paper[][2] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}, {0, 0}};
+    std::vector<std::unique_ptr<TWexSurvey>> owned;
+    std::vector<const TWexSurvey*> list;
+    for (const auto& xy : paper) {
+        TSurveyPtStruct r;
+        r.Number = static_cast<std::int32_t>(owned.size()) + 1;
+        r.Position = {xy[0], xy[1], 0};
+        r.SurveyPos = {1000 + xy[0], 2000 + xy[1], 5};
+        owned.push_back(TWexSurvey::Create(kProps, r, nullptr, false));
+        list.push_back(owned.back().get());
+    }
+    const TDataProps wide{2, 3, 127, 9, 0x123456, 0};  // out of the constructor's range
+    auto brush = PatternBrush();
+    auto lot = TWexPolyline::CreateFromList(wide, kPolyClosed, list, brush, 1);
+    EXPECT_EQ(brush, nullptr);
+    ASSERT_NE(lot->GetBrush(), nullptr);
+    EXPECT_EQ(lot->BrushFlag, 1);
+    EXPECT_EQ(lot->LineType, 127);
+    EXPECT_EQ(lot->LineWidth, 9);
+    ASSERT_EQ(lot->GetPointCount(), 4);
+    const double clockwise[][2] = {{0, 0}, {0, 10}, {10, 10}, {10, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(lot->GetPoint(i).X, clockwise[i][0]) << i;
+        EXPECT_EQ(lot->GetPoint(i).Y, clockwise[i][1]) << i;
+    }
+
+    std::unique_ptr<TBrush> none;
+    const TWexSurvey* two[] = {list[1], list[2]};
+    auto open = TWexPolyline::CreateFromList(wide, kPolyOpen, two, none, 0);
+    ASSERT_EQ(open->GetPointCount(), 2);
+    EXPECT_EQ(open->GetPoint(0).X, 10);
+    EXPECT_EQ(open->GetPoint(1).Y, 10);
+    EXPECT_EQ(TWexPolyline::CreateFromList(wide, kPolyOpen, std::span<const TWexSurvey* const>{}, none, 0)
+                  ->GetPointCount(),
+              0);
 }
 
 TEST(WexPolyline, EndMarksFollowFlagBitSevenGolden) {

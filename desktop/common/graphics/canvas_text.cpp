@@ -88,6 +88,7 @@ void TExtCanvas::ResetAttributes() {
     TextHeight = Resolution * 10.0 / 72;
     HeightFactor = TextWidthFactor = 1;
     WidthRatio = 0;
+    CharSpacing = 0;
     Escapement = 0;
     DefaultFlags = DefaultVAlign = 0;
     TextColor = 0;
@@ -155,6 +156,22 @@ void TExtCanvas::MeasureText(const std::string& text) {
     }
 }
 
+void TExtCanvas::SpaceCharacters(int bytes) {
+    const double spacing = CharSpacing * Scale;
+    double shift = 0;
+    int b = 1;
+    const int chars = KText.CharCount();
+    for (int c = 1; c <= chars; ++c) {
+        const int nb = static_cast<int>(KText.CharAt(c).size());
+        for (int i = 0; i < nb && b <= bytes; ++i, ++b) {
+            // A character's end is where the next one starts.
+            if (i == nb - 1 && c < chars) shift += spacing;
+            CharPos[b] += shift;
+        }
+    }
+    CharPos[0] = CharPos[bytes];
+}
+
 void TExtCanvas::TextInRect(double x1, double y1, double x2, double y2, const std::string& text, double flags,
                             double line, double lines) {
     const double values[4] = {x1, y1 + (y2 - y1) * (2 * line - 1) / lines / 2, x2 - x1, flags};
@@ -220,12 +237,13 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
     const int bytes = static_cast<int>(measuring.size());
     KText.SetText(measuring);
     const int chars = std::max(1, KText.CharCount());
+    if (CharSpacing != 0) SpaceCharacters(bytes);
     const double natural = CharPos[0];
     const int align = flags & 3, dist = (flags >> 2) & 3, vAlign = (flags >> 4) & 7;
     double originX = values[0] * FactorX, originY = values[1] * FactorY;
     double charGap = 0, byteGap = 0, boxW = natural;
     bool condensed = false;
-    const bool plain = width == -1 && (flags & 15) == 0 && !stacked && !LiterMode;
+    const bool plain = width == -1 && (flags & 15) == 0 && !stacked && !LiterMode && CharSpacing == 0;
     if (!plain) {
         // The anchor is the left end, the middle or the right end of the box; a box
         // narrower than the text condenses it, a wider one spreads it when asked to.

@@ -89,6 +89,56 @@ TEST(CanvasText, PlacementTable) {
     }
 }
 
+// Character spacing lies between neighbouring characters: the text's extent grows by it
+// once per gap, alignment takes the wider text, the drawn characters move with it, and a
+// drawing scale enlarges it as it enlarges the text.
+TEST(CanvasText, CharacterSpacingWidensTheTextBetweenItsCharacters) {
+    const std::string text = "ABCD";
+    TextPage measure;
+    measure.Out({0, 0, 0x200}, text);
+    const std::vector<double> natural = measure.ext.CharPos;
+    const double N = natural[0], X = 100, Y = 100, g = 12;
+    auto rightmostInk = [](const TextPage& p) {
+        int right = -1;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (p.surface.Get(x, y) != 0xFFFFFF) right = std::max(right, x);
+        return right;
+    };
+    TextPage plain;
+    plain.Out({X, Y}, text);
+
+    TextPage spaced;
+    spaced.ext.CharSpacing = g;
+    EXPECT_NEAR(spaced.Out({X, Y}, text).X, N + 3 * g, 1e-6);
+    for (int k = 1; k < 4; ++k)
+        EXPECT_NEAR(spaced.ext.GetCharPos(k).X - X, natural[k] + k * g, 1e-6) << k;
+    EXPECT_NEAR(rightmostInk(spaced) - rightmostInk(plain), 3 * g, 1.5);
+
+    TextPage right;
+    right.ext.CharSpacing = g;
+    right.Out({X + 300, Y, 2}, text);
+    EXPECT_NEAR(right.ext.GetCharPos(0).X, X + 300 - (N + 3 * g), 1e-6);
+    EXPECT_NEAR(rightmostInk(right), rightmostInk(plain) + 300 - N, 1.5);
+
+    // A double-byte character moves whole: its second byte's position with its first.
+    TextPage wide, wideSpaced;
+    wide.Out({0, 0, 0x200}, "字字");
+    wideSpaced.ext.CharSpacing = g;
+    wideSpaced.Out({0, 0, 0x200}, "字字");
+    EXPECT_NEAR(wideSpaced.ext.CharPos[1], wide.ext.CharPos[1], 1e-9);
+    EXPECT_NEAR(wideSpaced.ext.CharPos[2], wide.ext.CharPos[2] + g, 1e-9);
+    EXPECT_NEAR(wideSpaced.ext.CharPos[3], wide.ext.CharPos[3] + g, 1e-9);
+    EXPECT_NEAR(wideSpaced.ext.CharPos[0], wide.ext.CharPos[0] + g, 1e-9);
+
+    TextPage scaled;
+    scaled.ext.SetScale(2);
+    scaled.ext.CharSpacing = g;
+    EXPECT_NEAR(scaled.Out({0, 0, 0x200}, text).X * scaled.ext.FactorX, 2 * N + 3 * 2 * g, 1e-6);
+    scaled.ext.ResetAttributes();
+    EXPECT_EQ(scaled.ext.CharSpacing, 0);
+}
+
 TEST(CanvasText, MeasureOnlyLongTextsBadFlagsAndNoHeight) {
     TextPage only;
     const TDblPoint size = only.Out({10, 100, 0x200}, "ABC");

@@ -146,6 +146,9 @@ public:
     double TextHeight = 0;
     double HeightFactor = 1, TextWidthFactor = 1;
     double WidthRatio = 0;
+    // Extra space between neighbouring characters, device units at scale 1 (as
+    // TextHeight); 0 after ResetAttributes.
+    double CharSpacing = 0;
     int Escapement = 0;
     double FontHeight = 0;
     int DefaultFlags = 0, DefaultVAlign = 0;
@@ -184,6 +187,9 @@ private:
     void FillBrush();
     void DrawLiter(const std::string& text, int vAlign);
     void MeasureText(const std::string& text);
+    // Puts CharSpacing, at the drawing scale, between neighbouring characters of the
+    // measured text.
+    void SpaceCharacters(int bytes);
 
     std::vector<POINT> buffer_;
     std::unique_ptr<TCanvasWriter> writer_;
