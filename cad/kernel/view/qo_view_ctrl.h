@@ -445,6 +445,7 @@ private:
     int GetViewsTypeDrawMode() final;
     int SetViewsIgnoreDrawMask(int on) final;
     int HasViewToDrawOn() final;
+    void DeleteViewsDispCache(int dtbNo) final { DeleteDispCache(dtbNo, -1); }
     int BeginAllViews() final;
     void EndAllViews(int resetImage) final;
     void UpdateViewsGdi() final;
