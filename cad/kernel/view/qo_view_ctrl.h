@@ -460,6 +460,7 @@ private:
     void RedrawViews() final;
     int ShowsWindow(HWND window) const final;
     void EachViewGdi(const std::function<void(FigGdi& gdi)>& fn) const final;
+    double GetActiveViewFactor() const final { return GetFactor(GetActive()); }
 };
 
 template <class Fn>
