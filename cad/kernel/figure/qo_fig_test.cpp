@@ -18,12 +18,12 @@
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/util/locale_helper.h"
 #include "cad/kernel/util/string_array.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
-#include "platform/win/locale/locale.h"
 
 namespace {
 
@@ -63,16 +63,18 @@ TEST(Fig, ConstructionMakesEveryControllerAndTheStandardDatabase) {
 // names in the figure's code page.
 TEST(Fig, ANewFigureHasItsDefaultTables) {
     struct Case {
-        platform::win::locale::LCID locale;
+        CQoLocaleHelper::LCID locale;
         const char *general, *dimension, *layer, *all, *used;
     } cases[] = {
         {1041, "一般", "寸法文字", "標準", "全て", "使用中"},
         {1033, "\\U+4E00\\U+822C", "\\U+5BF8\\U+6CD5\\U+6587\\U+5B57", "\\U+6A19\\U+6E96",
          "\\U+5168\\U+3066", "\\U+4F7F\\U+7528\\U+4E2D"},
     };
-    const platform::win::locale::LCID saved = platform::win::locale::GetThreadLocale();
+    // The program's default locale is Japanese; the figure takes the thread's.
+    const CQoLocaleHelper::LCID saved = CQoLocaleHelper::SetCurrentLCID(1041);
+    ASSERT_EQ(CQoLocaleHelper::GetDefaultLCID(), 1041u);
     for (const Case& c : cases) {
-        ASSERT_TRUE(platform::win::locale::SetThreadLocale(c.locale));
+        CQoLocaleHelper::SetCurrentLCID(c.locale);
         CQoFig fig(-1, DefaultFigServices());
         const CQoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
         EXPECT_EQ(tips->GetTipUsedFlag(), 0xFFFFu);
@@ -109,7 +111,7 @@ TEST(Fig, ANewFigureHasItsDefaultTables) {
         EXPECT_STREQ(used->GetFilterString(), "*");
         EXPECT_EQ(used->GetUsed(), 1);
     }
-    platform::win::locale::SetThreadLocale(saved);
+    CQoLocaleHelper::SetCurrentLCID(saved);
 }
 
 TEST(Fig, LiveListAndIdentities) {

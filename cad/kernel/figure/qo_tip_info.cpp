@@ -8,6 +8,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/dtb_record_visit.h"
 #include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/elem/mark_data.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -148,19 +149,23 @@ int CQoTipInfo::GetTipDt(int end, CQoDtb* out) const {
         [](int index, int kind, DtElem* item, long user) {
             const Walk& w = *reinterpret_cast<const Walk*>(user);
             CQoDtbRecord& r = *w.rec;
-            if (kind == kDtElemRect) {
-                // The corners from the lower left, the rectangle as the polyline's extent.
-                const DRect box{{std::min(item->Rect.Min.x, item->Rect.Max.x), std::min(item->Rect.Min.y, item->Rect.Max.y)},
-                                {std::max(item->Rect.Min.x, item->Rect.Max.x), std::max(item->Rect.Min.y, item->Rect.Max.y)}};
-                r.SetDtPolyLine(CDtPolyLine(&box), &box);
-            } else if (kind == kDtElemPoint || kind == kDtElemLine || kind == kDtElemArc ||
-                       kind == kDtElemEllipse || kind == kDtElemPolyLine || kind == kDtElemPolyLineFirst) {
-                CQoElem e;
-                if (w.tip->GetElem(index, &e, nullptr) == 0 || r.SetDtElem(&e, nullptr) == 0) return -1;
-            } else {
-                return -1;
-            }
-            if (kind == kDtElemPoint)
+            const bool made = DispatchDtElemKind(
+                kind, DtElemCases{[&](DtElemKind<kDtElemRect>) {
+                                      // The corners from the lower left, the rectangle as the
+                                      // polyline's extent.
+                                      const DRect& q = item->Rect;
+                                      const DRect box{{std::min(q.Min.x, q.Max.x), std::min(q.Min.y, q.Max.y)},
+                                                      {std::max(q.Min.x, q.Max.x), std::max(q.Min.y, q.Max.y)}};
+                                      r.SetDtPolyLine(CDtPolyLine(&box), &box);
+                                      return true;
+                                  },
+                                  [](DtNoElem) { return false; },
+                                  [&](auto) {
+                                      CQoElem e;
+                                      return w.tip->GetElem(index, &e, nullptr) != 0 && r.SetDtElem(&e, nullptr) != 0;
+                                  }});
+            if (!made) return -1;
+            if (r.IsPointType() != 0)
                 r.SetPointAttr(w.point);
             else
                 r.SetLineAttr(w.line);
