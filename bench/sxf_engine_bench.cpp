@@ -301,6 +301,8 @@ void AgainstStepReader(benchmark::State& state, const std::string& step, const s
                 const Counted c = InChild([&] { return ReadWithStepReader(step); });
                 peer.Add(c.run);
                 peerCount = c.count;
+#else
+                (void)step;
 #endif
             });
         oursFirst = !oursFirst;

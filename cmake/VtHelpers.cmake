@@ -50,15 +50,16 @@ target_compile_options(VtTestKernelStart PRIVATE ${VT_TEST_COMPILE_OPTIONS})
 add_library(VtBenchMain STATIC "${PROJECT_SOURCE_DIR}/cmake/bench_main.cpp")
 target_link_libraries(VtBenchMain PUBLIC VtHarnessKernelStart benchmark::benchmark)
 
-# vt_folder_tests([NAME name] [QT] [LOCK resource] [LIBS lib...] [SOURCES file...])
+# vt_folder_tests([NAME name] [QT] [OWN_HOME] [LOCK resource] [LIBS lib...] [SOURCES file...])
 # Builds every *_test.cpp of the current folder (or SOURCES) into one executable, named
 # after the folder's path below the source root unless NAME is given. QT starts a
-# QApplication on the offscreen platform before the tests run. LOCK names a resource
+# QApplication on the offscreen platform before the tests run. OWN_HOME gives each test
+# process a home and settings folders of its own (VT_OWN_HOME). LOCK names a resource
 # that the tests share with other test processes (ctest runs no two holders at once).
 # The CAD kernel that the executable links is started before the first test
 # (cmake/test_kernel_start.cpp).
 function(vt_folder_tests)
-    cmake_parse_arguments(A "QT" "NAME;LOCK" "LIBS;SOURCES" ${ARGN})
+    cmake_parse_arguments(A "QT;OWN_HOME" "NAME;LOCK" "LIBS;SOURCES" ${ARGN})
     if(NOT A_SOURCES)
         file(GLOB A_SOURCES CONFIGURE_DEPENDS "${CMAKE_CURRENT_SOURCE_DIR}/*_test.cpp")
     endif()
@@ -90,8 +91,12 @@ function(vt_folder_tests)
     # ENVIRONMENT property as separate words, so that only its first variable would hold
     # and the tests would share the real home folder. Each test process gets a temporary
     # folder of its own (cmake/test_process.sh).
+    set(own_home)
+    if(A_OWN_HOME)
+        set(own_home VT_OWN_HOME=1)
+    endif()
     set_property(TARGET ${exe} PROPERTY CROSSCOMPILING_EMULATOR
-                 "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT}
+                 "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT} ${own_home}
                  /bin/sh "${PROJECT_SOURCE_DIR}/cmake/test_process.sh")
     set(properties TIMEOUT 300)
     if(A_LOCK)
@@ -102,6 +107,13 @@ function(vt_folder_tests)
         DISCOVERY_TIMEOUT 120
         PROPERTIES ${properties})
 endfunction()
+
+# VT_ON_DISPLAY SCREEN COMMAND...: a test command run on a virtual X display of its own
+# (cmake/virtual_display.sh; SCREEN as 1280x800x24). Tests that use it are added only
+# where Xvfb (package xvfb, with xvfb-run) is installed.
+set(VT_ON_DISPLAY /bin/sh "${PROJECT_SOURCE_DIR}/cmake/virtual_display.sh")
+# VT_OWN_HOME: put in a test's environment, cmake/test_process.sh gives the test process
+# a home and XDG folders of its own, empty as on a user's first start.
 
 # vt_virtual_display_test(name exe filter): the tests of the test executable exe that the
 # GoogleTest filter names, once more on a virtual X display of their own (Xvfb, which
@@ -114,7 +126,7 @@ function(vt_virtual_display_test name exe filter)
     endif()
     add_test(NAME ${name}
              COMMAND "${CMAKE_COMMAND}" -E env ${VT_TEST_ENVIRONMENT} VT_VIRTUAL_DISPLAY=1
-                     "${XVFB_RUN}" -a -s "-screen 0 1024x768x24 -noreset"
+                     ${VT_ON_DISPLAY} 1024x768x24
                      /bin/sh "${PROJECT_SOURCE_DIR}/cmake/test_process.sh" "$<TARGET_FILE:${exe}>"
                      "--gtest_filter=${filter}")
     set_tests_properties(${name} PROPERTIES TIMEOUT 120)

@@ -5,6 +5,8 @@ shapes so that they are ours and repeat byte for byte:
   Img/Wait32.avi                   the wait window's spinner, 32 x 32
   Img/OK.bmp, Img/Next.bmp         the wizard's "start" and "next" glyphs, 16 x 16
   Img/nothing.ico                  the file lists' icon of a file not on the media, 16 x 16
+  Img/Top.ico, Img/Folder.ico      the folder structure view's construction and folder nodes
+  Img/cd.ico, Img/nocd.ico         its media, read and not read, 16 x 16
   Img/att.gif                      the element help's advice heading picture, 25 x 25
   Common Files/CommonAVI/*.AVI     the clips in place of the system's common animations
 
@@ -218,6 +220,47 @@ def nothing(px):
         px[5 + k][10 - k] = (200, 40, 40)
 
 
+def top(px):
+    """The construction: a building with a red roof."""
+    for k in range(8):  # the roof
+        for x in range(8 - k, 8 + k):
+            px[1 + k][x] = (190, 50, 40)
+    for y in range(9, 15):  # the walls, a door and a window
+        for x in range(2, 14):
+            px[y][x] = (60, 60, 60) if x in (2, 13) or y == 14 else (235, 225, 200)
+    for y in range(11, 14):
+        for x in (6, 7):
+            px[y][x] = (120, 80, 40)
+    for x in (10, 11):
+        px[10][x] = (90, 150, 220)
+        px[11][x] = (90, 150, 220)
+
+
+def folder_icon(px):
+    for x in range(1, 7):  # the tab
+        px[3][x] = (200, 160, 30)
+    for y in range(4, 14):
+        for x in range(1, 15):
+            edge = y in (4, 13) or x in (1, 14)
+            px[y][x] = (200, 160, 30) if edge else (240, 200, 60)
+
+
+def disc(px, read):
+    for y in range(16):
+        for x in range(16):
+            d = ((x + 0.5 - 8) ** 2 + (y + 0.5 - 8) ** 2) ** 0.5
+            if d > 7.2:
+                continue
+            if read:
+                px[y][x] = (90, 90, 90) if d > 6.4 else (140, 190, 230) if d > 2.2 else (255, 255, 255) if d > 1.2 else None
+            elif d > 6.4 and int(math.degrees(math.atan2(y - 8, x - 8))) % 40 < 20:
+                px[y][x] = (150, 150, 150)  # the outline of a disc that is not there
+    if not read:
+        for k in range(6):
+            px[5 + k][5 + k] = (200, 40, 40)
+            px[5 + k][10 - k] = (200, 40, 40)
+
+
 def glyph(draw):
     px = [[None] * 16 for _ in range(16)]
     draw(px)
@@ -309,6 +352,10 @@ def main():
     write_bmp(os.path.join(HERE, "OK.bmp"), glyph(check_mark), key)
     write_bmp(os.path.join(HERE, "Next.bmp"), glyph(arrow), key)
     write_ico(os.path.join(HERE, "nothing.ico"), glyph(nothing))
+    write_ico(os.path.join(HERE, "Top.ico"), glyph(top))
+    write_ico(os.path.join(HERE, "Folder.ico"), glyph(folder_icon))
+    write_ico(os.path.join(HERE, "cd.ico"), glyph(lambda px: disc(px, True)))
+    write_ico(os.path.join(HERE, "nocd.ico"), glyph(lambda px: disc(px, False)))
     write_gif(os.path.join(HERE, "att.gif"), *advice())
 
 

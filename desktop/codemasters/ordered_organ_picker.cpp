@@ -9,6 +9,13 @@ ICodedNode* OnlyChild(ICodedNode* Node) {
     return child;
 }
 
+// Whether the user has something to choose within the levels below an entry: it has
+// several children, or its single child has within one level less.
+bool ChoiceBelow(ICodedNode* Node, int Levels) {
+    if (!Node || Levels <= 0) return false;
+    return Node->GetCount() > 1 || ChoiceBelow(OnlyChild(Node), Levels - 1);
+}
+
 }  // namespace
 
 TOrderedOrganPicker::TOrderedOrganPicker(TCORINSDataFacade& Data, TListControlItems& LargeList,
@@ -39,7 +46,9 @@ void TOrderedOrganPicker::FillMiddle(int Selection) {
     MiddleController.Clear();
     ICodedNode* large = LargeController.Selected();
     MiddleController.SetSource(large);
-    if (large && large->GetCount() > 1) {
+    // A single middle class is listed too when there is a choice below it: the levels
+    // below are only shown under a selection.
+    if (ChoiceBelow(large, 3)) {
         MiddleController.FillAndSize(true);
         MiddleController.Items.SetItemIndex(Selection);
     }
@@ -49,13 +58,14 @@ void TOrderedOrganPicker::FillMiddle(int Selection) {
 void TOrderedOrganPicker::FillSmall(int Selection) {
     SmallController.Clear();
     ICodedNode* middle = MiddleController.Selected();
-    if (!middle) middle = OnlyChild(MiddleController.GetSource());
-    SmallController.SetSource(middle);
-    // Also below a hidden middle level: its single entry may have several small classes
-    // to choose from.
-    if (middle && middle->GetCount() > 1) {
-        SmallController.FillAndSize(true);
-        SmallController.Items.SetItemIndex(Selection);
+    if (middle) {
+        SmallController.SetSource(middle);
+        if (ChoiceBelow(middle, 2)) {
+            SmallController.FillAndSize(true);
+            SmallController.Items.SetItemIndex(Selection);
+        }
+    } else {
+        SmallController.SetSource(OnlyChild(MiddleController.GetSource()));
     }
     FillSub(-1);
 }
@@ -63,19 +73,16 @@ void TOrderedOrganPicker::FillSmall(int Selection) {
 void TOrderedOrganPicker::FillSub(int Selection) {
     SubController.Clear();
     ICodedNode* small = SmallController.Selected();
-    bool shown = false;
     if (small) {
+        SubController.SetSource(small);
         // A single sub class is listed when it has a name.
         const int count = small->GetCount();
-        shown = count > 1 || (count == 1 && !OnlyChild(small)->GetName().empty());
+        if (count > 1 || (count == 1 && !OnlyChild(small)->GetName().empty())) {
+            SubController.FillAndSize(true);
+            SubController.Items.SetItemIndex(Selection);
+        }
     } else {
-        small = OnlyChild(SmallController.GetSource());
-        shown = small && small->GetCount() > 1;
-    }
-    SubController.SetSource(small);
-    if (shown) {
-        SubController.FillAndSize(true);
-        SubController.Items.SetItemIndex(Selection);
+        SubController.SetSource(OnlyChild(SmallController.GetSource()));
     }
 }
 
@@ -112,12 +119,17 @@ std::optional<std::string> TOrderedOrganPicker::AssembleCode() {
 }
 
 bool TOrderedOrganPicker::OkEnabled() {
-    if (!LargeController.Selected()) return false;
-    // Every list shown has a selection, and every level an entry to take its code from.
-    for (TListControlItems* list :
-         {&MiddleController.Items, &SmallController.Items, &SubController.Items})
-        if (list->Count() > 0 && list->ItemIndex() < 0) return false;
-    return AssembleCode().has_value();
+    bool ok = false;
+    if (!MiddleController.Selected()) {
+        ok = LargeController.Selected() && MiddleController.Items.Count() == 0;
+    } else if (!SmallController.Selected()) {
+        ok = SmallController.Items.Count() == 0;
+    } else {
+        ok = SubController.Items.Count() == 0 || SubController.Selected();
+    }
+    // A level with no entry to take its code from (an organ class without rows below
+    // it) would give a short code: OK stays disabled.
+    return ok && AssembleCode().has_value();
 }
 
 std::string TOrderedOrganPicker::GetCode() {

@@ -4,9 +4,12 @@
 // (1 + 2 + 2 + 3 characters) read out.
 //
 // A level whose parent has only one entry is not shown, and that entry is taken without
-// asking. When that single entry has several entries below it, the level below is shown
-// for the user to choose from. OK stays disabled while some level has no entry to take
-// its code from (an organ class without rows below it).
+// asking. A level below is listed only while the level above has a selection, so a
+// single entry with a choice somewhere below it is listed for the user to select. OK
+// follows the selections: none in the middle list with that list empty, a middle class
+// with the small list empty, or a small class with the sub list empty or a sub class
+// chosen; it stays disabled while some level has no entry to take its code from (an
+// organ class without rows below it).
 #pragma once
 
 #include <optional>

@@ -59,9 +59,10 @@ TEST(OrderedOrganPicker, ListsBelowTheChoice) {
     EXPECT_EQ(f.Names(), "国/国土交通省/関東地方整備局/河川部");
 
     // Another large class empties the three lists below it.
-    f.Large.Choose(2);
+    f.Large.Choose(3);
     f.Picker.LargeClassChange();
     EXPECT_THAT(f.Middle.Texts, IsEmpty());
+    EXPECT_THAT(f.Small.Texts, IsEmpty());
     EXPECT_THAT(f.Sub.Texts, IsEmpty());
     f.Large.Choose(0);
     f.Picker.LargeClassChange();
@@ -83,19 +84,27 @@ TEST(OrderedOrganPicker, SingleEntryLevelsAreTakenWithoutAsking) {
     EXPECT_EQ(f.Names(), "独立行政法人等///");
 }
 
-TEST(OrderedOrganPicker, ASingleSubClassWithoutANameIsNotListed) {
+TEST(OrderedOrganPicker, ASingleEntryWithAChoiceBelowItIsListedAndTheLevelsBelowWaitForIt) {
     TOrganPickerFixture f;
     f.Picker.SetInitialCode("3");
-    // Large 3 has one middle class (not shown) with two small classes to choose from.
-    EXPECT_THAT(f.Middle.Texts, IsEmpty());
-    EXPECT_THAT(f.Small.Texts, ElementsAre("01:建設局", "02:港湾局"));
+    // Large 3 has one middle class with two small classes: the middle class is listed,
+    // and nothing below it until it is selected.
+    EXPECT_THAT(f.Middle.Texts, ElementsAre("01:東京都"));
+    EXPECT_THAT(f.Small.Texts, IsEmpty());
+    EXPECT_THAT(f.Sub.Texts, IsEmpty());
     EXPECT_FALSE(f.Picker.OkEnabled());
+    f.Middle.Choose(0);
+    f.Picker.MiddleClassClick();
+    EXPECT_THAT(f.Small.Texts, ElementsAre("01:建設局", "02:港湾局"));
+    EXPECT_THAT(f.Sub.Texts, IsEmpty());
+    EXPECT_FALSE(f.Picker.OkEnabled());
+    // A single sub class without a name is not listed.
     f.Small.Choose(0);
     f.Picker.SmallClassClick();
     EXPECT_THAT(f.Sub.Texts, IsEmpty());
     EXPECT_TRUE(f.Picker.OkEnabled());
     EXPECT_EQ(f.Picker.GetCode(), "30101001");
-    EXPECT_EQ(f.Names(), "都道府県//建設局/");
+    EXPECT_EQ(f.Names(), "都道府県/東京都/建設局/");
     f.Small.Choose(1);
     f.Picker.SmallClassClick();
     EXPECT_THAT(f.Sub.Texts, ElementsAre("001:港湾整備課", "002:港湾管理課"));
@@ -103,21 +112,34 @@ TEST(OrderedOrganPicker, ASingleSubClassWithoutANameIsNotListed) {
     f.Sub.Choose(1);
     EXPECT_TRUE(f.Picker.OkEnabled());
     EXPECT_EQ(f.Picker.GetCode(), "30102002");
+
+    // The full initial code walks down the listed single entry.
+    TOrganPickerFixture g;
+    g.Picker.SetInitialCode("30102002");
+    EXPECT_EQ(g.Middle.ItemIndex(), 0);
+    EXPECT_EQ(g.Small.ItemIndex(), 1);
+    EXPECT_EQ(g.Sub.ItemIndex(), 1);
+    EXPECT_TRUE(g.Picker.OkEnabled());
+    EXPECT_EQ(g.Names(), "都道府県/東京都/港湾局/港湾管理課");
 }
 
-TEST(OrderedOrganPicker, ASingleSmallClassWithSeveralSubClassesListsThem) {
+TEST(OrderedOrganPicker, ASingleSmallClassWithSeveralSubClassesIsListed) {
     TOrganPickerFixture f;
     f.Picker.SetInitialCode("1");
     f.Middle.Choose(0);
     f.Picker.MiddleClassClick();
-    // 内閣府 has one small class (not shown) with two sub classes.
-    EXPECT_THAT(f.Small.Texts, IsEmpty());
+    // 内閣府 has one small class with two sub classes.
+    EXPECT_THAT(f.Small.Texts, ElementsAre("01:大臣官房"));
+    EXPECT_THAT(f.Sub.Texts, IsEmpty());
+    EXPECT_FALSE(f.Picker.OkEnabled());
+    f.Small.Choose(0);
+    f.Picker.SmallClassClick();
     EXPECT_THAT(f.Sub.Texts, ElementsAre("001:総務課", "002:会計課"));
     EXPECT_FALSE(f.Picker.OkEnabled());
-    f.Sub.Choose(0);
+    f.Sub.Choose(1);
     EXPECT_TRUE(f.Picker.OkEnabled());
-    EXPECT_EQ(f.Picker.GetCode(), "10101001");
-    EXPECT_EQ(f.Names(), "国/内閣府//総務課");
+    EXPECT_EQ(f.Picker.GetCode(), "10101002");
+    EXPECT_EQ(f.Names(), "国/内閣府/大臣官房/会計課");
 }
 
 TEST(OrderedOrganPicker, AClassWithoutRowsBelowItCannotBeConfirmed) {

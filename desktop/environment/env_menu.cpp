@@ -151,6 +151,12 @@ TfrmEnvMenu::TfrmEnvMenu(QWidget* Owner) : TForm(Owner) {
     lbl3 = label("該当するソフトをお持ちでない場合は、画面右上の「×」を押して終了してください。", 38, false);
     lbl4 = label("※環境設定が整っていない場合はメッセージが表示されます。", 54, true);
     lbl5 = label("  画面に従って環境を整えてください。", 70, true);
+    // The longest note is nearly the panel's width: the notes start further left when it
+    // would run past the panel's edge, so that it ends within the panel.
+    int widest = 0;
+    for (const vcl::TLabel* l : {lbl1, lbl2, lbl3, lbl4, lbl5}) widest = std::max(widest, l->width());
+    const int left = std::clamp((pnlMess->width() - widest) / 2, 0, 8);
+    for (vcl::TLabel* l : {lbl1, lbl2, lbl3, lbl4, lbl5}) l->move(left, l->y());
     clbMain = new TCheckListBox(this);
     clbMain->setObjectName("clbMain");
     clbMain->setGeometry(120, 110, 260, 184);

@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "platform/vcl/form_testing.h"
 #include "platform/files/test_folder.h"
 
 namespace ashwick {
@@ -31,6 +32,7 @@ TEST(EnvMenu, TickedEntriesGiveMergedCodesAndTargetNames) {
                     m.clbMain->SetChecked(0, true);
                     enabledAfterOne = m.bbtCheck->isEnabled();
                     m.clbMain->SetChecked(1, true);
+                    EXPECT_EQ(vcl::testing::ShownFormFaults(form), 0);  // the notes stand whole in their panel
                 }});
     std::string codes, names, installs;
     ASSERT_TRUE(menu.Run(nullptr, codes, names, installs));

@@ -1,5 +1,6 @@
 #include "desktop/environment/installs.h"
 
+#include <QFontMetrics>
 #include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QGroupBox>
@@ -276,7 +277,9 @@ int TfrmInstallMessage::ShowTable(void*, const vcl::TStrings& Header, TSLList& T
     lblCT->SetCaption(header);
     lblCCC->SetCaption(InstallTableText(Table));
     lblCCB->SetCaption(footer);
-    const int fontHeight = std::abs(font().pixelSize());
+    // The height of a line as the labels draw it: the font's height on the system the
+    // layout was made for, a pixel more for the fonts that stand in for it here.
+    const int fontHeight = QFontMetrics(font()).height();
     const int labelHeight = fontHeight * (Header.Count() + 1);
     const int headerPanel = std::max(45, labelHeight);
     const int clientHeight = fontHeight * (Table.GetCount() - 2) + headerPanel + 224;

@@ -9,6 +9,7 @@
 #include "desktop/environment/env_menu.h"
 #include "desktop/environment/environment_testing.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
 
 namespace ashwick {
 namespace {
@@ -247,6 +248,8 @@ TEST(Installs, QuestionAndMessagesByCallerKind) {
                     header = f.lblCT->Caption();
                     footer = f.lblCCB->Caption();
                     table = f.lblCCC->Caption();
+                    // Every line of the texts and of the table shows whole.
+                    EXPECT_EQ(vcl::testing::ShownFormFaults(form), 0);
                 }});
     EXPECT_TRUE(installs.AskInstall(nullptr, "基本部;図面;", 4, "AM"));
     EXPECT_EQ(header, "\r\n  以下のソフトを使用する環境が整っていません。\r\n\r\n  ・基本部\r\n  ・図面\r\n\r\n"

@@ -1,5 +1,6 @@
 #include "desktop/environment/precondition_message.h"
 
+#include <QFontMetrics>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -223,7 +224,9 @@ int TfrmPreconditionMessage::ShowReport(void*, bool RetryMode, const std::string
     lblCT->SetCaption(header);
     lblCCCB->SetCaption(footer);
     rows_->Assign(&Rows);
-    const int fontHeight = std::abs(GothicFont().pixelSize());
+    // The height of a line as the labels draw it: the font's height on the system the
+    // layout was made for, a pixel more for the fonts that stand in for it here.
+    const int fontHeight = QFontMetrics(GothicFont()).height();
     if (rows_->GetCount() > 0) {
         int workHeight = WorkHeightOverride();
         if (workHeight <= 0) {
@@ -233,7 +236,6 @@ int TfrmPreconditionMessage::ShowReport(void*, bool RetryMode, const std::string
         const int frame = Height() - ClientHeight();
         grdCheckAll->SetRowCount(rows_->GetCount());
         for (int r = 0; r < rows_->GetCount(); ++r) grdCheckAll->SetRowHeight(r, grdCheckAll->DefaultRowHeight());
-        grdCheckAll->ResetOrigin();
         headerHeight_ = fontHeight * (Header.Count() + 1);
         footerHeight_ = fontHeight * (Footer.Count() + 1);
         const int step = grdCheckAll->DefaultRowHeight() + grdCheckAll->GridLineWidth;

@@ -49,9 +49,6 @@ class TfrmPreconditionMessage;
 class TCheckAllGrid : public TExtGrid3 {
 public:
     TCheckAllGrid(QWidget* Parent, TfrmPreconditionMessage* Form);
-    // The first visible row and column follow the scroll bars again (after the fixed
-    // rows and columns changed).
-    void ResetOrigin() { scrollContentsBy(0, 0); }
 
 protected:
     void DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) override;

@@ -17,6 +17,7 @@
 #include "platform/qt/file_dialog.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
 #include "platform/win/process/window_titles.h"
 
 namespace ashwick {
@@ -52,6 +53,8 @@ void AnswerReport(ScriptedModalForms& script, int result, Shown& shown) {
                     shown.retry = d.bbtRetry->isVisibleTo(&d);
                     shown.skip = d.bbtCancel->isVisibleTo(&d);
                     if (shown.rows > 1) shown.firstNumber = d.RowModel().Row(1).Lines(0)[0];
+                    // The header's and the footer's lines stand one below the other, whole.
+                    EXPECT_EQ(vcl::testing::ShownFormFaults(form), 0);
                 }});
 }
 

@@ -1,5 +1,6 @@
 #include "desktop/photocheck/checker_tools.h"
 
+#include <QFontInfo>
 #include <QPixmap>
 
 #include "desktop/common/files/file_tools.h"
@@ -11,6 +12,10 @@ void AssignSystemIcon(int Kind, QPixmap* Picture) {
     const int kind = Kind % 128;
     if (kind < 0 || kind > 3) return;
     SetStandardIcon(static_cast<platform::ui::MessageType>(kind), *Picture);
+}
+
+int CharCellWidth(const QFont& Font) {
+    return QFontInfo(Font).pixelSize() / 2;
 }
 
 namespace {

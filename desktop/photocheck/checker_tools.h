@@ -1,4 +1,5 @@
-// Small tools of the photo checker: the system icon of a message kind, the product
+// Small tools of the photo checker: the system icon of a message kind, the width of a
+// character of the forms' grids, the product
 // version written into its exports, time-based unique identifiers and an object list
 // that owns its items and can make them on demand.
 #pragma once
@@ -10,7 +11,14 @@
 #include "platform/vcl/rtl/list.h"
 #include "platform/vcl/rtl/object.h"
 
+class QFont;
 class QPixmap;
+
+// The width of one character of the forms' column widths: a half-width character of the
+// font, half its pixel height (a full-width character is two), so that a column given in
+// characters holds as many full-width texts as it was laid out for, whatever the widths
+// of the font's digits.
+int CharCellWidth(const QFont& Font);
 
 // Loads the system icon of the kind (taken modulo 128: 0 warning, 1 error,
 // 2 information, 3 confirmation) into the picture; nothing for a null picture or any

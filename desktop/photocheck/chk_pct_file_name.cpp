@@ -16,7 +16,9 @@ TfrmChkPctFileName::TfrmChkPctFileName(QWidget* Owner) : vcl::TForm(Owner) {
     SetStandardIcon(platform::ui::MessageType::Warning, icon);
     imgIcon->SetPicture(icon);
     lblMessage = new vcl::TLabel(this);
+    // Two lines: the message breaks within the label's width.
     lblMessage->SetAutoSize(false);
+    lblMessage->SetWordWrap(true);
     lblMessage->setGeometry(56, 12, 332, 34);
     lblMessage->SetCaption(
         "現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");

@@ -8,18 +8,27 @@
 #include "desktop/common/graphics/preview_graphic.h"
 #include "desktop/photocheck/photo_text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
+#include "platform/vcl/golden_testing.h"
 
 namespace {
 
 TEST(ChkPctFileName, TextsAndTheEditedName) {
+    vcl::testing::FormFontScope font;  // the programs' form font, as the dialog shows in them
     TfrmChkPctFileName form;
     EXPECT_EQ(form.Caption(), "ファイル名の修正");
     EXPECT_EQ(form.lblMessage->Caption(),
               "現在入力されているファイル名は、既に存在しています。　別の名前を入力して下さい。");
     EXPECT_EQ(form.bbtCancel->Caption(), "元の名前に戻す");
     EXPECT_EQ(form.edtFileName->MaxLength(), 64);
+    form.show();
+    EXPECT_EQ(vcl::testing::ShownFormFaults(form), 0);  // the two sentences on their lines, whole
+    form.hide();
     vcl::ScriptedModalForms script;
-    script.Add(vcl::mrOk, "NEWNAME");
+    script.Add({"", vcl::mrOk, "NEWNAME", [](vcl::TForm& f) {
+                    // The message breaks into its lines and stands whole.
+                    EXPECT_EQ(vcl::testing::ShownFormFaults(f), 0);
+                }});
     std::string name = "P0000001";
     EXPECT_EQ(form.Execute("写真ファイル名の修正", "ファイル名が長すぎます。", name), vcl::mrOk);
     EXPECT_EQ(name, "NEWNAME");

@@ -1,6 +1,7 @@
 #include "desktop/photocheck/ent_import_dialogs.h"
 
 #include <QPixmap>
+#include <algorithm>
 #include <memory>
 
 #include "desktop/photocheck/checker_tools.h"
@@ -50,9 +51,12 @@ TfrmTakeETMsg::TfrmTakeETMsg(QWidget* Owner) : vcl::TForm(Owner) {
     Label2 = new vcl::TLabel(this);
     Label2->SetCaption("取り込み方法を指定してください。");
     Label2->move(56, 34);
-    btnAdd = DialogButton(this, "追加(&A)", mrAdd, 112, 76);
-    btnOverwrite = DialogButton(this, "上書き(&S)", mrOverwrite, 196, 76);
-    btnCancel = DialogButton(this, "ｷｬﾝｾﾙ", vcl::mrCancel, 280, 76);
+    // As wide as the first line needs, with the buttons at the right as designed.
+    const int grow = std::max(0, Label1->x() + Label1->width() + 16 - ClientWidth());
+    SetClientWidth(ClientWidth() + grow);
+    btnAdd = DialogButton(this, "追加(&A)", mrAdd, 112 + grow, 76);
+    btnOverwrite = DialogButton(this, "上書き(&S)", mrOverwrite, 196 + grow, 76);
+    btnCancel = DialogButton(this, "ｷｬﾝｾﾙ", vcl::mrCancel, 280 + grow, 76);
     btnCancel->Cancel = true;
     DoCreate();
 }

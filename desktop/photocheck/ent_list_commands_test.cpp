@@ -16,6 +16,7 @@
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/forms.h"
 #include "platform/win/registry/test_registry.h"
+#include "platform/vcl/form_testing.h"
 
 namespace ui = platform::ui;
 namespace vcl = platform::vcl;
@@ -167,6 +168,7 @@ TEST_F(SelEntTypeTest, CancellingTheEditOfANewStandardLeavesTheList) {
     // No: a base from the dialog, named as a user standard, kept with OK.
     messages.Answer(ui::kResultNo);
     forms.Add({"frmMakeNewEnt", vcl::mrOk, {}, [](vcl::TForm& f) {
+                   EXPECT_EQ(vcl::testing::ShownFormFaults(f), 0);
                    static_cast<TfrmMakeNewEnt&>(f).rbH20->SetChecked(true);
                }});
     forms.Add({"frmEditEntType", vcl::mrOk, {}, nullptr});
@@ -286,7 +288,8 @@ TEST_F(SelEntTypeTest, ImportOverwritesAUserStandardOfTheSameIdButNotTheOneInUse
     vcl::ScriptedModalForms forms;
     TSelEntTypeState state(list, 0, 0, nullptr);
     state.Open();
-    forms.Add({"frmTakeETMsg", TfrmTakeETMsg::mrOverwrite, {}, nullptr});
+    forms.Add({"frmTakeETMsg", TfrmTakeETMsg::mrOverwrite, {},
+               [](vcl::TForm& f) { EXPECT_EQ(vcl::testing::ShownFormFaults(f), 0); }});
     {
         ScriptedFiles files({dir.path() + "/U1.tin"});
         EXPECT_EQ(state.Import(), 3);

@@ -10,6 +10,7 @@
 
 #include "desktop/common/controls/ext_grid3.h"
 #include "desktop/common/controls/form_control.h"
+#include "desktop/photocheck/checker_tools.h"
 #include "desktop/common/settings/tree_ini.h"
 #include "desktop/photocheck/ent_info.h"
 #include "desktop/photocheck/fill_grid.h"
@@ -339,7 +340,7 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
     font.setPixelSize(12);
     setFont(font);
     SetClientSize(560, 460);
-    const int charWidth = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    const int charWidth = CharCellWidth(font);
 
     pnlTop = new vcl::TPanel(this);
     pnlTop->SetBevelOuter(vcl::TBevelCut::bvNone);
@@ -395,13 +396,16 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
     btnClose->setGeometry(464, 34, 75, 25);
     btnClose->hide();
 
+    // The tabs and below them the grid fill the room between the panels.
     auto* pnlMain = new vcl::TPanel(this);
     pnlMain->SetBevelOuter(vcl::TBevelCut::bvNone);
+    pnlMain->setContentsMargins(4, 0, 8, 0);
     vcl::SetAlign(pnlMain, vcl::TAlign::alClient);
     tabItems = new QTabBar(pnlMain);
-    tabItems->setGeometry(4, 0, 400, 22);
+    tabItems->resize(400, 22);
+    vcl::SetAlign(tabItems, vcl::TAlign::alTop);
     grdItems = new TExtGrid3(pnlMain);
-    grdItems->setGeometry(4, 22, 548, 320);
+    vcl::SetAlign(grdItems, vcl::TAlign::alClient);
     grdItems->SetColCount(4);
     grdItems->FixedCols = 0;
     grdItems->FixedRows = 1;
@@ -421,6 +425,10 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
     FMC = new TFormControl(this);
     FMC->SetMinClientWidth(527);
     FMC->SetMinClientHeight(427);
+    // The stored bounds are restored after the width is corrected at showing (FormShow),
+    // so that the correction applies to the designed width only, never again to a
+    // stored one.
+    FMC->RegistWinPos = false;
     FMC->Loaded();
 
     // Opening: read-only look, kind list, relation check, tabs, name and items.
@@ -503,6 +511,7 @@ TfrmEditEntType::TfrmEditEntType(const TEntType& Standard, QWidget* Owner)
         };
     }
     OnShow = [this](vcl::TForm*) { FormShow(); };
+    OnHide = [this](vcl::TForm*) { FMC->DoFormHide(); };
     DoCreate();
 }
 
@@ -705,9 +714,11 @@ void WidenForScrollBar(vcl::TForm* Form, TFormControl* FMC) {
 }
 
 void TfrmEditEntType::FormShow() {
-    if (widened_) return;
-    widened_ = true;
-    WidenForScrollBar(this, FMC);
+    if (!widened_) {
+        widened_ = true;
+        WidenForScrollBar(this, FMC);
+    }
+    FMC->DoFormShow();
 }
 
 bool EditEntType(TEntType& Standard) {

@@ -5,12 +5,12 @@
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScrollBar>
-#include <QStyle>
 #include <algorithm>
 #include <functional>
 #include <vector>
 
 #include "desktop/common/controls/ext_grid3.h"
+#include "desktop/common/controls/form_control.h"
 
 // Watches the grid's client area: lets the grid paint, then paints the fill over what
 // it left empty, within the same paint; follows the presses that start a drag.
@@ -90,7 +90,8 @@ QColor FixedColorOf(const vcl::TStringGrid& Grid) {
 TFillGrid::TFillGrid(vcl::TComponent* AOwner)
     : TCustomHookMessage(AOwner), watch_(std::make_unique<ViewportWatch>(this)) {
     lineColor_ = QApplication::palette().color(QPalette::Button);
-    scrollWidth_ = QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+    // The desktop's window metrics; the forms are all of 96 pixels per inch.
+    scrollWidth_ = ReadWindowMetric("ScrollWidth", vcl::Screen()->PixelsPerInch());
 }
 
 TFillGrid::~TFillGrid() {

@@ -7,6 +7,7 @@
 
 #include "desktop/common/files/test_files.h"
 #include "platform/files/test_folder.h"
+#include "platform/vcl/form_testing.h"
 
 namespace {
 
@@ -28,6 +29,8 @@ std::vector<Seen> ShowScripted(TfrmPathSel2& form, std::vector<vcl::ScriptedModa
         a.before = [&seen, before](vcl::TForm& f) {
             auto& dialog = static_cast<TfrmPathSel2&>(f);
             seen.push_back({dialog.FLV->GetPath(), dialog.btnOK->isEnabled()});
+            // At its least client size or more, the largest size not below it, whole.
+            EXPECT_EQ(vcl::testing::ShownFormFaults(dialog, 284, 259), 0);
             if (before) before(f);
         };
         script.Add(a);

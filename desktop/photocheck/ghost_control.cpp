@@ -303,10 +303,11 @@ void TGhostControl::KeyDown(vcl::WORD& Key, vcl::TShiftState Shift) {
             const bool down = Key == vcl::VK_NEXT;
             if (down ? row_ >= g.RowCount() - 1 : row_ <= g.FixedRows) return;
             const int page = g.VisibleRowCount();
-            const int lastTop = std::max(g.FixedRows, g.RowCount() - page);
-            const int top = std::clamp(g.TopRow() + (down ? page : -page), g.FixedRows, lastTop);
-            g.verticalScrollBar()->setValue(top - g.FixedRows);
-            MoveTo(col_, std::clamp(row_ + (down ? page : -page), g.FixedRows, g.RowCount() - 1));
+            const int fixed = g.FixedRows;
+            const int lastTop = std::max(fixed, g.RowCount() - page);
+            const int top = std::clamp(g.TopRow() + (down ? page : -page), fixed, lastTop);
+            g.verticalScrollBar()->setValue(top - fixed);
+            MoveTo(col_, std::clamp(row_ + (down ? page : -page), fixed, g.RowCount() - 1));
             break;
         }
         case vcl::VK_LEFT:

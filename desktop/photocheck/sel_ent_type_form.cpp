@@ -4,6 +4,7 @@
 #include <QGroupBox>
 #include <QMouseEvent>
 #include <QMenuBar>
+#include <QStyle>
 #include <QTimer>
 #include <QToolBar>
 
@@ -38,7 +39,6 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     QFont font(Q("ＭＳ Ｐゴシック"));
     font.setPixelSize(12);
     setFont(font);
-    SetClientSize(788, 376);
 
     auto* bar = new QMenuBar(this);
     QMenu* file = bar->addMenu(Q("ファイル(&F)"));
@@ -60,25 +60,32 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     mnuChkKSS->setCheckable(true);
     mnuChkKSS->setChecked(true);
     SetMenuBar(bar);
+    // The client below the menu bar.
+    SetClientSize(788, 376);
 
+    // The tool bar stands below the menu bar at the client's top; the other controls are
+    // placed in client coordinates below it.
     auto* tools = new QToolBar(this);
     tools->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    tools->setGeometry(0, 0, 788, 40);
-    btnOK = tools->addAction(Q("決定"));
-    btnEdit = tools->addAction(Q("確認"));
-    btnNew = tools->addAction(Q("新規"));
-    btnDelete = tools->addAction(Q("削除"));
-    btnDup = tools->addAction(Q("複写"));
-    btnClose = tools->addAction(Q("閉じる"));
+    tools->setIconSize(QSize(16, 16));
+    tools->resize(788, 40);
+    vcl::SetAlign(tools, vcl::TAlign::alTop);
+    QStyle* look = style();
+    btnOK = tools->addAction(look->standardIcon(QStyle::SP_DialogApplyButton), Q("決定"));
+    btnEdit = tools->addAction(look->standardIcon(QStyle::SP_FileDialogContentsView), Q("確認"));
+    btnNew = tools->addAction(look->standardIcon(QStyle::SP_FileIcon), Q("新規"));
+    btnDelete = tools->addAction(look->standardIcon(QStyle::SP_TrashIcon), Q("削除"));
+    btnDup = tools->addAction(look->standardIcon(QStyle::SP_FileLinkIcon), Q("複写"));
+    btnClose = tools->addAction(look->standardIcon(QStyle::SP_DialogCloseButton), Q("閉じる"));
 
     grpInUse = new QGroupBox(Q(" この工事で使用する適用基準（案） "), this);
-    grpInUse->setGeometry(4, 44, 380, 44);
+    vcl::SetBounds(grpInUse, 4, 44, 380, 44);
     lblInUse = new vcl::TLabel(grpInUse);
     lblInUse->move(12, 20);
 
     pnlHint = new vcl::TPanel(this);
     pnlHint->SetColor(Qt::white);
-    pnlHint->setGeometry(388, 44, 396, 44);
+    vcl::SetBounds(pnlHint, 388, 44, 396, 44);
     imgInfo = new vcl::TImage(pnlHint);
     imgInfo->setGeometry(4, 6, 32, 32);
     lblEntTypeInfo1 = new vcl::TLabel(pnlHint);
@@ -89,16 +96,19 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     lblEntTypeInfo2->move(109, 26);
 
     auto* box = new QGroupBox(this);
-    box->setGeometry(4, 92, 240, 250 - 29);
     const char* captions[] = {"国の機関", "国の機関(公社・独立行政法人・公団・事業団)", "地方公共団体(都道府県)",
                               "電子納品対象外", "ユーザー形式"};
     const int tops[] = {8, 30, 52, 0, 150 - 29};
+    // The box is as wide as its longest choice needs, the grid takes the rest.
+    int boxWidth = 240;
     for (int g = 0; g < 5; ++g) {
         rbGroup[g] = new vcl::TRadioButton(box);
         rbGroup[g]->SetCaption(captions[g]);
         rbGroup[g]->Tag = g;
-        rbGroup[g]->setGeometry(8, tops[g], 228, 18);
+        boxWidth = std::max(boxWidth, rbGroup[g]->sizeHint().width() + 12);
     }
+    for (int g = 0; g < 5; ++g) rbGroup[g]->setGeometry(8, tops[g], boxWidth - 12, 18);
+    vcl::SetBounds(box, 4, 92, boxWidth, 250 - 29);
     lblNoDelivery = new vcl::TLabel(box);
     lblNoDelivery->SetCaption("※電子納品を行わない場合に選択します");
     // Not offered by this library: the choice and its note are hidden and the rest
@@ -124,16 +134,16 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
     cmbField->setGeometry(96, 98, 136, 20);
     chkNewest = new vcl::TCheckBox(box);
     chkNewest->SetCaption("最新の適用基準（案）のみ表示する");
-    chkNewest->setGeometry(8, 194 - 29, 228, 18);
+    chkNewest->setGeometry(8, 194 - 29, boxWidth - 12, 18);
 
     grdEntType = new TExtGrid3(this);
-    grdEntType->setGeometry(248, 92, 536, 260);
+    vcl::SetBounds(grdEntType, boxWidth + 8, 92, 788 - 4 - (boxWidth + 8), 260);
     grdEntType->SetColCount(3);
     grdEntType->FixedCols = 0;
     grdEntType->FixedRows = 1;
     grdEntType->SetOptions(grdEntType->Options() | vcl::goRowSelect);
     grdEntType->SetScrollBars(vcl::TScrollStyle::ssVertical);
-    const int w = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    const int w = CharCellWidth(font);
     const int widths[] = {4, 47, 14};
     for (int c = 0; c < 3; ++c) grdEntType->SetColWidth(c, widths[c] * w);
     grdEntType->SetCells(0, 0, "NO.");
@@ -144,10 +154,15 @@ TfrmSelEntType::TfrmSelEntType(TEntTypeList& List, int DataDTDVer, int DataKind,
 
     StatusBar = new vcl::TStatusBar(this);
     vcl::SetAlign(StatusBar, vcl::TAlign::alBottom);
+    // A larger window gives the grid more rows and the hint more room.
+    vcl::SetAnchors(pnlHint, vcl::akLeft | vcl::akTop | vcl::akRight);
+    vcl::SetAnchors(grdEntType, vcl::akLeft | vcl::akTop | vcl::akRight | vcl::akBottom);
 
     FMC = new TFormControl(this);
     FMC->SetMinClientWidth(788);
     FMC->SetMinClientHeight(376);
+    // The grid grows by whole rows downwards; the width stays the designed one.
+    FMC->SetMaxClientHeight(0);
     FMC->SetStepV(17);
     FMC->RegistWinPos = false;
     FMC->Loaded();

@@ -4,6 +4,7 @@
 #include <QFontMetrics>
 
 #include "desktop/common/controls/form_control.h"
+#include "desktop/photocheck/checker_tools.h"
 #include "platform/qt/qt_text.h"
 
 namespace {
@@ -46,8 +47,11 @@ TfrmChkKshEpn::TfrmChkKshEpn(QWidget* Owner) : vcl::TForm(Owner) {
     SetClientSize(420, 360);
 
     lblExplain = GuideLabel(this, "", 12, 12);
+    // The red line breaks within the form when its font needs more than the form's width.
     lblCheck = GuideLabel(this, "", 12, 32);
     lblCheck->setStyleSheet("color: red");
+    lblCheck->resize(420 - 2 * 12, lblCheck->height());
+    lblCheck->SetWordWrap(true);
     lblFrq1 = GuideLabel(this, "", 12, 52);
     lblFrq2 = GuideLabel(this, "", 12, 72);
     grdKsh = new TExtGrid3(this);
@@ -55,8 +59,10 @@ TfrmChkKshEpn::TfrmChkKshEpn(QWidget* Owner) : vcl::TForm(Owner) {
     grdKsh->FixedCols = 0;
     grdKsh->FixedRows = 1;
     grdKsh->SetScrollBars(vcl::TScrollStyle::ssNone);
+    // The header row has the background of column 0.
+    grdKsh->FixedColor = kHeaderColor;
     grdKsh->setFocusPolicy(Qt::NoFocus);
-    const int w = QFontMetrics(font).horizontalAdvance(QLatin1Char('0'));
+    const int w = CharCellWidth(font);
     const int widths[] = {20, 8, 8, 8};
     for (int c = 0; c < 4; ++c) grdKsh->SetColWidth(c, widths[c] * w);
     grdKsh->SetDefaultRowHeight(18);

@@ -4,9 +4,11 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "platform/fonts/fonts.h"
@@ -178,6 +180,18 @@ inline PointF Dc::ToDevice(double x, double y) const {
 inline int DeviceRound(double v) {
     return static_cast<int>(std::floor(std::clamp(v, -1073741824.0, 1073741824.0) + 0.5));
 }
+
+// ---- ANSI text ----
+// The code page Windows reads an ANSI text call's bytes in under a font of the character
+// set: a national set's own, the system's (932) for the default, OEM and unknown sets; 0
+// for the symbol set, whose bytes are the codes of its glyphs.
+UINT CodePageOfCharset(BYTE charset);
+// The characters of the bytes in that code page (0: each byte the character of its value),
+// with the bytes of each unit's character (see platform::text::DecodeCodePage).
+std::u16string AnsiChars(UINT codePage, std::string_view bytes, std::vector<std::uint8_t>* lengths = nullptr);
+// The characters in that code page, as a metafile's ANSI text holds them: a character the
+// page lacks is "?". lengths: the bytes of each character.
+std::string AnsiBytes(UINT codePage, std::u16string_view chars, std::vector<std::uint8_t>* lengths);
 
 // ---- Handles ----
 HGDIOBJ Register(std::shared_ptr<Object> object);

@@ -1,4 +1,5 @@
-// Test helpers (header only, so nothing of it ships): a memory DC over a 32-bit top-down DIB section, and reading its pixels.
+// Test helpers (header only, so nothing of it ships): a memory DC over a 32-bit top-down DIB section, and reading its pixels;
+// fonts.
 #pragma once
 
 #include <cstring>
@@ -86,6 +87,19 @@ inline int DibDc::Count(COLORREF colour) const {
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) n += At(x, y) == colour;
     return n;
+}
+
+// A font of the face (CP932) at a LOGFONT height, escapement and weight, in a character set.
+inline HFONT TestFont(const char* face, LONG height, BYTE charset, LONG escapement = 0, LONG weight = FW_NORMAL,
+                      LONG width = 0) {
+    LOGFONTA lf{};
+    lf.lfHeight = height;
+    lf.lfWidth = width;
+    lf.lfEscapement = lf.lfOrientation = escapement;
+    lf.lfWeight = weight;
+    lf.lfCharSet = charset;
+    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
+    return CreateFontIndirectA(&lf);
 }
 
 }  // namespace platform::gdi::testing

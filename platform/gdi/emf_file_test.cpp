@@ -369,13 +369,7 @@ TEST(EmfFile, PictureWrittenByLibEmfPreviews) {
 
 
 HFONT Font(const char* face, int height, int escapement = 0) {
-    LOGFONTA lf{};
-    lf.lfHeight = height;
-    lf.lfEscapement = lf.lfOrientation = escapement;
-    lf.lfWeight = FW_BOLD;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::strcpy(lf.lfFaceName, face);
-    return CreateFontIndirectA(&lf);
+    return platform::gdi::testing::TestFont(face, height, SHIFTJIS_CHARSET, escapement, FW_BOLD);
 }
 
 constexpr COLORREF kInk = RGB(200, 0, 0);

@@ -255,7 +255,14 @@ struct LOGFONTW {
         lfQuality, lfPitchAndFamily;
     WCHAR lfFaceName[LF_FACESIZE];
 };
-enum : BYTE { ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, SHIFTJIS_CHARSET = 128 };
+// The character set of a font says the code page its ANSI texts are in (the text calls'
+// bytes, a metafile's strings).
+enum : BYTE {
+    ANSI_CHARSET = 0, DEFAULT_CHARSET = 1, SYMBOL_CHARSET = 2, MAC_CHARSET = 77, SHIFTJIS_CHARSET = 128,
+    HANGUL_CHARSET = 129, JOHAB_CHARSET = 130, GB2312_CHARSET = 134, CHINESEBIG5_CHARSET = 136, GREEK_CHARSET = 161,
+    TURKISH_CHARSET = 162, VIETNAMESE_CHARSET = 163, HEBREW_CHARSET = 177, ARABIC_CHARSET = 178, BALTIC_CHARSET = 186,
+    RUSSIAN_CHARSET = 204, THAI_CHARSET = 222, EASTEUROPE_CHARSET = 238, OEM_CHARSET = 255
+};
 enum : BYTE { DEFAULT_PITCH = 0, FIXED_PITCH = 1, VARIABLE_PITCH = 2 };
 enum : LONG { FW_NORMAL = 400, FW_BOLD = 700 };
 
@@ -442,7 +449,9 @@ UINT RealizePalette(HDC hdc);
 // ---- Text ----
 HFONT CreateFontIndirectA(const LOGFONTA* font);
 HFONT CreateFontIndirectW(const LOGFONTW* font);
-BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count);  // CP932
+// The A calls' bytes are in the code page of the selected font's character set (CP932 for
+// SHIFTJIS_CHARSET and DEFAULT_CHARSET), lpDx one entry a byte.
+BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count);
 BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* text, int count);
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx);
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const INT* dx);

@@ -1,6 +1,8 @@
 // Fonts and text: LOGFONT on FreeType through the aliases, text out with escapement and
-// vertical "@" faces, extents and metrics in whole pixels.
+// vertical "@" faces, extents and metrics in whole pixels. ANSI text is read in the code
+// page of the selected font's character set, as Windows reads it.
 #include <algorithm>
+#include <climits>
 #include <map>
 #include <mutex>
 #include <cmath>
@@ -10,6 +12,7 @@
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/glyphs.h"
 #include "platform/gdi/dc.h"
+#include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
 namespace platform::gdi {
@@ -203,25 +206,37 @@ std::u16string Wide(const WCHAR* text, int count) {
     return std::u16string(text, text + count);
 }
 
-std::u16string FromAnsi(const char* text, int count) {
-    if (!text || count <= 0) return {};
-    return platform::text::ToUtf16(std::string_view(text, static_cast<std::size_t>(count)));
+// An ANSI text call's characters: its bytes as Windows reads them, in the code page of
+// the selected font's character set, with the bytes of each character.
+struct AnsiText {
+    std::u16string chars;
+    std::vector<std::uint8_t> lengths;
+};
+
+// withLengths: the bytes of each character too, which a spacing array needs.
+AnsiText FromAnsi(HDC hdc, const char* text, int count, bool withLengths = false) {
+    AnsiText out;
+    if (!text || count <= 0) return out;
+    const Dc* dc = LookupDc(hdc);
+    const BYTE charset = dc && dc->state.font ? dc->state.font->logfont.lfCharSet : BYTE{DEFAULT_CHARSET};
+    out.chars = AnsiChars(CodePageOfCharset(charset), std::string_view(text, static_cast<std::size_t>(count)),
+                          withLengths ? &out.lengths : nullptr);
+    return out;
 }
 
-// lpDx of an ANSI call counts bytes: a double-byte character takes the first entry and
-// the sum of both. Bytes pair as the decoder pairs them (a lead byte without a valid
-// trail is a character of its own), so that there is one entry per UTF-16 unit.
-std::vector<INT> WideDx(const char* text, int count, const INT* dx) {
+// lpDx of an ANSI call counts bytes: a double-byte character takes the sum of its bytes'
+// entries, so that there is one entry per UTF-16 unit (the second unit of a character
+// outside the BMP none). The sum is taken wide and held to an int: a file's entries can
+// be anything.
+std::vector<INT> WideDx(const std::vector<std::uint8_t>& lengths, UINT count, const INT* dx) {
     std::vector<INT> out;
     if (!dx) return out;
-    const std::string_view s(text, static_cast<std::size_t>(count));
-    for (std::size_t i = 0; i < s.size();) {
-        const std::size_t n = platform::text::PairedCharLength(s, i);
-        INT v = 0;
-        for (std::size_t k = 0; k < n && i + k < s.size(); ++k) v += dx[i + k];
-        // A character outside the BMP would take two UTF-16 units; CP932 has none.
-        out.push_back(v);
-        i += n;
+    out.reserve(lengths.size());
+    std::size_t at = 0;
+    for (const std::uint8_t n : lengths) {
+        long long v = 0;
+        for (std::size_t k = 0; k < n && at < count; ++k) v += dx[at++];
+        out.push_back(static_cast<INT>(std::clamp<long long>(v, INT_MIN, INT_MAX)));
     }
     return out;
 }
@@ -283,6 +298,62 @@ std::vector<unsigned char> BezierRecords(const std::vector<platform::fonts::Outl
 }
 
 }  // namespace
+
+UINT CodePageOfCharset(BYTE charset) {
+    switch (charset) {
+        case ANSI_CHARSET: return 1252;
+        case SYMBOL_CHARSET: return 0;
+        case MAC_CHARSET: return 10000;
+        case SHIFTJIS_CHARSET: return 932;
+        case HANGUL_CHARSET: return 949;
+        case JOHAB_CHARSET: return 1361;
+        case GB2312_CHARSET: return 936;
+        case CHINESEBIG5_CHARSET: return 950;
+        case GREEK_CHARSET: return 1253;
+        case TURKISH_CHARSET: return 1254;
+        case VIETNAMESE_CHARSET: return 1258;
+        case HEBREW_CHARSET: return 1255;
+        case ARABIC_CHARSET: return 1256;
+        case BALTIC_CHARSET: return 1257;
+        case RUSSIAN_CHARSET: return 1251;
+        case THAI_CHARSET: return 874;
+        case EASTEUROPE_CHARSET: return 1250;
+        default: return 932;  // DEFAULT_CHARSET, OEM_CHARSET and any other: the system's code page
+    }
+}
+
+std::u16string AnsiChars(UINT codePage, std::string_view bytes, std::vector<std::uint8_t>* lengths) {
+    std::u16string chars;
+    if (codePage == 0) {
+        chars.assign(bytes.begin(), bytes.end());
+        for (char16_t& c : chars) c &= 0xFF;
+        if (lengths) lengths->assign(bytes.size(), 1);
+        return chars;
+    }
+    // A page iconv cannot read here is read as the system's.
+    if (!platform::text::DecodeCodePage(static_cast<int>(codePage), bytes, false, &chars, lengths))
+        platform::text::DecodeCodePage(932, bytes, false, &chars, lengths);
+    return chars;
+}
+
+std::string AnsiBytes(UINT codePage, std::u16string_view chars, std::vector<std::uint8_t>* lengths) {
+    std::string bytes, piece;
+    if (lengths) lengths->clear();
+    platform::text::CodePageEncoder encoder(codePage == 0 ? 1252 : static_cast<int>(codePage));
+    for (const char16_t c : chars) {
+        if (codePage == 0) {
+            piece.assign(1, c < 0x100 ? static_cast<char>(c) : '?');
+        } else if (!encoder.Known()) {
+            piece = platform::text::FromUtf16(std::u16string_view(&c, 1)).text;
+        } else if (!encoder.Encode(c, &piece)) {
+            piece = "?";
+        }
+        bytes += piece;
+        if (lengths) lengths->push_back(static_cast<std::uint8_t>(piece.size()));
+    }
+    return bytes;
+}
+
 }  // namespace platform::gdi
 
 using namespace platform::gdi;
@@ -343,7 +414,7 @@ HFONT CreateFontIndirectW(const LOGFONTW* lf) {
 }
 
 BOOL TextOutA(HDC hdc, int x, int y, const char* text, int count) {
-    return DrawText16(hdc, x, y, 0, nullptr, FromAnsi(text, count), nullptr);
+    return DrawText16(hdc, x, y, 0, nullptr, FromAnsi(hdc, text, count).chars, nullptr);
 }
 
 BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* text, int count) {
@@ -351,8 +422,10 @@ BOOL TextOutW(HDC hdc, int x, int y, const WCHAR* text, int count) {
 }
 
 BOOL ExtTextOutA(HDC hdc, int x, int y, UINT options, const RECT* rect, const char* text, UINT count, const INT* dx) {
-    const std::vector<INT> wdx = WideDx(text, static_cast<int>(count), dx);
-    return DrawText16(hdc, x, y, options, rect, FromAnsi(text, static_cast<int>(count)), dx ? wdx.data() : nullptr);
+    // A count past an int is no text a record or a caller can hold.
+    const AnsiText ansi = FromAnsi(hdc, text, count > INT_MAX ? 0 : static_cast<int>(count), dx != nullptr);
+    const std::vector<INT> wdx = WideDx(ansi.lengths, count, dx);
+    return DrawText16(hdc, x, y, options, rect, ansi.chars, dx ? wdx.data() : nullptr);
 }
 
 BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WCHAR* text, UINT count, const INT* dx) {
@@ -360,7 +433,7 @@ BOOL ExtTextOutW(HDC hdc, int x, int y, UINT options, const RECT* rect, const WC
 }
 
 BOOL GetTextExtentPoint32A(HDC hdc, const char* text, int count, SIZE* out) {
-    return Extent16(hdc, FromAnsi(text, count), out);
+    return Extent16(hdc, FromAnsi(hdc, text, count).chars, out);
 }
 
 BOOL GetTextExtentPoint32W(HDC hdc, const WCHAR* text, int count, SIZE* out) {

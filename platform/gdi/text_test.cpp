@@ -1,4 +1,4 @@
-// Text on the raster back end: LOGFONT heights, CP932 and wide text, lpDx, escapement,
+// Text on the raster back end: LOGFONT heights, ANSI text in its font's code page and wide text, lpDx, escapement,
 // vertical faces, extents, metrics and enumeration.
 #include <gtest/gtest.h>
 
@@ -13,15 +13,8 @@ namespace {
 
 using platform::gdi::testing::DibDc;
 
-HFONT Font(const char* face, LONG height, LONG escapement = 0, LONG width = 0) {
-    LOGFONTA lf{};
-    lf.lfHeight = height;
-    lf.lfWidth = width;
-    lf.lfEscapement = escapement;
-    lf.lfWeight = FW_NORMAL;
-    lf.lfCharSet = SHIFTJIS_CHARSET;
-    std::strncpy(lf.lfFaceName, face, LF_FACESIZE - 1);
-    return CreateFontIndirectA(&lf);
+HFONT Font(const char* face, LONG height, LONG escapement = 0, LONG width = 0, BYTE charset = SHIFTJIS_CHARSET) {
+    return platform::gdi::testing::TestFont(face, height, charset, escapement, FW_NORMAL, width);
 }
 
 struct Box {
@@ -68,6 +61,59 @@ TEST(Text, AnsiTextIsCp932AndDrawsAsTheWideText) {
     EXPECT_GE(box.left, 10);
     EXPECT_LE(box.bottom, 100 + 6);
     EXPECT_GT(box.Width(), 60);
+}
+
+// Bytes are read in the code page of the selected font's character set, as Windows reads
+// them: an ANSI text draws and measures as the same characters given wide, and its lpDx
+// pairs bytes by that page's characters. CP932 stays CP932 under a Japanese, the default
+// or the OEM set.
+TEST(Text, AnsiTextIsReadInTheCodePageOfTheFontsCharacterSet) {
+    struct Case {
+        BYTE charset;
+        std::string bytes;
+        std::u16string wide;
+        std::vector<INT> dx, wideDx;  // per byte, and the same spacing per character
+    } cases[] = {
+        {SHIFTJIS_CHARSET, "図面Ab", u"図面Ab", {30, 1, 20, 2, 9, 8}, {31, 22, 9, 8}},
+        {DEFAULT_CHARSET, "図面Ab", u"図面Ab", {}, {}},
+        {OEM_CHARSET, "図\\ｱ", u"図\\ｱ", {}, {}},
+        {ANSI_CHARSET, "Caf\xE9 \x80\xD1", u"Café €Ñ", {11, 12, 13, 14, 15, 16, 17}, {11, 12, 13, 14, 15, 16, 17}},
+        {GB2312_CHARSET, "\xD6\xD0" "A" "\xCE\xC4", u"中A文", {30, 5, 10, 20, 7}, {35, 10, 27}},
+        {CHINESEBIG5_CHARSET, "\xA4\xA4\xA4\xE5", u"中文", {}, {}},
+        {HANGUL_CHARSET, "\xB0\xA1" "a", u"\uAC00a", {}, {}},
+        {RUSSIAN_CHARSET, "\xD7\xE5", u"Че", {}, {}},
+        {GREEK_CHARSET, "\xC1\xE2", u"Αβ", {}, {}},
+        // A symbol font's bytes are its glyphs' codes.
+        {SYMBOL_CHARSET, "A\xB1", u"A\u00B1", {}, {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(static_cast<int>(c.charset));
+        Text a(Font("ＭＳ ゴシック", -24, 0, 0, c.charset)), w(Font("ＭＳ ゴシック", -24, 0, 0, c.charset));
+        const int n = static_cast<int>(c.bytes.size());
+        ASSERT_TRUE(ExtTextOutA(a.d.dc, 10, 100, 0, nullptr, c.bytes.data(), n, c.dx.empty() ? nullptr : c.dx.data()));
+        ASSERT_TRUE(ExtTextOutW(w.d.dc, 10, 100, 0, nullptr, reinterpret_cast<const WCHAR*>(c.wide.data()),
+                                static_cast<UINT>(c.wide.size()), c.wideDx.empty() ? nullptr : c.wideDx.data()));
+        EXPECT_EQ(a.d.Picture(0, 60, 200, 110, 0), w.d.Picture(0, 60, 200, 110, 0));
+        EXPECT_GT(Ink(a.d).Width(), 20);
+        SIZE narrow{}, wide{};
+        ASSERT_TRUE(GetTextExtentPoint32A(a.d.dc, c.bytes.data(), n, &narrow));
+        ASSERT_TRUE(GetTextExtentPoint32W(w.d.dc, reinterpret_cast<const WCHAR*>(c.wide.data()),
+                                          static_cast<int>(c.wide.size()), &wide));
+        EXPECT_EQ(narrow.cx, wide.cx);
+    }
+}
+
+// A byte pair's entries are summed wide and held to an int: the full-width space's pair
+// of a damaged file (808464432 + 2147483647) moves the pen by INT_MAX, and the next entry
+// brings it back to the start, where the last bar stands.
+TEST(Text, LpDxOfAPairSumsPastAnIntWithoutWrapping) {
+    Text t(Font("ＭＳ ゴシック", -20));
+    const INT dx[4] = {808464432, 2147483647, -2147483647, 0};
+    ASSERT_EQ(ExtTextOutA(t.d.dc, 10, 100, 0, nullptr, "\x81\x40||", 4, dx), 1);
+    const Box box = Ink(t.d);
+    EXPECT_GE(box.left, 10);
+    EXPECT_LT(box.left, 20);
+    EXPECT_LT(box.right, 30);
 }
 
 TEST(Text, DrawTextMeasuresOneLineWithoutDrawingIt) {

@@ -1,8 +1,10 @@
 // Windows metafiles: the DC that records them, the records written from what it recorded,
 // and the calls that copy, play and convert them. A metafile DC keeps the marks of the
 // drawing layer as an enhanced one does; closing it writes each mark as 16-bit records
-// (a pen and a polyline, a brush and a polygon set, a DIB stretch, a pixel), glyph runs as
-// the spans of their pixels, each mark inside its own saved state and clip rectangle.
+// (a pen and a polyline, a brush and a polygon set, a DIB stretch, a pixel), each mark
+// inside its own saved state and clip rectangle. A text is a font and a text record with
+// the string in the font's code page, after our comment that keeps its glyphs exactly; a
+// glyph run without characters is the spans of its pixels.
 #include <algorithm>
 #include <cmath>
 #include <cstring>
@@ -12,6 +14,7 @@
 #include "platform/gdi/dc.h"
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
+#include "platform/gdi/wmf_text.h"
 
 namespace platform::gdi {
 namespace {
@@ -30,7 +33,10 @@ HMETAFILE RegisterWinMetafile(std::string bytes) {
     return reinterpret_cast<HMETAFILE>(Register(std::move(mf)));
 }
 
-std::int16_t Coord(double v) { return static_cast<std::int16_t>(std::clamp(std::lround(v), -32767l, 32767l)); }
+// A logical coordinate or length as a record's 16-bit number (no number: 0).
+std::int16_t Coord(double v) {
+    return static_cast<std::int16_t>(std::lround(std::isnan(v) ? 0.0 : std::clamp(v, -32767.0, 32767.0)));
+}
 
 class Records {
 public:
@@ -87,14 +93,17 @@ enum : int {
     kSetBkColor = 0x0201, kSetWindowOrg = 0x020B, kSetWindowExt = 0x020C, kSaveDc = 0x001E,
     kRestoreDc = 0x0127, kIntersectClipRect = 0x0416, kSelectObject = 0x012D, kDeleteObject = 0x01F0,
     kCreatePen = 0x02FA, kCreateBrush = 0x02FC, kPolyline = 0x0325, kPolyPolygon = 0x0538,
-    kSetPixel = 0x041F, kStretchDib = 0x0F43,
+    kSetPixel = 0x041F, kStretchDib = 0x0F43, kSetTextColor = 0x0209, kSetTextAlign = 0x012E,
+    kCreateFont = 0x02FB, kExtTextOut = 0x0A32,
 };
+
 
 // Device pixels of the metafile DC back to the logical units its records are in.
 struct ToLogical {
     double sx = 1, sy = 1, ox = 0, oy = 0;
     std::int16_t X(double x) const { return Coord(ox + x * sx); }
     std::int16_t Y(double y) const { return Coord(oy + y * sy); }
+    PointF At(double x, double y) const { return {ox + x * sx, oy + y * sy}; }
 };
 
 ToLogical LogicalOf(const WinWindow* w) {
@@ -227,7 +236,112 @@ private:
         FillPolygons(polygons, ALTERNATE, k.ink);
     }
 
+    // A run with its characters is text, in pieces of as many glyphs as a comment holds.
     void Put(const GlyphMark& k) {
+        const std::size_t n = k.run.glyphs.size(), each = WmfGlyphsPerComment(k.run);
+        if (k.text && n > 0 && each > 0 && k.text->chars.size() == n && k.run.origins.size() == n) {
+            for (std::size_t from = 0; from < n; from += each) Text(k, from, std::min(n, from + each));
+            return;
+        }
+        Spans(k);
+    }
+
+    // Glyphs from to to of the run: the font at the run's size and turn, our comment, and
+    // the text record from the first glyph's origin on the baseline.
+    void Text(const GlyphMark& k, std::size_t from, std::size_t to) {
+        const GlyphRun& run = k.run;
+        const RunText& t = *k.text;
+        WmfGlyphText piece;
+        piece.colour = k.colour;
+        piece.run = run;
+        piece.run.glyphs.assign(run.glyphs.begin() + from, run.glyphs.begin() + to);
+        piece.run.origins.clear();
+        for (std::size_t i = from; i < to; ++i) {
+            const PointF o = map_.At(run.origins[i].x, run.origins[i].y);
+            piece.run.origins.push_back({o.x, o.y});
+        }
+        if (run.turned.size() >= to) piece.run.turned.assign(run.turned.begin() + from, run.turned.begin() + to);
+        else piece.run.turned.clear();
+        // Sizes across and along the baseline in logical units.
+        const double a = run.angle * 3.14159265358979323846 / 180;
+        const double ux = std::cos(a), uy = -std::sin(a);
+        const double along = std::hypot(ux * map_.sx, uy * map_.sy), across = std::abs(map_.sy);
+        piece.run.pixelHeight = run.pixelHeight * across;
+        piece.run.pixelWidth = run.pixelWidth * along;
+        piece.chars = t.chars.substr(from, to - from);
+        const PointF end = to < run.origins.size() ? PointF{run.origins[to].x, run.origins[to].y} : t.end;
+        piece.end = map_.At(end.x, end.y);
+        piece.options = t.options & ETO_CLIPPED;
+        piece.clip[0] = map_.At(t.clipRect.left, t.clipRect.top);
+        piece.clip[1] = map_.At(t.clipRect.right, t.clipRect.bottom);
+        const std::string comment = WmfGlyphComment(piece);
+
+        std::size_t at = out_.Begin(kSetTextColor);
+        Colour(k.colour);
+        out_.End(at);
+        out_.Record(kSetTextAlign, {TA_BASELINE});
+        out_.Record(kSetBkMode, {TRANSPARENT});
+        // A y axis turned over in the logical units turns the escapement the other way.
+        const double turn = map_.sx * map_.sy < 0 ? -run.angle : run.angle;
+        const int escapement = Coord(std::fmod(turn * 10, 3600.0));
+        const LOGFONTA& f = t.font;
+        at = out_.Begin(kCreateFont);
+        out_.Word(-std::max<int>(1, Coord(piece.run.pixelHeight)));
+        out_.Word(t.widthPerEm > 0 && run.pixelWidth > 0 ? std::max<int>(1, Coord(t.widthPerEm * piece.run.pixelWidth)) : 0);
+        out_.Word(escapement);
+        out_.Word(escapement);
+        out_.Word(static_cast<int>(f.lfWeight));
+        const BYTE bytes[8] = {f.lfItalic, f.lfUnderline, f.lfStrikeOut, f.lfCharSet,
+                               f.lfOutPrecision, f.lfClipPrecision, f.lfQuality, f.lfPitchAndFamily};
+        out_.Raw(bytes, 8);
+        char face[LF_FACESIZE] = {};
+        std::memcpy(face, f.lfFaceName, strnlen(f.lfFaceName, LF_FACESIZE - 1));
+        out_.Raw(face, LF_FACESIZE);
+        out_.End(at);
+        out_.Record(kSelectObject, {0});
+
+        at = out_.Begin(kWmfEscape);
+        out_.Word(kWmfComment);
+        out_.Word(static_cast<int>(comment.size()));
+        out_.Raw(comment.data(), comment.size());
+        out_.End(at);
+
+        // The string in the font's code page, each character's spacing on its first byte.
+        std::vector<std::uint8_t> lengths;
+        const std::string string = AnsiBytes(CodePageOfCharset(f.lfCharSet), piece.chars, &lengths);
+        at = out_.Begin(kExtTextOut);
+        const platform::fonts::GlyphPoint& o = piece.run.origins[0];
+        out_.Word(Coord(o.y));
+        out_.Word(Coord(o.x));
+        out_.Word(static_cast<int>(string.size()));
+        out_.Word(static_cast<int>(piece.options));
+        if (piece.options) {
+            out_.Word(Coord(std::min(piece.clip[0].x, piece.clip[1].x)));
+            out_.Word(Coord(std::min(piece.clip[0].y, piece.clip[1].y)));
+            out_.Word(Coord(std::max(piece.clip[0].x, piece.clip[1].x)));
+            out_.Word(Coord(std::max(piece.clip[0].y, piece.clip[1].y)));
+        }
+        out_.Raw(string.data(), string.size());
+        // Each character's place along the baseline from the first, in whole logical units:
+        // the spacing between them sums to the places.
+        const PointF first{run.origins[from].x, run.origins[from].y};
+        auto place = [&](PointF p) {
+            const double d = ((p.x - first.x) * ux + (p.y - first.y) * uy) * along;
+            return std::lround(std::isnan(d) ? 0.0 : std::clamp(d, -1e9, 1e9));
+        };
+        long last = 0;
+        for (std::size_t i = 0; i < lengths.size(); ++i) {
+            const std::size_t g = from + i + 1;
+            const long next = place(g < to ? PointF{run.origins[g].x, run.origins[g].y} : end);
+            out_.Word(Coord(static_cast<double>(next - last)));
+            for (std::uint8_t b = 1; b < lengths[i]; ++b) out_.Word(0);
+            last = next;
+        }
+        out_.End(at);
+        out_.Record(kDeleteObject, {0});
+    }
+
+    void Spans(const GlyphMark& k) {
         std::vector<std::vector<PointF>> polygons;
         platform::fonts::ForEachGlyphSpan(k.run, [&](int y, int left, int right) {
             polygons.push_back(Box(RECT{left, y, right, y + 1}));

@@ -11,11 +11,13 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <numeric>
 #include <string>
 #include <vector>
 
 #include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/emf_records_testing.h"
 #include "platform/gdi/metafile.h"
 
 namespace {
@@ -114,6 +116,145 @@ std::vector<BYTE> Placeable(const std::vector<BYTE>& records) {
 }
 
 using platform::files::Installed;
+
+// The texts of a Windows metafile as other readers take them: each META_EXTTEXTOUT with
+// the font selected for it and the text colour and alignment.
+struct WmfText {
+    POINT reference;
+    std::string bytes;  // in the font's code page
+    unsigned options;
+    RECT rect;
+    std::vector<int> dx;  // one a byte
+    LOGFONTA font;
+    COLORREF colour;
+    unsigned align;
+};
+
+std::vector<WmfText> WmfTexts(const std::vector<BYTE>& b) {
+    auto s16 = [&](std::size_t at) { return static_cast<std::int16_t>(Word(b, at)); };
+    std::vector<LOGFONTA> slots;
+    std::vector<bool> used;
+    LOGFONTA font{};
+    COLORREF colour = 0;
+    unsigned align = 0;
+    std::vector<WmfText> out;
+    for (std::size_t at = 18; at + 6 <= b.size() && Dword(b, at) >= 3 && 2 * Dword(b, at) <= b.size() - at;
+         at += 2 * Dword(b, at)) {
+        const std::size_t p = at + 6, size = 2 * Dword(b, at);
+        switch (Word(b, at + 4)) {
+            case 0x02FA: case 0x02FC: case 0x02FB: {  // a pen, a brush or a font takes the lowest free slot
+                LOGFONTA f{};
+                if (Word(b, at + 4) == 0x02FB && size >= 6 + 18) {
+                    f.lfHeight = s16(p);
+                    f.lfWidth = s16(p + 2);
+                    f.lfEscapement = s16(p + 4);
+                    f.lfWeight = s16(p + 8);
+                    std::memcpy(&f.lfItalic, &b[p + 10], 8);
+                    std::memcpy(f.lfFaceName, &b[p + 18], std::min<std::size_t>(size - 24, LF_FACESIZE - 1));
+                }
+                std::size_t slot = 0;
+                while (slot < used.size() && used[slot]) ++slot;
+                if (slot == used.size()) used.push_back(false), slots.emplace_back();
+                used[slot] = true;
+                slots[slot] = f;
+                break;
+            }
+            case 0x012D:
+                if (Word(b, p) < slots.size() && slots[Word(b, p)].lfHeight) font = slots[Word(b, p)];
+                break;
+            case 0x01F0:
+                if (Word(b, p) < used.size()) used[Word(b, p)] = false;
+                break;
+            case 0x0209: colour = Dword(b, p); break;
+            case 0x012E: align = Word(b, p); break;
+            case 0x0A32: {
+                WmfText t{{s16(p + 2), s16(p)}, {}, Word(b, p + 6), {}, {}, font, colour, align};
+                const std::size_t n = Word(b, p + 4);
+                std::size_t q = p + 8;
+                if (t.options & (ETO_OPAQUE | ETO_CLIPPED)) {
+                    t.rect = {s16(q), s16(q + 2), s16(q + 4), s16(q + 6)};
+                    q += 8;
+                }
+                t.bytes.assign(reinterpret_cast<const char*>(&b[q]), n);
+                q += (n + 1) / 2 * 2;
+                for (std::size_t k = 0; k < n && q + 2 * k + 2 <= at + size; ++k) t.dx.push_back(s16(q + 2 * k));
+                out.push_back(t);
+                break;
+            }
+            default: break;
+        }
+    }
+    return out;
+}
+
+// The records without those of one function (the header's sizes are not mended).
+std::vector<BYTE> WmfWithout(const std::vector<BYTE>& b, unsigned function) {
+    std::vector<BYTE> out(b.begin(), b.begin() + 18);
+    for (std::size_t at = 18; at + 6 <= b.size() && Dword(b, at) >= 3 && 2 * Dword(b, at) <= b.size() - at;
+         at += 2 * Dword(b, at))
+        if (Word(b, at + 4) != function) out.insert(out.end(), b.begin() + at, b.begin() + at + 2 * Dword(b, at));
+    return out;
+}
+
+using platform::gdi::testing::TestFont;
+
+constexpr COLORREF kInk = RGB(200, 0, 0);
+
+// An enhanced metafile of one text, "EMF TO WMF 5" at 16 pixels.
+HENHMETAFILE EmfOfText() {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HFONT font = TestFont("ＭＳ ゴシック", -16, SHIFTJIS_CHARSET);
+    HGDIOBJ old = SelectObject(dc, font);
+    const WCHAR wide[] = u"EMF TO WMF 5";
+    ExtTextOutW(dc, 10, 20, 0, nullptr, wide, 12, nullptr);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    return CloseEnhMetaFile(dc);
+}
+
+std::vector<BYTE> WinBits(HENHMETAFILE emf) {
+    std::vector<BYTE> out(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
+    EXPECT_EQ(GetWinMetaFileBits(emf, static_cast<UINT>(out.size()), out.data(), MM_ANISOTROPIC, nullptr), out.size());
+    return out;
+}
+
+// Texts as a figure is drawn into the metafile of a picture (its window the picture's
+// size, a unit a pixel): Japanese, ANSI and GB2312 fonts, a wide text with its spacing in a
+// clip rectangle, and one turned a quarter.
+struct TextScene {
+    const RECT clip{18, 75, 40, 95};
+    const INT spacing[3] = {8, 9, 8};
+    SIZE window{200, 120};  // logical units over 200 x 120 pixels
+    void Draw(HDC dc) const {
+        SetMapMode(dc, MM_ANISOTROPIC);
+        SetWindowExtEx(dc, window.cx, window.cy, nullptr);
+        SetViewportExtEx(dc, 200, 120, nullptr);
+        HFONT gothic = TestFont("ＭＳ ゴシック", -14, SHIFTJIS_CHARSET), latin = TestFont("ＭＳ ゴシック", -14, ANSI_CHARSET),
+              chinese = TestFont("ＭＳ ゴシック", -14, GB2312_CHARSET), turned = TestFont("ＭＳ ゴシック", -12, SHIFTJIS_CHARSET, 900);
+        HGDIOBJ old = SelectObject(dc, gothic);
+        SetBkMode(dc, TRANSPARENT);
+        SetTextColor(dc, kInk);
+        TextOutA(dc, 10, 10, "WMF OWN 77", 10);
+        TextOutA(dc, 10, 30, "図面 A1", 7);
+        SelectObject(dc, latin);
+        TextOutA(dc, 10, 50, "Caf\xE9", 4);
+        SelectObject(dc, chinese);
+        TextOutA(dc, 100, 50, "\xD6\xD0\xCE\xC4", 4);
+        SelectObject(dc, gothic);
+        SetTextAlign(dc, TA_BASELINE);
+        const WCHAR wide[] = {u'E', u'M', u'F'};
+        ExtTextOutW(dc, 20, 90, ETO_CLIPPED, &clip, wide, 3, spacing);
+        SelectObject(dc, turned);
+        TextOutA(dc, 170, 110, "UP", 2);
+        SelectObject(dc, old);
+        for (HFONT f : {gothic, latin, chinese, turned}) DeleteObject(f);
+    }
+    HMETAFILE Recorded() const {
+        HDC dc = CreateMetaFileA(nullptr);
+        Draw(dc);
+        return CloseMetaFile(dc);
+    }
+};
 
 std::string TempFolder(const char* name) {
     const std::string folder = std::string(VT_BINARY_DIR) + "/" + name;
@@ -270,18 +411,13 @@ TEST(WinMetafile, BecomesAnEnhancedMetafileAndBack) {
 
     // And as a Windows metafile again: the very records it was made from, also from a
     // copy; one drawn here is written from what it draws.
-    const auto winBits = [](HENHMETAFILE h) {
-        std::vector<BYTE> out(GetWinMetaFileBits(h, 0, nullptr, MM_ANISOTROPIC, nullptr));
-        EXPECT_EQ(GetWinMetaFileBits(h, static_cast<UINT>(out.size()), out.data(), MM_ANISOTROPIC, nullptr), out.size());
-        return out;
-    };
-    EXPECT_EQ(winBits(emf), bytes);
+    EXPECT_EQ(WinBits(emf), bytes);
     HENHMETAFILE copy = CopyEnhMetaFileA(emf, nullptr);
-    EXPECT_EQ(winBits(copy), bytes);
+    EXPECT_EQ(WinBits(copy), bytes);
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     ASSERT_EQ(PlayEnhMetaFile(dc, emf, &all), 1);
     HENHMETAFILE drawn = CloseEnhMetaFile(dc);
-    const std::vector<BYTE> back = winBits(drawn);
+    const std::vector<BYTE> back = WinBits(drawn);
     ASSERT_GT(back.size(), 18u);
     EXPECT_NE(back, bytes);
     HMETAFILE round = SetMetaFileBitsEx(static_cast<UINT>(back.size()), back.data());
@@ -291,6 +427,212 @@ TEST(WinMetafile, BecomesAnEnhancedMetafileAndBack) {
     DeleteMetaFile(round);
     for (HENHMETAFILE h : {emf, copy, drawn}) DeleteEnhMetaFile(h);
     DeleteMetaFile(mf);
+}
+
+// Each text is a font and a text record with the string in the font's code page, its
+// reference point on the baseline, its options, clip rectangle and spacing.
+TEST(WinMetafile, TextsAreTextRecordsInTheirFontsCodePage) {
+    const TextScene scene;
+    HMETAFILE mf = scene.Recorded();
+    ASSERT_NE(mf, nullptr);
+    const auto texts = WmfTexts(Bits(mf));
+    DeleteMetaFile(mf);
+    ASSERT_EQ(texts.size(), 6u);
+    struct Expected {
+        const char* bytes;
+        BYTE charset;
+    } expected[] = {{"WMF OWN 77", SHIFTJIS_CHARSET}, {"図面 A1", SHIFTJIS_CHARSET}, {"Caf\xE9", ANSI_CHARSET},
+                    {"\xD6\xD0\xCE\xC4", GB2312_CHARSET}, {"EMF", SHIFTJIS_CHARSET}, {"UP", SHIFTJIS_CHARSET}};
+    DibDc measure(2, 2);
+    for (std::size_t i = 0; i < texts.size(); ++i) {
+        const WmfText& t = texts[i];
+        EXPECT_EQ(t.bytes, expected[i].bytes) << i;
+        EXPECT_EQ(t.font.lfCharSet, expected[i].charset) << i;
+        EXPECT_STREQ(t.font.lfFaceName, "ＭＳ ゴシック") << i;
+        EXPECT_EQ(t.colour, kInk) << i;
+        EXPECT_EQ(t.align, static_cast<unsigned>(TA_BASELINE)) << i;
+        ASSERT_EQ(t.dx.size(), t.bytes.size()) << i;
+        // The spacing spans the text as it is measured.
+        HFONT f = TestFont("ＭＳ ゴシック", t.font.lfHeight, t.font.lfCharSet);
+        HGDIOBJ old = SelectObject(measure.dc, f);
+        SIZE extent{};
+        GetTextExtentPoint32A(measure.dc, t.bytes.data(), static_cast<int>(t.bytes.size()), &extent);
+        SelectObject(measure.dc, old);
+        DeleteObject(f);
+        if (i != 4) {
+            EXPECT_EQ(std::accumulate(t.dx.begin(), t.dx.end(), 0), extent.cx) << i;
+        }
+    }
+    EXPECT_EQ(texts[0].font.lfHeight, -14);
+    EXPECT_EQ(texts[0].reference.x, 10);
+    EXPECT_GT(texts[0].reference.y, 10 + 8);
+    EXPECT_EQ(texts[0].options, 0u);
+    EXPECT_EQ(texts[1].dx[1], 0) << "a double-byte character's spacing is on its first byte";
+    EXPECT_EQ(texts[3].dx[0], texts[3].dx[2]);
+    EXPECT_EQ(texts[3].dx[1], 0);
+    const WmfText& wide = texts[4];
+    EXPECT_EQ(wide.reference.x, 20);
+    EXPECT_EQ(wide.reference.y, 90);
+    EXPECT_EQ(wide.options, static_cast<unsigned>(ETO_CLIPPED));
+    EXPECT_EQ(std::memcmp(&wide.rect, &scene.clip, sizeof(RECT)), 0);
+    EXPECT_EQ(wide.dx, (std::vector<int>{8, 9, 8}));
+    EXPECT_EQ(texts[5].font.lfEscapement, 900);
+    EXPECT_EQ(texts[5].font.lfHeight, -12);
+    EXPECT_EQ(texts[5].reference.x, 170);
+}
+
+// Our reader draws each text once from the glyphs it keeps beside the record: the picture
+// the figure drew; turned into an enhanced metafile the texts stay texts.
+TEST(WinMetafile, TextsReadBackAsTheSamePicture) {
+    const TextScene scene;
+    HMETAFILE mf = scene.Recorded();
+    DibDc direct(200, 120), played(200, 120);
+    scene.Draw(direct.dc);
+    ASSERT_EQ(PlayMetaFile(played.dc, mf), 1);
+    EXPECT_EQ(played.Picture(0, 0, 200, 120, kInk), direct.Picture(0, 0, 200, 120, kInk));
+    EXPECT_GT(played.Count(kInk), 200);
+
+    // In units of two pixels a baseline or a glyph can fall between two units: the glyphs
+    // beside the records keep their pixels, and the records alone draw the same texts
+    // within those units.
+    TextScene coarse;
+    coarse.window = {100, 60};
+    HMETAFILE halved = coarse.Recorded();
+    DibDc drawn(200, 120), back(200, 120), records(200, 120);
+    coarse.Draw(drawn.dc);
+    for (const DibDc* d : {&back, &records}) {
+        SetMapMode(d->dc, MM_ANISOTROPIC);
+        SetWindowExtEx(d->dc, 100, 60, nullptr);
+        SetViewportExtEx(d->dc, 200, 120, nullptr);
+    }
+    ASSERT_EQ(PlayMetaFile(back.dc, halved), 1);
+    EXPECT_EQ(back.Picture(0, 0, 200, 120, kInk), drawn.Picture(0, 0, 200, 120, kInk));
+    // A comment without its text record still draws its glyphs.
+    const std::vector<BYTE> withoutTexts = WmfWithout(Bits(halved), 0x0A32);
+    HMETAFILE glyphs = SetMetaFileBitsEx(static_cast<UINT>(withoutTexts.size()), withoutTexts.data());
+    DibDc alone(200, 120);
+    SetMapMode(alone.dc, MM_ANISOTROPIC);
+    SetWindowExtEx(alone.dc, 100, 60, nullptr);
+    SetViewportExtEx(alone.dc, 200, 120, nullptr);
+    ASSERT_EQ(PlayMetaFile(alone.dc, glyphs), 1);
+    EXPECT_EQ(alone.Picture(0, 0, 200, 120, kInk), drawn.Picture(0, 0, 200, 120, kInk));
+    DeleteMetaFile(glyphs);
+    const std::vector<BYTE> withoutGlyphs = WmfWithout(Bits(halved), 0x0626);
+    HMETAFILE plain = SetMetaFileBitsEx(static_cast<UINT>(withoutGlyphs.size()), withoutGlyphs.data());
+    ASSERT_EQ(PlayMetaFile(records.dc, plain), 1);
+    EXPECT_NE(records.Picture(0, 0, 200, 120, kInk), drawn.Picture(0, 0, 200, 120, kInk));
+    EXPECT_NEAR(records.Count(kInk), drawn.Count(kInk), drawn.Count(kInk) / 5);
+    DeleteMetaFile(plain);
+    DeleteMetaFile(halved);
+
+    const std::vector<BYTE> bytes = Bits(mf);
+    HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, nullptr);
+    ASSERT_NE(emf, nullptr);
+    std::vector<BYTE> emfBytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(emfBytes.size()), emfBytes.data());
+    const auto texts = platform::gdi::testing::EmfTexts(emfBytes);
+    const std::u16string chars[] = {u"WMF OWN 77", u"図面 A1", u"Café", u"中文", u"EMF", u"UP"};
+    ASSERT_EQ(texts.size(), 6u);
+    for (std::size_t i = 0; i < 6; ++i) EXPECT_EQ(texts[i].chars, chars[i]) << i;
+    EXPECT_EQ(texts[4].dx, (std::vector<std::int32_t>{8, 9, 8}));
+    EXPECT_EQ(texts[5].font.lfEscapement, 900);
+    DeleteEnhMetaFile(emf);
+    DeleteMetaFile(mf);
+}
+
+// A run longer than a comment holds goes on in the next text record.
+TEST(WinMetafile, ALongTextGoesOnInTheNextRecord) {
+    HDC dc = CreateMetaFileA(nullptr);
+    HFONT font = TestFont("ＭＳ ゴシック", -2, SHIFTJIS_CHARSET);
+    HGDIOBJ old = SelectObject(dc, font);
+    const std::string text(2500, 'x');
+    TextOutA(dc, 0, 0, text.data(), static_cast<int>(text.size()));
+    SelectObject(dc, old);
+    DeleteObject(font);
+    HMETAFILE mf = CloseMetaFile(dc);
+    const std::vector<BYTE> bytes = Bits(mf);
+    DeleteMetaFile(mf);
+    const auto texts = WmfTexts(bytes);
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_EQ(texts[0].bytes.size() + texts[1].bytes.size(), text.size());
+    EXPECT_GT(texts[1].reference.x, texts[0].reference.x);
+    HENHMETAFILE emf = SetWinMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data(), nullptr, nullptr);
+    std::vector<BYTE> emfBytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    GetEnhMetaFileBits(emf, static_cast<UINT>(emfBytes.size()), emfBytes.data());
+    DeleteEnhMetaFile(emf);
+    const auto back = platform::gdi::testing::EmfTexts(emfBytes);
+    ASSERT_EQ(back.size(), 2u);
+    EXPECT_EQ(back[0].chars + back[1].chars, std::u16string(2500, u'x'));
+}
+
+// An enhanced metafile's text record (without our glyphs beside it) becomes a text of
+// the Windows metafile.
+TEST(WinMetafile, AnEnhancedMetafilesTextStaysTextAsAWindowsMetafile) {
+    HENHMETAFILE drawn = EmfOfText();
+    std::vector<BYTE> emfBytes(GetEnhMetaFileBits(drawn, 0, nullptr));
+    GetEnhMetaFileBits(drawn, static_cast<UINT>(emfBytes.size()), emfBytes.data());
+    DeleteEnhMetaFile(drawn);
+    const auto records = platform::gdi::testing::EmfWithout(emfBytes, 70);  // EMR_GDICOMMENT
+    HENHMETAFILE emf = SetEnhMetaFileBits(static_cast<UINT>(records.size()), records.data());
+    ASSERT_NE(emf, nullptr);
+    const auto texts = WmfTexts(WinBits(emf));
+    DeleteEnhMetaFile(emf);
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(texts[0].bytes, "EMF TO WMF 5");
+    EXPECT_EQ(texts[0].font.lfHeight, -16);
+}
+
+// The metafile of a figure's texts and one converted from an enhanced metafile with a
+// text: wmf2svg and LibreOffice draw their texts.
+TEST(WinMetafile, OtherReadersShowTheTexts) {
+    const bool wmf2svg = Installed("wmf2svg"), soffice = Installed("soffice");
+    if (!wmf2svg && !soffice) GTEST_SKIP() << "neither wmf2svg (libwmf-bin) nor LibreOffice is installed";
+    const std::string folder = TempFolder("wmf_texts_read");
+    HMETAFILE mf = TextScene().Recorded();
+    WriteBytes(folder + "/scene.wmf", Placeable(Bits(mf)));
+    DeleteMetaFile(mf);
+    HENHMETAFILE emf = EmfOfText();
+    WriteBytes(folder + "/converted.wmf", Placeable(WinBits(emf)));
+    DeleteEnhMetaFile(emf);
+    struct Expected {
+        const char* file;
+        std::vector<const char8_t*> texts;
+    };
+    const Expected expected[] = {
+        {"scene", {u8"WMF OWN 77", u8"図面 A1", u8"Café", u8"中文", u8"EMF", u8"UP"}},
+        {"converted", {u8"EMF TO WMF 5"}},
+    };
+    if (soffice) {
+        ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder, "svg", "scene.wmf converted.wmf"))
+            << ReadText(folder + "/log.txt");
+    }
+    for (const Expected& e : expected) {
+        const std::string name = folder + "/" + e.file;
+        if (wmf2svg) {
+            ASSERT_EQ(std::system(("wmf2svg -o '" + name + "_libwmf.svg' '" + name + ".wmf' 2>/dev/null").c_str()), 0);
+            // A text element a character: their contents in order. libwmf reads single
+            // bytes only, so the ASCII texts are looked for.
+            const std::string svg = ReadText(name + "_libwmf.svg");
+            std::string shown;
+            for (std::size_t at = svg.find("<text"); at != std::string::npos; at = svg.find("<text", at + 1)) {
+                const std::size_t from = svg.find('>', at) + 1, to = svg.find("</text>", from);
+                if (from == 0 || to == std::string::npos) break;
+                shown += svg.substr(from, to - from);
+            }
+            for (std::size_t i = 0; i < e.texts.size(); ++i) {
+                const std::string text(reinterpret_cast<const char*>(e.texts[i]));
+                const bool ascii = std::all_of(text.begin(), text.end(), [](char c) { return c > 0; });
+                EXPECT_TRUE(!ascii || shown.find(text) != std::string::npos) << e.file << ": " << text << " in " << shown;
+            }
+        }
+        if (soffice) {
+            const std::string svg = ReadText(name + ".svg");
+            for (const char8_t* t : e.texts) {
+                const std::string text(reinterpret_cast<const char*>(t));
+                EXPECT_NE(svg.find(text), std::string::npos) << e.file << ": " << text;
+            }
+        }
+    }
 }
 
 TEST(WinMetafile, Wmf2svgReadsOurFile) {

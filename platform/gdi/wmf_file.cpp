@@ -1,14 +1,19 @@
 // Windows metafiles (.wmf) turned into enhanced ones: the records are played on a metafile
 // DC of the screen whose window is the picture's logical box, so the picture fills its
 // frame whatever units it was drawn in. Unknown records are skipped; every length is
-// checked against the bytes of its record.
+// checked against the bytes of its record. A text record after our comment is drawn
+// from the comment's glyphs, once.
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <optional>
 #include <vector>
 
 #include "platform/gdi/metafile.h"
 #include "platform/gdi/metafile_marks.h"
 #include "platform/gdi/record_checks.h"
+#include "platform/gdi/wmf_text.h"
 
 namespace {
 
@@ -38,6 +43,10 @@ public:
     }
     // Params are the record's words after its size and function.
     bool Play(WORD function, const Words& p);
+    // The glyphs of a comment no text record followed.
+    void Finish() {
+        if (pending_) DrawPending(false);
+    }
     bool sawWindow = false;
 
 private:
@@ -59,11 +68,53 @@ private:
     }
     void Text(const Words& p, bool extended);
     void Dib(const Words& p, bool withUsage);
+    void Escape(const Words& p);
+    void DrawPending(bool asText);
 
     HDC dc_;
     std::vector<HGDIOBJ> objects_;
     std::vector<bool> used_;
+    // Our comment, drawn with the text record that follows it (or alone).
+    std::optional<platform::gdi::WmfGlyphText> pending_;
 };
+
+void WmfPlayer::Escape(const Words& p) {
+    const std::size_t bytes = p.W(1);
+    if (p.W(0) != platform::gdi::kWmfComment || !p.Has(2, (bytes + 1) / 2)) return;
+    platform::gdi::WmfGlyphText text;
+    if (platform::gdi::ReadWmfGlyphComment(p.At(2), bytes, &text)) pending_ = std::move(text);
+}
+
+// The comment's run, from the records' logical units into the DC's pixels: as the text of
+// the record after it (its characters, spacing and clip), or alone.
+void WmfPlayer::DrawPending(bool asText) {
+    platform::gdi::WmfGlyphText t = std::move(*pending_);
+    pending_.reset();
+    platform::gdi::Dc* dc = platform::gdi::LookupDc(dc_);
+    if (!dc || !dc->device) return;
+    platform::gdi::GlyphRun& run = t.run;
+    for (auto& o : run.origins) {
+        const platform::gdi::PointF d = dc->ToDevice(o.x, o.y);
+        o = {d.x, d.y};
+    }
+    const double a = run.angle * 3.14159265358979323846 / 180;
+    run.pixelHeight *= dc->ScaleY();
+    run.pixelWidth *= std::hypot(std::cos(a) * dc->ScaleX(), std::sin(a) * dc->ScaleY());
+    // Held to the largest metafile, so that no glyph is rendered larger.
+    run.pixelHeight = std::min(run.pixelHeight, double(1 << 14));
+    run.pixelWidth = std::min(run.pixelWidth, double(1 << 14));
+    if (!(run.pixelHeight >= 1)) return;
+    if (!asText || !dc->state.font) {
+        dc->device->Glyphs(run, t.colour, dc->Clip());
+        return;
+    }
+    platform::gdi::RunText text = platform::gdi::TextOfRun(std::move(t.chars), dc->state.font->logfont, dc->ScaleX(),
+                                                           run.pixelWidth, dc->ToDevice(t.end.x, t.end.y));
+    if (t.options & ETO_CLIPPED)
+        platform::gdi::ClipTextTo(text, dc->ToDevicePoint(t.clip[0].x, t.clip[0].y),
+                                  dc->ToDevicePoint(t.clip[1].x, t.clip[1].y));
+    dc->device->Text(run, text, t.colour, dc->Clip());
+}
 
 void WmfPlayer::Text(const Words& p, bool extended) {
     if (!extended) {
@@ -129,6 +180,7 @@ void WmfPlayer::Dib(const Words& p, bool withUsage) {
 
 bool WmfPlayer::Play(WORD function, const Words& p) {
     auto s = [&](std::size_t i) { return static_cast<int>(p.S(i)); };
+    if (pending_ && function != 0x0A32) Finish();
     switch (function) {
         case 0x0000: return false;
         case 0x0102: SetBkMode(dc_, s(0)); break;
@@ -176,7 +228,13 @@ bool WmfPlayer::Play(WORD function, const Words& p) {
             break;
         }
         case 0x0521: Text(p, false); break;
-        case 0x0A32: Text(p, true); break;
+        case 0x0A32:
+            if (pending_)
+                DrawPending(true);
+            else
+                Text(p, true);
+            break;
+        case 0x0626: Escape(p); break;
         case 0x0F43: Dib(p, true); break;
         case 0x0B41: Dib(p, false); break;
         case 0x001E: SaveDC(dc_); break;
@@ -281,6 +339,7 @@ bool platform::gdi::PlayWinMetaFileRecords(HDC dc, UINT size, const BYTE* data) 
         if (safe && !player.Play(function, params)) break;
         at += words;
     }
+    player.Finish();
     return true;
 }
 

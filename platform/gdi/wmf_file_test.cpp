@@ -3,9 +3,14 @@
 // header that does not add up is refused.
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
+#include <string>
 #include <vector>
 
+#include "platform/files/test_folder.h"
 #include "platform/gdi/dib_dc_testing.h"
+#include "platform/gdi/emf_records_testing.h"
 #include "platform/gdi/metafile.h"
 
 namespace {
@@ -88,6 +93,44 @@ TEST(WmfFile, PlaceableFileFillsItsFrame) {
     EXPECT_EQ(EnhMetaFileMarkCount(cut), 0);
     DeleteEnhMetaFile(cut);
     EXPECT_EQ(ReadPlaceableMetaFile(30, bytes.data()), nullptr);
+}
+
+std::string ReadFile(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+// A placeable file LibreOffice wrote (libreoffice_texts.svg converted to .wmf): "Café Ñandú" in an
+// ANSI_CHARSET font (cp1252 bytes), "简体中文字" and 「根固め工 平面図」 in a
+// GB2312_CHARSET font (code page 936 bytes). Read and saved as an .emf, as a picture is,
+// the text records hold the characters, and LibreOffice draws them.
+TEST(WmfFile, TextsOfOtherCodePagesKeepTheirCharacters) {
+    const std::string wmf = ReadFile(std::string(VT_TESTDATA_DIR) + "/libreoffice_texts.wmf");
+    ASSERT_GT(wmf.size(), 18u);
+    HENHMETAFILE emf = ReadPlaceableMetaFile(static_cast<UINT>(wmf.size()), reinterpret_cast<const BYTE*>(wmf.data()));
+    ASSERT_NE(emf, nullptr);
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    ASSERT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    DeleteEnhMetaFile(emf);
+    const std::u16string expected[] = {u"Café Ñandú", u"简体中文字", u"「根固め工 平面図」"};
+    const auto texts = platform::gdi::testing::EmfTexts(bytes);
+    ASSERT_EQ(texts.size(), 3u);
+    for (std::size_t i = 0; i < 3; ++i) {
+        EXPECT_EQ(texts[i].chars, expected[i]) << i;
+        EXPECT_EQ(texts[i].font.lfCharSet, i == 0 ? ANSI_CHARSET : GB2312_CHARSET) << i;
+    }
+
+    if (!platform::files::Installed("soffice")) GTEST_SKIP() << "LibreOffice (libreoffice-draw-nogui) is not installed";
+    platform::files::TestFolder folder("wmf_texts_soffice");
+    std::ofstream(folder.path() + "/texts.emf", std::ios::binary)
+        .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "svg", "texts.emf"))
+        << ReadFile(folder.path() + "/log.txt");
+    const std::string svg = ReadFile(folder.path() + "/texts.svg");
+    for (const char8_t* text : {u8"Café Ñandú", u8"简体中文字", u8"根固め工 平面図"}) {
+        const std::string utf8(reinterpret_cast<const char*>(text));
+        EXPECT_NE(svg.find(utf8), std::string::npos) << utf8;
+    }
 }
 
 }  // namespace

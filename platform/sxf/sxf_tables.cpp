@@ -7,35 +7,6 @@
 
 namespace platform::sxf {
 
-const char* const kPredefinedColours[kPredefinedColourCount] = {
-    "black",     "red",      "green",     "blue",      "yellow",    "magenta",
-    "cyan",      "white",    "deeppink",  "brown",     "orange",    "lightgreen",
-    "lightblue", "lavender", "lightgray", "darkgray"};
-const int kPredefinedColourRgb[kPredefinedColourCount][3] = {
-    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
-    {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
-    {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
-    {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128}};
-const char* const kPredefinedLineTypes[kPredefinedLineTypeCount] = {
-    "continuous",
-    "dashed",
-    "dashed spaced",
-    "long dashed dotted",
-    "long dashed double-dotted",
-    "long dashed triplicate-dotted",
-    "dotted",
-    "chain",
-    "chain double dash",
-    "dashed dotted",
-    "double-dashed dotted",
-    "dashed double-dotted",
-    "double-dashed double-dotted",
-    "dashed triplicate-dotted",
-    "double-dashed triplicate-dotted",
-    "undefined"};
-const double kPredefinedWidths[kPredefinedWidthCount] = {0.13, 0.18, 0.25, 0.35, 0.5,
-                                                         0.7,  1.0,  1.4,  2.0};
-
 namespace {
 
 template <std::size_t N>

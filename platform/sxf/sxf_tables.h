@@ -12,11 +12,39 @@ constexpr int kPredefinedColourCount = 16;
 constexpr int kPredefinedLineTypeCount = 16;  // 15 named and "undefined"
 constexpr int kPredefinedWidthCount = 9;
 
-extern const char* const kPredefinedColours[kPredefinedColourCount];
+// The one table of the predefined entries' names and values, in code order, that every
+// reader and writer of SXF files takes them from (constant, so that tables of their own,
+// as the line types' pitches, can be built from it).
+inline constexpr const char* kPredefinedColours[kPredefinedColourCount] = {
+    "black",     "red",      "green",     "blue",      "yellow",    "magenta",
+    "cyan",      "white",    "deeppink",  "brown",     "orange",    "lightgreen",
+    "lightblue", "lavender", "lightgray", "darkgray"};
 // The colours' red, green, blue (0..255), in code order.
-extern const int kPredefinedColourRgb[kPredefinedColourCount][3];
-extern const char* const kPredefinedLineTypes[kPredefinedLineTypeCount];
-extern const double kPredefinedWidths[kPredefinedWidthCount];  // millimetres
+inline constexpr int kPredefinedColourRgb[kPredefinedColourCount][3] = {
+    {0, 0, 0},       {255, 0, 0},     {0, 255, 0},     {0, 0, 255},
+    {255, 255, 0},   {255, 0, 255},   {0, 255, 255},   {255, 255, 255},
+    {192, 0, 128},   {192, 128, 64},  {255, 128, 0},   {128, 192, 128},
+    {0, 128, 255},   {128, 64, 255},  {192, 192, 192}, {128, 128, 128}};
+inline constexpr const char* kPredefinedLineTypes[kPredefinedLineTypeCount] = {
+    "continuous",
+    "dashed",
+    "dashed spaced",
+    "long dashed dotted",
+    "long dashed double-dotted",
+    "long dashed triplicate-dotted",
+    "dotted",
+    "chain",
+    "chain double dash",
+    "dashed dotted",
+    "double-dashed dotted",
+    "dashed double-dotted",
+    "double-dashed double-dotted",
+    "dashed triplicate-dotted",
+    "double-dashed triplicate-dotted",
+    "undefined"};
+// Millimetres.
+inline constexpr double kPredefinedWidths[kPredefinedWidthCount] = {0.13, 0.18, 0.25, 0.35, 0.5,
+                                                                    0.7,  1.0,  1.4,  2.0};
 
 // The code (1 on) of a predefined name or width; 0 when it is none.
 int PredefinedColourCode(std::string_view name);

@@ -46,9 +46,12 @@ long NextUtf8(std::string_view s, std::size_t* i) {
 constexpr int kJohab = 1361;
 constexpr char16_t kWonSign = 0x20A9;  // iconv's reading of Johab's 0x5C
 
+constexpr int kMacRoman = 10000;
+
 // The single-byte ANSI code pages of the list (1252 has its own table).
 bool SingleByte(int codePage) {
-    return codePage == 874 || codePage == 1250 || codePage == 1251 || (codePage >= 1253 && codePage <= 1257);
+    return codePage == 874 || codePage == 1250 || codePage == 1251 || (codePage >= 1253 && codePage <= 1258) ||
+           codePage == kMacRoman;
 }
 
 // The iconv names of the double-byte code pages of Chinese and Korean Windows and of the
@@ -67,6 +70,8 @@ const char* IconvName(int codePage) {
         case 1255: return "CP1255";
         case 1256: return "CP1256";
         case 1257: return "CP1257";
+        case 1258: return "CP1258";
+        case kMacRoman: return "MACINTOSH";
         default: return nullptr;
     }
 }
@@ -117,19 +122,28 @@ ByteTable MakeByteTable(const char* name) {
 const ByteTable& ByteTableOf(int codePage) {
     static const auto tables = [] {
         std::map<int, ByteTable> all;
-        for (int page : {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257}) all.emplace(page, MakeByteTable(IconvName(page)));
+        for (int page : {874, 1250, 1251, 1253, 1254, 1255, 1256, 1257, 1258, kMacRoman})
+            all.emplace(page, MakeByteTable(IconvName(page)));
         return all;
     }();
     return tables.at(codePage);
 }
 
-bool DecodeBytes(const ByteTable& table, std::string_view bytes, bool strict, std::u16string* out) {
+// Each unit of the text read from one byte.
+void OneByteEach(std::size_t units, std::vector<std::uint8_t>* lengths) {
+    if (lengths) lengths->assign(units, 1);
+}
+
+bool DecodeBytes(const ByteTable& table, std::string_view bytes, bool strict, std::u16string* out,
+                 std::vector<std::uint8_t>* lengths) {
     if (!table.made) return false;
+    OneByteEach(bytes.size(), lengths);
     out->reserve(bytes.size());
     for (const char c : bytes) {
         const auto b = static_cast<unsigned char>(c);
         if (!table.defined[b] && strict) {
             out->clear();
+            if (lengths) lengths->clear();
             return false;
         }
         out->push_back(table.defined[b] ? table.chars[b] : u'\xFFFD');
@@ -146,7 +160,8 @@ std::size_t CharBytes(int codePage, unsigned char b) {
 // A double-byte code page, one character at a time: where iconv refuses a sequence, it
 // may already have stepped past it (glibc's reader of 949 takes an undefined pair and
 // says the byte after it is wrong), so its place in the bytes is never asked.
-bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
+bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u16string* out,
+                      std::vector<std::uint8_t>* lengths) {
     iconv_t cd = iconv_open("UTF-16LE", IconvName(codePage));
     if (cd == reinterpret_cast<iconv_t>(-1)) return false;
     std::string unit;
@@ -154,9 +169,11 @@ bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u1
     for (std::size_t i = 0; i < bytes.size();) {
         const std::size_t n = std::min(CharBytes(codePage, static_cast<unsigned char>(bytes[i])), bytes.size() - i);
         if (Convert(cd, bytes.substr(i, n), &unit) && !unit.empty()) {
-            for (std::size_t k = 0; k + 1 < unit.size(); k += 2)
+            for (std::size_t k = 0; k + 1 < unit.size(); k += 2) {
                 out->push_back(static_cast<char16_t>(static_cast<unsigned char>(unit[k]) |
                                                      static_cast<unsigned char>(unit[k + 1]) << 8));
+                if (lengths) lengths->push_back(k == 0 ? static_cast<std::uint8_t>(n) : 0);
+            }
             i += n;
             continue;
         }
@@ -166,34 +183,46 @@ bool DecodeDoubleByte(int codePage, std::string_view bytes, bool strict, std::u1
             break;
         }
         out->push_back(u'\xFFFD');
+        if (lengths) lengths->push_back(1);
         ++i;
     }
     iconv_close(cd);
-    if (!ok) out->clear();
+    if (!ok) {
+        out->clear();
+        if (lengths) lengths->clear();
+    }
     return ok;
 }
 
 }  // namespace
 
-bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out) {
+bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out,
+                    std::vector<std::uint8_t>* lengths) {
     out->clear();
+    if (lengths) lengths->clear();
+    const auto refuse = [&] {
+        out->clear();
+        if (lengths) lengths->clear();
+        return false;
+    };
     switch (codePage) {
         case 1252:
+            OneByteEach(bytes.size(), lengths);
             out->reserve(bytes.size());
             for (unsigned char c : bytes) out->push_back(c >= 0x80 && c < 0xA0 ? kCp1252High[c - 0x80] : c);
             return true;
         case 65001:
             for (std::size_t i = 0; i < bytes.size();) {
+                const std::size_t from = i;
                 const long v = NextUtf8(bytes, &i);
+                if (v < 0 && strict) return refuse();
+                if (lengths) lengths->push_back(static_cast<std::uint8_t>(i - from));
                 if (v < 0) {
-                    if (strict) {
-                        out->clear();
-                        return false;
-                    }
                     out->push_back(u'\xFFFD');
                 } else if (v >= 0x10000) {
                     out->push_back(static_cast<char16_t>(0xD800 + ((v - 0x10000) >> 10)));
                     out->push_back(static_cast<char16_t>(0xDC00 + ((v - 0x10000) & 0x3FF)));
+                    if (lengths) lengths->push_back(0);
                 } else {
                     out->push_back(static_cast<char16_t>(v));
                 }
@@ -201,15 +230,19 @@ bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16s
             return true;
         case 932: {
             *out = ToUtf16(bytes);
-            if (strict && out->find(u'\xFFFD') != std::u16string::npos) {
-                out->clear();
-                return false;
-            }
+            if (strict && out->find(u'\xFFFD') != std::u16string::npos) return refuse();
+            // The decoder reads a character of each pair the trail test allows.
+            if (lengths)
+                for (std::size_t i = 0; i < bytes.size();) {
+                    const std::size_t n = PairedCharLength(bytes, i);
+                    lengths->push_back(static_cast<std::uint8_t>(n));
+                    i += n;
+                }
             return true;
         }
         default: {
-            if (SingleByte(codePage)) return DecodeBytes(ByteTableOf(codePage), bytes, strict, out);
-            if (!IconvName(codePage) || !DecodeDoubleByte(codePage, bytes, strict, out)) return false;
+            if (SingleByte(codePage)) return DecodeBytes(ByteTableOf(codePage), bytes, strict, out, lengths);
+            if (!IconvName(codePage) || !DecodeDoubleByte(codePage, bytes, strict, out, lengths)) return false;
             if (codePage == kJohab)
                 for (char16_t& c : *out)
                     if (c == kWonSign) c = u'\\';

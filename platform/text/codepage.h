@@ -3,13 +3,15 @@
 // C1 controls of the same value, where iconv refuses them), UTF-8 and 932, the Chinese
 // and Korean double-byte code pages 936, 949, 950 and 1361 (whose bytes below 0x80 are
 // ASCII, as in every Windows code page, where iconv reads 0x5C as the won sign), and the
-// single-byte ANSI code pages 874, 1250, 1251 and 1253 to 1257 (each byte one character,
-// where iconv joins a Hebrew letter with the marks after it).
+// single-byte code pages 874, 1250, 1251, 1253 to 1258 and 10000 (Mac Roman), each byte
+// one character, where iconv joins a Hebrew letter with the marks after it.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/win/types.h"
 
@@ -18,7 +20,11 @@ namespace platform::text {
 // The UTF-16 form of the bytes in the code page; false, with out emptied, for a code page
 // not listed or, when strict, for bytes the code page does not define (ill-formed UTF-8,
 // CP932 cells without a character). Without strict such bytes give U+FFFD.
-bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out);
+// lengths (null: not asked), for each unit of out, the number of bytes of the character
+// it starts, as the decoder paired them (a lead byte without a trail the page defines is
+// a character of its own); 0 for the second unit of a character outside the BMP.
+bool DecodeCodePage(int codePage, std::string_view bytes, bool strict, std::u16string* out,
+                    std::vector<std::uint8_t>* lengths = nullptr);
 
 // Characters into the bytes of one of the code pages above, one at a time and only
 // exactly: a character the code page lacks, or whose bytes read back as another one, has

@@ -1,7 +1,9 @@
 // Code pages other than CP932 as Windows converts them.
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <string>
+#include <vector>
 
 #include "platform/text/codepage.h"
 
@@ -107,6 +109,36 @@ TEST(CodePages, SingleBytePagesReadEachByteAlone) {
     platform::text::CodePageEncoder hebrew(1255);
     std::string piece;
     EXPECT_FALSE(hebrew.Encode(u'\uFB2A', &piece));
+}
+
+// The bytes each unit's character was read from, as the decoder paired them: what an
+// ANSI text call's spacing (one entry a byte) is summed by.
+TEST(CodePages, LengthsFollowTheDecodersPairs) {
+    struct Case {
+        int page;
+        std::string bytes;
+        std::u16string wide;
+        std::vector<std::uint8_t> lengths;
+    } cases[] = {
+        {936, "\xD6\xD0" "a\x81", u"\u4E2D" u"a\uFFFD", {2, 1, 1}},
+        {949, "\xA2\xE8" "b", u"\uFFFD\uFFFD" u"b", {1, 1, 1}},
+        {932, "\x88\x9F" "\x81!\xB1", u"\u4E9C\uFFFD!\uFF71", {2, 1, 1, 1}},
+        {65001, "\xF0\x9F\x98\x80\xC3", u"\U0001F600\uFFFD", {4, 0, 1}},
+        {1252, "\xE9\x80", u"\u00E9\u20AC", {1, 1}},
+        {1258, "\xC3\xD2", u"\u0102\u0309", {1, 1}},
+        {10000, "\x8E\xA5", u"\u00E9\u2022", {1, 1}},
+    };
+    for (const Case& c : cases) {
+        std::u16string out;
+        std::vector<std::uint8_t> lengths;
+        ASSERT_TRUE(platform::text::DecodeCodePage(c.page, c.bytes, false, &out, &lengths)) << c.page;
+        EXPECT_EQ(out, c.wide) << c.page;
+        EXPECT_EQ(lengths, c.lengths) << c.page;
+    }
+    std::u16string out;
+    std::vector<std::uint8_t> lengths{9};
+    EXPECT_FALSE(platform::text::DecodeCodePage(936, "\x81", true, &out, &lengths));
+    EXPECT_TRUE(lengths.empty());
 }
 
 }  // namespace

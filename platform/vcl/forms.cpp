@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QHelpEvent>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QPainter>
 #include <QPointer>
 #include <QProxyStyle>
@@ -514,7 +515,19 @@ void TForm::LayoutMenuBar() {
     }
     const QMargins margins(f, f + h, f, f);
     if (contentsMargins() != margins) {
+        const QPoint moved(margins.left() - contentsMargins().left(), margins.top() - contentsMargins().top());
         setContentsMargins(margins);
+        // The controls stand in client coordinates: when the client's corner moves (a
+        // menu bar that wraps or is measured anew), they move with it, as a window's
+        // children do. Aligned controls and those of a layout are laid out anew anyway.
+        if (!moved.isNull()) {
+            for (QObject* child : children()) {
+                auto* w = qobject_cast<QWidget*>(child);
+                if (!w || w->isWindow() || w == menuBar_ || GetAlign(w) != TAlign::alNone) continue;
+                if (layout() && layout()->indexOf(w) >= 0) continue;
+                w->move(w->pos() + moved);
+            }
+        }
         // The frame grew or shrank: a new client size, as WM_SIZE says.
         SendMessage(this, WM_SIZE, 0, static_cast<LPARAM>((ClientWidth() & 0xFFFF) | ((ClientHeight() & 0xFFFF) << 16)));
     }

@@ -343,6 +343,21 @@ TEST(Messages, HandledMinMaxInfoLimitsTheWindow) {
     EXPECT_EQ(form.width(), 300);
 }
 
+TEST(Messages, AMaximumBelowTheMinimumIsRaisedToIt) {
+    TForm form;
+    form.resize(200, 200);
+    AddMessageHook(&form, [](TMessage& m) {
+        if (m.Msg != WM_GETMINMAXINFO) return false;
+        auto* info = reinterpret_cast<TMinMaxInfo*>(m.LParam);
+        info->ptMinTrackSize = {772, 394};
+        info->ptMaxTrackSize = {772, 376};
+        return true;
+    });
+    EXPECT_EQ(form.minimumSize(), QSize(772, 394));
+    EXPECT_EQ(form.maximumSize(), QSize(772, 394));
+    EXPECT_EQ(form.size(), QSize(772, 394));
+}
+
 TEST(Messages, PostMessageArrivesFromTheEventLoopAndNotForAGoneControl) {
     struct Receiver : TForm {
         void WndProc(TMessage& m) override {

@@ -40,11 +40,30 @@ private:
     TStringGrid* grid_;
 };
 
+TGridFixedCount& TGridFixedCount::operator=(int Value) {
+    Value = std::max(Value, 0);
+    if (Value == value_) return *this;
+    value_ = Value;
+    grid_.ResetOrigin();
+    return *this;
+}
+
 TStringGrid::TStringGrid(QWidget* Parent) : QAbstractScrollArea(Parent) {
     colWidths_.assign(5, defaultColWidth_);
     rowHeights_.assign(5, defaultRowHeight_);
     cells_.assign(5, std::vector<std::string>(5));
     setFocusPolicy(Qt::StrongFocus);
+    UpdateScrollBars();
+}
+
+void TStringGrid::ResetOrigin() {
+    HideEditor(true);
+    col_ = std::clamp(static_cast<int>(FixedCols), 0, ColCount() - 1);
+    row_ = std::clamp(static_cast<int>(FixedRows), 0, RowCount() - 1);
+    horizontalScrollBar()->setValue(0);
+    verticalScrollBar()->setValue(0);
+    leftCol_ = FixedCols;
+    topRow_ = FixedRows;
     UpdateScrollBars();
 }
 
@@ -118,8 +137,8 @@ void TStringGrid::SetRow(int Value) {
 }
 
 bool TStringGrid::MoveCell(int Col, int Row) {
-    Col = std::clamp(Col, FixedCols, ColCount() - 1);
-    Row = std::clamp(Row, FixedRows, RowCount() - 1);
+    Col = std::clamp(Col, static_cast<int>(FixedCols), ColCount() - 1);
+    Row = std::clamp(Row, static_cast<int>(FixedRows), RowCount() - 1);
     if (Col == col_ && Row == row_) return true;
     bool can = true;
     if (OnSelectCell) OnSelectCell(this, Col, Row, can);

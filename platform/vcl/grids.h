@@ -36,6 +36,25 @@ using TGridOptions = unsigned;
 
 enum class TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
+class TStringGrid;
+
+// FixedCols and FixedRows read and are assigned as plain numbers; a new count resets the
+// grid's origin as the class library's grid does: the first scrollable column and row and
+// the current cell become the first cells after the fixed ones, so a grid that drops its
+// fixed column shows and selects column 0. A count below 0 is taken as 0.
+class TGridFixedCount {
+public:
+    TGridFixedCount(TStringGrid& Grid, int Value) : grid_(Grid), value_(Value) {}
+    TGridFixedCount(const TGridFixedCount&) = delete;
+    operator int() const { return value_; }
+    TGridFixedCount& operator=(int Value);
+    TGridFixedCount& operator=(const TGridFixedCount& Other) { return *this = static_cast<int>(Other); }
+
+private:
+    TStringGrid& grid_;
+    int value_;
+};
+
 class TStringGrid : public QAbstractScrollArea {
 public:
     explicit TStringGrid(QWidget* Parent);
@@ -44,8 +63,8 @@ public:
     int RowCount() const { return static_cast<int>(rowHeights_.size()); }
     void SetColCount(int Value);
     void SetRowCount(int Value);
-    int FixedCols = 1;
-    int FixedRows = 1;
+    TGridFixedCount FixedCols{*this, 1};
+    TGridFixedCount FixedRows{*this, 1};
     int DefaultColWidth() const { return defaultColWidth_; }
     int DefaultRowHeight() const { return defaultRowHeight_; }
     // Sets every column (row) to the new default.
@@ -116,6 +135,11 @@ protected:
     void PostCellClick(int Col, int Row, Qt::MouseButton Button);
 
 private:
+    friend class TGridFixedCount;
+    // The fixed counts changed: the origin and the current cell go to the first
+    // scrollable cell.
+    void ResetOrigin();
+
     int defaultColWidth_ = 64;
     int defaultRowHeight_ = 24;
     std::vector<int> colWidths_;

@@ -4,6 +4,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <set>
+#include <utility>
 
 namespace platform::vcl {
 namespace {
@@ -72,6 +74,44 @@ TEST_F(GridTest, CellsAreEditedInPlaceOnlyWithTheEditingOption) {
     EXPECT_FALSE(grid.EditorMode());
     EXPECT_EQ(grid.Cells(1, 1), "abc");
     EXPECT_EQ(set, (std::vector<std::string>{"ab", "abc"}));
+}
+
+// Records the cells it draws.
+struct DrawnGrid : TStringGrid {
+    DrawnGrid() : TStringGrid(nullptr) {}
+    std::set<std::pair<int, int>> drawn;
+
+protected:
+    void DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) override {
+        drawn.emplace(Col, Row);
+        TStringGrid::DrawCell(Painter, Col, Row, Rect);
+    }
+};
+
+TEST(GridFixedCounts, ANewCountMovesTheOriginAndTheCurrentCellSoColumnZeroShows) {
+    DrawnGrid grid;
+    grid.resize(300, 120);
+    grid.SetColCount(3);
+    grid.SetRowCount(4);
+    grid.SetDefaultColWidth(60);
+    grid.SetDefaultRowHeight(20);
+    grid.FixedCols = 0;
+    EXPECT_EQ(grid.FixedCols, 0);
+    EXPECT_EQ(grid.LeftCol(), 0);
+    EXPECT_EQ(grid.Col(), 0);
+    EXPECT_EQ(grid.CellRect(0, 1), QRect(0, 21, 60, 20));
+    grid.grab();
+    EXPECT_TRUE(grid.drawn.count({0, 0}));  // the header of column 0
+    EXPECT_TRUE(grid.drawn.count({0, 1}));
+    // Clicking column 0 makes it current; a fixed row added later keeps it shown.
+    grid.MoveCell(2, 3);
+    grid.FixedRows = 2;
+    EXPECT_EQ(grid.TopRow(), 2);
+    EXPECT_EQ(QPoint(grid.Col(), grid.Row()), QPoint(0, 2));
+    grid.FixedCols = -1;  // taken as none
+    EXPECT_EQ(grid.FixedCols, 0);
+    grid.FixedCols = 1;
+    EXPECT_EQ(QPoint(grid.LeftCol(), grid.Col()), QPoint(1, 1));
 }
 
 }  // namespace

@@ -68,8 +68,11 @@ public:
             };
             const QSize min(client(info.ptMinTrackSize.x, frame.width()),
                             client(info.ptMinTrackSize.y, frame.height()));
-            const QSize max(client(info.ptMaxTrackSize.x, frame.width()),
-                            client(info.ptMaxTrackSize.y, frame.height()));
+            // A maximum below the minimum is raised to it: the window can always take
+            // its least size.
+            const QSize max = QSize(client(info.ptMaxTrackSize.x, frame.width()),
+                                    client(info.ptMaxTrackSize.y, frame.height()))
+                                  .expandedTo(min);
             if (widget_->minimumSize() != min) widget_->setMinimumSize(min);
             if (widget_->maximumSize() != max) widget_->setMaximumSize(max);
         }

@@ -68,7 +68,8 @@ using TMessageHook = std::function<bool(TMessage&)>;
 //   Show / Hide: WM_SHOWWINDOW (wParam 1 / 0);  FontChange: WM_SETFONT;
 //   Leave: CM_MOUSELEAVE;  Enter: CM_MOUSEENTER;  a move over the frame: WM_NCMOUSEMOVE;
 // and, when hooked, on showing and resizing, WM_GETMINMAXINFO, whose answer (when a hook
-// handles it) becomes the widget's minimum and maximum size. Hooks run newest first.
+// handles it) becomes the widget's minimum and maximum size (a maximum below the minimum
+// is raised to it). Hooks run newest first.
 // Returns an id for RemoveMessageHook. Hooks of a destroyed control go with it.
 int AddMessageHook(QWidget* Control, TMessageHook Hook);
 void RemoveMessageHook(QWidget* Control, int Id);

@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QKeyEvent>
 #include <QPainter>
+#include <QResizeEvent>
 #include <QTextBlock>
 
 #include "platform/gdi/recording.h"
@@ -150,6 +151,7 @@ void TLabel::SetShowHint(bool Value) {
 
 void TLabel::SetWordWrap(bool Value) {
     wordWrap_ = Value;
+    AdjustBounds();
     update();
 }
 
@@ -162,25 +164,43 @@ std::string TLabel::GetLabelText() {
     return caption_;
 }
 
+QString TLabel::DrawnText() {
+    // CR LF, and a CR or LF alone, break the line, as the system's text drawing does.
+    QString text = ToQString(GetLabelText());
+    text.replace(QLatin1String("\r\n"), QLatin1String("\n"));
+    text.replace(QLatin1Char('\r'), QLatin1Char('\n'));
+    return text;
+}
+
+int TLabel::DrawFlags() const {
+    return QtAlignment(alignment_) | Qt::AlignTop | (wordWrap_ ? Qt::TextWordWrap : 0);
+}
+
 void TLabel::AdjustBounds() {
     if (!autoSize_) return;
     const QFontMetrics fm(font());
-    resize(std::max(0, fm.horizontalAdvance(ToQString(GetLabelText()))), fm.height());
+    const QString text = DrawnText();
+    // A word-wrapped label keeps its width and takes the height of its wrapped lines;
+    // another takes its widest line and all its lines.
+    if (wordWrap_ && width() > 0) {
+        const QRect need = fm.boundingRect(QRect(0, 0, width(), 1 << 20), DrawFlags(), text);
+        resize(width(), std::max(fm.height(), need.height()));
+        return;
+    }
+    // Measured as drawn: the rounded-up extent of the laid-out lines, which the sum of
+    // the rounded advances can fall a pixel short of.
+    const QRect need = fm.boundingRect(QRect(0, 0, 1 << 20, 1 << 20), DrawFlags() & ~Qt::TextWordWrap, text);
+    const int lines = static_cast<int>(text.count(QLatin1Char('\n'))) + 1;
+    resize(text.isEmpty() ? 0 : need.width(), std::max(need.height(), fm.height() * lines));
 }
 
 void TLabel::paintEvent(QPaintEvent*) {
-    const std::string text = GetLabelText();
+    const QString text = DrawnText();
     UpdateToolTip();
     QPainter p(this);
     p.setFont(font());
     p.setPen(isEnabled() ? palette().color(QPalette::WindowText) : palette().color(QPalette::Disabled, QPalette::WindowText));
-    if (wordWrap_) {
-        QString wrapped = ToQString(text);
-        wrapped.replace(QLatin1String("\r\n"), QLatin1String("\n"));
-        p.drawText(rect(), QtAlignment(alignment_) | Qt::AlignTop | Qt::TextWordWrap, wrapped);
-        return;
-    }
-    p.drawText(rect(), QtAlignment(alignment_) | Qt::AlignTop | Qt::TextSingleLine, ToQString(text));
+    p.drawText(rect(), DrawFlags(), text);
 }
 
 void TLabel::changeEvent(QEvent* Event) {
@@ -190,6 +210,8 @@ void TLabel::changeEvent(QEvent* Event) {
 
 void TLabel::resizeEvent(QResizeEvent* Event) {
     QWidget::resizeEvent(Event);
+    // A new width wraps the lines anew.
+    if (wordWrap_ && Event->oldSize().width() != width()) AdjustBounds();
     BoundsChanged();
 }
 

@@ -70,7 +70,9 @@ public:
     void SetHint(const std::string& Value);
     bool ShowHint() const { return showHint_; }
     void SetShowHint(bool Value);
-    // A word-wrapped label breaks its text at the width and at its line breaks.
+    // The caption's line breaks (CR LF) are lines; a word-wrapped label also breaks
+    // its lines at its width. An auto-sized label fits its lines: a word-wrapped one
+    // keeps its width and takes their height.
     bool WordWrap() const { return wordWrap_; }
     void SetWordWrap(bool Value);
     // The text that the label draws; the caption unless a descendant shortens it.
@@ -87,6 +89,10 @@ protected:
 
 private:
     void UpdateToolTip();
+    // The label's text with its line breaks as Qt draws them, and the flags it is drawn
+    // with.
+    QString DrawnText();
+    int DrawFlags() const;
 
     std::string caption_;
     std::string hint_;

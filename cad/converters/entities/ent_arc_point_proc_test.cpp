@@ -154,6 +154,21 @@ TEST_F(ArcPointTest, PointExtentRotationAndExplanation) {
     EXPECT_DOUBLE_EQ(data.Angle, 35);
     CZuCvRecord plain;
     EXPECT_EQ(proc->RoteRecord(&plain, &origin, 25), 0);
+    // A converter point without its point data turns too, its angle starting from 0.
+    CZuCvPointRec bare;
+    bare.InitZuCvRecord();
+    const DPoint east{1, 0};
+    bare.SetDtPoint(&east);
+    bare.SetZuCvEntityProc(kZuCvPointEntityProc, nullptr, 0);
+    ASSERT_EQ(bare.IsZuCvPointRec(), 1);
+    ASSERT_EQ(bare.GetZuCvPointData(&data), 0);
+    ASSERT_EQ(proc->RoteRecord(&bare, &origin, 90), 1);
+    DPoint turned{};
+    ASSERT_NE(bare.GetDtPoint(&turned), 0);
+    EXPECT_NEAR(turned.x, 0, 1e-12);
+    EXPECT_NEAR(turned.y, 1, 1e-12);
+    ASSERT_EQ(CZuCvPointRec(bare).GetZuCvPointData(&data), 1);
+    EXPECT_DOUBLE_EQ(data.Angle, 90);
 
     ZuCvExpFigure format{};
     format.Data[0] = 1;

@@ -9,6 +9,7 @@
 #include "cad/convkernel/stdcheck/zucv_std_check_set.h"
 #include "cad/convkernel/stdcheck/zucv_std_frame.h"
 #include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -307,6 +308,56 @@ TEST_F(LineProcTest, ResolvedNodeHoldsTheBareLineItself) {
         }
     }
     EXPECT_TRUE(bare);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(LineProcTest, AZoomThatScalesSizesScalesTheLineEndSizesByX) {
+    struct Case {
+        const char* what;
+        unsigned long flags;
+        double arrow, circle;
+    };
+    const Case cases[] = {
+        {"sizes zoomed", 1, 10, 6},
+        {"sizes kept by flag 0x1000", 1 | 0x1000, 5, 3},
+        {"points only", 0, 5, 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        CZuCvLineRec rec = WriteLine(1, 1);
+        _ZuCvTipInfo tip{5, 3, 5, 3, 30};
+        ASSERT_EQ(proc_->SetZuCvTipInfo(&rec, &tip), 1);
+        const DPoint base{0, 0}, scale{2, 3};
+        ASSERT_EQ(proc_->ZoomRecord(&rec, &base, &scale, c.flags), 1);
+        DtLine line{};
+        rec.GetDtLine(&line);
+        EXPECT_DOUBLE_EQ(line.End.x, 20);
+        _ZuCvTipInfo back{};
+        ASSERT_EQ(proc_->GetZuCvTipInfo(&rec, &back), 1);
+        EXPECT_DOUBLE_EQ(back.StartArrow, c.arrow);
+        EXPECT_DOUBLE_EQ(back.StartCircle, c.circle);
+        EXPECT_DOUBLE_EQ(back.EndArrow, c.arrow);
+        EXPECT_DOUBLE_EQ(back.EndCircle, c.circle);
+        EXPECT_DOUBLE_EQ(back.ArrowAngle, 30);
+    }
+}
+
+TEST_F(LineProcTest, ConvertingThroughAConverterResolvesTheLineInPlace) {
+    cad::convert::testing::FakeConverter converter("Test", ".tst");
+    CZuCvLineRec kept = WriteLine();
+    proc_->OnFigConvert(&kept, nullptr, "x.tst");  // no converter: nothing happens
+    CZuCvRecord back;
+    ASSERT_GE(fig_.GetDtbCtrl()->Read(dtb_, kept.GetElemNo(), &back), 0);
+    EXPECT_STREQ(back.GetEntityProcName(), "CZuCvLineEntityProc");
+
+    proc_->OnFigConvert(&kept, &converter, "x.tst");
+    ASSERT_GE(fig_.GetDtbCtrl()->Read(dtb_, kept.GetElemNo(), &back), 0);
+    EXPECT_EQ(back.IsDelete(), 0);
+    EXPECT_EQ(back.GetEntityProcName(), nullptr);
+    EXPECT_EQ(back.GetEtype(), 2);
 }
 
 }  // namespace

@@ -159,8 +159,10 @@ void SetPointAttrGroup(CQoDtbRecord* rec, CZuCvEntityBlock* block) {
 // ---- element process ----------------------------------------------------------------
 
 int CZuCvPointEntityProc::RoteRecord(CQoDtbRecord* rec, const DPoint* centre, double angle) {
+    if (rec == nullptr || CZuCvPointRec(*rec).IsZuCvPointRec() == 0) return 0;
+    // A point without its point data turns from the angle 0.
     ZuCvExPntAttr data{};
-    if (!PointData(rec, &data)) return 0;
+    PointData(rec, &data);
     data.Angle = data.Angle + angle;
     StorePointData(rec, data);
     return CZuCvEntityProc::RoteRecord(rec, centre, angle);

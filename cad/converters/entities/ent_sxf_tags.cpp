@@ -1464,7 +1464,7 @@ int CZuCvSxfAttributeXMLTagEnt::ApplyToRecords() {
         if (figure->IsUpdate() == 0) continue;
         for (int i = 0; i < figure->GetElemCount(); ++i) {
             CZuCvRecord rec;
-            if (m_pDtbCtrl->Read(figure->GetDtbNo(), figure->GetElemNo(i), &rec) <= 0) continue;
+            if (m_pDtbCtrl->Read(figure->GetDtbNo(), figure->GetElemNo(i), &rec) < 0) continue;
             if (figure->IsDelete() != 0) {
                 rec.RemoveSxfAttr(0, 0);
             } else {

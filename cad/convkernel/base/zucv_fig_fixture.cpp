@@ -7,6 +7,7 @@
 #include "cad/convkernel/drawing/zucv_layer.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/convkernel/model/zucv_symbol_proc_ctrl.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -61,6 +62,26 @@ int CZuCvCustomFigTest::AddLayer() {
 void CZuCvCustomFigTest::Save(const char* path) {
     CQoConverter* converter = qoGetFigManager().FindConverter(CQoFigManager::ConvSave, ".qvx");
     GetZuCvFigManager().DoSave(path, m_pFig, converter, nullptr, nullptr, 0);
+}
+
+std::uint32_t CZuCvCustomFigTest::WriteSymbol(const ArrangeParam* place, const char* symbolPath, CZuCvFig* target) {
+    if (target == nullptr) target = m_pFig;
+    // Made as the kernel makes drawings and held by the figure manager while it is read;
+    // the active drawing stays the fixture's.
+    auto* symbol = new CZuCvFig(-1);
+    symbol->InitZuCvFig();
+    qoGetFigManager().Add(symbol, -1);
+    std::uint32_t written = 0;
+    if (GetZuCvFigManager().DoLoad(symbolPath != nullptr ? symbolPath : "", symbol, nullptr, nullptr, 1, 0) != 0) {
+        CZuCvSymbolProcCtrl ctrl;
+        ctrl.SetData(symbol);
+        if (place != nullptr) ctrl.SetArrangeParam(*place);
+        ctrl.SetSizeMode(1);
+        CZuCvSheet* sheet = ZuCvSheetCtrl(target)->GetActiveSheet();
+        written = ctrl.WriteSymbolElem(target, sheet != nullptr ? sheet->GetDtbNo() : -1, nullptr);
+    }
+    qoGetFigManager().Remove(symbol);
+    return written;
 }
 
 int CZuCvCustomFigTest::GetAnswer(CQoDtbRecord* record, int* dtbNo, std::uint32_t* elemNo, CString& nodeName) {

@@ -12,6 +12,7 @@ class CQoDtbCtrl;
 class CQoDtbRecord;
 class CQoLayerCtrl;
 class CZuCvFig;
+struct ArrangeParam;
 
 class CZuCvCustomFigTest {
 public:
@@ -33,6 +34,10 @@ public:
     int AddLayer();
     // Through the converter of ".qvx".
     void Save(const char* path);
+    // Loads the symbol file and places it as the placement says into the active sheet of
+    // the target (this fixture's drawing when null): the symbol write's result, the placed
+    // record's element number or 0.
+    std::uint32_t WriteSymbol(const ArrangeParam* place, const char* symbolPath, CZuCvFig* target);
     // The record's database and element numbers; when its parent is a union node, that
     // node's name without the union prefix, and 1; else 0 and the name is left.
     static int GetAnswer(CQoDtbRecord* record, int* dtbNo, std::uint32_t* elemNo, CString& nodeName);

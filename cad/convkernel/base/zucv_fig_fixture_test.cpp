@@ -13,6 +13,10 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/model/testdata/zucv_qvx_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "platform/files/test_folder.h"
 
@@ -30,12 +34,18 @@ int CountRecord(std::uint32_t, CQoDtbRecord*, long) {
     return 0;
 }
 
-TEST(ZuCvCustomFigTest, BlankA1DrawingWithLayersSavedReloadedAndWalked) {
+// The own drawing format for the figure manager, and a folder for its files.
+struct QvxFiles {
+    explicit QvxFiles(const char* name) : folder(name) {}
     zucv_testing::QvxConverter qvx;
     zucv_testing::CTestQvxFigConv figConv;
     zucv_testing::Listed listed{&qvx};
-    platform::files::TestFolder folder{"zucv-fig-fixture"};
-    const std::string path = folder.path() + "/scratch.qvx";
+    platform::files::TestFolder folder;
+};
+
+TEST(ZuCvCustomFigTest, BlankA1DrawingWithLayersSavedReloadedAndWalked) {
+    QvxFiles files("zucv-fig-fixture");
+    const std::string path = files.folder.path() + "/scratch.qvx";
     std::vector<std::string> added;
     {
         CZuCvCustomFigTest first;
@@ -96,6 +106,48 @@ TEST(ZuCvCustomFigTest, UnionAnswerAndMissingSampleFile) {
     g_walked = 0;
     EXPECT_EQ(fixture.TestFileData("no_such_drawing.qvx", CountRecord), 0);
     EXPECT_EQ(g_walked, 0);
+}
+
+TEST(ZuCvCustomFigTest, ASymbolFileIsPlacedIntoTheActiveSheet) {
+    QvxFiles files("zucv-fig-fixture-symbol");
+    const std::string path = files.folder.path() + "/valve.qvx";
+    {
+        CZuCvFig symbol;
+        LinAttr attr{};
+        const int dtb = symbol.GetDtbCtrl()->FindName("STANDARD DTB");
+        symbol.GetDtbCtrl()->Write(dtb, 0, DtLine{{0, 0}, {10, 0}}, attr);
+        ASSERT_EQ(GetZuCvFigManager().DoSave(path.c_str(), &symbol, nullptr, nullptr, nullptr, 0), 1);
+    }
+    CZuCvCustomFigTest fixture;
+    const int figures = qoGetFigManager().GetCount();
+    CQoArrangeParam place;
+    place.Pos = {100, 50};
+    place.Zoom = {2, 2};
+    const std::uint32_t placed = fixture.WriteSymbol(&place, path.c_str(), nullptr);
+    ASSERT_NE(placed, 0u);
+    // The loaded symbol drawing is gone again and the fixture's drawing stays active.
+    EXPECT_EQ(qoGetFigManager().GetCount(), figures);
+    EXPECT_EQ(qoGetFigManager().GetActive(), static_cast<CQoFig*>(fixture.GetFig()));
+    // A placement in the active sheet's database of a definition named after the file.
+    CQoDtbCtrl* ctrl = fixture.GetFig()->GetDtbCtrl();
+    const int sheetDtb = ZuCvSheetCtrl(fixture.GetFig())->GetActiveSheet()->GetDtbNo();
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl->Read(sheetDtb, placed, &rec), 0);
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_EQ(attr->Link, CQoArrangeCtrl(fixture.GetFig()).Find("BaseModule::Figure::valve"));
+    EXPECT_NE(attr->Link, 0u);
+
+    // Into another drawing: its active sheet; a file that cannot be read writes nothing.
+    CZuCvCustomFigTest other;
+    const std::uint32_t there = fixture.WriteSymbol(&place, path.c_str(), other.GetFig());
+    ASSERT_NE(there, 0u);
+    const int otherDtb = ZuCvSheetCtrl(other.GetFig())->GetActiveSheet()->GetDtbNo();
+    ASSERT_GE(other.GetFig()->GetDtbCtrl()->Read(otherDtb, there, &rec), 0);
+    EXPECT_NE(CQoArrangeProc::GetArrangeExAttr(&rec), nullptr);
+    const long before = ctrl->GetRecordCount(sheetDtb);
+    EXPECT_EQ(fixture.WriteSymbol(&place, (files.folder.path() + "/missing.qvx").c_str(), nullptr), 0u);
+    EXPECT_EQ(ctrl->GetRecordCount(sheetDtb), before);
 }
 
 }  // namespace

@@ -40,7 +40,7 @@ int CZuCvElemClassifySingleItem::SchElemInfo(Visitor fn, long user) const {
         const CZuCvNumberSet* set = m_records.GetNext(p);
         for (int i = 0; i < set->GetSize(); ++i) {
             CQoDtbRecord rec;
-            if (ctrl->Read(set->GetNo(), static_cast<std::uint32_t>(set->GetInt(i)), &rec) > 0) fn(&rec, user);
+            if (ctrl->Read(set->GetNo(), static_cast<std::uint32_t>(set->GetInt(i)), &rec) >= 0) fn(&rec, user);
         }
     }
     return 0;

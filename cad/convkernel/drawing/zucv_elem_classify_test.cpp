@@ -87,4 +87,39 @@ TEST_F(AreaClassify, SumsTheHatchedAreaOfOneColourOnce) {
     EXPECT_EQ(classify.FindItem(Rgb(5)), nullptr);
 }
 
+// A class that remembers what it is given.
+class RememberingItem : public CZuCvColorClassifyItem {
+public:
+    void Remember(int dtbNo, int elemNo) { m_records.AddData(dtbNo, elemNo); }
+};
+
+TEST(ElemClassifyItem, EveryRememberedRecordThatReadsIsVisited) {
+    CQoFig fig{-1, DefaultFigServices()};
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    // A plain line reads with the answer 0, a record with an extended attribute with more.
+    const LinAttr attr{1, 2, 1, 0, 0, 0};
+    const long plain = ctrl->Write(no, 0, DtLine{{0, 0}, {1, 0}}, attr);
+    CQoDtbRecord tagged;
+    const DtLine line{{0, 0}, {2, 0}};
+    tagged.SetDtLine(&line);
+    tagged.SetSubExAttr("TestTag", "x", 2);
+    const long withAttr = ctrl->Write(no, tagged);
+    RememberingItem item;
+    CQoFig* current = &fig;
+    item.SetFigLink(&current);
+    item.Remember(no, static_cast<int>(plain));
+    item.Remember(no, static_cast<int>(withAttr));
+    item.Remember(no, 999);  // no such record
+    std::vector<std::uint32_t> seen;
+    EXPECT_EQ(item.SchElemInfo(
+                  [](CQoDtbRecord* rec, long user) {
+                      reinterpret_cast<std::vector<std::uint32_t>*>(user)->push_back(rec->GetElemNo());
+                      return 0;
+                  },
+                  reinterpret_cast<long>(&seen)),
+              0);
+    EXPECT_EQ(seen, (std::vector<std::uint32_t>{static_cast<std::uint32_t>(plain), static_cast<std::uint32_t>(withAttr)}));
+}
+
 }  // namespace

@@ -366,22 +366,40 @@ std::vector<Key> SortedHits(CQoSch* sch) {
     return hits;
 }
 
+// One entry of the group with a base link: the link, its record number in the group and
+// its segment (-1 the whole element).
+struct GroupEntry {
+    Key key;
+    int recNo;
+    int segment;
+};
+
 // The group's entries with base links, in their order.
-std::vector<std::pair<Key, int>> GroupEntries(CQoWorkDtb* group) {
-    std::vector<std::pair<Key, int>> out;
+std::vector<GroupEntry> GroupEntries(CQoWorkDtb* group) {
+    std::vector<GroupEntry> out;
     const int count = group->GetDtbTemp() != nullptr ? static_cast<int>(group->GetDtbTemp()->GetRecordCount()) : 0;
     for (int i = 1; i <= count; ++i) {
         CQoDtbRecord rec;
         int d = -1, e = 0;
-        if (EntryLink(group, i, &rec, &d, &e)) out.push_back({{d, static_cast<std::uint32_t>(e)}, i});
+        if (EntryLink(group, i, &rec, &d, &e))
+            out.push_back({{d, static_cast<std::uint32_t>(e)}, i, CZuCvGroupSch::GetExAttrExtendPolyIndex(&rec)});
     }
     return out;
+}
+
+// Whether two selections hold the same elements and segments in the same order.
+bool SameSelection(const std::vector<GroupEntry>& a, const std::vector<GroupEntry>& b) {
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const GroupEntry& x, const GroupEntry& y) {
+        return x.key == y.key && x.segment == y.segment;
+    });
 }
 
 }  // namespace
 
 int CZuCvGroupSch::ZuCvSchLine(CQoSch* sch, CQoFig* fig, int layer, const DtLine* line, int toggle, int layout) {
     if (sch == nullptr || line == nullptr || PrepareSelect(fig) == 0) return 0;
+    // Searched with the line itself: the kernel's area test finds nothing crossing a
+    // closed polygon of the line's two points, which has no inside.
     SchLineElem(sch, fig, layer, line, 0, 0);
     DtLine copy = *line;
     CQoWorkDtb* group = GetDtb();
@@ -391,33 +409,33 @@ int CZuCvGroupSch::ZuCvSchLine(CQoSch* sch, CQoFig* fig, int layer, const DtLine
         copy.Start = GetLayoutToScalePoint(copy.Start, p->Zoom, p->Pos, p->Angle);
         copy.End = GetLayoutToScalePoint(copy.End, p->Zoom, p->Pos, p->Angle);
     }
-    const std::vector<Key> hits = SortedHits(sch);
     if (group->GetCount() == 0) {
-        for (const Key& h : hits) WriteDtbSchLine(group, kNoEntry, h.first, h.second, &copy, layout, -1);
+        for (const SchElem& h : sch->GetDataSchElem())
+            if (h.pDtb != nullptr) WriteDtbSchLine(group, kNoEntry, h.pDtb->GetDtbNo(), h.ElemNo, &copy, layout, -1);
         return 1;
     }
+    const std::vector<Key> hits = SortedHits(sch);
     CQoWorkDtb scratch(5, 0x10002, 513);
     if (scratch.Open(fig) < 0) return 0;
-    const std::vector<std::pair<Key, int>> entries = GroupEntries(group);
+    const std::vector<GroupEntry> entries = GroupEntries(group);
     std::size_t h = 0, e = 0;
     while (h < hits.size() || e < entries.size()) {
-        if (e >= entries.size() || (h < hits.size() && hits[h] < entries[e].first)) {
+        if (e >= entries.size() || (h < hits.size() && hits[h] < entries[e].key)) {
             WriteDtbSchLine(&scratch, kNoEntry, hits[h].first, hits[h].second, &copy, layout, -1);
             ++h;
-        } else if (h >= hits.size() || entries[e].first < hits[h]) {
-            WriteDtbSchLine(&scratch, entries[e].second, entries[e].first.first, entries[e].first.second, nullptr,
-                            layout, -1);
+        } else if (h >= hits.size() || entries[e].key < hits[h]) {
+            WriteDtbSchLine(&scratch, entries[e].recNo, entries[e].key.first, entries[e].key.second, nullptr, layout,
+                            -1);
             ++e;
         } else {
             const Key key = hits[h];
-            for (; e < entries.size() && entries[e].first == key; ++e)
-                WriteDtbSchLine(&scratch, entries[e].second, key.first, key.second, &copy, layout, toggle);
+            for (; e < entries.size() && entries[e].key == key; ++e)
+                WriteDtbSchLine(&scratch, entries[e].recNo, key.first, key.second, &copy, layout, toggle);
             ++h;
         }
     }
-    const long before = group->GetCount();
     ReplaceGroup(scratch);
-    return group->GetCount() != before || !hits.empty() ? 1 : 0;
+    return SameSelection(GroupEntries(group), entries) ? 0 : 1;
 }
 
 int CZuCvGroupSch::ZuCvSchPoly(CQoSch* sch, CQoFig* fig, int layer, const DtPolyLine* polygon, int toggle) {
@@ -431,19 +449,19 @@ int CZuCvGroupSch::ZuCvSchPoly(CQoSch* sch, CQoFig* fig, int layer, const DtPoly
     }
     CQoWorkDtb scratch(5, 0x10002, 513);
     if (scratch.Open(fig) < 0) return 0;
-    std::vector<std::pair<Key, int>> entries = GroupEntries(group);
+    std::vector<GroupEntry> entries = GroupEntries(group);
     // Segment entries of one polyline stand for the polyline once.
-    entries.erase(std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.first == b.first; }),
+    entries.erase(std::unique(entries.begin(), entries.end(), [](const auto& a, const auto& b) { return a.key == b.key; }),
                   entries.end());
     bool changed = false;
     std::size_t h = 0, e = 0;
     while (h < hits.size() || e < entries.size()) {
-        if (e >= entries.size() || (h < hits.size() && hits[h] < entries[e].first)) {
+        if (e >= entries.size() || (h < hits.size() && hits[h] < entries[e].key)) {
             scratch.Write(hits[h].first, static_cast<int>(hits[h].second), 0);
             changed = true;
             ++h;
-        } else if (h >= hits.size() || entries[e].first < hits[h]) {
-            scratch.Write(entries[e].first.first, static_cast<int>(entries[e].first.second), 0);
+        } else if (h >= hits.size() || entries[e].key < hits[h]) {
+            scratch.Write(entries[e].key.first, static_cast<int>(entries[e].key.second), 0);
             ++e;
         } else {
             if (toggle != 0)
@@ -489,8 +507,9 @@ int CZuCvGroupSch::RebuildWith(CQoFig* fig, int dtbNo, std::uint32_t elemNo, con
         CQoDtbRecord entry;
         int d = -1, e = 0;
         if (!EntryLink(group, i, &entry, &d, &e)) continue;
-        // The new entry goes before the first entry that follows it in order.
-        if (!written && key < Key{d, static_cast<std::uint32_t>(e)}) {
+        // The new entry goes before the first entry of a database not before its own
+        // whose element number is greater than its own.
+        if (!written && d >= key.first && static_cast<std::uint32_t>(e) > key.second) {
             writeNew(&scratch);
             written = true;
         }

@@ -146,6 +146,50 @@ TEST_F(GroupSch, PickedSegmentsOfAClosedPolylineRespectTheRing) {
     EXPECT_EQ(Entries(g).size(), 2u);
 }
 
+TEST_F(GroupSch, ALineAnswersWhetherTheSelectionChanged) {
+    const long first = Line(paper, {0, 0}, {0, 10});
+    const long second = Line(paper, {20, 0}, {20, 10});
+    CZuCvGroupSch g;
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    const DtLine pick{{-5, 5}, {5, 5}};
+    const DtLine nothing{{-5, 50}, {5, 50}};
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &nothing, 0, 0), 1);  // an empty selection: always 1
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &pick, 0, 0), 1);
+    // The same line again without the toggle hits, but nothing changes.
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &pick, 0, 0), 0);
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &nothing, 0, 0), 0);
+    const DtLine both{{-5, 5}, {25, 5}};
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &both, 0, 0), 1);
+    EXPECT_EQ(Entries(g), (Entries_t{{static_cast<int>(first), -1}, {static_cast<int>(second), -1}}));
+    EXPECT_EQ(g.ZuCvSchLine(&sch, &fig, -1, &pick, 1, 0), 1);  // toggled off
+    EXPECT_EQ(Entries(g), (Entries_t{{static_cast<int>(second), -1}}));
+}
+
+// A picked element goes before the first entry of a database not before its own whose
+// element number is greater than its own; an entry of a later database with a smaller
+// element number stays in front.
+TEST_F(GroupSch, APickedElementGoesBeforeTheFirstEntryWithAGreaterElementNumber) {
+    CZuCvSheet* plan = sheets->GetSheet(sheets->Add("PLAN"));
+    CZuCvSheet* low = paper->GetDtbNo() < plan->GetDtbNo() ? paper : plan;
+    CZuCvSheet* high = low == paper ? plan : paper;
+    const long early = Line(high, {0, 0}, {10, 0});
+    long late = 0;
+    while (late <= early) late = Line(low, {0, 20}, {10, 20});
+    CZuCvGroupSch g;
+    const DPoint on{5, 0}, onLate{5, 20};
+    ASSERT_EQ(g.AddElementExtend(&fig, high->GetDtbNo(), static_cast<std::uint32_t>(early), &on, 0), 1);
+    ASSERT_EQ(g.AddElementExtend(&fig, low->GetDtbNo(), static_cast<std::uint32_t>(late), &onLate, 0), 1);
+    EXPECT_EQ(Entries(g), (Entries_t{{static_cast<int>(early), -1}, {static_cast<int>(late), -1}}));
+    // A smaller element number of the same database goes in front.
+    const long before = Line(high, {0, 40}, {10, 40});
+    CZuCvGroupSch h;
+    const DPoint onBefore{5, 40};
+    ASSERT_EQ(h.AddElementExtend(&fig, high->GetDtbNo(), static_cast<std::uint32_t>(before), &onBefore, 0), 1);
+    ASSERT_EQ(h.AddElementExtend(&fig, high->GetDtbNo(), static_cast<std::uint32_t>(early), &on, 0), 1);
+    EXPECT_EQ(Entries(h), (Entries_t{{static_cast<int>(early), -1}, {static_cast<int>(before), -1}}));
+}
+
 TEST_F(GroupSch, TextsCrossedByALineAreHitByTheirNode) {
     const auto text = [&](DPoint at) {
         ChrInfo info{};

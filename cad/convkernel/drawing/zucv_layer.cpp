@@ -254,7 +254,7 @@ int CZuCvLayerCtrl::GetAllElemFunc(std::uint32_t, CQoDtbRecord* rec, long user) 
         scope->work->Write(rec, dtbNo, static_cast<int>(base), 0);
     } else if (father != 0) {
         CQoDtbRecord top;
-        if (rec->GetDtbCtrl() != nullptr && rec->GetDtbCtrl()->Read(dtbNo, father, &top) > 0)
+        if (rec->GetDtbCtrl() != nullptr && rec->GetDtbCtrl()->Read(dtbNo, father, &top) >= 0)
             scope->work->Write(&top, -1, 0, 1);
     } else {
         scope->work->Write(rec, -1, 0, 1);

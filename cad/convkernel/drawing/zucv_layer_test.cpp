@@ -4,10 +4,12 @@
 
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -188,12 +190,18 @@ TEST(ZuCvLayer, ArrangedElementsCountUnderTheirLayer) {
 
 namespace {
 
-TEST(ZuCvLayerCtrl, AllElementsOfALayerWithEachGroupOnce) {
+// A converter drawing to collect a layer's elements from.
+struct LayerDrawing {
+    LayerDrawing() { fig.InitZuCvFig(); }
     CZuCvFig fig;
-    fig.InitZuCvFig();
     CQoDtbCtrl& ctrl = *fig.GetDtbCtrl();
     const int dtb = ctrl.FindName("STANDARD DTB");
     const LinAttr attr{1, 2, 1, 0, 0, 0};
+};
+
+TEST(ZuCvLayerCtrl, AllElementsOfALayerWithEachGroupOnce) {
+    LayerDrawing d;
+    auto& [fig, ctrl, dtb, attr] = d;
     const long loose = ctrl.Write(dtb, 3, DtLine{{0, 0}, {1, 1}}, attr);
     std::uint32_t group = 0;
     // The group node lies elsewhere: only its members are on layer 3.
@@ -215,6 +223,35 @@ TEST(ZuCvLayerCtrl, AllElementsOfALayerWithEachGroupOnce) {
     EXPECT_EQ(layers.GetAllElem(4, &other, 1), 1);
     EXPECT_EQ(layers.GetAllElem(9, &other, 1), 1);  // nothing on layer 9: the count stays
     other.Close();
+}
+
+// Without link mode every entry is an own copy: the loose line and the group node, though
+// neither carries an extended attribute.
+TEST(ZuCvLayerCtrl, AllElementsOfALayerAsOwnCopies) {
+    LayerDrawing d;
+    auto& [fig, ctrl, dtb, attr] = d;
+    ctrl.Write(dtb, 3, DtLine{{0, 0}, {1, 1}}, attr);
+    std::uint32_t group = 0;
+    ASSERT_GT(ctrl.WriteNodeBegin(dtb, 5, "BaseModule::Group::A", 0, &group), 0);
+    ctrl.Write(dtb, 3, DtLine{{0, 0}, {2, 2}}, attr);
+    ctrl.WriteNodeEnd(dtb, -1);
+
+    CZuCvLayerCtrl& layers = *fig.GetZuCvLayerCtrl();
+    for (const int link : {1, 0}) {
+        SCOPED_TRACE(link);
+        CQoWorkDtb work;
+        ASSERT_GE(work.Open(&fig), 0);
+        EXPECT_EQ(layers.GetAllElem(3, &work, link), 2);
+        std::vector<int> kinds;
+        for (int i = 1; i <= 2; ++i) {
+            CQoDtbRecord rec;
+            int own = 0, baseDtb = 0, baseElem = 0, step = 0;
+            ASSERT_GE(work.Read(i, &rec, &own, &baseDtb, &baseElem, &step), 0);
+            kinds.push_back(rec.GetEtype());
+        }
+        EXPECT_EQ(kinds, (std::vector<int>{kEtypeLine, link != 0 ? kEtypeLine : kEtypeNode}));
+        work.Close();
+    }
 }
 
 }  // namespace

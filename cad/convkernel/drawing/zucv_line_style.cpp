@@ -8,6 +8,7 @@
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/model/zucv_model.h"
 #include "cad/kernel/util/num_string.h"
+#include "platform/sxf/sxf_tables.h"
 
 namespace {
 
@@ -19,23 +20,25 @@ struct LineStyleRow {
     std::initializer_list<std::pair<float, float>> pitch;
 };
 
+// The SXF predefined line types in code order with their pitches, and the model's own
+// supplementary line last.
+constexpr const auto& kSxf = platform::sxf::kPredefinedLineTypes;
 const LineStyleRow kRows[16] = {
-    {"continuous", 0, 0, 16101, {}},
-    {"dashed", 1, 1, 16098, {{6, 1.5f}}},
-    {"dashed spaced", 7, 1, 16100, {{6, 6}}},
-    {"long dashed dotted", 8, 3, 16088, {{12, 1.5f}, {0.25f, 1.5f}}},
-    {"long dashed double-dotted", 9, 4, 16092, {{12, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
-    {"long dashed triplicate-dotted", 10, 5, 16095, {{12, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
-    {"dotted", 2, 2, 16099, {{0.25f, 1.5f}}},
-    {"chain", 11, 3, 16087, {{12, 1.5f}, {3.5f, 1.5f}}},
-    {"chain double dash", 12, 4, 16091, {{12, 1.5f}, {3.5f, 1.5f}, {3.5f, 1.5f}}},
-    {"dashed dotted", 3, 3, 16089, {{6, 1.5f}, {0.25f, 1.5f}}},
-    {"double-dashed dotted", 13, 3, 16086, {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}}},
-    {"dashed double-dotted", 4, 4, 16093, {{6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
-    {"double-dashed double-dotted", 14, 4, 16090, {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
-    {"dashed triplicate-dotted", 5, 5, 16096, {{6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
-    {"double-dashed triplicate-dotted", 15, 5, 16094,
-     {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[0], 0, 0, 16101, {}},
+    {kSxf[1], 1, 1, 16098, {{6, 1.5f}}},
+    {kSxf[2], 7, 1, 16100, {{6, 6}}},
+    {kSxf[3], 8, 3, 16088, {{12, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[4], 9, 4, 16092, {{12, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[5], 10, 5, 16095, {{12, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[6], 2, 2, 16099, {{0.25f, 1.5f}}},
+    {kSxf[7], 11, 3, 16087, {{12, 1.5f}, {3.5f, 1.5f}}},
+    {kSxf[8], 12, 4, 16091, {{12, 1.5f}, {3.5f, 1.5f}, {3.5f, 1.5f}}},
+    {kSxf[9], 3, 3, 16089, {{6, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[10], 13, 3, 16086, {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[11], 4, 4, 16093, {{6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[12], 14, 4, 16090, {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[13], 5, 5, 16096, {{6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
+    {kSxf[14], 15, 5, 16094, {{6, 1.5f}, {6, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}, {0.25f, 1.5f}}},
     {"quennet supplementary line", 6, 6, 16097, {{0.25f, 2.0f}}},
 };
 

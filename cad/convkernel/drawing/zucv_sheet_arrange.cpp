@@ -380,24 +380,25 @@ void CZuCvSheetCtrl::FoldOne(CZuCvSheet* sheet, int arrangeDtb, bool* stop) {
 
     CZuCvExtraDataCtrl* extra = ZuCvFig(fig)->GetZuCvExtraDataCtrl();
     CZuCvExtraData* block = extra != nullptr ? extra->GetZuCvDataEx(kZuCvArrangeDtbCreateInfoName, sizeof(ArrangeDtbCreateInfo)) : nullptr;
-    if (block != nullptr) {
-        block->SetNoSave(1);
-        ArrangeDtbCreateInfo info{};
-        info.Base = param.Pos;
-        info.Angle = param.Angle;
-        int nx = 1, dx = 1, ny = 1, dy = 1;
-        sheet->GetScale(&nx, &dx, &ny, &dy);
-        info.ScaleXNum = nx;
-        info.ScaleXDen = dx;
-        info.ScaleX = dx != 0 ? static_cast<double>(nx) / dx : 0;
-        info.ScaleYNum = ny;
-        info.ScaleYDen = dy;
-        info.ScaleY = dy != 0 ? static_cast<double>(ny) / dy : 0;
-        extra->SetZuCvExtraData(kZuCvArrangeDtbCreateInfoName, &info, sizeof info);
-        const int at = NodeBegin(arrangeDtb, defNo);
-        arrange.WriteAttrData(arrangeDtb, kZuCvArrangeCreateInfoCode, &info, sizeof info);
-        NodeEnd(arrangeDtb, at);
-    }
+    // Without the geometry block the definition cannot carry the sheet's geometry: the sheet
+    // keeps its database.
+    if (block == nullptr) return;
+    block->SetNoSave(1);
+    ArrangeDtbCreateInfo info{};
+    info.Base = param.Pos;
+    info.Angle = param.Angle;
+    int nx = 1, dx = 1, ny = 1, dy = 1;
+    sheet->GetScale(&nx, &dx, &ny, &dy);
+    info.ScaleXNum = nx;
+    info.ScaleXDen = dx;
+    info.ScaleX = dx != 0 ? static_cast<double>(nx) / dx : 0;
+    info.ScaleYNum = ny;
+    info.ScaleYDen = dy;
+    info.ScaleY = dy != 0 ? static_cast<double>(ny) / dy : 0;
+    extra->SetZuCvExtraData(kZuCvArrangeDtbCreateInfoName, &info, sizeof info);
+    const int at = NodeBegin(arrangeDtb, defNo);
+    arrange.WriteAttrData(arrangeDtb, kZuCvArrangeCreateInfoCode, &info, sizeof info);
+    NodeEnd(arrangeDtb, at);
     Destroy(name);
 }
 

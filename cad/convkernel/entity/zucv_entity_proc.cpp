@@ -6,6 +6,7 @@
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/kernel/calc/dtb_etype.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -79,8 +80,22 @@ int CCarrowbySubEntityProc::PrintFillWhiteCheckSub(CQoDtbRecord* rec, CUIntArray
     return 1;
 }
 
+int CZuCvEntityProc::ZoomRecord(CQoDtbRecord* rec, const DPoint* base, const DPoint* scale, unsigned long flags) {
+    const int result = CQoEntityProc::ZoomRecord(rec, base, scale, flags);
+    if (result != 0 && (flags & 1) != 0 && (flags & 0x1000) == 0) ZoomZuCvTip(rec, scale);
+    return result;
+}
+
 int CZuCvEntityProc::OnPreFigConvert(CQoFig*, CQoConverter* converter, const char*) {
     return converter != nullptr ? 1 : 0;
+}
+
+void CZuCvEntityProc::OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) {
+    if (rec == nullptr || OnPreFigConvert(nullptr, converter, path) == 0) return;
+    CQoArrangeParam arrange;
+    CZuCvRecord::View(*rec).GetBaseArrangeParam(&arrange);
+    CQoFig* fig = rec->GetFig();
+    Resolve(rec, &arrange, fig != nullptr ? fig->GetDtbCtrl() : nullptr, rec->GetDtbNo());
 }
 
 int CZuCvEntityProc::GetExplanation(CQoDtbRecord* rec, ZuCvExpFigure, ZuCvExpFigure, int, int, int,

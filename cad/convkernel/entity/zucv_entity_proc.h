@@ -65,10 +65,16 @@ public:
     ~CZuCvEntityProc() override = default;
 
     // The kernel's overrides.
+    // The kernel's zoom; a zoom that scales sizes (flag 1 without 0x1000) scales the
+    // line-end sizes with it.
+    int ZoomRecord(CQoDtbRecord* rec, const DPoint* base, const DPoint* scale, unsigned long flags) override;
     int DtbWrite(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbWrite(rec); }
     int DtbUpdate(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbUpdate(rec); }
     int DtbDelete(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbDelete(rec); }
     int OnPreFigConvert(CQoFig* fig, CQoConverter* converter, const char* path) override;
+    // Converting through a converter resolves the record under its base arrange parameter
+    // into its own database.
+    void OnFigConvert(CQoDtbRecord* rec, CQoConverter* converter, const char* path) override;
     int MaskTest(CQoDtbRecord*, const CQoElemMask&, int*) override { return 0; }
 
     // The converter kernel's operations and their defaults.

@@ -125,13 +125,14 @@ TEST(ZuCvEntityProc, NamesAndRegisteredProcesses) {
     CZuCvCadUtils::GetQoProcsStringList(kernel);
     const auto plain = convkernel_testing::Strings(kernel);
     EXPECT_EQ(std::find(plain.begin(), plain.end(), "CTestZuCvProc"), plain.end());
-    // The converter processes are those of this program's tests, here and beside the
-    // record's processes.
+    // The converter processes are those of this program's tests: here, beside the record's
+    // processes and the property test's line.
     std::vector<std::string> converters;
     for (const std::string& name : names)
         if (std::find(plain.begin(), plain.end(), name) == plain.end()) converters.push_back(name);
     std::sort(converters.begin(), converters.end());
-    EXPECT_EQ(converters, (std::vector<std::string>{"CTestNamingProc", "CTestSilentProc", "CTestZuCvProc"}));
+    EXPECT_EQ(converters,
+              (std::vector<std::string>{"CTestLineProcess", "CTestNamingProc", "CTestSilentProc", "CTestZuCvProc"}));
     EXPECT_EQ(plain.size() + converters.size(), names.size());
 
     // A record of the process: its colour use counts in the drawing's used colours.

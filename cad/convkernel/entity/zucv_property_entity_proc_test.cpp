@@ -17,6 +17,7 @@
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 
@@ -359,6 +360,18 @@ public:
 VT_IMPLEMENT_DYNCREATE(TestLineProperty, CZuCvPropertyEntityProc)
 CQoEntityProcRuntime g_testLineProperty(VT_RUNTIME_CLASS(TestLineProperty));
 
+// The line's converter process, which names that property process.
+class CTestLineProcess : public CZuCvEntityProc {
+    VT_DECLARE_DYNCREATE(CTestLineProcess)
+
+public:
+    CZuCvPropertyEntityProc* GetZuCvPropertyEntityProc(const CZuCvRecord*) const override {
+        return dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager().GetSubEntityProc("TestLineProperty"));
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestLineProcess, CZuCvEntityProc)
+CQoEntityProcRuntime g_testLineProcess(VT_RUNTIME_CLASS(CTestLineProcess));
+
 TEST_F(PropertyTest, AStyleReadFromOneLineGoesToAWorkingSet) {
     CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&fig);
     const int dtb = sheets.SheetNoToDtbNo(sheets.Add("平面図"));
@@ -367,7 +380,7 @@ TEST_F(PropertyTest, AStyleReadFromOneLineGoesToAWorkingSet) {
         const long no = ctrl.Write(dtb, 1, DtLine{{0, 0}, {1, 0}}, attr);
         CQoDtbRecord rec(0);
         ctrl.Read(dtb, static_cast<std::uint32_t>(no), &rec);
-        rec.SetSubEntityProc("TestLineProperty", nullptr, 0);
+        rec.SetEntityProc("CTestLineProcess", nullptr, 0);
         ctrl.Update(rec);
         return static_cast<std::uint32_t>(no);
     };

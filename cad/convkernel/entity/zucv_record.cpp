@@ -520,10 +520,11 @@ CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
         return dynamic_cast<CZuCvPropertyEntityProc*>(qoGetFigManager().GetSubEntityProc(name));
     };
     if (CZuCvEntityProc* proc = GetZuCvEntityProc()) return proc->GetZuCvPropertyEntityProc(this);
+    // Without a converter process the kind names it; a generic dimension (101) has none.
     const char* byType = nullptr;
     switch (GetZuCvDataType()) {
         case 202: byType = "CZuCvUnionPropertyEntityProc"; break;
-        case 101: byType = "CZuCvDimUnknownPropertyEntityProc"; break;
+        case 166: byType = "CZuCvDimUnknownPropertyEntityProc"; break;
         case 203: byType = "CZuCvHatchingPropertyEntityProc"; break;
         case 204: byType = "CZuCvSymbolPropertyEntityProc"; break;
         case 206: byType = "CZuCvPicturePropertyEntityProc"; break;
@@ -532,13 +533,7 @@ CZuCvPropertyEntityProc* CZuCvRecord::GetZuCvPropertyEntityProc() const {
         case 213: byType = "CZuCvSxfAttrNodePropertyEntityProc"; break;
         default: break;
     }
-    if (byType != nullptr) return named(byType);
-    CStringArray names;
-    GetSubEntityProcName(names, 1);
-    for (int i = 0; i < names.GetSize(); ++i) {
-        if (CZuCvPropertyEntityProc* found = named(names[i])) return found;
-    }
-    return nullptr;
+    return byType != nullptr ? named(byType) : nullptr;
 }
 
 CZuCvCustomStdCheckEntityProc* CZuCvRecord::GetZuCvStdCheckEntityProc() const {

@@ -1,7 +1,8 @@
 // For tests only: stand-ins of the entity processors' hatching and symbol processes (the
-// record sub-entity, property and standard-check process of each), registered under the
-// processors' class names in zucv_record_procs_test.cpp, and a converter process whose
-// companions have names of their own. Each stand-in notes the events it is told.
+// record sub-entity, property and standard-check process of each) and of the unclassified
+// dimension's property process, registered under the processors' class names in
+// zucv_record_procs_test.cpp, and a converter process whose companions have names of
+// their own. Each stand-in notes the events it is told.
 #pragma once
 
 #include <string>
@@ -35,6 +36,7 @@ ZUCV_TOLD_STAND_IN(CZuCvHatchingStdCheckEntityProc, CZuCvCustomStdCheckEntityPro
 ZUCV_TOLD_STAND_IN(CZuCvSymbolSubEntityProc, CCarrowbySubEntityProc)
 ZUCV_TOLD_STAND_IN(CZuCvSymbolPropertyEntityProc, CZuCvPropertyEntityProc)
 ZUCV_TOLD_STAND_IN(CZuCvSymbolStdCheckEntityProc, CZuCvCustomStdCheckEntityProc)
+ZUCV_TOLD_STAND_IN(CZuCvDimUnknownPropertyEntityProc, CZuCvPropertyEntityProc)
 ZUCV_TOLD_STAND_IN(CTestOwnSubProc, CCarrowbySubEntityProc)
 ZUCV_TOLD_STAND_IN(CTestOwnPropertyProc, CZuCvPropertyEntityProc)
 ZUCV_TOLD_STAND_IN(CTestOwnCheckProc, CZuCvCustomStdCheckEntityProc)

@@ -438,8 +438,9 @@ void CZuCvRGB2ColorNoUtils::Init(CQoFig* fig) {
 }
 
 int CZuCvRGB2ColorNoUtils::GetColorNo(std::uint32_t color, int add) {
+    // A colour is looked up once until the next Init: a miss without adding stays a miss.
     const auto found = m_Cache.find(color);
-    if (found != m_Cache.end() && (found->second >= 0 || add == 0)) return found->second;
+    if (found != m_Cache.end()) return found->second;
     if (m_pFig == nullptr) {
         DebugAssert(0, "CZuCvRGB2ColorNoUtils::GetColorNo で m_pFigがNULL");
         return 0;

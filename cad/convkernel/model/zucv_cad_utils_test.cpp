@@ -138,23 +138,31 @@ TEST(ZuCvCadUtils, NewColoursNeverShareAnIndex) {
     EXPECT_EQ(unused, indexes[0]);
 }
 
-TEST(ZuCvCadUtils, ColourCacheAddsAColourFirstMissedWithoutAdding) {
+TEST(ZuCvCadUtils, ColourCacheAnswersEachColourAsFirstLookedUp) {
     CZuCvFig fig;
     CZuCvRGB2ColorNoUtils cache;
     EXPECT_EQ(cache.GetColorNo(0x123456, 0), 0);  // no drawing yet
     cache.Init(&fig);
     EXPECT_EQ(cache.GetColorNo(0x123456, 0), -1);
-    const int added = cache.GetColorNo(0x123456, 1);
+    // A miss stays a miss, also when asked with adding: the palette does not change.
+    const ColorInfo before = Colors(fig);
+    EXPECT_EQ(cache.GetColorNo(0x123456, 1), -1);
+    EXPECT_EQ(std::memcmp(Colors(fig).Palette, before.Palette, sizeof before.Palette), 0);
+    // A colour first asked with adding is added once and answered from the cache.
+    const int added = cache.GetColorNo(0x654321, 1);
     EXPECT_GE(added, 16);
-    EXPECT_EQ(Colors(fig).Palette[added], 0x123456u);
-    EXPECT_EQ(cache.GetColorNo(0x123456, 0), added);
+    EXPECT_EQ(Colors(fig).Palette[added], 0x654321u);
+    EXPECT_EQ(cache.GetColorNo(0x654321, 0), added);
     // A found colour is answered from the cache, even after the palette changed.
     ColorInfo info = Colors(fig);
     info.Palette[added] = 0;
     SetColors(fig, info);
-    EXPECT_EQ(cache.GetColorNo(0x123456, 0), added);
+    EXPECT_EQ(cache.GetColorNo(0x654321, 0), added);
+    // Init forgets: the colour missed before is added now.
     cache.Init(&fig);
-    EXPECT_EQ(cache.GetColorNo(0x123456, 0), -1);
+    const int now = cache.GetColorNo(0x123456, 1);
+    EXPECT_GE(now, 16);
+    EXPECT_EQ(Colors(fig).Palette[now], 0x123456u);
 }
 
 TEST(ZuCvCadUtils, PensAndFonts) {

@@ -80,10 +80,11 @@ int CZuCvCharUtils::GetZuCvCharDesignAttr(CQoDtbRecord* record, CString* guid, d
                                           unsigned short* word) {
     if (record == nullptr) return 0;
     CZuCvRecord copy(*record);
-    if (copy.IsFatherTypeDim() != 0 && copy.GetDtbCtrl() != nullptr && copy.GetDtb() != nullptr) {
-        // The top of the dimension the text belongs to carries the attribute.
-        CZuCvRecord top;
-        if (copy.GetDtbCtrl()->Read(copy.GetDtb()->GetDtbNo(), copy.GetLinkFatherTop(), &top) >= 0) copy = top;
+    if (copy.IsFatherTypeDim() != 0) {
+        // The top of the dimension the text belongs to carries the attribute, not a union
+        // or placed part around the dimension.
+        CQoDtbRecord top;
+        if (copy.GetFatherDimTop(top) != 0) copy = CZuCvRecord(top);
     }
     return copy.GetDesignAttr(guid, value, id, word);
 }

@@ -1,10 +1,12 @@
-// Text rectangles without the line spacing, and the five control points of a text.
+// Text rectangles without the line spacing, the five control points of a text, and the
+// design attribute a text of a dimension takes from the dimension.
 #include "cad/convkernel/model/zucv_char_utils.h"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
 
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -92,6 +94,39 @@ TEST(ZuCvCharUtils, ControlPointsTurnAboutTheBasePoint) {
     EXPECT_EQ(CZuCvCharUtils::GetControlPointsExPaper(&rec, DPoint{1, 1}, DPoint{0, 0}, 0, nullptr), 0);
     EXPECT_DOUBLE_EQ(untouched[0].x, 7);
     EXPECT_DOUBLE_EQ(none.Min.x, 7);
+}
+
+TEST(ZuCvCharUtils, ATextOfADimensionTakesTheDimensionsDesignAttribute) {
+    TextDrawing d;
+    CQoDtbCtrl& ctrl = *d.fig.GetDtbCtrl();
+    const auto designed = [&](std::uint32_t no, const char* guid) {
+        CZuCvRecord rec;
+        ASSERT_GE(ctrl.Read(d.dtb, no, &rec), 0);
+        rec.SetDesignAttr(guid, 1.0, 0, 0);
+        ASSERT_GT(ctrl.Update(rec), 0);
+    };
+    // A dimension inside a union, each with a design attribute of its own.
+    std::uint32_t unionNo = 0, dimNo = 0;
+    const int outer = ctrl.WriteNodeBegin(d.dtb, "BaseModule::Union::部品", 0, &unionNo);
+    const int inner = ctrl.WriteNodeBegin(d.dtb, "BaseModule::Dimension::LSerial", 0, &dimNo);
+    ChrInfo info{};
+    info.Height = 4;
+    info.Width = 2;
+    const long textNo = ctrl.Write(d.dtb, 0, DPoint{10, 20}, info, "100", 0);
+    ctrl.WriteNodeEnd(d.dtb, inner);
+    ctrl.WriteNodeEnd(d.dtb, outer);
+    designed(unionNo, "11111111-0000-0000-0000-000000000000");
+    designed(dimNo, "22222222-0000-0000-0000-000000000000");
+
+    CQoDtbRecord text;
+    ASSERT_GE(ctrl.Read(d.dtb, static_cast<std::uint32_t>(textNo), &text), 0);
+    ASSERT_NE(text.IsFatherTypeDim(), 0);
+    CString guid;
+    ASSERT_EQ(CZuCvCharUtils::GetZuCvCharDesignAttr(&text, &guid, nullptr, nullptr, nullptr), 1);
+    EXPECT_EQ(guid.str(), "22222222-0000-0000-0000-000000000000");
+    // A text outside any dimension answers with its own (none here).
+    CQoDtbRecord loose = d.Text(0, 1, 0);
+    EXPECT_EQ(CZuCvCharUtils::GetZuCvCharDesignAttr(&loose, &guid, nullptr, nullptr, nullptr), 0);
 }
 
 }  // namespace

@@ -192,6 +192,10 @@ int CZuCvProcCtrl::pEchgRecord(CQoDtbRecord* rec, CQoProcCtrl* ctrl) {
                     }
                 }
                 if (d->GetSheetNo() != view.GetSheetNo()) view.SetSheetNo(d->GetSheetNo());
+                // The ID the conversion gives it, so that the targets naming the old ID can
+                // follow it afterwards.
+                if (m_Settings.SxfAttrChange != 0 && view.HasSxfAttr() != 0)
+                    view.SetSxfFigureID(m_FigAttrConv.GetSxfAttrIDDir(view.GetSxfFigureID()));
             }
             m_KernelAttrConv.SetDtbNoDir(rec->GetDtbNo(), d->GetDtbNo());
         }

@@ -208,6 +208,25 @@ TEST_F(SxfIds, WithinOneDrawingACopyRenamesAndAMoveKeeps) {
     EXPECT_EQ(moved[3], "A");
 }
 
+TEST_F(SxfIds, ARecordMovedOutOfAFigureItSharesGetsANewId) {
+    CZuCvSheet* side = ZuCvSheetCtrl(&src)->GetSheet(ZuCvSheetCtrl(&src)->Add("SIDE"));
+    Line(src, plan, "A");
+    const std::uint32_t second = Line(src, plan, "A");
+    CZuCvProcCtrl move;
+    const int numbers[] = {static_cast<int>(second)};
+    move.SetData(&src, plan, numbers, 1, 0);
+    move.SetSxfAttrChange(1);
+    ASSERT_GE(move.Move(&src, side), 0);
+    // The record left behind keeps the figure "A"; the moved one is a figure of its own.
+    EXPECT_EQ(Ids(src, plan), std::vector<std::string>{"A"});
+    const std::vector<std::string> moved = Ids(src, side);
+    ASSERT_EQ(moved.size(), 1u);
+    EXPECT_NE(moved[0], "A");
+    EXPECT_FALSE(moved[0].empty());
+    // The conversion knows the pair, for the targets that named "A".
+    EXPECT_EQ(move.GetZuCvFigAttrConv().GetSxfAttrIDDirAt(0), CString(moved[0].c_str()));
+}
+
 TEST_F(SxfIds, TheRecordsOfACopiedFigureAreGatheredInDrawingOrder) {
     Line(src, plan, "S");
     Line(src, plan, nullptr);

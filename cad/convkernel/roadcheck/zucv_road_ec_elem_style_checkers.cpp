@@ -237,12 +237,16 @@ _HatchInfo* AreaInfo(CQoDtbRecord* record) {
 }
 
 // The colour number of the extended line attribute: 0 when it cannot be read.
-int LineColorNo(CQoDtbRecord* record) {
+// The element's extended line attribute, from its defaults: an element whose attribute
+// cannot be read keeps them (colour number 0).
+ZuCvLinAttr ExtendedLineAttr(CQoDtbRecord* record) {
     ZuCvLinAttr attr{};
     attr.TipInfo = kZuCvTipInfoDefault;
-    CZuCvRecord view = CZuCvRecord::View(*record);
-    return view.GetZuCvLineAttr(&attr) ? attr.Attr.ColorNo : 0;
+    CZuCvRecord::View(*record).GetZuCvLineAttr(&attr);
+    return attr;
 }
+
+int LineColorNo(CQoDtbRecord* record) { return ExtendedLineAttr(record).Attr.ColorNo; }
 
 // Removes the element's SXF attribute, writing it back.
 int RemoveAttr(CQoDtbRecord* record) {
@@ -399,15 +403,10 @@ int CZuCvRoadECElemAttrColorChecker::DoRevision(CZuCvRoadECAttr* attr) {
     case ZUCV_DTYPE_POLYLINE:
     case ZUCV_DTYPE_ARC:
     case road_check::kDataKindClothoid: {
-        ZuCvLinAttr line{};
-        line.TipInfo = kZuCvTipInfoDefault;
-        CZuCvRecord view = CZuCvRecord::View(record);
-        if (view.GetZuCvLineAttr(&line)) {
-            line.Attr.ColorNo = static_cast<std::uint16_t>(colour);
-            view.SetZuCvLineAttr(&line);
-        } else {
-            record.SetColorNo(colour);
-        }
+        // The whole attribute goes back, as the colour test reads it.
+        ZuCvLinAttr line = ExtendedLineAttr(&record);
+        line.Attr.ColorNo = static_cast<std::uint16_t>(colour);
+        CZuCvRecord::View(record).SetZuCvLineAttr(&line);
         break;
     }
     case ZUCV_DTYPE_HATCHING:

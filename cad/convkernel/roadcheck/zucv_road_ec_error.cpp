@@ -154,19 +154,23 @@ CZuCvRoadECErrorItem* CZuCvRoadECErrorList::FindItem(const CRuntimeClass* cls, i
     return p ? static_cast<CZuCvRoadECErrorItem*>(GetAt(p)) : nullptr;
 }
 
+bool CZuCvRoadECErrorList::Holds(POSITION position) const {
+    for (POSITION p = GetHeadPosition(); p != nullptr; GetNext(p))
+        if (p == position) return true;
+    return false;
+}
+
 int CZuCvRoadECErrorList::Insert(POSITION& position, CZuCvRoadECErrorItem* item) {
     if (position == nullptr) {
         position = AddTail(item);
         return 1;
     }
-    for (POSITION p = GetHeadPosition(); p != nullptr; GetNext(p)) {
-        if (p == position) {
-            position = InsertBefore(position, item);
-            return 1;
-        }
+    if (!Holds(position)) {
+        position = nullptr;
+        return 0;
     }
-    position = nullptr;
-    return 0;
+    position = InsertBefore(position, item);
+    return 1;
 }
 
 POSITION CZuCvRoadECErrorList::TransferAddTail(CZuCvRoadECErrorItem* item) {
@@ -175,6 +179,22 @@ POSITION CZuCvRoadECErrorList::TransferAddTail(CZuCvRoadECErrorItem* item) {
 
 POSITION CZuCvRoadECErrorList::TransferAddHead(CZuCvRoadECErrorItem* item) {
     return AddHead(item);
+}
+
+POSITION CZuCvRoadECErrorList::TransferInsertBefore(POSITION position, CZuCvRoadECErrorItem* item) {
+    if (position != nullptr && !Holds(position)) {
+        delete item;
+        return nullptr;
+    }
+    return InsertBefore(position, item);
+}
+
+POSITION CZuCvRoadECErrorList::TransferInsertAfter(POSITION position, CZuCvRoadECErrorItem* item) {
+    if (position != nullptr && !Holds(position)) {
+        delete item;
+        return nullptr;
+    }
+    return InsertAfter(position, item);
 }
 
 int CZuCvRoadECErrorList::CheckList() const {

@@ -159,9 +159,16 @@ public:
     int Insert(POSITION& position, CZuCvRoadECErrorItem* item);
     // 0 with a message when an element's findings are not consecutive.
     int CheckList() const;
-    // Ownership-taking insertions: the item is deleted when the insertion fails.
+    // Ownership-taking insertions: the item is deleted when the insertion fails (a
+    // position that is not one of this list's), and null is answered. A null position
+    // inserts at the head (before) or at the tail (after).
     POSITION TransferAddTail(CZuCvRoadECErrorItem* item);
     POSITION TransferAddHead(CZuCvRoadECErrorItem* item);
+    POSITION TransferInsertBefore(POSITION position, CZuCvRoadECErrorItem* item);
+    POSITION TransferInsertAfter(POSITION position, CZuCvRoadECErrorItem* item);
+
+private:
+    bool Holds(POSITION position) const;
 };
 
 class CZuCvRoadECErrorData : public CObject {

@@ -210,6 +210,37 @@ TEST(ZuCvRoadECErrorList, FindInsertAndOrder) {
     EXPECT_EQ(sink.Shown().size(), 1u);
 }
 
+TEST(ZuCvRoadECErrorList, OwnershipTakingInsertionsDeleteWhatTheyCannotInsert) {
+    struct Counted : CZuCvRoadECErrorItem {
+        explicit Counted(int* gone) : gone(gone) {}
+        ~Counted() override { ++*gone; }
+        int* gone;
+    };
+    int gone = 0;
+    CZuCvRoadECErrorList list;
+    const POSITION middle = list.TransferAddTail(new CZuCvRoadECErrorItem);
+    auto* before = new CZuCvRoadECErrorItem;
+    auto* after = new CZuCvRoadECErrorItem;
+    EXPECT_EQ(list.GetAt(list.TransferInsertBefore(middle, before)), before);
+    EXPECT_EQ(list.GetAt(list.TransferInsertAfter(middle, after)), after);
+    EXPECT_EQ(list.GetHead(), before);
+    EXPECT_EQ(list.GetTail(), after);
+    // Without a position: at the head, at the tail.
+    auto* first = new CZuCvRoadECErrorItem;
+    auto* last = new CZuCvRoadECErrorItem;
+    list.TransferInsertBefore(nullptr, first);
+    list.TransferInsertAfter(nullptr, last);
+    EXPECT_EQ(list.GetHead(), first);
+    EXPECT_EQ(list.GetTail(), last);
+    // A position of another list: the item is deleted and nothing is inserted.
+    CZuCvRoadECErrorList other;
+    const POSITION foreign = other.AddTail(new CZuCvRoadECErrorItem);
+    EXPECT_EQ(list.TransferInsertBefore(foreign, new Counted(&gone)), nullptr);
+    EXPECT_EQ(list.TransferInsertAfter(foreign, new Counted(&gone)), nullptr);
+    EXPECT_EQ(gone, 2);
+    EXPECT_EQ(list.GetCount(), 5);
+}
+
 TEST(ZuCvRoadECErrorInfo, DecimalPlaces) {
     struct Case {
         const char* value;

@@ -13,6 +13,7 @@
 
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomStdItem, CObject)
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomStdItems, CZuCvCustomStdItem)
+VT_IMPLEMENT_DYNCREATE(CZuCvStdMasterSub, CZuCvCustomStdItems)
 VT_IMPLEMENT_DYNCREATE(CZuCvCustomStdList, CZuCvCustomStdItems)
 VT_IMPLEMENT_DYNCREATE(CZuCvStdDirItem, CZuCvCustomStdList)
 VT_IMPLEMENT_DYNCREATE(CZuCvStdItem, CZuCvCustomStdList)

@@ -77,6 +77,15 @@ private:
     ZuCvOwnedArray<CZuCvCustomStdItem> m_children;
 };
 
+// A node of a standard master's tree, as the class tree names it.
+class CZuCvStdMasterSub : public CZuCvCustomStdItems {
+    VT_DECLARE_DYNCREATE(CZuCvStdMasterSub)
+
+public:
+    using CZuCvCustomStdItems::CZuCvCustomStdItems;
+    CZuCvStdMasterSub() = default;
+};
+
 class CZuCvStdPlanItem;
 
 class CZuCvCustomStdList : public CZuCvCustomStdItems {

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -413,6 +414,12 @@ TEST(StdItems, TreeOperations) {
     EXPECT_EQ(std->GetChildCount(), 1);
     EXPECT_THROW(std->GetChild(5), CInvalidArgException);
     EXPECT_THROW(std->DeleteDir(-1), CInvalidArgException);
+    // The master tree's node class is made by name, as a node holding children.
+    const CRuntimeClass* sub = CRuntimeClass::FromName("CZuCvStdMasterSub");
+    ASSERT_NE(sub, nullptr);
+    std::unique_ptr<CObject> node(sub->CreateObject());
+    ASSERT_NE(node, nullptr);
+    EXPECT_TRUE(node->IsKindOf(VT_RUNTIME_CLASS(CZuCvCustomStdItems)));
 }
 
 }  // namespace

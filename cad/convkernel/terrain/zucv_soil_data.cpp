@@ -10,18 +10,30 @@
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/num_string.h"
 
-const ZuCvSoilFamily kZuCvSoilFamily = {"CZuCvBorders", "CZuCvSoilMasterData", "CZuCvAmountInfoArray",
-                                        "CZuCvBorderClassify", 1, 2, 3, 10, 22, 23, 24, 25, 26, 27};
-const ZuCvSoilFamily kZuCvSoilFamilyOld = {"CZuCvBordersOld", "CZuCvSoilMasterDataOld", "CZuCvAmountInfoArrayOld",
-                                           "CZuCvBorderClassifyOld", 2, 3, 4, 8, 20, 21, 22, 23, 24, 25};
+const ZuCvSoilFamily kZuCvSoilFamily = {"CZuCvAmountInfoArray::GetInfo nIndが範囲外",
+                                        "CZuCvAmountInfoArray::GetAt nIndが範囲外",
+                                        "CZuCvBorders::GetKey()でnIndexが範囲外！",
+                                        "CZuCvBorders::SetActivePos() でNewPos.xが範囲外",
+                                        "CZuCvBorders::SetTextToActiveCel()でm_ptActive.xが範囲外",
+                                        "CZuCvSoilMasterData::GetMasterInfo nIndが範囲外",
+                                        "CZuCvSoilMasterData::SetActiveMasterPos でNewPos.xが範囲外",
+                                        "CZuCvSoilMasterData::SetActiveMaster() でインデックスが範囲外",
+                                        "CZuCvBorderClassify::GetAt nIndが範囲外",
+                                        1, 2, 3, 10, 22, 23, 24, 25, 26, 27};
+const ZuCvSoilFamily kZuCvSoilFamilyOld = {"CZuCvAmountInfoArrayOld::GetInfo nIndが範囲外",
+                                           "CZuCvAmountInfoArrayOld::GetAt nIndが範囲外",
+                                           "CZuCvBordersOld::GetKey()でnIndexが範囲外！",
+                                           "CZuCvBordersOld::SetActivePos() でNewPos.xが範囲外",
+                                           "CZuCvBordersOld::SetTextToActiveCel()でm_ptActive.xが範囲外",
+                                           "CZuCvSoilMasterDataOld::GetMasterInfo nIndが範囲外",
+                                           "CZuCvSoilMasterDataOld::SetActiveMasterPos でNewPos.xが範囲外",
+                                           "CZuCvSoilMasterDataOld::SetActiveMaster() でインデックスが範囲外",
+                                           "CZuCvBorderClassifyOld::GetAt nIndが範囲外",
+                                           2, 3, 4, 8, 20, 21, 22, 23, 24, 25};
 
 namespace {
 
-void Diagnose(const char* className, const char* text) {
-    CString message;
-    message.Format("%s%s", className, text);
-    DebugAssert(0, message);
-}
+void Diagnose(const char* text) { DebugAssert(0, text); }
 
 std::function<std::time_t()>& KeyClock() {
     static std::function<std::time_t()> clock;
@@ -40,7 +52,7 @@ CString CZuCvSoilDataStr::GetCorvathResStr(unsigned id) {
 
 AmountInfo CZuCvAmountInfoArray::GetAt(int index) const {
     if (index < 0 || index >= GetCount()) {
-        Diagnose(m_family->amounts, "::GetInfo nIndが範囲外");
+        Diagnose(m_family->amountInfoRange);
         return AmountInfo{0.0, 0};
     }
     return m_infos[static_cast<std::size_t>(index)];
@@ -54,7 +66,7 @@ int CZuCvAmountInfoArray::GetAt(int index, AmountInfo* out) const {
 
 AmountInfo* CZuCvAmountInfoArray::GetAtRefInfo(int index) {
     if (index < 0 || index >= GetCount()) {
-        Diagnose(m_family->amounts, "::GetAt nIndが範囲外");
+        Diagnose(m_family->amountAtRange);
         return nullptr;
     }
     return &m_infos[static_cast<std::size_t>(index)];
@@ -165,7 +177,7 @@ CString CZuCvBorders::GetName(int index) const {
 
 std::uint32_t CZuCvBorders::GetKey(int index) const {
     if (index < 0 || index >= GetInfoCount()) {
-        Diagnose(m_family->borders, "::GetKey()でnIndexが範囲外！");
+        Diagnose(m_family->borderKeyRange);
         return 0;
     }
     return m_infos[static_cast<std::size_t>(index)].uKey;
@@ -247,7 +259,7 @@ void CZuCvBorders::SetName(int index, const char* text, int notify) { SetText(in
 
 void CZuCvBorders::SetActivePos(const CPoint& pt, int notify) {
     if (pt.x < 0 || pt.x > 1 || pt.y < 0 || pt.y > GetInfoCount()) {
-        Diagnose(m_family->borders, "::SetActivePos() でNewPos.xが範囲外");
+        Diagnose(m_family->borderPosRange);
         return;
     }
     m_ptPrevious = m_ptActive;
@@ -261,7 +273,7 @@ void CZuCvBorders::SetTextToActiveCel(const char* text, int notify) {
     } else if (m_ptActive.x == 1) {
         SetName(m_ptActive.y, text, notify);
     } else {
-        Diagnose(m_family->borders, "::SetTextToActiveCel()でm_ptActive.xが範囲外");
+        Diagnose(m_family->borderCellRange);
         return;
     }
     ChangeNextEditPos(notify);
@@ -279,7 +291,7 @@ CPoint CZuCvBorders::GetNextDownPos(const CPoint& cell) const {
 
 MasterInfo CZuCvSoilMasterData::GetMasterInfo(int index) const {
     MasterInfo info;
-    if (!GetMasterInfo(index, &info)) Diagnose(m_family->master, "::GetMasterInfo nIndが範囲外");
+    if (!GetMasterInfo(index, &info)) Diagnose(m_family->masterInfoRange);
     return info;
 }
 
@@ -330,7 +342,7 @@ void CZuCvSoilMasterData::RemoveMasterInfo(int index, int notify) {
 
 void CZuCvSoilMasterData::SetActiveMasterPos(const CPoint& pt, int notify) {
     if (pt.x < 0 || pt.x >= 2) {
-        Diagnose(m_family->master, "::SetActiveMasterPos でNewPos.xが範囲外");
+        Diagnose(m_family->masterPosRange);
         return;
     }
     m_ptActive = pt;
@@ -347,7 +359,7 @@ void CZuCvSoilMasterData::SetActiveMaster(const char* text, int notify) {
     } else if (m_ptActive.x == 1) {
         info.strName = value;
     } else {
-        Diagnose(m_family->master, "::SetActiveMaster() でインデックスが範囲外");
+        Diagnose(m_family->masterActiveRange);
     }
     SetMasterInfo(m_ptActive.y, info, notify);
 }
@@ -378,7 +390,7 @@ void CZuCvBorderColors::Set(std::uint32_t key, std::uint32_t color) {
 
 BorderClassify CZuCvBorderColors::GetAt(int index) const {
     if (index < 0 || index >= GetCount()) {
-        Diagnose(m_family->classify, "::GetAt nIndが範囲外");
+        Diagnose(m_family->classifyRange);
         return BorderClassify{};
     }
     return m_items[static_cast<std::size_t>(index)];

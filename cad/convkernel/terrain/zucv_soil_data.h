@@ -48,12 +48,18 @@ struct SoilDrawSet {
     CString strAmount;
 };
 
-// Event numbers and diagnostic class names of one family of soil classes.
+// Event numbers and diagnostic texts of one family of soil classes; the texts name the
+// family's own classes.
 struct ZuCvSoilFamily {
-    const char* borders;
-    const char* master;
-    const char* amounts;
-    const char* classify;
+    const char* amountInfoRange;    // amount array's GetInfo
+    const char* amountAtRange;      // amount array's GetAt
+    const char* borderKeyRange;     // borders' GetKey
+    const char* borderPosRange;     // borders' SetActivePos
+    const char* borderCellRange;    // borders' SetTextToActiveCel
+    const char* masterInfoRange;    // master's GetMasterInfo
+    const char* masterPosRange;     // master's SetActiveMasterPos
+    const char* masterActiveRange;  // master's SetActiveMaster
+    const char* classifyRange;      // border colours' GetAt
     int borderChanged;
     int borderAdded;
     int borderRemoved;

@@ -12,7 +12,9 @@ namespace {
 
 // Diagnostics, registry section, whether the active kind is kept, then the events: kind
 // set, colour set, colour row, amount row (area, slope), draw setting.
-const ZuCvSoilManagerFamily kFamily = {"CZuCvSoilDataManager", "ZuCvCvlC\\AmountSoil", 0, 9, 1, 11, 12, 13, 28};
+const ZuCvSoilManagerFamily kFamily = {"CZuCvSoilDataManager::GetTextFromPos()でpoint.xが無効な値",
+                                       "CZuCvSoilDataManager::GetTitleStr()でnSubIndexが不正",
+                                       "ZuCvCvlC\\AmountSoil", 0, 9, 1, 11, 12, 13, 28};
 
 }  // namespace
 

@@ -87,7 +87,9 @@ int CZuCvSearchPointListOld::RemoveAllData() {
 
 namespace {
 
-const ZuCvSoilManagerFamily kFamily = {"CZuCvSoilDataManagerOld", "ZuCvCvlC\\AmountSoilOld", 1, 5, 2, 9, 10, 11, 26};
+const ZuCvSoilManagerFamily kFamily = {"CZuCvSoilDataManagerOld::GetTextFromPos()でpoint.xが無効な値",
+                                       "CZuCvSoilDataManagerOld::GetTitleStr()でnSubIndexが不正",
+                                       "ZuCvCvlC\\AmountSoilOld", 1, 5, 2, 9, 10, 11, 26};
 
 }  // namespace
 

@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/text_conv.h"
 #include "cad/convkernel/base/tree_ini.h"
@@ -523,3 +525,39 @@ TEST(SoilDataTest, ColoursFollowThePalette) {
     EXPECT_EQ(s.events.events, (Events{{1, 1}}));
     EXPECT_EQ(s.manager.CheckColorPalette(nullptr), 0);
 }
+
+namespace {
+
+// The developer checks of the old family name the old classes.
+TEST(SoilDataOldTest, DiagnosticsNameTheOldClasses) {
+    OldSoil s;
+    CZuCvSoilDataManagerOld& old = s.manager;
+    CZuCvSearchPointOld point;
+    CZuCvBorderColors colours(kZuCvSoilFamilyOld);
+    struct Case {
+        const char* text;
+        std::function<void()> act;
+    };
+    const Case cases[] = {
+        {"CZuCvBordersOld::GetKey()でnIndexが範囲外！", [&] { old.GetAreaBorders()->GetKey(5); }},
+        {"CZuCvBordersOld::SetActivePos() でNewPos.xが範囲外",
+         [&] { old.GetAreaBorders()->SetActivePos(CPoint(2, 0), 0); }},
+        {"CZuCvSoilMasterDataOld::GetMasterInfo nIndが範囲外", [&] { old.GetMasterData()->GetMasterName(99); }},
+        {"CZuCvSoilMasterDataOld::SetActiveMasterPos でNewPos.xが範囲外",
+         [&] { old.GetMasterData()->SetActiveMasterPos(CPoint(2, 0), 0); }},
+        {"CZuCvAmountInfoArrayOld::GetInfo nIndが範囲外", [&] { point.GetAreaInfo()->GetAt(3); }},
+        {"CZuCvAmountInfoArrayOld::GetAt nIndが範囲外", [&] { point.GetSlopeInfo()->GetAtRefInfo(3); }},
+        {"CZuCvBorderClassifyOld::GetAt nIndが範囲外", [&] { colours.GetAt(0); }},
+        {"CZuCvSoilDataManagerOld::GetTitleStr()でnSubIndexが不正", [&] { old.GetTitleStr(1, 3); }},
+        {"CZuCvSoilDataManagerOld::GetTextFromPos()でpoint.xが無効な値",
+         [&] { old.GetTextFromPos(1, CPoint(5, 0)); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        DebugCapture capture;
+        c.act();
+        EXPECT_EQ(capture.text, std::string(c.text) + "\n");
+    }
+}
+
+}  // namespace

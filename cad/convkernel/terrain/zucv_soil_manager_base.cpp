@@ -68,9 +68,7 @@ CString CZuCvSoilManagerBase::GetTextFromPos(int isArea, const CPoint& pt) const
     case 2:
         return AmountCell(isArea, pt.y);
     default: {
-        CString text;
-        text.Format("%s::GetTextFromPos()でpoint.xが無効な値", m_family->name);
-        DebugAssert(0, text);
+        DebugAssert(0, m_family->textFromPosBad);
         return CString();
     }
     }
@@ -126,9 +124,7 @@ CString CZuCvSoilManagerBase::GetTitleStr(int isArea, int sub) const {
         if (!set.strAmount.IsEmpty()) return set.strAmount;
         return isArea ? CZuCvSoilDataStr::GetZUCV_SOILTITLE_AREAAMOUNT() : CZuCvSoilDataStr::GetZUCV_SOILTITLE_SLOPEAMOUNT();
     default: {
-        CString text;
-        text.Format("%s::GetTitleStr()でnSubIndexが不正", m_family->name);
-        DebugAssert(0, text);
+        DebugAssert(0, m_family->titleIndexBad);
         return CString();
     }
     }

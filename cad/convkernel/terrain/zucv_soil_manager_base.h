@@ -1,7 +1,7 @@
 // What the current soil data manager and the old one share: the two border lists and
 // which of them is active, the active amount row, the area colours, the master list,
 // the grids' titles and the registry section they are kept in. The two differ in their
-// event numbers, diagnostic names and registry section, which a ZuCvSoilManagerFamily
+// event numbers, diagnostic texts and registry section, which a ZuCvSoilManagerFamily
 // gives; the search points and amounts are each manager's own.
 #pragma once
 
@@ -12,8 +12,9 @@
 class CQoFig;
 
 struct ZuCvSoilManagerFamily {
-    const char* name;     // of the diagnostics
-    const char* section;  // of the registry
+    const char* textFromPosBad;  // GetTextFromPos's diagnostic
+    const char* titleIndexBad;   // GetTitleStr's diagnostic
+    const char* section;         // of the registry
     int storesActiveBorder;
     int kindSet;
     int colourSet;

@@ -631,3 +631,24 @@ TEST(AutQoDimBuilder, SerialAngularExtendsItsArcToAFreePlacementPoint) {
 }
 
 }  // namespace
+namespace {
+
+// A dimension the element builder cannot make is not kept: Build answers -7, and Write
+// builds again and writes nothing rather than an empty dimension node.
+TEST(AutQoDimBuilder, AnElementDimensionThatCannotBeMadeIsNotWritten) {
+    auto* figObject = new CAutDimTestFig;
+    IDispatch* fig = figObject->GetIDispatch();
+    CQoDtbCtrl* dtbs = figObject->fig->GetDtbCtrl();
+    Args a;
+    DispatchHost e = Builder("AutQoDimElem", fig);
+    e.I4("SetRefElem", {I4(-1), a(Arc(0, 0, 10, 0, 0.0000001))});  // too short an arc to measure
+    e.I4("SetRefPoint", {I4(-1), a(Point(20, 20))});
+    const int dtb = dtbs->GetActiveDtbNo();
+    const long before = dtbs->GetRecordCount(dtb);
+    EXPECT_EQ(e.I4("Build"), -7);
+    EXPECT_EQ(e.I4("Write", {I4(-1)}), -7);
+    EXPECT_EQ(dtbs->GetRecordCount(dtb), before);
+    fig->Release();
+}
+
+}  // namespace

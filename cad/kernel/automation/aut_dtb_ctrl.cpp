@@ -382,10 +382,10 @@ bool CAutQoDtbCtrl::ReleaseRecord(std::int32_t dtbNo, std::int32_t elemNo) {
         return true;
     }
     CQoDtbRecord rec;
-    if (ctrl->Read(no, static_cast<std::uint32_t>(elemNo), &rec) < 0 || !rec.IsNodeType())
-        return false;
-    // The release gives the last result of its walk, 0 when every child went well.
-    return rec.LinkRelease(0) >= 0;
+    if (ctrl->Read(no, static_cast<std::uint32_t>(elemNo), &rec) < 0) return false;
+    // The release's own answer, as scripts know it: the last result of its walk over the
+    // children, so FALSE when every child went well (and for a record that is no node).
+    return rec.LinkRelease(0) != 0;
 }
 
 bool CAutQoDtbCtrl::StopDisplay(std::int32_t dtbNo) {

@@ -501,7 +501,8 @@ TEST_F(AutDtb, NodesLinksReleaseResolveAndPack) {
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);
     EXPECT_EQ(rec.GetLinkFather(), static_cast<std::uint32_t>(node));
 
-    EXPECT_TRUE(ctrl.Bool("ReleaseRecord", {I4(0), I4(node)}));
+    // A good release answers the walk's last result, 0: FALSE.
+    EXPECT_FALSE(ctrl.Bool("ReleaseRecord", {I4(0), I4(node)}));
     ASSERT_GE(dtbs->Read(0, static_cast<std::uint32_t>(line), &rec), 0);
     EXPECT_EQ(rec.GetLinkFather(), 0u);
     EXPECT_FALSE(ctrl.Bool("ReleaseRecord", {I4(0), I4(999)}));

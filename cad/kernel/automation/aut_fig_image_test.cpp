@@ -91,6 +91,17 @@ struct AutFigImage : ::testing::Test {
         const LinAttr attr{1, 2, style, 0, 0, 0};
         fig->GetDtbCtrl()->Write(0, 0xFFFF, DtLine{a, b}, attr);
     }
+    // The text "図面 PLAN 7" in the TrueType face IPAGothic: the view draws it as three runs.
+    void Text() {
+        CQoFontStyle gothic;
+        gothic.SetFaceName("IPAGothic");
+        ASSERT_GE(fig->GetFontStyleCtrl()->Add(gothic, 1), 0);
+        ChrInfo info{};
+        info.Height = info.Width = 12;
+        info.Space = 1;
+        info.Attr.FontNo = 1;
+        ASSERT_GT(fig->GetDtbCtrl()->Write(0, 0xFFFF, DPoint{40, 150}, info, "図面 PLAN 7"), 0);
+    }
     int Make(const char* type, int x, int y, const std::string& file, const char* option = "") {
         DispatchHost f = DispatchHost::Owning(qoGetFigDispatch(no));
         return f.I4("MakeImage", {Str(type), I4(x), I4(y), Str(file), Str(option)});
@@ -301,18 +312,21 @@ TEST_F(AutFigImage, MetafilesReadByLibreOffice) {
     }
 }
 
+// LibreOffice's SVG of the picture (the file "texts.*" in the folder) holds the three runs
+// of Text() as texts.
+void ExpectLibreOfficeShowsTheRuns(const std::string& folder, const char* file) {
+    if (!Installed("soffice")) GTEST_SKIP() << "soffice (libreoffice-draw-nogui) is not installed";
+    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder, "svg", file)) << ReadFile(folder + "/log.txt");
+    const std::string svg = ReadFile(folder + "/texts.svg");
+    for (const char* run : {"図面", "PLAN", "7"})
+        EXPECT_NE(svg.find(">" + platform::text::ToUtf8(run) + "</tspan>"), std::string::npos) << run << " in\n" << svg;
+}
+
 // The texts of the figure in a TrueType face are text records of the EMF, one a run as the
 // view draws them, with their characters and face, which LibreOffice shows (its SVG of the
 // picture holds them as texts); read back, the file writes the same records again.
 TEST_F(AutFigImage, EmfKeepsTheFiguresTextsAsTexts) {
-    CQoFontStyle gothic;
-    gothic.SetFaceName("IPAGothic");
-    ASSERT_GE(fig->GetFontStyleCtrl()->Add(gothic, 1), 0);
-    ChrInfo info{};
-    info.Height = info.Width = 12;
-    info.Space = 1;
-    info.Attr.FontNo = 1;
-    ASSERT_GT(fig->GetDtbCtrl()->Write(0, 0xFFFF, DPoint{40, 150}, info, "図面 PLAN 7"), 0);
+    Text();
     platform::files::TestFolder folder("aut_fig_emf_texts");
     const std::string emf = folder.path() + "/texts.emf";
     ASSERT_EQ(Make("EMF", -2, 0, emf), 0);
@@ -331,12 +345,51 @@ TEST_F(AutFigImage, EmfKeepsTheFiguresTextsAsTexts) {
     DeleteEnhMetaFile(back);
     EXPECT_EQ(again, bytes);
 
-    if (!Installed("soffice")) GTEST_SKIP() << "soffice (libreoffice-draw-nogui) is not installed";
-    ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder.path(), "svg", "texts.emf"))
-        << ReadFile(folder.path() + "/log.txt");
-    const std::string svg = ReadFile(folder.path() + "/texts.svg");
-    for (const char* run : {"図面", "PLAN", "7"})
-        EXPECT_NE(svg.find(">" + platform::text::ToUtf8(run) + "</tspan>"), std::string::npos) << run << " in\n" << svg;
+    ExpectLibreOfficeShowsTheRuns(folder.path(), "texts.emf");
+}
+
+// The WMF keeps them as texts too: a font and a text record a run, the string in CP932,
+// which libwmf (its ASCII runs) and LibreOffice show; read back, they are texts again.
+TEST_F(AutFigImage, WmfKeepsTheFiguresTextsAsTexts) {
+    Text();
+    platform::files::TestFolder folder("aut_fig_wmf_texts");
+    const std::string wmf = folder.path() + "/texts.wmf";
+    ASSERT_EQ(Make("WMF", 0, 0, wmf), 0);
+    const std::string file = ReadFile(wmf);
+    std::vector<std::string> strings, faces;
+    for (const WmfRecord& r : WmfRecords(file)) {
+        if (r.function == 0x02FB && r.bytes.size() > 18) faces.push_back(r.bytes.substr(18).c_str());
+        if (r.function != 0x0A32 || r.bytes.size() < 8) continue;
+        const std::size_t n = static_cast<std::uint16_t>(I16(r.bytes, 4));
+        const std::size_t at = (I16(r.bytes, 6) & (ETO_OPAQUE | ETO_CLIPPED)) ? 16 : 8;
+        strings.push_back(r.bytes.substr(at, n));
+    }
+    EXPECT_EQ(strings, (std::vector<std::string>{"図面", "PLAN", "7"}));
+    EXPECT_EQ(faces, (std::vector<std::string>(3, "IPAGothic")));
+    HENHMETAFILE back = SetWinMetaFileBits(static_cast<UINT>(file.size()), reinterpret_cast<const BYTE*>(file.data()),
+                                           nullptr, nullptr);
+    ASSERT_NE(back, nullptr);
+    std::vector<BYTE> emf(GetEnhMetaFileBits(back, 0, nullptr));
+    GetEnhMetaFileBits(back, static_cast<UINT>(emf.size()), emf.data());
+    DeleteEnhMetaFile(back);
+    std::vector<std::u16string> runs;
+    for (const auto& t : platform::gdi::testing::EmfTexts(emf)) runs.push_back(t.chars);
+    EXPECT_EQ(runs, (std::vector<std::u16string>{u"図面", u"PLAN", u"7"}));
+
+    if (Installed("wmf2svg")) {
+        const std::string svg = folder.path() + "/libwmf.svg";
+        ASSERT_EQ(std::system(("wmf2svg -o '" + svg + "' '" + wmf + "' >/dev/null 2>&1").c_str()), 0);
+        std::string shown;
+        const std::string text = ReadFile(svg);
+        for (std::size_t at = text.find("<text"); at != std::string::npos; at = text.find("<text", at + 1)) {
+            const std::size_t from = text.find('>', at) + 1, to = text.find("</text>", from);
+            if (from == 0 || to == std::string::npos) break;
+            shown += text.substr(from, to - from);
+        }
+        EXPECT_NE(shown.find("PLAN"), std::string::npos) << shown;
+        EXPECT_NE(shown.find("7"), std::string::npos) << shown;
+    }
+    ExpectLibreOfficeShowsTheRuns(folder.path(), "texts.wmf");
 }
 
 }  // namespace

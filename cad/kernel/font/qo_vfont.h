@@ -185,6 +185,11 @@ public:
 
 protected:
     struct Cursor;
+    // The code page of a narrow text's bytes: the parameters', else the current one.
+    static int TextCodePage(const VfParam& p);
+    // A run's characters: its 16-bit units, or its bytes read in the code page; with the
+    // bytes (units) each one was read from.
+    static std::u16string RunChars(const VlData& run, int codePage, std::vector<std::uint8_t>* lengths = nullptr);
     void ModifyParameter(const VfParam* param, double scale);
     DPoint Analyze(Cursor& c, int line, int* subline, int level, DPoint pos, double k);
     void AnalyzeAddVlData(VlData& run, bool lastOfLine);

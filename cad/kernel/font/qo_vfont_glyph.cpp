@@ -240,6 +240,7 @@ int CQoVFont::MakeGlyphs(int outlines) {
         SetElemPointers();
         return 1;
     }
+    const int codePage = TextCodePage(p);
     for (VlData& run : m_runs) {
         const std::size_t before = m_elems.size();
         m_ptOrigin = run.Pos;
@@ -252,9 +253,9 @@ int CQoVFont::MakeGlyphs(int outlines) {
             m_ptOrigin.x += step;
         };
         const auto* t = reinterpret_cast<const unsigned char*>(run.pText);
-        if (run.Flags & kRunWide) {
-            for (int k = 0; k < run.nUnits; ++k) {
-                const char16_t unit = static_cast<char16_t>(t[2 * k] | (t[2 * k + 1] << 8));
+        // The font's codes are Shift-JIS: a text in another code page goes by its characters.
+        if ((run.Flags & kRunWide) || (codePage != 932 && (cls == 1 || cls == 2))) {
+            for (const char16_t unit : RunChars(run, codePage)) {
                 const platform::text::EncodeResult sjis =
                     platform::text::FromUtf16(std::u16string_view(&unit, 1), platform::text::EncodeMode::Strict);
                 if (sjis.usedDefault || sjis.text.empty()) {

@@ -6,6 +6,8 @@
 
 #include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/util/locale_helper.h"
+#include "platform/text/codepage.h"
+#include "platform/win/locale/locale.h"
 
 namespace {
 
@@ -20,10 +22,12 @@ const char kSjisPlusMinus[] = "\x81\x7D";
 const std::uint8_t kWideDiameter[] = {0xC6, 0x03, 0, 0};
 const std::uint8_t kWidePlusMinus[] = {0xB1, 0x00, 0, 0};
 
-// 0x81-0x9F and 0xE0-0xFC: with bit 5 flipped they are the one range 0xA1-0xDC, one
-// comparison for every character a text's area walks.
-bool IsLeadByte(unsigned b) {
-    return (b ^ 0x20u) - 0xA1u <= 0xDCu - 0xA1u;
+// The first byte of a double-byte character of the text's code page. CP932's 0x81-0x9F
+// and 0xE0-0xFC: with bit 5 flipped they are the one range 0xA1-0xDC, one comparison for
+// every character a text's area walks.
+bool IsLeadByte(int codePage, unsigned b) {
+    if (codePage == 932) return (b ^ 0x20u) - 0xA1u <= 0xDCu - 0xA1u;
+    return b >= 0x80 && b <= 0xFF && platform::win::locale::IsLeadByteOf(codePage, static_cast<unsigned char>(b));
 }
 
 double Rad(double deg) {
@@ -54,6 +58,7 @@ DPoint AnchorShift(const CQoVFont::VfParam& p, const DRect& block) {
 struct CQoVFont::Cursor {
     const char* text = nullptr;
     bool wide = false;
+    int codePage = 932;  // of a narrow text
     std::size_t i = 0;
 
     unsigned At(std::size_t k) const {
@@ -139,6 +144,29 @@ void CQoVFont::ModifyParameter(const VfParam* param, double scale) {
     m_nIgnoredGroups = 0;
 }
 
+int CQoVFont::TextCodePage(const VfParam& p) {
+    return p.CodePage > 0 ? static_cast<int>(p.CodePage) : CQoLocaleHelper::GetCurrentCP();
+}
+
+std::u16string CQoVFont::RunChars(const VlData& run, int codePage, std::vector<std::uint8_t>* lengths) {
+    std::u16string chars;
+    if (run.nUnits <= 0) {
+        if (lengths) lengths->clear();
+        return chars;
+    }
+    if (run.Flags & kRunWide) {
+        const auto* b = reinterpret_cast<const unsigned char*>(run.pText);
+        for (int k = 0; k < run.nUnits; ++k) chars.push_back(static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
+        if (lengths) lengths->assign(chars.size(), 1);
+        return chars;
+    }
+    const std::string_view bytes(run.pText, static_cast<std::size_t>(run.nUnits));
+    // A code page this platform cannot read is read as the system's.
+    if (!platform::text::DecodeCodePage(codePage, bytes, false, &chars, lengths))
+        platform::text::DecodeCodePage(932, bytes, false, &chars, lengths);
+    return chars;
+}
+
 int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
     m_rcArea = DRect{};
     if (!param || !param->String) return 0;
@@ -148,6 +176,7 @@ int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
 
     Cursor c;
     c.text = param->String;
+    c.codePage = TextCodePage(*param);
     int subline = 0;
     Analyze(c, 0, &subline, 0, DPoint{0.0, 0.0}, 1.0);
     if (m_runs.empty()) return 0;
@@ -350,7 +379,7 @@ DPoint CQoVFont::Analyze(Cursor& c, int line, int* subline, int level, DPoint po
     for (;;) {
         const unsigned ch = c.Peek();
         if (ch == 0) break;
-        if (!c.wide && IsLeadByte(ch)) {
+        if (!c.wide && IsLeadByte(c.codePage, ch)) {
             if (c.At(c.i + 1) == 0) break;  // a lead byte without its trail byte ends the text
             const bool space = japanese && ch == 0x81 && c.At(c.i + 1) == 0x40;
             const std::uint32_t cls = proportional ? 3 : 2;
@@ -591,6 +620,7 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     const VfParam& p = *param;
     const auto* text = reinterpret_cast<const unsigned char*>(p.String);
     if (text[0] == 0xFF && text[1] == 0xFE) return -1;
+    const int codePage = TextCodePage(p);
     // Level 0 of Analyze: one run per character, all on the line at y = 0.
     const double k = 1.0;
     const double w = k * p.Width;
@@ -617,7 +647,7 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
             if (b - 0x20u >= 0x60u) {
                 if (b == 0) break;
                 if (b == kEsc) return -1;
-                if (IsLeadByte(b)) {
+                if (IsLeadByte(codePage, b)) {
                     single = false;
                     break;
                 }
@@ -662,15 +692,15 @@ int CQoVFont::MeasureOneLine(const VfParam* param, double scale, DPoint corners[
     // which needs the full layout.
     const auto walk = [&](auto&& visit) {
         unsigned b = text[0];
-        if (b == 0 || (IsLeadByte(b) && text[1] == 0)) return true;
+        if (b == 0 || (IsLeadByte(codePage, b) && text[1] == 0)) return true;
         double at = 0.0;
         for (std::size_t i = 0;;) {
             if (b == kEsc) return false;
-            const bool wide = IsLeadByte(b);
+            const bool wide = IsLeadByte(codePage, b);
             i += wide ? 2 : 1;
             b = text[i];
             // The text ends here, or with a lead byte whose trail byte is the terminator.
-            const bool last = b == 0 || (IsLeadByte(b) && text[i + 1] == 0);
+            const bool last = b == 0 || (IsLeadByte(codePage, b) && text[i + 1] == 0);
             const double advance = last ? (wide ? fullLast : halfLast) : (wide ? full : half);
             const double right = at + advance;
             visit(at, advance, right);
@@ -727,6 +757,7 @@ int CQoVFont::GetArea(const VfParam* p, DPoint corners[4]) {
     if (!p || !p->String || !corners) return 0;
     const auto* s = reinterpret_cast<const unsigned char*>(p->String);
     const bool wide = s[0] == 0xFF && s[1] == 0xFE;
+    const int codePage = TextCodePage(*p);
     // Per line: half-width units, characters, and whether it holds full-width ones.
     struct Line {
         double units = 0.0;
@@ -752,7 +783,7 @@ int CQoVFont::GetArea(const VfParam* p, DPoint corners[4]) {
             continue;
         }
         bool full;
-        if (!wide && IsLeadByte(ch)) {
+        if (!wide && IsLeadByte(codePage, ch)) {
             if (unit(i + 1) == 0) break;
             full = true;
             i += 2;

@@ -570,6 +570,72 @@ TEST(VFontTrueType, OutlineModeGivesClosedCubicContours) {
     }
 }
 
+std::vector<DtElement> Elements(const CQoVFont& font) {
+    return {font.RefVfData(), font.RefVfData() + font.GetVfCount()};
+}
+
+// The glyph elements of a text and of the same text otherwise given, the same to the bit.
+void ExpectSameGlyphs(const std::vector<DtElement>& a, const std::vector<DtElement>& b) {
+    ASSERT_EQ(a.size(), b.size());
+    for (std::size_t i = 0; i < a.size(); ++i) ASSERT_EQ(std::memcmp(&a[i], &b[i], sizeof(DtElement)), 0) << i;
+}
+
+// A narrow text is read in its code page: the glyphs of GB2312 and cp1252 bytes, in path
+// and in outline mode, are those of the same characters given as UTF-16, as CP932's are.
+TEST(VFontTrueType, NarrowTextsAreReadInTheirCodePage) {
+    struct Case {
+        std::uint32_t codePage;
+        std::uint8_t charset;
+        std::string bytes;
+        std::u16string wide;
+    } cases[] = {
+        {936, 134, "\xD6\xD0\xCE\xC4", u"中文"},
+        {1252, 0, "Caf\xE9 \xD1", u"Café Ñ"},
+        {932, 128, "\x90\x7D\x96\xCA" "A", u"図面A"},
+    };
+    for (const std::uint32_t flags : {15u, 15u | CQoVFont::kOutlines}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << c.codePage << (flags & CQoVFont::kOutlines ? " outlines" : " paths"));
+            std::string wide = "\xFF\xFE";
+            for (const char16_t u : c.wide) wide += {static_cast<char>(u & 0xFF), static_cast<char>(u >> 8)};
+            wide += std::string(2, '\0');
+            std::vector<std::vector<DtElement>> glyphs;
+            for (const std::string* text : {&c.bytes, static_cast<const std::string*>(&wide)}) {
+                auto p = Param(text->c_str(), flags);
+                p.FaceName = "IPAGothic";
+                p.CodePage = c.codePage;
+                p.CharSet = c.charset;
+                p.Width = 20.0;
+                p.Height = 40.0;
+                p.Space = 0.0;
+                CQoVFont font;
+                ASSERT_EQ(font.MakeData(&p, 1.0, 1), 1);
+                glyphs.push_back(Elements(font));
+            }
+            ASSERT_GT(glyphs[1].size(), c.wide.size());
+            ExpectSameGlyphs(glyphs[0], glyphs[1]);
+        }
+    }
+}
+
+// The stroke font's codes are Shift-JIS: a text in another code page draws its characters.
+TEST(VFontBuiltIn, ANarrowTextOfAnotherCodePageDrawsItsCharacters) {
+    CQoVFont::SetBuiltInPath(nullptr);
+    if (!std::ifstream(CQoVFont::BuiltInPath()))
+        GTEST_SKIP() << "no stroke font beside the library: " << CQoVFont::BuiltInPath();
+    std::vector<std::vector<DtElement>> glyphs;
+    for (const auto& [text, codePage] : {std::pair<const char*, std::uint32_t>{"\xD6\xD0" "A", 936},
+                                         {"\x92\x86" "A", 932}}) {
+        auto p = Param(text);
+        p.CodePage = codePage;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1) << codePage;
+        glyphs.push_back(Elements(font));
+    }
+    ASSERT_GT(glyphs[1].size(), 3u);  // 中 and A
+    ExpectSameGlyphs(glyphs[0], glyphs[1]);
+}
+
 TEST(VFontBuiltIn, TheBuiltFontDrawsKanjiKanaAndLatin) {
     CQoVFont::SetBuiltInPath(nullptr);
     if (!std::ifstream(CQoVFont::BuiltInPath()))

@@ -10,7 +10,6 @@
 #include "cad/kernel/font/qo_vfont.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/util/locale_helper.h"
-#include "platform/text/text.h"
 
 namespace {
 
@@ -271,13 +270,7 @@ void CQoVFont::OutlineRun(HDC dc, const VlData& run, double ox, double oy) {
     const double drop = ratio * run.Height * m_dScale;
     ox += drop * m_dSin;
     oy += drop * m_dCos;
-    std::u16string units;
-    if (run.Flags & kRunWide) {
-        const auto* b = reinterpret_cast<const unsigned char*>(run.pText);
-        for (int k = 0; k < run.nUnits; ++k) units.push_back(static_cast<char16_t>(b[2 * k] | (b[2 * k + 1] << 8)));
-    } else {
-        units = platform::text::ToUtf16(std::string_view(run.pText, static_cast<std::size_t>(run.nUnits)));
-    }
+    const std::u16string units = RunChars(run, TextCodePage(*m_pParam));
     const MAT2 identity{{0, 1}, {0, 0}, {0, 0}, {0, 1}};
     std::vector<unsigned char> buffer;
     double advance = 0.0;
@@ -356,15 +349,21 @@ int CQoVFont::MakeTrueTypeGlyphs() {
             run.nElem = static_cast<int>(m_elems.size() - before);
             continue;
         }
+        // A narrow run's characters are the bytes its code page pairs (the text call reads
+        // them in the font's).
+        std::vector<std::uint8_t> lengths;
+        const std::u16string chars = RunChars(run, TextCodePage(p), &lengths);
+        std::size_t next = 0;
         for (int k = 0; k < run.nUnits;) {
             int units = 1;
             WCHAR unit = 0;
             if (wide) {
-                const auto* b = reinterpret_cast<const unsigned char*>(run.pText) + 2 * k;
-                unit = static_cast<WCHAR>(b[0] | (b[1] << 8));
+                unit = chars[static_cast<std::size_t>(k)];
                 if (unit >= 0xE041 && unit <= 0xE0FE) unit = static_cast<WCHAR>(unit - 0xE000);
-            } else if (platform::text::IsLeadByte(run.pText[k]) && k + 1 < run.nUnits) {
-                units = 2;
+            } else {
+                // The second unit of a character outside the BMP came from no byte.
+                while (next < lengths.size() && lengths[next] == 0) ++next;
+                if (next < lengths.size()) units = lengths[next++];
             }
             AbortPath(dc.dc);
             BeginPath(dc.dc);

@@ -133,6 +133,7 @@ std::vector<COLORREF> TrueTypeImage(CQoView& view, const char* text) {
     p.String = text;
     p.CodePage = 932;
     p.FaceName = "IPAGothic";
+    p.CharSet = SHIFTJIS_CHARSET;  // the bytes are CP932
     DibDc dc(101, 101);
     EXPECT_EQ(view.DrawBegin(dc.dc, 0), 1);
     EXPECT_EQ(view.Draw(&p, 0), 1) << text;

@@ -104,11 +104,7 @@ std::uint32_t CDorritViewHelper::OnDragEnter(const DataObject& data, std::uint32
 std::uint32_t CDorritViewHelper::DropEffectOf(std::uint32_t keyState, const RECT& object, const RECT& client) {
     const bool meets = object.left < client.right && client.left < object.right && object.top < client.bottom &&
                        client.top < object.bottom;
-    if (!meets) return kDropNone;
-    const bool control = (keyState & MK_CONTROL) != 0, shift = (keyState & MK_SHIFT) != 0;
-    if (control && shift) return kDropLink;
-    if (control) return kDropCopy;
-    return kDropMove;
+    return meets ? DropEffectOfKeys(keyState) : kDropNone;
 }
 
 std::uint32_t CDorritViewHelper::OnDragOver(const DataObject& data, std::uint32_t keyState, POINT point) {

@@ -8,8 +8,11 @@
 #include "cad/ole/container/testdata/cntr_host.h"
 #include "platform/mfc/track_messages.h"
 #include "platform/qt/clipboard.h"
+#include "platform/qt/drop_window.h"
+#include "platform/qt/drop_window_testing.h"
 
 #include <QMimeData>
+#include <QWidget>
 
 namespace {
 
@@ -129,6 +132,90 @@ TEST(DragAndDrop, APictureDroppedFromTheDesktopComesThroughQtWithItsOwnSize) {
     words.setText("words");
     const platform::qt::MimeDataReader wordsReader(&words);
     EXPECT_EQ(host.helper->OnDragEnter(DataObject::OnClipboard(&wordsReader), 0, POINT{60, 40}), H::kDropNone);
+}
+
+void SetMime(QMimeData& mime, const std::string& type, const std::string& bytes) {
+    mime.setData(QString::fromStdString(type), QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
+}
+
+TEST(DragAndDrop, ARegisteredViewTakesDropsOfItemsAndPicturesThroughItsTarget) {
+    Host host;
+    host.helper->RegisterClipFormat("DrawHost Item");
+    COleItemDropTarget* target = host.helper->m_pDropTarget;
+    ASSERT_NE(target, nullptr);
+    EXPECT_EQ(COleDropTarget::FromWindow(host.view), target);
+    QWidget widget;
+    widget.resize(400, 200);
+    platform::qt::DropWindow bound(&widget, host.view);
+
+    const std::string descriptor = [] {
+        std::string bytes;
+        DraggedPicture().GetData(RegisterClipboardFormatA("Object Descriptor"), &bytes);
+        return bytes;
+    }();
+    const std::string itemMime = FormatMime(CDorritViewHelper::m_cfItemPrivate);
+    QMimeData words, item, picture, described;
+    words.setText("words");
+    SetMime(item, itemMime, "host item bytes");
+    SetMime(picture, "image/bmp", FileBytes("magick_30x20.bmp"));
+    SetMime(described, CDorritViewHelper::kObjectDescriptorFormat, descriptor);
+    SetMime(described, FormatMime(CF_DIB), FileBytes("magick_30x20.dib"));
+
+    // The target's own answers: nothing for data without the formats, even in the band
+    // that scrolls the view; the view's answer and its scrolling for the rest.
+    host.view->canScroll = true;
+    struct Case {
+        const char* name;
+        const QMimeData* mime;
+        DROPEFFECT enter, scroll;
+    };
+    const Case cases[] = {
+        {"text", &words, DROPEFFECT_NONE, DROPEFFECT_NONE},
+        {"the host's item without a descriptor", &item, DROPEFFECT_NONE, DROPEFFECT_SCROLL | DROPEFFECT_MOVE},
+        {"a static picture", &picture, DROPEFFECT_MOVE, DROPEFFECT_SCROLL | DROPEFFECT_MOVE},
+        {"a described object", &described, DROPEFFECT_MOVE, DROPEFFECT_SCROLL | DROPEFFECT_MOVE},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const platform::qt::MimeDataReader reader(c.mime);
+        const DataObject data = DataObject::OnClipboard(&reader);
+        EXPECT_EQ(target->OnDragEnter(host.view, data, 0, POINT{100, 60}), c.enter);
+        target->DragEnter(data, 0, POINT{200, 100}, RECT{0, 0, 400, 200}, DROPEFFECT_COPY | DROPEFFECT_MOVE);
+        EXPECT_EQ(target->OnDragScroll(host.view, 0, POINT{200, 195}), c.scroll);
+        EXPECT_EQ(target->OnDragScroll(host.view, 0, POINT{200, 100}), DROPEFFECT_NONE);
+        target->DragLeave();
+        host.helper->OnDragLeave();
+    }
+    host.view->canScroll = false;
+
+    // Dragged over the view's window: text and the bare item are refused there, a picture
+    // and a described object come through to the helper, which drops them as new items.
+    EXPECT_FALSE(qt_testing::DragEnter(widget, words, QPoint(60, 40), {}).first);
+    EXPECT_FALSE(qt_testing::Drop(widget, words, QPoint(60, 40)).first);
+    EXPECT_FALSE(qt_testing::DragEnter(widget, item, QPoint(60, 40), {}).first);
+    EXPECT_EQ(host.helper->m_prevDropEffect, H::kDropNone);
+    EXPECT_TRUE(host.Items().empty());
+
+    EXPECT_EQ(qt_testing::DragEnter(widget, picture, QPoint(60, 40), Qt::ControlModifier), std::make_pair(true, Qt::CopyAction));
+    EXPECT_EQ(host.helper->m_dragSize.cx, 30);  // the picture's own size
+    EXPECT_EQ(host.helper->m_prevDropEffect, H::kDropCopy);
+    EXPECT_TRUE(qt_testing::Drop(widget, picture, QPoint(60, 40)).first);
+    ASSERT_EQ(host.Items().size(), 1u);
+    EXPECT_NEAR(host.Items()[0]->Item()->GetPosition().x, 30.0, 1e-9);
+
+    EXPECT_EQ(qt_testing::DragEnter(widget, described, QPoint(110, 65), {}), std::make_pair(true, Qt::MoveAction));
+    EXPECT_EQ(host.helper->m_dragSize.cx, 96);  // the descriptor's extent
+    EXPECT_TRUE(qt_testing::Drop(widget, described, QPoint(110, 65)).first);
+    ASSERT_EQ(host.Items().size(), 2u);
+    EXPECT_NEAR(host.Items()[1]->Item()->GetPosition().x, 50.0, 1e-9);
+    EXPECT_EQ(host.helper->m_prevDropEffect, H::kDropNone);  // the feedback is gone
+
+    // The helper's end withdraws the registration with its target.
+    host.view->helper = nullptr;
+    host.helper.reset();
+    EXPECT_EQ(COleDropTarget::FromWindow(host.view), nullptr);
+    EXPECT_FALSE(qt_testing::DragEnter(widget, picture, QPoint(60, 40), {}).first);
+    EXPECT_EQ(host.Items().size(), 2u);
 }
 
 }  // namespace

@@ -64,7 +64,13 @@ CDorritViewHelper::CDorritViewHelper(CView* pView) : m_pView(pView) {
     LiveHelpers().push_back(this);
 }
 
-CDorritViewHelper::~CDorritViewHelper() { std::erase(LiveHelpers(), this); }
+CDorritViewHelper::~CDorritViewHelper() {
+    std::erase(LiveHelpers(), this);
+    if (m_pDropTarget) {
+        m_pDropTarget->Revoke();
+        delete m_pDropTarget;
+    }
+}
 
 void CDorritViewHelper::ForgetItem(const CQoCntrItem* pItem) {
     for (CDorritViewHelper* helper : LiveHelpers()) {
@@ -74,6 +80,9 @@ void CDorritViewHelper::ForgetItem(const CQoCntrItem* pItem) {
 
 void CDorritViewHelper::RegisterDropTarget() {
     if (!m_pView) return;
+    // A second call keeps the target it made, registered once the window exists.
+    if (!m_pDropTarget) m_pDropTarget = new COleItemDropTarget;
+    if (!m_pDropTarget->GetWindow()) m_pDropTarget->Register(m_pView);
     CQoFig* fig = qoGetFigManager().GetFig(static_cast<CWnd*>(m_pView));
     if (!fig) return;
     m_pViewCtrl = fig->GetViewCtrl();

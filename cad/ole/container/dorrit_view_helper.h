@@ -15,6 +15,7 @@
 #include <string>
 
 #include "cad/kernel/geom/dpoint_values.h"
+#include "cad/ole/container/ole_item_drop_target.h"
 #include "cad/ole/container/qo_cntr_item.h"
 #include "platform/com/data_object.h"
 #include "platform/mfc/document.h"
@@ -63,7 +64,9 @@ public:
     CDorritViewHelper(const CDorritViewHelper&) = delete;
     CDorritViewHelper& operator=(const CDorritViewHelper&) = delete;
 
-    // Binds the helper to the figure shown in the view (its view control and number).
+    // Registers the helper's drop target with the view (the view's window must exist;
+    // the host view hands the drag notifications it gets on to this helper), then binds
+    // the helper to the figure shown in the view (its view control and number).
     void RegisterDropTarget();
     // Stores a number of 0 or more; the previous number either way.
     int SetQoViewNo(int no);
@@ -194,7 +197,7 @@ public:
     CQoViewCtrl* m_pViewCtrl = nullptr;
     int m_nViewNo = -1;
     std::int32_t m_bDragFromHere = 0;
-    void* m_pDropTarget = nullptr;  // no drag and drop here
+    COleItemDropTarget* m_pDropTarget = nullptr;  // owned
     std::uint32_t m_prevDropEffect = 0;
     SIZE m_dragSize{};
     SIZE m_dragOffset{};

@@ -1,5 +1,6 @@
 #include "cad/pdfimport/pipeline/figtosxfopt.h"
 
+#include <array>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include "cad/pdfimport/common/comfile.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
+#include "platform/sxf/sxf_tables.h"
 
 namespace sxf = platform::sxf;
 
@@ -30,36 +32,39 @@ struct PredefinedColour {
     const char* name;
     int red, green, blue;
 };
-constexpr PredefinedColour kColours[16] = {
-    {"black", 0, 0, 0},          {"red", 255, 0, 0},         {"green", 0, 255, 0},
-    {"blue", 0, 0, 255},         {"yellow", 255, 255, 0},    {"magenta", 255, 0, 255},
-    {"cyan", 0, 255, 255},       {"white", 255, 255, 255},   {"deeppink", 192, 0, 128},
-    {"brown", 192, 128, 64},     {"orange", 255, 128, 0},    {"lightgreen", 128, 192, 128},
-    {"lightblue", 0, 128, 255},  {"lavender", 128, 64, 255}, {"lightgray", 192, 192, 192},
-    {"darkgray", 128, 128, 128},
-};
+constexpr auto kColours = [] {
+    std::array<PredefinedColour, sxf::kPredefinedColourCount> colours{};
+    for (std::size_t i = 0; i < colours.size(); ++i) {
+        const int* rgb = sxf::kPredefinedColourRgb[i];
+        colours[i] = {sxf::kPredefinedColours[i], rgb[0], rgb[1], rgb[2]};
+    }
+    return colours;
+}();
 
 struct PredefinedLineType {
     const char* name;
     int count;
     double segments[10];
 };
+// The predefined line types with their pitches in code order; the sixteenth, the spare
+// code, has no name here.
+constexpr const auto& kSxfLineTypes = sxf::kPredefinedLineTypes;
 constexpr PredefinedLineType kLineTypes[16] = {
-    {"continuous", 0, {}},
-    {"dashed", 2, {6, 1.5}},
-    {"dashed spaced", 2, {6, 6}},
-    {"long dashed dotted", 4, {12, 1.5, 0.25, 1.5}},
-    {"long dashed double-dotted", 6, {12, 1.5, 0.25, 1.5, 0.25, 1.5}},
-    {"long dashed triplicate-dotted", 8, {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
-    {"dotted", 2, {0.25, 1.5}},
-    {"chain", 4, {12, 1.5, 3.5, 1.5}},
-    {"chain double dash", 6, {12, 1.5, 3.5, 1.5, 3.5, 1.5}},
-    {"dashed dotted", 4, {6, 1.5, 0.25, 1.5}},
-    {"double-dashed dotted", 6, {6, 1.5, 6, 1.5, 0.25, 1.5}},
-    {"dashed double-dotted", 6, {6, 1.5, 0.25, 1.5, 0.25, 1.5}},
-    {"double-dashed double-dotted", 8, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5}},
-    {"dashed triplicate-dotted", 8, {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
-    {"double-dashed triplicate-dotted", 10, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[0], 0, {}},
+    {kSxfLineTypes[1], 2, {6, 1.5}},
+    {kSxfLineTypes[2], 2, {6, 6}},
+    {kSxfLineTypes[3], 4, {12, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[4], 6, {12, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[5], 8, {12, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[6], 2, {0.25, 1.5}},
+    {kSxfLineTypes[7], 4, {12, 1.5, 3.5, 1.5}},
+    {kSxfLineTypes[8], 6, {12, 1.5, 3.5, 1.5, 3.5, 1.5}},
+    {kSxfLineTypes[9], 4, {6, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[10], 6, {6, 1.5, 6, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[11], 6, {6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[12], 8, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[13], 8, {6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
+    {kSxfLineTypes[14], 10, {6, 1.5, 6, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
     {"", 0, {}},
 };
 
@@ -86,7 +91,12 @@ bool NearPredefinedComponent(int v, int tolerance) {
     return false;
 }
 
-constexpr double kPredefinedWidths[10] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7, 1.0, 1.4, 2.0, 0.0};
+// The nine predefined widths and a tenth entry of 0.
+constexpr auto kPredefinedWidths = [] {
+    std::array<double, sxf::kPredefinedWidthCount + 1> widths{};
+    for (std::size_t i = 0; i < std::size(sxf::kPredefinedWidths); ++i) widths[i] = sxf::kPredefinedWidths[i];
+    return widths;
+}();
 
 // The code the file gives an entry, once the tables are written; else the table number.
 template <typename Entry>

@@ -1395,28 +1395,8 @@ private:
             try {
                 if (At.Tilted) {
                     copy = PlaceTilted(*t, At);
-                } else if (t->Kind == ftCircle && !IsZero(sx - sy)) {
-                    const auto& c = static_cast<const TWexCircle&>(*t);
-                    TCood centre = c.Centre;
-                    ScaleCood(centre, sx, sy);
-                    copy = std::make_unique<TWexEllipse>(
-                        TDataProps{c.Group, c.Layer, c.LineType, c.LineWidth, c.Color, 0}, centre,
-                        c.Radius * sx, sy / sx, 0);
-                } else if (t->Kind == ftArc && !IsZero(sx - sy)) {
-                    // So too an arc: the angles of its ends are the stretched ellipse's
-                    // parameters there.
-                    const auto& a = static_cast<const TWexArc&>(*t);
-                    TCood centre = a.Centre;
-                    ScaleCood(centre, sx, sy);
-                    const double radius = a.Radius * sx, flatness = sy / sx;
-                    const bool ccw = a.Direction == 0;
-                    const double s =
-                        EllipseParamToAngle(flatness, radius, ccw ? a.StartAngle : a.EndAngle);
-                    const double e =
-                        EllipseParamToAngle(flatness, radius, ccw ? a.EndAngle : a.StartAngle);
-                    copy = std::make_unique<TWexEllipseArc>(
-                        TDataProps{a.Group, a.Layer, a.LineType, a.LineWidth, a.Color, 0}, centre,
-                        radius, flatness, 0, s, e, 0);
+                } else if ((t->Kind == ftCircle || t->Kind == ftArc) && !IsZero(sx - sy)) {
+                    copy = StretchCircle(*t, sx, sy);
                 } else {
                     t->Clone(copy, true, true);
                     copy->Scale(sx, sy);

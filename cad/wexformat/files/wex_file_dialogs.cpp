@@ -2,10 +2,13 @@
 
 #include <QApplication>
 #include <QFileDialog>
+#include <QFontMetrics>
 #include <QRadioButton>
 #include <QSpinBox>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <atomic>
+#include <initializer_list>
 #include <memory>
 
 #include "cad/wexformat/files/wex_dxf.h"
@@ -44,6 +47,34 @@ TButton* MakeButton(QWidget* Parent, const std::string& Caption, TModalResult Re
 }
 
 constexpr const char* kLevelTitles[3] = {"情 報", "警 告", "エラー"};
+
+// The dialogs' font, whatever the host program's is: "ＭＳ Ｐゴシック" at 9 points.
+QFont DialogFont() {
+    return QFont(QString::fromUtf16(u"ＭＳ Ｐゴシック"), 9);
+}
+
+// The buttons one below the other from the top, 28 pixels apart, the hidden ones left
+// out; the bottom of the last one.
+int StackButtons(std::initializer_list<TButton*> Buttons, int Top) {
+    int bottom = Top;
+    for (TButton* b : Buttons) {
+        if (b->isHidden()) continue;
+        b->move(b->x(), Top);
+        bottom = Top + b->height();
+        Top += 28;
+    }
+    return bottom;
+}
+
+// The error dialog laid out for its message: the message wrapped within the dialog, OK
+// and the check box below it.
+void LayoutErrorDialog(TErrorMesDlg& Dialog) {
+    Dialog.ErrorLabel->AdjustBounds();
+    const int top = std::max(80, Dialog.ErrorLabel->y() + Dialog.ErrorLabel->height() + 12);
+    Dialog.OKBtn->move(Dialog.OKBtn->x(), top);
+    Dialog.NoMessCB->move(Dialog.NoMessCB->x(), top + 32);
+    Dialog.SetClientHeight(Dialog.NoMessCB->y() + Dialog.NoMessCB->height() + 10);
+}
 
 std::unique_ptr<TErrorMesDlg>& CollectorDialog() {
     static std::unique_ptr<TErrorMesDlg> dialog;
@@ -108,7 +139,7 @@ TBmpNotFndDlg::TBmpNotFndDlg() {
     SetCaption("リンクされている画像が見つかりません！");
     SetBorderStyle(TBorderStyle::bsDialog);
     Position = TPosition::poScreenCenter;
-    setFont(QFont(QString::fromUtf16(u"ＭＳ Ｐゴシック"), 9));
+    setFont(DialogFont());
     Label1 = MakeLabel(this, "図面にリンクしてある画像ファイルが見つかりませんでした　どうしますか？", 8, 8);
     Label2 = MakeLabel(this, "元の場所：", 8, 32);
     BmpNameLb = MakeLabel(this, "", 80, 32);
@@ -129,7 +160,21 @@ TBmpNotFndDlg::TBmpNotFndDlg() {
     Button2 = MakeButton(this, "この画像は読み込みをあきらめる", kLinkGiveUp, 8, 168, 280);
     Button3 = MakeButton(this, "全ての画像の読み込をあきらめる", kLinkGiveUpAll, 8, 196, 280);
     SetClientSize(300, 230);
+    OnShow = [this](TForm*) { LayoutForTexts(); };
     DoCreate();
+}
+
+void TBmpNotFndDlg::LayoutForTexts() {
+    const int lineHeight = QFontMetrics(font()).height();
+    const int width = std::max({300, Label1->x() + Label1->width() + 8, FileNameLb->x() + FileNameLb->width() + 8});
+    SetClientWidth(width);
+    BmpNameLb->resize(width - BmpNameLb->x() - 8, BmpNameLb->height());
+    BmpNameLb->AdjustBounds();
+    // A folder on more lines than one pushes what lies below it down.
+    const int extra = std::max(0, BmpNameLb->height() - lineHeight);
+    Label3->move(Label3->x(), 56 + extra);
+    FileNameLb->move(FileNameLb->x(), 56 + extra);
+    SetClientHeight(StackButtons({OKBtn, CancelBtn, Button1, Button2, Button3}, 84 + extra) + 9);
 }
 
 void AdaptToDatabase(TBmpNotFndDlg& Dialog) {
@@ -152,6 +197,7 @@ TExportOptDlg::TExportOptDlg() {
     SetBorderStyle(TBorderStyle::bsDialog);
     SetBorderIcons(0);
     Position = TPosition::poScreenCenter;
+    setFont(DialogFont());
     DataRG = new TRadioGroup(this);
     DataRG->SetCaption("出力するデータ");
     DataRG->SetItems({"全てのデータ", "現グループのみ", "表示されているデータのみ"});
@@ -175,7 +221,7 @@ TExportOptDlg::TExportOptDlg() {
                           " Ｅ", " Ｆ"})
         GroupCB->Items().Add(g);
     GroupCB->SetItemIndex(15);
-    GroupCB->move(200, 216);
+    GroupCB->setGeometry(200, 216, 64, 21);
     GroupCB->hide();
     MakeLabel(this, "作成者：", 8, 248);
     AuthorED = new TEdit(this);
@@ -198,12 +244,22 @@ TExportOptDlg::TExportOptDlg() {
             ShowLibMessageDlg("バージョン2.0では属性情報は保存されません",
                               static_cast<int>(platform::ui::MessageType::Warning), platform::ui::kOk);
     };
-    Label2 = MakeLabel(this, "※測量座標系で出力される場合の座標系は、現グループの座標系です。", 8, 380);
+    // The note breaks within the dialog; the buttons stand below it.
+    Label2 = MakeLabel(this, "", 8, 380);
+    Label2->resize(300, Label2->height());
+    Label2->SetWordWrap(true);
+    Label2->SetCaption("※測量座標系で出力される場合の座標系は、現グループの座標系です。");
     OKBtn = MakeButton(this, "OK", mrOk, 150, 404, 75);
     OKBtn->SetDefault(true);
     Button1 = MakeButton(this, "キャンセル", mrCancel, 233, 404, 75);
     Button1->Cancel = true;
     SetClientSize(316, 437);
+    OnShow = [this](TForm*) {
+        const int top = Label2->y() + Label2->height() + 8;
+        OKBtn->move(OKBtn->x(), top);
+        Button1->move(Button1->x(), top);
+        SetClientHeight(top + OKBtn->height() + 8);
+    };
     DoCreate();
 }
 
@@ -306,7 +362,9 @@ int AskMissingImage(const std::string& MissingPath, std::string& Located) {
 TErrorMesDlg::TErrorMesDlg() {
     SetName("ErrorMesDlg");
     SetCaption("エラー情報");
+    setFont(DialogFont());
     ErrorLabel = MakeLabel(this, "", 48, 8);
+    ErrorLabel->resize(320 - 48 - 8, ErrorLabel->height());
     ErrorLabel->SetWordWrap(true);
     OKBtn = MakeButton(this, "OK", mrOk, 120, 80, 75);
     NoMessCB = new TCheckBox(this);
@@ -325,6 +383,7 @@ void AddMessage(TErrorMesDlg& Dialog, const std::string& Text, int Level) {
         Dialog.SetCaption(kLevelTitles[level]);
         Dialog.IconLevel = level;
         Dialog.ErrorLabel->SetCaption(Text);
+        LayoutErrorDialog(Dialog);
         platform::win::MessageBeep(platform::win::MB_OK_SOUND);
         Dialog.ShowModal();
     }
@@ -381,10 +440,12 @@ TSaveingImageForm::TSaveingImageForm() {
     p.setColor(QPalette::Window, QColor(0xFF, 0xFF, 0xE0));
     setPalette(p);
     setAutoFillBackground(true);
+    setFont(DialogFont());
     MakeLabel(this, "現在画像データを保存しています", 64, 12);
-    MakeLabel(this, "時間がかかる場合がありますが終了するまで電源を切らないで下さい。", 64, 36);
+    TLabel* note = MakeLabel(this, "時間がかかる場合がありますが終了するまで電源を切らないで下さい。", 64, 36);
     Animating = platform::files::FileExists(HostFolder() + "SaveImage");
-    SetClientSize(420, 64);
+    // As wide as the longer line needs.
+    SetClientSize(std::max(420, note->x() + note->width() + 16), 64);
     DoCreate();
 }
 

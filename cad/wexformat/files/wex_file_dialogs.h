@@ -56,6 +56,10 @@ public:
     platform::vcl::TButton* Button1;
     platform::vcl::TButton* Button2;
     platform::vcl::TButton* Button3;
+    // Places the controls for the texts now set (also when shown): the dialog as wide as
+    // its sentence and the file's name need (at least 300), the folder wrapped within it,
+    // the shown buttons one below another under them.
+    void LayoutForTexts();
 };
 // Button1 and Button3 hidden, height 174, "画像" replaced by "ＤＢ" in the caption, Label1,
 // OKBtn, CancelBtn and Button2.

@@ -14,6 +14,8 @@
 #include "cad/wexformat/model/wex_canvas.h"
 #include "cad/wexformat/model/wex_settings.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
+#include "platform/vcl/rtl/file_names.h"
 
 namespace tallis {
 namespace {
@@ -33,6 +35,49 @@ TEST(WexFileDialogs, DatabaseFormOfTheLinkedFileDialog) {
     EXPECT_TRUE(dialog.Button1->isHidden());
     EXPECT_TRUE(dialog.Button3->isHidden());
     EXPECT_EQ(dialog.Height(), 174);
+}
+
+TEST(WexFileDialogs, EveryDialogStandsWholeWithItsTexts) {
+    // A deep folder of long names, as a drawing's linked image has.
+    const std::string path = "C:/図面データ/架空川右岸護岸改修工事/電子成果品_第一回提出分/画像/写真帳_着手前.bmp";
+    TBmpNotFndDlg images;
+    images.BmpNameLb->SetCaption(platform::vcl::ExtractFilePath(path));
+    images.FileNameLb->SetCaption(platform::vcl::ExtractFileName(path));
+    TBmpNotFndDlg database;
+    AdaptToDatabase(database);
+    database.BmpNameLb->SetCaption(platform::vcl::ExtractFilePath(path));
+    database.FileNameLb->SetCaption(platform::vcl::ExtractFileName(path));
+    TExportOptDlg sxf;
+    PrepareForm(sxf, true);
+    TExportOptDlg dxf;
+    PrepareForm(dxf, false);
+    TSaveingImageForm notice;
+    const struct {
+        platform::vcl::TForm* form;
+        const char* shot;
+    } shown[] = {{&images, "BmpNotFndDlg"}, {&database, "BmpNotFndDlg-db"}, {&sxf, "ExportOptDlg-sxf"},
+                 {&dxf, "ExportOptDlg-dxf"}, {&notice, "SaveingImageForm"}};
+    for (const auto& s : shown) {
+        s.form->show();
+        EXPECT_EQ(platform::vcl::testing::ShownFormFaults(*s.form, 0, 0, s.shot), 0) << s.shot;
+        s.form->hide();
+    }
+    // The error dialog as a message shows it.
+    LibraryModeScope mode(false);
+    ScriptedModalForms script;
+    script.Add({"ErrorMesDlg", platform::vcl::mrOk, {}, [](platform::vcl::TForm& f) {
+                    EXPECT_EQ(platform::vcl::testing::ShownFormFaults(f), 0);
+                }});
+    TErrorMesDlg error;
+    AddMessage(error, "SXF共通ライブラリーの読み込み中にエラーが発生しました。ファイルを確認してください。", 2);
+    // The database form keeps its height when the folder takes one line.
+    TBmpNotFndDlg shortPath;
+    AdaptToDatabase(shortPath);
+    shortPath.BmpNameLb->SetCaption("C:/図面/");
+    shortPath.FileNameLb->SetCaption("測量.mdb");
+    shortPath.show();
+    EXPECT_EQ(shortPath.Height(), 174);
+    shortPath.hide();
 }
 
 TEST(WexFileDialogs, ExportOptionsInTheirSxfAndOtherForms) {

@@ -95,27 +95,6 @@ constexpr TSxfLineType kSxfLineTypes[16] = {
     {0xF9FF249F, 32, 20, 10, {6.0, 1.5, 6.0, 1.5, 0.25, 1.5, 0.25, 1.5, 0.25, 1.5}},
     {0xFFFFFFFF, 32, 10, 0, {}},
 };
-constexpr const char* kSxfColourNamesJww[16] = {"black",   "red",       "green",     "blue",
-                                                "yellow",  "magenta",   "cyan",      "white",
-                                                "deeppink", "brown",    "orange",    "lightgreen",
-                                                "lightblue", "lavender", "lightgray", "darkgray"};
-constexpr const char* kSxfLineTypeNamesJww[16] = {"continuous",
-                                                  "dashed",
-                                                  "dashed spaced",
-                                                  "long dashed dotted",
-                                                  "long dashed double-dotted",
-                                                  "long dashed triplicate-dotted",
-                                                  "dotted",
-                                                  "chain",
-                                                  "chain double dash",
-                                                  "dashed dotted",
-                                                  "double-dashed dotted",
-                                                  "dashed double-dotted",
-                                                  "double-dashed double-dotted",
-                                                  "dashed triplicate-dotted",
-                                                  "double-dashed triplicate-dotted",
-                                                  "undefined"};
-
 constexpr COLORREF Rgb(int R, int G, int B) { return static_cast<COLORREF>(R | (G << 8) | (B << 16)); }
 
 // The memo: the title broken after 32 bytes (31 when byte 32 would split a double-byte
@@ -870,7 +849,7 @@ void TJwwWriter::WriteHead(CArchive& Ar) {
         const std::uint32_t colour = i >= 1 && i <= 16 ? static_cast<std::uint32_t>(kSxfColourValues[i - 1]) : 0;
         h.ExtPens[i] = {colour, 18};
         JwwHead::ExtPrinterPen& pen = h.ExtPrinterPens[i];
-        pen.Name = CString(i >= 1 && i <= 16 ? kSxfColourNamesJww[i - 1] : "");
+        pen.Name = CString(i >= 1 && i <= 16 ? platform::sxf::kPredefinedColours[i - 1] : "");
         pen.Color = i >= 1 && i <= 16 ? colour : (i >= 17 && i <= 32 ? Rgb(192, 192, 192) : 0);
         pen.Width = 18;
         pen.Radius = 0.18;
@@ -881,7 +860,7 @@ void TJwwWriter::WriteHead(CArchive& Ar) {
         if (i >= 1 && i <= 16) {
             const TSxfLineType& s = kSxfLineTypes[i - 1];
             t[0] = s.Pattern, t[1] = s.Unit, t[2] = 1, t[3] = s.Pitch;
-            def.Name = CString(kSxfLineTypeNamesJww[i - 1]);
+            def.Name = CString(platform::sxf::kPredefinedLineTypes[i - 1]);
             def.Segments = s.Segments;
             std::copy(s.Lengths.begin(), s.Lengths.end(), def.Pitch);
         } else if (i >= 17) {

@@ -5,30 +5,6 @@
 
 namespace tallis {
 
-const char* const kSxfColourNames[16] = {"black",    "red",   "green",  "blue",       "yellow",    "magenta",
-                                         "cyan",     "white", "deeppink", "brown",    "orange",    "lightgreen",
-                                         "lightblue", "lavender", "lightgray", "darkgray"};
-const std::int32_t kSxfColourValues[16] = {0x000000, 0x0000FF, 0x00FF00, 0xFF0000, 0x00FFFF, 0xFF00FF,
-                                           0xFFFF00, 0xFFFFFF, 0x8000C0, 0x4080C0, 0x0080FF, 0x80C080,
-                                           0xFF8000, 0xFF4080, 0xC0C0C0, 0x808080};
-const char* const kSxfLineTypeNames[16] = {"continuous",
-                                           "dashed",
-                                           "dashed spaced",
-                                           "long dashed dotted",
-                                           "long dashed double-dotted",
-                                           "long dashed triplicate-dotted",
-                                           "dotted",
-                                           "chain",
-                                           "chain double dash",
-                                           "dashed dotted",
-                                           "double-dashed dotted",
-                                           "dashed double-dotted",
-                                           "double-dashed double-dotted",
-                                           "dashed triplicate-dotted",
-                                           "double-dashed triplicate-dotted",
-                                           "undefined"};
-const double kSxfLineWidths[6] = {0.13, 0.18, 0.25, 0.35, 0.5, 0.7};
-
 std::uint8_t SxfLineTypeToWex(int Code, const std::uint8_t* UserTypes, int UserCount) {
     switch (Code) {
     case 1: return 1;

@@ -3,11 +3,13 @@
 // SXF engine, one engine per conversion.
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <string>
 
 #include "cad/wexformat/files/tallis_exports.h"
 #include "cad/wexformat/model/wex_records.h"
+#include "platform/sxf/sxf_tables.h"
 #include "platform/vcl/rtl/exceptions.h"
 
 namespace tallis {
@@ -36,11 +38,16 @@ void EndMarkToSxfArrowCode(std::uint8_t Kind, int& Code, int& Flag);
 // by Origin.
 TCood SxfToWexPoint(const TCood& Origin, double X, double Y, double Sx, double Sy, double Angle);
 
-// The 16 predefined colours in code order as 0x00BBGGRR, and their SXF names.
-extern const char* const kSxfColourNames[16];
-extern const std::int32_t kSxfColourValues[16];
-extern const char* const kSxfLineTypeNames[16];
-extern const double kSxfLineWidths[6];
+// The 16 predefined colours in code order as 0x00BBGGRR (the model's colours); their
+// names and the other predefined entries are platform::sxf's.
+inline constexpr std::array<std::int32_t, platform::sxf::kPredefinedColourCount> kSxfColourValues = [] {
+    std::array<std::int32_t, platform::sxf::kPredefinedColourCount> values{};
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        const int* rgb = platform::sxf::kPredefinedColourRgb[i];
+        values[i] = rgb[0] | rgb[1] << 8 | rgb[2] << 16;
+    }
+    return values;
+}();
 
 // Reads an SFC or P21 file into the empty canvas: 0 read, 1 the file cannot be opened or
 // the reading stopped on an engine error without a message.

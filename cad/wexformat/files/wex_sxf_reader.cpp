@@ -187,7 +187,8 @@ private:
     // Figures placed by an attribute tie, with the tie's id: their values are filled in
     // once the drawing has given them their ids.
     std::vector<std::pair<const TWexData*, std::int32_t>> ties_;
-    // Boundary features of composite curves take no layer of their own.
+    // While composite curves are read: their boundary features, which the library writes
+    // on no layer (code 0).
     bool boundary_ = false;
     int currentGroup_ = 0;
     int nextPartGroup_ = 0;
@@ -210,6 +211,8 @@ bool TSxfReader::MapLayer(int Code, TDataProps& Props) {
         const auto it = std::find(map.begin(), map.end(), index);
         return it == map.end() ? -1 : static_cast<int>(it - map.begin());
     };
+    // A boundary on no layer takes no model layer either.
+    if (boundary_ && !known) return true;
     if (sheet_) {
         if (const int l = find(15); l >= 0) {
             Props.Group = 15;
@@ -341,7 +344,7 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
         Name != "RADIUS_DIMENSION" && Name != "DIAMETER_DIMENSION" && Name != "CLOTHOID" &&
         Name != "CURVE_DIMENSION" && Name != "EXTERNALLY_DEFINED_SYMBOL")
         return nullptr;
-    if (!boundary_ && !MapLayer(layer, mapped)) return nullptr;
+    if (!MapLayer(layer, mapped)) return nullptr;
     TDataProps props;
     try {
         if (Name == "POINT_MARKER") {
@@ -505,6 +508,23 @@ std::unique_ptr<TWexData> TSxfReader::Dispatch(const std::string& Name, const vo
     }
 }
 
+// Scales a figure by a placement's ratios; a circle or an arc of two ratios becomes the
+// ellipse or the elliptic arc the stretch makes of it. False when that figure is refused.
+bool ScaleByRatios(std::unique_ptr<TWexData>& F, double Sx, double Sy) {
+    if (Sx == 1 && Sy == 1) return true;
+    if ((F->Kind == ftCircle || F->Kind == ftArc) && Sx > 0 && Sy > 0 && !IsZero(Sx - Sy)) {
+        try {
+            F = StretchCircle(*F, Sx, Sy);
+        } catch (const ECreateError& e) {
+            AddSxfMessage(e.Message, 2);
+            return false;
+        }
+        return true;
+    }
+    F->Scale(Sx, Sy);
+    return true;
+}
+
 // Places a definition; InSheet for placements made by the sheet itself.
 void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std::unique_ptr<TWexData>>& Out) {
     const std::string name = Text(R.name);
@@ -594,7 +614,7 @@ void TSxfReader::Place(const SfigLocateStruct& R, bool InSheet, std::vector<std:
             figures.push_back(std::move(f));
         }
         for (auto& f : figures) {
-            if (sx != 1 || sy != 1) f->Scale(sx, sy);
+            if (!ScaleByRatios(f, sx, sy)) continue;
             f->RotateMove(TCood{}, R.x, R.y, turn);
             Out.push_back(std::move(f));
         }
@@ -1018,6 +1038,9 @@ void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R,
         try {
             auto image = canvas_.CreateImageFigure(props, record);
             if (!image) continue;
+            // The frame's corners as the polyline gives them, in the image's order: a
+            // raster placed at an angle keeps its turn.
+            image->SetCornerArray({p0, p3, frame.GetPoint(2), p1});
             Out.push_back(std::move(image));
         } catch (const platform::vcl::Exception& e) {
             AddSxfMessage(e.Message, 2);

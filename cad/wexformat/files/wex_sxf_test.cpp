@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <numbers>
 #include <set>
+#include <sstream>
 
 #include "cad/wexformat/files/wex_file_ctrl.h"
 #include "cad/wexformat/files/wex_file_dialogs.h"
@@ -605,6 +606,10 @@ TEST(WexSxfRoundTrip, LabelsAndBalloons) {
     EXPECT_EQ(label.EndMark.Kind, 9);
     EXPECT_NEAR(label.EndMark.Size, 3, 1e-9);
     EXPECT_EQ(label.LeaderColor, 0x0000FF);
+    // The leader keeps the record's width code, whatever the colour code.
+    const auto& plain = *static_cast<const TWexLabel*>(read.GetLayerData(ftText, 15, 1, 0));
+    EXPECT_EQ(plain.LeaderWidth, 2);
+    EXPECT_EQ(plain.LeaderColor, 0);
     const auto& balloon = *static_cast<const TWexBalloon*>(read.GetLayerData(ftText, 15, 2, 0));
     EXPECT_EQ(balloon.SubKind, kTextBalloon);
     EXPECT_NEAR(balloon.BalloonCentre.X, 80, 1e-6);
@@ -1371,17 +1376,49 @@ TEST(WexSxfWrite, SymbolHatchesAreDrawnOut) {
 namespace tallis {
 namespace {
 
+// A file of the reader's tests written through the engine directly: opened as version
+// 3.1 with its layers (name and shown flag).
+void OpenEngineFile(platform::sxf::SxfEngine& E, const std::string& Path,
+                    std::initializer_list<std::pair<const char*, int>> Layers = {{"L", 1}}) {
+    using namespace platform::sxf;
+    char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
+    ASSERT_EQ(E.Open(Path.c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
+    for (const auto& [name, shown] : Layers) {
+        LayerStruct layer{};
+        std::strcpy(layer.name, name);
+        layer.lflag = shown;
+        ASSERT_GT(E.WriteTable(kTableLayer, &layer), 0);
+    }
+}
+
+// A landscape A3 sheet, whose features follow.
+void WriteA3Sheet(platform::sxf::SxfEngine& E) {
+    platform::sxf::SheetStruct sheet{};
+    std::strcpy(sheet.name, "A3");
+    sheet.type = 3;
+    sheet.orient = 1;
+    ASSERT_GE(E.WriteAssemblyName(platform::sxf::kAssemblySheet, &sheet), 0);
+}
+
+// A closed square of the side from (X, Y), black, continuous, width code 1.
+platform::sxf::PolylineStruct SquareFeature(int Layer, double X, double Y, double Side) {
+    platform::sxf::PolylineStruct square{};
+    square.layer = Layer;
+    square.color = 1;
+    square.type = 1;
+    square.line_width = 1;
+    square.x = {X, X, X + Side, X + Side, X};
+    square.y = {Y, Y + Side, Y + Side, Y, Y};
+    square.number = 5;
+    return square;
+}
+
 // A file written through the engine directly: one layer, Parts part figures of a line
 // each, placed at ratio 1 / (p + 2), and the sheet given.
 void WriteEngineFile(const std::string& Path, const platform::sxf::SheetStruct& Sheet, int Parts) {
     using namespace platform::sxf;
     SxfEngine e;
-    char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
-    ASSERT_EQ(e.Open(Path.c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
-    LayerStruct layer{};
-    std::strcpy(layer.name, "L");
-    layer.lflag = 1;
-    ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+    OpenEngineFile(e, Path);
     for (int p = 0; p < Parts; ++p) {
         SfigorgStruct part{};
         std::snprintf(part.name, sizeof part.name, "part%d", p);
@@ -1515,19 +1552,8 @@ TEST(WexSxfRead, UnknownExternalSymbolStandsAsItsName) {
     const std::string dir = ScratchFolder("sxf_ext_symbol");
     {
         SxfEngine e;
-        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
-        ASSERT_EQ(e.Open((dir + "symbol.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t,
-                         v),
-                  0);
-        LayerStruct layer{};
-        std::strcpy(layer.name, "L");
-        layer.lflag = 1;
-        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
-        SheetStruct sheet{};
-        std::strcpy(sheet.name, "A3");
-        sheet.type = 3;
-        sheet.orient = 1;
-        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        OpenEngineFile(e, dir + "symbol.sfc");
+        WriteA3Sheet(e);
         ExternallyDefinedSymbolStruct s{};
         s.layer = 1;
         s.color_flag = 1;
@@ -1636,29 +1662,13 @@ TEST(WexSxfRead, ExternallyDefinedHatchesByTheHostsSettings) {
         << "[symbols]\r\nhatch_Type=SymbolHatch\r\nSymbol_name=sym\r\n";
     {
         SxfEngine e;
-        char a[kTextSize] = "a", o[kTextSize] = "o", t[kTextSize] = "t", v[kTextSize] = "3.1";
-        ASSERT_EQ(e.Open((dir + "hatch.sfc").c_str(), kAccessWrite, 1e-6, 1e-6, 0.001, 2, kFeatureModeFile, a, o, t, v), 0);
-        LayerStruct layer{};
-        std::strcpy(layer.name, "L");
-        layer.lflag = 1;
-        ASSERT_GT(e.WriteTable(kTableLayer, &layer), 0);
+        OpenEngineFile(e, dir + "hatch.sfc");
         CompositeCurveStruct curve{1, 1, 1, 1};
         const int id = e.WriteAssemblyName(kAssemblyCurve, &curve);
         ASSERT_GT(id, 0);
-        PolylineStruct square{};
-        square.layer = 0;
-        square.color = 1;
-        square.type = 1;
-        square.line_width = 1;
-        square.x = {0, 0, 10, 10, 0};
-        square.y = {0, 10, 10, 0, 0};
-        square.number = 5;
+        const PolylineStruct square = SquareFeature(0, 0, 0, 10);
         ASSERT_GE(e.WriteNextFeature("POLYLINE", &square), 0);
-        SheetStruct sheet{};
-        std::strcpy(sheet.name, "A3");
-        sheet.type = 3;
-        sheet.orient = 1;
-        ASSERT_GE(e.WriteAssemblyName(kAssemblySheet, &sheet), 0);
+        WriteA3Sheet(e);
         for (const char* name : {"lines", "symbols", "unknown"}) {
             ExternallyDefinedHatchStruct h{};
             h.layer = 1;
@@ -1682,6 +1692,382 @@ TEST(WexSxfRead, ExternallyDefinedHatchesByTheHostsSettings) {
     const auto& hollow = *static_cast<const TWexFillArea*>(read.GetLayerData(ftFillArea, 15, 0, 0));
     EXPECT_EQ(hollow.FillName, "unknown");
     EXPECT_EQ(hollow.Brush->Style, platform::vcl::bsClear);
+}
+
+}  // namespace
+}  // namespace tallis
+
+namespace tallis {
+namespace {
+
+// Every feature of the file as the engine reads it back, with its record: the composite
+// curves', the composite-figure definitions' and the sheet's, in file order.
+template <class Fn>
+void ForEveryFeature(const std::string& Path, Fn&& Visit) {
+    using namespace platform::sxf;
+    SxfEngine e;
+    char a[kTextSize] = {}, o[kTextSize] = {}, t[kTextSize] = {}, v[kTextSize] = {};
+    ASSERT_EQ(e.Open(Path.c_str(), kAccessRead, 1e-6, 1e-6, 0, 2, kFeatureModeFile, a, o, t, v), 0);
+    const auto features = [&] {
+        for (int fend = 0; !fend;) {
+            char name[kFeatureNameSize] = {};
+            void* r = nullptr;
+            if (e.ReadNextFeature(name, &r, &fend) < 0) break;
+            Visit(std::string(name), r);
+            e.DeleteFeature(name, r);
+        }
+    };
+    for (const int kind : {kAssemblyCurve, kAssemblySymbol}) {
+        for (int end = 0; !end;) {
+            void* d = nullptr;
+            if (e.ReadAssemblyName(kind, &d, &end) < 0) break;
+            e.DeleteAssembly(kind, d);
+            features();
+        }
+    }
+    void* sheet = nullptr;
+    int end = 0;
+    if (e.ReadAssemblyName(kAssemblySheet, &sheet, &end) >= 0) {
+        e.DeleteAssembly(kAssemblySheet, sheet);
+        features();
+    }
+    e.Close();
+}
+
+// How often the SFC text holds an instance of the feature (its name followed by "(").
+int CountInText(const std::string& Path, const std::string& Feature) {
+    const std::string text = FileBytes(Path);
+    int n = 0;
+    for (std::size_t at = text.find("= " + Feature + "("); at != std::string::npos;
+         at = text.find("= " + Feature + "(", at + 1))
+        ++n;
+    return n;
+}
+
+// A composite figure's definition holds its drawn members only: survey points, land lots
+// and images are not written in it, nor are leader dimensions.
+TEST(WexSxfWrite, CompositeDefinitionsLeaveOutSurveyFiguresImagesAndLeaders) {
+    const std::string dir = ScratchFolder("sxf_composite_members");
+    platform::vcl::TBitmap picture;
+    picture.SetSize(8, 4);
+    picture.SaveToFile(dir + "photo.bmp");
+    TWexCanvas canvas;
+    TSurveySeting& s = canvas.GetSurveySetting(15);
+    s.KindShow.fill(1);
+    s.PointLabelShow = {1, 0, 0, 0};
+    TWexDataList members;
+    members.push_back(std::make_unique<TWexLine>(Props(15, 0), MakeCood(30, 40, 0), MakeCood(45, 52, 0), nullptr,
+                                                 nullptr));
+    std::vector<TWexSurvey*> corners;
+    for (int n = 0; n < 3; ++n) {
+        TSurveyPtStruct p;
+        p.Number = n + 1;
+        p.PointName = "P" + std::to_string(n + 1);
+        p.MarkShape = 1;
+        p.MarkSize = 20;
+        p.Position = MakeCood(30.0 + 10 * n, 40.0 + 5 * (n % 2), 0);
+        auto point = TWexSurvey::Create(Props(15, 0), p, &s, false);
+        corners.push_back(point.get());
+        members.push_back(std::move(point));
+    }
+    TKakutiStruct lot;
+    lot.LotName = "一番";
+    members.push_back(TWexKakuti::Create(Props(15, 0), lot, corners, &s, false));
+    TImageStruct record;
+    record.TopLeft = MakeCood(30, 60, 0);
+    record.BottomRight = MakeCood(50, 50, 0);
+    record.FileName = dir + "photo.bmp";
+    members.push_back(canvas.CreateImageFigure(Props(15, 0), record));
+    TDimBaseStruct base;
+    base.FirstPoint = MakeCood(30, 40, 0);
+    base.SecondPoint = MakeCood(40, 50, 0);
+    base.DimText = "引出";
+    base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+    TLabelDimPart leader;
+    leader.LeaderStart = MakeCood(30, 40, 0);
+    leader.LeaderEnd = MakeCood(40, 50, 0);
+    members.push_back(std::make_unique<TWexLabelDim>(Props(15, 0), dkLeader, base, leader));
+    const TCood at[] = {MakeCood(30, 40, 0)};
+    canvas.AddData(TWexSfigloc::Create(Props(15, 0), 0, "部品", 1.0, at, std::move(members), false), false);
+    const std::string file = dir + "composite.sfc";
+    Write(canvas, file, Options("3.1"));
+
+    // The definition in the file: one line, no mark, label, outline or text.
+    EXPECT_EQ(CountInText(file, "line_feature"), 1);
+    for (const char* feature : {"point_marker_feature", "label_feature", "polyline_feature", "text_string_feature"})
+        EXPECT_EQ(CountInText(file, feature), 0) << feature;
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftSfigloc, 15, false, 0), 1);
+    const auto& c = *static_cast<const TWexSfigloc*>(read.GetLayerData(ftSfigloc, 15, 0, 0));
+    ASSERT_EQ(c.GetChildCount(), 1);
+    EXPECT_EQ(c.GetChild(0)->Kind, ftLine);
+}
+
+// A multi-line text's runs carry the frame lines of the text's flags: the box as a closed
+// polyline through the corners 1, 4, 3, 2, 1 of each run, the underline where the runs
+// switch it on.
+TEST(WexSxfWrite, MultiLineTextRunsWithTheirFrames) {
+    const std::string dir = ScratchFolder("sxf_multitext_frames");
+    TWexCanvas canvas;
+    TMultiTextStruct data;
+    data.Size = 25;
+    data.StyleFlags = 0x08;
+    data.FontName = "ＭＳ ゴシック";
+    std::vector<TMultiTextLine> lines{{"AB", MakeCood(10, 50, 0)}, {"CD\x1bU;EF", MakeCood(10, 40, 0)}};
+    canvas.AddData(std::make_unique<TWexMultiText>(Props(15, 0), data, lines), false);
+    const std::string file = dir + "frames.sfc";
+    Write(canvas, file, Options());
+    EXPECT_EQ(CountInText(file, "text_string_feature"), 3);
+    EXPECT_EQ(CountInText(file, "polyline_feature"), 3);
+    EXPECT_EQ(CountInText(file, "line_feature"), 1);
+    std::vector<platform::sxf::TextStruct> texts;
+    std::vector<platform::sxf::PolylineStruct> boxes;
+    ForEveryFeature(file, [&](const std::string& Name, void* R) {
+        if (Name == "TEXT") texts.push_back(*static_cast<platform::sxf::TextStruct*>(R));
+        if (Name == "POLYLINE") boxes.push_back(*static_cast<platform::sxf::PolylineStruct*>(R));
+    });
+    ASSERT_EQ(texts.size(), 3u);
+    ASSERT_EQ(boxes.size(), 3u);
+    // The first run: the box round "AB" from its base point, width along the text and
+    // the height of the characters.
+    const auto& box = boxes[0];
+    ASSERT_EQ(box.number, 5);
+    const double x0 = texts[0].text_x, y0 = texts[0].text_y, w = texts[0].width, h = texts[0].height;
+    const double xs[] = {x0, x0, x0 + w, x0 + w, x0}, ys[] = {y0, y0 + h, y0 + h, y0, y0};
+    for (int i = 0; i < 5; ++i) {
+        EXPECT_NEAR(box.x[static_cast<std::size_t>(i)], xs[i], 1e-6) << i;
+        EXPECT_NEAR(box.y[static_cast<std::size_t>(i)], ys[i], 1e-6) << i;
+    }
+    EXPECT_EQ(box.type, 1);
+}
+
+// Hatches of an outside definition named "sxf_..." are named hatches; a pattern the model
+// does not know writes no hatch, and every hatch has its boundary as a composite curve.
+TEST(WexSxfWrite, ExternalHatchesAndUnknownPatterns) {
+    const std::string dir = ScratchFolder("sxf_ext_hatch_write");
+    TWexCanvas canvas;
+    THatchStruct one;
+    one.Kind = wex_ExtLine;
+    one.LineCount = 1;
+    one.Spacings = {2, 0, 0, 0};
+    canvas.AddData(TWexHatch::Create(Props(15, 0), Square(0, 0, 20), one, "sxf_hatch_style_3"), false);
+    THatchStruct symbol;
+    symbol.Kind = wex_ExtSymbol;
+    symbol.Spacings = {5, 5, 0, 0};
+    symbol.Angles = {0, 0, kPi / 2, 0};
+    canvas.AddData(TWexHatch::CreateFromSymbols(Props(15, 0), Square(30, 0, 20), nullptr, symbol, "sxf_sym_hatch"),
+                   false);
+    auto unknown = TWexHatch::Create(Props(15, 0), Square(60, 0, 20), one, "mine");
+    unknown->Pattern.Kind = 12;
+    canvas.AddData(std::move(unknown), false);
+    const std::string file = dir + "hatches.sfc";
+    Write(canvas, file, Options());
+    EXPECT_EQ(CountInText(file, "composite_curve_org_feature"), 3);
+    EXPECT_EQ(CountInText(file, "externally_defined_hatch_feature"), 2);
+    EXPECT_EQ(CountInText(file, "fill_area_style_hatching_feature"), 0);
+    EXPECT_NE(FileBytes(file).find("\\'sxf_hatch_style_3\\'"), std::string::npos);
+    std::vector<std::string> names;
+    int sheetLines = 0;
+    ForEveryFeature(file, [&](const std::string& Name, void* R) {
+        if (Name == "EXTERNALLY_DEFINED_HATCH")
+            names.emplace_back(static_cast<platform::sxf::ExternallyDefinedHatchStruct*>(R)->name);
+        // The unknown pattern draws no lines of its own in the sheet.
+        if (Name == "LINE" && static_cast<platform::sxf::LineStruct*>(R)->layer != 0) ++sheetLines;
+    });
+    EXPECT_EQ(names, (std::vector<std::string>{"sxf_hatch_style_3", "sxf_sym_hatch"}));
+    EXPECT_EQ(sheetLines, 0);
+    // In the P21 form named hatch styles.
+    Write(canvas, dir + "hatches.p21", Options(), nullptr, fkP21);
+    std::vector<std::string> styles;
+    std::istringstream p21(FileBytes(dir + "hatches.p21"));
+    for (std::string line; std::getline(p21, line);) {
+        if (line.find("EXTERNALLY_DEFINED_HATCH_STYLE(") == std::string::npos) continue;
+        const std::size_t a = line.find('\''), b = line.find('\'', a + 1);
+        if (a != std::string::npos && b != std::string::npos) styles.push_back(line.substr(a + 1, b - a - 1));
+    }
+    EXPECT_EQ(styles, (std::vector<std::string>{"sxf_hatch_style_3", "sxf_sym_hatch"}));
+    EXPECT_EQ(FileBytes(dir + "hatches.p21").find("FILL_AREA_STYLE_HATCHING"), std::string::npos);
+}
+
+// A hatch drawn out registers its own colour, width and line type: a red symbol hatch
+// without symbols, alone on its layer, still writes its boundary in red.
+TEST(WexSxfWrite, DrawnOutHatchWritesItsBoundary) {
+    const std::string dir = ScratchFolder("sxf_drawn_hatch");
+    TWexCanvas canvas;
+    THatchStruct pattern;
+    pattern.Kind = wex_Symbol;
+    pattern.Spacings = {5, 5, 0, 0};
+    pattern.Angles = {0, 0, kPi / 2, 0};
+    canvas.AddData(
+        TWexHatch::CreateFromSymbols(Props(15, 0, 0x0000FF), Square(0, 0, 20), nullptr, pattern, "mine"), false);
+    const std::string file = dir + "drawn.sfc";
+    Write(canvas, file, Options());
+    const TFileContents f = ReadContents(file);
+    EXPECT_EQ(f.colours, (std::vector<std::string>{"red"}));
+    EXPECT_EQ(f.layers.size(), 1u);
+    int boundary = 0;
+    ForEveryFeature(file, [&](const std::string& Name, void* R) {
+        if (Name != "POLYLINE") return;
+        const auto& p = *static_cast<platform::sxf::PolylineStruct*>(R);
+        if (p.layer != 1) return;
+        EXPECT_EQ(p.color, 2);  // red
+        EXPECT_EQ(p.number, 2);
+        ++boundary;
+    });
+    EXPECT_EQ(boundary, 4);
+}
+
+// A file whose part figure is placed with two ratios, written through the engine: its
+// circle becomes an ellipse and its arcs elliptic arcs, stretched and then turned.
+TEST(WexSxfRead, PartFigureRatiosStretchCirclesIntoEllipses) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_stretch");
+    const std::string file = dir + "stretch.sfc";
+    {
+        SxfEngine e;
+        OpenEngineFile(e, file);
+        SfigorgStruct part{};
+        std::strcpy(part.name, "part");
+        part.flag = 1;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &part), 0);
+        CircleStruct circle{1, 1, 1, 1, 10, 0, 10};
+        ASSERT_GE(e.WriteNextFeature("CIRCLE", &circle), 0);
+        ArcStruct arc{1, 1, 1, 1, 0, 0, 10, 0, 0, 45};
+        ASSERT_GE(e.WriteNextFeature("ARC", &arc), 0);
+        WriteA3Sheet(e);
+        SfigLocateStruct place{};
+        std::strcpy(place.name, "part");
+        place.x = 100;
+        place.y = 50;
+        place.angle = 30;
+        place.ratio_x = 2;
+        place.ratio_y = 1;
+        ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    EXPECT_EQ(read.GetGroupDataCount(ftCircle, 0, false), 0);
+    EXPECT_EQ(read.GetGroupDataCount(ftArc, 0, false), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftEllipse, 0, false, 0), 1);
+    ASSERT_EQ(read.GetLayerDataCount(ftEllipseArc, 0, false, 0), 1);
+    const double turn = kPi / 6;
+    const auto& ellipse = *static_cast<const TWexEllipse*>(read.GetLayerData(ftEllipse, 0, 0, 0));
+    EXPECT_NEAR(ellipse.Radius, 20, 1e-9);
+    EXPECT_NEAR(ellipse.Flatness, 0.5, 1e-9);
+    EXPECT_NEAR(ellipse.Rotation, turn, 1e-9);
+    EXPECT_NEAR(ellipse.Centre.X, 100 + 20 * std::cos(turn), 1e-9);
+    EXPECT_NEAR(ellipse.Centre.Y, 50 + 20 * std::sin(turn), 1e-9);
+    // The arc's end at 45 degrees lies at parameter 45 degrees of the stretched ellipse.
+    const auto& arc = *static_cast<const TWexEllipseArc*>(read.GetLayerData(ftEllipseArc, 0, 0, 0));
+    EXPECT_NEAR(arc.Radius, 20, 1e-9);
+    EXPECT_NEAR(arc.Flatness, 0.5, 1e-9);
+    EXPECT_NEAR(arc.Centre.X, 100, 1e-9);
+    EXPECT_NEAR(arc.StartAngle, 0, 1e-9);
+    EXPECT_NEAR(arc.EndAngle, std::atan(0.5), 1e-9);
+}
+
+// The features of a composite curve are mapped onto layers like any feature: their layer
+// is taken into the first group, and in browse mode a boundary on a hidden layer is left
+// out with the fill that needs it. A boundary feature on no layer takes none.
+TEST(WexSxfRead, CompositeCurveFeaturesGoThroughTheLayerMapping) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_curve_layers");
+    const std::string file = dir + "curves.sfc";
+    {
+        SxfEngine e;
+        OpenEngineFile(e, file, {{"shown", 1}, {"hidden", 0}});
+        int ids[2] = {};
+        for (int i = 0; i < 2; ++i) {
+            CompositeCurveStruct curve{1, 1, 1, 1};
+            ids[i] = e.WriteAssemblyName(kAssemblyCurve, &curve);
+            ASSERT_GT(ids[i], 0);
+            // The first on the hidden layer, the second on none.
+            const PolylineStruct square = SquareFeature(i == 0 ? 2 : 0, 0, 0, 10);
+            ASSERT_GE(e.WriteNextFeature("POLYLINE", &square), 0);
+        }
+        WriteA3Sheet(e);
+        for (const int id : ids) {
+            FillAreaStyleColourStruct fill{};
+            fill.layer = 1;
+            fill.color = 2;
+            fill.out_id = id;
+            ASSERT_GE(e.WriteNextFeature("FILL_AREA_STYLE_COLOUR", &fill), 0);
+        }
+        ASSERT_EQ(e.Close(), 0);
+    }
+    {
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        EXPECT_EQ(back.FileParams.LayerNames[0], "hidden");
+        EXPECT_EQ(back.FileParams.GroupStates[0], 0);  // holding no shown layer
+        EXPECT_EQ(back.FileParams.LayerNames[1], "");
+        EXPECT_EQ(read.GetLayerDataCount(ftFillArea, 15, false, 0), 2);
+        EXPECT_EQ(back.FileParams.LayerNames[15 * 256], "shown");
+    }
+    TWexFileCtrl back;
+    back.isForBrows = true;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    EXPECT_EQ(read.GetLayerDataCount(ftFillArea, 0, false, 0), 1);
+}
+
+// A raster placed at an angle keeps its turn: the frame polyline's corners (bottom-left,
+// top-left, top-right, bottom-right as they are written) become the image's corners.
+TEST(WexSxfRead, RasterPlacedAtAnAngleKeepsItsTurn) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_raster_turn");
+    {
+        platform::vcl::TBitmap picture;
+        picture.SetSize(8, 4);
+        platform::vcl::TJPEGImage jpeg;
+        jpeg.Assign(&picture);
+        jpeg.SaveToFile(dir + "pic-0.jpg");
+    }
+    const std::string file = dir + "pic.sfc";
+    const std::string name = "$$ATRU$$0$$Image$$画像$$pic-0.jpg";
+    {
+        SxfEngine e;
+        OpenEngineFile(e, file);
+        SfigorgStruct raster{};
+        std::strcpy(raster.name, name.c_str());
+        raster.flag = 3;
+        ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &raster), 0);
+        PolylineStruct frame{};
+        frame.layer = 1;
+        frame.color = 4;
+        frame.type = 1;
+        frame.line_width = 1;
+        frame.x = {0, 0, 40, 40, 0};
+        frame.y = {0, 20, 20, 0, 0};
+        frame.number = 5;
+        ASSERT_GE(e.WriteNextFeature("POLYLINE", &frame), 0);
+        WriteA3Sheet(e);
+        SfigLocateStruct place{};
+        place.layer = 1;
+        std::strcpy(place.name, name.c_str());
+        place.angle = 30;
+        place.ratio_x = place.ratio_y = 1;
+        ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
+        ASSERT_EQ(e.Close(), 0);
+    }
+    TWexFileCtrl back;
+    TWexCanvas read;
+    ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+    ASSERT_EQ(read.GetLayerDataCount(ftImage, 15, false, 0), 1);
+    const auto& image = *static_cast<const TWexImage*>(read.GetLayerData(ftImage, 15, 0, 0));
+    const double c = std::cos(kPi / 6), s = std::sin(kPi / 6);
+    // Bottom-left, bottom-right, top-right, top-left, each turned by 30 degrees about (0, 0).
+    const TCood expected[] = {{0, 0, 0}, {40 * c, 40 * s, 0}, {40 * c - 20 * s, 40 * s + 20 * c, 0}, {-20 * s, 20 * c, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_NEAR(image.Corners[static_cast<std::size_t>(i)].X, expected[i].X, 1e-6) << i;
+        EXPECT_NEAR(image.Corners[static_cast<std::size_t>(i)].Y, expected[i].Y, 1e-6) << i;
+    }
+    EXPECT_NEAR(image.Angle, kPi / 6, 1e-9);
 }
 
 }  // namespace

@@ -198,31 +198,54 @@ private:
     void WritePolyline(int Layer, int Colour, int Type, int Width, const std::vector<TCood>& Points);
     void WriteEndMark(const TWexData& F, const TArrowRecord* Mark, const TCood& End, double Direction);
     void WriteText(const TWexText& T);
+    // The frame lines of a text by its frame flags: the underline (bit 2) from corner 1 (3
+    // when vertical) to corner 2, the box (bit 3) through the corners 1, 4, 3, 2, 1.
+    void WriteFrameLines(int Layer, int Colour, int Width, std::uint8_t Flags, const TTextFrame& Box, bool Vertical);
     void FillTextBlock(const TWexText& T, TextBlock& B);
     void WritePlacement(int G);
     // A figure in a part figure or the sheet: tied to the attribute file, its placement;
     // else its features.
     void WritePlaced(const TWexData& F);
     void WriteCompositeDefinitions(int G);
+    // Survey points, land lots and images have no place in a composite figure's
+    // definition, nor have values on a leader.
+    static bool DefinitionMember(const TWexData& F) {
+        if (F.Kind == ftSurveyPt || F.Kind == ftSurveyArea || F.Kind == ftImage) return false;
+        return F.Kind != ftDim || static_cast<const TWexDim&>(F).GetDimKind() != dkLeader;
+    }
     // Filled areas: a clear brush without a bitmap fills nothing and is not written.
     static bool Hollow(const TWexFillArea& A) {
         return !A.ShadeBitmap && (!A.Brush || (A.Brush->Style == platform::vcl::bsClear && !A.Brush->Bitmap()));
     }
     static std::int32_t FillColour(const TWexFillArea& A) { return A.Brush ? static_cast<std::int32_t>(A.Brush->Color) : 0; }
-    // The hatches written as hatching: families of lines, at most four.
-    static bool LineHatch(const TWexHatch& H) {
+    // How a hatch goes out: bricks and symbols of an "sxf" symbol as tiles; hatches of an
+    // outside definition named "sxf_..." by that name; families of lines, at most four, as
+    // hatching; other symbol and outside hatches drawn out as the figures they generated;
+    // a pattern the model does not know not at all.
+    enum class THatchForm { Tiles, Named, Hatching, DrawnOut, None };
+    static THatchForm HatchForm(const TWexHatch& H) {
         switch (H.Pattern.Kind) {
         case wex_1Line: case wex_2Line: case wex_3Line: case wex_XLine: case wex_Lattice: case wex_2Lattice:
-            return true;
+            return THatchForm::Hatching;
+        case wex_Renga:
+            return THatchForm::Tiles;
+        case wex_Symbol:
+            return H.PatternName.rfind("sxf", 0) == 0 ? THatchForm::Tiles : THatchForm::DrawnOut;
         case wex_ExtLine:
-            return H.Pattern.LineCount <= 4;
+        case wex_ExtSymbol:
+            if (H.PatternName.rfind("sxf_", 0) == 0) return THatchForm::Named;
+            return H.Pattern.Kind == wex_ExtLine && H.Pattern.LineCount <= 4 ? THatchForm::Hatching
+                                                                            : THatchForm::DrawnOut;
         default:
-            return false;
+            return THatchForm::None;
         }
     }
-    // Brick hatches and symbol hatches of an "sxf" symbol go out as tiles.
-    static bool TileHatch(const TWexHatch& H) {
-        return H.Pattern.Kind == wex_Renga || (H.Pattern.Kind == wex_Symbol && H.PatternName.rfind("sxf", 0) == 0);
+    // The composite curves of a hatch's member filled areas, its holes.
+    std::vector<std::int32_t> HatchHoles(const TWexHatch& H) const {
+        std::vector<std::int32_t> ids;
+        for (const auto& m : H.Members)
+            if (m && m->Kind == ftFillArea && CurveId(m.get())) ids.push_back(CurveId(m.get()));
+        return ids;
     }
     void WriteCurves(int G);
     // A survey point is drawn unless its group hides survey points (display 2) or its kind.
@@ -432,7 +455,8 @@ bool TSxfWriter::Collect(const TWexData& F) {
             ForRuns(m, line.Text, [&](const TRunState& S, std::string_view) {
                 RegisterColour(S.Colour);
                 RegisterFont(S.Font);
-                if (S.Underline) {
+                // The frame lines are drawn continuous in the text's width.
+                if (S.Underline || (m.StyleFlags & 0x08)) {
                     RegisterWidth(F.LineWidth);
                     RegisterLineType(1);
                 }
@@ -478,28 +502,23 @@ bool TSxfWriter::Collect(const TWexData& F) {
     }
     case ftHatch: {
         const auto& h = static_cast<const TWexHatch&>(F);
-        if (TileHatch(h)) {
-            RegisterColour(F.Color);
-            RegisterWidth(F.LineWidth);
-            RegisterLineType(F.LineType);
-            RegisterColour(h.Pattern.Colors[0]);
-            return true;
-        }
-        if (!LineHatch(h)) {
-            // Drawn out: its generated figures.
-            bool any = false;
-            for (const auto& g : h.Generated)
-                if (g && Collect(*g)) any = true;
-            return any;
-        }
+        const THatchForm form = HatchForm(h);
         RegisterColour(F.Color);
         RegisterWidth(F.LineWidth);
         RegisterLineType(F.LineType);
-        for (int i = 0; i < h.Pattern.LineCount && i < 4; ++i) {
+        for (int i = 0; i < h.Pattern.LineCount && i < kMaxHatchPatterns; ++i) {
             RegisterColour(h.Pattern.Colors[i]);
-            RegisterWidth(h.Pattern.Widths[i]);
-            RegisterLineType(h.Pattern.LineTypes[i]);
+            // Hatching names each line's type and width as well.
+            if (form == THatchForm::Hatching) {
+                RegisterWidth(h.Pattern.Widths[i]);
+                RegisterLineType(h.Pattern.LineTypes[i]);
+            }
         }
+        // A tile's colour is that of pattern line 0, however many lines the pattern counts.
+        if (form == THatchForm::Tiles) RegisterColour(h.Pattern.Colors[0]);
+        if (form == THatchForm::DrawnOut)
+            for (const auto& g : h.Generated)
+                if (g) Collect(*g);
         for (const auto& m : h.Members)
             if (m) Collect(*m);
         return true;
@@ -694,9 +713,13 @@ void TSxfWriter::WriteText(const TWexText& T) {
             Feature("LABEL", &r);
         }
     }
-    const int width = SxfWidthToWex(T.LineWidth);
-    if (T.FrameFlags & 0x04) WriteLine(layer, colour, 1, width, T.Vertical ? T.Box[2] : T.Box[0], T.Box[1]);
-    if (T.FrameFlags & 0x08) WritePolyline(layer, colour, 1, width, {T.Box[0], T.Box[3], T.Box[2], T.Box[1], T.Box[0]});
+    WriteFrameLines(layer, colour, SxfWidthToWex(T.LineWidth), T.FrameFlags, T.Box, T.Vertical != 0);
+}
+
+void TSxfWriter::WriteFrameLines(int Layer, int Colour, int Width, std::uint8_t Flags, const TTextFrame& Box,
+                                 bool Vertical) {
+    if (Flags & 0x04) WriteLine(Layer, Colour, 1, Width, Vertical ? Box[2] : Box[0], Box[1]);
+    if (Flags & 0x08) WritePolyline(Layer, Colour, 1, Width, {Box[0], Box[3], Box[2], Box[1], Box[0]});
 }
 
 void TSxfWriter::WriteFigure(const TWexData& F) {
@@ -1159,8 +1182,8 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
     }
 }
 
-// A multi-line text: one TEXT per run, each starting where the run before it ended, and
-// the underline of underlined runs.
+// A multi-line text: one TEXT per run, each starting where the run before it ended, with
+// its frame lines.
 void TSxfWriter::WriteMultiText(const TWexMultiText& M) {
     const int layer = LayerCode(M);
     for (int i = 0; i < M.GetLineCount(); ++i) {
@@ -1183,7 +1206,9 @@ void TSxfWriter::WriteMultiText(const TWexMultiText& M) {
             r.b_pnt = 1;
             r.direct = 1;
             Feature("TEXT", &r);
-            if (S.Underline) WriteLine(layer, r.color, 1, SxfWidthToWex(M.LineWidth), box[0], box[1]);
+            // The box from the text's flags, the underline as the runs switch it.
+            const auto flags = static_cast<std::uint8_t>((M.StyleFlags & 0x08) | (S.Underline ? 0x04 : 0));
+            WriteFrameLines(layer, r.color, SxfWidthToWex(M.LineWidth), flags, box, false);
             base = box[1];
         });
     }
@@ -1496,8 +1521,9 @@ void TSxfWriter::WriteCurves(int G) {
         for (const auto& m : A.Members)
             if (m) area(*m);
     };
+    // Every hatch has one, whatever form it is written in.
     const auto hatch = [&](const TWexHatch& H) {
-        if (H.Deleted() || (!LineHatch(H) && !TileHatch(H))) return;
+        if (H.Deleted()) return;
         WriteCurve(H, H.Region);
         for (const auto& m : H.Members)
             if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
@@ -1523,15 +1549,10 @@ void TSxfWriter::WriteCurves(int G) {
             for (int i = 0; i < n; ++i) {
                 const TWexData* f = canvas_.GetLayerData(kind, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(l));
                 if (!f || f->Deleted() || layerCodes_[G][l] < 0) continue;
-                if (kind == ftFillArea) {
+                if (kind == ftFillArea)
                     area(static_cast<const TWexFillArea&>(*f));
-                } else {
-                    const auto& h = static_cast<const TWexHatch&>(*f);
-                    if (!LineHatch(h) && !TileHatch(h)) continue;
-                    WriteCurve(h, h.Region);
-                    for (const auto& m : h.Members)
-                        if (m && m->Kind == ftFillArea) area(static_cast<const TWexFillArea&>(*m));
-                }
+                else
+                    hatch(static_cast<const TWexHatch&>(*f));
             }
         }
     }
@@ -1565,7 +1586,21 @@ void TSxfWriter::WriteFillArea(const TWexFillArea& A) {
 }
 
 void TSxfWriter::WriteHatch(const TWexHatch& H) {
-    if (TileHatch(H)) {
+    const THatchForm form = HatchForm(H);
+    if (form == THatchForm::None) return;
+    if (form == THatchForm::Named) {
+        const int out = CurveId(&H);
+        if (!out) return;
+        ExternallyDefinedHatchStruct r{};
+        r.layer = LayerCode(H);
+        CopyText(r.name, H.PatternName);
+        r.out_id = out;
+        r.in_id = HatchHoles(H);
+        r.number = static_cast<std::int32_t>(r.in_id.size());
+        Feature("EXTERNALLY_DEFINED_HATCH", &r);
+        return;
+    }
+    if (form == THatchForm::Tiles) {
         const int out = CurveId(&H);
         if (!out) return;
         const THatchStruct& p = H.Pattern;
@@ -1594,15 +1629,12 @@ void TSxfWriter::WriteHatch(const TWexHatch& H) {
         }
         r.hatch_pattern_angle = Angle(p.Angles[0]);
         r.out_id = out;
-        for (const auto& m : H.Members)
-            if (m && m->Kind == ftFillArea && CurveId(m.get())) r.in_id.push_back(CurveId(m.get()));
+        r.in_id = HatchHoles(H);
         r.number = static_cast<std::int32_t>(r.in_id.size());
         Feature("FILL_AREA_STYLE_TILES", &r);
         return;
     }
-    if (!LineHatch(H)) {
-        // Symbol hatches and more than four line families are drawn out as the figures
-        // they generate.
+    if (form == THatchForm::DrawnOut) {
         for (const auto& g : H.Generated)
             if (g && !g->Deleted()) WriteFigure(*g);
         if (H.LineWidth != 255 && AuxiliaryAllowed(H))
@@ -1626,8 +1658,7 @@ void TSxfWriter::WriteHatch(const TWexHatch& H) {
         r.hatch_angle[i] = Angle(H.Pattern.Angles[i]);
     }
     r.out_id = out;
-    for (const auto& m : H.Members)
-        if (m && m->Kind == ftFillArea && CurveId(m.get())) r.in_id.push_back(CurveId(m.get()));
+    r.in_id = HatchHoles(H);
     r.number = static_cast<std::int32_t>(r.in_id.size());
     Feature("FILL_AREA_STYLE_HATCHING", &r);
 }
@@ -1656,7 +1687,7 @@ void TSxfWriter::WriteCompositeDefinitions(int G) {
             Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
             offset_ = Converted(c->Point1);
             for (const auto& member : c->Members) {
-                if (!member || member->Deleted()) continue;
+                if (!member || member->Deleted() || !DefinitionMember(*member)) continue;
                 // Members are written on the composite figure's layer.
                 TDataProps saved;
                 member->GetProps(saved);
@@ -1831,7 +1862,7 @@ void TSxfWriter::Run(const std::string& Path) {
     for (int i = 0; i < 16; ++i) {
         if (!colourUsed_[i]) continue;
         PredefinedColourStruct r{};
-        CopyText(r.name, kSxfColourNames[i]);
+        CopyText(r.name, kPredefinedColours[i]);
         Check(engine_.WriteTable(kTablePredefinedColour, &r), "SXFwrite_table");
     }
     for (std::size_t i = 16; i < colours_.size(); ++i) {
@@ -1841,12 +1872,12 @@ void TSxfWriter::Run(const std::string& Path) {
     for (int i = 0; i < 12; ++i) {
         if (!lineTypeUsed_[i]) continue;
         PredefinedLineTypeStruct r{};
-        CopyText(r.name, kSxfLineTypeNames[i]);
+        CopyText(r.name, kPredefinedLineTypes[i]);
         Check(engine_.WriteTable(kTablePredefinedLineType, &r), "SXFwrite_table");
     }
     for (int i = 0; i < 6; ++i) {
         if (!widthUsed_[i]) continue;
-        LineWidthStruct r{kSxfLineWidths[i]};
+        LineWidthStruct r{kPredefinedWidths[i]};
         Check(engine_.WriteTable(kTableLineWidth, &r), "SXFwrite_table");
     }
     for (const std::string& font : fonts_) {

@@ -396,4 +396,19 @@ std::unique_ptr<TWexEllipseArc> ReadEllipseArcRecord(platform::vcl::TStream* Str
     }
 }
 
+std::unique_ptr<TWexData> StretchCircle(const TWexData& Figure, double XFactor, double YFactor) {
+    if (Figure.Kind != ftCircle && Figure.Kind != ftArc) return nullptr;
+    const auto& c = static_cast<const TWexCircle&>(Figure);
+    const TDataProps props{c.Group, c.Layer, c.LineType, c.LineWidth, c.Color, 0};
+    TCood centre = c.Centre;
+    ScaleCood(centre, XFactor, YFactor);
+    const double radius = c.Radius * XFactor, flatness = YFactor / XFactor;
+    if (Figure.Kind == ftCircle) return std::make_unique<TWexEllipse>(props, centre, radius, flatness, 0);
+    const auto& a = static_cast<const TWexArc&>(Figure);
+    const bool ccw = a.Direction == 0;
+    const double s = EllipseParamToAngle(flatness, radius, ccw ? a.StartAngle : a.EndAngle);
+    const double e = EllipseParamToAngle(flatness, radius, ccw ? a.EndAngle : a.StartAngle);
+    return std::make_unique<TWexEllipseArc>(props, centre, radius, flatness, 0, s, e, 0);
+}
+
 }  // namespace tallis

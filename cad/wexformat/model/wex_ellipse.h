@@ -85,4 +85,10 @@ private:
 std::unique_ptr<TWexEllipse> ReadEllipseRecord(platform::vcl::TStream* Stream, const TDataProps& Props);
 std::unique_ptr<TWexEllipseArc> ReadEllipseArcRecord(platform::vcl::TStream* Stream, const TDataProps& Props);
 
+// The ellipse or the elliptic arc that a circle or an arc becomes when stretched about
+// (0, 0) by XFactor along X and YFactor along Y (both above 0): an angle of the circle is
+// the ellipse's parameter there. With the figure's group, layer, line type, width and
+// colour; none for any other figure. The constructors' ECreateError passes through.
+std::unique_ptr<TWexData> StretchCircle(const TWexData& Figure, double XFactor, double YFactor);
+
 }  // namespace tallis

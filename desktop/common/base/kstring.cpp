@@ -165,7 +165,7 @@ std::string TKstring::RightChars(int n) {
 }
 
 std::string TKstring::MidCharsFrom(int index) {
-    return MidChars(index, std::numeric_limits<int>::max());
+    return MidChars(index, 255);
 }
 
 std::string TKstring::MidChars(int index, int n) {

@@ -52,7 +52,7 @@ public:
     // for texts of any length (paths included).
     std::string LeftChars(int n);
     std::string RightChars(int n);
-    // The rest of the text from a character.
+    // The rest of the text from a character, at most 255 characters.
     std::string MidCharsFrom(int index);
     std::string MidChars(int index, int n);
 

@@ -150,7 +150,10 @@ TEST(Kstring, CharacterPiecesAreExactBeyond255Bytes) {
     ExpectPiece(k, k.MidChars(200, 1), {"表", 399, 401, 2});
     EXPECT_EQ(k.MidChars(301, 1), "x");
     EXPECT_EQ(k.RightChars(2), "表x");
-    EXPECT_EQ(k.MidCharsFrom(2), path.substr(2));
+    // The rest from a character is at most 255 characters.
+    EXPECT_EQ(k.MidCharsFrom(2), path.substr(2, 255 * 2));
+    EXPECT_EQ(k.MidCharsFrom(47), path.substr(92, 255 * 2));
+    EXPECT_EQ(k.MidCharsFrom(48), path.substr(94));
     EXPECT_EQ(k.CharStart(301), 601);
 }
 

@@ -4,6 +4,7 @@
 
 #include <QAbstractScrollArea>
 #include <QApplication>
+#include <QStyle>
 
 #include "desktop/common/controls/custom_msg_dlg.h"
 #include "platform/win/registry/registry.h"
@@ -140,7 +141,8 @@ TEST_F(FormControlTest, AUsersSizingSnapsToStepsAboveTheMinimumAndTheGridsScroll
     registry::WriteString(kHive, "control panel\\desktop\\windowmetrics", "ScrollHeight", "-255");
     ControlledForm form("frmSnap");
     EXPECT_EQ(form.control->HorzScrollBarHeight(), 17);
-    EXPECT_EQ(form.control->VertScrollBarWidth(), 0);  // no value: 0
+    // No value stored: the platform's, the scroll bar the style draws.
+    EXPECT_EQ(form.control->VertScrollBarWidth(), QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent));
     auto* grid = new vcl::TStringGrid(&form);
     grid->SetColCount(30);
     grid->SetScrollBars(vcl::TScrollStyle::ssHorizontal);

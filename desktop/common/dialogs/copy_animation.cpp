@@ -9,7 +9,11 @@
 namespace {
 
 TCopyWindowState& Copy() {
-    static TCopyWindowState state;
+    static TCopyWindowState state = [] {
+        TCopyWindowState s;
+        s.shortenPaths = false;
+        return s;
+    }();
     return state;
 }
 
@@ -31,13 +35,13 @@ vcl::TLabel* FixedLabel(QWidget* parent, int left, int top, int width) {
 }  // namespace
 
 void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
-                     const std::string& Text) {
+                     const std::string& Text, bool ShortenPath) {
     Counter->SetCaption(CounterText(Bar->Position(), Bar->Max()));
     const int width = vcl::TextWidth(Counter, Counter->Caption()) + 8;
     Counter->setGeometry(Bar->x() + Bar->width() - width, Counter->y(), width, Counter->height());
     const int rest = std::max(0, Bar->width() - width);
     Name->setGeometry(Bar->x(), Name->y(), rest, Name->height());
-    Name->SetCaption(EllipsisText(Text, Name->font(), rest));
+    Name->SetCaption(ShortenPath ? MinimizeName(Text, Name->font(), rest) : EllipsisText(Text, Name->font(), rest));
 }
 
 TfrmCopyAnimation::TfrmCopyAnimation(QWidget* Owner) : vcl::TForm(Owner) {
@@ -105,7 +109,7 @@ void StepCopyWindow(TCopyWindowState& s, const std::string& FileName, int Delta)
     if (TfrmCopyAnimation* form = s.form) {
         form->ProgressBar->StepBy(Delta);
         form->SetCaption(s.caption);
-        ShowCopyCounter(form->lblFileName, form->lblProgress, form->ProgressBar, FileName);
+        ShowCopyCounter(form->lblFileName, form->lblProgress, form->ProgressBar, FileName, s.shortenPaths);
     }
     ProcessMessages();
 }
@@ -154,7 +158,7 @@ void BeginCopyDisks(int Max) {
 void ShowCopyProgress(const std::string& Name, int Delta) {
     if (TfrmCopyAnimation2* form = CopyForm()) {
         form->ProgressBarTop->StepBy(Delta);
-        ShowCopyCounter(form->lblDiskName, form->lblDiskprogress, form->ProgressBarTop, Name);
+        ShowCopyCounter(form->lblDiskName, form->lblDiskprogress, form->ProgressBarTop, Name, false);
     }
     ProcessMessages();
 }

@@ -53,6 +53,9 @@ struct TCopyWindowState {
     std::string caption;
     QPointer<vcl::TForm> activeForm;
     vcl::TCommonAVI clip = vcl::TCommonAVI::aviCopyFile;
+    // The file name fitted to its label by the path shortener (folders give way before
+    // the name), or else cut with an ellipsis at its end.
+    bool shortenPaths = true;
 };
 // Hourglass; a window from MakeForm when none is open (the stay-on-top windows lowered);
 // the active form disabled; the caption, a bar of Max steps at 0, empty labels, the
@@ -66,9 +69,10 @@ void StepCopyWindow(TCopyWindowState& State, const std::string& FileName, int De
 void EndCopyWindow(TCopyWindowState& State);
 
 // Shows "(position/max)" of the bar in Counter, right-aligned with the bar's right edge
-// and as wide as its text + 8, and Text shortened to the rest of the bar's width in Name.
+// and as wide as its text + 8, and Text shortened to the rest of the bar's width in Name
+// (as a path, or with an ellipsis at its end).
 void ShowCopyCounter(vcl::TLabel* Name, vcl::TLabel* Counter, const vcl::TProgressBar* Bar,
-                     const std::string& Text);
+                     const std::string& Text, bool ShortenPath);
 // The copy window while it is open, else null; the clip the next one plays.
 TfrmCopyAnimation2* CopyAnimationForm();
 vcl::TCommonAVI CopyAnimationClip();

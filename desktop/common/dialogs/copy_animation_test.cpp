@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include "desktop/common/controls/hint_label.h"
+
 namespace {
 
 TEST(CopyAnimation, CountersShowPositionAndMaximumBesideTheBars) {
@@ -37,6 +39,27 @@ TEST(CopyAnimation, CountersShowPositionAndMaximumBesideTheBars) {
     EXPECT_EQ(CopyAnimationForm(), nullptr);
     EXPECT_TRUE(owner.isEnabled());
     EXPECT_EQ(vcl::Screen()->Cursor(), vcl::crDefault);
+}
+
+TEST(CopyAnimation, ALongPathKeepsItsFileNameWhereTheWindowShortensPaths) {
+    const std::string path = "D:\\PHOTO\\PIC\\第一工区の施工状況の写真\\二〇二四年十月\\P0000123.JPG";
+    TCopyWindowState paths;  // shortens as a path
+    BeginCopyWindow(paths, [] { return new TfrmCopyAnimation; }, "写真を取り込んでいます...", 3);
+    StepCopyWindow(paths, path, 1);
+    vcl::TLabel* name = paths.form->lblFileName;
+    ASSERT_LT(name->width(), vcl::TextWidth(name, path));  // the path does not fit
+    EXPECT_EQ(name->Caption(), MinimizeName(path, name->font(), name->width()));
+    EXPECT_NE(name->Caption(), path);
+    EXPECT_EQ(name->Caption().substr(name->Caption().size() - 13), "\\P0000123.JPG");
+    EndCopyWindow(paths);
+
+    // The merge's copy window cuts the name at its end.
+    BeginCopyAnimation("メディアの結合をしています...", 3);
+    StepCopyAnimation(path, 1);
+    TfrmCopyAnimation2* form = CopyAnimationForm();
+    EXPECT_EQ(form->lblFileName->Caption(), EllipsisText(path, form->lblFileName->font(), form->lblFileName->width()));
+    EXPECT_EQ(form->lblFileName->Caption().rfind("D:\\PHOTO\\", 0), 0u);
+    EndCopyAnimation();
 }
 
 TEST(CopyAnimation, WithoutAWindowTheStepsDoNothingAndTheEndOnlyResets) {

@@ -282,7 +282,7 @@ void TExtCanvas::Polyline(std::span<const TDblPoint> points) {
     DrawDevicePath(buffer_);
 }
 
-void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
+void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts, bool curve) {
     if (pts.empty()) return;
     HDC dc = Dc();
     const std::size_t n = pts.size();
@@ -304,7 +304,7 @@ void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
     }
     if (FillStyle != bsClear && n > 2) {
         if (writer_ && OutKind != 0) {
-            writer_->Polygon(pts, FillColor);
+            writer_->Polygon(pts, FillColor, FillStyle);
         } else if (dc) {
             FillBrush();
             PlatformPen(clNone, 0, psClear);
@@ -316,7 +316,8 @@ void TExtCanvas::DrawDevicePath(std::vector<POINT>& pts) {
     }
     if (PenColor != clNone && PenPattern != 0 && n > 1) {
         if (writer_ && OutKind != 0) {
-            writer_->Polyline(pts, closed);
+            if (curve) writer_->Curve(pts);
+            else writer_->Polyline(pts, closed);
         } else if (dc && PlatformPenDraws()) {
             const Named* named = NamedOf(PenPattern);
             PlatformPen(PenColor, w < 2 ? 0 : w, named ? named->style : int(PS_SOLID));
@@ -388,7 +389,10 @@ void TExtCanvas::DrawArcDevice(double cx, double cy, double r, double start, dou
     const int l = RoundHalfAway(cx - r), t = RoundHalfAway(cy - r), rt = RoundHalfAway(cx + r), b = RoundHalfAway(cy + r);
     // GDI arcs run counter-clockwise on the page from their first point to the second.
     const POINT a = sweep >= 0 ? p0 : p1, z = sweep >= 0 ? p1 : p0;
-    if (FillStyle != bsClear && dc && OutKind == 0) {
+    if (FillStyle != bsClear && writer_ && OutKind != 0) {
+        if (full) writer_->FillCircle(cx, cy, r, FillColor, FillStyle);
+        else writer_->FillChord(cx, cy, r, start, sweep, FillColor, FillStyle);
+    } else if (FillStyle != bsClear && dc && OutKind == 0) {
         FillBrush();
         PlatformPen(clNone, 0, psClear);
         if (full) ::Ellipse(dc, l, t, rt + 1, b + 1);
@@ -510,7 +514,7 @@ void TExtCanvas::PolyBezier(std::span<const TDblPoint> points) {
         pos.Init(dev[i], dev[i + 1], dev[i + 2], dev[i + 3]);
         while (pos.Next()) buffer_.push_back(pos.Pos);
     }
-    DrawDevicePath(buffer_);
+    DrawDevicePath(buffer_, true);
 }
 
 void TExtCanvas::Ellipse(double x, double y, double r1, double r2, double rotation) {

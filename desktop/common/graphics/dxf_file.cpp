@@ -215,24 +215,46 @@ void TDxfWriter::SetPen(COLORREF colour, int width, std::uint32_t pattern) {
     width_ = width * 5;
 }
 
+void TDxfWriter::PolylineHead(FILE* f) {
+    Group(f, 0, "POLYLINE");
+    Group(f, 8, 0);
+    Group(f, 62, colour_);
+    Group(f, 6, linetype_);
+    Group(f, 66, 1);
+}
+
+void TDxfWriter::Vertex(FILE* f, const POINT& p, bool widths) {
+    Group(f, 0, "VERTEX");
+    Group(f, 8, 0);
+    Point(f, p.x, p.y);
+    if (widths) {
+        Real(f, 40, thin_ ? 0 : width_ * f_);
+        Real(f, 41, thin_ ? 0 : width_ * f_);
+    }
+}
+
 void TDxfWriter::Polyline(std::span<const POINT> points, bool) {
     FILE* e = Entities();
     if (points.size() < 2) return;
-    Group(e, 0, "POLYLINE");
-    Group(e, 8, 0);
-    Group(e, 62, colour_);
-    Group(e, 6, linetype_);
-    Group(e, 66, 1);
+    PolylineHead(e);
     // A line has no vertex widths; a path carries the pen's width.
     const bool line = points.size() == 2;
+    for (const POINT& p : points) Vertex(e, p, !line);
+    Group(e, 0, "SEQEND");
+}
+
+void TDxfWriter::Curve(std::span<const POINT> points) {
+    FILE* e = Entities();
+    if (points.size() < 2) return;
+    PolylineHead(e);
+    Group(e, 70, 128);
+    // Only exact repeats are left out: a step that moves along one axis alone (the end
+    // of a curve that runs out level) is still a point of the curve.
+    const POINT* last = nullptr;
     for (const POINT& p : points) {
-        Group(e, 0, "VERTEX");
-        Group(e, 8, 0);
-        Point(e, p.x, p.y);
-        if (!line) {
-            Real(e, 40, thin_ ? 0 : width_ * f_);
-            Real(e, 41, thin_ ? 0 : width_ * f_);
-        }
+        if (last && last->x == p.x && last->y == p.y) continue;
+        Vertex(e, p, true);
+        last = &p;
     }
     Group(e, 0, "SEQEND");
 }

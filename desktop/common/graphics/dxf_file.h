@@ -27,9 +27,15 @@ public:
     void SetPaper(int widthTenthMm, int heightTenthMm) override;
     void SetPen(COLORREF colour, int width, std::uint32_t pattern) override;
     void Polyline(std::span<const POINT> points, bool closed) override;
-    void Polygon(std::span<const POINT>, COLORREF) override {}
+    // A polyline marked 128 (the linetype runs on through the vertices); a vertex that
+    // repeats the one before is left out.
+    void Curve(std::span<const POINT> points) override;
     void Circle(double cx, double cy, double r) override;
     void Arc(double cx, double cy, double r, double start, double sweep) override;
+    // The DXF output has no fills.
+    void Polygon(std::span<const POINT>, COLORREF, platform::vcl::TBrushStyle) override {}
+    void FillCircle(double, double, double, COLORREF, platform::vcl::TBrushStyle) override {}
+    void FillChord(double, double, double, double, double, COLORREF, platform::vcl::TBrushStyle) override {}
     void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
               std::span<const int> advances) override;
     void MoveOrigin(int dx, int dy) override;
@@ -44,6 +50,10 @@ private:
     void Group(FILE* f, int code, long long value);
     void Real(FILE* f, int code, double value);
     void Point(FILE* f, double x, double y);
+    // The head of a polyline entity, its vertices (with the pen's width, or none) and
+    // its end.
+    void PolylineHead(FILE* f);
+    void Vertex(FILE* f, const POINT& p, bool widths);
     FILE* Entities() { return work_; }
     void TextEntity(FILE* f, double x, double y, const std::string& text, int colour);
 

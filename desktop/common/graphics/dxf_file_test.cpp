@@ -49,7 +49,8 @@ void PrintJob(std::vector<platform::ui::Message>* shown) {
         canvas.SetPen(0xFF0000, 1, R2_COPYPEN, 0xFE38FE38);
         canvas.Arc(150, 60, 10, 0, std::numbers::pi / 2);
         canvas.SetPen(0, 1, R2_COPYPEN, 0xF888F888);
-        const TDblPoint bez[] = {{10, 80}, {30, 60}, {50, 100}, {70, 80}};
+        // The curve runs out level: its last steps move along x alone.
+        const TDblPoint bez[] = {{10, 80}, {30, 60}, {50, 80}, {70, 80}};
         canvas.PolyBezier(bez);
         TDblPoint size;
         const double plain[] = {10, 120};
@@ -106,7 +107,11 @@ TEST(DxfFile, SmallJobMatchesItsGoldenFileAndReadsBack) {
                              "print(sorted(b.name for b in doc.blocks if b.name.startswith('MOJI')))\n"
                              "c = msp.query('CIRCLE')[0]; print(c.dxf.radius, c.dxf.linetype)\n"
                              "a = msp.query('ARC')[0]; print(a.dxf.start_angle, a.dxf.end_angle)\n"
-                             "t = msp.query('TEXT')[0]; print(t.dxf.text.encode('utf-8').hex())\n";
+                             "t = msp.query('TEXT')[0]; print(t.dxf.text.encode('utf-8').hex())\n"
+                             "G = ezdxf.entities.Polyline.GENERATE_LINETYPE_PATTERN\n"
+                             "c = [p for p in msp.query('POLYLINE') if p.dxf.flags & G]\n"
+                             "v = c[0].vertices; print('curve', len(c), c[0].dxf.linetype, len(v) > 20,\n"
+                             "      [(round(p.dxf.location.x, 1), round(p.dxf.location.y, 1)) for p in (v[0], v[-1])])\n";
     ASSERT_EQ(std::system(("/usr/bin/python3 '" + script + "' '" + target + "' > '" + out + "'").c_str()), 0);
     const std::string read = ReadAll(out);
     EXPECT_NE(read.find("['ARC', 'CIRCLE', 'INSERT', 'INSERT', 'POLYLINE', 'POLYLINE', 'POLYLINE', 'TEXT']"),
@@ -116,6 +121,9 @@ TEST(DxfFile, SmallJobMatchesItsGoldenFileAndReadsBack) {
     EXPECT_NE(read.find("13.0 DOT"), std::string::npos) << read;
     EXPECT_NE(read.find("0.0 90.0"), std::string::npos) << read;
     EXPECT_NE(read.find("efbca1efbca2efbc91"), std::string::npos) << read;  // "ＡＢ１"
+    // The curve alone carries the linetype through its vertices, from its first point to
+    // its last (y up from the paper's bottom edge).
+    EXPECT_NE(read.find("curve 1 DIVIDE True [(10.0, 130.0), (70.0, 130.0)]"), std::string::npos) << read;
     std::filesystem::remove_all(dir);
 }
 

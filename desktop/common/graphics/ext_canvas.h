@@ -23,10 +23,18 @@ public:
     virtual void Start(HDC memoryDc) = 0;
     virtual void SetPaper(int widthTenthMm, int heightTenthMm) = 0;
     virtual void SetPen(COLORREF colour, int width, std::uint32_t pattern) = 0;
+    // A line (two points) or a path.
     virtual void Polyline(std::span<const POINT> points, bool closed) = 0;
-    virtual void Polygon(std::span<const POINT> points, COLORREF fill) = 0;
+    // The stepped points of a curve (a Bézier chain).
+    virtual void Curve(std::span<const POINT> points) = 0;
     virtual void Circle(double cx, double cy, double r) = 0;
     virtual void Arc(double cx, double cy, double r, double start, double sweep) = 0;
+    // Fills in the platform brush style (never clear): a polygon, a full circle and the
+    // chord of an arc.
+    virtual void Polygon(std::span<const POINT> points, COLORREF fill, platform::vcl::TBrushStyle style) = 0;
+    virtual void FillCircle(double cx, double cy, double r, COLORREF fill, platform::vcl::TBrushStyle style) = 0;
+    virtual void FillChord(double cx, double cy, double r, double start, double sweep, COLORREF fill,
+                           platform::vcl::TBrushStyle style) = 0;
     virtual void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
                       std::span<const int> advances) = 0;
     virtual void MoveOrigin(int dx, int dy) = 0;
@@ -160,7 +168,8 @@ public:
 private:
     HDC Dc() const { return OutCanvas ? OutCanvas->Handle() : nullptr; }
     void SetupPattern(bool keepPhase);
-    void DrawDevicePath(std::vector<POINT>& pts);
+    // curve: the points step a curve (the file outputs write it as one).
+    void DrawDevicePath(std::vector<POINT>& pts, bool curve = false);
     // near: where a raster surface's segments are drawn whole, or null; shown: the
     // surface's clip box, whose dashes are the only ones handed on (with near).
     void OwnSegment(POINT p, POINT q, int w, const RECT* near, const RECT* shown);

@@ -75,8 +75,8 @@ void THpglWriter::Send(const std::string& command) {
     PlotterPort().WriteString(command);
 }
 
-std::string THpglWriter::At(double x, double y) const {
-    return std::to_string(std::lround(x - x0_)) + ", " + std::to_string(std::lround(y0_ - y));
+std::string THpglWriter::At(double x, double y, const char* separator) const {
+    return std::to_string(std::lround(x - x0_)) + separator + std::to_string(std::lround(y0_ - y));
 }
 
 void THpglWriter::Start(HDC) {
@@ -184,21 +184,27 @@ void THpglWriter::SetPen(COLORREF colour, int width, std::uint32_t pattern) {
 
 void THpglWriter::Polyline(std::span<const POINT> points, bool) {
     if (points.size() < 2) return;
+    if (points.size() > 2) {
+        Curve(points);
+        return;
+    }
     Send("PU;");
     Send("PA " + At(points[0].x, points[0].y) + ";");
     Send("PD;");
-    for (std::size_t i = 1; i < points.size(); ++i) Send("PA " + At(points[i].x, points[i].y) + ";");
+    Send("PA " + At(points[1].x, points[1].y) + ";");
     Send("PU;");
 }
 
-void THpglWriter::Polygon(std::span<const POINT> points, COLORREF) {
-    if (!paint_ || points.size() < 3) return;
-    Send("FT;");
-    Send("PM0;PM1;");
+void THpglWriter::Curve(std::span<const POINT> points) {
+    if (points.empty()) return;
     Send("PU;");
-    for (const POINT& p : points) Send("PA " + At(p.x, p.y) + ";");
-    Send("PM2;");
-    Send("FP;");
+    Send("PA " + At(points[0].x, points[0].y) + ";");
+    Send("PD;");
+    for (std::size_t i = 1; i < points.size(); ++i) {
+        Send("PD;");
+        Send("PA " + At(points[i].x, points[i].y) + ";");
+    }
+    Send("PU;");
 }
 
 void THpglWriter::Circle(double cx, double cy, double r) {
@@ -207,13 +213,60 @@ void THpglWriter::Circle(double cx, double cy, double r) {
     Send("CI " + std::to_string(std::lround(r)) + ";");
 }
 
+void THpglWriter::ArcAbout(double cx, double cy, double sweep) {
+    Send("AA " + At(cx, cy, ",") + "," + std::to_string(std::lround(sweep * 180 / std::numbers::pi)) + ";");
+}
+
 void THpglWriter::Arc(double cx, double cy, double r, double start, double sweep) {
     Send("PU;");
     Send("PA " + At(cx + r * std::cos(start), cy - r * std::sin(start)) + ";");
     Send("PD;");
-    const std::string c = At(cx, cy);
-    const std::string centre = c.substr(0, c.find(',')) + "," + c.substr(c.find(',') + 2);
-    Send("AA " + centre + "," + std::to_string(std::lround(sweep * 180 / std::numbers::pi)) + ";");
+    ArcAbout(cx, cy, sweep);
+}
+
+bool THpglWriter::BeginFill(platform::vcl::TBrushStyle style) {
+    using namespace platform::vcl;
+    if (!paint_ || style == bsClear) return false;
+    switch (style) {
+        case bsHorizontal: Send("FT3,50,  0;"); break;
+        case bsVertical: Send("FT3,50, 90;"); break;
+        case bsFDiagonal: Send("FT3,50,-45;"); break;
+        case bsBDiagonal: Send("FT3,50, 45;"); break;
+        case bsCross: Send("FT4,50,  0;"); break;
+        case bsDiagCross: Send("FT4,50, 45;"); break;
+        default: Send("FT;"); break;
+    }
+    Send("PM0;PM1;");
+    return true;
+}
+
+void THpglWriter::EndFill() {
+    Send("PM2;");
+    Send("FP;");
+}
+
+void THpglWriter::Polygon(std::span<const POINT> points, COLORREF, platform::vcl::TBrushStyle style) {
+    if (points.size() < 3 || !BeginFill(style)) return;
+    Send("PU;");
+    for (const POINT& p : points) Send("PA " + At(p.x, p.y) + ";");
+    EndFill();
+}
+
+void THpglWriter::FillCircle(double cx, double cy, double r, COLORREF, platform::vcl::TBrushStyle style) {
+    if (!BeginFill(style)) return;
+    Circle(cx, cy, r);
+    EndFill();
+}
+
+void THpglWriter::FillChord(double cx, double cy, double r, double start, double sweep, COLORREF,
+                            platform::vcl::TBrushStyle style) {
+    if (!BeginFill(style)) return;
+    const std::string from = "PA " + At(cx + r * std::cos(start), cy - r * std::sin(start)) + ";";
+    Send("PU;");
+    Send(from);
+    ArcAbout(cx, cy, sweep);
+    Send(from);
+    EndFill();
 }
 
 void THpglWriter::Glyph(int number, double x, double y, double w, double h, double angle) {

@@ -38,9 +38,14 @@ public:
     void SetPaper(int widthTenthMm, int heightTenthMm) override;
     void SetPen(COLORREF colour, int width, std::uint32_t pattern) override;
     void Polyline(std::span<const POINT> points, bool closed) override;
-    void Polygon(std::span<const POINT> points, COLORREF fill) override;
+    void Curve(std::span<const POINT> points) override;
     void Circle(double cx, double cy, double r) override;
     void Arc(double cx, double cy, double r, double start, double sweep) override;
+    // Plotted only when "Paint" is not 1.
+    void Polygon(std::span<const POINT> points, COLORREF fill, platform::vcl::TBrushStyle style) override;
+    void FillCircle(double cx, double cy, double r, COLORREF fill, platform::vcl::TBrushStyle style) override;
+    void FillChord(double cx, double cy, double r, double start, double sweep, COLORREF fill,
+                   platform::vcl::TBrushStyle style) override;
     void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
               std::span<const int> advances) override;
     void MoveOrigin(int dx, int dy) override;
@@ -51,7 +56,14 @@ public:
 
 private:
     void Send(const std::string& command);
-    std::string At(double x, double y) const;
+    // A canvas point in plotter units, "x, y" (or with another separator).
+    std::string At(double x, double y, const char* separator = ", ") const;
+    // The fill type of the brush style and polygon mode; false when fills are not
+    // plotted. EndFill closes the polygon and fills it.
+    bool BeginFill(platform::vcl::TBrushStyle style);
+    void EndFill();
+    // "AA" about the centre by the sweep (radians) in whole degrees.
+    void ArcAbout(double cx, double cy, double sweep);
     void Glyph(int number, double x, double y, double w, double h, double angle);
 
     struct Pen {

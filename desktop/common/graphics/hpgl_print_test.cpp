@@ -4,6 +4,9 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <functional>
+#include <numbers>
+#include <thread>
 
 #include "desktop/common/comm/pty_pair_testing.h"
 #include "desktop/common/settings/ext_registry.h"
@@ -62,31 +65,59 @@ TEST(HpglPrint, StrokeFontBoundsEveryOffset) {
     EXPECT_EQ(StrokeGlyphNumber(0x7E, 0x7E), 95);  // beyond 7805
 }
 
-TEST(HpglPrint, AJobGoesOutThroughTheSerialPortAndRenders) {
+namespace {
+
+// A plotter job on port COM2 (a pseudo-terminal pair) with pens 1 and 2 loaded (pen 2
+// red, 0.30 mm) and fills plotted when `paint` is not 1: what the plotter received, and
+// the job's failure. The canvas draws in millimetres on A4 landscape, so a point (x, y)
+// reaches the plotter as (40 x, 8400 - 40 y).
+struct PlotterJob {
     PtyPair pty;
-    ASSERT_TRUE(std::filesystem::exists(pty.near)) << "socat";
     platform::win::registry::TestRegistry registry;
     FontPair fonts;
-    platform::win::registry::WriteString(platform::win::registry::Hive::CurrentUser, "Software\\RS_Comm\\Ports", "COM2",
-                                         pty.near);
-    {
-        TExtRegistry s(nullptr);
-        s.SetSection("HPGLPrint");
-        s.WriteInteger("Port", 1);
-        for (int n = 1; n <= 8; ++n) s.WriteBool("PenCheck" + std::to_string(n), n <= 2);
-        s.WriteInteger("PenColor2", 0x0000FF);
-        s.WriteString("PenWidth2", "0.30");
+    std::string sent, failure;
+
+    PlotterJob(int paint, const std::function<void(TExtCanvas&)>& draw) {
+        if (!std::filesystem::exists(pty.near)) return;
+        platform::win::registry::WriteString(platform::win::registry::Hive::CurrentUser, "Software\\RS_Comm\\Ports",
+                                             "COM2", pty.near);
+        {
+            TExtRegistry s(nullptr);
+            s.SetSection("HPGLPrint");
+            s.WriteInteger("Port", 1);
+            s.WriteInteger("Paint", paint);
+            for (int n = 1; n <= 8; ++n) s.WriteBool("PenCheck" + std::to_string(n), n <= 2);
+            s.WriteInteger("PenColor2", 0x0000FF);
+            s.WriteString("PenWidth2", "0.30");
+        }
+        std::thread reader([&] { sent = pty.ReadUntil("AF;"); });
+        try {
+            TExtCanvas canvas;
+            canvas.SetWriter(1, std::make_unique<THpglWriter>());
+            canvas.BeginPrint(0x44);
+            canvas.SetUnits(3);
+            canvas.ResetAttributes();
+            draw(canvas);
+            canvas.EndPrint();
+        } catch (const std::exception& e) {
+            failure = e.what();
+            PlotterPort().Close();
+        }
+        reader.join();
     }
-    std::string sent;
-    std::thread reader([&] { sent = pty.ReadUntil("AF;"); });
-    std::string failure;
-    try 
-    {
-        TExtCanvas canvas;
-        canvas.SetWriter(1, std::make_unique<THpglWriter>());
-        canvas.BeginPrint(0x44);
-        canvas.SetUnits(3);
-        canvas.ResetAttributes();
+
+    // hp2xx keeps file names in short buffers: it runs in the folder, on short names.
+    bool Renders() {
+        WriteBytes(fonts.dir / "job.hpgl", sent);
+        return std::system(("cd '" + fonts.dir.string() + "' && hp2xx -q -m png -f job.png job.hpgl > /dev/null 2>&1").c_str()) == 0 &&
+               std::filesystem::file_size(fonts.dir / "job.png") > 100;
+    }
+};
+
+}  // namespace
+
+TEST(HpglPrint, AJobGoesOutThroughTheSerialPortAndRenders) {
+    PlotterJob job(1, [](TExtCanvas& canvas) {
         canvas.SetPen(0x0000FF, 4, R2_COPYPEN, 0xFF00FF00);
         canvas.Line(10, 10, 100, 10);
         canvas.SetFill(0x0000FF, platform::vcl::bsSolid);  // not plotted: "Paint" is 1
@@ -96,16 +127,14 @@ TEST(HpglPrint, AJobGoesOutThroughTheSerialPortAndRenders) {
         TDblPoint size;
         const double at[] = {10, 120};
         canvas.TextOut(at, size, "A");
-        canvas.EndPrint();
-    } catch (const std::exception& e) {
-        failure = e.what();
-        PlotterPort().Close();
-    }
-    reader.join();
-    ASSERT_EQ(failure, "");
+    });
+    ASSERT_TRUE(std::filesystem::exists(job.pty.near)) << "socat";
+    ASSERT_EQ(job.failure, "");
+    const std::string& sent = job.sent;
     EXPECT_EQ(PlotterPort().Port, 2);
     EXPECT_EQ(sent.rfind("IN;IP;IP 0,0,2828,2828;SC 0,2828, 0,2828;SP;PA 0, 0;", 0), 0u) << sent;
     EXPECT_NE(sent.find("PU;SP2;LT2,2;"), std::string::npos) << sent;  // the red pen, dashed
+    EXPECT_NE(sent.find("PU;PA 400, 8000;PD;PA 4000, 8000;PU;"), std::string::npos) << sent;  // a line
     EXPECT_EQ(sent.find("FP;"), std::string::npos);
     EXPECT_NE(sent.find("CI 480;"), std::string::npos) << sent;
     // The letter's box: four strokes after the circle.
@@ -114,9 +143,59 @@ TEST(HpglPrint, AJobGoesOutThroughTheSerialPortAndRenders) {
     for (std::size_t at = sent.find("PD;PA ", text); at != std::string::npos; at = sent.find("PD;PA ", at + 1)) ++strokes;
     EXPECT_EQ(strokes, 4) << sent;
     EXPECT_NE(sent.find("SP0;PU0,0;AF;"), std::string::npos) << sent;
-    const std::filesystem::path plot = fonts.dir / "job.hpgl";
-    WriteBytes(plot, sent);
-    // hp2xx keeps file names in short buffers: it runs in the folder, on short names.
-    EXPECT_EQ(std::system(("cd '" + fonts.dir.string() + "' && hp2xx -q -m png -f job.png job.hpgl > /dev/null 2>&1").c_str()), 0);
-    EXPECT_GT(std::filesystem::file_size(fonts.dir / "job.png"), 100u);
+    EXPECT_TRUE(job.Renders());
+}
+
+TEST(HpglPrint, FillsTakeTheBrushStyleAndPathsPutThePenDownAtEveryPoint) {
+    PlotterJob job(0, [](TExtCanvas& canvas) {
+        canvas.SetPen(0, 1, R2_COPYPEN, 0xFFFFFFFF);
+        canvas.SetFill(0x0000FF, platform::vcl::bsCross);
+        canvas.Rectangle(10, 20, 60, 50);
+        canvas.SetFill(0x0000FF, platform::vcl::bsSolid);
+        canvas.Circle(120, 60, 12);
+        canvas.SetFill(0x0000FF, platform::vcl::bsDiagCross);
+        canvas.Arc(150, 60, 10, 0, std::numbers::pi / 2);
+        canvas.SetFill(0x0000FF, platform::vcl::bsClear);
+        const TDblPoint path[] = {{10, 100}, {20, 100}, {20, 110}};
+        canvas.Polyline(path);
+    });
+    ASSERT_TRUE(std::filesystem::exists(job.pty.near)) << "socat";
+    ASSERT_EQ(job.failure, "");
+    const std::string& sent = job.sent;
+    const char* const parts[] = {
+        // The rectangle: a cross-hatched polygon, then its outline with the pen put down
+        // before each point after the first.
+        "FT4,50,  0;PM0;PM1;PU;PA 400, 7600;PA 2400, 7600;PA 2400, 6400;PA 400, 6400;PA 400, 7600;PM2;FP;"
+        "PU;PA 400, 7600;PD;PD;PA 2400, 7600;PD;PA 2400, 6400;PD;PA 400, 6400;PD;PA 400, 7600;PU;",
+        // A solid filled circle, then its outline.
+        "FT;PM0;PM1;PU;PA 4800, 6000;CI 480;PM2;FP;PU;PA 4800, 6000;CI 480;",
+        // The chord of a quarter arc, diagonally cross-hatched, then the arc.
+        "FT4,50, 45;PM0;PM1;PU;PA 6400, 6000;AA 6000,6000,90;PA 6400, 6000;PM2;FP;PU;PA 6400, 6000;PD;AA 6000,6000,90;",
+        // A path without a fill.
+        "AA 6000,6000,90;PU;PA 400, 4400;PD;PD;PA 800, 4400;PD;PA 800, 4000;PU;",
+    };
+    for (const char* part : parts) EXPECT_NE(sent.find(part), std::string::npos) << part << "\n" << sent;
+    EXPECT_TRUE(job.Renders());
+}
+
+TEST(HpglPrint, FillTypesOfTheBrushStyles) {
+    using namespace platform::vcl;
+    const std::pair<TBrushStyle, const char*> styles[] = {
+        {bsHorizontal, "FT3,50,  0;"}, {bsVertical, "FT3,50, 90;"}, {bsFDiagonal, "FT3,50,-45;"},
+        {bsBDiagonal, "FT3,50, 45;"},  {bsCross, "FT4,50,  0;"},    {bsDiagCross, "FT4,50, 45;"},
+        {bsSolid, "FT;"},
+    };
+    PlotterJob job(0, [&](TExtCanvas& canvas) {
+        for (const auto& [style, type] : styles) {
+            canvas.SetFill(0, style);
+            canvas.Rectangle(10, 20, 60, 50);
+        }
+    });
+    ASSERT_TRUE(std::filesystem::exists(job.pty.near)) << "socat";
+    ASSERT_EQ(job.failure, "");
+    std::size_t at = 0;
+    for (const auto& [style, type] : styles) {
+        at = job.sent.find(std::string(type) + "PM0;PM1;PU;", at);
+        EXPECT_NE(at, std::string::npos) << type << "\n" << job.sent;
+    }
 }

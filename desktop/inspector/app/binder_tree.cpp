@@ -20,6 +20,7 @@
 #include "desktop/inspector/model/reading/inspect_data.h"
 #include "desktop/common/controls/gradate_panel.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/shell_icons.h"
 #include "platform/qt/qt_text.h"
 
 namespace vcl = platform::vcl;
@@ -103,8 +104,8 @@ QIcon NodeIcon(int Image) {
         case 1: return style->standardIcon(QStyle::SP_DriveHDIcon);
         case 2: return style->standardIcon(QStyle::SP_DirClosedIcon);
         case 3: return style->standardIcon(QStyle::SP_DirOpenIcon);
-        case 4: return style->standardIcon(QStyle::SP_FileDialogContentsView);
-        default: return style->standardIcon(QStyle::SP_FileIcon);
+        case 4: return BinderIcon(true);
+        default: return BinderIcon(false);
     }
 }
 

@@ -25,6 +25,7 @@
 #include "desktop/inspector/model/system_icons.h"
 #include "desktop/inspector/app/info_grid.h"
 #include "desktop/inspector/app/posted_layout.h"
+#include "desktop/inspector/app/shell_icons.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/documents.h"
@@ -130,10 +131,6 @@ TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner, const TInspectData* Deliverable)
     lblComment->move(16, 16);
     lblComment->adjustSize();
     imgBinder = new QLabel(pnlClient);
-    imgBinder->setPixmap(style->standardIcon(QStyle::SP_FileIcon).pixmap(16, 16));
-    const int gap = lblComment->fontMetrics().horizontalAdvance(
-        platform::qt::ToQString("書類の確認は、バインダツリーでバインダ "));
-    imgBinder->move(lblComment->x() + gap, lblComment->y());
     layout->addWidget(pnlClient, 1);
     grid = new TInfoGridView(pnlClient, "frmKojiInfoView");
     clientLayout->addWidget(grid, 1);
@@ -143,6 +140,18 @@ TfrmKojiInfo::TfrmKojiInfo(QWidget* Owner, const TInspectData* Deliverable)
 }
 
 void TfrmKojiInfo::SetProjectMode(bool ShowProject) {
+    // The tree's binder picture, centred in the blanks after 「バインダ」 and on the line,
+    // in the font the sentence has now.
+    lblComment->adjustSize();
+    const QFontMetrics metrics = lblComment->fontMetrics();
+    const int before = metrics.horizontalAdvance(platform::qt::ToQString("書類の確認は、バインダツリーでバインダ"));
+    const int blanks = metrics.horizontalAdvance(QStringLiteral("    "));
+    // As large as the blanks allow: the fonts here have narrower blanks than 16 pixels.
+    const int size = std::clamp(blanks - 2, 8, 16);
+    imgBinder->setPixmap(BinderIcon(false).pixmap(size, size));
+    imgBinder->resize(size, size);
+    imgBinder->move(lblComment->x() + before + (blanks - size) / 2,
+                    lblComment->y() + (lblComment->height() - size) / 2);
     grid->setVisible(ShowProject);
     lblComment->setVisible(!ShowProject);
     imgBinder->setVisible(!ShowProject);

@@ -13,6 +13,7 @@
 #include <QGroupBox>
 #include <QStatusBar>
 #include <QTabBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -198,7 +199,12 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner, TInspectData* D
     auto* buttonRow = new QHBoxLayout(pnlButton);
     buttonRow->setContentsMargins(0, 0, 0, 0);
     auto* toolBar = new QToolBar(pnlButton);
-    toolBar->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    toolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+    toolBar->setIconSize(QSize(16, 16));
+    tlbPrevDoc->setIcon(style()->standardIcon(QStyle::SP_ArrowBack));
+    tlbNextDoc->setIcon(style()->standardIcon(QStyle::SP_ArrowForward));
+    tlbRelation->setIcon(style()->standardIcon(QStyle::SP_DirLinkIcon));
+    tlbClose->setIcon(style()->standardIcon(QStyle::SP_DialogCloseButton));
     for (QAction* action : {tlbPrevDoc, tlbNextDoc, tlbRelation, tlbClose}) toolBar->addAction(action);
     buttonRow->addWidget(toolBar);
     auto* pnlInspectState = new QWidget(pnlButton);
@@ -257,16 +263,27 @@ TfrmInspectDocumentView::TfrmInspectDocumentView(QWidget* Owner, TInspectData* D
     bar->setFixedHeight(kFoldedCommentHeight);
     auto* barRow = new QHBoxLayout(bar);
     barRow->setContentsMargins(2, 0, 2, 0);
+    auto* icon = new QLabel(bar);
+    icon->setObjectName("imgComment");
+    icon->setPixmap(style()->standardIcon(QStyle::SP_FileDialogDetailedView).pixmap(16, 16));
+    barRow->addWidget(icon);
     barRow->addWidget(new QLabel(ToQString("検査コメント："), bar));
     lblLine = new THintLabel(bar);
     lblLine->SetMaxLength(30);
     barRow->addWidget(lblLine, 1);
-    btnMinimize = new QPushButton("_", bar);
+    // The two small buttons keep their size at the bar's right end, the line shown or not.
+    barRow->addStretch();
+    btnMinimize = new QPushButton(bar);
     btnMinimize->setToolTip(ToQString("検査コメント欄を最小化"));
-    btnMaximize = new QPushButton("^", bar);
+    btnMinimize->setIcon(style()->standardIcon(QStyle::SP_TitleBarMinButton));
+    btnMaximize = new QPushButton(bar);
     btnMaximize->setToolTip(ToQString("検査コメント欄を表示"));
-    barRow->addWidget(btnMinimize);
-    barRow->addWidget(btnMaximize);
+    btnMaximize->setIcon(style()->standardIcon(QStyle::SP_TitleBarMaxButton));
+    for (QPushButton* button : {btnMinimize, btnMaximize}) {
+        button->setFixedSize(20, kFoldedCommentHeight - 2);
+        button->setIconSize(QSize(12, 12));
+        barRow->addWidget(button);
+    }
     commentLayout->addWidget(bar);
     memComment = new TLMemo(pnlComment);
     memComment->setLineWrapMode(QPlainTextEdit::NoWrap);

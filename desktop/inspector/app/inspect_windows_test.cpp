@@ -22,6 +22,7 @@
 #include "desktop/inspector/model/documents.h"
 #include "desktop/inspector/model/relations.h"
 #include "platform/qt/qt_text.h"
+#include "platform/vcl/form_testing.h"
 #include "platform/vcl/golden_testing.h"
 
 namespace vcl = platform::vcl;
@@ -330,6 +331,8 @@ TEST_F(InspectWindowsTest, TheWindowShowsTheWholeStateGroup) {
         EXPECT_TRUE(group->contentsRect().contains(button->geometry())) << button->text().toStdString();
         EXPECT_GE(button->height(), button->sizeHint().height()) << button->text().toStdString();
     }
+    // The tool bar's pictures, the comment bar's icon and its two small buttons, whole.
+    EXPECT_EQ(vcl::testing::ShownFormFaults(*window, 494, 356), 0);
     vcl::testing::ExpectLooksLike(*window, std::string(VT_TESTDATA_DIR) + "/document_window.png");
 }
 

@@ -6,6 +6,7 @@
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMenuBar>
+#include <QStyle>
 #include <QToolBar>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -222,19 +223,21 @@ TMainCommands::TMainCommands(TfrmMain& Main)
     ToolBar->setObjectName("tlbMain");
     ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     ToolBar->setIconSize(QSize(16, 16));
-    auto button = [this](const char* Name, const char* Caption, std::function<void()> Handler) {
+    auto button = [this](const char* Name, const char* Caption, QStyle::StandardPixmap Picture,
+                         std::function<void()> Handler) {
         QAction* action = Add(nullptr, Name, Caption, std::move(Handler));
+        action->setIcon(main_.style()->standardIcon(Picture));
         ToolBar->addAction(action);
         if (auto* widget = ToolBar->widgetForAction(action)) widget->setFixedSize(59, 39);
         return action;
     };
-    button("tbnSelect", "選 択", [this] { tbnSelectClick(); })->setEnabled(false);
-    button("tbnMedia", "ﾒﾃﾞｨｱ更新", [this] { tbnMediaClick(); });
-    button("tbnWaterInfo", "技術情報", [this] { tbnWaterInfoClick(); })->setVisible(false);
-    button("tlbShowAssistant", "ｱｼｽﾀﾝﾄ", [this] { tlbShowAssistantClick(); })->setCheckable(true);
-    button("tlbXML", "XML確認", [this] { tlbXMLClick(); });
-    QAction* treeButton = button("tlbTreeVisible", "ﾂﾘｰ表示", nullptr);
-    QAction* infoButton = button("tlbInfoVisible", "情報表示", nullptr);
+    button("tbnSelect", "選 択", QStyle::SP_DialogOpenButton, [this] { tbnSelectClick(); })->setEnabled(false);
+    button("tbnMedia", "ﾒﾃﾞｨｱ更新", QStyle::SP_BrowserReload, [this] { tbnMediaClick(); });
+    button("tbnWaterInfo", "技術情報", QStyle::SP_FileDialogInfoView, [this] { tbnWaterInfoClick(); })->setVisible(false);
+    button("tlbShowAssistant", "ｱｼｽﾀﾝﾄ", QStyle::SP_MessageBoxInformation, [this] { tlbShowAssistantClick(); })->setCheckable(true);
+    button("tlbXML", "XML確認", QStyle::SP_FileDialogDetailedView, [this] { tlbXMLClick(); });
+    QAction* treeButton = button("tlbTreeVisible", "ﾂﾘｰ表示", QStyle::SP_DirOpenIcon, nullptr);
+    QAction* infoButton = button("tlbInfoVisible", "情報表示", QStyle::SP_FileDialogInfoView, nullptr);
     treeButton->setCheckable(true);
     infoButton->setCheckable(true);
     treeButton->setChecked(main_.TreeVisible);
@@ -248,25 +251,25 @@ TMainCommands::TMainCommands(TfrmMain& Main)
             other->setChecked(action->isChecked());
         });
     }
-    button("tlbXMLViewer", "写真閲覧", [this] { tlbXMLViewerClick(false); });
-    QAction* viewerDrop = button("tlbXMLViewer_HokkaidoDevH24", "写真閲覧", nullptr);
+    button("tlbXMLViewer", "写真閲覧", QStyle::SP_DesktopIcon, [this] { tlbXMLViewerClick(false); });
+    QAction* viewerDrop = button("tlbXMLViewer_HokkaidoDevH24", "写真閲覧", QStyle::SP_DesktopIcon, nullptr);
     auto* viewerMenu = new QMenu(&main_);
     viewerMenu->addAction(Action("mniViewerPhoto"));
     viewerMenu->addAction(Action("mniViewerDigest"));
     viewerDrop->setMenu(viewerMenu);
     viewerDrop->setVisible(false);
     ToolBar->addSeparator();
-    button("tbnSearch", "検 索", [this] { tbnSearchClick(); });
-    QAction* check = button("tbnCheck", "ﾃﾞｰﾀﾁｪｯｸ", [this] { tbnCheckClick(); });
+    button("tbnSearch", "検 索", QStyle::SP_FileDialogContentsView, [this] { tbnSearchClick(); });
+    QAction* check = button("tbnCheck", "ﾃﾞｰﾀﾁｪｯｸ", QStyle::SP_DialogApplyButton, [this] { tbnCheckClick(); });
     auto* checkMenu = new QMenu(&main_);
     checkMenu->addAction(Action("mniDataCheck"));
     checkMenu->addAction(Action("mniLayerCheck"));
     checkMenu->addAction(Action("mniPhotoVerifyCheck"));
     check->setMenu(checkMenu);
-    button("tbnCheckResult", "検査履歴", [this] { tbnCheckResultClick(); });
+    button("tbnCheckResult", "検査履歴", QStyle::SP_FileDialogListView, [this] { tbnCheckResultClick(); });
     // The summary printing is served by its menu item only.
-    button("tbnPrint", "印 刷", [this] { tbnPrintClick(); })->setVisible(false);
-    button("tbnClose", "終 了", [this] { tbnCloseClick(); });
+    button("tbnPrint", "印 刷", QStyle::SP_DialogSaveButton, [this] { tbnPrintClick(); })->setVisible(false);
+    button("tbnClose", "終 了", QStyle::SP_DialogCloseButton, [this] { tbnCloseClick(); });
     if (auto* layout = qobject_cast<QVBoxLayout*>(main_.layout())) layout->insertWidget(0, ToolBar);
 
     // The views' hooks: the selection enables 選 択, the tree selection retargets the

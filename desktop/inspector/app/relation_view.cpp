@@ -364,7 +364,9 @@ void TfrmRelationView::FillList() {
             columns << ToQString(folder->SummaryCaptions[i]);
             widths.push_back(i < folder->SummaryWidths.GetCount() ? std::max(50, folder->SummaryWidths.Get(i)) : 100);
         }
-    lvwRelation->setColumnCount(std::max<int>(1, columns.size()));
+    // A list without columns still has one in Qt: its header stays blank, not "1".
+    if (columns.isEmpty()) columns << QString();
+    lvwRelation->setColumnCount(static_cast<int>(columns.size()));
     lvwRelation->setHeaderLabels(columns);
     for (size_t i = 0; i < widths.size(); ++i) lvwRelation->setColumnWidth(static_cast<int>(i), widths[i]);
     bool broken = false;

@@ -154,6 +154,14 @@ TEST_F(RelationViewTest, PhotoTabHasNoStateColumnAndNoSelectCommand) {
     EXPECT_TRUE(view.pnlPrecedent->isHidden());
 }
 
+TEST_F(RelationViewTest, APhotoTabWithoutItsFolderHasABlankHeader) {
+    TfrmRelationView view(nullptr);
+    view.ShowDocumentRelations(Meeting("対象"));
+    view.SetTab(2);
+    ASSERT_EQ(view.lvwRelation->columnCount(), 1);
+    EXPECT_EQ(view.lvwRelation->headerItem()->text(0), QString());
+}
+
 TEST_F(RelationViewTest, DrawingTabListsStatesAndSelectsValidRows) {
     TPovFolder* drawings = AddFolder(6, "DRAWINGF", "図面");
     drawings->SummaryCaptions.Add("図面名");

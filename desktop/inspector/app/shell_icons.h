@@ -1,5 +1,6 @@
 // The small icons of the views that list delivered files: the icon that an index of the
-// system image list stands for, and the icons of the program's "Img" folder.
+// system image list stands for, the icons of the program's "Img" folder, and the binder's
+// picture of the binder tree.
 #pragma once
 
 #include <string>
@@ -11,3 +12,5 @@ class QIcon;
 QIcon SystemSmallIcon(int Index);
 // "Img\" + Name below the program data folder; a null icon when the file is missing.
 QIcon ProgramImageIcon(const std::string& Name);
+// A binder, closed or opened (the tree's binder and its selected binder), 20 x 20.
+QIcon BinderIcon(bool Opened);

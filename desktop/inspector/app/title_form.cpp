@@ -30,6 +30,8 @@ TfrmTitle::TfrmTitle(QWidget* Owner) : TTtlOrigin(Owner) {
     gbxBooks = new QGroupBox(QStringLiteral(" 閲覧可能 要領(案)一覧 "), pnlRight);
     gbxBooks->setGeometry(8, 58, kRightWidth - 16, 160);
     auto* group = new QVBoxLayout(gbxBooks);
+    // Narrow margins: the list holds both columns without scrolling sideways.
+    group->setContentsMargins(4, 4, 4, 4);
     pnlStdList = new vcl::TPanel(gbxBooks);
     pnlStdList->SetBevelOuter(vcl::TBevelCut::bvNone);
     group->addWidget(pnlStdList);

@@ -155,7 +155,7 @@ bool IsBankCodeSet(const TPovBook& Book, const TPovField& Field) {
         const int index = group ? group->IndexOfName("距離標情報") : -1;
         const auto* posts =
             index > 0 ? dynamic_cast<const TCategory*>(group->GetNode(index)) : nullptr;
-        if (posts != nullptr && posts->HasChildren()) {
+        if (posts != nullptr) {
             int empty = 0, all = 0;
             CountFields(posts, empty, all);
             if (empty <= 3) return false;

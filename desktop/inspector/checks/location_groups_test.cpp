@@ -54,6 +54,7 @@ TEST_F(LocationGroupsTest, BankCodeBelongsToTheRiverCodeOrTheDistancePosts) {
     EXPECT_TRUE(IsBankCodeSet(*series210, *bank));
     river->SetText("");
     TCategory* posts = AddGroup(*group, "距離標情報");
+    EXPECT_FALSE(IsBankCodeSet(*plain, *bank)) << "distance posts without fields: none of them empty";
     for (const char* name : kPosts) AddValue(*posts, name, "");
     EXPECT_TRUE(IsBankCodeSet(*plain, *bank));
     posts->SetFieldValue(kPosts[0], "1");

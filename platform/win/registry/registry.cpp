@@ -186,6 +186,38 @@ std::optional<Value> QueryTyped(Hive hive, std::string_view key, std::string_vie
     return value;
 }
 
+// The window metrics' source, shared by every thread of the process.
+struct MetricsSource {
+    std::mutex mutex;
+    WindowMetricsSource source;
+};
+
+MetricsSource& Metrics() {
+    static MetricsSource metrics;
+    return metrics;
+}
+
+WindowMetricsSource CurrentMetricsSource() {
+    MetricsSource& metrics = Metrics();
+    const std::lock_guard<std::mutex> lock(metrics.mutex);
+    return metrics.source;
+}
+
+// How many leading names of the window metrics' key the path holds: its length when the
+// path is that key or one of its parents, else -1.
+int MetricsKeyPrefix(Hive hive, const std::vector<std::string_view>& path) {
+    if (hive != Hive::CurrentUser) return -1;
+    const std::vector<std::string_view> metrics = SplitKeyPath(kWindowMetricsKey);
+    if (path.size() > metrics.size()) return -1;
+    for (size_t i = 0; i < path.size(); ++i)
+        if (text::CompareIgnoreAsciiCase(path[i], metrics[i]) != 0) return -1;
+    return static_cast<int>(path.size());
+}
+
+bool IsMetricsKey(Hive hive, const std::vector<std::string_view>& path) {
+    return MetricsKeyPrefix(hive, path) == static_cast<int>(SplitKeyPath(kWindowMetricsKey).size());
+}
+
 void SetTyped(Hive hive, std::string_view key, std::string_view name, Value value) {
     if (!SetValue(hive, key, name, value)) {
         throw RegistryError("Failed to set data for '" + std::string(name) + "'");
@@ -196,6 +228,7 @@ void SetTyped(Hive hive, std::string_view key, std::string_view name, Value valu
 
 bool KeyExists(Hive hive, std::string_view key) {
     const std::vector<std::string_view> names = SplitKeyPath(key);
+    if (MetricsKeyPrefix(hive, names) >= 0 && CurrentMetricsSource()) return true;
     return StoreOf(hive).Read([&](const KeyNode& root) { return FindKey(root, names) != nullptr; });
 }
 
@@ -233,12 +266,19 @@ std::vector<std::string> ValueNames(Hive hive, std::string_view key) {
 
 std::optional<Value> QueryValue(Hive hive, std::string_view key, std::string_view name) {
     const std::vector<std::string_view> path = SplitKeyPath(key);
-    return StoreOf(hive).Read([&](const KeyNode& root) -> std::optional<Value> {
+    std::optional<Value> stored = StoreOf(hive).Read([&](const KeyNode& root) -> std::optional<Value> {
         const KeyNode* node = FindKey(root, path);
         const Value* value = node ? node->FindValue(name) : nullptr;
         if (!value) return std::nullopt;
         return *value;
     });
+    if (stored || !IsMetricsKey(hive, path)) return stored;
+    // Asked outside the store's lock: the source may take locks of its own.
+    const WindowMetricsSource source = CurrentMetricsSource();
+    if (!source) return std::nullopt;
+    std::optional<std::string> text = source(name);
+    if (!text) return std::nullopt;
+    return Value{ValueType::String, std::move(*text)};
 }
 
 bool SetValue(Hive hive, std::string_view key, std::string_view name, const Value& value) {
@@ -300,6 +340,12 @@ void WriteInteger(Hive hive, std::string_view key, std::string_view name, std::i
 
 void WriteBinary(Hive hive, std::string_view key, std::string_view name, std::string_view bytes) {
     SetTyped(hive, key, name, Value{ValueType::Binary, std::string(bytes)});
+}
+
+void SetWindowMetricsSource(WindowMetricsSource source) {
+    MetricsSource& metrics = Metrics();
+    const std::lock_guard<std::mutex> lock(metrics.mutex);
+    metrics.source = std::move(source);
 }
 
 }  // namespace platform::win::registry

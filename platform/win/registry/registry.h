@@ -16,9 +16,15 @@
 //
 // HKEY_LOCAL_MACHINE is read-only here: its file is read when present, every change to it
 // fails.
+//
+// Windows writes the window metrics (scroll-bar, caption and menu sizes) into every
+// user's "Control Panel\Desktop\WindowMetrics"; here the platform answers them (see
+// SetWindowMetricsSource), so that a fresh store reads as Windows' does. A value
+// written there by a program stands before the platform's.
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -83,5 +89,16 @@ std::optional<std::string> ReadBinary(Hive hive, std::string_view key, std::stri
 void WriteString(Hive hive, std::string_view key, std::string_view name, std::string_view text);
 void WriteInteger(Hive hive, std::string_view key, std::string_view name, std::int32_t number);
 void WriteBinary(Hive hive, std::string_view key, std::string_view name, std::string_view bytes);
+
+// The key of the window metrics below HKEY_CURRENT_USER.
+inline constexpr const char* kWindowMetricsKey = "Control Panel\\Desktop\\WindowMetrics";
+
+// The text of a window metric by its name, as Windows stores it (sizes in negative
+// twips, "-255"); nothing for a name the source does not answer.
+using WindowMetricsSource = std::function<std::optional<std::string>(std::string_view name)>;
+// Installs the source that answers the window metrics the store does not hold (the form
+// layer installs the widget style's); an empty source answers none. With a source the
+// key and its parents exist.
+void SetWindowMetricsSource(WindowMetricsSource source);
 
 }  // namespace platform::win::registry

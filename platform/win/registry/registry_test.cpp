@@ -117,6 +117,31 @@ TEST_F(RegistryTest, TypedValuesRoundTripThroughTheFile) {
     }
 }
 
+TEST_F(RegistryTest, WindowMetricsComeFromThePlatformUnlessTheStoreHoldsThem) {
+    constexpr const char* kMetrics = "control panel\\desktop\\windowmetrics";
+    EXPECT_FALSE(KeyExists(kUser, kMetrics));
+    EXPECT_EQ(ReadString(kUser, kMetrics, "ScrollWidth"), std::nullopt);
+
+    SetWindowMetricsSource([](std::string_view name) -> std::optional<std::string> {
+        if (name == "ScrollWidth") return "-255";
+        return std::nullopt;
+    });
+    EXPECT_TRUE(KeyExists(kUser, kMetrics));
+    EXPECT_TRUE(KeyExists(kUser, "Control Panel"));
+    EXPECT_FALSE(KeyExists(kUser, "Control Panel\\Desktop\\WindowMetrics\\Below"));
+    EXPECT_FALSE(KeyExists(Hive::LocalMachine, kMetrics));
+    EXPECT_EQ(ReadString(kUser, kMetrics, "ScrollWidth"), "-255");
+    EXPECT_EQ(ReadString(kUser, "Control Panel\\Desktop", "ScrollWidth"), std::nullopt);
+    EXPECT_EQ(ReadString(kUser, kMetrics, "MinAnimate"), std::nullopt);
+    EXPECT_THROW(ReadInteger(kUser, kMetrics, "ScrollWidth"), RegistryError);
+    // Nothing of the platform's is written to the store; a value written there wins.
+    EXPECT_FALSE(fs::exists(HivePath()));
+    WriteString(kUser, kWindowMetricsKey, "ScrollWidth", "-300");
+    EXPECT_EQ(ReadString(kUser, kMetrics, "ScrollWidth"), "-300");
+    SetWindowMetricsSource(nullptr);
+    EXPECT_EQ(ReadString(kUser, kMetrics, "ScrollWidth"), "-300");
+}
+
 TEST_F(RegistryTest, NamesIgnoreCaseAndKeepTheirFirstCase) {
     WriteInteger(kUser, "Software\\Corlatt\\App\\Beta", "Width", 1);
     WriteInteger(kUser, "SOFTWARE\\corlatt\\app\\alpha", "x", 1);

@@ -2,9 +2,12 @@
 
 #include <QButtonGroup>
 #include <QColor>
-#include <QIcon>
-#include <QPixmap>
 #include <QComboBox>
+#include <QEvent>
+#include <QPainter>
+#include <QStyleOptionComboBox>
+#include <QStylePainter>
+#include <QStyledItemDelegate>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -33,6 +36,59 @@
 #include "platform/ui/message_box.h"
 #include "platform/win/dynlib/dynlib.h"
 #include "platform/win/system/input_state.h"
+
+namespace {
+
+// The colour lists are drawn by the page as colour swatches, the entries' texts ("0" to
+// "15") unseen: the entry's background (the highlight colour when selected, else the
+// window colour), a button-shadow frame 2 pixels in from the sides and 1 from the top
+// and bottom, the palette colour inside it.
+constexpr int kColourRole = Qt::UserRole + 1;
+
+void DrawColourEntry(QPainter& Painter, QRect Rect, bool Selected, const QColor& Colour, const QPalette& Palette) {
+    Painter.fillRect(Rect, Palette.color(Selected ? QPalette::Highlight : QPalette::Base));
+    Rect.adjust(2, 1, -2, -1);
+    Painter.fillRect(Rect, Palette.color(QPalette::Dark));
+    Rect.adjust(1, 1, -1, -1);
+    Painter.fillRect(Rect, Colour);
+}
+
+class ColourEntryDelegate : public QStyledItemDelegate {
+public:
+    using QStyledItemDelegate::QStyledItemDelegate;
+    void paint(QPainter* Painter, const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        DrawColourEntry(*Painter, Option.rect, Option.state & QStyle::State_Selected, Index.data(kColourRole).value<QColor>(),
+                        Option.palette);
+    }
+    QSize sizeHint(const QStyleOptionViewItem& Option, const QModelIndex& Index) const override {
+        return {QStyledItemDelegate::sizeHint(Option, Index).width(), 14};
+    }
+};
+
+// Paints the closed list's field with the chosen entry's swatch.
+class ColourFieldPainter : public QObject {
+public:
+    using QObject::QObject;
+
+protected:
+    bool eventFilter(QObject* Watched, QEvent* Event) override {
+        auto* combo = qobject_cast<QComboBox*>(Watched);
+        if (!combo || Event->type() != QEvent::Paint) return false;
+        QStylePainter painter(combo);
+        QStyleOptionComboBox option;
+        option.initFrom(combo);
+        option.editable = false;
+        option.frame = true;
+        option.subControls = QStyle::SC_All;
+        painter.drawComplexControl(QStyle::CC_ComboBox, option);
+        const QRect field = combo->style()->subControlRect(QStyle::CC_ComboBox, &option, QStyle::SC_ComboBoxEditField, combo);
+        if (combo->currentIndex() >= 0)
+            DrawColourEntry(painter, field, false, combo->currentData(kColourRole).value<QColor>(), combo->palette());
+        return true;
+    }
+};
+
+}  // namespace
 
 VT_IMPLEMENT_DYNCREATE(CWendlePropPageFile, CPropertyPage)
 VT_IMPLEMENT_DYNCREATE(CWendlePropPageMail, CPropertyPage)
@@ -410,10 +466,13 @@ int CWendlePropPageLoad::OnInitDialog() {
             combo->clear();
             for (int i = 0; i < 16; ++i) {
                 const std::uint32_t c = WendleLoadPage::kPalette[i];
-                QPixmap swatch(14, 14);
-                swatch.fill(QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF), static_cast<int>((c >> 16) & 0xFF)));
-                combo->addItem(QIcon(swatch), QString::number(i));
+                combo->addItem(QString::number(i));
+                combo->setItemData(i, QColor(static_cast<int>(c & 0xFF), static_cast<int>((c >> 8) & 0xFF),
+                                             static_cast<int>((c >> 16) & 0xFF)),
+                                   kColourRole);
             }
+            combo->setItemDelegate(new ColourEntryDelegate(combo));
+            combo->installEventFilter(new ColourFieldPainter(combo));
         }
     // The frames of the text, picture and other options are shown disabled; the controls
     // inside them (siblings of the frames) work.

@@ -80,6 +80,11 @@ TEST(WendlePropSheet, FirstUseShowsReadAndWritePagesAndOkWritesTheParameterFile)
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"読み込み", "書き出し"}));
         EXPECT_EQ(Entries(d), std::vector<std::string>{"CQoWendle"});
         EXPECT_EQ(Control<QComboBox>(d, 1085)->currentIndex(), 3);
+        // The list shows the swatch of its colour, red for 0x0000FF, across its field.
+        auto* fill = Control<QComboBox>(d, 1085);
+        const QImage field = fill->grab().toImage();
+        EXPECT_EQ(QColor(field.pixel(field.width() / 3, field.height() / 2)), QColor(Qt::red));
+        EXPECT_EQ(platform::qt::FromQString(fill->itemText(15)), "15");
         auto* tabs = Control<QTabWidget>(d, AFX_IDC_TAB_CONTROL);
         tabs->setCurrentIndex(1);
         QWidget* save = tabs->widget(1);

@@ -12,6 +12,7 @@
 #include "cad/converters/sxf/conv/sxf_feature_record.h"
 #include "cad/kernel/calc/dtb_record.h"
 #include "cad/kernel/calc/records.h"
+#include "cad/kernel/dimension/qo_dim_leader.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -22,6 +23,7 @@
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -252,12 +254,26 @@ bool WriteLayered(const std::string& path) {
     return qoSXFWriteFile() >= 0;
 }
 
-TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
-    platform::files::TestFolder folder("savrel-scaled");
-    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
-    ASSERT_TRUE(WriteLayered(first));
+// The drawing of the five layers read from its file, and saved again as another.
+class LayeredDrawing : public ::testing::Test {
+protected:
+    void SetUp() override {
+        const std::string first = folder.path() + "/plan.sfc";
+        ASSERT_TRUE(WriteLayered(first));
+        ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    }
+    // The text of the file saved again.
+    std::string SaveAgain() {
+        EXPECT_EQ(SavrelSfcConverter().DoSave(again.c_str(), &fig, nullptr, nullptr), 1);
+        return ReadFile(again);
+    }
+
+    platform::files::TestFolder folder{"savrel-layered"};
+    const std::string again = folder.path() + "/again.sfc";
     CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+};
+
+TEST_F(LayeredDrawing, ScaledLayersBecomePartsPlacedAtTheirScale) {
     CQoLayerCtrl* layers = fig.GetLayerCtrl();
     ASSERT_EQ(layers->GetLayer("a")->SetScale(1, 100, 1, 100), 1);
     ASSERT_EQ(layers->GetLayer("b")->SetScale(1, 50, 1, 50), 1);
@@ -274,17 +290,16 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
                 LinAttr{0, 1, 0, 0, 0, 0});
     ctrl->WriteNodeEnd(no, group);
 
-    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
-    const std::string text = ReadFile(second);
+    const std::string text = SaveAgain();
     for (const char* name : {"QSK Scale(1/100)", "QSK Scale(1/50)", "QSK Scale(1/100 : 1/200)"})
         EXPECT_NE(text.find(std::string("sfig_org_feature(\\'") + name + "\\','1')"), std::string::npos) << name;
     // The user's figure keeps its records where they were.
     EXPECT_EQ(Read(fig).placed.size(), 0u);
     EXPECT_EQ(Read(fig).loose, 7);
 
-    CQoFig again{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);
-    const Drawing after = Read(again);
+    CQoFig back{-1, DefaultFigServices()};
+    ASSERT_EQ(qoGetFigManager().DoLoad(again.c_str(), &back, nullptr, nullptr), 1);
+    const Drawing after = Read(back);
     EXPECT_EQ(after.loose, 2);  // on the 1:1 layer
     struct Expected {
         const char* name;
@@ -306,14 +321,45 @@ TEST(Composite, ScaledLayersBecomePartsPlacedAtTheirScale) {
     }
 }
 
-TEST(Composite, WithoutScaledLayersNothingMoves) {
-    platform::files::TestFolder folder("savrel-unscaled");
-    const std::string first = folder.path() + "/plan.sfc", second = folder.path() + "/again.sfc";
-    ASSERT_TRUE(WriteLayered(first));
-    CQoFig fig{-1, DefaultFigServices()};
-    ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
-    ASSERT_EQ(SavrelSfcConverter().DoSave(second.c_str(), &fig, nullptr, nullptr), 1);
-    EXPECT_EQ(ReadFile(second).find("sfig_org_feature"), std::string::npos);
+// A kernel dimension on a scaled layer moves into the scaled part whole and is written as
+// a dimension there, not dissolved into its lines and text.
+TEST_F(LayeredDrawing, AKernelDimensionOnAScaledLayerStaysADimension) {
+    CQoLayer* a = fig.GetLayerCtrl()->GetLayer("a");
+    ASSERT_EQ(a->SetScale(1, 100, 1, 100), 1);
+    DimInfo info{};
+    fig.GetFigInt()->GetDimInfo(&info);
+    CQoDimLeader leader(&fig);
+    leader.SetDimInfo(&info);
+    const DPoint pts[3] = {{0, 0}, {20, 20}, {40, 20}};
+    CDtPolyLine line(pts, 3, 0);
+    ASSERT_EQ(leader.MakeDimension(line, DPoint{40, 20}, "注記", nullptr), 1);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    ASSERT_GT(leader.Write(ctrl, ctrl->FindName("STANDARD DTB"), static_cast<int>(a->GetNo())), 0);
+
+    const std::string text = SaveAgain();
+    EXPECT_NE(text.find("label_feature"), std::string::npos);
+    EXPECT_NE(text.find("sfig_org_feature(\\'QSK Scale(1/100)\\','1')"), std::string::npos);
+}
+
+// A symbol without a layer of its own is placed on the layer of the node it lies in.
+TEST_F(LayeredDrawing, ASymbolWithoutALayerIsPlacedOnItsFathersLayer) {
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    const int b = static_cast<int>(fig.GetLayerCtrl()->GetLayer("b")->GetNo());
+    const int group = ctrl->WriteNodeBegin(no, b, "BaseModule::Group::valves", 0);
+    for (const double y : {300.0, 320.0}) {
+        const int symbol = ctrl->WriteNodeBegin(no, 65535, "BaseModule::Symbol::valve", 0);
+        ctrl->Write(no, b, DtLine{{0, y}, {10, y}}, LinAttr{0, 1, 0, 0, 0, 0});
+        ctrl->WriteNodeEnd(no, symbol);
+    }
+    ctrl->WriteNodeEnd(no, group);
+    const std::string text = SaveAgain();
+    EXPECT_NE(text.find("sfig_locate_feature('2',\\'valve\\'"), std::string::npos);  // "b" is the second layer
+    EXPECT_EQ(text.find("sfig_locate_feature('0',\\'valve\\'"), std::string::npos);
+}
+
+TEST_F(LayeredDrawing, WithoutScaledLayersNothingMoves) {
+    EXPECT_EQ(SaveAgain().find("sfig_org_feature"), std::string::npos);
 }
 
 TEST(Composite, GroupsWithoutNamesOrWithTheSameNameGetNumberedNames) {

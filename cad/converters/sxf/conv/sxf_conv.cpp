@@ -7,6 +7,7 @@
 #include "platform/mfc/wnd.h"
 #include "platform/sxf/sxf_library.h"
 #include "platform/sxf/sxf_mode.h"
+#include "platform/sxf/sxf_tables.h"
 #include "platform/win/resources/modules.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoSfcConv, CQoConverter)
@@ -15,24 +16,6 @@ VT_IMPLEMENT_DYNCREATE(CQoSfzConv, CQoSfcConv)
 VT_IMPLEMENT_DYNCREATE(CQoP2zConv, CQoSfzConv)
 
 namespace {
-
-constexpr const char* kPredefinedLineTypes[15] = {
-    "continuous",
-    "dashed",
-    "dashed spaced",
-    "long dashed dotted",
-    "long dashed double-dotted",
-    "long dashed triplicate-dotted",
-    "dotted",
-    "chain",
-    "chain double dash",
-    "dashed dotted",
-    "double-dashed dotted",
-    "dashed double-dotted",
-    "double-dashed double-dotted",
-    "dashed triplicate-dotted",
-    "double-dashed triplicate-dotted",
-};
 
 // The extension of the last path element, dot included, in lower case ASCII.
 std::string LowerExtension(const char* path) {
@@ -50,7 +33,9 @@ std::string LowerExtension(const char* path) {
 
 CQoSfcConv::CQoSfcConv() {
     m_arrLineTypeName.resize(33);
-    for (int i = 0; i < 15; ++i) m_arrLineTypeName[static_cast<std::size_t>(i) + 1] = kPredefinedLineTypes[i];
+    // Codes 1 .. 15: the named predefined line types.
+    for (int i = 0; i < 15; ++i)
+        m_arrLineTypeName[static_cast<std::size_t>(i) + 1] = platform::sxf::kPredefinedLineTypes[i];
 }
 
 CQoSfcConv::~CQoSfcConv() {

@@ -4,11 +4,15 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstring>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dimension/qo_dim_entity.h"
+#include "cad/kernel/dimension/qo_dim_node_proc.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -17,6 +21,7 @@
 #include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 
@@ -131,6 +136,15 @@ int IsSxfDimensionNode(CQoDtbRecord* record) {
     if (record == nullptr || record->GetEtype() != kEtypeNode || record->GetNodeType() != 2) return 0;
     const char* name = record->GetDtNode();
     if (name == nullptr || std::strncmp(name, kHead, sizeof kHead - 1) != 0) return 0;
+    if (qoGetTopLevelDimNode(record->GetDtbCtrl(), record->GetDtbNo(), static_cast<int>(record->GetElemNo())) == 0)
+        return 0;
+    // A kernel dimension is written as one when its process can build it.
+    CString procName;
+    record->GetEntityProcName(procName);
+    if (auto* proc = dynamic_cast<CQoDimensionProc*>(qoGetFigManager().GetEntityProc(procName))) {
+        const std::unique_ptr<CQoDimEntity> dim(proc->CreateDimObject(record));
+        return dim != nullptr ? 1 : 0;
+    }
     const char* rest = name + sizeof kHead - 1;
     for (const char* kind : {"LINEAR_DIMENSION_[#", "ANGULAR_DIMENSION_[#", "LABEL_[#", "BALLOON_[#",
                              "RADIUS_DIMENSION_[#", "DIAMETER_DIMENSION_[#"})

@@ -47,6 +47,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/files/durable_write.h"
 #include "platform/files/temporaries.h"
 #include "platform/mfc/array.h"
@@ -117,6 +118,8 @@ struct OverrideContext {
     // The raster check of SXF 2.0: pictures allowed (-1: no check), accepted so far, and
     // whether the picture just visited was deleted.
     std::int32_t raster[3] = {-1, 0, 0};
+    // SXF 3.0 and 3.1, whose contour unions go out without a layer.
+    bool sxf3 = false;
 };
 
 // The walk's record may lack buffers (sub-attributes) that an update must keep, so the
@@ -131,17 +134,28 @@ void UpdateAfresh(const OverrideContext& c, const CQoDtbRecord& walked, Change c
 int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     auto* c = reinterpret_cast<OverrideContext*>(data);
     const bool hidden = record->IsNoDisp() != 0;
-    const int nodeType = record->GetEtype() == kEtypeNode ? record->GetNodeType() : 0;
-    // Dimension, hatching and picture nodes are written whole.
-    const bool walked =
-        record->GetEtype() == kEtypeNode && nodeType != 2 && nodeType != 4 && nodeType != 5;
+    const bool node = record->GetEtype() == kEtypeNode;
+    const int nodeType = node ? record->GetNodeType() : 0;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
     if (nodeType == 5 && c->raster[0] != -1) {
         CQoSfcConv::PruneRaster(0, record, reinterpret_cast<long>(c->raster));
         if (c->raster[2] != 0) return 0;
     }
+    // A contour union goes out without a layer: its contour lines carry their own.
+    const _UnionExAttr* own = CQoUnionProc::GetExAttr(record);
+    if (c->sxf3 && own != nullptr && record->GetLayNo() != 0xFFFF) {
+        char part[kSxfNameBufferBytes] = {};
+        if (MakeSxfNodeName(record, part, 0, 0) != 0 && std::strncmp(part, "$$CONTOUR$$", 11) == 0)
+            UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
+                rec.SetLayNo(0xFFFF);
+                return true;
+            });
+    }
+    // Dimension, hatching and picture nodes are written whole; under a union's override
+    // their members take it too.
+    const bool walked = node && (overriding || (nodeType != 2 && nodeType != 4 && nodeType != 5));
     if (!walked) {
-        if (overriding && record->GetEtype() != kEtypeNode) {
+        if (overriding) {
             UpdateAfresh(*c, *record, [c](CQoDtbRecord& rec) {
                 if (c->pen >= 0) rec.SetPen(c->pen);
                 if (c->colour >= 0) rec.SetColorNo(c->colour);
@@ -152,21 +166,37 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
         return 0;
     }
     OverrideContext child = *c;
-    if (const _UnionExAttr* u = CQoUnionProc::GetExAttr(record); !overriding && u != nullptr) {
-        child.pen = u->Pen;
-        child.colour = u->ColorNo;
+    if (!overriding && own != nullptr) {
+        child.pen = own->Pen;
+        child.colour = own->ColorNo;
     }
     const int result =
         record->LoopChildLink(1024, &ApplyUnionOverrides, reinterpret_cast<long>(&child));
     if (!hidden) c->count = child.count;
     std::copy(std::begin(child.raster), std::end(child.raster), std::begin(c->raster));
-    // The members hold what the union lent now; an outer union's wins over this one's.
-    UpdateAfresh(*c, *record, [](CQoDtbRecord& rec) {
-        _UnionExAttr* u = CQoUnionProc::GetExAttr(&rec);
-        if (u == nullptr || (u->Pen < 0 && u->ColorNo < 0)) return false;
-        u->Pen = -1;
-        u->ColorNo = -1;
-        return true;
+    // The members hold what the union lent now; an outer union's wins over this one's. A
+    // hatching's loops take the outer union's override as well.
+    UpdateAfresh(*c, *record, [c, overriding, nodeType](CQoDtbRecord& rec) {
+        bool changed = false;
+        if (_UnionExAttr* u = CQoUnionProc::GetExAttr(&rec); u != nullptr && (u->Pen >= 0 || u->ColorNo >= 0)) {
+            u->Pen = -1;
+            u->ColorNo = -1;
+            changed = true;
+        }
+        CQoHatching hatching;
+        if (overriding && nodeType == 4 && hatching.Attach(&rec, 1) != 0 && hatching.GetInfo() != nullptr) {
+            for (int loop = 0; loop < hatching.GetInfo()->nLoop; ++loop) {
+                _HatchAttr attr{};
+                unsigned option = 0;
+                if (hatching.GetLoopAttr(loop, &attr, &option) == 0) continue;
+                if (c->pen >= 0) attr.Pen = static_cast<std::uint8_t>(c->pen);
+                if (c->colour >= 0) attr.ColorNo = static_cast<std::uint16_t>(c->colour);
+                hatching.SetLoopAttr(loop, &attr, option);
+                changed = true;
+            }
+            hatching.Detach();
+        }
+        return changed;
     });
     if (result != 0) return result;
     if (!hidden) ++c->count;
@@ -272,6 +302,9 @@ int WriteCompositeNode(WalkContext& w, CQoSxfRegParam& local, CQoDtbRecord* reco
         if (record->GetLayNo() != 0xFFFF) {
             layer = conv.GetLayerIndex(static_cast<int>(record->GetLayNo()));
             if (layer <= 0) layer = 1;
+        } else if (type == 3) {
+            // A symbol without a layer of its own is seen on its nearest father's.
+            layer = conv.GetLayerNo(w.figure, w.dtbNo, *record);
         }
         const bool noLayer =
             desc.type == 1 || desc.type == 2 ||
@@ -580,6 +613,7 @@ int CQoSfcConv::PrepareSaveRecords(CQoDtbCtrl* ctrl, CQoSyncUI* sync, long* coun
     if (ctrl == nullptr) return 1;
     OverrideContext context{ctrl};
     if (m_nOutputVer == 0) context.raster[0] = qoSXFGetRasterCountMax();
+    context.sxf3 = m_nOutputVer != 0;
     for (int no = ctrl->GetNextDtbNo(-1); no >= 0; no = ctrl->GetNextDtbNo(no)) {
         CQoDtb* dtb = ctrl->GetPtr(no);
         if (dtb == nullptr || dtb->IsWorkDtb() != 0) continue;

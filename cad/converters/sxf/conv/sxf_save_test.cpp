@@ -15,6 +15,7 @@
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_conv_testing.h"
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/calc/records.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/dtb_record_visit.h"
@@ -29,6 +30,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/search/qo_hatching.h"
 #include "platform/files/kill_testing.h"
 #include "platform/files/test_folder.h"
 
@@ -404,6 +406,60 @@ TEST(Save, UnionOverridesReachTheMembersAndHiddenRecordsStayOut) {
     ASSERT_GE(ctrl->Read(no, innerNo, &node), 0);
     ASSERT_NE(CQoUnionProc::GetExAttr(&node), nullptr);
     EXPECT_EQ(CQoUnionProc::GetExAttr(&node)->ColorNo, 7);
+}
+
+// The preparation of the copy: a union's override reaches the loops of a hatching and the
+// parts of a dimension inside it, and a contour union loses its layer from SXF 3.0 on.
+TEST(Save, PreparationPassesOverridesIntoWholeNodesAndFreesContourUnions) {
+    CQoFig fig{-1, DefaultFigServices()};
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    std::uint32_t unionNo = 0, dimNo = 0;
+    const int outer = ctrl->WriteUnionNodeBegin(no, 1, "部品", -1, 3, 0, &unionNo);
+    CQoHatching h;
+    _HatchParam param{};
+    param.Type = CQoHatching::Fill;
+    param.Fill.Attr.ColorNo = 1;
+    h.SetParam(&param);
+    const DPoint square[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+    const DtPolyLine loop{4, const_cast<DPoint*>(square), kDtPolyClosed};
+    h.AddLoop(&loop);
+    h.AddLoop(nullptr, 0, -1, -1);  // closes the loop
+    const _HatchAttr loopAttr{0, 1, 0, 0, 0};
+    h.SetLoopAttr(0, &loopAttr, 0);
+    const long hatchNo = h.Build(ctrl, no, 0, 1);
+    ASSERT_GT(hatchNo, 0);
+    const int dim = ctrl->WriteNodeBegin(no, 1, "BaseModule::Dimension::寸法", 0, &dimNo);
+    const long partNo = ctrl->Write(no, 1, DtLine{{0, 0}, {10, 0}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteNodeEnd(no, dim);
+    ctrl->WriteUnionNodeEnd(no, outer);
+    std::uint32_t contourNo = 0;
+    const int contour = ctrl->WriteUnionNodeBegin(no, 1, "$$CONTOUR$$等高線", -1, -1, 0, &contourNo);
+    ctrl->Write(no, 1, DtLine{{0, 20}, {10, 20}}, LinAttr{0, 1, 0, 0, 0, 0});
+    ctrl->WriteUnionNodeEnd(no, contour);
+
+    // SXF 2.0 keeps the contour union's layer.
+    CQoSfcConv conv;
+    CQoDtbRecord r;
+    long count = 0;
+    conv.m_nOutputVer = 0;
+    ASSERT_EQ(conv.PrepareSaveRecords(ctrl, nullptr, &count), 1);
+    ASSERT_GE(ctrl->Read(no, contourNo, &r), 0);
+    EXPECT_EQ(r.GetLayNo(), 1);
+    conv.m_nOutputVer = 1;
+    ASSERT_EQ(conv.PrepareSaveRecords(ctrl, nullptr, &count), 1);
+    ASSERT_GE(ctrl->Read(no, contourNo, &r), 0);
+    EXPECT_EQ(r.GetLayNo(), 0xFFFF);
+
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(hatchNo), &r), 0);
+    const _HatchInfo* info = CQoHatching::GetInfo(&r, 1);
+    ASSERT_NE(info, nullptr);
+    ASSERT_EQ(info->nLoop, 1);
+    EXPECT_EQ(CQoHatching::GetTables(const_cast<_HatchInfo*>(info)).loops[0].Attr.ColorNo, 3);
+    ASSERT_GE(ctrl->Read(no, static_cast<std::uint32_t>(partNo), &r), 0);
+    EXPECT_EQ(r.GetColorNo(), 3);
+    ASSERT_GE(ctrl->Read(no, unionNo, &r), 0);
+    EXPECT_EQ(CQoUnionProc::GetExAttr(&r)->ColorNo, -1);
 }
 
 TEST(Save, LineEndsBecomeElementsOfTheirOwn) {

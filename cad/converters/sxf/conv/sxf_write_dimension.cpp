@@ -35,7 +35,11 @@
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
+#include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -811,6 +815,42 @@ void DropRepeats(std::vector<QoSxfPoint>* v) {
     }
 }
 
+// The scales a balloon is seen under: its placement's and its layer's together, and the
+// sheet scale that a placed part's definition was made at.
+struct BalloonScales {
+    DPoint total{1, 1};
+    DPoint arrangement{1, 1};
+};
+
+BalloonScales ScalesOf(CQoSfcConv& conv, CQoFig* fig, const CQoDtbRecord& leader) {
+    BalloonScales s;
+    CQoDtbCtrl* ctrl = leader.GetDtbCtrl();
+    const CQoDtb* dtb = leader.GetDtb();
+    const std::uint32_t top = leader.GetLinkFatherTop();
+    CQoDtbRecord definition;
+    if (ctrl != nullptr && dtb != nullptr && dtb->GetName() == "ARRANGE DTB" && top != 0 &&
+        ctrl->Read(leader.GetDtbNo(), top, &definition) >= 0) {
+        std::vector<std::unique_ptr<CQoDtbRecord>> placed;
+        conv.CollectChildRecords(&definition, &placed, 3);
+        if (const _ArrangeExAttr* a = !placed.empty() ? CQoArrangeProc::GetArrangeExAttr(placed.front().get()) : nullptr) {
+            s.total.x *= a->Zoom.x;
+            s.total.y *= a->Zoom.y;
+            // The definition's sheet geometry: the two sheet scales at bytes 32 and 48.
+            std::uint8_t data[56] = {};
+            if (a->Link != 0 && CQoArrangeCtrl(fig).ReadAttrData(a->Link, 0x10000, data, sizeof data) > 0) {
+                double sx = 1, sy = 1;
+                std::memcpy(&sx, data + 32, sizeof sx);
+                std::memcpy(&sy, data + 48, sizeof sy);
+                if (!ZERO(sx - 1.0) && (a->Cond & 1) == 0) s.arrangement = {sx, sy};
+            }
+        }
+    }
+    const QoLayerScale layer = fig->GetLayerCtrl()->GetScale(static_cast<int>(leader.GetLayNo()));
+    s.total.x *= layer.x;
+    s.total.y *= layer.y;
+    return s;
+}
+
 }  // namespace
 
 int CQoSfcConv::WriteDimension(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
@@ -868,18 +908,17 @@ int CQoSfcConv::WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
     if (leader == nullptr) return 0;
     if (!isBalloon && circle == nullptr) return WriteDimension(dim, param);
     const CQoDtbRecord* leaderRec = RecordOf(leader);
-    // A layer that scales the two axes differently cannot hold a balloon: the dimension
-    // goes out as the plain elements of a composite figure instead. The save works on a
-    // copy of the figure, so nothing of the user's figure is rescaled on the way.
+    BalloonScales scales;
     if (isBalloon && leaderRec != nullptr && leaderRec->GetLayNo() != 0xFFFF && fig != nullptr &&
         fig->GetLayerCtrl() != nullptr) {
-        const QoLayerScale s = fig->GetLayerCtrl()->GetScale(static_cast<int>(leaderRec->GetLayNo()));
-        if (!EQSCALE(s.x, s.y)) return 0;
+        scales = ScalesOf(*this, fig, *leaderRec);
+        // Scaled differently in the two axes the circle cannot stay one: the dimension goes
+        // out as the plain elements of a composite figure instead. The save works on a copy
+        // of the figure, so nothing of the user's figure is rescaled on the way.
+        if (fig->GetLayerCtrl()->GetLayer(static_cast<int>(leaderRec->GetLayNo())) != nullptr &&
+            !EQSCALE(scales.total.x, scales.total.y))
+            return 0;
     }
-    double totalX = 1.0;
-    if (isBalloon && leaderRec != nullptr && leaderRec->GetLayNo() != 0xFFFF && fig != nullptr &&
-        fig->GetLayerCtrl() != nullptr)
-        totalX = fig->GetLayerCtrl()->GetScale(static_cast<int>(leaderRec->GetLayNo())).x;
     const Words words = AttributeWords(*this, fig, leaderRec, RecordOf(text));
     SxfDimBalloonParam stored;
     const bool marked = dim->GetDtbRecord() != nullptr &&
@@ -898,9 +937,11 @@ int CQoSfcConv::WriteBalloon(CQoDimension* dim, REGISTERFEATUREPARAM* param) {
     if (isBalloon && !vertices.empty()) {
         centre = {vertices.back().x, vertices.back().y};
         const CQoTipInfoCtrl* tips = fig != nullptr ? fig->GetTipInfoCtrl() : nullptr;
-        radius = (tips != nullptr ? tips->GetTipSize() : 1.25) * (t != nullptr ? t->GetScaleTipe() : 1.0) / totalX;
+        radius = (tips != nullptr ? tips->GetTipSize() : 1.25) * (t != nullptr ? t->GetScaleTipe() : 1.0) /
+                 scales.total.x;
         DimTipArrowAttr a{};
-        if (t != nullptr && t->GetTipArrowAttr(&a) != 0 && (a.SizeFlags & 2) != 0) radius = a.SizeTipe;
+        if (t != nullptr && t->GetTipArrowAttr(&a) != 0 && (a.SizeFlags & 2) != 0)
+            radius = a.SizeTipe / scales.arrangement.x;
         if (vertices.size() >= 2) {
             const QoSxfPoint& prev = vertices[vertices.size() - 2];
             const double len = std::hypot(prev.x - centre.x, prev.y - centre.y);

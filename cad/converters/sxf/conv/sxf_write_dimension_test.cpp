@@ -13,11 +13,14 @@
 #include "cad/converters/sxf/procs/sxf_dim_sub_proc.h"
 #include "cad/converters/sxfexchange/sxf_fixtures_testing.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_radius.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -38,6 +41,29 @@ bool BlockOf(const std::vector<std::pair<std::string, std::vector<std::uint8_t>>
     for (const auto& [name, bytes] : blocks)
         if (name == key && nth-- == 0) return SxfReadDimBlock(bytes.data(), static_cast<std::uint32_t>(bytes.size()), out) == 1;
     return false;
+}
+
+// The fields of the first feature of that kind in an SFC file, quotes taken off; empty
+// when there is none.
+std::vector<std::string> FeatureFields(const std::string& file, const std::string& kind) {
+    std::vector<std::string> fields;
+    std::size_t at = file.find(kind + "(");
+    if (at == std::string::npos) return fields;
+    at += kind.size() + 1;
+    std::string field;
+    for (int depth = 0; at < file.size(); ++at) {
+        const char ch = file[at];
+        if (depth == 0 && (ch == ',' || ch == ')')) {
+            fields.push_back(field);
+            field.clear();
+            if (ch == ')') break;
+            continue;
+        }
+        if (ch == '(') ++depth;
+        if (ch == ')') --depth;
+        if (ch != '\'' && ch != '\\') field += ch;
+    }
+    return fields;
 }
 
 class SxfDimensionWrite : public ::testing::Test {
@@ -288,6 +314,68 @@ TEST_F(SxfDimensionWrite, ABalloonOnAnUnevenlyScaledLayerGoesOutAsPlainElements)
     textAfter.GetDtChar(&b2, &i2, &s2);
     EXPECT_EQ(i1.Height, i2.Height);
     EXPECT_EQ(i1.Width, i2.Width);
+}
+
+// A balloon in a placed part's definition is seen under the placement's scale, and its
+// circle under the scale of the sheet the definition was folded from.
+TEST_F(SxfDimensionWrite, ABalloonOfAPlacedPartTakesThePlacementAndSheetScales) {
+    struct Case {
+        const char* what;
+        DPoint zoom;
+        double sheet;  // the definition's sheet scale, 0 for no sheet geometry
+        bool balloon;
+        double radius;
+    };
+    const Case cases[] = {
+        {"placed (2, 1): plain elements", {2, 1}, 0, false, 0},
+        {"placed (2, 2)", {2, 2}, 0, true, 5},
+        {"folded from a 1:2 sheet", {2, 2}, 2, true, 2.5},
+    };
+    // The balloon's layer, unscaled.
+    if (fig.GetLayerCtrl()->GetLayer(1) == nullptr) {
+        CQoLayer layer;
+        layer.SetName("風船");
+        fig.GetLayerCtrl()->Add(layer, 1);
+    }
+    ASSERT_NE(fig.GetLayerCtrl()->GetLayer(1), nullptr);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ctrl->DeleteAll(no);
+        CQoArrangeCtrl arrange(&fig);
+        const int parts = arrange.GetDtbNo();
+        ctrl->DeleteAll(parts);
+        const char* name = "BaseModule::Figure::風船";
+        _ArrangeExAttr attr{};
+        attr.Zoom = {1, 1};
+        const std::uint32_t def = arrange.WriteBegin(parts, 0xFFFF, name, 0, &attr, nullptr);
+        ASSERT_NE(def, 0u);
+        DimInfo info{};
+        fig.GetFigInt()->GetDimInfo(&info);
+        CQoDimBalloon balloon(&fig);
+        balloon.SetDimInfo(&info);
+        const DPoint pts[2] = {{0, 0}, {20, 20}};
+        CDtPolyLine leader(pts, 2, 0);
+        ASSERT_EQ(balloon.MakeDimension(leader, "12", nullptr), 1);
+        ASSERT_GT(balloon.Write(ctrl, parts, 1), 0);
+        if (c.sheet != 0) {
+            std::uint8_t geometry[56] = {};
+            std::memcpy(geometry + 32, &c.sheet, sizeof c.sheet);
+            std::memcpy(geometry + 48, &c.sheet, sizeof c.sheet);
+            ASSERT_NE(arrange.WriteAttrData(parts, 0x10000, geometry, sizeof geometry), 0);
+        }
+        arrange.WriteEnd(parts);
+        _ArrangeExAttr place{};
+        place.Zoom = c.zoom;
+        place.Link = def;
+        ASSERT_NE(arrange.WriteBegin(no, 0xFFFF, name, 0, &place, nullptr), 0u);
+        arrange.WriteEnd(no);
+
+        const std::vector<std::string> written = FeatureFields(ReadFile(Save()), "balloon_feature");
+        EXPECT_EQ(!written.empty(), c.balloon);
+        if (!c.balloon) continue;
+        ASSERT_GT(written.size(), 9u);
+        EXPECT_NEAR(std::stod(written[9]), c.radius, 1e-6);  // the circle's radius
+    }
 }
 
 TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) {

@@ -63,6 +63,27 @@ void HostItem::GetUserType(USERCLASSTYPE, CString& rString) {
 
 void HostView::OnUpdate(CView*, LPARAM lHint, CObject* pHint) { hints.push_back({lHint, pHint}); }
 
+DROPEFFECT HostView::OnDragEnter(const platform::com::DataObject& data, std::uint32_t keyState, POINT point) {
+    return helper ? helper->OnDragEnter(data, keyState, point) : DROPEFFECT_NONE;
+}
+
+DROPEFFECT HostView::OnDragOver(const platform::com::DataObject& data, std::uint32_t keyState, POINT point) {
+    return helper ? helper->OnDragOver(data, keyState, point) : DROPEFFECT_NONE;
+}
+
+void HostView::OnDragLeave() {
+    if (helper) helper->OnDragLeave();
+}
+
+bool HostView::OnDrop(const platform::com::DataObject& data, DROPEFFECT effect, POINT point) {
+    return helper && helper->OnDrop(data, effect, point);
+}
+
+bool HostView::OnScrollBy(SIZE, bool bDoScroll) {
+    if (canScroll && bDoScroll) ++scrolls;
+    return canScroll;
+}
+
 Host::Host() : doc(new COleDocument), view(new HostView) {
     view->Create(nullptr, "view");
     doc->AddView(view);

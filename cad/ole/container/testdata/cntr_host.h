@@ -43,15 +43,24 @@ private:
     CQoCntrItem* m_pItem;
 };
 
-class HostView : public CView {
+// The view hands its drag notifications to its helper, as a host view does, and
+// scrolls by lines while `canScroll`.
+class HostView : public CView, public CDragDropView {
 public:
     struct Hint {
         LPARAM hint;
         CObject* object;
     };
     void OnUpdate(CView* pSender, LPARAM lHint, CObject* pHint) override;
+    DROPEFFECT OnDragEnter(const platform::com::DataObject& data, std::uint32_t keyState, POINT point) override;
+    DROPEFFECT OnDragOver(const platform::com::DataObject& data, std::uint32_t keyState, POINT point) override;
+    void OnDragLeave() override;
+    bool OnDrop(const platform::com::DataObject& data, DROPEFFECT effect, POINT point) override;
+    bool OnScrollBy(SIZE lines, bool bDoScroll) override;
     std::vector<Hint> hints;
     CDorritViewHelper* helper = nullptr;
+    bool canScroll = false;
+    int scrolls = 0;
 };
 
 struct Host {

@@ -27,11 +27,15 @@
 //   fitting a first start whose first document is a drawing, then the meeting; fails when
 //           a name or a value of the meeting's information (up to the fitted length) is
 //           not on one line.
+//   forms   a first start: the main window (its menus above its tool bar, a picture on
+//           each button), the hint of a management folder (the binder's picture in the
+//           gap of its sentence), 成果品フォルダ構成 (a picture on every node) and the
+//           version box (the editions' column 269 less the scroll bar), each into the
+//           file's name with "-main", "-hint", "-disk" and "-version"; fails when one is
+//           cut, below its least size or without those pictures.
 // Arguments: the deliverable folder, the PNG file to write and the view (main by default).
 // The views that start as a first start do so on a home folder of their own. With
 // VT_WINDOW_MANAGER naming a window manager, it is run on the display first.
-#include <unistd.h>
-
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -45,6 +49,8 @@
 #include <QTextBrowser>
 #include <QThread>
 #include <QTreeView>
+#include <QTreeWidget>
+#include <QTreeWidgetItemIterator>
 
 #include <cstdio>
 #include <cstdlib>
@@ -72,6 +78,7 @@
 #include "desktop/inspector/app/main_commands.h"
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/samples/layout_checks.h"
+#include "desktop/inspector/app/samples/screenshot_testing.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/app/search_pov_file.h"
 #include "desktop/inspector/app/inspect_history.h"
@@ -79,6 +86,8 @@
 #include "desktop/inspector/model/documents.h"
 #include "platform/qt/x_display_testing.h"
 #include "desktop/inspector/app/setup_wizard.h"
+#include "desktop/inspector/app/ins_books_form.h"
+#include "desktop/inspector/app/title_form.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_nodes.h"
@@ -89,34 +98,10 @@
 #include "platform/qt/text_fit.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/form_testing.h"
 #include "platform/vcl/print_dialog.h"
 
 namespace {
-
-void Settle() {
-    for (int i = 0; i < 20; ++i) {
-        QApplication::processEvents();
-        QThread::msleep(20);
-    }
-}
-
-// The window brought to the front and grabbed from the screen into the file; false when
-// the file cannot be written.
-bool Shoot(QWidget& Window, const char* File, QImage* Shot = nullptr) {
-    Window.raise();
-    Window.activateWindow();
-    Settle();
-    const QImage shot = QGuiApplication::primaryScreen()->grabWindow(Window.winId()).toImage();
-    if (Shot) *Shot = shot;
-    if (shot.save(QString::fromLocal8Bit(File))) return true;
-    std::fprintf(stderr, "cannot write %s\n", File);
-    return false;
-}
-
-// A part of a window off the screen shows nothing.
-bool OnScreen(const QWidget& Window) {
-    return QGuiApplication::primaryScreen()->availableGeometry().contains(Window.frameGeometry());
-}
 
 // The number of distinct colours in the widget's part of the grab: a filled view shows
 // text and lines, a blank one one or two colours.
@@ -330,12 +315,6 @@ int ShootDefaultMainWindow(TfrmMain& Form, const char* File) {
     return onScreen && tree == 0 && state && values == 0 ? 0 : 1;
 }
 
-// The file's name with the suffix before its extension.
-std::string WithSuffix(const std::string& File, const std::string& Suffix) {
-    const std::size_t dot = File.rfind('.');
-    return dot == std::string::npos ? File + Suffix : File.substr(0, dot) + Suffix + File.substr(dot);
-}
-
 // The result form docked in the bottom pane, grabbed and judged; false when cut.
 bool ShootBottomPanel(TfrmMain& Form, platform::vcl::TForm& Panel, const std::string& File) {
     Settle();
@@ -408,8 +387,10 @@ int ShootDocumentWindow(TfrmMain& Form, const char* File) {
     std::printf("document window at %d,%d %d x %d over panes at %d,%d %d x %d: %s, preview %d x %d\n", frame.x(),
                 frame.y(), frame.width(), frame.height(), panes.x(), panes.y(), panes.width(), panes.height(),
                 placed ? "placed" : "misplaced", preview.width(), preview.height());
+    // Its tool bar with pictures, its comment bar with its icon and two small buttons.
+    const int faults = platform::vcl::testing::FormFaults(window, 494, 356);
     GetInspectViewController().CloseAll();
-    return written && placed && large && OnScreen(window) ? 0 : 1;
+    return written && placed && large && OnScreen(window) && faults == 0 ? 0 : 1;
 }
 
 // The dialog's centre within two pixels of the point.
@@ -484,44 +465,84 @@ int ShootAssistant(TfrmMain& Form, const char* File) {
     return written && shown ? 0 : 1;
 }
 
+// The binder's picture lies within the blanks after 「バインダ」 and on the sentence's line.
+bool BinderInItsGap(const TfrmKojiInfo& Info) {
+    const QFontMetrics metrics = Info.lblComment->fontMetrics();
+    const int before = Info.lblComment->x() + metrics.horizontalAdvance(platform::qt::ToQString("書類の確認は、バインダツリーでバインダ"));
+    const int after = before + metrics.horizontalAdvance(QStringLiteral("    "));
+    const QRect icon = Info.imgBinder->geometry();
+    const int middle = Info.lblComment->geometry().center().y();
+    return icon.left() >= before && icon.right() < after && std::abs(icon.center().y() - middle) <= 1 &&
+           !Info.imgBinder->pixmap().isNull();
+}
+
+int ShootForms(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const std::string& File) {
+    int faults = 0;
+    if (!Shoot(Form, WithSuffix(File, "-main").c_str())) ++faults;
+    faults += platform::vcl::testing::MenuAndToolBarFaults(Form);
+    // A management folder: the hint to choose a binder.
+    TPovFolder* folder = nullptr;
+    for (const auto& child : Form.Deliverable().ConstructionFolder->Children.Items)
+        if (!folder) folder = dynamic_cast<TPovFolder*>(child.get());
+    if (folder) {
+        Form.BinderTree->FocusEntity(folder);
+        Settle();
+        if (!Shoot(Form, WithSuffix(File, "-hint").c_str())) ++faults;
+        const bool gap = BinderInItsGap(*Form.KojiInfo);
+        std::printf("folder hint: binder picture %s\n", gap ? "in the gap" : "misplaced");
+        faults += gap ? 0 : 1;
+    } else {
+        std::fprintf(stderr, "no management folder\n");
+        ++faults;
+    }
+    Forms.Add({"frmDiskImage", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
+                   Settle();
+                   if (!Shoot(F, WithSuffix(File, "-disk").c_str())) ++faults;
+                   int bare = 0, nodes = 0;
+                   for (QTreeWidget* tree : F.findChildren<QTreeWidget*>())
+                       for (QTreeWidgetItemIterator it(tree); *it; ++it, ++nodes)
+                           if ((*it)->icon(0).isNull()) {
+                               std::fprintf(stderr, "  no picture: %s\n", (*it)->text(0).toUtf8().constData());
+                               ++bare;
+                           }
+                   std::printf("%s %d x %d: %d nodes, %d without a picture\n", platform::text::ToUtf8(F.Caption()).c_str(),
+                               F.width(), F.height(), nodes, bare);
+                   faults += bare + (nodes > 1 ? 0 : 1) + platform::vcl::testing::FormFaults(F, 341, 444);
+               }});
+    Form.Commands()->mniDiskImageClick();
+    Forms.Add({"frmTitle", platform::vcl::mrOk, {}, [&](platform::vcl::TForm& F) {
+                   Settle();
+                   if (!Shoot(F, WithSuffix(File, "-version").c_str())) ++faults;
+                   auto& title = static_cast<TfrmTitle&>(F);
+                   const int expected = 269 - QApplication::style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+                   const int column = title.InsBooks ? title.InsBooks->lvwSelStandard->columnWidth(0) : -1;
+                   std::printf("version box %d x %d: editions' column %d (269 less the scroll bar: %d)\n", F.width(),
+                               F.height(), column, expected);
+                   const bool sideways = title.InsBooks && title.InsBooks->lvwSelStandard->horizontalScrollBar()->isVisible();
+                   if (sideways) std::fprintf(stderr, "  the editions' list scrolls sideways\n");
+                   faults += (column == expected ? 0 : 1) + (sideways ? 1 : 0) + platform::vcl::testing::FormFaults(F);
+               }});
+    Form.Commands()->mniVersionInfoClick();
+    return faults == 0 ? 0 : 1;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png "
-                             "[main|info|csv|folder|default|document|print|close|xml|assistant|panels|panels-wide|fitting]\n");
+                             "[main|info|csv|folder|default|document|print|close|xml|assistant|panels|panels-wide|fitting|forms]\n");
         return 2;
     }
     const std::string view = argc > 3 ? argv[3] : "main";
     // A first start finds no settings: the other tests of the run share the test home and
     // leave the main window's sizes and panes stored there.
     const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close" ||
-                            view == "panels" || view == "panels-wide" || view == "fitting";
-    std::filesystem::path freshConfig;
-    if (firstStart) {
-        const char* tmp = std::getenv("TMPDIR");
-        freshConfig = std::filesystem::path(tmp != nullptr && *tmp != '\0' ? tmp : "/tmp") /
-                      ("vettore-first-start-" + std::to_string(::getpid()));
-        std::filesystem::remove_all(freshConfig);
-        std::filesystem::create_directories(freshConfig);
-        ::setenv("XDG_CONFIG_HOME", freshConfig.c_str(), 1);
-        // The home of a new user: nothing of the other tests' settings or caches.
-        for (const char* name : {"HOME", "XDG_DATA_HOME", "XDG_CACHE_HOME"}) {
-            const std::filesystem::path folder = freshConfig / name;
-            std::filesystem::create_directories(folder);
-            ::setenv(name, folder.c_str(), 1);
-        }
-    }
+                            view == "panels" || view == "panels-wide" || view == "fitting" || view == "forms";
+    std::unique_ptr<FreshHome> home;
+    if (firstStart) home = std::make_unique<FreshHome>();
     std::unique_ptr<platform::qt::testing::WindowManager> manager;
-    if (const char* program = std::getenv("VT_WINDOW_MANAGER"); program != nullptr && *program != '\0') {
-        manager = std::make_unique<platform::qt::testing::WindowManager>(
-            std::vector<std::string>{program, "--sm-disable"});
-        if (!manager->Running()) {
-            std::fprintf(stderr, "the window manager %s did not start\n", program);
-            if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
-            return 1;
-        }
-    }
+    if (!StartWindowManager(manager)) return 1;
     platform::qt::InstallFontAliases();
     QApplication app(argc, argv);
     QApplication::setFont(platform::qt::DefaultFormFont());
@@ -557,9 +578,9 @@ int main(int argc, char** argv) {
                        : view == "assistant" ? ShootAssistant(form, argv[2])
                        : view == "panels" || view == "panels-wide" ? ShootBottomPanels(form, argv[2])
                        : view == "fitting"   ? ShootFittedPane(form, argv[2])
+                       : view == "forms"     ? ShootForms(form, forms, argv[2])
                                              : ShootMainWindow(form, argv[2]);
     platform::vcl::Application()->MainForm = nullptr;
     owned.reset();
-    if (!freshConfig.empty()) std::filesystem::remove_all(freshConfig);
     return result;
 }
