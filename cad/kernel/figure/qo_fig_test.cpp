@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/dt_elem.h"
@@ -332,6 +333,46 @@ TEST(Fig, NewColoursReachEveryView) {
         EXPECT_EQ(gdi->GetColor(3), RGB(1, 2, 3)) << no;
         EXPECT_EQ(gdi->GetBkColor(), RGB(70, 80, 90)) << no;
     }
+}
+
+}  // namespace
+
+namespace {
+
+// The points of an element array written into a figure: their own attribute with the
+// own-attribute mark, the figure's current point attribute under any line attribute.
+TEST(Fig, ElementArrayPointsTakeTheFiguresPointAttributeUnderALineAttribute) {
+    CQoFig fig{-1, DefaultFigServices()};
+    fig.GetFigInt()->SetUsedPenAndColor(1);
+    const PntAttr current{3, 12, 4};
+    ASSERT_EQ(fig.GetFigInt()->SetAttr(&current), 1);
+    CQoElemArray elems;
+    const DPoint p{1, 1};
+    elems.AddDt(&p, 0x00000701);  // pen 1, colour 7, style 0
+    const DtLine l{{0, 0}, {3, 4}};
+    elems.AddDt(&l, 0x00000502);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName(kStandardDtbName);
+    const auto stored = [&](long n) {
+        CQoDtbRecord rec;
+        EXPECT_GE(ctrl->Read(no, static_cast<std::uint32_t>(n), &rec), 0) << n;
+        return rec;
+    };
+    const long own = ctrl->Write(no, 0, elems, kElemOwnAttr);
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(stored(own).GetPen(), 1);
+    EXPECT_EQ(stored(own).GetColorNo(), 7);
+    const LinAttr given{9, 99, 1, 0, 0, 0};
+    const long taken = ctrl->Write(no, 0, elems, &given);
+    ASSERT_GT(taken, 0);
+    const CQoDtbRecord point = stored(taken);
+    ASSERT_TRUE(point.IsPointType());
+    EXPECT_EQ(point.GetPen(), 3);
+    EXPECT_EQ(point.GetColorNo(), 12);
+    EXPECT_EQ(point.GetPointAttr()->Style, 4);
+    const CQoDtbRecord line = stored(taken + 1);
+    EXPECT_EQ(line.GetPen(), 9);
+    EXPECT_EQ(line.GetColorNo(), 99);
 }
 
 }  // namespace
