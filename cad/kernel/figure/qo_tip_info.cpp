@@ -12,6 +12,7 @@
 #include "cad/kernel/elem/mark_data.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/qo_table_archive.h"
@@ -414,6 +415,12 @@ int CQoTipInfoCtrl::SetTipSize(double size, int rescale) {
 }
 
 void CQoTipInfoCtrl::Serialize(CArchive& ar) {
+    // A figure of data version 0 or 1 keeps its line-end settings inside its settings block
+    // and has no block of its own; the upgrade moves them into the table.
+    const CQoFigInt* settings = GetFigInt();
+    const bool hasBlock = settings == nullptr || settings->GetVersion(1) >= 2;
+    if (!ar.IsStoring()) Remove(-1);
+    if (!hasBlock) return;
     if (ar.IsStoring()) {
         ar << CString(kCtrlTag) << kVersion;
         ar.Write(&m_Header, sizeof m_Header);
@@ -421,7 +428,6 @@ void CQoTipInfoCtrl::Serialize(CArchive& ar) {
         for (int i = 0; i < static_cast<int>(GetCount()); ++i) m_Table.GetAt(i)->Serialize(ar);
         return;
     }
-    Remove(-1);
     qo_table_archive::ExpectTag(ar, kCtrlTag, "CQoTipInfoCtrl");
     qo_table_archive::ExpectVersion(ar, kVersion, kVersion, "CQoTipInfoCtrl");
     qo_table_archive::ReadFixed(ar, &m_Header, sizeof m_Header, "CQoTipInfoCtrl",

@@ -7,6 +7,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/elem/mark_data.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "platform/mfc/archive.h"
@@ -308,6 +310,33 @@ TEST(TipInfoCtrl, BlockRoundTripsAndFailsOnDamage) {
         },
         0, [](CQoTipInfoCtrl& t) { t.Add(Shape(), -1); },
         [](const CQoTipInfoCtrl& t) { return static_cast<int>(t.GetCount()); });
+}
+
+// A figure of data version 1 keeps its line-end settings in its settings block: the table
+// writes nothing, and reading only empties it and leaves the archive where it was. From
+// version 2 on the block is there.
+TEST(TipInfoCtrl, AFigureOfDataVersion1HasNoBlock) {
+    CQoFig fig{-1, DefaultFigServices()};
+    CQoTipInfoCtrl& ctrl = *fig.GetTipInfoCtrl();
+    ASSERT_GE(ctrl.Add(Shape(), -1), 0);
+    const Bytes block = Store([&](CArchive& ar) { ctrl.Serialize(ar); });
+    ASSERT_GT(block.size(), 102u);
+    for (const std::uint32_t version : {0u, 1u}) {
+        SCOPED_TRACE(version);
+        fig.GetFigInt()->RefFigCtrl()->DataVersion = version;
+        ASSERT_GE(ctrl.Add(Shape(version == 0 ? "a" : "b"), -1), 0);
+        EXPECT_TRUE(Store([&](CArchive& ar) { ctrl.Serialize(ar); }).empty());
+        std::uint8_t next = 0;
+        Load(block, [&](CArchive& ar) {
+            ctrl.Serialize(ar);
+            ar >> next;
+        });
+        EXPECT_EQ(ctrl.GetCount(), 0u);
+        EXPECT_EQ(next, 0x0D);  // the tag's length, not read
+    }
+    fig.GetFigInt()->RefFigCtrl()->DataVersion = 2;
+    Load(block, [&](CArchive& ar) { ctrl.Serialize(ar); });
+    EXPECT_EQ(ctrl.GetCount(), 1u);
 }
 
 }  // namespace
