@@ -130,6 +130,7 @@ TEST_F(SheetProcTest, DrawDatabaseDrawsPlainRecordsAndConvertersOfShownSheets) {
     }
     CZuCvDrawDtbRec rec;
     rec.SetInitRecData();
+    view_->calls.clear();  // writing drew the new records on their layer
     EXPECT_EQ(drawProc_->DrawElem(&rec, fig_.GetViewCtrl(), 0), 0);
     // The shown sheet's display record brings its line (20); the hidden sheet's line (10)
     // and the converter line of the hidden sheet (2) stay out.

@@ -25,6 +25,7 @@ public:
 
     using CZuCvBaseConverter::Draw;
     using CZuCvBaseConverter::DrawGData;
+    using CZuCvBaseConverter::InitLayerList;
     using CZuCvBaseConverter::InitLoad;
     using CZuCvBaseConverter::TranslateElemColorNo;
 
@@ -108,12 +109,22 @@ TEST(ImportBase, InitLoadPreparesLayerSheetAndPens) {
     RecordingConverter conv;
     conv.SetFig(&fig);
     ASSERT_EQ(conv.InitLoad(), 1);
+    // The drawing's template, a new kernel figure, brings its standard layer and filters.
     CQoLayerCtrl* layers = fig.GetLayerCtrl();
     ASSERT_EQ(layers->GetCount(), 1);
     EXPECT_STREQ(layers->GetAt(0)->GetName(), "標準");
     ASSERT_EQ(layers->GetFilterCount(), 2);
     EXPECT_STREQ(layers->GetFilter(0)->GetName(), "全て");
+    EXPECT_STREQ(layers->GetFilter(1)->GetName(), "使用中");
+    // The converter's own list: the standard layer with the filters of all and of it.
+    layers->Remove(-1);
+    conv.InitLayerList();
+    ASSERT_EQ(layers->GetCount(), 1);
+    EXPECT_STREQ(layers->GetAt(0)->GetName(), "標準");
+    ASSERT_EQ(layers->GetFilterCount(), 2);
+    EXPECT_STREQ(layers->GetFilter(0)->GetName(), "全て");
     EXPECT_STREQ(layers->GetFilter(0)->GetFilterString(), "*");
+    EXPECT_STREQ(layers->GetFilter(1)->GetName(), "標準");
     EXPECT_STREQ(layers->GetFilter(1)->GetFilterString(), "標準*");
     CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
     EXPECT_NE(sheets->GetSheet("新規シート1"), nullptr);

@@ -316,11 +316,13 @@ TEST(JwwReadFigure, LayerNamesFiltersAndActiveLayer) {
     }
     // The write layer of the write group is active and stays though it holds nothing.
     EXPECT_EQ(layers->GetActive(), 36);
-    // Filters of group 1 and of the groups with elements.
-    ASSERT_EQ(layers->GetFilterCount(), 2);
-    EXPECT_STREQ(layers->GetFilter(0)->GetName(), "1-A");
-    EXPECT_STREQ(layers->GetFilter(0)->GetFilterString(), "1-*");
-    EXPECT_STREQ(layers->GetFilter(1)->GetName(), "4-");
+    // Filters of group 1 and of the groups with elements, behind the new figure's own two.
+    ASSERT_EQ(layers->GetFilterCount(), 4);
+    EXPECT_STREQ(layers->GetFilter(0)->GetName(), "全て");
+    EXPECT_STREQ(layers->GetFilter(1)->GetName(), "使用中");
+    EXPECT_STREQ(layers->GetFilter(2)->GetName(), "1-A");
+    EXPECT_STREQ(layers->GetFilter(2)->GetFilterString(), "1-*");
+    EXPECT_STREQ(layers->GetFilter(3)->GetName(), "4-");
     // Style 1 is the gothic face with its characters doubled.
     const CQoFontStyle* font = r.fig.GetFontStyleCtrl()->GetStyle(static_cast<std::uint16_t>(1));
     ASSERT_NE(font, nullptr);

@@ -246,8 +246,9 @@ TEST(JwwSession, GeneratedFilesReadBackWithTheirElementsFlattened) {
         EXPECT_EQ(s.counts.count("CDataBlock"), 0u);
         EXPECT_EQ(s.counts.count("CDataSunpou"), 0u);
         EXPECT_EQ(back.m_Blocks.GetCount(), 0);
-        // The line, the dimension line (and its auxiliary line), the block's line.
-        EXPECT_EQ(s.counts.at("CDataSen"), v >= 420 ? 4 : 3);
+        // The line, the dimension line (and its auxiliary line), the block's line; from 420
+        // on the dimension line's arrowheads as well, two lines each.
+        EXPECT_EQ(s.counts.at("CDataSen"), v >= 420 ? 8 : 3);
         // The arc and the block's circle; the rgb solid and the circular solid.
         EXPECT_EQ(s.counts.at("CDataEnko"), 2);
         EXPECT_EQ(s.counts.at("CDataSolid"), 2);

@@ -75,14 +75,16 @@ TEST(WendleReadStructure, OptionalContentGroupsBecomeLayers) {
         std::map<std::string, int> layers;
         std::vector<std::string> lines;
     } cases[] = {
+        // The groups come behind the new figure's standard layer, which no template removed.
         {"inline, one group off", LayeredPdf("/OCProperties <</OCGs [5 0 R 6 0 R] /D <</Order [5 0 R 6 0 R] /OFF [6 0 R]>> >>"),
          // A marker holds until the next one: "EMC" does not end it.
-         {{"Walls", 2}, {"Notes", 0}}, {"Walls", "Notes", "Notes"}},
+         {{"標準", 2}, {"Walls", 2}, {"Notes", 0}}, {"Walls", "Notes", "Notes"}},
         // The properties in an object of their own.
         {"indirect properties", LayeredPdf("/OCProperties 7 0 R", "7 0 obj\n<</OCGs [6 0 R 5 0 R] /D <</BaseState /ON>> >>\nendobj\n"),
-         {{"Notes", 2}, {"Walls", 2}}, {"Walls", "Notes", "Notes"}},
-        // Without optional content the figure gets layer "0", and the markers lead nowhere.
-        {"no optional content", LayeredPdf(""), {{"0", 2}}, {"0", "0", "0"}},
+         {{"標準", 2}, {"Notes", 2}, {"Walls", 2}}, {"Walls", "Notes", "Notes"}},
+        // Without optional content the elements go to the figure's first layer, its standard
+        // one, and the markers lead nowhere.
+        {"no optional content", LayeredPdf(""), {{"標準", 2}}, {"標準", "標準", "標準"}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -121,7 +123,7 @@ TEST(WendleReadStructure, TheWritersOwnOutputReadsBackWithItsLayers) {
     ASSERT_EQ(writer.DoSave(out.c_str(), &f.fig, nullptr, nullptr), 1);
     CQoWendle reader;
     ASSERT_EQ(reader.DoLoad(out.c_str(), &r.fig, &r.sync, CQoConverter::LoadPreview), 1);
-    EXPECT_EQ(r.Layers(), (std::map<std::string, int>{{"Plan", 2}, {"Hidden", 0}}));
+    EXPECT_EQ(r.Layers(), (std::map<std::string, int>{{"標準", 2}, {"Plan", 2}, {"Hidden", 0}}));
     EXPECT_EQ(r.LineLayers(), (std::vector<std::string>{"Plan", "Hidden", "Plan"}));
     // 200 x 100 mm at 1 : 1 comes back as the figure's area.
     DRect area{};
@@ -153,8 +155,11 @@ TEST(WendleReadStructure, TheTemplateFigureComesFirst) {
         ASSERT_EQ(w.DoLoad(path.c_str(), &r.fig, &r.sync, CQoConverter::LoadPreview), 1);
         const char* name = r.fig.GetFigInt()->GetTemplateName();
         EXPECT_EQ(name != nullptr && std::string(name) == "Read_Test.ght", c.applied);
-        // The page's three lines are read either way.
-        EXPECT_EQ(r.LineLayers().size(), 3u);
+        // The page's three lines are read either way: on a layer "0" where the template took
+        // the figure's layers away, else on the new figure's standard layer.
+        const std::string layer = c.applied ? "0" : "標準";
+        EXPECT_EQ(r.Layers(), (std::map<std::string, int>{{layer, 2}}));
+        EXPECT_EQ(r.LineLayers(), std::vector<std::string>(3, layer));
     }
 }
 

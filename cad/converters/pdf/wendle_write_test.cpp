@@ -8,6 +8,7 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -219,7 +220,13 @@ TEST(WendleWrite, TheRootBookmarkAndTheDocumentEncodingFollowTheCodePage) {
         Writer w;
         Figure f;
         f.fig.GetFigInt()->SetLCID(c.lcid, 0);
+        // A text of no font style takes the figure's code page; the stroke font a new figure
+        // has is written in 932 under every locale.
         f.Text("ABC", {20, 20}, 5);
+        const std::string stroke = w.Path("stroke.pdf");
+        ASSERT_EQ(w.Save(f, stroke), 1);
+        EXPECT_TRUE(Contains(Qdf(stroke), "90ms-RKSJ-H"));
+        f.fig.GetFontStyleCtrl()->Remove(-1);
         const std::string out = w.Path("enc.pdf");
         ASSERT_EQ(w.Save(f, out), 1);
         const std::string qdf = Qdf(out);

@@ -111,8 +111,8 @@ TEST(ZuCvAutObjects, AFigureObjectWalksTheSheetsAndLayersOfItsFigure) {
     Host layers(layersRef.d);
     const int layerCount = layers.GetI4("GetLayerCount");
     EXPECT_EQ(layerCount, fig.GetZuCvLayerCtrl()->GetCount());
-    ASSERT_GT(layerCount, 1);
-    ASSERT_TRUE(layers.Method("SetActiveIndex", {I4(1)}).boolVal);
+    ASSERT_EQ(layerCount, 3);  // after the new figure's standard layer
+    ASSERT_TRUE(layers.Method("SetActiveIndex", {I4(2)}).boolVal);
     Owned layerRef(layers.Method("GetActiveLayer"));
     ASSERT_NE(layerRef.d, nullptr);
     Host layer(layerRef.d);

@@ -169,8 +169,8 @@ int CZuCvSheetCtrl::GetMaxRect(DRect* rect, CQoElemMask* mask) {
     bool any = false;
     CZuCvSheet* active = GetActiveSheet();
     ForListed(*this, 1, [&](CZuCvSheet* s) {
-        DRect r{{1, 1}, {0, 0}};
-        if (ZuCvGetDtbMaxRect(this, s->GetDtbNo(), &r, 1, 1, mask, nullptr) == 0) return;
+        DRect r{};
+        if (CQoDtbCtrl::GetMaxRect(s->GetDtbNo(), &r, 1, 1, mask, nullptr) == 0) return;
         if (s != active && s->GetDispCondition() == 0) return;
         Unite(u, r, any);
         any = true;

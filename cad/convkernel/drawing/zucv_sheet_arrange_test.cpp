@@ -119,6 +119,17 @@ TEST(ZuCvSheetCtrl, ExtentsOfShownSheetsAndWholeSheetOperations) {
     sheets.RemoveAllElem(a->GetSheetNo());
     EXPECT_EQ(a->GetSheetRecCount(), 0);
     EXPECT_EQ(b->GetSheetRecCount(), 1);
+
+    // A line on a hidden layer that is not the active one is measured by no sheet.
+    b->SetDispCondition(1);
+    CQoLayer hidden;
+    hidden.SetName("hidden");
+    hidden.SetCondition(0);
+    ASSERT_GE(fig.GetLayerCtrl()->Add(hidden, 5), 0);
+    sheets.Write(b->GetDtbNo(), 5, DtLine{{-900, -900}, {900, 900}}, attr);
+    ASSERT_EQ(sheets.GetMaxRect(&r, nullptr), 1);
+    EXPECT_NEAR(r.Min.x, -50, 1e-9);
+    EXPECT_NEAR(r.Max.x, -40, 1e-9);
 }
 
 // --- arranged parts and sheets -----------------------------------------------------------

@@ -25,7 +25,9 @@ struct AutLayerCtrl : ::testing::Test {
     void SetUp() override {
         table = fig.GetLayerCtrl();
         ASSERT_NE(table, nullptr);
+        // In place of a new figure's standard layer and filters.
         table->Remove(-1);
+        table->RemoveFilter(-1);
         ASSERT_EQ(table->Add(Named("A"), 1), 0);
         ASSERT_EQ(table->Add(Named("B"), 5), 1);
         table->SetActive(5);

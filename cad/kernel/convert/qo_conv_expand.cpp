@@ -7,6 +7,7 @@
 #include "cad/kernel/calc/trig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -124,13 +125,20 @@ int CQoConverter::ExpandElemTip(const CQoDtbRecord& record, int flags, CQoElemAr
         out->Prll(&place.P);
         return out->GetCount();
     }
-    DSize size{};
-    tips->GetTipSize(&size);
     MarkData mark{};
     const int fill = (flags & kTipFill) != 0 ? 1 : 0;
-    const int shapeClass = CQoView::GetTipData(shape | (place.K & kTipMirrored), end ? 1 : 0,
-                                               place.P.x, place.P.y, angle, fill, &size,
-                                               tips->GetTipSize(), &mark);
+    const int code = shape | (place.K & kTipMirrored);
+    // A dimension's arrowhead of its own scale or turned round is built by its process.
+    CQoEntityProc* proc = record.GetQoEntityProc(0);
+    int shapeClass = proc != nullptr ? proc->GetTipShape(const_cast<CQoDtbRecord*>(&record), code, end ? 1 : 0,
+                                                         &place.P, angle, &mark)
+                                     : -1;
+    if (shapeClass < 0) {
+        DSize size{};
+        tips->GetTipSize(&size);
+        shapeClass = CQoView::GetTipData(code, end ? 1 : 0, place.P.x, place.P.y, angle, fill, &size,
+                                         tips->GetTipSize(), &mark);
+    }
     if (shapeClass == 0) return 0;
     if (fill != 0 && shapeClass >= 2) MarkFilled(&mark, shapeClass);
     for (int i = 0; i < mark.count && i < 8; ++i) out->AddElem(mark.kinds[i], &mark.items[i], 0);

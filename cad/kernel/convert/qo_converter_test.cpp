@@ -13,6 +13,7 @@
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "platform/com/bstr_text.h"
+#include "platform/gdi/dib_dc_testing.h"
 
 namespace {
 
@@ -248,6 +249,29 @@ TEST(ConverterBase, DrawImageWithoutContextLoadsNothing) {
     int any = 0;
     EXPECT_EQ(c.DrawImage(reinterpret_cast<HDC>(&any), rect, nullptr, nullptr), 0);
     EXPECT_TRUE(c.loaded.empty());
+}
+
+// A preview loads the file into a figure of its own and draws it into the rectangle.
+TEST(ConverterBase, DrawImageDrawsTheLoadedFigure) {
+    FakeConverter c("SXF", ".p21");
+    c.onLoad = [](CQoFig* fig) {
+        const DRect sheet{{0, 0}, {100, 100}};
+        fig->GetFigInt()->SetArea(&sheet, 0);
+        fig->GetDtbCtrl()->Write(fig->GetDtbCtrl()->FindName("STANDARD DTB"), 0, DtLine{{10, 10}, {90, 90}},
+                                 LinAttr{1, 1, 0, 0, 0, 0});
+    };
+    platform::gdi::testing::DibDc target(101, 101, 32, 0x123456);
+    const CQoConverter::RECT rect{0, 0, 101, 101};
+    ASSERT_EQ(c.DrawImage(target.dc, rect, "a.p21", nullptr), 1);
+    EXPECT_EQ(c.loadMode, CQoConverter::LoadPreview);
+    int inside = 0;
+    for (int y = 20; y <= 80; ++y)
+        for (int x = 20; x <= 80; ++x) inside += target.At(x, y) == 0x000000u ? 1 : 0;
+    EXPECT_GE(inside, 50);  // the diagonal, black on the white paper
+    c.loadResult = 0;
+    platform::gdi::testing::DibDc untouched(101, 101, 32, 0x123456);
+    EXPECT_EQ(c.DrawImage(untouched.dc, rect, "a.p21", nullptr), 0);
+    EXPECT_EQ(untouched.Count(0x123456), 101 * 101);
 }
 
 // A template keeps the settings of a drawing: its elements, layers and title texts go.

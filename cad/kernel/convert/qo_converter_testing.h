@@ -27,6 +27,7 @@ public:
         loaded.push_back(path != nullptr ? path : "");
         loadedFig = fig;
         loadMode = mode;
+        if (onLoad) onLoad(fig);
         return loadResult;
     }
     int DoSave(const char* path, CQoFig* fig, CQoSyncUI*, const char* option) override {
@@ -71,6 +72,7 @@ public:
     bool acceptsAnyUnit = true;
     std::vector<int> versions;
     void (*onSave)(CQoFig*) = nullptr;
+    void (*onLoad)(CQoFig*) = nullptr;
 
 private:
     int Claims(const char* path, int pass, bool able) const {

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dimension/qo_dim_mark.h"
+#include "cad/kernel/dimension/qo_dim_serial.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
@@ -31,6 +33,25 @@ TEST(DimEntity, HeadCarriesTheTopLevelBitOnlyWithoutParent) {
     node.AddEntTail(child, 0);
     ASSERT_EQ(child->SetExAttrDataToRec(), 1);
     EXPECT_EQ(StoredHead(*child->GetDtbRecord(), &size), DIMATTR_DIM);
+}
+
+// The angle and point setters of parts store their value and leave the modified flag;
+// the attribute word marks the part.
+TEST(DimEntity, AnglesAndMarkPointsLeaveThePartUnmodified) {
+    CQoDimLSerial serial;
+    serial.SetModifiedFlag(0, 0);
+    serial.SetExtAngle(60);
+    EXPECT_EQ(serial.GetExtAngle(), 60);
+    EXPECT_EQ(serial.IsModified(), 0);
+    CQoDimMarkEnt mark;
+    mark.SetModifiedFlag(0, 0);
+    mark.SetBasePoint({1, 2});
+    mark.SetDirPoint({3, 4});
+    EXPECT_EQ(mark.GetBasePoint().y, 2);
+    EXPECT_EQ(mark.GetDirPoint().x, 3);
+    EXPECT_EQ(mark.IsModified(), 0);
+    mark.SetDimAttr(mark.GetDimAttr());
+    EXPECT_EQ(mark.IsModified(), 1);
 }
 
 TEST(DimEntity, ShortOrForeignBlocks) {

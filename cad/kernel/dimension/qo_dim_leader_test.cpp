@@ -93,6 +93,20 @@ TEST_F(LeaderDimension, TheTextTurnsVerticalWellAboveOrBelowTheEnd) {
     }
 }
 
+// Where the foot of the text point is the leader's last vertex, no second vertex of the
+// same place is appended: the last leg would have no direction.
+TEST_F(LeaderDimension, AFootOnTheLastVertexAddsNoVertex) {
+    auto node = Leader();
+    CDtPolyLine leader = DimPolyline({{0, 0}, {10, 10}});
+    ASSERT_EQ(node->MakeDimension(leader, DPoint{10, 11}, nullptr, nullptr), 1);
+    CQoDimEntity* line = node->FindLeader();
+    ASSERT_NE(line, nullptr);
+    CDtPolyLine drawn;
+    ASSERT_TRUE(line->GetPolyLine(&drawn));
+    EXPECT_EQ(drawn.GetCount(), 2);
+    EXPECT_EQ(line->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+}
+
 TEST_F(LeaderDimension, AWideTextLengthensTheLastLeg) {
     auto node = Leader();
     CDtPolyLine leader = DimPolyline({{0, 0}, {10, 10}});

@@ -47,12 +47,10 @@ void CQoDimMarkEnt::SetAttrPoints(const DPoint& base, const DPoint& dir) {
 
 void CQoDimMarkEnt::SetBasePoint(const DPoint& base) {
     BasePoint = base;
-    Modified = 1;
 }
 
 void CQoDimMarkEnt::SetDirPoint(const DPoint& dir) {
     DirPoint = dir;
-    Modified = 1;
 }
 
 int CQoDimMarkEnt::GetMarkEntAttr(DimMarkEntAttr* out) const {

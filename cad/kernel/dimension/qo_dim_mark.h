@@ -28,6 +28,7 @@ public:
     int SetExAttrDataToRec() override;
 
     void SetAttrPoints(const DPoint& base, const DPoint& dir);
+    // The part is not marked modified.
     void SetBasePoint(const DPoint& base);
     void SetDirPoint(const DPoint& dir);
     const DPoint& GetBasePoint() const { return BasePoint; }

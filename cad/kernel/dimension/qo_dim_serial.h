@@ -120,6 +120,8 @@ public:
     const DPoint& GetDrawPoint() const { return DrawPoint; }
     double GetDimAngle() const { return DimAngle; }
     double GetExtAngle() const { return ExtAngle; }
+    // Degrees; the part is not marked modified.
+    void SetExtAngle(double angle) { ExtAngle = angle; }
 
 protected:
     const char* GetProcClassName() const override { return "CQoDimLSerialProc"; }

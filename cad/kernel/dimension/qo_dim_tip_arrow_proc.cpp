@@ -286,6 +286,17 @@ int CQoDimTipArrowProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colou
     return 1;
 }
 
+int CQoDimTipArrowProc::GetTipShape(CQoDtbRecord* rec, int shape, int end, const DPoint* p, double angle,
+                                    MarkData* out) {
+    DimTipArrowAttr a{};
+    if (rec == nullptr || p == nullptr || GetExAttr(rec, &a) == 0) return -1;
+    const double scale = end != 0 ? a.ScaleTipe : a.ScaleTips;
+    const double factor = ZERO(scale) ? 1.0 : scale;
+    const bool reversed = (end != 0 ? a.DirectTipe : a.DirectTips) == 2;
+    if (ZERO(factor - 1.0) && !reversed) return -1;
+    return GetTipData(rec->GetFig(), shape | (reversed ? kReversed : 0), end, p->x, p->y, angle, factor, out);
+}
+
 int CQoDimTipArrowProc::GetTipData(const CQoFig* fig, int code, int end, double x, double y,
                                    double angle, double scale, MarkData* out) {
     const CQoTipInfoCtrl* tips = fig != nullptr ? fig->GetTipInfoCtrl() : nullptr;

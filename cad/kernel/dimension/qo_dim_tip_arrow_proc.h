@@ -33,6 +33,10 @@ public:
     int Resolve(CQoDtbRecord* rec, const ArrangeParam* arrange, CQoDtbCtrl* target,
                 int targetDtb) override;
     int DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) override;
+    // A tip of a scale other than 1, or turned round, built by GetTipData with its scale
+    // (and turned with kReversed); -1 for any other.
+    int GetTipShape(CQoDtbRecord* rec, int shape, int end, const DPoint* p, double angle,
+                    MarkData* out) override;
     CQoDimEntity* CreateDimObject(const CQoDtbRecord* rec) override;
     // Lookup only: arrowheads stay parametrically editable.
     const void* GetExAttr(CQoDtbRecord* rec, std::uint32_t* size) const override;

@@ -14,6 +14,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/edit/qo_arrange_proc.h"
+#include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -392,6 +394,34 @@ TEST_F(TipArrow, ReversedTipsExplodeIntoGeometry) {
     // Turned round, the arrow of length 2 points out of the line's end.
     EXPECT_NEAR(tipBox.Min.x, 100.0, 1e-9);
     EXPECT_NEAR(tipBox.Max.x, 102.0, 1e-9);
+}
+
+// A converter expands an arrowhead's tip as the arrowhead draws it: at its own scale, and
+// turned round when reversed; a plain one as the views build it.
+TEST_F(TipArrow, ConvertersExpandTipsAsTheArrowheadDrawsThem) {
+    struct Case {
+        const char* what;
+        double scale;
+        int direct;
+        double minX, maxX;  // the filled arrow of length 2 at the line's end (100, 0)
+    } cases[] = {
+        {"plain", 1, 1, 98, 100}, {"twice the size", 2, 1, 96, 100}, {"turned round", 1, 2, 100, 102}};
+    for (const Case& c : cases) {
+        DimTipArrowAttr block = Block();
+        block.ScaleTipe = c.scale;
+        block.DirectTipe = c.direct;
+        CQoDtbRecord written = Line(block, 0, 7);
+        const long elemNo = WriteInNode(&written);
+        ASSERT_GT(elemNo, 0) << c.what;
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(elemNo), &rec), 0);
+        CQoElemArray out;
+        ASSERT_GT(CQoConverter::ExpandElemTip(rec, 1, &out), 0) << c.what;
+        DRect box{};
+        ASSERT_EQ(out.GetMaxRect(&box), 1) << c.what;
+        EXPECT_NEAR(box.Min.x, c.minX, 1e-9) << c.what;
+        EXPECT_NEAR(box.Max.x, c.maxX, 1e-9) << c.what;
+    }
 }
 
 TEST_F(TipArrow, PlainTipsExplodeUnchanged) {

@@ -230,6 +230,14 @@ public:
 
     // The kind's display name from the kernel's string table; null for other kinds.
     static const char* GetName(int kind, int nodeType);
+    // The name the record's process gives it (the base process by default); null without
+    // a process.
+    const char* GetName();
+
+    // The element drawn by its controller (CQoDtbCtrl::DrawElem), or in the colour on the
+    // figure's views; 0 without a controller or views.
+    int Draw();
+    int Draw(int colour);
 
     // --- extended attribute --------------------------------------------------------------
     // Names are cut at 32 bytes and compared over all 32 (NUL-padded).
@@ -264,6 +272,10 @@ public:
     CQoEntityProc* GetQoEntityProc(int fallback) const;
     // The answer of the record's process (the base process by default); 1 without one.
     int IsValid();
+    // Whether the record may be stretched: 0 when its Condition forbids a parametric move
+    // (kElemNoParm), else its process's answer (the base process by default); 0 without
+    // one.
+    int CanParm();
     // The sub-entity processes named at the front of the sub-extended block, in order;
     // names without a registered process are passed over.
     int GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredNameLookups* lookups = nullptr) const;

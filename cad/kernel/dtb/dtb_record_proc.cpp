@@ -8,6 +8,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
 
@@ -71,6 +72,27 @@ CQoEntityProc* CQoDtbRecord::GetQoEntityProc(int fallback) const {
 int CQoDtbRecord::IsValid() {
     CQoEntityProc* proc = GetQoEntityProc(1);
     return proc != nullptr ? proc->IsValid(this) : 1;
+}
+
+int CQoDtbRecord::CanParm() {
+    if ((m_pRec->Rec.Condition & kElemNoParm) != 0) return 0;
+    CQoEntityProc* proc = GetQoEntityProc(1);
+    return proc != nullptr ? proc->CanParm(this) : 0;
+}
+
+const char* CQoDtbRecord::GetName() {
+    CQoEntityProc* proc = GetQoEntityProc(1);
+    return proc != nullptr ? proc->GetName(this) : nullptr;
+}
+
+int CQoDtbRecord::Draw() {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    return ctrl != nullptr ? ctrl->DrawElem(*this) : 0;
+}
+
+int CQoDtbRecord::Draw(int colour) {
+    DtbViews* views = GetDtbViews();
+    return views != nullptr ? views->DrawRecordOnViews(*this, colour) : 0;
 }
 
 int CQoDtbRecord::GetSubEntityProcs(std::vector<CQoSubEntityProc*>& out, StoredNameLookups* lookups) const {

@@ -1,8 +1,8 @@
 // Views for the tests of the databases and of what draws through them: every call is noted
 // in the log ("draw dtb:rec colour", "record n colour", "begin", "flush", "end", "reset",
 // "colour c", "width w", "all begin", "all end r", "gdi", "active area", "redraw all"),
-// the lock and the modes are plain fields. A test figure answers with them by overriding
-// CQoFig::GetDtbViews.
+// the lock and the modes are plain fields, and so are the databases whose display caches
+// were dropped. A test figure answers with them by overriding CQoFig::GetDtbViews.
 #pragma once
 
 #include <cstdint>
@@ -19,6 +19,7 @@ public:
     int ignoring = 0;
     bool none = false;  // no view to draw on
     std::vector<std::string> log;
+    std::vector<int> droppedCaches;
 
     int DrawOnViews(int dtbNo, long recNo, int colour) override {
         log.push_back("draw " + std::to_string(dtbNo) + ":" + std::to_string(recNo) + " " +
@@ -51,6 +52,7 @@ public:
         return was;
     }
     int HasViewToDrawOn() override { return none ? 0 : 1; }
+    void DeleteViewsDispCache(int dtbNo) override { droppedCaches.push_back(dtbNo); }
     int BeginAllViews() override {
         log.push_back("all begin");
         return 1;

@@ -8,6 +8,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 #include "cad/kernel/dtb/qo_layer_rules.h"
 
@@ -19,6 +20,8 @@ struct PntAttr;
 class CQoCharStyleCtrl;
 class CQoDtb;
 class CQoDtbCtrl;
+class CQoDtbRecord;
+class CString;
 class CQoElemMask;
 class CQoExtraData;
 class CQoExtraDataCtrl;
@@ -110,6 +113,22 @@ public:
     // cannot be laid out. The texts of records without a host: text_outline.h.
     virtual int GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info,
                                const char* text, DPoint corners[4]) const = 0;
+    // The code page of the figure's font style of that number; 0 without one.
+    virtual int GetFontStyleCodePage(int styleNo) const = 0;
+    // The code page of the figure's settings; 0 without settings.
+    virtual int GetFigCodePage() const = 0;
+    // The text converted by the figure's settings with the code page and flags into *out:
+    // 1, or 0 (*out untouched) without settings.
+    virtual int FigToWideString(const char* text, int codePage, unsigned long flags,
+                                std::u16string* out) const = 0;
+    virtual int FigToMBCSString(const char16_t* text, int codePage, unsigned long flags,
+                                CString* out) const = 0;
+
+    // ---- Its hatchings ----
+    // The definition block of a hatching node as the hatching reads it (flag: its
+    // attribute group too), inside the record's own buffer: the version, then the
+    // parameter, whose first word is the kind. Null when it cannot be read.
+    virtual void* GetHatchInfo(const CQoDtbRecord* record, int flag) const = 0;
 
 protected:
     FigHost() = default;

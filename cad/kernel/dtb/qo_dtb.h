@@ -155,6 +155,8 @@ protected:
     friend class CQoDtbCtrl;
     // The version upgrade takes a converted database's cells over whole.
     friend class CQoVersionModify;
+    // The undo record of an append measures the records its undo cut off.
+    friend class CCadUndoRec;
 
     void Construct();
     // Sets the cell count directly (file reads, derived stores).

@@ -30,6 +30,8 @@ class CStringList;
 class CQoFigInt;
 class CQoViewCtrl;
 struct ElemMask;
+struct ArrangeParam;
+class CQoElemMask;
 
 inline constexpr char kStandardDtbName[] = "STANDARD DTB";
 inline constexpr char kArrangeDtbName[] = "ARRANGE DTB";
@@ -120,6 +122,21 @@ public:
                    long data);
     int GetLastMemoryError(int no) const;
     std::uint64_t GetMappedMemorySize(int no) const;
+
+    // The extent in world units of the top-level records of one database, or of the
+    // databases that the flags select (DtbLoop), each record measured by its own extent
+    // (CQoDtbRecord::GetMaxRect with the level, the scaled flag, the mask and the
+    // placement; mask null: the figure's draw mask). A record on a layer that is not
+    // active (the placement's layer when it forces one) and whose condition is below the
+    // level is left out. *rect starts empty; 1 when it holds an extent, else 0.
+    int GetMaxRect(int no, DRect* rect, int level, int scaled, CQoElemMask* mask,
+                   const ArrangeParam* param);
+    int GetMaxRect(DRect* rect, int level, int scaled, std::uint32_t dtbFlags, CQoElemMask* mask,
+                   const ArrangeParam* param);
+    // Every record of every database that names an entity process is resolved in place,
+    // those of the named processes (names may be null) left whole. 1 when the walk
+    // succeeded.
+    int Resolve(CStringList* names);
 
     // Segment maps.
     std::uint16_t Segmap(CQoDtbRecord* rec);
@@ -221,8 +238,9 @@ public:
     // Deletes the live top-level records whose entity process finds them invalid; 1 when
     // the walk succeeded.
     int PackBeforeCheck(int no);
-    // Placed parts whose definition number the map holds take the new number (updated
-    // through Update); 1 when there is nothing to do or the walk succeeded.
+    // Placed parts and pattern hatchings whose definition number the map holds take the
+    // new number (updated through Update); 1 when there is nothing to do or the walk
+    // succeeded.
     int PackArrangeLinkUpdate(int no, const NumberMap* map);
     // Unions of database no (negative: of every database) become groups: each union node
     // is renamed "BaseModule::Group::" + its name, loses its union block and its condition,
@@ -320,6 +338,9 @@ private:
     // The scratch record of the typed writes, cleared, with the layer and extended data.
     CQoDtbRecord& TypedRecord(int layer, const char* exName, const void* data, std::uint32_t size);
     int ReadInto(CQoDtb* dtb, std::uint32_t n, CQoDtbRecord& rec);
+    // Widens rect by the records of one database as GetMaxRect measures them.
+    int MeasureDtb(CQoDtb* dtb, DRect* rect, int level, int scaled, CQoElemMask* mask,
+                   const ArrangeParam* param);
     long WriteElem(int no, CQoDtbRecord& rec);
     int IsDescendant(CQoDtb* dtb, std::uint32_t node, std::uint32_t n) const;
     void FixChildLevels(CQoDtb* dtb, std::uint32_t node);

@@ -9,6 +9,7 @@
 
 #include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 #include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 
@@ -40,7 +41,9 @@ int CQoDtbCtrl::EndUndoBlock(const char* label) {
     return undo != nullptr && undo->IsEnable() != 0 ? undo->EndBlock(label) : 0;
 }
 
-void CQoDtbCtrl::DropDispCache(int) const {}
+void CQoDtbCtrl::DropDispCache(int no) const {
+    if (DtbViews* views = GetDtbViews()) views->DeleteViewsDispCache(no);
+}
 
 namespace {
 

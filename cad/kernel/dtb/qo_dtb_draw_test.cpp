@@ -332,3 +332,48 @@ TEST_F(DtbDraw, OverlaysEraseAndStandForTheirNodes) {
 }
 
 }  // namespace
+
+namespace {
+
+// A record draws itself through its controller, in the database's colour, or in a colour
+// of its own on the figure's views; unbound it draws nothing.
+TEST_F(DtbDraw, RecordsDrawThemselves) {
+    const std::uint32_t e = Line(1, 9);
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl.Read(no, e, &rec), 0);
+    Log().clear();
+    EXPECT_EQ(rec.Draw(), 1);
+    EXPECT_EQ(rec.Draw(7), 1);
+    const std::string drawn = "record " + std::to_string(e) + " ";
+    EXPECT_EQ(Log(), (std::vector<std::string>{drawn + std::to_string(ctrl.GetPtr(no)->GetColorNo()),
+                                               drawn + "7"}));
+    CQoDtbRecord loose;
+    EXPECT_EQ(loose.Draw(), 0);
+    EXPECT_EQ(loose.Draw(7), 0);
+}
+
+// Destroying a database drops the views' caches of its records; destroying all, every one.
+TEST_F(DtbDraw, DestroyedDatabasesDropTheirDisplayCaches) {
+    const int other = ctrl.Create("OTHER DTB");
+    ASSERT_EQ(ctrl.Destroy(other), 1);
+    ASSERT_EQ(ctrl.Destroy(-1), 1);
+    EXPECT_EQ(fig.views.droppedCaches, (std::vector<int>{other, -1}));
+}
+
+// A record's name is its process's; whether it may be stretched its process's answer
+// unless its condition forbids a parametric move.
+TEST_F(DtbDraw, NamesAndStretchingComeFromTheProcess) {
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl.Read(no, Line(1, 9), &rec), 0);
+    EXPECT_STREQ(rec.GetName(), "線");
+    EXPECT_EQ(rec.CanParm(), 1);
+    rec.ConditionON(kElemNoParm);
+    EXPECT_EQ(rec.CanParm(), 0);
+    CQoDtbRecord circle;
+    const DtArc full{{0, 0}, 1, 0, 360, kDtFull};
+    circle.SetDtArc(&full);
+    EXPECT_EQ(circle.CanParm(), 0);
+    EXPECT_STREQ(circle.GetName(), "円");
+}
+
+}  // namespace

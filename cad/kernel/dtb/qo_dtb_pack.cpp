@@ -5,6 +5,7 @@
 #include <cstring>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/util/debug_output.h"
@@ -24,6 +25,33 @@ std::uint8_t* ArrangeLink(CQoDtbRecord& rec) {
     DtbRecord* r = rec.GetDtbRecordPtr();
     if (r->ExAttr.Ptr == nullptr || r->ExAttr.Length < kArrangeLinkOffset + 4) return nullptr;
     return reinterpret_cast<std::uint8_t*>(r->ExAttr.Ptr) + kArrangeLinkOffset;
+}
+
+// A pattern hatching names its symbol definition by number too: the 32-bit word at byte 66
+// of its definition block, whose second word (the kind) is 2 (0: none).
+constexpr std::uint32_t kHatchKindOffset = 4;
+constexpr std::uint32_t kHatchKindPattern = 2;
+constexpr std::uint32_t kHatchPatternLinkOffset = 66;
+
+std::uint8_t* PatternLink(CQoDtbRecord& rec) {
+    const FigHost* fig = rec.GetFigHost();
+    if (fig == nullptr || rec.IsNodeTypeHat() == 0) return nullptr;
+    auto* info = static_cast<std::uint8_t*>(fig->GetHatchInfo(&rec, 1));
+    if (info == nullptr) return nullptr;
+    std::uint32_t kind = 0;
+    std::memcpy(&kind, info + kHatchKindOffset, sizeof kind);
+    return kind == kHatchKindPattern ? info + kHatchPatternLinkOffset : nullptr;
+}
+
+// The number of the definition the node names (0: none), and where it stands.
+std::uint32_t DefinitionLink(CQoDtbRecord& rec, std::uint8_t** at) {
+    std::uint32_t link = 0;
+    *at = ArrangeLink(rec);
+    if (*at != nullptr) std::memcpy(&link, *at, sizeof link);
+    if (link != 0) return link;
+    *at = PatternLink(rec);
+    if (*at != nullptr) std::memcpy(&link, *at, sizeof link);
+    return link;
 }
 
 struct CopyState {
@@ -102,10 +130,9 @@ int CQoDtbCtrl::PackArrangeLinkUpdate(int no, const NumberMap* map) {
                no, kLoopFullRead,
                [](std::uint32_t, CQoDtbRecord* rec, long data) {
                    auto* s = reinterpret_cast<State*>(data);
-                   std::uint8_t* at = rec->IsNodeType() ? ArrangeLink(*rec) : nullptr;
-                   if (at == nullptr) return 0;
-                   std::uint32_t link = 0;
-                   std::memcpy(&link, at, sizeof link);
+                   if (!rec->IsNodeType()) return 0;
+                   std::uint8_t* at = nullptr;
+                   const std::uint32_t link = DefinitionLink(*rec, &at);
                    const auto it = link != 0 ? s->map->find(link) : s->map->end();
                    if (it == s->map->end()) return 0;
                    std::memcpy(at, &it->second, sizeof link);

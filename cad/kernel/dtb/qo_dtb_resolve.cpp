@@ -3,6 +3,7 @@
 #include <atomic>
 #include <cmath>
 #include <cstring>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,8 @@
 #include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
+#include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/util/time_print.h"
 
 namespace {
 
@@ -86,6 +89,15 @@ const QoLayerRules* LayerRules(const FigHost* fig, int layer, QoLayerRules* out)
 
 int IsLayerActive(const FigHost* fig, int layer) {
     return fig != nullptr ? fig->IsLayerActive(layer) : 1;
+}
+
+// An extent leaves out what lies on a layer that is not active and whose condition is
+// below the level.
+bool BelowLevel(const FigHost* fig, int layer, int level) {
+    if (IsLayerActive(fig, layer)) return false;
+    QoLayerRules rules;
+    const QoLayerRules* table = LayerRules(fig, layer, &rules);
+    return table != nullptr && table->GetCondition() < level;
 }
 
 // Places a record by the parameter: the layer it takes and that layer's scale, the
@@ -530,11 +542,7 @@ int CQoDtbRecord::GetMaxRect(DRect* rect, int level, int scaled, CQoElemMask* ma
     }
     Place(this, p, fig, proc);
     const int layerNo = static_cast<int>(GetLayNo());
-    if (GetLayerCtrl() != nullptr && !IsLayerActive(fig, layerNo)) {
-        QoLayerRules rules;
-        const QoLayerRules* layer = LayerRules(fig, layerNo, &rules);
-        if (layer != nullptr && layer->GetCondition() < level) return 0;
-    }
+    if (GetLayerCtrl() != nullptr && BelowLevel(fig, layerNo, level)) return 0;
     if (proc != nullptr && GetEtype() != kEtypeNode &&
         proc->GetMaxRect(this, &p, level, mask, rect) != 0) {
         scaleByLayer(rect);
@@ -613,4 +621,115 @@ int CQoDtbRecord::GetMaxRectChildElem(DRect* rect, int level, int scaled, CQoEle
     const QoLayerScale s = LayerScale(GetFigHost(), static_cast<int>(GetLayNo()));
     ZoomRect(rect, QoLayerScale{1.0 / s.x, 1.0 / s.y});
     return 1;
+}
+
+// ---- The controller's extents and resolving ---------------------------------------------
+
+namespace {
+
+struct ExtentWalk {
+    DRect* rect;
+    int level;
+    int scaled;
+    CQoElemMask* mask;
+    const ArrangeParam* param;
+    const FigHost* fig;
+};
+
+int MeasureRecord(std::uint32_t, CQoDtbRecord* rec, long data) {
+    const ExtentWalk& w = *reinterpret_cast<const ExtentWalk*>(data);
+    const bool forced = w.param != nullptr && (w.param->Cond & SMBCOND_LAYER) != 0;
+    const int layer = forced ? w.param->LayNo : static_cast<int>(rec->GetLayNo());
+    if (BelowLevel(w.fig, layer, w.level)) return 0;
+    DRect own{{1.0, 1.0}, {-1.0, -1.0}};
+    if (rec->GetMaxRect(&own, w.level, w.scaled, w.mask, w.param) == 0 || IsEmpty(own)) return 0;
+    // A record whose extent runs off to the far values of a damaged record is left out.
+    for (const double v : {own.Min.x, own.Min.y, own.Max.x, own.Max.y})
+        if (!(std::fabs(v) < 1e50)) return 0;
+    qoComPmnx(w.rect, &own.Min);
+    qoComPmnx(w.rect, &own.Max);
+    return 0;
+}
+
+constexpr DRect kNoExtent{{100.0, 100.0}, {-100.0, -100.0}};
+
+// A point or a vertical extent is one too.
+int HasExtent(const DRect& r) {
+    return r.Max.x > r.Min.x || ZERO(r.Max.x - r.Min.x) ? 1 : 0;
+}
+
+}  // namespace
+
+int CQoDtbCtrl::MeasureDtb(CQoDtb* dtb, DRect* rect, int level, int scaled, CQoElemMask* mask,
+                           const ArrangeParam* param) {
+    const FigHost* fig = GetFigHost();
+    if (mask == nullptr && fig != nullptr) mask = fig->GetDrawMask();
+    const ExtentWalk walk{rect, level, scaled, mask, param, fig};
+    const std::uint32_t flags = dtb->IsWorkDtb() != 0 ? kLoopFullRead | kLoopDescend
+                                                      : kLoopFullRead | kLoopTopLevel;
+    return LoopRead(dtb->GetDtbNo(), flags, MeasureRecord, reinterpret_cast<long>(&walk));
+}
+
+int CQoDtbCtrl::GetMaxRect(int no, DRect* rect, int level, int scaled, CQoElemMask* mask,
+                           const ArrangeParam* param) {
+    CQoDtb* dtb = GetPtr(no);
+    if (rect == nullptr) return 0;
+    *rect = kNoExtent;
+    if (dtb == nullptr) return 0;
+    MeasureDtb(dtb, rect, level, scaled, mask, param);
+    return HasExtent(*rect);
+}
+
+int CQoDtbCtrl::GetMaxRect(DRect* rect, int level, int scaled, std::uint32_t dtbFlags,
+                           CQoElemMask* mask, const ArrangeParam* param) {
+    if (rect == nullptr) return 0;
+    *rect = kNoExtent;
+    const std::int64_t start = qoGetTickCount();
+    struct Walk {
+        CQoDtbCtrl* ctrl;
+        DRect* rect;
+        int level;
+        int scaled;
+        CQoElemMask* mask;
+        const ArrangeParam* param;
+    } walk{this, rect, level, scaled, mask, param};
+    DtbLoop(
+        dtbFlags,
+        [](CQoDtb* dtb, long data) {
+            const Walk& w = *reinterpret_cast<const Walk*>(data);
+            w.ctrl->MeasureDtb(dtb, w.rect, w.level, w.scaled, w.mask, w.param);
+            return 0;
+        },
+        reinterpret_cast<long>(&walk));
+    CString line;
+    line.Format("CQoDtbCtrl::RecordRect  Time = %.3lf sec\n",
+                static_cast<double>(qoDiffTickCount(0, start)) / 1e6);
+    cad::util::DebugOutput(line.str());
+    return HasExtent(*rect);
+}
+
+int CQoDtbCtrl::Resolve(CStringList* names) {
+    // The identity with nothing forced; the caller's processes stay whole.
+    CQoArrangeParam param;
+    static_cast<ArrangeParam&>(param) = ArrangeParam{};
+    param.Zoom = {1.0, 1.0};
+    param.LayNo = kNoLayer;
+    param.Pen = -1;
+    param.Color = -1;
+    std::optional<CQoResolveKeepList> keep;
+    if (names != nullptr) {
+        keep.emplace(*names);
+        param.ResolveKeep = keep->GetId();
+    }
+    // Every database: work, hidden and unrecognised ones too.
+    constexpr std::uint32_t kEveryDtb = 0x307;
+    const int walked = DtbLoopRead(
+        kEveryDtb, kLoopFullRead,
+        [](std::uint32_t, CQoDtbRecord* rec, long data) {
+            if (rec->GetEntityProcName() != nullptr)
+                rec->Resolve(nullptr, -1, reinterpret_cast<const ArrangeParam*>(data));
+            return 0;
+        },
+        reinterpret_cast<long>(&param));
+    return walked >= 0 ? 1 : 0;
 }

@@ -20,6 +20,7 @@
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/search/record_range_checks.h"
 #include "cad/kernel/services/kernel_services.h"
+#include "cad/kernel/util/debug_output.h"
 
 // A node process that counts the resolves it is offered and answers a chosen verdict to
 // mask tests.
@@ -351,6 +352,65 @@ TEST_F(NodeResolve, Extents) {
     r = empty;
     line = Read(static_cast<std::uint32_t>(Line(2)));
     EXPECT_EQ(line.GetMaxRect(&r, 0, 0, &lines, &move), 0);
+}
+
+// A database's extent covers its top-level records, a node by its children; what lies on
+// an inactive layer below the level is left out. The form over all databases takes every
+// selected one and says how long it took.
+TEST_F(NodeResolve, ControllerExtents) {
+    DRect r{};
+    EXPECT_EQ(fig.dtbCtrl.GetMaxRect(no, &r, 0, 0, nullptr, nullptr), 0);
+    EXPECT_LT(r.Max.x, r.Min.x);
+    const LinAttr attr{2, 4, 3, 0, 0, 0};
+    Group([&] { fig.dtbCtrl.Write(no, 1, DtLine{{2, 3}, {4, 8}}, attr); });
+    fig.dtbCtrl.Write(no, 1, DPoint{-1, -2}, PntAttr{1, 1, 0});
+    fig.dtbCtrl.Write(no, 2, DtLine{{50, 50}, {60, 60}}, attr);
+    fig.layers.GetLayer(2)->SetCondition(1);
+    struct Case {
+        int level;
+        DRect want;
+    } cases[] = {{2, {{-1, -2}, {4, 8}}}, {1, {{-1, -2}, {60, 60}}}};
+    for (const Case& c : cases) {
+        ASSERT_EQ(fig.dtbCtrl.GetMaxRect(no, &r, c.level, 0, nullptr, nullptr), 1) << c.level;
+        EXPECT_EQ(r.Min.x, c.want.Min.x) << c.level;
+        EXPECT_EQ(r.Min.y, c.want.Min.y) << c.level;
+        EXPECT_EQ(r.Max.x, c.want.Max.x) << c.level;
+        EXPECT_EQ(r.Max.y, c.want.Max.y) << c.level;
+    }
+    // A placement that forces its layer decides which layer is tested.
+    CQoArrangeParam onTwo;
+    onTwo.Cond |= SMBCOND_LAYER;
+    onTwo.LayNo = 2;
+    EXPECT_EQ(fig.dtbCtrl.GetMaxRect(no, &r, 2, 0, nullptr, &onTwo), 0);
+
+    const int other = fig.dtbCtrl.Create("OTHER DTB");
+    fig.dtbCtrl.Write(other, 1, DtLine{{-30, 0}, {0, 1}}, attr);
+    std::vector<std::string> lines;
+    cad::util::DebugSink previous =
+        cad::util::SetDebugSink([&](std::string_view text) { lines.emplace_back(text); });
+    ASSERT_EQ(fig.dtbCtrl.GetMaxRect(&r, 2, 0, 0, nullptr, nullptr), 1);
+    cad::util::SetDebugSink(std::move(previous));
+    EXPECT_EQ(r.Min.x, -30);
+    EXPECT_EQ(r.Max.y, 8);
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_TRUE(lines[0].starts_with("CQoDtbCtrl::RecordRect  Time = ")) << lines[0];
+    EXPECT_TRUE(lines[0].ends_with(" sec\n")) << lines[0];
+}
+
+// The controller resolves in place every record that names a process, and leaves those of
+// the processes the caller names whole.
+TEST_F(NodeResolve, ControllerResolvesTheRecordsOfProcesses) {
+    const std::uint32_t node = Group([&] { Line(1); });
+    CQoDtbRecord rec = Read(node);
+    rec.SetEntityProc("CTestResolveProc", nullptr, 0);
+    fig.dtbCtrl.Update(rec);
+    Line(2);
+    EXPECT_EQ(fig.dtbCtrl.Resolve(nullptr), 1);
+    EXPECT_EQ(CTestResolveProc::resolves, 1);
+    CStringList names;
+    names.AddTail("CTestResolveProc");
+    EXPECT_EQ(fig.dtbCtrl.Resolve(&names), 1);
+    EXPECT_EQ(CTestResolveProc::resolves, 1);
 }
 
 // Services that lay every text out as a box of 4 by 2 from its base point, but none whose

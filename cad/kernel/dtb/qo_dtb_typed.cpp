@@ -10,6 +10,7 @@
 #include "cad/kernel/calc/extents.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/dtb_record_visit.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
 #include "cad/kernel/geom/dt_polyline.h"
@@ -457,9 +458,16 @@ DtbRecChar* CQoDtbRecord::RefDtbRecChar() {
 
 int CQoDtbRecord::GetTextCodePage(int request) const {
     if (request >= 0) return -1;
-    // The font styles and settings of a bound figure come first; a record without a
-    // figure has neither and takes the user's default.
+    // The text's font style, then the figure's settings; a record without a figure has
+    // neither and takes the user's default.
+    const FigHost* fig = GetFigHost();
     int codePage = 0;
+    if (request == -1 && fig != nullptr && m_pRec->Rec.Etype == kEtypeChar) {
+        const DtbRecChar text = m_pRec->Kind.Char;
+        codePage = fig->GetFontStyleCodePage(text.Info.Attr.FontNo);
+    }
+    if ((request == -1 || request == -2) && codePage <= 0 && fig != nullptr)
+        codePage = fig->GetFigCodePage();
     if (codePage <= 0) codePage = CQoLocaleHelper::GetCP(CQoLocaleHelper::GetDefaultLCID());
     return codePage;
 }
@@ -467,11 +475,17 @@ int CQoDtbRecord::GetTextCodePage(int request) const {
 std::u16string CQoDtbRecord::ToWideString(const char* text, int codePage,
                                           unsigned long flags) const {
     if (codePage < 0) codePage = GetTextCodePage(codePage);
+    std::u16string wide;
+    if (const FigHost* fig = GetFigHost(); fig != nullptr && fig->FigToWideString(text, codePage, flags, &wide) != 0)
+        return wide;
     return qoToWideString(text, codePage, flags);
 }
 
 CString CQoDtbRecord::ToMBCSString(const char16_t* wide, int codePage, unsigned long flags) const {
     if (codePage < 0) codePage = GetTextCodePage(codePage);
+    CString text;
+    if (const FigHost* fig = GetFigHost(); fig != nullptr && fig->FigToMBCSString(wide, codePage, flags, &text) != 0)
+        return text;
     return qoToMBCSString(wide, codePage, flags);
 }
 

@@ -9,6 +9,8 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/locale_helper.h"
@@ -223,6 +225,38 @@ TEST(CQoDtbRecordTyped, CodePages) {
     const std::u16string wide = r.ToWideString("漢A", -1, 0);
     EXPECT_EQ(wide, u"漢A");
     EXPECT_EQ(std::string(r.ToMBCSString(u"漢A", 932, 0)), "漢A");
+}
+
+// A text bound to a figure takes the code page of its font style, else the figure's, and
+// its texts are converted by the figure's settings.
+TEST(CQoDtbRecordTyped, CodePagesOfABoundText) {
+    CTestSettingsFig fig;
+    fig.figInt.RefFigCtrl()->LCID = 1033;  // code page 1252
+    CQoFontStyle face;
+    face.SetName("face without page");
+    face.SetFaceName("Face");
+    ASSERT_GE(fig.fontStyleCtrl.Add(face, 3), 0);
+    face.SetName("face of page 950");
+    face.SetCodePage(950);
+    ASSERT_GE(fig.fontStyleCtrl.Add(face, 4), 0);
+    struct Case {
+        int fontNo, request, want;
+    } cases[] = {
+        {0, -1, 932},   // the stroke font
+        {3, -1, 1252},  // a style of page 0: the figure's
+        {4, -1, 950},   {9, -1, 1252},  // no such style
+        {4, -2, 1252},  {4, -7, CQoLocaleHelper::GetCP(CQoLocaleHelper::GetDefaultLCID())},
+    };
+    CQoDtbRecord r;
+    r.SetDtCharString("x");
+    r.SetFig(&fig);
+    for (const Case& c : cases) {
+        r.RefDtbRecChar()->Info.Attr.FontNo = static_cast<std::uint8_t>(c.fontNo);
+        EXPECT_EQ(r.GetTextCodePage(c.request), c.want) << c.fontNo << " " << c.request;
+    }
+    r.RefDtbRecChar()->Info.Attr.FontNo = 3;
+    EXPECT_EQ(r.ToWideString("caf\xE9", -1, 0), u"caf\u00E9");
+    EXPECT_EQ(std::string(r.ToMBCSString(u"caf\u00E9", -1, 0)), "caf\xE9");
 }
 
 TEST(CQoDtbRecordTyped, SpecialCharacters) {

@@ -178,6 +178,59 @@ int CCadUndoRec::Replay(bool undo) {
     }
 }
 
+int CCadUndoRec::GetMaxRect(int undone, DRect* rect, int a, int b, CQoElemMask* mask,
+                            const ArrangeParam* param) {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    const int no = GetDtbNo();
+    CQoDtb* dtb = ctrl != nullptr ? ctrl->GetPtr(no) : nullptr;
+    if (GetFig() == nullptr || dtb == nullptr || rect == nullptr) return 0;
+    const auto measure = [&](std::uint32_t n) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(no, n, &rec) < 0) return 0;
+        return rec.GetMaxRect(rect, a, b, mask, param);
+    };
+    switch (GetStatus()) {
+        case kStatusNew: {
+            const auto first = static_cast<std::uint32_t>(m_iElemNo);
+            if (undone == 0) return measure(first);
+            if (m_iCount <= 0) return 0;
+            // The cells are read where the storage still holds them, and the count goes
+            // back to what the undo left.
+            const std::uint32_t last = first + static_cast<std::uint32_t>(m_iCount) - 1;
+            if (dtb->GetCPtr(last) == nullptr) return 0;
+            const std::uint32_t count = dtb->GetRecordCount();
+            if (last > count) dtb->SetRecordCount(last);
+            const int result = measure(first);
+            dtb->SetRecordCount(count);
+            return result;
+        }
+        case kStatusModify: {
+            const std::uint8_t* bytes = undone != 0 ? GetRecOld() : GetRecNew();
+            if (bytes == nullptr) return 0;
+            CQoDtbRecord image;  // owns the parts unpacked into it
+            qoDtbRecordUnpackImage(image.GetDtbRecordPtr(), bytes,
+                                   undone != 0 ? GetRecOldLength() : GetRecNewLength());
+            image.SetDtbCtrl(ctrl);
+            image.SetDtb(dtb);
+            image.SetElemNo(static_cast<std::uint32_t>(m_iElemNo));
+            if (image.IsNodeType() != 0) return 0;
+            return image.GetMaxRect(rect, a, b, mask, param);
+        }
+        case kStatusDelete: {
+            const int count = std::min<int>(m_iCount, static_cast<int>(GetRecNewLength() / 4));
+            int result = 0;
+            for (int i = 0; i < count; ++i) {
+                std::uint32_t n = 0;
+                std::memcpy(&n, GetRecNew(static_cast<std::uint32_t>(i) * 4), 4);
+                result |= measure(n);
+            }
+            return result;
+        }
+        default:
+            return 0;
+    }
+}
+
 int CCadUndoRec::DoUndo() {
     return Replay(true);
 }

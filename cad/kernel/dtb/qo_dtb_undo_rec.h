@@ -57,6 +57,12 @@ public:
 
     int DoUndo() override;
     int DoRedo() override;
+    // Widens rect by the extent of the records the change concerns, as the database holds
+    // them now (undone: the block is undone): an append by its first record, read while
+    // the undo has cut it off; a rewrite by the image of the side it is on (a node is not
+    // measured); a deletion by every deleted record. A link change measures nothing (0).
+    int GetMaxRect(int undone, DRect* rect, int a, int b, CQoElemMask* mask,
+                   const ArrangeParam* param) override;
     // The base's fields, then the element number and the count.
     void Serialize(CArchive& ar) override;
 

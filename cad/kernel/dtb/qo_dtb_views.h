@@ -47,6 +47,9 @@ public:
     virtual int SetViewsIgnoreDrawMask(int on) = 0;
     // 0 when there is no view to draw on, so that a redraw of one record can be left out.
     virtual int HasViewToDrawOn() = 0;
+    // Drops what the views cached of the database's records (-1: of every database), so
+    // that no cache outlives a database that is destroyed.
+    virtual void DeleteViewsDispCache(int dtbNo) = 0;
 
     // ---- The undo history: one drawing pass over all views for the time of an undo or
     // a redo, then what the undone records asked for ----

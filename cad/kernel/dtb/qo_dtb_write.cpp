@@ -8,6 +8,7 @@
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/dtb_record_proc.h"
+#include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
 #include "cad/kernel/dtb/qo_dtb_undo_enabled.h"
@@ -261,9 +262,9 @@ long CQoDtbCtrl::WriteElem(int no, CQoDtbRecord& rec) {
     return Write(no, rec);
 }
 
-// Element arrays: one record per element. A point takes its own attribute with
-// kElemOwnAttr; a figure's current point attribute arrives with the figure settings, so
-// here it keeps its own as well.
+// Element arrays: one record per element. With kElemOwnAttr every element keeps its own
+// attribute; otherwise a point takes the figure's current point attribute (a line
+// attribute says nothing of points) and the rest the line attribute given.
 long CQoDtbCtrl::Write(int no, int layer, const CQoElemArray& elems, const LinAttr* attr) {
     long firstNo = 0;
     for (int i = 0; i < elems.GetCount(); ++i) {
@@ -275,7 +276,9 @@ long CQoDtbCtrl::Write(int no, int layer, const CQoElemArray& elems, const LinAt
         CQoDtbRecord& rec = TypedRecord(layer, nullptr, nullptr, 0);
         if (elem.GetType() == kDtElemPoint) {
             rec.SetDtPoint(static_cast<const DPoint*>(elem));
-            rec.SetPointAttr(&own);
+            PntAttr point = own;
+            if (const FigHost* fig = GetFigHost(); attr != kElemOwnAttr && fig != nullptr) fig->GetPointAttr(&point);
+            rec.SetPointAttr(&point);
         } else {
             if (rec.SetDtElem(&elem, attr == kElemOwnAttr ? &own : nullptr) == 0) continue;
             if (attr != kElemOwnAttr && attr != nullptr) rec.SetLineAttr(attr);

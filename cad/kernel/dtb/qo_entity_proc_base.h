@@ -17,6 +17,7 @@ struct ArrangeParam;
 struct DtArc;
 struct DtEllipse;
 struct DtPolyLine;
+struct MarkData;
 class CQoDtbCtrl;
 class CQoElemArray;
 class CQoElemMask;
@@ -106,4 +107,9 @@ public:
     virtual int DrawElem(CQoDtbRecord*, CQoViewCtrl*, int) { return 0; }
     // Nonzero when *violations was filled by the process.
     virtual int TemplateCheck(CQoDtbRecord*, unsigned long*, ArrangeParam*) { return 0; }
+    // A standard line-end shape (1 to 15, with 0x40 for the mirrored form) at one end of
+    // the record (end nonzero: its end), at p in the direction angle (degrees), when the
+    // process builds it itself: the builder's shape class with the items in *out. -1 when
+    // the views' standard shape is meant.
+    virtual int GetTipShape(CQoDtbRecord*, int, int, const DPoint*, double, MarkData*) { return -1; }
 };

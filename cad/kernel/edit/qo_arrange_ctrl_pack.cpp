@@ -18,6 +18,7 @@
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/debug_output.h"
+#include "cad/kernel/util/time_print.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/mfc_string.h"
 
@@ -90,6 +91,7 @@ int CQoArrangeCtrl::Pack() {
     CQoDtb* dtb = GetDtb();
     if (ctrl == nullptr || dtb == nullptr) return 1;
     if (GetFig()->GetChildCount() > 0) return 0;
+    CQoTimePrint timer("CQoArrangeCtrl::PackDtb");
     const int own = dtb->GetDtbNo();
     const int shown = ctrl->IsDisplay(own);
     if (shown != 0) ctrl->StopDisplay(own);

@@ -403,9 +403,16 @@ TEST_F(ArrangeFig, PackDropsUnusedDefinitionsAndRelinksPlacements) {
     EXPECT_EQ(CQoArrangeProc::GetArrangeExAttr(&rec)->Link, arrange.Find("C"));
     EXPECT_EQ(arrange.Find("C"), unused);  // "C" moved down to where "U" began
 
-    // Everything used: nothing moves.
+    // Everything used: nothing moves. The run is timed on the debugger output.
     const std::uint32_t count = fig.dtbCtrl.GetPtr(no)->GetRecordCount();
+    std::vector<std::string> lines;
+    cad::util::DebugSink previous =
+        cad::util::SetDebugSink([&](std::string_view text) { lines.emplace_back(text); });
     ASSERT_EQ(arrange.Pack(), 1);
+    cad::util::SetDebugSink(std::move(previous));
+    ASSERT_FALSE(lines.empty());
+    EXPECT_TRUE(lines.back().starts_with("CQoArrangeCtrl::PackDtb ")) << lines.back();
+    EXPECT_TRUE(lines.back().ends_with(" sec\n")) << lines.back();
     EXPECT_EQ(fig.dtbCtrl.GetPtr(no)->GetRecordCount(), count);
     EXPECT_EQ(arrange.Find("C"), unused);
 }

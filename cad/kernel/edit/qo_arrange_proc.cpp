@@ -475,11 +475,13 @@ void UnitStep(ArrangeParam* p, CQoDtbRecord* def) {
     p->Unit = own->Zoom.x;
 }
 
-// A symbol's base point keeps its paper distance under the layer scale.
-void SymbolBase(CQoDtbRecord* node, const _ArrangeExAttr* attr, ArrangeParam* p, DPoint* replaced) {
+// A symbol's base point keeps its paper distance under the layer scale: the one given,
+// else that of the parameter's layer (the node's when none).
+void SymbolBase(CQoDtbRecord* node, const _ArrangeExAttr* attr, ArrangeParam* p, DPoint* replaced,
+                const DPoint* scale = nullptr) {
     if (!IsSymbolNode(node) || (attr->Cond & SMBCOND_LAYER) == 0 || (attr->Cond & SMBCOND_NOSCALE) != 0) return;
     if (attr->Base.x == 0 && attr->Base.y == 0) return;
-    const DPoint s = LayerScaleOf(node, p->LayNo != 0xFFFF ? p->LayNo : node->GetLayNo());
+    const DPoint s = scale != nullptr ? *scale : LayerScaleOf(node, p->LayNo != 0xFFFF ? p->LayNo : node->GetLayNo());
     const DPoint b{attr->Base.x * s.x, attr->Base.y * s.y};
     if (s.x == 1 && s.y == 1) return;
     p->Base = {p->Base.x - (b.x - s.x * b.x), p->Base.y - (b.y - s.y * b.y)};
@@ -489,7 +491,7 @@ void SymbolBase(CQoDtbRecord* node, const _ArrangeExAttr* attr, ArrangeParam* p,
 }  // namespace
 
 int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param,
-                                   CQoDtbRecord* def) {
+                                   CQoDtbRecord* def, const DPoint* symbolScale) {
     if (ReadDefinition(node, attr, def) == 0) return 0;
     const unsigned nodeLayer = node->GetLayNo();
     const DPoint ns = LayerScaleOf(node, nodeLayer);
@@ -518,7 +520,7 @@ int CQoArrangeProc::EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, Arr
     ArrangeParamInc(param, def, attr);
     if (hideLayer) param->LayNo = lay;
     UnitStep(param, def);
-    SymbolBase(node, attr, param, nullptr);
+    SymbolBase(node, attr, param, nullptr, symbolScale);
     return 1;
 }
 

@@ -121,9 +121,11 @@ public:
     static int AreaDivideElem(const CQoAreaElemArray& area, const CQoElem& elem, CDPointArray* out);
 
     // Enters a placement for extents and searches: param composed with the node's
-    // placement (in the drawing's unit) and the definition read into def. 0 when the
-    // definition cannot be read.
-    static int EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param, CQoDtbRecord* def);
+    // placement (in the drawing's unit) and the definition read into def. A symbol's base
+    // keeps its paper distance under the layer scale: the one given (the search's for the
+    // node), else that of the placement's layer. 0 when the definition cannot be read.
+    static int EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param, CQoDtbRecord* def,
+                              const DPoint* symbolScale = nullptr);
 
     // Outside the figure's arrange database.
     static int IsTopLevelArrange(CQoDtbRecord* rec);

@@ -111,7 +111,7 @@ int AreaAgainstShape(const CQoAreaElemArray& area, SchHost* sch, double* dist, i
 
 }  // namespace
 
-int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, SchHost* sch, double* dist, int* flags) {
+int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint* scale, SchHost* sch, double* dist, int* flags) {
     std::uint32_t size = 0;
     const _ArrangeExAttr* stored = GetArrangeExAttr(rec, &size);
     if (stored == nullptr || sch == nullptr) return 0;
@@ -122,7 +122,8 @@ int CQoArrangeProc::DistCheck(CQoDtbRecord* rec, const DPoint*, SchHost* sch, do
     const CQoArrangeParam saved(search.GetArrangeParam());
     CQoArrangeParam p(saved);
     CQoDtbRecord def;
-    if (EnterPlacement(rec, &attr.ExAttr, &p, &def) == 0) {
+    // The symbol base under the layer scale the search gives for the node.
+    if (EnterPlacement(rec, &attr.ExAttr, &p, &def, scale) == 0) {
         cad::util::DebugOutput("CQoArrangeProc::DistCheck  リンクエラー\n");
         return 0;
     }

@@ -116,6 +116,33 @@ std::vector<std::uint32_t> Hits(Scene& s, int layer, const Shape& shape, double 
 
 using Numbers = std::vector<std::uint32_t>;
 
+// A symbol's base keeps its paper distance by the layer scale that the search gives for the
+// node, which need not be that of the node's layer (a node that ignores the layer scale is
+// searched at 1).
+TEST(ArrangeHit, TheSymbolBaseTakesTheScaleTheSearchGives) {
+    Scene s;
+    const std::uint32_t l = s.arrange.Find("BaseModule::Symbol::L");
+    ASSERT_NE(l, 0u);
+    _ArrangeExAttr a = At(l, {600, 0});
+    a.Cond = SMBCOND_LAYER;
+    a.Base = {10, 4};
+    const std::uint32_t node = s.arrange.WriteBegin(s.fig.standard, 2, "BaseModule::Symbol::L", 0, &a, nullptr);
+    s.arrange.WriteEnd(s.fig.standard);
+    CQoDtbRecord rec;
+    ASSERT_GE(s.fig.dtbCtrl.Read(s.fig.standard, node, &rec), 0);
+    const auto baseX = [&](const DPoint* scale) {
+        _ArrangeExAttr copy = *CQoArrangeProc::GetArrangeExAttr(&rec);
+        CQoArrangeParam p;
+        CQoDtbRecord def;
+        EXPECT_EQ(CQoArrangeProc::EnterPlacement(&rec, &copy, &p, &def, scale), 1);
+        return p.Base.x;
+    };
+    const DPoint layer{2, 1}, unscaled{1, 1};
+    EXPECT_DOUBLE_EQ(baseX(nullptr), baseX(&layer));
+    // The base (10, 4) is 20 by 4 on paper under the layer's scale: 20 further in x.
+    EXPECT_DOUBLE_EQ(baseX(&layer) - baseX(&unscaled), 20);
+}
+
 TEST(ArrangeHit, PointFindsContentWhereItIsDrawnAndAreasAnswerFirst) {
     Scene s;
     const struct {

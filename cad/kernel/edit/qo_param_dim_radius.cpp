@@ -17,9 +17,11 @@ DPoint OnCircle(const DtArc& arc, double angle) {
 
 }  // namespace
 
-void QoParamSetRadiusDimFactory(QoParamRadiusDimFactory factory) {
+void QoParamHandDownRadiusDimFactory(QoParamRadiusDimFactory factory) {
     Factory() = factory;
 }
+
+QoParamRadiusDimFactory QoParamGetRadiusDimFactory() { return Factory(); }
 
 int QoParamUpdateRadiusDims(CQoDtbCtrl* dtbs, int dtbNo, const CDWordArray& targets,
                             const DtArc& oldArc, const DtArc& newArc) {
@@ -32,7 +34,7 @@ int QoParamUpdateRadiusDims(CQoDtbCtrl* dtbs, int dtbNo, const CDWordArray& targ
             continue;
         std::unique_ptr<CQoParamRadiusDim> dim = Factory()();
         DtLine leader{};
-        if (dim == nullptr || !dim->Read(&node) || !dim->FindLeader(&leader)) continue;
+        if (dim == nullptr || !dim->Read(dtbs, dtbNo, targets.GetAt(i)) || !dim->FindLeader(&leader)) continue;
         const double angle =
             atan2d(leader.Start.y - oldArc.Center.y, leader.Start.x - oldArc.Center.x);
         const DPoint from = OnCircle(oldArc, angle);
@@ -42,10 +44,7 @@ int QoParamUpdateRadiusDims(CQoDtbCtrl* dtbs, int dtbNo, const CDWordArray& targ
         CString suffix;
         if (dim->GetText(&prefix, &suffix)) {
             if (prefix.IsEmpty()) prefix = "R";
-            CString text = prefix;
-            text += dim->FormatValue(newArc.R);
-            text += suffix;
-            dim->ModifyDimString(text);
+            dim->SetText(newArc.R, prefix, suffix);
         }
         dim->SetTarget(newArc);
         dim->SetDimensionLine(DtLine{newArc.Center, to});

@@ -220,7 +220,7 @@ DimCalls calls;
 
 class FakeRadiusDim : public CQoParamRadiusDim {
 public:
-    bool Read(CQoDtbRecord*) override {
+    bool Read(CQoDtbCtrl*, int, std::uint32_t) override {
         ++calls.reads;
         return true;
     }
@@ -237,12 +237,11 @@ public:
         *suffix = "mm";
         return true;
     }
-    CString FormatValue(double radius) override {
+    void SetText(double radius, const char* prefix, const char* suffix) override {
         CString s;
-        s.Format("%g", radius);
-        return s;
+        s.Format("%s%g%s", prefix, radius, suffix);
+        calls.text = s.GetString();
     }
-    void ModifyDimString(const char* text) override { calls.text = text; }
     int ModifyDimension() override { return 1; }
     int Update() override {
         ++calls.updates;
@@ -253,7 +252,8 @@ public:
 // Changing the radius of an arc from 10 to 20 moves its radius dimension with the arc
 // point at the leader's angle and writes "R" in front of the new value.
 TEST_F(ParamRun, RadiusDimensionsFollowTheArc) {
-    QoParamSetRadiusDimFactory([]() -> std::unique_ptr<CQoParamRadiusDim> {
+    const QoParamRadiusDimFactory handedDown = QoParamGetRadiusDimFactory();
+    QoParamHandDownRadiusDimFactory([]() -> std::unique_ptr<CQoParamRadiusDim> {
         return std::make_unique<FakeRadiusDim>();
     });
     calls = DimCalls{};
@@ -266,8 +266,9 @@ TEST_F(ParamRun, RadiusDimensionsFollowTheArc) {
     op.SetParamNo(0x00010004);
     op.SetData(Numbers({arc, plain, dim}).a);
     op.GetParamItem(353)->SetValue(20.0);
-    ASSERT_EQ(op.DoParamProc(&fig, dtb, nullptr), 1);
-    QoParamSetRadiusDimFactory(nullptr);
+    const int ran = op.DoParamProc(&fig, dtb, nullptr);
+    QoParamHandDownRadiusDimFactory(handedDown);
+    ASSERT_EQ(ran, 1);
 
     EXPECT_EQ(calls.reads, 1);  // only the dimension node is read as one
     const double h = 10.0 / std::sqrt(2.0);

@@ -759,3 +759,49 @@ TEST(DtbUndoRec, StoresItsChangeAfterTheBase) {
 }
 
 }  // namespace
+
+// A block of database changes covers its records as the database holds them now: an
+// append before its undo and, with the appended records cut off, after it; a rewrite by
+// the image of the side it is on; a deletion by the deleted records.
+TEST_F(Undo, ABlockOfDatabaseChangesCoversItsRecords) {
+    const DRect none{{1, 1}, {-1, -1}};
+    const auto areas = [&](const char* what, DRect wantBefore, DRect wantAfter) {
+        DRect area = none;
+        EXPECT_EQ(ctrl().GetMaxRect(-1, &area, 0, 0, nullptr, nullptr), 1) << what;
+        EXPECT_EQ(area.Min.x, wantBefore.Min.x) << what;
+        EXPECT_EQ(area.Min.y, wantBefore.Min.y) << what;
+        EXPECT_EQ(area.Max.x, wantBefore.Max.x) << what;
+        EXPECT_EQ(area.Max.y, wantBefore.Max.y) << what;
+        const std::uint32_t count = fig.dtbCtrl.GetRecordCount(no);
+        ctrl().DoUndo();
+        const std::uint32_t undone = fig.dtbCtrl.GetRecordCount(no);
+        area = none;
+        EXPECT_EQ(ctrl().GetMaxRect(0, &area, 0, 0, nullptr, nullptr), 1) << what;
+        EXPECT_EQ(area.Min.x, wantAfter.Min.x) << what;
+        EXPECT_EQ(area.Min.y, wantAfter.Min.y) << what;
+        EXPECT_EQ(area.Max.x, wantAfter.Max.x) << what;
+        EXPECT_EQ(area.Max.y, wantAfter.Max.y) << what;
+        EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), undone) << what << ": the count is left as it was";
+        ctrl().DoRedo();
+        EXPECT_EQ(fig.dtbCtrl.GetRecordCount(no), count) << what;
+    };
+    Line(1);
+    ctrl().StartBlock("append");
+    const long added = fig.dtbCtrl.Write(no, 1, DtLine{{0, 0}, {10, 5}}, LinAttr{1, 2, 3, 0, 0, 0});
+    ctrl().EndBlock(nullptr);
+    areas("append", DRect{{0, 0}, {10, 5}}, DRect{{0, 0}, {10, 5}});
+
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, static_cast<std::uint32_t>(added), &rec), 0);
+    const DtLine longer{{-2, -1}, {20, 8}};
+    rec.SetDtLine(&longer);
+    ctrl().StartBlock("rewrite");
+    ASSERT_EQ(fig.dtbCtrl.Update(rec), 1);
+    ctrl().EndBlock(nullptr);
+    areas("rewrite", DRect{{-2, -1}, {20, 8}}, DRect{{0, 0}, {10, 5}});
+
+    ctrl().StartBlock("delete");
+    ASSERT_EQ(fig.dtbCtrl.Delete(no, static_cast<std::uint32_t>(added)), 1);
+    ctrl().EndBlock(nullptr);
+    areas("delete", DRect{{-2, -1}, {20, 8}}, DRect{{-2, -1}, {20, 8}});
+}

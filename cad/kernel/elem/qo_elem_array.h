@@ -321,6 +321,10 @@ public:
 protected:
     friend class CQoElemLoopArray;
 
+    // The stored items and their kinds, for arrays that hand parts of them out.
+    DtElem* RefItems() { return m_items.data(); }
+    std::int16_t* RefKinds() { return m_kinds.data(); }
+
     // The searches above over the listed indices only (ascending; null: all), for callers
     // that know which elements a line can meet.
     int FindCrossElem(const StLine* s, DPoint* pts, int capacity, int* count, int from,

@@ -17,6 +17,7 @@ struct ChrInfo;
 struct DPoint;
 struct HDC__;
 class CQoDtb;
+class CQoDtbRecord;
 class CQoFig;
 class CQoFigInt;
 class CQoDtbCtrl;
@@ -110,6 +111,9 @@ public:
     virtual const NodeResolution& GetNodeResolution() const = 0;
     // The converters and the arrange database reach the hatching.
     virtual const Hatchings& GetHatchings() const = 0;
+    // The definition block of a hatching node (Hatchings::GetInfo), for the floors below
+    // the hatching's interface: the packing of the element databases.
+    virtual void* GetHatchInfo(const CQoDtbRecord* record, int flag) const = 0;
 
 protected:
     FigServices() = default;

@@ -49,6 +49,8 @@ public:
     virtual int ShowsWindow(HWND__* window) const = 0;
     // Hands the drawing device of every view to fn, in view order.
     virtual void EachViewGdi(const std::function<void(FigGdi& gdi)>& fn) const = 0;
+    // The display factor of the active view; 0 without one.
+    virtual double GetActiveViewFactor() const = 0;
 
 protected:
     FigViews() = default;

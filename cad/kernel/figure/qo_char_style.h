@@ -132,10 +132,21 @@ public:
     int PutUndoRecAdd(int index);
     int PutUndoRecRemove(int index);
 
+    // Used counts: 0 for every style, then one for each text of the figure that names it
+    // (every database, work and hidden ones included, nested records too, deleted ones
+    // left out), and with withActive one more for the active text style and the active
+    // dimension style.
+    void SetUseStyle(int withActive);
+    // Every text that names a style takes the attributes the style imposes and is written
+    // back; the counts are taken as by SetUseStyle(1).
+    void Modify();
+
     // The block "@CharStyleCtrl@".
     void Serialize(CArchive& ar) override;
 
 private:
+    void CountActive();
+
     std::int32_t m_nActive = -1;
     std::int32_t m_nActiveDim = -1;
     CQoPtrArray<CQoCharStyle, int> m_Table;

@@ -16,9 +16,7 @@ int CQoConverter::DrawImage(HDC dc, const RECT& rect, const char* path, CQoSyncU
     const int result = DoLoad(path, &fig, sync, LoadPreview);
     if (result != 0) {
         if (CQoLayerCtrl* layers = fig.GetLayerCtrl()) layers->Modify(-1);
-        // The figure draws itself through a temporary view (CQoFig::Preview), which comes
-        // with the view controller; until then the preview loads but draws nothing.
-        static_cast<void>(rect);
+        fig.Preview(dc, &rect, 0, nullptr);
     }
     return result;
 }

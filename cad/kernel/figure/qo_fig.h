@@ -231,6 +231,14 @@ protected:
     // The services' layout of a text (FigServices::TextOutline).
     int GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInfo* info,
                        const char* text, DPoint corners[4]) const override;
+    int GetFontStyleCodePage(int styleNo) const override;
+    int GetFigCodePage() const override;
+    int FigToWideString(const char* text, int codePage, unsigned long flags,
+                        std::u16string* out) const override;
+    int FigToMBCSString(const char16_t* text, int codePage, unsigned long flags,
+                        CString* out) const override;
+    // The services' hatching (FigServices::GetHatchInfo).
+    void* GetHatchInfo(const CQoDtbRecord* record, int flag) const override;
 
     void CreateControllers();
     void DeleteControllers();

@@ -135,6 +135,7 @@ TEST_F(FigAttrConv, StylesByNameAndBuiltInLineStylesByNumber) {
 
     CQoFontStyle font;
     font.SetName("F1");
+    font.SetFlags(CQoFontStyle::kBold);  // not the stroke font both figures start with
     ASSERT_GE(src.GetFontStyleCtrl()->Add(font, 7), 0);
     CQoCharStyle style;
     style.SetName("TITLE");
@@ -183,7 +184,7 @@ TEST_F(FigAttrConv, AppendedLayersTakeTheSourceOrder) {
     EXPECT_EQ(conv.AppendLayerSort(), 0);  // one appended layer
     conv.GetLayNoDir(1);
     EXPECT_EQ(conv.AppendLayerSort(), 2);
-    EXPECT_EQ(LayerNames(dir), (std::vector<std::string>{"X", "Y", "A", "B"}));
+    EXPECT_EQ(LayerNames(dir), (std::vector<std::string>{"標準", "X", "Y", "A", "B"}));
 }
 
 TEST_F(FigAttrConv, AssignmentTakesTheAnswersGivenSoFar) {

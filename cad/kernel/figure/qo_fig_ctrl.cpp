@@ -7,9 +7,14 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_int_ex_data.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
+#include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/fig_views.h"
 #include "cad/kernel/util/fig_string.h"
+#include "cad/kernel/util/local_resource.h"
 #include "platform/gdi/gdi.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/exceptions.h"
@@ -219,6 +224,7 @@ void CQoFigInt::Default() {
     const platform::win::SYSTEMTIME now = LocalNow();
     info.AccessLog[0].Time = now;
     info.AccessLog[2].Time = now;
+    if (CQoTipInfoCtrl* tips = GetTipInfoCtrl()) tips->SetDefault();
 
     c.MakerUsedFlag = 63;
     c.PntAttr.Style = 5;
@@ -229,6 +235,11 @@ void CQoFigInt::Default() {
     chr.Slant = 10;
     chr.LineSpace = 1;
     chr.Attr.Pen = 2;
+    // The stroke font.
+    if (CQoFontStyleCtrl* fonts = GetFontStyleCtrl()) {
+        fonts->Remove(-1);
+        fonts->Add(CQoFontStyle(), 0);
+    }
     DefaultDimInfo(c.DimInfo);
     DefaultCharStyles();
 
@@ -238,6 +249,7 @@ void CQoFigInt::Default() {
     // The seven system line styles: elements and converters name styles 0 to 6, and a
     // converter that renames or extends them finds nothing to rename in an empty table.
     if (CQoLineStyleCtrl* styles = GetLineStyleCtrl(); styles != nullptr) styles->SetDefault();
+    DefaultLayers();
 
     std::memset(c.DrawInfo.ElemMask, 0xFF, sizeof(c.DrawInfo.ElemMask));
     c.DrawInfo.DrawMask = 0xFFFFFFCBu;
@@ -254,21 +266,43 @@ void CQoFigInt::Default() {
     FixedPoint = DPoint{0, 0};
 }
 
+CString CQoFigInt::DefaultName(unsigned textId) const {
+    return ToRecString(CQoLocalResource::ToString(KernelExtensionModule(), textId), 0, 0, 0);
+}
+
 // The text style and the dimension-text style every new figure offers.
 void CQoFigInt::DefaultCharStyles() {
     CQoCharStyleCtrl* styles = GetCharStyleCtrl();
     if (styles == nullptr) return;
     styles->Remove(-1);
-    char name[64];
     CQoCharStyle style;
-    qoSetFigStringW(name, u"一般", sizeof(name), -1, 932, 0);
-    style.SetName(name);
+    style.SetName(DefaultName(5096));
     style.SetChrInfo(&m_FigCtrl.ChrInfo, 0);
     styles->SetActiveIndex(styles->Add(style, -1), 0);
-    qoSetFigStringW(name, u"寸法文字", sizeof(name), -1, 932, 0);
-    style.SetName(name);
+    style.SetName(DefaultName(5097));
     style.SetChrInfo(&m_FigCtrl.DimInfo.CharInfo, 0);
     styles->SetActiveIndex(styles->Add(style, -1), 1);
+}
+
+// The standard layer, and the filters of all layers and of the layers in use.
+void CQoFigInt::DefaultLayers() {
+    CQoLayerCtrl* layers = GetLayerCtrl();
+    if (layers == nullptr) return;
+    layers->Remove(-1);
+    layers->RemoveFilter(-1);
+    CQoLayer standard;
+    standard.SetName(DefaultName(6020));
+    layers->Add(standard, 0);
+    layers->SetActive(0);
+    CQoFilter all;
+    all.SetName(DefaultName(6018));
+    all.SetFilterString("*");
+    layers->SetActiveFilter(layers->AddFilter(all));
+    CQoFilter used;
+    used.SetName(DefaultName(6019));
+    used.SetFilterString("*");
+    used.SetUsed(1);
+    layers->AddFilter(used);
 }
 
 void CQoFigInt::Serialize(CArchive& ar) {
@@ -330,7 +364,8 @@ void CQoFigInt::GetColorInfo(ColorInfo* out) const {
 int CQoFigInt::SetColorInfo(const ColorInfo* in) {
     if (in == nullptr) return 0;
     m_FigCtrl.ColorInfo = *in;
-    // The views take the new colours when they come with the figure's view controller.
+    if (const FigViews* views = GetFig() != nullptr ? GetFig()->GetViews() : nullptr)
+        views->EachViewGdi([this](FigGdi& gdi) { UpdateGdi(&gdi, nullptr, 0xFFFFFFFFu); });
     return 1;
 }
 

@@ -133,7 +133,7 @@ public:
     double GetDisplayFactor() const { return DisplayFactor; }
     void SetDisplayFactor(double factor) { DisplayFactor = factor; }
     int GetLineStyleListIndex(int flag) const { return m_nLineStyleList[flag ? 1 : 0]; }
-    void SetLineStyleListIndex(int flag, int index) { m_nLineStyleList[flag ? 1 : 0] = index; }
+    void SetLineStyleListIndex(int value, int flag) { m_nLineStyleList[flag ? 1 : 0] = value; }
     const DPoint& GetFixedPoint() const { return FixedPoint; }
 
     // ---- Colours ----
@@ -294,7 +294,10 @@ public:
     std::uint16_t GetSegmap(const DtbRecord* rec, int layer) const;
 
 private:
+    // A kernel text in the figure's code page.
+    CString DefaultName(unsigned textId) const;
     void DefaultCharStyles();
+    void DefaultLayers();
     // The layer's scale (1, 1 for a negative layer or without a layer controller).
     DPoint LayerScale(int layer) const;
 

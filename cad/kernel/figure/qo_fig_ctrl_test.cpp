@@ -241,7 +241,7 @@ TEST(FigCtrl, AssignmentKeepsTheDisplayFactor) {
     CQoFigInt a;
     a.RefFigCtrl()->Info.ScaleNumerator = 3;
     a.SetDisplayFactor(9.0);
-    a.SetLineStyleListIndex(1, 4);
+    a.SetLineStyleListIndex(4, 1);
     CQoFigInt b;
     b.SetDisplayFactor(2.0);
     b = a;

@@ -230,7 +230,7 @@ TEST_F(FigFile, RealContentSavesLoadsAndSavesAgainByteIdentically) {
     ASSERT_EQ(back.Load(Path("a.fig").c_str(), 0, 0), 1);
     EXPECT_EQ(back.GetStreamType(), CQoFig::StreamNone);
     EXPECT_EQ(back.GetDtbCtrl()->GetRecordCount(back.GetDtbCtrl()->FindName(kStandardDtbName)), records);
-    EXPECT_STREQ(back.GetLayerCtrl()->GetAt(0)->GetName(), "図面枠");
+    EXPECT_STREQ(back.GetLayerCtrl()->GetAt(1)->GetName(), "図面枠");  // after the standard layer
     EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "一般図");
     ASSERT_EQ(back.Save(Path("b.fig").c_str(), 0, nullptr), 1);
     EXPECT_STREQ(back.GetPathName(), Path("a.fig").c_str());  // setPath 0 keeps the path

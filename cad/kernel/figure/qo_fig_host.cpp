@@ -110,3 +110,29 @@ int CQoFig::GetTextOutline(const DPoint* scale, const DPoint* base, const ChrInf
                            const char* text, DPoint corners[4]) const {
     return m_pServices->TextOutline(scale, base, info, text, corners);
 }
+
+int CQoFig::GetFontStyleCodePage(int styleNo) const {
+    const CQoFontStyle* style =
+        m_pFontStyleCtrl != nullptr ? m_pFontStyleCtrl->GetStyle(static_cast<std::uint16_t>(styleNo)) : nullptr;
+    return style != nullptr ? style->GetCodePage() : 0;
+}
+
+int CQoFig::GetFigCodePage() const {
+    return m_pFigInt != nullptr ? m_pFigInt->GetCP() : 0;
+}
+
+int CQoFig::FigToWideString(const char* text, int codePage, unsigned long flags, std::u16string* out) const {
+    if (m_pFigInt == nullptr || out == nullptr) return 0;
+    *out = m_pFigInt->ToWideString(text, codePage, static_cast<std::uint32_t>(flags));
+    return 1;
+}
+
+int CQoFig::FigToMBCSString(const char16_t* text, int codePage, unsigned long flags, CString* out) const {
+    if (m_pFigInt == nullptr || out == nullptr) return 0;
+    *out = m_pFigInt->ToMBCSString(text, codePage, static_cast<std::uint32_t>(flags));
+    return 1;
+}
+
+void* CQoFig::GetHatchInfo(const CQoDtbRecord* record, int flag) const {
+    return m_pServices->GetHatchInfo(record, flag);
+}

@@ -8,14 +8,18 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/dt_elem.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_testing.h"
+#include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
+#include "cad/kernel/util/locale_helper.h"
 #include "cad/kernel/util/string_array.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -55,6 +59,62 @@ TEST(Fig, ConstructionMakesEveryControllerAndTheStandardDatabase) {
     delete made;
 }
 
+// A new figure offers its tables: the line-end sizes and every system shape, one stroke
+// font, the text and dimension-text styles, the standard layer and the two filters, their
+// names in the figure's code page.
+TEST(Fig, ANewFigureHasItsDefaultTables) {
+    struct Case {
+        CQoLocaleHelper::LCID locale;
+        const char *general, *dimension, *layer, *all, *used;
+    } cases[] = {
+        {1041, "一般", "寸法文字", "標準", "全て", "使用中"},
+        {1033, "\\U+4E00\\U+822C", "\\U+5BF8\\U+6CD5\\U+6587\\U+5B57", "\\U+6A19\\U+6E96",
+         "\\U+5168\\U+3066", "\\U+4F7F\\U+7528\\U+4E2D"},
+    };
+    // The program's default locale is Japanese; the figure takes the thread's.
+    const CQoLocaleHelper::LCID saved = CQoLocaleHelper::SetCurrentLCID(1041);
+    ASSERT_EQ(CQoLocaleHelper::GetDefaultLCID(), 1041u);
+    for (const Case& c : cases) {
+        CQoLocaleHelper::SetCurrentLCID(c.locale);
+        CQoFig fig(-1, DefaultFigServices());
+        const CQoTipInfoCtrl* tips = fig.GetTipInfoCtrl();
+        EXPECT_EQ(tips->GetTipUsedFlag(), 0xFFFFu);
+        DSize arrow{};
+        tips->GetTipSize(&arrow);
+        EXPECT_EQ(arrow.cx, 10);
+        EXPECT_EQ(arrow.cy, 5);
+        EXPECT_EQ(tips->GetTipSize(), 5);
+        EXPECT_EQ(tips->GetCount(), 0u);
+
+        const CQoFontStyleCtrl* fonts = fig.GetFontStyleCtrl();
+        ASSERT_EQ(fonts->GetCount(), 1);
+        EXPECT_EQ(fonts->GetAt(0)->GetStyleNo(), 0);
+        EXPECT_STREQ(fonts->GetAt(0)->GetFaceName(), "");
+
+        const CQoCharStyleCtrl* styles = fig.GetCharStyleCtrl();
+        ASSERT_EQ(styles->GetCount(), 2);
+        EXPECT_STREQ(styles->GetAt(styles->GetActiveIndex(0))->GetName(), c.general) << c.locale;
+        EXPECT_STREQ(styles->GetAt(styles->GetActiveIndex(1))->GetName(), c.dimension) << c.locale;
+
+        const CQoLayerCtrl* layers = fig.GetLayerCtrl();
+        ASSERT_EQ(layers->GetCount(), 1);
+        EXPECT_STREQ(layers->GetAt(0)->GetName(), c.layer) << c.locale;
+        EXPECT_EQ(layers->GetAt(0)->GetNo(), 0);
+        EXPECT_EQ(layers->GetActive(), 0);
+        ASSERT_EQ(layers->GetFilterCount(), 2);
+        EXPECT_EQ(layers->GetActiveFilter(), 0);
+        const CQoFilter* all = layers->GetFilter(0);
+        EXPECT_STREQ(all->GetName(), c.all) << c.locale;
+        EXPECT_STREQ(all->GetFilterString(), "*");
+        EXPECT_EQ(all->GetUsed(), 0);
+        const CQoFilter* used = layers->GetFilter(1);
+        EXPECT_STREQ(used->GetName(), c.used) << c.locale;
+        EXPECT_STREQ(used->GetFilterString(), "*");
+        EXPECT_EQ(used->GetUsed(), 1);
+    }
+    CQoLocaleHelper::SetCurrentLCID(saved);
+}
+
 TEST(Fig, LiveListAndIdentities) {
     {
         CQoFig a{-1, DefaultFigServices()};
@@ -91,7 +151,7 @@ TEST(Fig, CopyTakesTheSelectedParts) {
     split.Copy(src, CQoFig::CopySplit);
     EXPECT_STREQ(split.GetFigInt()->RefFigInfo()->FigrName, "元図");
     EXPECT_EQ(split.GetFigInt()->GetFig(), &split);
-    EXPECT_EQ(split.GetLayerCtrl()->GetCount(), 1);
+    EXPECT_EQ(split.GetLayerCtrl()->GetCount(), 2);  // the standard layer and the source's own
     EXPECT_EQ(split.GetDtbCtrl()->GetRecordCount(split.GetDtbCtrl()->FindName(kStandardDtbName)), 0);
 
     const CQoFig whole(src);
@@ -249,6 +309,70 @@ TEST(Fig, TempFolderIsTheFiguresOwnAndGoesWithIt) {
         EXPECT_TRUE(std::filesystem::is_directory(folder));
     }
     EXPECT_FALSE(std::filesystem::exists(folder));
+}
+
+}  // namespace
+
+namespace {
+
+// New colours reach the drawing device of every open view.
+TEST(Fig, NewColoursReachEveryView) {
+    CQoFig fig(-1, DefaultFigServices());
+    CQoViewCtrl* views = fig.GetViewCtrl();
+    ASSERT_GE(views->Add(nullptr, 0), 0);
+    ASSERT_GE(views->Add(nullptr, 1), 0);
+    ColorInfo colours{};
+    fig.GetFigInt()->GetColorInfo(&colours);
+    colours.Palette[3] = RGB(1, 2, 3);
+    colours.Palette[7] = RGB(70, 80, 90);
+    colours.SysPen[0].SysPenIndex = 7;
+    ASSERT_EQ(fig.GetFigInt()->SetColorInfo(&colours), 1);
+    for (int no : {0, 1}) {
+        const CQoGdi* gdi = views->GetView(no)->GetGdi();
+        ASSERT_NE(gdi, nullptr);
+        EXPECT_EQ(gdi->GetColor(3), RGB(1, 2, 3)) << no;
+        EXPECT_EQ(gdi->GetBkColor(), RGB(70, 80, 90)) << no;
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// The points of an element array written into a figure: their own attribute with the
+// own-attribute mark, the figure's current point attribute under any line attribute.
+TEST(Fig, ElementArrayPointsTakeTheFiguresPointAttributeUnderALineAttribute) {
+    CQoFig fig{-1, DefaultFigServices()};
+    fig.GetFigInt()->SetUsedPenAndColor(1);
+    const PntAttr current{3, 12, 4};
+    ASSERT_EQ(fig.GetFigInt()->SetAttr(&current), 1);
+    CQoElemArray elems;
+    const DPoint p{1, 1};
+    elems.AddDt(&p, 0x00000701);  // pen 1, colour 7, style 0
+    const DtLine l{{0, 0}, {3, 4}};
+    elems.AddDt(&l, 0x00000502);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName(kStandardDtbName);
+    const auto stored = [&](long n) {
+        CQoDtbRecord rec;
+        EXPECT_GE(ctrl->Read(no, static_cast<std::uint32_t>(n), &rec), 0) << n;
+        return rec;
+    };
+    const long own = ctrl->Write(no, 0, elems, kElemOwnAttr);
+    ASSERT_GT(own, 0);
+    EXPECT_EQ(stored(own).GetPen(), 1);
+    EXPECT_EQ(stored(own).GetColorNo(), 7);
+    const LinAttr given{9, 99, 1, 0, 0, 0};
+    const long taken = ctrl->Write(no, 0, elems, &given);
+    ASSERT_GT(taken, 0);
+    const CQoDtbRecord point = stored(taken);
+    ASSERT_TRUE(point.IsPointType());
+    EXPECT_EQ(point.GetPen(), 3);
+    EXPECT_EQ(point.GetColorNo(), 12);
+    EXPECT_EQ(point.GetPointAttr()->Style, 4);
+    const CQoDtbRecord line = stored(taken + 1);
+    EXPECT_EQ(line.GetPen(), 9);
+    EXPECT_EQ(line.GetColorNo(), 99);
 }
 
 }  // namespace

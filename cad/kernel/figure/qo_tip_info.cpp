@@ -1,9 +1,18 @@
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "cad/kernel/figure/qo_fig.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/dtb_record_visit.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/elem/mark_data.h"
+#include "cad/kernel/elem/qo_elem.h"
+#include "cad/kernel/geom/dt_polyline.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_numbered_table.h"
 #include "cad/kernel/util/local_resource.h"
 #include "cad/kernel/util/qo_table_archive.h"
@@ -97,6 +106,106 @@ int CQoTipInfo::GetTipDt(int end, CQoElemArray* out) const {
     return 1;
 }
 
+std::uint32_t CQoTipInfo::RefTipDt(int end, std::int16_t*& kinds, DtElem*& elements) {
+    int from, count;
+    Part(end, &from, &count);
+    if (count == 0) return 0;
+    kinds = RefKinds() + from;
+    elements = RefItems() + from;
+    return static_cast<std::uint32_t>(count);
+}
+
+int CQoTipInfo::GetTipDt(int end, MarkData* out) const {
+    int from, count;
+    Part(end, &from, &count);
+    if (count == 0 || out == nullptr) return 0;
+    const int n = std::min(count, 8);
+    std::int16_t* kinds = nullptr;
+    DtElem* items = nullptr;
+    const_cast<CQoTipInfo*>(this)->RefTipDt(end, kinds, items);
+    for (int i = 0; i < n; ++i) {
+        out->items[i] = items[i];
+        out->kinds[i] = kinds[i];
+    }
+    out->count = n;
+    return count <= 8 ? 1 : 0;
+}
+
+int CQoTipInfo::GetTipDt(int end, CQoDtb* out) const {
+    int from, count;
+    Part(end, &from, &count);
+    if (count == 0 || out == nullptr) return 0;
+    out->RemoveAll();
+    CQoDtbRecord rec;
+    const PntAttr noPoint{};
+    const LinAttr noLine{};
+    struct Walk {
+        CQoDtb* out;
+        CQoDtbRecord* rec;
+        const PntAttr* point;
+        const LinAttr* line;
+        const CQoTipInfo* tip;
+    } walk{out, &rec, &noPoint, &noLine, this};
+    const int walked = const_cast<CQoTipInfo*>(this)->LoopTip(
+        [](int index, int kind, DtElem* item, long user) {
+            const Walk& w = *reinterpret_cast<const Walk*>(user);
+            CQoDtbRecord& r = *w.rec;
+            const bool made = DispatchDtElemKind(
+                kind, DtElemCases{[&](DtElemKind<kDtElemRect>) {
+                                      // The corners from the lower left, the rectangle as the
+                                      // polyline's extent.
+                                      const DRect& q = item->Rect;
+                                      const DRect box{{std::min(q.Min.x, q.Max.x), std::min(q.Min.y, q.Max.y)},
+                                                      {std::max(q.Min.x, q.Max.x), std::max(q.Min.y, q.Max.y)}};
+                                      r.SetDtPolyLine(CDtPolyLine(&box), &box);
+                                      return true;
+                                  },
+                                  [](DtNoElem) { return false; },
+                                  [&](auto) {
+                                      CQoElem e;
+                                      return w.tip->GetElem(index, &e, nullptr) != 0 && r.SetDtElem(&e, nullptr) != 0;
+                                  }});
+            if (!made) return -1;
+            if (r.IsPointType() != 0)
+                r.SetPointAttr(w.point);
+            else
+                r.SetLineAttr(w.line);
+            return w.out->SetRecord(w.out->GetRecordCount() + 1, r.GetDtbRecordPtr()) != 0 ? 0 : -1;
+        },
+        reinterpret_cast<long>(&walk), end);
+    return walked < 0 ? 0 : 1;
+}
+
+void CQoTipInfo::SetTipDt(int end, const CQoDtb* src) {
+    if (src == nullptr) return;
+    CQoElemArray elems;
+    constexpr std::uint16_t kShapeKinds = kEtypePoint | kEtypeLine | kEtypeArc | kEtypeEllipse | kEtypePolyLine;
+    const_cast<CQoDtb*>(src)->LoopPtr(
+        0, kShapeKinds,
+        [](std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long data) {
+            auto& out = *reinterpret_cast<CQoElemArray*>(data);
+            VisitDtbRecord(*r, DtElemCases{[&](const DtPolyLine& pl) { out.AddDt(&pl, 0); },
+                                           [&](const auto& g) { out.AddDt(&g, 0); },
+                                           [](const DtbRecChar&) {}, [](DtNoElem) {}});
+            return 0;
+        },
+        reinterpret_cast<long>(&elems), 1);
+    if (m_nSplit >= 0) {
+        SetTipDt(end, elems);
+        return;
+    }
+    CQoElemArray::operator=(elems);
+    if (end) m_nSplit = 0;
+}
+
+void CQoTipInfo::SetTipDt(int, const MarkData* src) {
+    if (src == nullptr) return;
+    Remove(-1, 0);
+    const int n = std::clamp(static_cast<int>(src->count), 0, 8);
+    for (int i = 0; i < n; ++i) AddElem(src->kinds[i], &src->items[i], 0);
+    if (m_nSplit > GetCount()) m_nSplit = -1;
+}
+
 void CQoTipInfo::SetTipDt(int end, const CQoElemArray& src) {
     if (m_nSplit < 0) {
         if (end) {
@@ -184,10 +293,10 @@ CQoTipInfoCtrl& CQoTipInfoCtrl::operator=(const CQoTipInfoCtrl& other) {
 }
 
 void CQoTipInfoCtrl::SetDefault() {
-    m_Header.SysUsed = 0x7FFF;
-    m_Header.ArrowX = 10;
-    m_Header.ArrowY = 5;
-    m_Header.Circle = 5;
+    const DSize arrow{10, 5};
+    SetTipSize(&arrow, 1);
+    SetTipSize(5.0, 1);
+    SetTipUsedFlag(0x0000FFFF);
 }
 
 CQoTipInfo* CQoTipInfoCtrl::GetAt(int index) const {
@@ -306,6 +415,12 @@ int CQoTipInfoCtrl::SetTipSize(double size, int rescale) {
 }
 
 void CQoTipInfoCtrl::Serialize(CArchive& ar) {
+    // A figure of data version 0 or 1 keeps its line-end settings inside its settings block
+    // and has no block of its own; the upgrade moves them into the table.
+    const CQoFigInt* settings = GetFigInt();
+    const bool hasBlock = settings == nullptr || settings->GetVersion(1) >= 2;
+    if (!ar.IsStoring()) Remove(-1);
+    if (!hasBlock) return;
     if (ar.IsStoring()) {
         ar << CString(kCtrlTag) << kVersion;
         ar.Write(&m_Header, sizeof m_Header);
@@ -313,7 +428,6 @@ void CQoTipInfoCtrl::Serialize(CArchive& ar) {
         for (int i = 0; i < static_cast<int>(GetCount()); ++i) m_Table.GetAt(i)->Serialize(ar);
         return;
     }
-    Remove(-1);
     qo_table_archive::ExpectTag(ar, kCtrlTag, "CQoTipInfoCtrl");
     qo_table_archive::ExpectVersion(ar, kVersion, kVersion, "CQoTipInfoCtrl");
     qo_table_archive::ReadFixed(ar, &m_Header, sizeof m_Header, "CQoTipInfoCtrl",

@@ -14,6 +14,8 @@
 #include "platform/mfc/mfc_string.h"
 
 class CArchive;
+class CQoDtb;
+struct MarkData;
 
 class CQoTipInfo : public CQoElemArray {
     VT_DECLARE_SERIAL(CQoTipInfo)
@@ -49,11 +51,26 @@ public:
     // The part's element count; *first, when given, its first index (left alone when the
     // end shape is asked for and there is none).
     int GetTipCount(int end, int* first) const;
+    // The part's element count with its first kind and first element inside the array;
+    // 0 and the pointers untouched for an empty part.
     std::uint32_t RefTipDt(int end, std::int16_t*& kinds, DtElem*& elements);
     void DelTipDt(int end);
     // 0 for an empty part; the target receives the part's elements and kinds.
     int GetTipDt(int end, CQoElemArray* out) const;
+    // 0 for an empty part; else at most eight items with their kinds: 1 when the part
+    // fits, 0 when it was cut to eight.
+    int GetTipDt(int end, MarkData* out) const;
+    // The part as the records of the database, which is emptied first: a rectangle as a
+    // closed polyline, every record with zero attributes. 0 for an empty part, or after
+    // the records written so far when an item has no record kind.
+    int GetTipDt(int end, CQoDtb* out) const;
     void SetTipDt(int end, const CQoElemArray& src);
+    // The points, lines, arcs, ellipses and polylines of the database's records, in record
+    // order; without a split they are the whole shape (all of it the end shape for end).
+    void SetTipDt(int end, const CQoDtb* src);
+    // The whole shape becomes the mark's items, whatever part is named; the split stays
+    // unless it now lies past the items (then there is no end shape).
+    void SetTipDt(int end, const MarkData* src);
     // Kind 7 (empty slots) is passed over; a negative answer ends the walk and is given.
     int LoopTip(TipLoopProc proc, long user, int end);
     // Makes the end shape from the start shape: the new split index, or -1.
@@ -103,7 +120,8 @@ public:
     CQoTipInfoCtrl& operator=(const CQoTipInfoCtrl& other);
     ~CQoTipInfoCtrl() override = default;
 
-    // A new figure's header: arrows 10 x 5, circles 5, every system shape offered.
+    // A new figure's header: arrows 10 x 5 and circles 5, set with rescaling, and all
+    // sixteen bits of the offered system shapes.
     void SetDefault();
 
     std::uint32_t GetCount() const { return static_cast<std::uint32_t>(m_Table.GetSize()); }
@@ -140,6 +158,13 @@ public:
     // the new size over the old one (a zero old size zooms nothing).
     int SetTipSize(const DSize* size, int rescale);
     int SetTipSize(double size, int rescale);
+
+    // The used bits: cleared on every user shape, then set on the shapes that the lines,
+    // arcs, ellipses and polylines of the figure name (every database, work and hidden
+    // ones, nested records too), and with withDefaults those of the figure's default line
+    // attributes.
+    void SetUseStyle(int withDefaults);
+    void Modify() { SetUseStyle(1); }
 
     // The block "@TipInfoCtrl@". A damaged record fails the block with its archive
     // exception and leaves the table empty.

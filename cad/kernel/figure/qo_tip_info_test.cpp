@@ -2,6 +2,14 @@
 
 #include <gtest/gtest.h>
 
+#include <vector>
+
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb.h"
+#include "cad/kernel/elem/mark_data.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/figure/qo_table_testing.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/archive_testing.h"
@@ -91,6 +99,110 @@ TEST(TipInfo, ReplacingAndRemovingParts) {
         3);
     EXPECT_EQ(
         plain.LoopTip([](int index, int, DtElem*, long) { return index == 1 ? -7 : 1; }, 0, 0), -7);
+}
+
+// A part handed out in place, as the items of a mark (cut to eight), and as records of a
+// database; a shape read back from a mark or from records.
+TEST(TipInfo, PartsThroughMarksAndDatabases) {
+    CQoTipInfo shape = Shape();
+    shape.BuildEntTip();
+    std::int16_t* kinds = nullptr;
+    DtElem* items = nullptr;
+    EXPECT_EQ(shape.RefTipDt(1, kinds, items), 3u);
+    ASSERT_NE(items, nullptr);
+    EXPECT_NEAR(items[0].Point.x, -1, 1e-12);
+    EXPECT_EQ(kinds[0], kDtElemPoint);
+    CQoTipInfo empty;
+    EXPECT_EQ(empty.RefTipDt(0, kinds, items), 0u);
+
+    CQoTipInfo ten;
+    for (int i = 0; i < 10; ++i) {
+        const DPoint p{double(i), 0};
+        ten.AddDt(&p, 0);
+    }
+    MarkData mark{};
+    EXPECT_EQ(ten.GetTipDt(0, &mark), 0);
+    EXPECT_EQ(mark.count, 8);
+    EXPECT_EQ(mark.items[7].Point.x, 7);
+    EXPECT_EQ(shape.GetTipDt(1, &mark), 1);
+    EXPECT_EQ(mark.count, 3);
+    EXPECT_EQ(empty.GetTipDt(0, &mark), 0);
+    // The whole shape from the mark, whatever part is named; the split goes when it lies
+    // past the new items.
+    ten.SetTipDt(1, &mark);
+    EXPECT_EQ(ten.GetCount(), 3);
+    EXPECT_NEAR(PointAt(ten, 1).x, -3, 1e-12);
+    CQoTipInfo split = Shape();
+    split.BuildEntTip();
+    mark.count = 2;
+    split.SetTipDt(0, &mark);
+    EXPECT_EQ(split.GetCount(), 2);
+    EXPECT_EQ(split.GetTipCount(1, nullptr), 0);
+
+    CQoTipInfo boxed;
+    const DRect r{{4, 3}, {1, 1}};  // corners either way round
+    boxed.AddDt(&r, 5);
+    const DtLine l{{0, 0}, {2, 2}};
+    boxed.AddDt(&l, 5);
+    CQoDtb records;
+    const DtLine old{{9, 9}, {9, 8}};
+    CQoDtbRecord stale;
+    stale.SetDtLine(&old);
+    records.SetRecord(1, stale.GetDtbRecordPtr());
+    ASSERT_EQ(boxed.GetTipDt(0, &records), 1);
+    // The records in order; the old one is gone.
+    std::vector<CQoDtbRecord> got;
+    records.LoopPtr(
+        kLoopFullRead, 0xFFFF,
+        [](std::uint32_t, CQoDtb*, std::uint32_t, const DtbRecord* r, long data) {
+            reinterpret_cast<std::vector<CQoDtbRecord>*>(data)->emplace_back(*r);
+            return 0;
+        },
+        reinterpret_cast<long>(&got), 1);
+    ASSERT_EQ(got.size(), 2u);
+    ASSERT_EQ(got[0].GetEtype(), kEtypePolyLine);
+    EXPECT_EQ(got[1].GetEtype(), kEtypeLine);
+    const CQoDtbRecord& polyline = got[0];
+    CDtPolyLine outline;
+    DRect extent{};
+    ASSERT_EQ(polyline.GetDtPolyLine(&outline, &extent), 1);
+    ASSERT_EQ(outline.GetCount(), 4);
+    EXPECT_NE(outline.IsClose(), 0);
+    DPoint lowerLeft{}, upperRight{};
+    outline.GetPoint(0, &lowerLeft);
+    outline.GetPoint(2, &upperRight);
+    EXPECT_EQ(lowerLeft.x, 1);
+    EXPECT_EQ(lowerLeft.y, 1);
+    EXPECT_EQ(upperRight.x, 4);
+    EXPECT_EQ(upperRight.y, 3);
+    EXPECT_EQ(extent.Max.x, 4);
+    EXPECT_EQ(polyline.GetPen(), 0);
+    const std::uint32_t count = records.GetRecordCount();
+    EXPECT_EQ(empty.GetTipDt(0, &records), 0);
+    EXPECT_EQ(records.GetRecordCount(), count);
+
+    // Elements of a part (a polyline's points take items of their own behind its head).
+    const auto elements = [](CQoTipInfo& shape, int end) {
+        int n = 0;
+        shape.LoopTip(
+            [](int, int, DtElem*, long user) {
+                ++*reinterpret_cast<int*>(user);
+                return 0;
+            },
+            reinterpret_cast<long>(&n), end);
+        return n;
+    };
+    // Without a split the records are the whole shape, for the end shape all of it.
+    CQoTipInfo fromRecords = Shape();
+    fromRecords.SetTipDt(1, &records);
+    EXPECT_EQ(fromRecords.GetTipCount(0, nullptr), 0);
+    EXPECT_EQ(elements(fromRecords, 1), 2);
+    // With one they replace the start shape, and the end shape follows them.
+    CQoTipInfo kept = Shape();
+    kept.BuildEntTip();
+    kept.SetTipDt(0, &records);
+    EXPECT_EQ(elements(kept, 0), 2);
+    EXPECT_EQ(elements(kept, 1), 3);
 }
 
 TEST(TipInfoCtrl, NumbersNamesAndKinds) {
@@ -198,6 +310,33 @@ TEST(TipInfoCtrl, BlockRoundTripsAndFailsOnDamage) {
         },
         0, [](CQoTipInfoCtrl& t) { t.Add(Shape(), -1); },
         [](const CQoTipInfoCtrl& t) { return static_cast<int>(t.GetCount()); });
+}
+
+// A figure of data version 1 keeps its line-end settings in its settings block: the table
+// writes nothing, and reading only empties it and leaves the archive where it was. From
+// version 2 on the block is there.
+TEST(TipInfoCtrl, AFigureOfDataVersion1HasNoBlock) {
+    CQoFig fig{-1, DefaultFigServices()};
+    CQoTipInfoCtrl& ctrl = *fig.GetTipInfoCtrl();
+    ASSERT_GE(ctrl.Add(Shape(), -1), 0);
+    const Bytes block = Store([&](CArchive& ar) { ctrl.Serialize(ar); });
+    ASSERT_GT(block.size(), 102u);
+    for (const std::uint32_t version : {0u, 1u}) {
+        SCOPED_TRACE(version);
+        fig.GetFigInt()->RefFigCtrl()->DataVersion = version;
+        ASSERT_GE(ctrl.Add(Shape(version == 0 ? "a" : "b"), -1), 0);
+        EXPECT_TRUE(Store([&](CArchive& ar) { ctrl.Serialize(ar); }).empty());
+        std::uint8_t next = 0;
+        Load(block, [&](CArchive& ar) {
+            ctrl.Serialize(ar);
+            ar >> next;
+        });
+        EXPECT_EQ(ctrl.GetCount(), 0u);
+        EXPECT_EQ(next, 0x0D);  // the tag's length, not read
+    }
+    fig.GetFigInt()->RefFigCtrl()->DataVersion = 2;
+    Load(block, [&](CArchive& ar) { ctrl.Serialize(ar); });
+    EXPECT_EQ(ctrl.GetCount(), 1u);
 }
 
 }  // namespace

@@ -249,7 +249,7 @@ protected:
     platform::files::TestFolder folder{"qo_version_modify"};
 
     // Saves a figure holding the authored databases and makes it a data-version-1 file
-    // with the old line-end block in its settings.
+    // with the old line-end block in its settings and none of the line-end table.
     std::string Author(OldCells& standard, OldCells* arrange) {
         CQoFig fig{-1, DefaultFigServices()};
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
@@ -261,7 +261,16 @@ protected:
         std::ifstream in(path, std::ios::binary);
         std::string b(std::istreambuf_iterator<char>(in), {});
         in.close();
+        // The table's block of a new figure: its tag, version, header and a count of 0. A
+        // thumbnail behind it moves up.
+        const std::string tag = std::string(1, '\x0D') + "@TipInfoCtrl@";
+        const std::size_t at = b.find(tag);
+        EXPECT_NE(at, std::string::npos);
+        const std::size_t size = tag.size() + 4 + 80 + 4;
+        if (at != std::string::npos) b.erase(at, size);
         auto* bytes = reinterpret_cast<std::uint8_t*>(b.data());
+        const std::uint32_t thumbnail = Get<std::uint32_t>(bytes + 2542);
+        if (thumbnail > at) Put<std::uint32_t>(bytes + 2542, static_cast<std::uint32_t>(thumbnail - size));
         Put<std::uint32_t>(bytes + 23, 1);
         Put<float>(bytes + 2440, 4.0f);        // arrow length
         Put<std::uint32_t>(bytes + 2444, 0x15);  // line ends offered
@@ -291,8 +300,13 @@ TEST_F(OldFigure, DataVersion1With30CellsLoadsAndUpgrades) {
     s.Line(1, 1, 1, DtLine{{7, 7}, {6, 6}}, 0, 0, true);  // deleted: dropped
     EXPECT_EQ(shortNode > 0, true);
 
+    // A user shape held before the load does not outlive it: the file has no line-end table.
     CQoFig fig{-1, DefaultFigServices()};
+    CQoTipInfo held;
+    held.SetName("held");
+    ASSERT_GE(fig.GetTipInfoCtrl()->Add(held, 0), 0);
     ASSERT_EQ(fig.Load(Author(s, nullptr).c_str(), 0, 0), 1);
+    EXPECT_EQ(fig.GetTipInfoCtrl()->GetCount(), 0u);
     const FigCtrl* ctrl = fig.GetFigInt()->RefFigCtrl();
     EXPECT_EQ(ctrl->DataVersion, kDataVersionCurrent);
     EXPECT_EQ(ctrl->MakerUsedFlag, 63u);

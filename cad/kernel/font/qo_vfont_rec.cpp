@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cstring>
 
+#include "cad/kernel/figure/fig_views.h"
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/util/fig_string.h"
 #include "cad/kernel/util/locale_helper.h"
@@ -13,6 +16,14 @@ namespace {
 
 CQoFontStyle* StyleOf(const CQoFontStyleCtrl* styles, const ChrInfo* info) {
     return styles ? styles->GetStyle(static_cast<std::uint16_t>(info->Attr.FontNo)) : nullptr;
+}
+
+// The code page of the style table's figure; 932, the code page of the kernel's own texts,
+// for a table without one.
+int FigCodePage(const CQoFontStyleCtrl* styles) {
+    const CQoFigInt* settings = styles != nullptr ? styles->GetFigInt() : nullptr;
+    const int codePage = settings != nullptr ? settings->GetCP() : 0;
+    return codePage > 0 ? codePage : 932;
 }
 
 std::uint32_t WithBit(std::uint32_t flags, std::uint32_t bit, bool on) {
@@ -72,7 +83,9 @@ namespace {
         p.Flags = WithBit(p.Flags, F::kNormalWidth, !style->IsTwice());
         p.Flags = WithBit(p.Flags, F::kNormalSpace, !style->IsTwiceSpace());
         p.Flags = WithBit(p.Flags, F::kFitted, style->IsDetailed() != 0);
-        p.CodePage = style->GetCodePage();
+        // The style's code page, else the figure's.
+        p.CodePage = style->GetCodePage() != 0 ? style->GetCodePage()
+                                                : static_cast<std::uint16_t>(FigCodePage(styles));
         if (style->IsTrueType()) {
             p.FaceName = style->IsValid() ? style->GetFaceName()
                                           : CQoLocaleHelper::GetFixedWidthFont(static_cast<int>(p.CodePage),
@@ -111,9 +124,10 @@ int CQoRecVFont::ToVfParam(const DPoint* base, const ChrInfo* info, const char* 
     if (!base || !info || !text) return 0;
     CQoFontStyle* style = FillParam(m_pStyles, base, info, text, target);
     if (!m_pStyles) return 1;
-    const int codePage = target->CodePage ? static_cast<int>(target->CodePage) : 932;
+    const int figure = FigCodePage(m_pStyles);
+    const int codePage = target->CodePage ? static_cast<int>(target->CodePage) : figure;
     const bool uplus = HasUnicodeEscape(text);
-    if (codePage == 932 && !uplus) return 1;
+    if (figure == 932 && !uplus) return 1;
     bool high = false;
     for (const char* c = text; *c && !high; ++c) high = static_cast<unsigned char>(*c) >= 0x80;
     if (!uplus && (!style || style->IsMBCSFont() || !high)) return 1;
@@ -143,6 +157,10 @@ int CQoRecVFont::MakeData(const DPoint* base, const ChrInfo* info, const char* t
     }
     options &= 1;
     if (layoutOnly) m_param.Flags |= kLayoutOnly;
+    // No scale given: that of the figure's active view.
+    if (scale == 0 && m_pStyles != nullptr && m_pStyles->GetFig() != nullptr) {
+        if (const FigViews* views = m_pStyles->GetFig()->GetViews()) scale = views->GetActiveViewFactor();
+    }
     return CQoVFont::MakeData(&m_param, scale, options);
 }
 

@@ -4,7 +4,10 @@
 
 #include <cstring>
 
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -103,6 +106,51 @@ TEST(RecVFont, EscapedTextsBecomeUtf16AndLayOut) {
         ASSERT_EQ(font.ToVfParam(&base, &info, c.text, nullptr), 1);
         EXPECT_EQ(font.RefVfParam()->String != c.text, c.wide) << c.text;
     }
+}
+
+// A style of code page 0 takes its figure's code page, and a text of that page with bytes
+// of 0x80 and above is handed on as UTF-16; a text laid out without a scale takes that of
+// the figure's active view.
+TEST(RecVFont, TheFigureGivesTheCodePageAndTheScale) {
+    CQoFig fig(-1, DefaultFigServices());
+    fig.GetFigInt()->RefFigCtrl()->LCID = 1033;  // code page 1252
+    CQoFontStyleCtrl& styles = *fig.GetFontStyleCtrl();
+    CQoFontStyle face;
+    ASSERT_TRUE(face.SetFaceName("DejaVu Sans"));  // a face of single-byte texts
+    ASSERT_GE(styles.Add(face, 4), 0);
+    face.SetCodePage(950);
+    face.SetBold(1);  // another display name
+    ASSERT_GE(styles.Add(face, 5), 0);
+    const DPoint base{0.0, 0.0};
+    struct Case {
+        std::uint8_t fontNo;
+        std::uint32_t codePage;
+    } cases[] = {{4, 1252}, {5, 950}, {0, 932}};
+    for (const Case& c : cases) {
+        const ChrInfo info = Info(c.fontNo, 0);
+        CQoVFont::VfParam p{};
+        ASSERT_EQ(CQoRecVFont::ToVfParam(&styles, &base, &info, "A", &p), 1);
+        EXPECT_EQ(p.CodePage, c.codePage) << int(c.fontNo);
+    }
+    CQoRecVFont font(&styles);
+    const ChrInfo info = Info(4, 0);
+    ASSERT_EQ(font.ToVfParam(&base, &info, "caf\xE9", nullptr), 1);
+    const auto* s = reinterpret_cast<const unsigned char*>(font.RefVfParam()->String);
+    ASSERT_EQ(s[0] | (s[1] << 8), 0xFEFF);
+    EXPECT_EQ(s[2] | (s[3] << 8), u'c');
+    EXPECT_EQ(s[8] | (s[9] << 8), 0xE9);
+
+    CQoViewCtrl* views = fig.GetViewCtrl();
+    ASSERT_GE(views->Add(nullptr, 0), 0);
+    const RECT device{0, 0, 400, 300};
+    const DRect area{{0, 0}, {100, 75}};
+    ASSERT_EQ(views->SetArea(0, &device, &area, &area, 0), 1);
+    views->SetActive(0);
+    ASSERT_GT(views->GetFactor(0), 0.0);
+    font.MakeData(&base, &info, "A", 0.0, 1, 0);
+    EXPECT_DOUBLE_EQ(font.GetScale(), views->GetFactor(0));
+    font.MakeData(&base, &info, "A", 2.5, 1, 0);
+    EXPECT_DOUBLE_EQ(font.GetScale(), 2.5);
 }
 
 }  // namespace

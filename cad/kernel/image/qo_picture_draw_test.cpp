@@ -50,9 +50,8 @@ class PictureDraw : public ::testing::Test {
 protected:
     void SetUp() override {
         dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
-        // A shown layer 0 for the pictures.
-        CQoLayer layer;
-        ASSERT_EQ(fig.GetLayerCtrl()->Add(layer, 0), 0);
+        // The pictures lie on the new figure's standard layer 0, which is shown.
+        ASSERT_NE(fig.GetLayerCtrl()->GetLayer(0), nullptr);
         fig.GetLayerCtrl()->Modify(-1);
         fig.GetViewCtrl()->Add(new CPictureView(&calls), -1);
         ASSERT_TRUE(SaveBitmap(MakeBitmap(8, 4, 24), png));
@@ -236,8 +235,7 @@ namespace {
 // its placement puts it.
 TEST(PictureOnADevice, ARecordIsDrawnWhereItIsPlaced) {
     CQoFig fig(-1, DefaultFigServices());
-    CQoLayer layer;
-    ASSERT_EQ(fig.GetLayerCtrl()->Add(layer, 0), 0);
+    ASSERT_NE(fig.GetLayerCtrl()->GetLayer(0), nullptr);  // the standard layer
     fig.GetLayerCtrl()->Modify(-1);
     const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
     CQoViewCtrl* views = fig.GetViewCtrl();

@@ -94,11 +94,6 @@ bool HasEnds(const CQoDtbRecord& rec) {
     return rec.IsLineType() != 0 || rec.IsArcType() != 0 || rec.IsEllipseType() != 0;
 }
 
-int CanParm(CQoDtbRecord& rec) {
-    CQoEntityProc* proc = rec.GetQoEntityProc(1);
-    return proc != nullptr ? proc->CanParm(&rec) : 0;
-}
-
 }  // namespace
 
 CQoGroupSch::CQoGroupSch()
@@ -638,7 +633,7 @@ int CQoGroupSch::SchRectTransform(CQoSch* sch, CQoFig* fig, int layer, const DRe
                 if (inWindow(v)) addPoint(&v);
             }
         };
-        const bool parm = CanParm(rec) != 0;
+        const bool parm = rec.CanParm() != 0;
         const bool poly = rec.IsPolyLineType() != 0;
         const int count = poly ? rec.GetPolyLineCount() : 0;
         DPoint start{};
@@ -770,7 +765,7 @@ int CQoGroupSch::AddPointTransform(CQoFig* fig, const SchPoint& point, int toggl
     const std::uint32_t father = GetFatherTransform(rec);
     if (father != 0 && ctrl->Read(first.Dtb, father, &rec) < 0) return 0;
     if (AddCheckTransform(rec, toggle) != 0) return 1;
-    if (CanParm(rec) == 0) {
+    if (rec.CanParm() == 0) {
         m_pGroupDtb->Write(first.Dtb, static_cast<int>(rec.GetElemNo()), 1);
         return 1;
     }

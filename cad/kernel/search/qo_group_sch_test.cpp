@@ -352,6 +352,16 @@ TEST_F(GroupSch, PointTransformLinksRigidElementsAndKeepsPointsOfParametricOnes)
     EXPECT_EQ(g.AddPointTransform(&fig, tip, 1), 1);  // its element is in the group: out
     EXPECT_EQ(Points(g), (std::vector<int>{}));
     EXPECT_EQ(g.AddPointTransform(&fig, Point({10, 2}, 0x100, 3), 0), 0);  // only tips
+    // A line whose condition forbids a parametric move is taken whole.
+    CQoDtbRecord rigid;
+    const DtLine l{{0, 40}, {10, 40}};
+    rigid.SetDtLine(&l);
+    rigid.ConditionON(kElemNoParm);
+    const long fixed = Write(rigid);
+    const std::size_t points = Points(g).size();
+    EXPECT_EQ(g.AddPointTransform(&fig, Point({10, 40}, 0x80, static_cast<int>(fixed)), 0), 1);
+    EXPECT_EQ(Linked(g).back(), static_cast<int>(fixed));
+    EXPECT_EQ(Points(g).size(), points);
 }
 
 TEST_F(GroupSch, StretchSelectionTakesWholeElementsAndThePointsInTheWindow) {

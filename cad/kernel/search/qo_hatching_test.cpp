@@ -388,6 +388,25 @@ protected:
             reinterpret_cast<long>(&out));
         return out;
     }
+    // A pattern hatching of the square (0, 0)-(5, 5) with the pattern database (base
+    // null: none): its node, or what the build answered.
+    long BuildPattern(CQoFig* pattern, int src, const DPoint* base) {
+        _HatchParam p{};
+        p.Type = CQoHatching::Pattern;
+        p.Pattern.Zoom = DPoint{1, 1};
+        CQoHatching h;
+        h.SetParam(&p);
+        h.SetPattern(pattern, src, base, 0);
+        const DRect r{{0, 0}, {5, 5}};
+        h.AddLoop(&r);
+        return h.Build(&fig.dtbCtrl, dtb, 0, 0);
+    }
+    // The number of the definition the hatching node names; 0 when it names none.
+    std::uint32_t PatternOf(std::uint32_t node, int flag) {
+        CQoDtbRecord rec = Read(fig, node);
+        const _HatchInfo* info = CQoHatching::GetInfo(&rec, flag);
+        return info != nullptr ? static_cast<std::uint32_t>(info->Param.Pattern.PatternNo) : 0u;
+    }
     // A node carrying the given block as its hatching definition.
     std::uint32_t WriteBlock(const Bytes& block) {
         std::uint32_t no = 0;
@@ -493,35 +512,45 @@ TEST_F(HatchingFig, PatternFigureBecomesOneDefinition) {
     pattern.dtbCtrl.Write(src, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
     CTestSettingsFig empty;
     const int none = empty.dtbCtrl.Create("STANDARD DTB");
-    _HatchParam p{};
-    p.Type = CQoHatching::Pattern;
-    p.Pattern.Zoom = DPoint{1, 1};
-    std::vector<std::int32_t> links;
+    std::vector<std::uint32_t> links;
     for (int round = 0; round < 2; ++round) {
-        CQoHatching h;
-        h.SetParam(&p);
         const DPoint base{2, 3};
-        h.SetPattern(&pattern, src, &base, 0);
-        const DRect r{{0, 0}, {5, 5}};
-        h.AddLoop(&r);
-        const long node = h.Build(&fig.dtbCtrl, dtb, 0, 0);
+        const long node = BuildPattern(&pattern, src, &base);
         ASSERT_GT(node, 0);
-        CQoDtbRecord rec = Read(fig, static_cast<std::uint32_t>(node));
-        const _HatchInfo* info = CQoHatching::GetInfo(&rec, 0);
-        ASSERT_NE(info, nullptr);
-        links.push_back(info->Param.Pattern.PatternNo);
+        links.push_back(PatternOf(static_cast<std::uint32_t>(node), 0));
     }
-    EXPECT_GT(links[0], 0);
+    EXPECT_GT(links[0], 0u);
     EXPECT_EQ(links[0], links[1]);
     CQoArrangeCtrl arrange(&fig);
-    EXPECT_EQ(arrange.Find("BaseModule::Symbol::Hatching::"), static_cast<std::uint32_t>(links[0]));
+    EXPECT_EQ(arrange.Find("BaseModule::Symbol::Hatching::"), links[0]);
+    EXPECT_EQ(BuildPattern(&empty, none, nullptr), -1);
+}
 
-    CQoHatching h;
-    h.SetParam(&p);
-    h.SetPattern(&empty, none, nullptr, 0);
-    const DRect r{{0, 0}, {5, 5}};
-    h.AddLoop(&r);
-    EXPECT_EQ(h.Build(&fig.dtbCtrl, dtb, 0, 0), -1);
+// A pattern hatching names its symbol definition by number: packing the arrange database
+// renumbers the definition, and the hatching follows it.
+TEST_F(HatchingFig, PackingTheArrangeDatabaseRenumbersPatternHatchings) {
+    // A record ahead of the definition, which the pack drops.
+    const int arrange = fig.dtbCtrl.Create("ARRANGE DTB");
+    fig.dtbCtrl.SetArrangeDtb(arrange);
+    const long gone = fig.dtbCtrl.Write(arrange, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    CTestSettingsFig pattern;
+    const int src = pattern.dtbCtrl.Create("STANDARD DTB");
+    pattern.dtbCtrl.Write(src, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+    const DPoint base{0, 0};
+    const auto node = static_cast<std::uint32_t>(BuildPattern(&pattern, src, &base));
+    ASSERT_GT(node, 0u);
+    const std::uint32_t before = PatternOf(node, 1);
+    ASSERT_GT(before, static_cast<std::uint32_t>(gone));
+    ASSERT_EQ(fig.dtbCtrl.GetArrangeDtb(), arrange);
+    ASSERT_EQ(fig.dtbCtrl.Delete(arrange, static_cast<std::uint32_t>(gone)), 1);
+
+    ASSERT_EQ(fig.dtbCtrl.Pack(-1), 1);
+    const std::uint32_t now = PatternOf(node, 1);
+    EXPECT_LT(now, before);
+    CQoDtbRecord definition;
+    ASSERT_GE(fig.dtbCtrl.Read(arrange, now, &definition), 0);
+    ASSERT_NE(definition.GetDtNode(), nullptr);
+    EXPECT_EQ(std::string(definition.GetDtNode()).rfind("BaseModule::Symbol::Hatching::", 0), 0u);
 }
 
 TEST_F(HatchingFig, AttributeGroupFailureLeavesNoOpenNode) {

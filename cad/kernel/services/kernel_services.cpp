@@ -103,3 +103,7 @@ const NodeResolution& KernelServices::GetNodeResolution() const {
 const Hatchings& KernelServices::GetHatchings() const {
     return m_hatchings;
 }
+
+void* KernelServices::GetHatchInfo(const CQoDtbRecord* record, int flag) const {
+    return GetHatchings().GetInfo(record, flag);
+}

@@ -54,6 +54,8 @@ public:
     const ViewImages& GetViewImages() const override;
     const NodeResolution& GetNodeResolution() const override;
     const Hatchings& GetHatchings() const override;
+    // Through GetHatchings, so that services deriving from these give their own.
+    void* GetHatchInfo(const CQoDtbRecord* record, int flag) const override;
 
 private:
     cad::edit::BulkDragCopy m_dragCopy;

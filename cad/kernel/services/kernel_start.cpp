@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <mutex>
 
+#include "cad/kernel/dimension/qo_dim_radius_param.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/text_outline.h"
 #include "cad/kernel/figure/fig_services.h"
@@ -16,6 +17,7 @@ void HandDownOnce() {
     qoHandDownProcessFigServices(&DefaultFigServices());
     cad::dtb::HandDownTextOutline(&qoGetRectChar);
     CQoExtraData::HandDownStoreFilter(kPictureExtraName, &CQoPicture::ClearStoredSlots);
+    QoParamHandDownRadiusDimFactory(&qoDimNewParamRadiusDim);
 }
 
 }  // namespace

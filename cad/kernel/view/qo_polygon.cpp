@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdlib>
 
+#include "cad/kernel/view/qo_view.h"
+
 VT_IMPLEMENT_DYNCREATE(CQoPolygon, CObject)
 
 namespace {
@@ -228,10 +230,14 @@ int CQoPolygon::DrawFill(HDC hdc, int contour, int fillMode, int transparency) c
         box.bottom = std::max(box.bottom, p.y);
     }
     if (enhanced) {
-        box.left = std::max<LONG>(box.left, 0);
-        box.top = std::max<LONG>(box.top, 0);
-        box.right = std::min<LONG>(box.right, GetDeviceCaps(hdc, HORZRES));
-        box.bottom = std::min<LONG>(box.bottom, GetDeviceCaps(hdc, VERTRES));
+        // A metafile has no edge of its own: the device area of the view that draws on it,
+        // else the reference device's size.
+        RECT area{0, 0, GetDeviceCaps(hdc, HORZRES) - 1, GetDeviceCaps(hdc, VERTRES) - 1};
+        if (const CQoView* view = CQoView::GetView(hdc)) view->GetArea(&area, nullptr, nullptr, 0);
+        box.left = std::max<LONG>(box.left, std::max<LONG>(area.left, 0));
+        box.top = std::max<LONG>(box.top, std::max<LONG>(area.top, 0));
+        box.right = std::min<LONG>(box.right, area.right + 1);
+        box.bottom = std::min<LONG>(box.bottom, area.bottom + 1);
     }
     HRGN rgn = nullptr;
     if (!enhanced) {

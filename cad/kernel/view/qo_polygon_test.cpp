@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
+#include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/recording.h"
 #include "platform/threads/test_processor_time.h"
@@ -93,6 +95,38 @@ TEST(PolygonContours, TransparentFillsBlendOnlyWithSolidBrushes) {
     SelectObject(h.dc, GetStockObject(WHITE_BRUSH));
     DeleteObject(blue);
     DeleteObject(hatch);
+}
+
+// On an enhanced metafile the blended box keeps to the device area of the view that draws
+// on it; with no view on the metafile, to the reference device's size.
+TEST(PolygonContours, ABlendOnAMetafileKeepsToTheDeviceAreaOfItsView) {
+    CQoPolygon p;
+    AddSquare(p, -20, -20, 400, 300);
+    const auto blended = [&](HDC dc) {
+        HBRUSH blue = CreateSolidBrush(RGB(0, 0, 255));
+        HGDIOBJ old = SelectObject(dc, blue);
+        platform::gdi::ClearRecordedCalls(dc);
+        EXPECT_EQ(p.DrawFill(dc, -1, ALTERNATE, 128), 1);
+        SelectObject(dc, old);
+        DeleteObject(blue);
+        for (const platform::gdi::RecordedCall& c : platform::gdi::RecordedCalls(dc))
+            if (c.name == "AlphaBlend") return std::vector<long long>(c.args.begin(), c.args.begin() + 4);
+        return std::vector<long long>{};
+    };
+    platform::gdi::RecordingOptions o;
+    o.objectType = OBJ_ENHMETADC;
+    HDC dc = platform::gdi::CreateRecordingDC(o);
+    const long long w = std::min(400, GetDeviceCaps(dc, HORZRES)), h = std::min(300, GetDeviceCaps(dc, VERTRES));
+    EXPECT_EQ(blended(dc), (std::vector<long long>{0, 0, w, h}));
+    ManagedViewFig figure;
+    CQoView& view = figure.View(1);
+    const RECT device{10, 5, 109, 84};
+    const DRect area{{0, 0}, {100, 80}};
+    ASSERT_EQ(view.SetArea(&device, &area, &area, 0), 1);
+    ASSERT_EQ(view.DrawBegin(dc, 0), 1);
+    EXPECT_EQ(blended(dc), (std::vector<long long>{10, 5, 100, 80}));
+    view.DrawEnd();
+    DeleteDC(dc);
 }
 
 TEST(PolygonContours, DrawFrameOutlinesStoredPointsWithoutClosing) {

@@ -5,8 +5,11 @@
 #include <cmath>
 #include <set>
 
+#include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_image_stretch.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNAMIC(CQoView, CObject)
 
@@ -23,26 +26,33 @@ CQoView::WindowHost& Host() {
     return host;
 }
 
-// Every live view, in creation order, for the lookups by window and DC and for the
-// process-wide ring operations.
-std::vector<CQoView*>& LiveViews() {
-    static std::vector<CQoView*> views;
-    return views;
+// The view controllers of the figures of the figure manager, in its order.
+std::vector<CQoViewCtrl*> FigureViewCtrls() {
+    std::vector<CQoViewCtrl*> ctrls;
+    const CQoFigManager& manager = qoGetFigManager();
+    for (int i = 0; i < manager.GetCount(); ++i)
+        if (CQoFig* fig = manager.GetAt(i); fig != nullptr && fig->GetViewCtrl() != nullptr)
+            ctrls.push_back(fig->GetViewCtrl());
+    return ctrls;
 }
 
 }  // namespace
 
 namespace cad::kernel::view::detail {
-const std::vector<CQoView*>& AllViews() { return LiveViews(); }
+std::vector<CQoView*> FigureViews() {
+    std::vector<CQoView*> views;
+    for (const CQoViewCtrl* ctrl : FigureViewCtrls())
+        for (int i = 0; i < ctrl->GetCount(); ++i)
+            if (CQoView* v = ctrl->GetAt(i)) views.push_back(v);
+    return views;
+}
 const CQoView::WindowHost& WindowHostOf() { return Host(); }
 }  // namespace cad::kernel::view::detail
 
 void CQoView::SetWindowHost(const WindowHost& host) { Host() = host; }
 
 CQoView::CQoView(const ViewImages& images)
-    : m_pImages(&images), m_pGdi(new CQoGdi), m_pVFont(new CQoVFont), m_pImageStretch(new CQoImageStretch(images)) {
-    LiveViews().push_back(this);
-}
+    : m_pImages(&images), m_pGdi(new CQoGdi), m_pVFont(new CQoVFont), m_pImageStretch(new CQoImageStretch(images)) {}
 
 CQoView::CQoView(const CQoView& other) : CQoView(*other.m_pImages) { CopyFrom(other); }
 
@@ -102,8 +112,6 @@ CQoView::~CQoView() {
     delete m_pGdi;
     delete m_pVFont;
     delete m_pImageStretch;
-    auto& views = LiveViews();
-    views.erase(std::remove(views.begin(), views.end(), this), views.end());
 }
 
 void CQoView::SetScale(double sx, double sy) {
@@ -380,16 +388,17 @@ int CQoView::PtInArea(int dx, int dy) const {
                                                                                                                 : 0;
 }
 
+// The views of the figures only: a view that no figure holds is found by no one.
 CQoView* CQoView::GetView(HWND window) {
     if (window == nullptr) return nullptr;
-    for (CQoView* v : LiveViews())
-        if (v->m_hWnd == window) return v;
+    for (const CQoViewCtrl* ctrl : FigureViewCtrls())
+        if (CQoView* v = ctrl->GetView(window); v != nullptr && v->m_hWnd == window) return v;
     return nullptr;
 }
 
 CQoView* CQoView::GetView(HDC dc) {
     if (dc == nullptr) return nullptr;
-    for (CQoView* v : LiveViews())
-        if (v->GetDC() == dc) return v;
+    for (const CQoViewCtrl* ctrl : FigureViewCtrls())
+        if (CQoView* v = ctrl->GetView(dc); v != nullptr && v->GetDC() == dc) return v;
     return nullptr;
 }

@@ -17,6 +17,7 @@
 
 #include "cad/kernel/calc/records.h"
 #include "cad/kernel/elem/dt_elem.h"
+#include "cad/kernel/elem/mark_data.h"
 #include "cad/kernel/figure/fig_services.h"
 #include "cad/kernel/view/view_images.h"
 #include "cad/kernel/font/qo_vfont.h"
@@ -29,13 +30,6 @@ class CQoGdi;
 class CQoElemArray;
 class CQoImageStretch;
 
-// The geometry items of one line-end tip, shared with dimensions and converters.
-struct VT_PACKED MarkData {
-    std::int32_t count;
-    DtElem items[8];
-    std::int16_t kinds[8];
-};
-static_assert(sizeof(MarkData) == 532);
 
 class CQoView : public CObject {
     VT_DECLARE_DYNAMIC(CQoView)

@@ -7,13 +7,14 @@
 #include "cad/kernel/view/qo_view.h"
 
 namespace cad::kernel::view::detail {
-const std::vector<CQoView*>& AllViews();
+// Every view of every figure of the figure manager, in figure and view order.
+std::vector<CQoView*> FigureViews();
 const CQoView::WindowHost& WindowHostOf();
 }  // namespace cad::kernel::view::detail
 
 namespace {
 
-using cad::kernel::view::detail::AllViews;
+using cad::kernel::view::detail::FigureViews;
 using cad::kernel::view::detail::WindowHostOf;
 
 double AreaTolerance() { return std::max(10.0 * qoCalErrDistGet(), 0.0001); }
@@ -252,20 +253,23 @@ int CQoView::RemoveSyncView(int repaint) {
 }
 
 int CQoView::RemoveAllSyncView(CQoView* view, int repaint) {
-    std::vector<CQoView*> members;
-    if (view != nullptr) {
-        CQoView* v = view;
-        do {
-            members.push_back(v);
-            v = v->m_pSyncView;
-        } while (v != nullptr && v != view);
-    } else {
-        members = AllViews();
+    if (view == nullptr) {
+        // A figure's ring is dissolved whole: a member that no figure holds keeps no link
+        // to a view that may go with its figure.
+        for (CQoView* v : FigureViews())
+            if (v->m_pSyncView != nullptr) RemoveAllSyncView(v, repaint);
+        return 1;
     }
-    for (CQoView* v : members) {
-        if (v->m_pSyncView == nullptr) continue;
-        v->m_pSyncView = nullptr;
-        if (repaint != 0) v->Invalidate(nullptr, 0);
+    std::vector<CQoView*> members;
+    CQoView* v = view;
+    do {
+        members.push_back(v);
+        v = v->m_pSyncView;
+    } while (v != nullptr && v != view);
+    for (CQoView* m : members) {
+        if (m->m_pSyncView == nullptr) continue;
+        m->m_pSyncView = nullptr;
+        if (repaint != 0) m->Invalidate(nullptr, 0);
     }
     return 1;
 }
@@ -273,13 +277,13 @@ int CQoView::RemoveAllSyncView(CQoView* view, int repaint) {
 void CQoView::EnableSyncView(int enable, int repaint) {
     m_bSyncEnable = enable;
     if (repaint == 0) return;
-    for (CQoView* v : AllViews())
+    for (CQoView* v : FigureViews())
         if (v->m_pSyncView != nullptr) v->Invalidate(nullptr, 0);
 }
 
 int CQoView::IsEnableSyncView(int anyRing) {
     if (anyRing == 0) return m_bSyncEnable;
-    for (CQoView* v : AllViews())
+    for (const CQoView* v : FigureViews())
         if (v->m_pSyncView != nullptr) return 1;
     return 0;
 }

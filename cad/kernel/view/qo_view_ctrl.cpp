@@ -6,7 +6,6 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_undo_rec.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
-#include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
@@ -432,13 +431,9 @@ int CQoViewCtrl::ResetArea(int no, const DRect* area, int fit) {
     if (!IsAcceptedArea(r)) {
         r = DRect{};
         CQoDtbCtrl* dtbs = GetDtbCtrl();
-        if (dtbs != nullptr) {
-            // The extent of the active database's elements.
-            CQoElemArray elems;
-            const int active = dtbs->GetActiveDtbNo();
-            if (active >= 0 && dtbs->Read(active, 1, &elems, 0) > 0 && elems.GetCount() > 0)
-                elems.GetMaxRect(&r);
-        }
+        // The extent of the active database's records, on the sheet.
+        if (dtbs != nullptr && dtbs->GetMaxRect(dtbs->GetActiveDtbNo(), &r, 0, 1, nullptr, nullptr) == 0)
+            r = DRect{};
         if (!IsAcceptedArea(r)) {
             r = DRect{{0, 0}, {420, 297}};
             if (settings != nullptr) settings->RefFigInfo()->Area = r;

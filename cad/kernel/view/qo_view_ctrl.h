@@ -445,6 +445,7 @@ private:
     int GetViewsTypeDrawMode() final;
     int SetViewsIgnoreDrawMask(int on) final;
     int HasViewToDrawOn() final;
+    void DeleteViewsDispCache(int dtbNo) final { DeleteDispCache(dtbNo, -1); }
     int BeginAllViews() final;
     void EndAllViews(int resetImage) final;
     void UpdateViewsGdi() final;
@@ -459,6 +460,7 @@ private:
     void RedrawViews() final;
     int ShowsWindow(HWND window) const final;
     void EachViewGdi(const std::function<void(FigGdi& gdi)>& fn) const final;
+    double GetActiveViewFactor() const final { return GetFactor(GetActive()); }
 };
 
 template <class Fn>

@@ -164,6 +164,30 @@ TEST(ViewCtrlAreas, ResetAreaFallsBackToA3AndTestsOnlyTheWidth) {
     }
 }
 
+// Without an area of its own the figure shows the extent of its active database: every
+// record counts, the children of nodes too.
+TEST(ViewCtrlAreas, ResetAreaFallsBackToTheExtentOfTheActiveDatabase) {
+    CTestViewFig fig;
+    fig.figInt.RefFigInfo()->Area = DRect{{0, 0}, {0, 0}};
+    const int no = fig.dtbs.Create("STANDARD DTB");
+    ASSERT_GE(no, 0);
+    std::uint32_t node = 0;
+    ASSERT_GT(fig.dtbs.WriteNodeBegin(no, 0, "BaseModule::Group::G", 0, &node), 0);
+    fig.dtbs.Write(no, 0, DtLine{{0, 0}, {100, 50}}, LinAttr{1, 1, 1, 0, 0, 0});
+    fig.dtbs.WriteNodeEnd(no, 0);
+    const RECT device{0, 0, 640, 480};
+    fig.views.Add(nullptr, 0);
+    fig.views.SetArea(0, &device, nullptr, nullptr, 0);
+    EXPECT_EQ(fig.views.ResetArea(0, nullptr, 1), 1);
+    DRect full{};
+    fig.views.GetArea(0, nullptr, nullptr, &full, 0);
+    EXPECT_NEAR(full.Min.x, -1, 1e-9);
+    EXPECT_NEAR(full.Min.y, -0.5, 1e-9);
+    EXPECT_NEAR(full.Max.x, 101, 1e-9);
+    EXPECT_NEAR(full.Max.y, 50.5, 1e-9);
+    EXPECT_EQ(fig.figInt.RefFigInfo()->Area.Max.x, 0);  // the figure's own area stays
+}
+
 TEST(ViewCtrlAreas, SegmentsOfTheFigureAViewShows) {
     CTestViewFig fig;
     fig.figInt.RefFigInfo()->Area = {{0, 0}, {400, 400}};

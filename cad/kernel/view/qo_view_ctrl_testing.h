@@ -9,6 +9,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -52,6 +53,22 @@ public:
     CQoTipInfoCtrl tips;
     CQoDtbCtrl dtbs;
     CTestViewCtrl views;
+};
+
+// A figure of the figure manager, whose views the process-wide lookups by window and DC
+// and the ring operations walk; it leaves the manager, its views deleted, with the helper.
+struct ManagedViewFig {
+    ManagedViewFig() : fig(new CQoFig(-1, DefaultFigServices())) { qoGetFigManager().Add(fig, -1); }
+    ~ManagedViewFig() { qoGetFigManager().Remove(fig); }
+    ManagedViewFig(const ManagedViewFig&) = delete;
+    ManagedViewFig& operator=(const ManagedViewFig&) = delete;
+    // A new view of the figure under the number.
+    CQoView& View(int no) {
+        auto* view = new CQoView(DefaultFigServices().GetViewImages());
+        fig->GetViewCtrl()->Add(view, no);
+        return *view;
+    }
+    CQoFig* fig;
 };
 
 // One primitive as a view received it: its name, its numbers (coordinates, radii, angles)

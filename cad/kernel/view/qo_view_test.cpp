@@ -7,6 +7,7 @@
 
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/qo_gdi.h"
+#include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
 
 namespace {
@@ -161,7 +162,8 @@ TEST(ViewAreas, InitialAreasAndSpot) {
 }
 
 TEST(ViewSync, RingsFollowZoomAndCanBeSwitchedOff) {
-    CQoView a{DefaultFigServices().GetViewImages()}, b{DefaultFigServices().GetViewImages()}, c{DefaultFigServices().GetViewImages()};
+    ManagedViewFig figure;
+    CQoView &a = figure.View(1), &b = figure.View(2), &c = figure.View(3);
     Place(a, 100, 100, 0, 0, 100, 100);
     Place(b, 100, 100, 0, 0, 200, 200);
     Place(c, 100, 100, 1000, 1000, 1050, 1050);
@@ -212,6 +214,49 @@ TEST(ViewSync, RingsFollowZoomAndCanBeSwitchedOff) {
     CQoView::RemoveAllSyncView(&b, 0);
     EXPECT_EQ(a.GetSyncView(), nullptr);
     EXPECT_EQ(CQoView::IsEnableSyncView(1), 0);
+}
+
+// The lookups by window and DC and the process-wide ring operations walk the views of the
+// figures of the figure manager: a view that no figure holds is not found, and a ring of
+// such views alone is left alone; a figure's ring is dissolved whole, its other members
+// included.
+TEST(ViewSync, LookupsAndRingsOfAllFiguresWalkTheFiguresViews) {
+    ManagedViewFig first, second;
+    CQoView& f1 = first.View(1);
+    CQoView& f2 = second.View(1);
+    CQoView loose{DefaultFigServices().GetViewImages()}, x{DefaultFigServices().GetViewImages()},
+        y{DefaultFigServices().GetViewImages()};
+    const HWND window = reinterpret_cast<HWND>(9);
+    loose.SetWindow(window);
+    EXPECT_EQ(CQoView::GetView(window), nullptr);
+    f2.SetWindow(window);
+    EXPECT_EQ(CQoView::GetView(window), &f2);
+    f1.SetWindow(window);
+    EXPECT_EQ(CQoView::GetView(window), &f1);  // the first figure first
+    Place(f2, 40, 30, 0, 0, 40, 30);
+    Place(loose, 40, 30, 0, 0, 40, 30);
+    DibDc d(41, 31), e(41, 31);
+    ASSERT_EQ(loose.DrawBegin(d.dc, 0), 1);
+    EXPECT_EQ(CQoView::GetView(d.dc), nullptr);
+    loose.DrawEnd();
+    ASSERT_EQ(f2.DrawBegin(e.dc, 0), 1);
+    EXPECT_EQ(CQoView::GetView(e.dc), &f2);
+    f2.DrawEnd();
+    EXPECT_EQ(CQoView::GetView(e.dc), nullptr);  // drawing closed
+
+    ASSERT_EQ(x.SetSyncView(&y, 0), 1);
+    EXPECT_EQ(CQoView::IsEnableSyncView(1), 0);  // no figure's view is in a ring
+    ASSERT_EQ(f1.SetSyncView(&loose, 0), 1);
+    EXPECT_EQ(CQoView::IsEnableSyncView(1), 1);
+    EXPECT_EQ(CQoView::RemoveAllSyncView(nullptr, 0), 1);
+    EXPECT_EQ(f1.GetSyncView(), nullptr);
+    EXPECT_EQ(loose.GetSyncView(), nullptr);
+    EXPECT_EQ(x.GetSyncView(), &y);
+    EXPECT_EQ(CQoView::IsEnableSyncView(1), 0);
+    x.RemoveSyncView(0);
+    f1.SetWindow(nullptr);
+    f2.SetWindow(nullptr);
+    loose.SetWindow(nullptr);
 }
 
 TEST(ViewSync, RepaintFollowsTheRingThroughTheHostAndFramesInYellow) {
@@ -307,7 +352,7 @@ TEST(ViewBracket, NestingForeignDcSuppressionAndOffscreenImage) {
     EXPECT_EQ(v.DrawBegin(nullptr, 0), 1);
     EXPECT_EQ(v.DrawBegin(other.dc, 0), 0);
     EXPECT_EQ(v.GetDC(), d.dc);
-    EXPECT_EQ(CQoView::GetView(d.dc), &v);
+    EXPECT_EQ(CQoView::GetView(d.dc), nullptr);  // no figure holds the view
     v.DrawEnd();
     EXPECT_EQ(v.GetDC(), d.dc);
     v.DrawEnd();
@@ -495,10 +540,6 @@ TEST(ViewPrimitives, OverloadsGoThroughTheVirtualSlots) {
     EXPECT_EQ(v.arc[0], 0.0);
     EXPECT_EQ(v.arc[1], 360.0);
     EXPECT_EQ(v.arc[2], 0.0);
-    v.SetWindow(reinterpret_cast<HWND>(9));
-    EXPECT_EQ(CQoView::GetView(reinterpret_cast<HWND>(9)), &v);
-    v.SetWindow(nullptr);
-    EXPECT_EQ(CQoView::GetView(reinterpret_cast<HWND>(9)), nullptr);
     ASSERT_EQ(v.polys.size(), 3u);
     EXPECT_EQ(v.polys[2].size(), 4u);
     EXPECT_DOUBLE_EQ(v.polys[2][2].y, 4);

@@ -334,7 +334,8 @@ TEST_F(BoundLibrary, ThrowingCallsGiveTheirDefaults) {
 
 // The process's binding looks below the program's folder by default, where the drawing
 // library itself lies (the stand-in would take any readable file): a file that is no
-// drawing leaves an empty figure in the slot, which closing gives back.
+// drawing leaves a new figure in the slot, with only its standard layer, which closing
+// gives back.
 TEST_F(DrawingFixture, TheProcessBindingTakesTheProgramsLibrary) {
     EXPECT_NE(LoadGraphicCadLibrary(), 0);
     EXPECT_EQ(LoadGraphicCadLibrary(), 2);
@@ -342,7 +343,12 @@ TEST_F(DrawingFixture, TheProcessBindingTakesTheProgramsLibrary) {
     const int slot = library.GcdllGetFreeFigNo();
     ASSERT_GE(slot, 0);
     EXPECT_FALSE(library.GcdllLoad(slot, Wide(drawing)));
-    EXPECT_EQ(library.GcdllGetLayerCount(slot), 0);
+    ASSERT_EQ(library.GcdllGetLayerCount(slot), 1);
+    std::int32_t size = 0;
+    ASSERT_TRUE(library.GcdllGetLayerName(slot, 0, nullptr, size));
+    std::string name(static_cast<std::size_t>(size), '\0');
+    EXPECT_TRUE(library.GcdllGetLayerName(slot, 0, name.data(), size));
+    EXPECT_EQ(name, "\x95W\x8F\x80");  // "標準" in code page 932
     EXPECT_TRUE(library.GcdllClose(slot));
     EXPECT_FALSE(library.GcdllClose(slot));
 }

@@ -948,6 +948,39 @@ TEST(Load, AMissingTemplateAndAFileAfterAnother) {
     EXPECT_EQ(faults.lVal, CQoSfcConv::kReadNotOpened);
 }
 
+TEST(Load, ATemplatesLayersStayWhereANewFiguresStandardLayerGoes) {
+    // The template: its own layer and one that the drawing names as well.
+    platform::files::TestFolder folder("savrel-template");
+    const std::string drawing = folder.path() + "/plan.sfc", templ = folder.path() + "/frame.fig";
+    ASSERT_TRUE(WriteDrawing(drawing, 1));
+    {
+        CQoFig frame{-1, DefaultFigServices()};
+        CQoLayer layer;
+        for (const char* name : {"枠", "walls"}) {
+            layer.SetName(name);
+            ASSERT_GE(frame.GetLayerCtrl()->Add(layer, -1), 0);
+        }
+        ASSERT_NE(frame.Save(templ.c_str(), 0, nullptr), 0);
+    }
+    const auto names = [](CQoFig& fig) {
+        std::vector<std::string> out;
+        for (int i = 0; i < fig.GetLayerCtrl()->GetCount(); ++i) out.push_back(fig.GetLayerCtrl()->GetAt(i)->GetName());
+        return out;
+    };
+    CQoSfcConv conv;
+    conv.m_bInitialized = 1;
+    conv.m_strTemplate = templ.c_str();
+    CQoFig withTemplate{-1, DefaultFigServices()};
+    ASSERT_EQ(conv.DoLoad(drawing.c_str(), &withTemplate, nullptr, CQoConverter::LoadNormal), 1);
+    EXPECT_STREQ(withTemplate.GetFigInt()->GetTemplateName(), "frame.fig");
+    EXPECT_EQ(names(withTemplate), (std::vector<std::string>{"標準", "枠", "walls", "hidden"}));
+    // Without a template only the drawing's layers are left.
+    conv.m_strTemplate.Empty();
+    CQoFig plain{-1, DefaultFigServices()};
+    ASSERT_EQ(conv.DoLoad(drawing.c_str(), &plain, nullptr, CQoConverter::LoadNormal), 1);
+    EXPECT_EQ(names(plain), (std::vector<std::string>{"walls", "hidden"}));
+}
+
 // A drawing group of the lines placed inside another group (which holds a line of its
 // own as well with `extra`), that one placed on the sheet.
 bool WriteNestedGroups(const std::string& path, const char* innerName, const std::vector<QoSxfFeatureRecord>& lines,

@@ -227,10 +227,10 @@ std::int32_t ReadSxfLayer(std::int32_t code, const char* name, std::int32_t visi
     layer.SetName(name != nullptr && name[0] != '\0' ? name : " ");
     if (visible == 0) layer.SetCondition(0);
     if (conv.m_arrLayerMap[0] > 65534) {
-        // A template's layers stay: its standard database is marked while it is in place.
-        CQoDtbCtrl* ctrl = c->figure->GetDtbCtrl();
-        const CQoDtb* standard = ctrl != nullptr ? ctrl->GetPtr("STANDARD DTB") : nullptr;
-        if (standard == nullptr || (standard->GetCondition() & 2u) == 0) layers->Remove(-1);
+        // A template's layers stay: the load names the template in the figure before the file
+        // is read. A new figure's standard layer goes with the rest.
+        const CQoFigInt* settings = c->figure->GetFigInt();
+        if (settings == nullptr || settings->GetTemplateName()[0] == '\0') layers->Remove(-1);
         conv.m_arrLayerMap[0] = 0;
     }
     const int added = layers->Add(layer, -1);

@@ -86,7 +86,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
             c = record->GetColorNo();
         }
         if constexpr (lined) s = record->GetLineStyle();
-        if constexpr (IsEtype<K, kEtypeChar>) f = record->RefDtbRecChar()->StyleNo;
+        // The font style; StyleNo is the character style.
+        if constexpr (IsEtype<K, kEtypeChar>) f = record->RefDtbRecChar()->Info.Attr.FontNo;
     });
     if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15)
         conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;

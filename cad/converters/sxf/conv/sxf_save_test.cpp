@@ -28,6 +28,7 @@
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_font_style.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/search/qo_hatching.h"
@@ -537,6 +538,31 @@ std::string WithoutTime(std::string text) {
         if (end != std::string::npos) text.replace(start + 3, end - start - 3, "TIME");
     }
     return text;
+}
+
+// The font table holds the font styles the texts use, whatever character style they
+// have: a text in the second style of a new figure, with no character style, takes its
+// face into the file, not the stroke font's stand-in.
+TEST(Save, TheFontTableHoldsTheFontStylesOfTheTexts) {
+    platform::files::TestFolder folder("savrel-save-fonts");
+    CQoFig fig{-1, DefaultFigServices()};
+    CQoFontStyle mincho;
+    mincho.SetName("ＭＳ 明朝");
+    mincho.SetFaceName("ＭＳ 明朝");
+    ASSERT_EQ(fig.GetFontStyleCtrl()->Add(mincho, 1), 1);
+    ChrInfo info{};
+    info.Height = info.Width = 5;
+    info.Attr.FontNo = 1;
+    const int dtb = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    ASSERT_GE(fig.GetDtbCtrl()->Write(dtb, 0, DPoint{10, 10}, info, "ABC", 0), 0);
+    CQoSfcConv conv;
+    conv.m_bInitialized = 1;
+    conv.m_nOptimizeAttr = 0;
+    const std::string path = folder.path() + "/fonts.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("text_font_feature(\\'ＭＳ 明朝\\')"), std::string::npos);
+    EXPECT_EQ(text.find("ＭＳ ゴシック"), std::string::npos);
 }
 
 TEST(Save, GoldenFilesPerVersionAndTableOption) {

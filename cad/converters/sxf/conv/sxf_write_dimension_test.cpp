@@ -231,7 +231,7 @@ TEST_F(SxfDimensionWrite, LegacyNodesAreWrittenFromTheirChildrenAndBlocks) {
     ASSERT_TRUE(BlockOf(blocks, "CQoSxfDimLabelSubProc", &got));
     EXPECT_EQ(got.count, 3u);
     EXPECT_EQ(got.mark, 9u);
-    EXPECT_DOUBLE_EQ(got.size, CQoSfcConv::GetTipSize(&fig, 9));
+    EXPECT_NEAR(got.size, CQoSfcConv::GetTipSize(&fig, 9), 1e-12);  // the file keeps 13 decimals
     EXPECT_EQ(got.second.x, 5);
 }
 

@@ -11,7 +11,9 @@
 #include <typeinfo>
 #include <vector>
 
+#include "cad/kernel/dimension/qo_dim_radius_param.h"
 #include "cad/kernel/dtb/text_outline.h"
+#include "cad/kernel/edit/qo_param_dim_radius.h"
 #include "cad/kernel/figure/fig_services.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
@@ -74,6 +76,7 @@ int main(int argc, char** argv) {
     Check(qoFindFigManager() == nullptr, "no manager before the start");
     Check(qoProcessFigServices() == nullptr, "no services before the start");
     Check(cad::dtb::UnboundTextOutline() == nullptr, "no text outline before the start");
+    Check(QoParamGetRadiusDimFactory() == nullptr, "no radius dimensions' reader before the start");
     if (std::strcmp(mode, "unstarted") == 0) {
         std::fflush(stdout);
         qoGetFigManager();
@@ -87,6 +90,8 @@ int main(int argc, char** argv) {
         Check(&manager.GetServices() == &DefaultFigServices(), "with the kernel's own services");
         Check(qoProcessFigServices() == &DefaultFigServices(), "the kernel's services handed down");
         Check(cad::dtb::UnboundTextOutline() == &qoGetRectChar, "the search's text outline handed down");
+        Check(QoParamGetRadiusDimFactory() == &qoDimNewParamRadiusDim,
+              "the parametric run's radius dimensions' reader handed down");
         Check(Extensions(manager) == std::vector<const char*>{".one", ".two"},
               "the converters made before the start joined it, in their order");
         Converter late(".three");
