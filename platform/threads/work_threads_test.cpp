@@ -97,17 +97,30 @@ TEST(Crew, EachBatchDoesEachItemOnce) {
     }
 }
 
+// Who takes which item is the scheduler's affair: on a busy machine the helpers may take
+// every item of a batch, or none. What holds is that each part keeps its one thread, part 0
+// the caller's, each helper's its own.
 TEST(Crew, HelpersKeepTheirPartsAndAThrowReachesTheCaller) {
     Crew crew;
     std::mutex lock;
     std::vector<std::set<std::thread::id>> threadsOf(3);
-    for (int batch = 0; batch < 50; ++batch)
-        crew.Run(64, 2, [&](std::size_t, std::size_t part) {
+    for (int batch = 0; batch < 50; ++batch) {
+        std::vector<std::atomic<int>> runs(64);
+        crew.Run(64, 2, [&](std::size_t k, std::size_t part) {
+            ++runs[k];
             const std::lock_guard<std::mutex> guard(lock);
-            threadsOf[part].insert(std::this_thread::get_id());
+            threadsOf.at(part).insert(std::this_thread::get_id());
         });
-    for (std::size_t part = 0; part < threadsOf.size(); ++part) EXPECT_LE(threadsOf[part].size(), 1u) << part;
-    EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+        for (std::size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k].load(), 1) << "batch " << batch << ", item " << k;
+    }
+    std::set<std::thread::id> used;
+    for (std::size_t part = 0; part < threadsOf.size(); ++part) {
+        ASSERT_LE(threadsOf[part].size(), 1u) << part;
+        if (threadsOf[part].empty()) continue;
+        const std::thread::id on = *threadsOf[part].begin();
+        EXPECT_EQ(on == std::this_thread::get_id(), part == 0) << part;
+        EXPECT_TRUE(used.insert(on).second) << "part " << part << " on the thread of another part";
+    }
     std::atomic<int> ran{0};
     EXPECT_THROW(crew.Run(20, 2,
                           [&](std::size_t k, std::size_t) {
