@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -292,6 +293,31 @@ TEST(EmfFile, FileOfTheRecordLayoutPlaysWithItsMapping) {
     EXPECT_EQ(d.Count(RGB(255, 0, 0)), 39 * 19);
     EXPECT_EQ(d.At(50, 80), RGB(0, 0, 255));
     EXPECT_EQ(d.Count(RGB(0, 0, 255)), 80);
+    DeleteEnhMetaFile(emf);
+}
+
+// Records of types the reader does not know are passed over, and the record checks the
+// reader asks first say nothing on the program's standard output or error about them (each
+// such record printed a warning into the user's terminal).
+TEST(EmfFile, RecordsOfUnknownTypesArePassedOverQuietly) {
+    EmfBuilder f;
+    f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(255, 0, 0)), 0});
+    f.Record(37, {1});
+    f.Record(37, {static_cast<std::int32_t>(0x80000000 | NULL_PEN)});
+    // EMR_POLYTEXTOUTW, EMR_EXTESCAPE, an unused type, and types past the last one named.
+    for (DWORD type : {97u, 106u, 69u, 121u, 123u, 0x7777u}) f.Record(type, {1, 2, 3, 4});
+    f.Record(43, {10, 10, 50, 30});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    HENHMETAFILE emf = Read(f.Done());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(emf), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
     DeleteEnhMetaFile(emf);
 }
 
