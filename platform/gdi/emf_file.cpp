@@ -6,6 +6,7 @@
 // checked against the bytes of its record.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -125,16 +126,20 @@ std::int32_t Pixels(double v) {
 }
 
 // The positions of a text's characters along its baseline from the first glyph's origin,
-// rounded, and the pen's place after the last: a text record's spacing.
+// rounded, and the pen's place after the last: a text record's spacing. Positions are held
+// to 2^30 pixels either way and their differences taken in 64 bits (two of them can lie
+// 2^31 apart); the origins a metafile keeps lie within 2^28, so that the spacing read back
+// adds up to the same positions and is written again as it was.
 std::vector<std::int32_t> TextSpacing(const GlyphRun& run, PointF end) {
     const double a = run.angle * 3.14159265358979323846 / 180;
     const double ux = std::cos(a), uy = -std::sin(a);
     const platform::fonts::GlyphPoint o = run.origins[0];
-    auto along = [&](double x, double y) { return Pixels((x - o.x) * ux + (y - o.y) * uy); };
+    auto along = [&](double x, double y) -> std::int64_t { return Pixels((x - o.x) * ux + (y - o.y) * uy); };
     std::vector<std::int32_t> dx(run.origins.size());
     for (std::size_t i = 0; i < dx.size(); ++i) {
-        const std::int32_t next = i + 1 < dx.size() ? along(run.origins[i + 1].x, run.origins[i + 1].y) : along(end.x, end.y);
-        dx[i] = next - along(run.origins[i].x, run.origins[i].y);
+        const std::int64_t next = i + 1 < dx.size() ? along(run.origins[i + 1].x, run.origins[i + 1].y) : along(end.x, end.y);
+        dx[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(next - along(run.origins[i].x, run.origins[i].y),
+                                                                    INT32_MIN, INT32_MAX));
     }
     return dx;
 }

@@ -555,6 +555,72 @@ TEST(EmfFile, TextsReadBackAsTheSamePictureOnce) {
     DeleteEnhMetaFile(back);
 }
 
+// The glyph comment of the first text in a file: where its glyph places stand.
+std::vector<std::size_t> GlyphPlaces(const std::vector<BYTE>& b) {
+    auto u32 = [&](std::size_t at) { return platform::gdi::testing::EmfU32(b, at); };
+    for (std::size_t at = 0; at + 8 <= b.size() && u32(at + 4) >= 8; at += u32(at + 4)) {
+        if (u32(at) != 70 || std::memcmp(&b[at + 12], "VtGl", 4) != 0) continue;
+        const std::size_t name = at + 16 + 40;
+        const std::size_t count = name + u32(name - 4);
+        std::vector<std::size_t> places;
+        for (std::size_t i = 0; i < u32(count); ++i) places.push_back(count + 4 + 24 * i + 4);
+        return places;
+    }
+    return {};
+}
+
+void SetDouble(std::vector<BYTE>& b, std::size_t at, double v) {
+    std::memcpy(&b[at], &v, 8);
+}
+
+// A text's spacing from glyphs placed far away: a file we wrote, its glyph places edited
+// to a million kilometres either way, gives its glyphs in their order (the difference of
+// two far places overflowed 32 bits); a turned text drawn near 10^35 is written alike
+// from the second writing on (its last spacing changed at every writing: no double held
+// the pen's place after it, so far away, to the pixel).
+TEST(EmfFile, TextsPlacedFarAwayKeepTheirSpacing) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HFONT font = Font("ＭＳ ゴシック", -14);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const WCHAR chars[] = {u'A', u'B', u'C'};
+    ExtTextOutW(dc, 10, 20, 0, nullptr, chars, 3, nullptr);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    HFONT turned = Font("ＭＳ ゴシック", -14, 1632);
+    SelectObject(dc, turned);
+    const XFORM far{1, 0, 0, 1, 0, 7e35f};
+    SetWorldTransform(dc, &far);
+    const INT spacing[3] = {124495, 124495, 124495};
+    ExtTextOutW(dc, 10, 20, 0, nullptr, chars, 3, spacing);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteObject(turned);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_NE(emf, nullptr);
+    ASSERT_EQ(EnhMetaFileMarkCount(emf), 2);
+
+    auto edited = Bytes(emf);
+    const auto places = GlyphPlaces(edited);
+    ASSERT_EQ(places.size(), 3u);
+    SetDouble(edited, places[1], -1e12);
+    SetDouble(edited, places[2], 1e12);
+    HENHMETAFILE read = Read(edited);
+    ASSERT_NE(read, nullptr);
+    const auto texts = EmfTexts(Bytes(read));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_LT(texts[0].dx[0], 0);
+    EXPECT_GT(texts[0].dx[1], 0);
+
+    const auto first = Bytes(read);
+    HENHMETAFILE back = Read(first);
+    const auto second = Bytes(back);
+    HENHMETAFILE again = Read(second);
+    EXPECT_EQ(EnhMetaFileMarkCount(again), 2);
+    EXPECT_TRUE(Bytes(again) == second);
+    EXPECT_EQ(EmfTexts(second)[1].dx, EmfTexts(first)[1].dx);
+    for (HENHMETAFILE h : {emf, read, back, again}) DeleteEnhMetaFile(h);
+}
+
 using platform::files::Installed;
 
 std::string ReadText(const std::string& path) {

@@ -82,10 +82,14 @@ public:
             RECT{x, y, x + source.Width(), y + source.Height()});
     }
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
-        Add(GlyphMark{run, colour, std::nullopt}, clip, GlyphBox(run));
+        GlyphRun held = Held(run);
+        const RECT box = GlyphBox(held);
+        Add(GlyphMark{std::move(held), colour, std::nullopt}, clip, box);
     }
     void Text(const GlyphRun& run, const RunText& text, COLORREF colour, const Region* clip) override {
-        Add(GlyphMark{run, colour, text}, clip, GlyphBox(run));
+        GlyphRun held = Held(run);
+        const RECT box = GlyphBox(held);
+        Add(GlyphMark{std::move(held), colour, text}, clip, box);
     }
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
         Add(PixelMark{x, y, colour, rop2}, clip, RECT{x, y, x + 1, y + 1});
@@ -95,6 +99,22 @@ public:
     std::vector<Mark> marks;
 
 private:
+    // Glyphs are placed no farther than 2^28 pixels either way (71 km at 96 dpi, far
+    // beyond any metafile's device). A text record gives its run's spacing along the
+    // baseline in 32-bit numbers, which from such places neither overflow nor fail to add
+    // up again when the file is read back: a place near 10^35 (a file's, under a world
+    // transform) holds no pixels at all, and its text's spacing changed at every writing.
+    static GlyphRun Held(GlyphRun run) {
+        auto held = [](double v) {
+            constexpr double kFar = 1 << 28;
+            return std::isnan(v) ? 0.0 : std::clamp(v, -kFar, kFar);
+        };
+        for (auto& o : run.origins) {
+            o.x = held(o.x);
+            o.y = held(o.y);
+        }
+        return run;
+    }
     static RECT GlyphBox(const GlyphRun& run) {
         RECT box = kNoBox;
         const double h = run.pixelHeight;
