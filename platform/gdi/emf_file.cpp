@@ -706,8 +706,8 @@ void Player::Bits(const In& r) {
     if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return;
     BITMAPINFOHEADER h;
     std::memcpy(&h, r.At(offBmi), sizeof h);
-    if (h.biWidth <= 0 || h.biWidth > 1 << 15 || h.biHeight == 0 || std::abs(std::int64_t(h.biHeight)) > 1 << 15 ||
-        h.biPlanes != 1)
+    if (h.biWidth <= 0 || h.biWidth > kMostMetafilePixels || h.biHeight == 0 ||
+        std::abs(std::int64_t(h.biHeight)) > kMostMetafilePixels || h.biPlanes != 1)
         return;
     const int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return;
@@ -869,7 +869,9 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
     if (headerSize < 88 || headerSize > size || headerSize % 4) return nullptr;
     RefMetrics ref{{file.I32(72), file.I32(76)}, {file.I32(80), file.I32(84)}, 96};
     if (ref.pixels.cx <= 0 || ref.pixels.cy <= 0 || ref.millimetres.cx <= 0 || ref.millimetres.cy <= 0 ||
-        ref.pixels.cx > 1 << 20 || ref.pixels.cy > 1 << 20)
+        ref.pixels.cx > 1 << 20 || ref.pixels.cy > 1 << 20 ||
+        ref.millimetres.cx / ref.pixels.cx >= kMostMillimetresPerPixel ||
+        ref.millimetres.cy / ref.pixels.cy >= kMostMillimetresPerPixel)
         ref = {{1920, 1080}, {508, 286}, 96};
     ref.logPixels = std::max(1, static_cast<int>(std::lround(ref.pixels.cx * 25.4 / ref.millimetres.cx)));
     const RECT frame{file.I32(24), file.I32(28), file.I32(32), file.I32(36)};

@@ -321,6 +321,43 @@ TEST(EmfFile, RecordsOfUnknownTypesArePassedOverQuietly) {
     DeleteEnhMetaFile(emf);
 }
 
+// A picture without a frame is given the frame of its marks, in hundredths of a
+// millimetre of its reference device, and read back on a device of that frame: each pixel
+// stays. Rounded to the nearest hundredth, one that is more than a pixel left the last
+// column off that device; a header whose pixels are kilometres wide gave a frame past what
+// a header holds, and is taken for the screen's.
+TEST(EmfFile, APictureWithoutAFrameReadsBackWithEveryPixel) {
+    const struct {
+        std::int32_t pixels, millimetres;  // of the reference device, both ways
+        std::int32_t x, y;                 // the pixel
+    } cases[] = {
+        {100000, 10, 120, 120},      // 100 pixels a hundredth of a millimetre
+        {100000, 10, 1234, 1234},
+        {1000000, 1, 14000, 14000},  // 10,000 pixels a hundredth
+        {1920, 508, 1000, 20},       // the screen
+        {12336, 808464432, 12336, 48},  // 65 km a pixel (a fuzzed header)
+    };
+    for (const auto& c : cases) {
+        EmfBuilder f({0, 0, 0, 0});
+        EmfBuilder::Set(f.bytes, 72, c.pixels);
+        EmfBuilder::Set(f.bytes, 76, c.pixels);
+        EmfBuilder::Set(f.bytes, 80, c.millimetres);
+        EmfBuilder::Set(f.bytes, 84, c.millimetres);
+        // EMR_SETPIXELV at the origin and at the place.
+        f.Record(15, {0, 0, static_cast<std::int32_t>(RGB(1, 2, 3))});
+        f.Record(15, {c.x, c.y, static_cast<std::int32_t>(RGB(1, 2, 3))});
+        HENHMETAFILE emf = Read(f.Done());
+        ASSERT_NE(emf, nullptr);
+        ASSERT_EQ(EnhMetaFileMarkCount(emf), 2) << c.pixels << " pixels, " << c.x;
+        HENHMETAFILE back = Read(Bytes(emf));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(back), 2) << c.pixels << " pixels, " << c.x;
+        HENHMETAFILE again = Read(Bytes(back));
+        EXPECT_EQ(EnhMetaFileMarkCount(again), 2) << c.pixels << " pixels, " << c.x;
+        for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    }
+}
+
 TEST(EmfFile, BrokenFilesAreRefusedOrCutShort) {
     EmfBuilder f;
     f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(0, 0, 0)), 0});

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -91,7 +92,10 @@ public:
         const RECT box = GlyphBox(held);
         Add(GlyphMark{std::move(held), colour, text}, clip, box);
     }
+    // A pixel outside its clip draws nothing and is not kept: kept, it was written, but
+    // left out of the frame it could lie outside the device the file is read back on.
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
+        if (clip && !clip->Contains(x, y)) return;
         Add(PixelMark{x, y, colour, rop2}, clip, RECT{x, y, x + 1, y + 1});
     }
     COLORREF GetPixel(int, int) override { return CLR_INVALID; }
@@ -413,14 +417,13 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
             1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
         height = std::max(
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
-        // A frame is held to 32,768 pixels a side (8.7 m at 96 dpi), the widest picture a
-        // metafile reads back: a stretch is recorded cut to the device, and one cut to a
-        // wider frame was written as a bitmap its reading drops. An outline under an
-        // inverting operation makes a clip of the device's size too, one band a row, and
-        // a frame of kilometres gave one of ten million rows.
-        constexpr int kMaxSide = 1 << 15;
-        width = std::min(width, kMaxSide);
-        height = std::min(height, kMaxSide);
+        // A frame is held to the widest picture a metafile reads back: a stretch is
+        // recorded cut to the device, and one cut to a wider frame was written as a bitmap
+        // its reading drops. An outline under an inverting operation makes a clip of the
+        // device's size too, one band a row, and a frame of kilometres gave one of ten
+        // million rows.
+        width = std::min(width, kMostMetafilePixels);
+        height = std::min(height, kMostMetafilePixels);
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
                             DeviceDcOptions{kind, kind == OBJ_METADC ? DT_METAFILE : DT_RASDISPLAY, p.ref.logPixels,
@@ -475,13 +478,22 @@ std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
     if (p.hasFrame) {
         emf->frame = p.frame;
     } else {
-        auto mm = [](int v, int pixels, int millimetres) {
-            return DeviceRound(static_cast<double>(v) * millimetres * 100.0 / pixels);
+        // The nearest hundredth of a millimetre, or the next one outwards where that one
+        // gives a device pixel inside the marks: the device the frame gives when the file
+        // is read back holds every mark (where a hundredth is more than a pixel, the
+        // nearest one left the pixels at the right edge off that device).
+        auto mm = [](LONG v, int pixels, int millimetres, bool up) {
+            const std::int64_t n = std::int64_t{v} * millimetres * 100;
+            const std::int64_t below = n / pixels - (n % pixels != 0 && n < 0 ? 1 : 0);
+            std::int64_t q = 2 * (n - below * pixels) >= pixels ? below + 1 : below;
+            const int back = DeviceRound(MmToPixels(static_cast<double>(q), pixels, millimetres));
+            if (up ? back < v : back > v) q = up && below * pixels < n ? below + 1 : below;
+            return static_cast<LONG>(std::clamp<std::int64_t>(q, INT32_MIN, INT32_MAX));
         };
-        emf->frame = {mm(box.left, p.ref.pixels.cx, p.ref.millimetres.cx),
-                      mm(box.top, p.ref.pixels.cy, p.ref.millimetres.cy),
-                      mm(box.right, p.ref.pixels.cx, p.ref.millimetres.cx),
-                      mm(box.bottom, p.ref.pixels.cy, p.ref.millimetres.cy)};
+        emf->frame = {mm(box.left, p.ref.pixels.cx, p.ref.millimetres.cx, false),
+                      mm(box.top, p.ref.pixels.cy, p.ref.millimetres.cy, false),
+                      mm(box.right, p.ref.pixels.cx, p.ref.millimetres.cx, true),
+                      mm(box.bottom, p.ref.pixels.cy, p.ref.millimetres.cy, true)};
     }
     emf->marks = std::make_shared<const std::vector<Mark>>(std::move(device->marks));
     Unregister(hdc);

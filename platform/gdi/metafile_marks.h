@@ -58,6 +58,14 @@ struct RefMetrics {
     int logPixels;
 };
 
+// The most pixels a side of a metafile's picture has (8.7 m at 96 dpi): the device a
+// frame gives, and the widest bitmap a metafile file reads back.
+inline constexpr int kMostMetafilePixels = 1 << 15;
+// The largest pixel of a reference device that a file's header may give, in millimetres:
+// a frame of kMostMetafilePixels such pixels is then still a 32-bit number of hundredths of
+// a millimetre, as a header holds it.
+inline constexpr int kMostMillimetresPerPixel = 655;
+
 struct EnhMetafile : Object {
     EnhMetafile() : Object(OBJ_ENHMETAFILE) {}
     std::shared_ptr<const std::vector<Mark>> marks;

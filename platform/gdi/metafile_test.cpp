@@ -133,6 +133,28 @@ TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
     DeleteEnhMetaFile(emf);
 }
 
+// A pixel that its clip leaves out draws nothing and is not kept: it was kept and written,
+// but left out of the frame of the marks, and read back it lay outside the device of that
+// frame, one mark fewer. A pixel within the clip is kept as it was.
+TEST(EnhancedMetafile, APixelItsClipLeavesOutIsNotKept) {
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HRGN clip = CreateRectRgn(0, 0, 10, 10);
+    SelectClipRgn(rec, clip);
+    DeleteObject(clip);
+    SetPixelV(rec, 5, 5, kRed);
+    SetPixelV(rec, 500, 300, kRed);
+    HENHMETAFILE emf = CloseEnhMetaFile(rec);
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(emf), 1);
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    ASSERT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    HENHMETAFILE back = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(emf);
+}
+
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
     RECT frame{0, 0, 2000, 1000};
     HENHMETAFILE emf = RedBoxPicture(&frame);
