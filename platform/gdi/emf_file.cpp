@@ -307,9 +307,11 @@ private:
         const DWORD bmi = 40 + 4 * palette;
         const DWORD bits = static_cast<DWORD>(s.ByteSize());
         const std::size_t at = out_.Begin(kStretchDiBits);
+        // The whole source over the destination, as the mark keeps it.
+        const RECT to = k.Destination();
         out_.Rect(box);
-        out_.I32(k.x);
-        out_.I32(k.y);
+        out_.I32(to.left);
+        out_.I32(to.top);
         out_.I32(0);
         out_.I32(0);
         out_.I32(s.Width());
@@ -321,8 +323,8 @@ private:
         out_.U32(DIB_RGB_COLORS);
         // Blends and colour keys are written as plain copies.
         out_.U32(k.blit.kind == BlitKind::Rop3 ? k.blit.rop : SRCCOPY);
-        out_.I32(s.Width());
-        out_.I32(s.Height());
+        out_.I32(to.right - to.left);
+        out_.I32(to.bottom - to.top);
         out_.U32(40);
         out_.I32(s.Width());
         out_.I32(s.TopDown() ? -s.Height() : s.Height());
