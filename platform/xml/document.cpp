@@ -1456,13 +1456,17 @@ private:
         return standIn.get();
     }
 
-    // Keeps the first error of the parse; warnings do not count.
+    // Keeps the first error of the parse; warnings do not count. The names in libxml2's
+    // message are byte characters: they become the text's bytes again, so that the reason
+    // is CP932 as the other reader's is.
     static void KeepFirstError(void* context, xmlErrorPtr error) {
         ParseError& first = Reader(context)->m_error;
         if (error == nullptr || error->level < XML_ERR_ERROR || !first.reason.empty()) return;
         std::string message = error->message != nullptr ? error->message : "parse error";
         while (!message.empty() && (message.back() == '\n' || message.back() == ' ')) message.pop_back();
-        first = ParseError{std::move(message), error->line, error->int2};
+        std::string reason;
+        ByteDecoder().Append(message, reason);
+        first = ParseError{std::move(reason), error->line, error->int2};
     }
 
     xmlParserCtxtPtr m_context;
