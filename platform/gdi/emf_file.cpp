@@ -47,6 +47,13 @@ std::int32_t SubPixel(double v) {
 // Our own comment: a glyph run as the drawing layer placed it. Before a text record it is
 // that text's exact picture, and our reader draws it in the record's place.
 constexpr char kGlyphTag[4] = {'V', 't', 'G', 'l'};
+// Our own comment before the paths a fill of pieces is written as, with their count: our
+// reader takes them for the one fill they were.
+constexpr char kPiecesTag[4] = {'V', 't', 'P', 'c'};
+// The most pieces a fill is written as, each a path of its own; a fill of more is one path.
+// A wide line of a drawing has far fewer, and a fill of each dash of a long line under a
+// pen far wider than its dashes (one such line makes up to 2^19 pieces) stays bounded.
+constexpr std::size_t kMostPieces = std::size_t{1} << 14;
 // The font of a text record: EMR_EXTCREATEFONTINDIRECTW's LogFontPanose, in bytes.
 constexpr std::size_t kLogFontPanose = 320;
 constexpr int kRgnCopy = 5;
@@ -155,11 +162,8 @@ public:
         // fill paths by the alternate rule whatever the mode leave no holes where they
         // overlap (and the file reads back to the marks it writes).
         if (const auto* fill = std::get_if<FillMark>(&mark.what); fill && Union(*fill)) {
-            const Region* clip = mark.clip ? &*mark.clip : nullptr;
-            for (const auto& c : fill->contours) {
-                Clip(mark.clip);
-                Put(FillMark{{c}, fill->fillMode, fill->ink}, FillBox({c}, clip));
-            }
+            Clip(mark.clip);
+            Pieces(*fill, mark.clip ? &*mark.clip : nullptr);
             return;
         }
         Clip(mark.clip);
@@ -233,9 +237,35 @@ private:
         Brush(k.ink);
         out_.Record(kSetPolyFillMode, {k.fillMode});
         Transform(1 / kSubPixel);
-        out_.Record(kBeginPath, {});
-        // One polyline a contour: inside a path its points stay unrounded.
+        Path(k.contours, box);
+        Transform(1);
+        DropBrush();
+    }
+
+    // A fill of pieces: each a path of its own under one brush, after our comment.
+    void Pieces(const FillMark& k, const Region* clip) {
+        Brush(k.ink);
+        out_.Record(kSetPolyFillMode, {k.fillMode});
+        Transform(1 / kSubPixel);
+        const std::size_t at = out_.Begin(kComment);
+        out_.U32(8);
+        out_.Raw(kPiecesTag, 4);
+        out_.U32(static_cast<DWORD>(k.contours.size()));
+        out_.End(at);
+        std::vector<std::vector<PointF>> one(1);
         for (const auto& c : k.contours) {
+            one[0] = c;
+            Path(one, FillBox(one, clip));
+        }
+        Transform(1);
+        DropBrush();
+    }
+
+    // The contours as a filled path, one polyline a contour: inside a path its points stay
+    // unrounded.
+    void Path(const std::vector<std::vector<PointF>>& contours, const RECT& box) {
+        out_.Record(kBeginPath, {});
+        for (const auto& c : contours) {
             if (c.empty()) continue;
             const std::size_t at = out_.Begin(kPolyline);
             out_.Rect(box);
@@ -252,8 +282,6 @@ private:
         const std::size_t fill = out_.Begin(kFillPath);
         out_.Rect(box);
         out_.End(fill);
-        Transform(1);
-        DropBrush();
     }
 
     // The turn of a contour as the file holds it, to 1/4096 of a pixel: a contour whose
@@ -270,7 +298,9 @@ private:
         return area;
     }
     static bool Union(const FillMark& k) {
-        if (k.fillMode != WINDING || k.ink.rop2 != R2_COPYPEN || k.contours.size() < 2) return false;
+        if (k.fillMode != WINDING || k.ink.rop2 != R2_COPYPEN || k.contours.size() < 2 ||
+            k.contours.size() > kMostPieces)
+            return false;
         int sign = 0;
         for (const auto& c : k.contours) {
             const double t = Turn(c);
@@ -528,7 +558,7 @@ public:
     }
     // False at the end of the file.
     bool Play(DWORD type, const In& r);
-    // Draws a glyph run still waiting for its text record.
+    // Draws a glyph run still waiting for its text record, and the pieces of a fill read.
     void Finish();
 
 private:
@@ -560,6 +590,10 @@ private:
     void Text(const In& r, bool wide);
     void Glyphs(const In& r);
     void OwnText(const In& r);
+    // Draws a glyph run still waiting for its text record.
+    void FinishRun();
+    void FillPiece();
+    void FinishPieces();
     void Bits(const In& r);
     HRGN RegionAt(const In& r, std::size_t at, DWORD size) const {
         if (size < 32 || !r.Has(at, size)) return nullptr;
@@ -576,6 +610,13 @@ private:
         COLORREF colour;
     };
     std::optional<Run> pending_;
+    // The paths of a fill of pieces after our comment, gathered into the one fill they
+    // are: the pieces still to come, and the contours so far.
+    struct Pieces {
+        DWORD left;
+        std::vector<std::vector<PointF>> contours;
+    };
+    std::optional<Pieces> pieces_;
 };
 
 void Player::Poly(DWORD type, const In& r, bool small) {
@@ -663,7 +704,34 @@ void Player::Glyphs(const In& r) {
     pending_ = Run{std::move(run), colour};
 }
 
+// A piece's path, filled: its contours join the fill's.
+void Player::FillPiece() {
+    Dc* dc = LookupDc(dc_);
+    if (dc && dc->path.done) {
+        auto figures = dc->path.Figures();
+        pieces_->contours.insert(pieces_->contours.end(), std::make_move_iterator(figures.begin()),
+                                 std::make_move_iterator(figures.end()));
+        dc->path.Clear();
+    }
+    if (--pieces_->left == 0) FinishPieces();
+}
+
+// The fill of the pieces, as FillPath fills each.
+void Player::FinishPieces() {
+    Pieces p = std::move(*pieces_);
+    pieces_.reset();
+    Dc* dc = LookupDc(dc_);
+    Ink ink;
+    if (!p.contours.empty() && dc && dc->device && dc->BrushInk(&ink))
+        dc->device->Fill(p.contours, dc->state.fillMode, ink, dc->Clip());
+}
+
 void Player::Finish() {
+    if (pieces_) FinishPieces();
+    FinishRun();
+}
+
+void Player::FinishRun() {
     if (!pending_) return;
     Dc* dc = LookupDc(dc_);
     if (dc && dc->device) dc->device->Glyphs(pending_->run, pending_->colour, dc->Clip());
@@ -734,7 +802,11 @@ void Player::Bits(const In& r) {
 
 bool Player::Play(DWORD type, const In& r) {
     auto i = [&](std::size_t at) { return r.I32(at); };
-    if (pending_ && type != kExtTextOutW) Finish();
+    if (pending_ && type != kExtTextOutW) FinishRun();
+    // The pieces' paths are all the fill has.
+    if (pieces_ && type != kBeginPath && type != kPolyline && type != kCloseFigure && type != kEndPath &&
+        type != kFillPath)
+        FinishPieces();
     switch (type) {
         case kEof: return false;
         case kPolyBezier: case kPolygon: case kPolyline: case kPolyBezierTo: case kPolylineTo:
@@ -826,11 +898,18 @@ bool Player::Play(DWORD type, const In& r) {
         case kBeginPath: BeginPath(dc_); break;
         case kEndPath: EndPath(dc_); break;
         case kCloseFigure: CloseFigure(dc_); break;
-        case kFillPath: FillPath(dc_); break;
+        case kFillPath:
+            if (pieces_)
+                FillPiece();
+            else
+                FillPath(dc_);
+            break;
         case kStrokeAndFillPath: StrokeAndFillPath(dc_); break;
         case kStrokePath: StrokePath(dc_); break;
         case kComment:
             if (r.Has(12, 4) && std::memcmp(r.At(12), kGlyphTag, 4) == 0) Glyphs(r);
+            if (r.Has(12, 8) && std::memcmp(r.At(12), kPiecesTag, 4) == 0 && r.U32(16) > 0)
+                pieces_ = Pieces{r.U32(16), {}};
             break;
         case kFillRgn: {
             const auto brush = static_cast<HBRUSH>(Object(r.U32(28)));

@@ -218,9 +218,38 @@ TEST(EmfFile, WideLinePiecesAreFilledOneByOne) {
     ASSERT_GE(paths.size(), 4u);
     for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_EQ(paths[i], 1) << "piece " << i;
     EXPECT_EQ(paths.back(), 2) << "the ring and its hole";
-    // Still the same pixels after a round through the file.
+    // Still the same pixels after a round through the file, and our reader takes the
+    // pieces for the one fill they were (read as a fill each, they were written again as
+    // a fill each, with its brush and state).
     HENHMETAFILE back = Read(Bytes(emf));
     EXPECT_EQ(Played(back, 160, 90), Played(emf, 160, 90));
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+    EXPECT_EQ(Bytes(back), Bytes(emf));
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(emf);
+}
+
+// A fill of very many pieces (a pen far wider than its dashes makes one of each dash) is
+// one path: written as a path a piece, a file of a few hundred bytes gave one of tens of
+// megabytes, read back as as many marks.
+TEST(EmfFile, AFillOfVeryManyPiecesIsOnePath) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, WINDING);
+    const int squares = 20000;
+    std::vector<POINT> points;
+    for (int i = 0; i < squares; ++i) {
+        const int x = i % 200 * 3, y = i / 200 * 3;
+        points.insert(points.end(), {{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}});
+    }
+    const std::vector<INT> counts(squares, 4);
+    PolyPolygon(dc, points.data(), counts.data(), squares);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const auto bytes = Bytes(emf);
+    EXPECT_EQ(PathContours(bytes), std::vector<int>{squares});
+    HENHMETAFILE back = Read(bytes);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), 1);
+    EXPECT_EQ(Bytes(back), bytes);
     DeleteEnhMetaFile(back);
     DeleteEnhMetaFile(emf);
 }
