@@ -62,8 +62,11 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
+    // A line of fewer than two points draws nothing and is not kept: written, it was a
+    // polyline that reads back as none.
     void Stroke(const std::vector<POINT>& points, const StrokeStyle& style, const Ink& ink,
                 const Region* clip) override {
+        if (points.size() < 2) return;
         std::vector<PointF> f;
         for (const POINT& p : points) f.push_back({double(p.x), double(p.y)});
         Add(StrokeMark{points, style, ink}, clip, BoxOfPoints(f, kNoBox));

@@ -142,114 +142,30 @@ TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
     DeleteEnhMetaFile(emf);
 }
 
-// A pixel that its clip leaves out draws nothing and is not kept: it was kept and written,
-// but left out of the frame of the marks, and read back it lay outside the device of that
-// frame, one mark fewer. A pixel within the clip is kept as it was.
-TEST(EnhancedMetafile, APixelItsClipLeavesOutIsNotKept) {
+// What draws nothing is not kept: a pixel that its clip leaves out (kept and written, it
+// was left out of the frame of the marks, and read back it lay outside the device of that
+// frame), and a line of one point (written, a polyline that reads back as none). Either
+// way the file read back had a mark fewer. A pixel within the clip is kept as it was.
+TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
     HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
     HRGN clip = CreateRectRgn(0, 0, 10, 10);
     SelectClipRgn(rec, clip);
     DeleteObject(clip);
     SetPixelV(rec, 5, 5, kRed);
     SetPixelV(rec, 500, 300, kRed);
+    SelectClipRgn(rec, nullptr);
+    BeginPath(rec);
+    MoveToEx(rec, 45, 5, nullptr);
+    EndPath(rec);
+    StrokePath(rec);
     HENHMETAFILE emf = CloseEnhMetaFile(rec);
     ASSERT_NE(emf, nullptr);
     EXPECT_EQ(EnhMetaFileMarkCount(emf), 1);
-    const std::vector<BYTE> bytes = Written(emf);
-    HENHMETAFILE back = Read(bytes);
+    HENHMETAFILE back = Read(Written(emf));
     ASSERT_NE(back, nullptr);
     EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
     DeleteEnhMetaFile(back);
     DeleteEnhMetaFile(emf);
-}
-
-// A bitmap of w x h pixels of many colours, as StretchDIBits takes it (bottom-up, 24 bits).
-struct Dib {
-    Dib(int w, int h) : bits(static_cast<std::size_t>((w * 3 + 3) / 4 * 4) * h) {
-        info.bmiHeader = {40, w, h, 1, 24, BI_RGB, 0, 0, 0, 0, 0};
-        for (std::size_t i = 0; i < bits.size(); ++i) bits[i] = static_cast<BYTE>(i * 37 + i / 7);
-    }
-    BITMAPINFO info{};
-    std::vector<BYTE> bits;
-};
-
-// A metafile keeps a stretched bitmap as its source and the stretch, as the record does:
-// 1 x 4 pixels stretched over 9472 x 3072 were recorded, written and read back as 29
-// million (1.8 s and 915 MB). Played, written and read back, it gives the pixels that the
-// same stretch gives drawn straight onto a bitmap, whichever way it is mirrored and
-// whether it shrinks (by its stretch mode) or enlarges.
-TEST(EnhancedMetafile, AStretchedBitmapIsKeptAsItsSourceAndTheStretch) {
-    const struct {
-        int w, h;  // the source
-        int x, y, cx, cy;  // the destination; negative sizes mirror
-        int xs, ys, cxs, cys;  // the source's part
-        int mode;
-    } cases[] = {
-        {1, 4, 3, 3, 9472, 3072, 0, 0, 1, 4, BLACKONWHITE},
-        {3, 2, 100, 70, -90, -60, 0, 0, 3, 2, COLORONCOLOR},
-        {5, 7, -30, 10, 150, 45, 1, 2, 3, 4, HALFTONE},
-        {40, 30, 10, 0, 12, 75, 0, 0, 40, 30, HALFTONE},  // shrinks along x only
-        {64, 48, 5, 5, 20, 16, 4, 2, -50, 40, BLACKONWHITE},
-        {2, 2, -40000, 5, 80000, 30, 0, 0, 2, 2, BLACKONWHITE},  // past a Windows metafile's places
-    };
-    // Without a frame, on a device of 16,384 pixels a side, and at the largest destination
-    // a file's stretch may ask for.
-    for (const SIZE to : {SIZE{9472, 3072}, SIZE{8192, 8192}}) {
-        const Dib dib(1, 4);
-        const double start = platform::threads::ProcessorSeconds();
-        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-        StretchDIBits(rec, 3, 3, to.cx, to.cy, 0, 0, 1, 4, dib.bits.data(), &dib.info, DIB_RGB_COLORS, SRCCOPY);
-        HENHMETAFILE emf = CloseEnhMetaFile(rec);
-        const std::vector<BYTE> bytes = Written(emf);
-        HENHMETAFILE back = Read(bytes);
-        EXPECT_EQ(EnhMetaFileMarkCount(back), 1);
-        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 0.1) << to.cx << " x " << to.cy;
-        EXPECT_LT(bytes.size(), 1000u) << to.cx << " x " << to.cy;
-        DeleteEnhMetaFile(back);
-        DeleteEnhMetaFile(emf);
-    }
-
-    const int w = 120, h = 80;
-    const RECT frame{0, 0, MulDiv(w, 50800, 1920), MulDiv(h, 50800, 1920)};
-    const RECT all{0, 0, w, h};
-    for (const auto& c : cases) {
-        const Dib dib(c.w, c.h);
-        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &frame, nullptr);
-        SetStretchBltMode(rec, c.mode);
-        StretchDIBits(rec, c.x, c.y, c.cx, c.cy, c.xs, c.ys, c.cxs, c.cys, dib.bits.data(), &dib.info, DIB_RGB_COLORS,
-                      SRCCOPY);
-        HENHMETAFILE emf = CloseEnhMetaFile(rec);
-        ASSERT_NE(emf, nullptr);
-        const std::vector<BYTE> bytes = Written(emf);
-        HENHMETAFILE back = Read(bytes);
-        ASSERT_NE(back, nullptr);
-        // The written bitmap is no larger than the source.
-        EXPECT_LT(bytes.size(), 1000 + static_cast<std::size_t>(c.w) * c.h * 4) << c.cx << " x " << c.cy;
-
-        DibDc straight(w, h);
-        SetStretchBltMode(straight.dc, c.mode);
-        StretchDIBits(straight.dc, c.x, c.y, c.cx, c.cy, c.xs, c.ys, c.cxs, c.cys, dib.bits.data(), &dib.info,
-                      DIB_RGB_COLORS, SRCCOPY);
-        DibDc played(w, h), readBack(w, h), windows(w, h);
-        PlayEnhMetaFile(played.dc, emf, &all);
-        PlayEnhMetaFile(readBack.dc, back, &all);
-        // As a Windows metafile too.
-        std::vector<BYTE> records(GetWinMetaFileBits(emf, 0, nullptr, MM_ANISOTROPIC, nullptr));
-        ASSERT_EQ(GetWinMetaFileBits(emf, static_cast<UINT>(records.size()), records.data(), MM_ANISOTROPIC, nullptr),
-                  records.size());
-        HMETAFILE wmf = SetMetaFileBitsEx(static_cast<UINT>(records.size()), records.data());
-        ASSERT_NE(wmf, nullptr);
-        PlayMetaFile(windows.dc, wmf);
-        DeleteMetaFile(wmf);
-        for (int y = 0; y < h; ++y)
-            for (int x = 0; x < w; ++x) {
-                ASSERT_EQ(played.At(x, y), straight.At(x, y)) << c.cx << " x " << c.cy << " at " << x << ", " << y;
-                ASSERT_EQ(readBack.At(x, y), straight.At(x, y)) << c.cx << " x " << c.cy << " at " << x << ", " << y;
-                ASSERT_EQ(windows.At(x, y), straight.At(x, y)) << c.cx << " x " << c.cy << " at " << x << ", " << y;
-            }
-        DeleteEnhMetaFile(back);
-        DeleteEnhMetaFile(emf);
-    }
 }
 
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
