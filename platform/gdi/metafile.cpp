@@ -96,7 +96,10 @@ public:
     }
     // Kept with the device's edges in its clip where it reaches past them, so that it shows
     // where the device showed it, as the pixels made where it shows do; its corners lie
-    // within 2^30 pixels either way, as every place of a mark does.
+    // within 2^30 pixels either way, as every place of a mark does. Its box is what its
+    // clip shows of it, and one whose clip shows nothing draws nothing and is not kept:
+    // kept with the box of its clip's box, it read back on the device of a frame that cut
+    // its clip to nothing of it, and a second reading lost it.
     bool KeepStretch(std::shared_ptr<const Surface> source, int x, int y, int w, int h, bool mirrorX, bool mirrorY,
                      const RECT& visible, const Blit& blit, const Ink& pattern, const Region* clip) override {
         constexpr std::int64_t kFar = 1 << 30;
@@ -108,7 +111,15 @@ public:
             const Region device = Region::FromRect(0, 0, width_, height_);
             cut = clip ? Region::Combine(*clip, device, RGN_AND) : device;
         }
-        Add(ImageMark{x, y, std::move(source), blit, pattern, w, h, mirrorX, mirrorY}, cut ? &*cut : clip, visible);
+        const Region* kept = cut ? &*cut : clip;
+        RECT box = visible;
+        if (kept) {
+            const Region shown = Region::Combine(*kept, Region::FromRect(visible.left, visible.top, visible.right,
+                                                                         visible.bottom), RGN_AND);
+            if (shown.Empty()) return true;
+            box = shown.Box();
+        }
+        Add(ImageMark{x, y, std::move(source), blit, pattern, w, h, mirrorX, mirrorY}, kept, box);
         return true;
     }
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
