@@ -81,9 +81,10 @@ public:
     }
     void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
                const Region* clip) override {
+        RECT box{x, y, x + source.Width(), y + source.Height()};
+        if (!Shown(clip, &box)) return;
         auto copy = std::make_shared<const Surface>(CopyOf(source));
-        Add(ImageMark{x, y, copy, blit, pattern, source.Width(), source.Height()}, clip,
-            RECT{x, y, x + source.Width(), y + source.Height()});
+        Add(ImageMark{x, y, copy, blit, pattern, source.Width(), source.Height()}, clip, box);
     }
     // A stretch is kept with its source where that is no larger than the part of it that
     // shows, and no wider than a bitmap a metafile reads back; else the pixels of the part
@@ -96,10 +97,7 @@ public:
     }
     // Kept with the device's edges in its clip where it reaches past them, so that it shows
     // where the device showed it, as the pixels made where it shows do; its corners lie
-    // within 2^30 pixels either way, as every place of a mark does. Its box is what its
-    // clip shows of it, and one whose clip shows nothing draws nothing and is not kept:
-    // kept with the box of its clip's box, it read back on the device of a frame that cut
-    // its clip to nothing of it, and a second reading lost it.
+    // within 2^30 pixels either way, as every place of a mark does.
     bool KeepStretch(std::shared_ptr<const Surface> source, int x, int y, int w, int h, bool mirrorX, bool mirrorY,
                      const RECT& visible, const Blit& blit, const Ink& pattern, const Region* clip) override {
         constexpr std::int64_t kFar = 1 << 30;
@@ -113,13 +111,7 @@ public:
         }
         const Region* kept = cut ? &*cut : clip;
         RECT box = visible;
-        if (kept) {
-            const Region shown = Region::Combine(*kept, Region::FromRect(visible.left, visible.top, visible.right,
-                                                                         visible.bottom), RGN_AND);
-            if (shown.Empty()) return true;
-            box = shown.Box();
-        }
-        Add(ImageMark{x, y, std::move(source), blit, pattern, w, h, mirrorX, mirrorY}, kept, box);
+        if (Shown(kept, &box)) Add(ImageMark{x, y, std::move(source), blit, pattern, w, h, mirrorX, mirrorY}, kept, box);
         return true;
     }
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
@@ -143,6 +135,17 @@ public:
     std::vector<Mark> marks;
 
 private:
+    // The part of an image's box that its clip shows, as its box; false where the clip
+    // shows none of it: it draws nothing and is not kept. Kept with the box of its clip's
+    // box, such an image was written, and read back on the device of a frame that cut its
+    // clip to nothing of it, or kept whole as the stretch it was, it was lost.
+    static bool Shown(const Region* clip, RECT* box) {
+        if (!clip) return true;
+        const Region shown = Region::Combine(*clip, Region::FromRect(box->left, box->top, box->right, box->bottom), RGN_AND);
+        if (shown.Empty()) return false;
+        *box = shown.Box();
+        return true;
+    }
     // Glyphs are placed no farther than 2^28 pixels either way (71 km at 96 dpi, far
     // beyond any metafile's device). A text record gives its run's spacing along the
     // baseline in 32-bit numbers, which from such places neither overflow nor fail to add

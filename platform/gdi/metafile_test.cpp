@@ -145,42 +145,47 @@ TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
 // What draws nothing is not kept: a pixel that its clip leaves out (kept and written, it
 // was left out of the frame of the marks, and read back it lay outside the device of that
 // frame), a line of one point (written, a polyline that reads back as none), and a stretch
-// past the device of which its clip shows nothing (kept with the box of its clip's box,
-// its second reading, on the device of the frame of that box, cut its clip to nothing of
-// it). Each time a reading had a mark fewer. A pixel within the clip, and a stretch of
-// which its clip shows a part, are kept as they were.
+// past the device of which its clip shows nothing, whether kept whole or where it shows
+// (kept with the box of its clip's box, it read back on the device of the frame of that
+// box, which cut its clip to nothing of it, or as a stretch kept whole, which its clip
+// showed nothing of). Each time a reading had a mark fewer. A pixel within the clip, and
+// a stretch of which its clip shows a part, are kept as they were.
 TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
-    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
-    HRGN clip = CreateRectRgn(0, 0, 10, 10);
-    SelectClipRgn(rec, clip);
-    DeleteObject(clip);
-    SetPixelV(rec, 5, 5, kRed);
-    SetPixelV(rec, 500, 300, kRed);
-    // A clip of a corner and a far square, and stretches far past the device: one where
-    // the clip shows none of it, one of which the corner shows a part.
-    HRGN corner = CreateRectRgn(0, 0, 27, 6), far = CreateRectRgn(16000, 16000, 16384, 16384);
-    CombineRgn(corner, corner, far, RGN_OR);
-    SelectClipRgn(rec, corner);
-    DeleteObject(corner);
-    DeleteObject(far);
-    DibDc src(8, 3, 32, kRed);
-    StretchBlt(rec, 35, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
-    StretchBlt(rec, 20, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
-    SelectClipRgn(rec, nullptr);
-    BeginPath(rec);
-    MoveToEx(rec, 45, 5, nullptr);
-    EndPath(rec);
-    StrokePath(rec);
-    HENHMETAFILE emf = CloseEnhMetaFile(rec);
-    ASSERT_NE(emf, nullptr);
-    EXPECT_EQ(EnhMetaFileMarkCount(emf), 2);
-    HENHMETAFILE back = Read(Written(emf));
-    ASSERT_NE(back, nullptr);
-    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
-    HENHMETAFILE again = Read(Written(back));
-    ASSERT_NE(again, nullptr);
-    EXPECT_EQ(EnhMetaFileMarkCount(again), EnhMetaFileMarkCount(emf));
-    for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    // On a frame of 38 x 30 pixels the stretch shows where it shows, on none whole.
+    const RECT small{0, 0, MulDiv(38, 50800, 1920), MulDiv(30, 50800, 1920)};
+    for (const RECT* frame : {static_cast<const RECT*>(nullptr), &small}) {
+        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, frame, nullptr);
+        HRGN clip = CreateRectRgn(0, 0, 10, 10);
+        SelectClipRgn(rec, clip);
+        DeleteObject(clip);
+        SetPixelV(rec, 5, 5, kRed);
+        SetPixelV(rec, 500, 300, kRed);
+        // A clip of a corner and a far square, and stretches far past the device: one where
+        // the clip shows none of it, one of which the corner shows a part.
+        HRGN corner = CreateRectRgn(0, 0, 27, 6), far = CreateRectRgn(16000, 16000, 16384, 16384);
+        CombineRgn(corner, corner, far, RGN_OR);
+        SelectClipRgn(rec, corner);
+        DeleteObject(corner);
+        DeleteObject(far);
+        DibDc src(8, 3, 32, kRed);
+        StretchBlt(rec, 35, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
+        StretchBlt(rec, 20, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
+        SelectClipRgn(rec, nullptr);
+        BeginPath(rec);
+        MoveToEx(rec, 45, 5, nullptr);
+        EndPath(rec);
+        StrokePath(rec);
+        HENHMETAFILE emf = CloseEnhMetaFile(rec);
+        ASSERT_NE(emf, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(emf), 2) << (frame ? "small frame" : "no frame");
+        HENHMETAFILE back = Read(Written(emf));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+        HENHMETAFILE again = Read(Written(back));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(again), EnhMetaFileMarkCount(emf));
+        for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    }
 }
 
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
