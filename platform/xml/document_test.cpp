@@ -899,6 +899,9 @@ TEST(XmlNamedValues, ATextReadsAsATreeOfNamedValues) {
         {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a k='&e;'/>", nullptr},  // '<' in a value
         {"<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]><a>&e;</a>", nullptr},  // a loop
         {"<a>&undeclared;</a>", nullptr},
+        // Broken off after an entity was declared (libxml2 kept its entities in a document
+        // of its own, which such a parse left behind).
+        {"<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f", nullptr},
         {"x<a/>", nullptr},  // character data at the top
         {"<a>", nullptr},
         {deep(kMaxDepth), "depth"},

@@ -59,6 +59,13 @@ bool ParseWhole(xmlParserCtxtPtr context, const char* text) {
         return false;
     }
     xmlParseDocument(context);
+    // The document libxml2 makes to hold the declared entities for a reader of events: it
+    // frees it itself only when the parse goes to its end, and one broken off (an unclosed
+    // declaration, a stop) left it to the context, which does not free it.
+    if (context->myDoc != nullptr) {
+        xmlFreeDoc(context->myDoc);
+        context->myDoc = nullptr;
+    }
     return true;
 }
 
