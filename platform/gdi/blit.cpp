@@ -278,6 +278,20 @@ BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int 
     if (!flipX && !flipY && CopyRows(*src, sx, sy, sw, sh, place, visible, target, dest.Clip(), blit)) return 1;
     Surface fallback(1, 1, 32, true);
     const Surface& format = target ? *target : fallback;
+    // A recording keeps the source, made no larger than it is, with its stretch: made at
+    // the destination's size, 1 x 4 pixels stretched over millions took seconds and
+    // gigabytes. Shrunk by the stretch mode first where the stretch shrinks, it is then
+    // stretched pixel by pixel, which gives the pixels of the whole stretch at once.
+    const int keptW = std::min(place.w, sw), keptH = std::min(place.h, sh);
+    if (dest.device->KeepsStretch(keptW, keptH, visible)) {
+        const Placement own{0, 0, keptW, keptH, flipX, flipY};
+        std::shared_ptr<const Surface> kept =
+            Stretched(*src, sx, sy, sw, sh, flipX, flipY, own, RECT{0, 0, keptW, keptH}, format, dest, srcBk,
+                      dest.state.stretchMode, blit.kind == BlitKind::Alpha);
+        if (dest.device->KeepStretch(std::move(kept), place.x, place.y, place.w, place.h, place.flipX != flipX,
+                                     place.flipY != flipY, visible, blit, pattern, dest.Clip()))
+            return 1;
+    }
     auto stretched = Stretched(*src, sx, sy, sw, sh, flipX, flipY, place, visible, format, dest, srcBk,
                                dest.state.stretchMode, blit.kind == BlitKind::Alpha);
     dest.device->Image(visible.left, visible.top, *stretched, blit, pattern, dest.Clip());

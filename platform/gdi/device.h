@@ -97,6 +97,23 @@ public:
     // their top left at (x, y). The pattern is the DC's brush.
     virtual void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
                        const Region* clip) = 0;
+    // A recording keeps a stretch as it was asked, so that its marks follow the source and
+    // not the destination's size. Asked with the width and height the kept source would
+    // have and the part of the destination on the device and in the clip's box (visible):
+    // false, as every device with pixels answers, where it is to be given the stretched
+    // pixels by Image instead.
+    virtual bool KeepsStretch(int /*width*/, int /*height*/, const RECT& /*visible*/) const { return false; }
+    // The kept stretch: the source converted to the destination's format, with a column
+    // for each destination column where the stretch shrinks along x and the source's own
+    // columns where it does not, and rows alike, over the destination (x, y, w, h) in
+    // device pixels; destination column i from the left takes column
+    // (mirrorX ? w - 1 - i : i) * source.Width() / w of it, and rows alike. False, with
+    // nothing kept, where the destination lies beyond what the device keeps: Image then.
+    virtual bool KeepStretch(std::shared_ptr<const Surface> /*source*/, int /*x*/, int /*y*/, int /*w*/, int /*h*/,
+                             bool /*mirrorX*/, bool /*mirrorY*/, const RECT& /*visible*/, const Blit& /*blit*/,
+                             const Ink& /*pattern*/, const Region* /*clip*/) {
+        return false;
+    }
     virtual void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) = 0;
     // A run that draws text; a back end without text of its own draws the glyphs.
     virtual void Text(const GlyphRun& run, const RunText&, COLORREF colour, const Region* clip) {

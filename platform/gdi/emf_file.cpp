@@ -6,6 +6,7 @@
 // checked against the bytes of its record.
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <optional>
 #include <string>
@@ -46,6 +47,13 @@ std::int32_t SubPixel(double v) {
 // Our own comment: a glyph run as the drawing layer placed it. Before a text record it is
 // that text's exact picture, and our reader draws it in the record's place.
 constexpr char kGlyphTag[4] = {'V', 't', 'G', 'l'};
+// Our own comment before the paths a fill of pieces is written as, with their count: our
+// reader takes them for the one fill they were.
+constexpr char kPiecesTag[4] = {'V', 't', 'P', 'c'};
+// The most pieces a fill is written as, each a path of its own; a fill of more is one path.
+// A wide line of a drawing has far fewer, and a fill of each dash of a long line under a
+// pen far wider than its dashes (one such line makes up to 2^19 pieces) stays bounded.
+constexpr std::size_t kMostPieces = std::size_t{1} << 14;
 // The font of a text record: EMR_EXTCREATEFONTINDIRECTW's LogFontPanose, in bytes.
 constexpr std::size_t kLogFontPanose = 320;
 constexpr int kRgnCopy = 5;
@@ -125,16 +133,20 @@ std::int32_t Pixels(double v) {
 }
 
 // The positions of a text's characters along its baseline from the first glyph's origin,
-// rounded, and the pen's place after the last: a text record's spacing.
+// rounded, and the pen's place after the last: a text record's spacing. Positions are held
+// to 2^30 pixels either way and their differences taken in 64 bits (two of them can lie
+// 2^31 apart); the origins a metafile keeps lie within 2^28, so that the spacing read back
+// adds up to the same positions and is written again as it was.
 std::vector<std::int32_t> TextSpacing(const GlyphRun& run, PointF end) {
     const double a = run.angle * 3.14159265358979323846 / 180;
     const double ux = std::cos(a), uy = -std::sin(a);
     const platform::fonts::GlyphPoint o = run.origins[0];
-    auto along = [&](double x, double y) { return Pixels((x - o.x) * ux + (y - o.y) * uy); };
+    auto along = [&](double x, double y) -> std::int64_t { return Pixels((x - o.x) * ux + (y - o.y) * uy); };
     std::vector<std::int32_t> dx(run.origins.size());
     for (std::size_t i = 0; i < dx.size(); ++i) {
-        const std::int32_t next = i + 1 < dx.size() ? along(run.origins[i + 1].x, run.origins[i + 1].y) : along(end.x, end.y);
-        dx[i] = next - along(run.origins[i].x, run.origins[i].y);
+        const std::int64_t next = i + 1 < dx.size() ? along(run.origins[i + 1].x, run.origins[i + 1].y) : along(end.x, end.y);
+        dx[i] = static_cast<std::int32_t>(std::clamp<std::int64_t>(next - along(run.origins[i].x, run.origins[i].y),
+                                                                    INT32_MIN, INT32_MAX));
     }
     return dx;
 }
@@ -150,11 +162,8 @@ public:
         // fill paths by the alternate rule whatever the mode leave no holes where they
         // overlap (and the file reads back to the marks it writes).
         if (const auto* fill = std::get_if<FillMark>(&mark.what); fill && Union(*fill)) {
-            const Region* clip = mark.clip ? &*mark.clip : nullptr;
-            for (const auto& c : fill->contours) {
-                Clip(mark.clip);
-                Put(FillMark{{c}, fill->fillMode, fill->ink}, FillBox({c}, clip));
-            }
+            Clip(mark.clip);
+            Pieces(*fill, mark.clip ? &*mark.clip : nullptr);
             return;
         }
         Clip(mark.clip);
@@ -228,9 +237,35 @@ private:
         Brush(k.ink);
         out_.Record(kSetPolyFillMode, {k.fillMode});
         Transform(1 / kSubPixel);
-        out_.Record(kBeginPath, {});
-        // One polyline a contour: inside a path its points stay unrounded.
+        Path(k.contours, box);
+        Transform(1);
+        DropBrush();
+    }
+
+    // A fill of pieces: each a path of its own under one brush, after our comment.
+    void Pieces(const FillMark& k, const Region* clip) {
+        Brush(k.ink);
+        out_.Record(kSetPolyFillMode, {k.fillMode});
+        Transform(1 / kSubPixel);
+        const std::size_t at = out_.Begin(kComment);
+        out_.U32(8);
+        out_.Raw(kPiecesTag, 4);
+        out_.U32(static_cast<DWORD>(k.contours.size()));
+        out_.End(at);
+        std::vector<std::vector<PointF>> one(1);
         for (const auto& c : k.contours) {
+            one[0] = c;
+            Path(one, FillBox(one, clip));
+        }
+        Transform(1);
+        DropBrush();
+    }
+
+    // The contours as a filled path, one polyline a contour: inside a path its points stay
+    // unrounded.
+    void Path(const std::vector<std::vector<PointF>>& contours, const RECT& box) {
+        out_.Record(kBeginPath, {});
+        for (const auto& c : contours) {
             if (c.empty()) continue;
             const std::size_t at = out_.Begin(kPolyline);
             out_.Rect(box);
@@ -247,8 +282,6 @@ private:
         const std::size_t fill = out_.Begin(kFillPath);
         out_.Rect(box);
         out_.End(fill);
-        Transform(1);
-        DropBrush();
     }
 
     // The turn of a contour as the file holds it, to 1/4096 of a pixel: a contour whose
@@ -265,7 +298,9 @@ private:
         return area;
     }
     static bool Union(const FillMark& k) {
-        if (k.fillMode != WINDING || k.ink.rop2 != R2_COPYPEN || k.contours.size() < 2) return false;
+        if (k.fillMode != WINDING || k.ink.rop2 != R2_COPYPEN || k.contours.size() < 2 ||
+            k.contours.size() > kMostPieces)
+            return false;
         int sign = 0;
         for (const auto& c : k.contours) {
             const double t = Turn(c);
@@ -302,9 +337,11 @@ private:
         const DWORD bmi = 40 + 4 * palette;
         const DWORD bits = static_cast<DWORD>(s.ByteSize());
         const std::size_t at = out_.Begin(kStretchDiBits);
+        // The whole source over the destination, as the mark keeps it.
+        const RECT to = k.Destination();
         out_.Rect(box);
-        out_.I32(k.x);
-        out_.I32(k.y);
+        out_.I32(to.left);
+        out_.I32(to.top);
         out_.I32(0);
         out_.I32(0);
         out_.I32(s.Width());
@@ -316,8 +353,8 @@ private:
         out_.U32(DIB_RGB_COLORS);
         // Blends and colour keys are written as plain copies.
         out_.U32(k.blit.kind == BlitKind::Rop3 ? k.blit.rop : SRCCOPY);
-        out_.I32(s.Width());
-        out_.I32(s.Height());
+        out_.I32(to.right - to.left);
+        out_.I32(to.bottom - to.top);
         out_.U32(40);
         out_.I32(s.Width());
         out_.I32(s.TopDown() ? -s.Height() : s.Height());
@@ -521,7 +558,7 @@ public:
     }
     // False at the end of the file.
     bool Play(DWORD type, const In& r);
-    // Draws a glyph run still waiting for its text record.
+    // Draws a glyph run still waiting for its text record, and the pieces of a fill read.
     void Finish();
 
 private:
@@ -553,6 +590,10 @@ private:
     void Text(const In& r, bool wide);
     void Glyphs(const In& r);
     void OwnText(const In& r);
+    // Draws a glyph run still waiting for its text record.
+    void FinishRun();
+    void FillPiece();
+    void FinishPieces();
     void Bits(const In& r);
     HRGN RegionAt(const In& r, std::size_t at, DWORD size) const {
         if (size < 32 || !r.Has(at, size)) return nullptr;
@@ -569,6 +610,13 @@ private:
         COLORREF colour;
     };
     std::optional<Run> pending_;
+    // The paths of a fill of pieces after our comment, gathered into the one fill they
+    // are: the pieces still to come, and the contours so far.
+    struct Pieces {
+        DWORD left;
+        std::vector<std::vector<PointF>> contours;
+    };
+    std::optional<Pieces> pieces_;
 };
 
 void Player::Poly(DWORD type, const In& r, bool small) {
@@ -656,7 +704,34 @@ void Player::Glyphs(const In& r) {
     pending_ = Run{std::move(run), colour};
 }
 
+// A piece's path, filled: its contours join the fill's.
+void Player::FillPiece() {
+    Dc* dc = LookupDc(dc_);
+    if (dc && dc->path.done) {
+        auto figures = dc->path.Figures();
+        pieces_->contours.insert(pieces_->contours.end(), std::make_move_iterator(figures.begin()),
+                                 std::make_move_iterator(figures.end()));
+        dc->path.Clear();
+    }
+    if (--pieces_->left == 0) FinishPieces();
+}
+
+// The fill of the pieces, as FillPath fills each.
+void Player::FinishPieces() {
+    Pieces p = std::move(*pieces_);
+    pieces_.reset();
+    Dc* dc = LookupDc(dc_);
+    Ink ink;
+    if (!p.contours.empty() && dc && dc->device && dc->BrushInk(&ink))
+        dc->device->Fill(p.contours, dc->state.fillMode, ink, dc->Clip());
+}
+
 void Player::Finish() {
+    if (pieces_) FinishPieces();
+    FinishRun();
+}
+
+void Player::FinishRun() {
     if (!pending_) return;
     Dc* dc = LookupDc(dc_);
     if (dc && dc->device) dc->device->Glyphs(pending_->run, pending_->colour, dc->Clip());
@@ -701,8 +776,8 @@ void Player::Bits(const In& r) {
     if (cbBmi < 40 || !r.Has(offBmi, cbBmi) || !r.Has(offBits, cbBits)) return;
     BITMAPINFOHEADER h;
     std::memcpy(&h, r.At(offBmi), sizeof h);
-    if (h.biWidth <= 0 || h.biWidth > 1 << 15 || h.biHeight == 0 || std::abs(std::int64_t(h.biHeight)) > 1 << 15 ||
-        h.biPlanes != 1)
+    if (h.biWidth <= 0 || h.biWidth > kMostMetafilePixels || h.biHeight == 0 ||
+        std::abs(std::int64_t(h.biHeight)) > kMostMetafilePixels || h.biPlanes != 1)
         return;
     const int bpp = h.biBitCount;
     if (bpp != 1 && bpp != 4 && bpp != 8 && bpp != 16 && bpp != 24 && bpp != 32) return;
@@ -727,7 +802,11 @@ void Player::Bits(const In& r) {
 
 bool Player::Play(DWORD type, const In& r) {
     auto i = [&](std::size_t at) { return r.I32(at); };
-    if (pending_ && type != kExtTextOutW) Finish();
+    if (pending_ && type != kExtTextOutW) FinishRun();
+    // The pieces' paths are all the fill has.
+    if (pieces_ && type != kBeginPath && type != kPolyline && type != kCloseFigure && type != kEndPath &&
+        type != kFillPath)
+        FinishPieces();
     switch (type) {
         case kEof: return false;
         case kPolyBezier: case kPolygon: case kPolyline: case kPolyBezierTo: case kPolylineTo:
@@ -819,11 +898,18 @@ bool Player::Play(DWORD type, const In& r) {
         case kBeginPath: BeginPath(dc_); break;
         case kEndPath: EndPath(dc_); break;
         case kCloseFigure: CloseFigure(dc_); break;
-        case kFillPath: FillPath(dc_); break;
+        case kFillPath:
+            if (pieces_)
+                FillPiece();
+            else
+                FillPath(dc_);
+            break;
         case kStrokeAndFillPath: StrokeAndFillPath(dc_); break;
         case kStrokePath: StrokePath(dc_); break;
         case kComment:
             if (r.Has(12, 4) && std::memcmp(r.At(12), kGlyphTag, 4) == 0) Glyphs(r);
+            if (r.Has(12, 8) && std::memcmp(r.At(12), kPiecesTag, 4) == 0 && r.U32(16) > 0)
+                pieces_ = Pieces{r.U32(16), {}};
             break;
         case kFillRgn: {
             const auto brush = static_cast<HBRUSH>(Object(r.U32(28)));
@@ -864,7 +950,9 @@ HENHMETAFILE ReadFile(const BYTE* data, std::size_t size) {
     if (headerSize < 88 || headerSize > size || headerSize % 4) return nullptr;
     RefMetrics ref{{file.I32(72), file.I32(76)}, {file.I32(80), file.I32(84)}, 96};
     if (ref.pixels.cx <= 0 || ref.pixels.cy <= 0 || ref.millimetres.cx <= 0 || ref.millimetres.cy <= 0 ||
-        ref.pixels.cx > 1 << 20 || ref.pixels.cy > 1 << 20)
+        ref.pixels.cx > 1 << 20 || ref.pixels.cy > 1 << 20 ||
+        ref.millimetres.cx / ref.pixels.cx >= kMostMillimetresPerPixel ||
+        ref.millimetres.cy / ref.pixels.cy >= kMostMillimetresPerPixel)
         ref = {{1920, 1080}, {508, 286}, 96};
     ref.logPixels = std::max(1, static_cast<int>(std::lround(ref.pixels.cx * 25.4 / ref.millimetres.cx)));
     const RECT frame{file.I32(24), file.I32(28), file.I32(32), file.I32(36)};

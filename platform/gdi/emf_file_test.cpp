@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
@@ -217,9 +218,38 @@ TEST(EmfFile, WideLinePiecesAreFilledOneByOne) {
     ASSERT_GE(paths.size(), 4u);
     for (std::size_t i = 0; i + 1 < paths.size(); ++i) EXPECT_EQ(paths[i], 1) << "piece " << i;
     EXPECT_EQ(paths.back(), 2) << "the ring and its hole";
-    // Still the same pixels after a round through the file.
+    // Still the same pixels after a round through the file, and our reader takes the
+    // pieces for the one fill they were (read as a fill each, they were written again as
+    // a fill each, with its brush and state).
     HENHMETAFILE back = Read(Bytes(emf));
     EXPECT_EQ(Played(back, 160, 90), Played(emf, 160, 90));
+    EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+    EXPECT_EQ(Bytes(back), Bytes(emf));
+    DeleteEnhMetaFile(back);
+    DeleteEnhMetaFile(emf);
+}
+
+// A fill of very many pieces (a pen far wider than its dashes makes one of each dash) is
+// one path: written as a path a piece, a file of a few hundred bytes gave one of tens of
+// megabytes, read back as as many marks.
+TEST(EmfFile, AFillOfVeryManyPiecesIsOnePath) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    SelectObject(dc, GetStockObject(NULL_PEN));
+    SetPolyFillMode(dc, WINDING);
+    const int squares = 20000;
+    std::vector<POINT> points;
+    for (int i = 0; i < squares; ++i) {
+        const int x = i % 200 * 3, y = i / 200 * 3;
+        points.insert(points.end(), {{x, y}, {x + 2, y}, {x + 2, y + 2}, {x, y + 2}});
+    }
+    const std::vector<INT> counts(squares, 4);
+    PolyPolygon(dc, points.data(), counts.data(), squares);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    const auto bytes = Bytes(emf);
+    EXPECT_EQ(PathContours(bytes), std::vector<int>{squares});
+    HENHMETAFILE back = Read(bytes);
+    EXPECT_EQ(EnhMetaFileMarkCount(back), 1);
+    EXPECT_EQ(Bytes(back), bytes);
     DeleteEnhMetaFile(back);
     DeleteEnhMetaFile(emf);
 }
@@ -293,6 +323,68 @@ TEST(EmfFile, FileOfTheRecordLayoutPlaysWithItsMapping) {
     EXPECT_EQ(d.At(50, 80), RGB(0, 0, 255));
     EXPECT_EQ(d.Count(RGB(0, 0, 255)), 80);
     DeleteEnhMetaFile(emf);
+}
+
+// Records of types the reader does not know are passed over, and the record checks the
+// reader asks first say nothing on the program's standard output or error about them (each
+// such record printed a warning into the user's terminal).
+TEST(EmfFile, RecordsOfUnknownTypesArePassedOverQuietly) {
+    EmfBuilder f;
+    f.Record(39, {1, BS_SOLID, static_cast<std::int32_t>(RGB(255, 0, 0)), 0});
+    f.Record(37, {1});
+    f.Record(37, {static_cast<std::int32_t>(0x80000000 | NULL_PEN)});
+    // EMR_POLYTEXTOUTW, EMR_EXTESCAPE, an unused type, and types past the last one named.
+    for (DWORD type : {97u, 106u, 69u, 121u, 123u, 0x7777u}) f.Record(type, {1, 2, 3, 4});
+    f.Record(43, {10, 10, 50, 30});
+    ::testing::internal::CaptureStdout();
+    ::testing::internal::CaptureStderr();
+    HENHMETAFILE emf = Read(f.Done());
+    std::fflush(stdout);
+    std::fflush(stderr);
+    const std::string out = ::testing::internal::GetCapturedStdout();
+    const std::string err = ::testing::internal::GetCapturedStderr();
+    ASSERT_NE(emf, nullptr);
+    EXPECT_EQ(EnhMetaFileMarkCount(emf), 1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "");
+    DeleteEnhMetaFile(emf);
+}
+
+// A picture without a frame is given the frame of its marks, in hundredths of a
+// millimetre of its reference device, and read back on a device of that frame: each pixel
+// stays. Rounded to the nearest hundredth, one that is more than a pixel left the last
+// column off that device; a header whose pixels are kilometres wide gave a frame past what
+// a header holds, and is taken for the screen's.
+TEST(EmfFile, APictureWithoutAFrameReadsBackWithEveryPixel) {
+    const struct {
+        std::int32_t pixels, millimetres;  // of the reference device, both ways
+        std::int32_t x, y;                 // the pixel
+    } cases[] = {
+        {100000, 10, 120, 120},      // 100 pixels a hundredth of a millimetre
+        {100000, 10, 1234, 1234},
+        {1000000, 1, 14000, 14000},  // 10,000 pixels a hundredth
+        {1920, 508, 1000, 20},       // the screen
+        {12336, 808464432, 12336, 48},  // 65 km a pixel (a fuzzed header)
+    };
+    for (const auto& c : cases) {
+        EmfBuilder f({0, 0, 0, 0});
+        EmfBuilder::Set(f.bytes, 72, c.pixels);
+        EmfBuilder::Set(f.bytes, 76, c.pixels);
+        EmfBuilder::Set(f.bytes, 80, c.millimetres);
+        EmfBuilder::Set(f.bytes, 84, c.millimetres);
+        // EMR_SETPIXELV at the origin and at the place.
+        f.Record(15, {0, 0, static_cast<std::int32_t>(RGB(1, 2, 3))});
+        f.Record(15, {c.x, c.y, static_cast<std::int32_t>(RGB(1, 2, 3))});
+        HENHMETAFILE emf = Read(f.Done());
+        ASSERT_NE(emf, nullptr);
+        ASSERT_EQ(EnhMetaFileMarkCount(emf), 2) << c.pixels << " pixels, " << c.x;
+        HENHMETAFILE back = Read(Bytes(emf));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(back), 2) << c.pixels << " pixels, " << c.x;
+        HENHMETAFILE again = Read(Bytes(back));
+        EXPECT_EQ(EnhMetaFileMarkCount(again), 2) << c.pixels << " pixels, " << c.x;
+        for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    }
 }
 
 TEST(EmfFile, BrokenFilesAreRefusedOrCutShort) {
@@ -521,6 +613,72 @@ TEST(EmfFile, TextsReadBackAsTheSamePictureOnce) {
     EXPECT_EQ(enlarged[3].font.lfEscapement, 900);
     DeleteEnhMetaFile(larger);
     DeleteEnhMetaFile(back);
+}
+
+// The glyph comment of the first text in a file: where its glyph places stand.
+std::vector<std::size_t> GlyphPlaces(const std::vector<BYTE>& b) {
+    auto u32 = [&](std::size_t at) { return platform::gdi::testing::EmfU32(b, at); };
+    for (std::size_t at = 0; at + 8 <= b.size() && u32(at + 4) >= 8; at += u32(at + 4)) {
+        if (u32(at) != 70 || std::memcmp(&b[at + 12], "VtGl", 4) != 0) continue;
+        const std::size_t name = at + 16 + 40;
+        const std::size_t count = name + u32(name - 4);
+        std::vector<std::size_t> places;
+        for (std::size_t i = 0; i < u32(count); ++i) places.push_back(count + 4 + 24 * i + 4);
+        return places;
+    }
+    return {};
+}
+
+void SetDouble(std::vector<BYTE>& b, std::size_t at, double v) {
+    std::memcpy(&b[at], &v, 8);
+}
+
+// A text's spacing from glyphs placed far away: a file we wrote, its glyph places edited
+// to a million kilometres either way, gives its glyphs in their order (the difference of
+// two far places overflowed 32 bits); a turned text drawn near 10^35 is written alike
+// from the second writing on (its last spacing changed at every writing: no double held
+// the pen's place after it, so far away, to the pixel).
+TEST(EmfFile, TextsPlacedFarAwayKeepTheirSpacing) {
+    HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+    HFONT font = Font("ＭＳ ゴシック", -14);
+    HGDIOBJ old = SelectObject(dc, font);
+    SetBkMode(dc, TRANSPARENT);
+    const WCHAR chars[] = {u'A', u'B', u'C'};
+    ExtTextOutW(dc, 10, 20, 0, nullptr, chars, 3, nullptr);
+    SetGraphicsMode(dc, GM_ADVANCED);
+    HFONT turned = Font("ＭＳ ゴシック", -14, 1632);
+    SelectObject(dc, turned);
+    const XFORM far{1, 0, 0, 1, 0, 7e35f};
+    SetWorldTransform(dc, &far);
+    const INT spacing[3] = {124495, 124495, 124495};
+    ExtTextOutW(dc, 10, 20, 0, nullptr, chars, 3, spacing);
+    SelectObject(dc, old);
+    DeleteObject(font);
+    DeleteObject(turned);
+    HENHMETAFILE emf = CloseEnhMetaFile(dc);
+    ASSERT_NE(emf, nullptr);
+    ASSERT_EQ(EnhMetaFileMarkCount(emf), 2);
+
+    auto edited = Bytes(emf);
+    const auto places = GlyphPlaces(edited);
+    ASSERT_EQ(places.size(), 3u);
+    SetDouble(edited, places[1], -1e12);
+    SetDouble(edited, places[2], 1e12);
+    HENHMETAFILE read = Read(edited);
+    ASSERT_NE(read, nullptr);
+    const auto texts = EmfTexts(Bytes(read));
+    ASSERT_EQ(texts.size(), 2u);
+    EXPECT_LT(texts[0].dx[0], 0);
+    EXPECT_GT(texts[0].dx[1], 0);
+
+    const auto first = Bytes(read);
+    HENHMETAFILE back = Read(first);
+    const auto second = Bytes(back);
+    HENHMETAFILE again = Read(second);
+    EXPECT_EQ(EnhMetaFileMarkCount(again), 2);
+    EXPECT_TRUE(Bytes(again) == second);
+    EXPECT_EQ(EmfTexts(second)[1].dx, EmfTexts(first)[1].dx);
+    for (HENHMETAFILE h : {emf, read, back, again}) DeleteEnhMetaFile(h);
 }
 
 using platform::files::Installed;

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <cstring>
 #include <map>
 #include <mutex>
@@ -61,8 +62,11 @@ public:
     int Width() const override { return width_; }
     int Height() const override { return height_; }
 
+    // A line of fewer than two points draws nothing and is not kept: written, it was a
+    // polyline that reads back as none.
     void Stroke(const std::vector<POINT>& points, const StrokeStyle& style, const Ink& ink,
                 const Region* clip) override {
+        if (points.size() < 2) return;
         std::vector<PointF> f;
         for (const POINT& p : points) f.push_back({double(p.x), double(p.y)});
         Add(StrokeMark{points, style, ink}, clip, BoxOfPoints(f, kNoBox));
@@ -77,17 +81,53 @@ public:
     }
     void Image(int x, int y, const Surface& source, const Blit& blit, const Ink& pattern,
                const Region* clip) override {
+        RECT box{x, y, x + source.Width(), y + source.Height()};
+        if (!Shown(clip, &box)) return;
         auto copy = std::make_shared<const Surface>(CopyOf(source));
-        Add(ImageMark{x, y, copy, blit, pattern}, clip,
-            RECT{x, y, x + source.Width(), y + source.Height()});
+        Add(ImageMark{x, y, copy, blit, pattern, source.Width(), source.Height()}, clip, box);
+    }
+    // A stretch is kept with its source where that is no larger than the part of it that
+    // shows, and no wider than a bitmap a metafile reads back; else the pixels of the part
+    // that shows are kept, fewer than the source's. Either way what is kept is no larger
+    // than the source.
+    bool KeepsStretch(int width, int height, const RECT& visible) const override {
+        return width <= kMostMetafilePixels && height <= kMostMetafilePixels &&
+               std::int64_t{width} * height <=
+                   std::int64_t{visible.right - visible.left} * (visible.bottom - visible.top);
+    }
+    // Kept with the device's edges in its clip where it reaches past them, so that it shows
+    // where the device showed it, as the pixels made where it shows do; its corners lie
+    // within 2^30 pixels either way, as every place of a mark does.
+    bool KeepStretch(std::shared_ptr<const Surface> source, int x, int y, int w, int h, bool mirrorX, bool mirrorY,
+                     const RECT& visible, const Blit& blit, const Ink& pattern, const Region* clip) override {
+        constexpr std::int64_t kFar = 1 << 30;
+        if (std::abs(std::int64_t{x}) > kFar || std::abs(std::int64_t{y}) > kFar || std::int64_t{x} + w > kFar ||
+            std::int64_t{y} + h > kFar)
+            return false;
+        std::optional<Region> cut;
+        if (x < 0 || y < 0 || std::int64_t{x} + w > width_ || std::int64_t{y} + h > height_) {
+            const Region device = Region::FromRect(0, 0, width_, height_);
+            cut = clip ? Region::Combine(*clip, device, RGN_AND) : device;
+        }
+        const Region* kept = cut ? &*cut : clip;
+        RECT box = visible;
+        if (Shown(kept, &box)) Add(ImageMark{x, y, std::move(source), blit, pattern, w, h, mirrorX, mirrorY}, kept, box);
+        return true;
     }
     void Glyphs(const GlyphRun& run, COLORREF colour, const Region* clip) override {
-        Add(GlyphMark{run, colour, std::nullopt}, clip, GlyphBox(run));
+        GlyphRun held = Held(run);
+        const RECT box = GlyphBox(held);
+        Add(GlyphMark{std::move(held), colour, std::nullopt}, clip, box);
     }
     void Text(const GlyphRun& run, const RunText& text, COLORREF colour, const Region* clip) override {
-        Add(GlyphMark{run, colour, text}, clip, GlyphBox(run));
+        GlyphRun held = Held(run);
+        const RECT box = GlyphBox(held);
+        Add(GlyphMark{std::move(held), colour, text}, clip, box);
     }
+    // A pixel outside its clip draws nothing and is not kept: kept, it was written, but
+    // left out of the frame it could lie outside the device the file is read back on.
     void Pixel(int x, int y, COLORREF colour, int rop2, const Region* clip) override {
+        if (clip && !clip->Contains(x, y)) return;
         Add(PixelMark{x, y, colour, rop2}, clip, RECT{x, y, x + 1, y + 1});
     }
     COLORREF GetPixel(int, int) override { return CLR_INVALID; }
@@ -95,6 +135,33 @@ public:
     std::vector<Mark> marks;
 
 private:
+    // The part of an image's box that its clip shows, as its box; false where the clip
+    // shows none of it: it draws nothing and is not kept. Kept with the box of its clip's
+    // box, such an image was written, and read back on the device of a frame that cut its
+    // clip to nothing of it, or kept whole as the stretch it was, it was lost.
+    static bool Shown(const Region* clip, RECT* box) {
+        if (!clip) return true;
+        const Region shown = Region::Combine(*clip, Region::FromRect(box->left, box->top, box->right, box->bottom), RGN_AND);
+        if (shown.Empty()) return false;
+        *box = shown.Box();
+        return true;
+    }
+    // Glyphs are placed no farther than 2^28 pixels either way (71 km at 96 dpi, far
+    // beyond any metafile's device). A text record gives its run's spacing along the
+    // baseline in 32-bit numbers, which from such places neither overflow nor fail to add
+    // up again when the file is read back: a place near 10^35 (a file's, under a world
+    // transform) holds no pixels at all, and its text's spacing changed at every writing.
+    static GlyphRun Held(GlyphRun run) {
+        auto held = [](double v) {
+            constexpr double kFar = 1 << 28;
+            return std::isnan(v) ? 0.0 : std::clamp(v, -kFar, kFar);
+        };
+        for (auto& o : run.origins) {
+            o.x = held(o.x);
+            o.y = held(o.y);
+        }
+        return run;
+    }
     static RECT GlyphBox(const GlyphRun& run) {
         RECT box = kNoBox;
         const double h = run.pixelHeight;
@@ -170,28 +237,35 @@ Ink MapInk(Ink ink, const Mapping& m) {
     return ink;
 }
 
-// Nearest-neighbour stretch of a source to w x h, of which the part of `part` x `rows`
-// pixels from (left, top) is made.
-Surface Stretch(const Surface& s, long long w, long long h, long long left, long long top, int part, int rows) {
+// Nearest-neighbour stretch of a source to w x h, mirrored along an axis where it says
+// so, of which the part of `part` x `rows` pixels from (left, top) is made: the pixels a
+// kept stretch has there (Device::KeepStretch).
+Surface Stretch(const Surface& s, long long w, long long h, bool mirrorX, bool mirrorY, long long left, long long top,
+                int part, int rows) {
     Surface out(part, rows, s.BitsPerPixel(), s.TopDown());
     out.Palette() = s.Palette();
     for (int y = 0; y < rows; ++y) {
-        const int sy = static_cast<int>((top + y) * static_cast<long long>(s.Height()) / h);
-        for (int x = 0; x < part; ++x)
-            out.SetRaw(x, y, s.GetRaw(static_cast<int>((left + x) * static_cast<long long>(s.Width()) / w), sy));
+        const long long j = mirrorY ? h - 1 - (top + y) : top + y;
+        const int sy = static_cast<int>(j * s.Height() / h);
+        for (int x = 0; x < part; ++x) {
+            const long long i = mirrorX ? w - 1 - (left + x) : left + x;
+            out.SetRaw(x, y, s.GetRaw(static_cast<int>(i * s.Width() / w), sy));
+        }
     }
     return out;
 }
 
-// The source stretched over [x0, x1) x [y0, y1) of the device, made where it meets the
-// device and the clip only, as a blit is: a file's sizes can ask for a stretch of any size
-// (one beyond 2^24 pixels overflowed the surface's sizes, and one of millions of pixels
-// took seconds to make for a small device).
-void ImageStretched(Device& device, const Surface& source, long long x0, long long y0, long long x1,
-                    long long y1, const Blit& blit, const Ink& pattern, const Region* c) {
+// The image mark's source stretched over [x0, x1) x [y0, y1) of the device, made where it
+// meets the device and the clip only, as a blit is: a file's sizes can ask for a stretch of
+// any size (one beyond 2^24 pixels overflowed the surface's sizes, and one of millions of
+// pixels took seconds to make for a small device). A device that keeps stretches keeps one
+// that enlarges, with the source as it is.
+void ImageStretched(Device& device, const ImageMark& k, long long x0, long long y0, long long x1, long long y1,
+                    const Ink& pattern, const Region* c) {
+    const Surface& source = *k.source;
     const long long w = x1 - x0, h = y1 - y0;
-    if (w == source.Width() && h == source.Height()) {
-        device.Image(static_cast<int>(x0), static_cast<int>(y0), source, blit, pattern, c);
+    if (w == source.Width() && h == source.Height() && !k.mirrorX && !k.mirrorY) {
+        device.Image(static_cast<int>(x0), static_cast<int>(y0), source, k.blit, pattern, c);
         return;
     }
     long long l = std::max<long long>(x0, 0), t = std::max<long long>(y0, 0);
@@ -204,9 +278,16 @@ void ImageStretched(Device& device, const Surface& source, long long x0, long lo
         b = std::min<long long>(b, box.bottom);
     }
     if (l >= r || t >= b) return;
-    device.Image(static_cast<int>(l), static_cast<int>(t),
-                 Stretch(source, w, h, l - x0, t - y0, static_cast<int>(r - l), static_cast<int>(b - t)), blit,
-                 pattern, c);
+    const RECT visible{static_cast<LONG>(l), static_cast<LONG>(t), static_cast<LONG>(r), static_cast<LONG>(b)};
+    if (w >= source.Width() && h >= source.Height() && w <= INT32_MAX && h <= INT32_MAX &&
+        device.KeepsStretch(source.Width(), source.Height(), visible) &&
+        device.KeepStretch(k.source, static_cast<int>(x0), static_cast<int>(y0), static_cast<int>(w),
+                           static_cast<int>(h), k.mirrorX, k.mirrorY, visible, k.blit, pattern, c))
+        return;
+    device.Image(visible.left, visible.top,
+                 Stretch(source, w, h, k.mirrorX, k.mirrorY, l - x0, t - y0, static_cast<int>(r - l),
+                         static_cast<int>(b - t)),
+                 k.blit, pattern, c);
 }
 
 void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targetClip) {
@@ -234,11 +315,11 @@ void Play(const Mark& mark, const Mapping& m, Device& device, const Region* targ
                 if (!r.Empty()) device.FillRegion(r, MapInk(k.ink, m));
             } else if constexpr (std::is_same_v<K, ImageMark>) {
                 long long x0 = m.Xi(k.x), y0 = m.Yi(k.y);
-                long long x1 = m.Xi(k.x + k.source->Width()), y1 = m.Yi(k.y + k.source->Height());
+                long long x1 = m.Xi(static_cast<double>(k.x) + k.width), y1 = m.Yi(static_cast<double>(k.y) + k.height);
                 if (x1 < x0) std::swap(x0, x1);
                 if (y1 < y0) std::swap(y0, y1);
                 if (x1 <= x0 || y1 <= y0) return;
-                ImageStretched(device, *k.source, x0, y0, x1, y1, k.blit, MapInk(k.pattern, m), c);
+                ImageStretched(device, k, x0, y0, x1, y1, MapInk(k.pattern, m), c);
             } else if constexpr (std::is_same_v<K, GlyphMark>) {
                 GlyphRun run = k.run;
                 run.pixelHeight *= std::abs(m.sy);
@@ -327,9 +408,9 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
             } else if constexpr (std::is_same_v<K, RegionMark>) {
                 device.Fill(turned(k.region), WINDING, ink(k.ink), c);
             } else if constexpr (std::is_same_v<K, ImageMark>) {
-                const RECT b = t.Box(RECT{k.x, k.y, k.x + k.source->Width(), k.y + k.source->Height()});
+                const RECT b = t.Box(RECT{k.x, k.y, k.x + k.width, k.y + k.height});
                 if (b.right <= b.left || b.bottom <= b.top) return;
-                ImageStretched(device, *k.source, b.left, b.top, b.right, b.bottom, k.blit, ink(k.pattern), c);
+                ImageStretched(device, k, b.left, b.top, b.right, b.bottom, ink(k.pattern), c);
             } else if constexpr (std::is_same_v<K, GlyphMark>) {
                 GlyphRun run = k.run;
                 const double sx = std::hypot(t.m11, t.m12), sy = std::hypot(t.m21, t.m22);
@@ -360,6 +441,15 @@ void PlayTurned(const Mark& mark, const Affine& t, Device& device, const Region*
 }
 
 }  // namespace
+
+Mark ImageWhereItShows(const Mark& mark) {
+    const auto* k = std::get_if<ImageMark>(&mark.what);
+    const RECT& b = mark.box;
+    if (!k || b.right <= b.left || b.bottom <= b.top) return mark;
+    auto shown = std::make_shared<const Surface>(Stretch(*k->source, k->width, k->height, k->mirrorX, k->mirrorY,
+                                                         b.left - k->x, b.top - k->y, b.right - b.left, b.bottom - b.top));
+    return Mark{ImageMark{b.left, b.top, shown, k->blit, k->pattern, b.right - b.left, b.bottom - b.top}, mark.clip, b};
+}
 
 RECT FillBox(const std::vector<std::vector<PointF>>& contours, const Region* clip) {
     RECT box = kNoBox;
@@ -393,14 +483,13 @@ HDC platform::gdi::CreateMetafileDc(const RefMetrics& ref, const RECT* frame, st
             1, DeviceRound(MmToPixels(frame->right, p.ref.pixels.cx, p.ref.millimetres.cx)));
         height = std::max(
             1, DeviceRound(MmToPixels(frame->bottom, p.ref.pixels.cy, p.ref.millimetres.cy)));
-        // A frame is held to 32,768 pixels a side (8.7 m at 96 dpi), the widest picture a
-        // metafile reads back: a stretch is recorded cut to the device, and one cut to a
-        // wider frame was written as a bitmap its reading drops. An outline under an
-        // inverting operation makes a clip of the device's size too, one band a row, and
-        // a frame of kilometres gave one of ten million rows.
-        constexpr int kMaxSide = 1 << 15;
-        width = std::min(width, kMaxSide);
-        height = std::min(height, kMaxSide);
+        // A frame is held to the widest picture a metafile reads back: a stretch is
+        // recorded cut to the device, and one cut to a wider frame was written as a bitmap
+        // its reading drops. An outline under an inverting operation makes a clip of the
+        // device's size too, one band a row, and a frame of kilometres gave one of ten
+        // million rows.
+        width = std::min(width, kMostMetafilePixels);
+        height = std::min(height, kMostMetafilePixels);
     }
     HDC dc = CreateDeviceDC(std::make_unique<MarkDevice>(width, height),
                             DeviceDcOptions{kind, kind == OBJ_METADC ? DT_METAFILE : DT_RASDISPLAY, p.ref.logPixels,
@@ -455,13 +544,22 @@ std::shared_ptr<EnhMetafile> platform::gdi::CloseMetafileDc(HDC hdc, int kind) {
     if (p.hasFrame) {
         emf->frame = p.frame;
     } else {
-        auto mm = [](int v, int pixels, int millimetres) {
-            return DeviceRound(static_cast<double>(v) * millimetres * 100.0 / pixels);
+        // The nearest hundredth of a millimetre, or the next one outwards where that one
+        // gives a device pixel inside the marks: the device the frame gives when the file
+        // is read back holds every mark (where a hundredth is more than a pixel, the
+        // nearest one left the pixels at the right edge off that device).
+        auto mm = [](LONG v, int pixels, int millimetres, bool up) {
+            const std::int64_t n = std::int64_t{v} * millimetres * 100;
+            const std::int64_t below = n / pixels - (n % pixels != 0 && n < 0 ? 1 : 0);
+            std::int64_t q = 2 * (n - below * pixels) >= pixels ? below + 1 : below;
+            const int back = DeviceRound(MmToPixels(static_cast<double>(q), pixels, millimetres));
+            if (up ? back < v : back > v) q = up && below * pixels < n ? below + 1 : below;
+            return static_cast<LONG>(std::clamp<std::int64_t>(q, INT32_MIN, INT32_MAX));
         };
-        emf->frame = {mm(box.left, p.ref.pixels.cx, p.ref.millimetres.cx),
-                      mm(box.top, p.ref.pixels.cy, p.ref.millimetres.cy),
-                      mm(box.right, p.ref.pixels.cx, p.ref.millimetres.cx),
-                      mm(box.bottom, p.ref.pixels.cy, p.ref.millimetres.cy)};
+        emf->frame = {mm(box.left, p.ref.pixels.cx, p.ref.millimetres.cx, false),
+                      mm(box.top, p.ref.pixels.cy, p.ref.millimetres.cy, false),
+                      mm(box.right, p.ref.pixels.cx, p.ref.millimetres.cx, true),
+                      mm(box.bottom, p.ref.pixels.cy, p.ref.millimetres.cy, true)};
     }
     emf->marks = std::make_shared<const std::vector<Mark>>(std::move(device->marks));
     Unregister(hdc);

@@ -29,11 +29,24 @@ struct RegionMark {
     Region region;
     Ink ink;
 };
+// The source stretched over width x height device pixels from (x, y): destination column
+// i from the left takes column (mirrorX ? width - 1 - i : i) * source->Width() / width of
+// it, and rows alike (a stretch kept as it was asked, Device::KeepStretch). Pixels already
+// at their size have the source's.
 struct ImageMark {
     int x, y;
     std::shared_ptr<const Surface> source;
     Blit blit;
     Ink pattern;
+    int width, height;
+    bool mirrorX = false, mirrorY = false;
+
+    // The destination as a record gives it, from its first corner to its second: a
+    // mirrored side runs from its last pixel back to just before its first.
+    RECT Destination() const {
+        return {mirrorX ? x + width - 1 : x, mirrorY ? y + height - 1 : y, mirrorX ? x - 1 : x + width,
+                mirrorY ? y - 1 : y + height};
+    }
 };
 struct GlyphMark {
     GlyphRun run;
@@ -58,6 +71,14 @@ struct RefMetrics {
     int logPixels;
 };
 
+// The most pixels a side of a metafile's picture has (8.7 m at 96 dpi): the device a
+// frame gives, and the widest bitmap a metafile file reads back.
+inline constexpr int kMostMetafilePixels = 1 << 15;
+// The largest pixel of a reference device that a file's header may give, in millimetres:
+// a frame of kMostMetafilePixels such pixels is then still a 32-bit number of hundredths of
+// a millimetre, as a header holds it.
+inline constexpr int kMostMillimetresPerPixel = 655;
+
 struct EnhMetafile : Object {
     EnhMetafile() : Object(OBJ_ENHMETAFILE) {}
     std::shared_ptr<const std::vector<Mark>> marks;
@@ -69,6 +90,10 @@ struct EnhMetafile : Object {
     // from one: what it gives back as a Windows metafile.
     std::shared_ptr<const std::string> winRecords;
 };
+
+// An image mark made where it shows (its box) at its destination's size, for a file whose
+// places cannot hold the whole destination of a kept stretch; any other mark as it is.
+Mark ImageWhereItShows(const Mark& mark);
 
 // The device pixels a fill of the contours touches, cut to the clip's box: a fill mark's box.
 RECT FillBox(const std::vector<std::vector<PointF>>& contours, const Region* clip);

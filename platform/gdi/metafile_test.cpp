@@ -13,6 +13,16 @@ using platform::gdi::testing::DibDc;
 
 constexpr COLORREF kRed = RGB(255, 0, 0);
 
+// The .emf file of a metafile, and the metafile of a file.
+std::vector<BYTE> Written(HENHMETAFILE emf) {
+    std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
+    EXPECT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
+    return bytes;
+}
+HENHMETAFILE Read(const std::vector<BYTE>& bytes) {
+    return SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+}
+
 // A 40 x 20 pixel picture on the screen's metrics: a red box from (10, 5) to (20, 15).
 HENHMETAFILE RedBoxPicture(const RECT* frame) {
     HDC dc = CreateEnhMetaFileA(nullptr, nullptr, frame, "Test\0Red box\0");
@@ -97,9 +107,8 @@ TEST(EnhancedMetafile, AStretchCutToAWideFrameReadsBack) {
     StretchBlt(rec, 3, 3, 16772872, 4, src.dc, 0, 0, 8, 4, SRCCOPY);
     HENHMETAFILE emf = CloseEnhMetaFile(rec);
     ASSERT_NE(emf, nullptr);
-    std::vector<BYTE> bytes(GetEnhMetaFileBits(emf, 0, nullptr));
-    ASSERT_EQ(GetEnhMetaFileBits(emf, static_cast<UINT>(bytes.size()), bytes.data()), bytes.size());
-    HENHMETAFILE back = SetEnhMetaFileBits(static_cast<UINT>(bytes.size()), bytes.data());
+    const std::vector<BYTE> bytes = Written(emf);
+    HENHMETAFILE back = Read(bytes);
     ASSERT_NE(back, nullptr);
     EXPECT_GE(EnhMetaFileMarkCount(emf), 1);
     EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
@@ -131,6 +140,52 @@ TEST(EnhancedMetafile, AStretchIsMadeWithinTheDeviceAndClipOnly) {
             ASSERT_EQ(d.At(x, y), in ? whole.At(x, y) : RGB(255, 255, 255)) << x << ", " << y;
         }
     DeleteEnhMetaFile(emf);
+}
+
+// What draws nothing is not kept: a pixel that its clip leaves out (kept and written, it
+// was left out of the frame of the marks, and read back it lay outside the device of that
+// frame), a line of one point (written, a polyline that reads back as none), and a stretch
+// past the device of which its clip shows nothing, whether kept whole or where it shows
+// (kept with the box of its clip's box, it read back on the device of the frame of that
+// box, which cut its clip to nothing of it, or as a stretch kept whole, which its clip
+// showed nothing of). Each time a reading had a mark fewer. A pixel within the clip, and
+// a stretch of which its clip shows a part, are kept as they were.
+TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
+    // On a frame of 38 x 30 pixels the stretch shows where it shows, on none whole.
+    const RECT small{0, 0, MulDiv(38, 50800, 1920), MulDiv(30, 50800, 1920)};
+    for (const RECT* frame : {static_cast<const RECT*>(nullptr), &small}) {
+        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, frame, nullptr);
+        HRGN clip = CreateRectRgn(0, 0, 10, 10);
+        SelectClipRgn(rec, clip);
+        DeleteObject(clip);
+        SetPixelV(rec, 5, 5, kRed);
+        SetPixelV(rec, 500, 300, kRed);
+        // A clip of a corner and a far square, and stretches far past the device: one where
+        // the clip shows none of it, one of which the corner shows a part.
+        HRGN corner = CreateRectRgn(0, 0, 27, 6), far = CreateRectRgn(16000, 16000, 16384, 16384);
+        CombineRgn(corner, corner, far, RGN_OR);
+        SelectClipRgn(rec, corner);
+        DeleteObject(corner);
+        DeleteObject(far);
+        DibDc src(8, 3, 32, kRed);
+        StretchBlt(rec, 35, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
+        StretchBlt(rec, 20, 3, 16772872, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
+        SelectClipRgn(rec, nullptr);
+        BeginPath(rec);
+        MoveToEx(rec, 45, 5, nullptr);
+        EndPath(rec);
+        StrokePath(rec);
+        HENHMETAFILE emf = CloseEnhMetaFile(rec);
+        ASSERT_NE(emf, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(emf), 2) << (frame ? "small frame" : "no frame");
+        HENHMETAFILE back = Read(Written(emf));
+        ASSERT_NE(back, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf));
+        HENHMETAFILE again = Read(Written(back));
+        ASSERT_NE(again, nullptr);
+        EXPECT_EQ(EnhMetaFileMarkCount(again), EnhMetaFileMarkCount(emf));
+        for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    }
 }
 
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {

@@ -2,6 +2,11 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <iterator>
+
 namespace platform::gdi {
 namespace {
 
@@ -22,11 +27,25 @@ const Checks& Loaded() {
     return checks;
 }
 
+// The enhanced metafile record types from EMR_HEADER to EMR_CREATECOLORSPACEW that
+// libUEMF has no check for: asked about one of these, or about a type outside that range,
+// it writes a warning onto the process's standard error and passes the record. The reader
+// plays none of them.
+constexpr std::uint32_t kLastChecked = 122;
+constexpr std::uint32_t kUnchecked[] = {69, 96, 97, 102, 103, 105, 106, 107, 109, 110, 111, 112, 113, 117, 119, 120, 121};
+
+bool Checked(std::uint32_t type) {
+    return type >= 1 && type <= kLastChecked && std::find(std::begin(kUnchecked), std::end(kUnchecked), type) == std::end(kUnchecked);
+}
+
 }  // namespace
 
 bool EmfRecordSafe(const char* record) {
     const Checks& c = Loaded();
-    return c.emf != nullptr && c.emf(record) == 1;
+    if (c.emf == nullptr) return false;
+    std::uint32_t type;
+    std::memcpy(&type, record, sizeof type);
+    return !Checked(type) || c.emf(record) == 1;
 }
 
 bool WmfRecordSafe(const char* record, const char* limit) {

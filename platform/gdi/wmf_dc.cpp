@@ -374,9 +374,10 @@ private:
         out_.Word(s.Width());
         out_.Word(0);
         out_.Word(0);
-        const int x0 = map_.X(k.x), y0 = map_.Y(k.y);
-        out_.Word(map_.Y(k.y + s.Height()) - y0);
-        out_.Word(map_.X(k.x + s.Width()) - x0);
+        const RECT to = k.Destination();
+        const int x0 = map_.X(to.left), y0 = map_.Y(to.top);
+        out_.Word(map_.Y(to.bottom) - y0);
+        out_.Word(map_.X(to.right) - x0);
         out_.Word(y0);
         out_.Word(x0);
         out_.Raw(&h, sizeof h);
@@ -404,12 +405,25 @@ std::string WriteWinMetafile(const EnhMetafile& emf, const WinWindow* window) {
         out.Record(kSetWindowOrg, {0, 0});
         out.Record(kSetWindowExt, {Coord(std::max<LONG>(1, b.bottom + 1)), Coord(std::max<LONG>(1, b.right + 1))});
     }
-    MarkWriter writer(out, LogicalOf(window));
+    const ToLogical map = LogicalOf(window);
+    MarkWriter writer(out, map);
     for (const Mark& mark : *emf.marks) {
+        const auto* image = std::get_if<ImageMark>(&mark.what);
+        // A stretch kept whole whose destination 16-bit places cannot hold is written
+        // where it shows.
+        if (image) {
+            const RECT to = image->Destination();
+            const auto word = [](double v) { return std::abs(v) <= 32767; };
+            if (!word(map.ox + to.left * map.sx) || !word(map.ox + to.right * map.sx) ||
+                !word(map.oy + to.top * map.sy) || !word(map.oy + to.bottom * map.sy)) {
+                const Mark shown = ImageWhereItShows(mark);
+                image = std::get_if<ImageMark>(&shown.what);
+                if (image->source->ByteSize() + 200 <= 0x7FFFFFFFu) writer.Write(shown);
+                continue;
+            }
+        }
         // Images larger than a record can say are left out.
-        if (const auto* image = std::get_if<ImageMark>(&mark.what);
-            image && image->source->ByteSize() + 200 > 0x7FFFFFFFu)
-            continue;
+        if (image && image->source->ByteSize() + 200 > 0x7FFFFFFFu) continue;
         writer.Write(mark);
     }
     return out.Finish(2);

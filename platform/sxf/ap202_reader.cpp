@@ -8,6 +8,16 @@ Ap202Reader::Ap202Reader() : graph_(std::make_unique<Graph>()) {}
 Ap202Reader::~Ap202Reader() = default;
 
 bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset) {
+    return OpenFrom(bytes, nullptr, 0, error, errorOffset);
+}
+
+bool Ap202Reader::Open(std::string_view bytes, const P21Header& header, std::size_t headerEnd, std::string& error,
+                       std::size_t& errorOffset) {
+    return OpenFrom(bytes, &header, headerEnd, error, errorOffset);
+}
+
+bool Ap202Reader::OpenFrom(std::string_view bytes, const P21Header* header, std::size_t headerEnd, std::string& error,
+                           std::size_t& errorOffset) {
     // The instances read below, found while the file is read, and the boxes of the sheets,
     // told apart from their features by the places found here.
     static constexpr std::string_view kNamesRead[] = {
@@ -22,7 +32,9 @@ bool Ap202Reader::Open(std::string_view bytes, std::string& error, std::size_t& 
         "DRAUGHTING_CONTRACT_ASSIGNMENT", "DRAUGHTING_ORGANIZATION_ASSIGNMENT", "DRAUGHTING_APPROVAL_ASSIGNMENT",
         "APPROVAL_DATE_TIME", "DRAUGHTING_TITLE", "DRAWING_SHEET_REVISION_USAGE"};
     containerAt_.clear();
-    if (!file_.Open(bytes, error, errorOffset, kNamesRead)) return false;
+    if (header != nullptr ? !file_.Open(bytes, *header, headerEnd, error, errorOffset, kNamesRead)
+                          : !file_.Open(bytes, error, errorOffset, kNamesRead))
+        return false;
     ownFormBefore_ = WrittenByOwnWriterBefore(file_.Header().preprocessor);
     ownWriter_ = WrittenByOwnWriter(file_.Header().preprocessor);
     bytes_ = bytes;

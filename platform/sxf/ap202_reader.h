@@ -26,6 +26,9 @@ public:
 
     // False with `error` and its offset when the frame does not read.
     bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset);
+    // The same for bytes whose header the caller has read, as P21File::Open takes them.
+    bool Open(std::string_view bytes, const P21Header& header, std::size_t headerEnd, std::string& error,
+              std::size_t& errorOffset);
     const P21Header& Header() const { return file_.Header(); }
 
     struct TableEntry {
@@ -67,6 +70,9 @@ public:
     };
 
 private:
+    // Opens with the header given (read to headerEnd), or read there when there is none.
+    bool OpenFrom(std::string_view bytes, const P21Header* header, std::size_t headerEnd, std::string& error,
+                  std::size_t& errorOffset);
     // The steps of Open, in this order, each on what the ones before found: the instances
     // noted (the tables among them), the layers, the composite curves, the pairs of a
     // dimension's callouts, the symbols, the sheets and the title blocks on them.

@@ -177,12 +177,15 @@ bool ReadP21Header(P21Lexer& lexer, P21Header& header, std::string& error, std::
     }
     if (!ExpectKeyword(lexer, "HEADER", error, errorOffset)) return false;
     P21Entity entity;
+    bool described = false;
     for (;;) {
         const P21ReadResult r = ReadP21Entity(lexer, false, entity, error, errorOffset);
         if (r == P21ReadResult::SectionEnd) return true;
         if (r == P21ReadResult::Error) return false;
-        if (entity.name == "FILE_DESCRIPTION") {
-            // The strings of its first parameter, a list.
+        if (entity.name == "FILE_DESCRIPTION" && !described) {
+            // The strings of its first parameter, a list, of the first description only:
+            // the one that names the file's mode to every reader.
+            described = true;
             for (const P21Param& p : entity.params) {
                 if (p.depth == 1 && p.token.kind == TokenKind::RightParen) break;
                 if (p.depth == 2 && p.token.kind == TokenKind::String)
@@ -716,6 +719,16 @@ void P21File::Pass::Read(std::size_t from) {
 
 bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
                    std::span<const std::string_view> noted) {
+    return OpenFrom(bytes, nullptr, 0, error, errorOffset, noted);
+}
+
+bool P21File::Open(std::string_view bytes, const P21Header& header, std::size_t headerEnd, std::string& error,
+                   std::size_t& errorOffset, std::span<const std::string_view> noted) {
+    return OpenFrom(bytes, &header, headerEnd, error, errorOffset, noted);
+}
+
+bool P21File::OpenFrom(std::string_view bytes, const P21Header* header, std::size_t headerEnd, std::string& error,
+                       std::size_t& errorOffset, std::span<const std::string_view> noted) {
     bytes_ = bytes;
     positionOf_.clear();
     ids_.clear();
@@ -742,7 +755,12 @@ bool P21File::Open(std::string_view bytes, std::string& error, std::size_t& erro
         }
     } cut{own};
     P21Lexer lexer(bytes);
-    if (!ReadP21Header(lexer, header_, error, errorOffset)) return false;
+    if (header != nullptr) {
+        header_ = *header;
+        lexer.Seek(headerEnd);
+    } else if (!ReadP21Header(lexer, header_, error, errorOffset)) {
+        return false;
+    }
     Token t = lexer.Next();
     if (t.kind != TokenKind::Keyword || t.text != "DATA") {
         error = "DATA がありません";

@@ -47,6 +47,11 @@ public:
     // number given twice. The instances of the `noted` keywords are listed on the way (Noted).
     bool Open(std::string_view bytes, std::string& error, std::size_t& errorOffset,
               std::span<const std::string_view> noted = {});
+    // The same for bytes whose header the caller has read (ReadP21Header) up to `headerEnd`,
+    // the offset just after its "ENDSEC;": the header is taken as it was read, not lexed
+    // again.
+    bool Open(std::string_view bytes, const P21Header& header, std::size_t headerEnd, std::string& error,
+              std::size_t& errorOffset, std::span<const std::string_view> noted = {});
 
     const P21Header& Header() const { return header_; }
     std::size_t Size() const { return index_.size(); }
@@ -151,6 +156,9 @@ public:
     bool PackedAt(std::size_t at, Packed& packed) const;
 
 private:
+    // Opens with the header given (read to headerEnd), or read here when there is none.
+    bool OpenFrom(std::string_view bytes, const P21Header* header, std::size_t headerEnd, std::string& error,
+                  std::size_t& errorOffset, std::span<const std::string_view> noted);
     struct WalkState;
     struct Entry {
         // Left unset: arrays of entries are sized, then written whole.

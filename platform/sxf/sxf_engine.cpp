@@ -262,6 +262,8 @@ struct SxfEngine::State {
         ap202.reset();
         members = nullptr;
         fileVersion.clear();
+        headerRead = {};
+        headerEnd = 0;
         lineStarts.clear();
         brokenOff = false;
         beforeBreak = std::string();
@@ -379,10 +381,14 @@ struct SxfEngine::State {
     // ---- Reading helpers ----
     int OpenRead(const std::string& path, int mode, char* author, char* organization, char* translator,
                  char* version);
-    int OpenAp202(const std::string& path);
+    int OpenAp202();
     bool OpenAp202BeforeBreak(std::size_t breakAt, std::string& broken);
     int ScanFeatureMode(P21Lexer& lexer, const std::string& path);
+    // Reads the header once: what the open tells, the mode it names, and what the AP202
+    // reader takes of it.
     bool ReadHeader(P21Lexer& lexer, std::string& failure);
+    P21Header headerRead;
+    std::size_t headerEnd = 0;  // just after the header's ENDSEC;
     bool ScanData(std::size_t from, std::string& failure, bool& aborted);
     bool headerSaysFeatureMode = false;
     bool wrongMode = false;
@@ -407,13 +413,14 @@ struct SxfEngine::State {
 // ---- Reading ----
 
 bool SxfEngine::State::ReadHeader(P21Lexer& lexer, std::string& failure) {
-    P21Header h;
+    P21Header& h = headerRead;
     std::string error;
     std::size_t errorOffset = 0;
     if (!ReadP21Header(lexer, h, error, errorOffset)) {
         failure = LineOf(errorOffset) + " 行目: " + error;
         return false;
     }
+    headerEnd = lexer.Position();
     header[0] = h.author;
     header[1] = h.organization;
     header[2] = h.originatingSystem;
@@ -578,7 +585,7 @@ int SxfEngine::State::OpenRead(const std::string& path, int wanted, char* author
     }
     // The mode as every reader of the file is told it; a header that names none is read
     // in feature mode.
-    const int named = SxfModeOfHeader(data);
+    const int named = SxfModeOfDescription(headerRead.description);
     headerSaysFeatureMode = named == kFeatureModeFile;
     const int fileMode = named == kAp202ModeFile ? kAp202ModeFile : kFeatureModeFile;
     if (wanted == kModeOfHeader) wanted = fileMode;
@@ -587,7 +594,7 @@ int SxfEngine::State::OpenRead(const std::string& path, int wanted, char* author
             ResetReading();
             return Fail(kMsgWrongMode, kIdent, "AP202 モードのファイルではありません: " + path);
         }
-        const int opened = OpenAp202(path);
+        const int opened = OpenAp202();
         if (opened < 0) return opened;
     } else if (fileMode != kFeatureModeFile) {
         ResetReading();
@@ -607,12 +614,12 @@ int SxfEngine::State::OpenRead(const std::string& path, int wanted, char* author
     return 0;
 }
 
-int SxfEngine::State::OpenAp202(const std::string& path) {
+int SxfEngine::State::OpenAp202() {
     static constexpr const char* kIdent = "SXFopen_AP202";
     ap202 = std::make_unique<Ap202Reader>();
     std::string error;
     std::size_t at = 0;
-    if (!ap202->Open(data, error, at)) {
+    if (!ap202->Open(data, headerRead, headerEnd, error, at)) {
         const std::string failure = "SXF ファイルの形式が正しくありません: " + LineOf(at) + " 行目: ";
         std::string broken;
         if (!readBeforeBreak || !OpenAp202BeforeBreak(at, broken)) {
@@ -628,7 +635,6 @@ int SxfEngine::State::OpenAp202(const std::string& path) {
         for (const Ap202Reader::TableEntry& e : ap202->Table(table))
             tables[table].push_back({e.code, e.bytes, e.error, e.instance});
     }
-    (void)path;
     return 0;
 }
 
@@ -667,7 +673,7 @@ bool SxfEngine::State::OpenAp202BeforeBreak(std::size_t breakAt, std::string& br
     ap202 = std::make_unique<Ap202Reader>();
     std::string error;
     std::size_t at = 0;
-    if (!ap202->Open(beforeBreak, error, at)) return false;
+    if (!ap202->Open(beforeBreak, headerRead, headerEnd, error, at)) return false;
     // The lines before the break are the file's own.
     data = beforeBreak;
     return true;

@@ -26,18 +26,24 @@ int SxfModeOfHeader(std::string_view bytes) {
     std::size_t errorOffset = 0;
     while (ReadP21Entity(lexer, false, entity, error, errorOffset) == P21ReadResult::Entity) {
         if (entity.name != "FILE_DESCRIPTION") continue;
-        bool feature = false, ap202 = false;
         // The strings of its first parameter, a list.
+        std::vector<std::string> description;
         for (const P21Param& p : entity.params) {
             if (p.depth == 1 && p.token.kind == TokenKind::RightParen) break;
-            if (p.depth != 2 || p.token.kind != TokenKind::String) continue;
-            const std::string text = DecodeP21String(p.token.text).text;
-            feature = feature || text.find("feature_mode") != std::string::npos;
-            ap202 = ap202 || text.find("AP202_mode") != std::string::npos;
+            if (p.depth == 2 && p.token.kind == TokenKind::String) description.push_back(DecodeP21String(p.token.text).text);
         }
-        return feature ? kFeatureModeFile : ap202 ? kAp202ModeFile : 0;
+        return SxfModeOfDescription(description);
     }
     return 0;
+}
+
+int SxfModeOfDescription(const std::vector<std::string>& description) {
+    bool feature = false, ap202 = false;
+    for (const std::string& text : description) {
+        feature = feature || text.find("feature_mode") != std::string::npos;
+        ap202 = ap202 || text.find("AP202_mode") != std::string::npos;
+    }
+    return feature ? kFeatureModeFile : ap202 ? kAp202ModeFile : 0;
 }
 
 int SxfModeOfFile(const std::string& Path) {

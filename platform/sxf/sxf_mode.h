@@ -13,6 +13,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace platform::sxf {
 
@@ -20,6 +21,9 @@ namespace platform::sxf {
 // when it names neither: no "ISO-10303-21;" and "HEADER;" first, no FILE_DESCRIPTION
 // before the header's end, neither word, or a header broken before its description ends.
 int SxfModeOfHeader(std::string_view bytes);
+// The same from the strings of the first FILE_DESCRIPTION's first list, decoded, of a
+// header read whole (P21Header::description).
+int SxfModeOfDescription(const std::vector<std::string>& description);
 
 // The same for the file (CP932 path); 0 also when it does not open.
 int SxfModeOfFile(const std::string& Path);

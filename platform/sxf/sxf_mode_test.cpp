@@ -9,6 +9,8 @@
 #include <string>
 
 #include "platform/files/test_folder.h"
+#include "platform/sxf/p21_file.h"
+#include "platform/sxf/p21_lexer.h"
 #include "platform/sxf/sxf_library.h"
 
 namespace platform::sxf {
@@ -79,6 +81,9 @@ TEST(SxfModeOfHeader, WhatNamesAModeAndWhatDoesNot) {
         // Feature mode wins when both words stand; any string of the description names it.
         {start + "FILE_DESCRIPTION(('AP202_mode feature_mode'),'2;1');" + rest, kFeatureModeFile},
         {start + "FILE_DESCRIPTION(('SCADEC level2','AP202_mode'),'2;1');" + rest, kAp202ModeFile},
+        // The first description names it.
+        {start + "FILE_DESCRIPTION(('AP202_mode'),'2;1');FILE_DESCRIPTION(('feature_mode'),'2;1');" + rest,
+         kAp202ModeFile},
         // Another header entity before the description.
         {start + "FILE_NAME('a','t',(''),(''),'x','','');FILE_DESCRIPTION(('AP202_mode'),'2;1');", kAp202ModeFile},
         // The header may stop after the description: what follows is not looked at.
@@ -100,7 +105,17 @@ TEST(SxfModeOfHeader, WhatNamesAModeAndWhatDoesNot) {
         {"", 0},
         {std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16), 0},
     };
-    for (const Case& c : cases) EXPECT_EQ(SxfModeOfHeader(c.bytes), c.mode) << c.bytes;
+    for (const Case& c : cases) {
+        EXPECT_EQ(SxfModeOfHeader(c.bytes), c.mode) << c.bytes;
+        // A header read whole (as the engine reads it at its open) names the same mode.
+        P21Lexer lexer(c.bytes);
+        P21Header header;
+        std::string error;
+        std::size_t errorOffset = 0;
+        if (ReadP21Header(lexer, header, error, errorOffset)) {
+            EXPECT_EQ(SxfModeOfDescription(header.description), c.mode) << c.bytes;
+        }
+    }
 }
 
 TEST(SxfModeOfFile, AsTheHeaderOfTheFileAndNoneWhenItDoesNotOpen) {

@@ -1,6 +1,7 @@
-// The one home of work that runs at once on several threads: how many cores to use, work
-// split in parts, a thread for the life of an object, a crew of helpers for batches of work
-// one after another, and an ordered hand-over between two threads. Nothing else in the tree starts a thread.
+// The one home of work that runs at once on several threads: how many cores to use, a
+// thread for the life of an object, a crew of helpers for batches of work one after
+// another, and an ordered hand-over between two threads. Nothing else in the tree starts a
+// thread.
 //
 // How many cores: the environment variable VT_THREADS, when it holds a whole number from 1
 // on, is the number of cores the process uses (1: no thread is started); otherwise the
@@ -62,31 +63,6 @@ private:
     pid_t owner_ = 0;
     std::exception_ptr thrown_;
 };
-
-// Runs work(k) for each k below `count`: 0 on this thread, the others each on a thread of
-// its own, all ended before this returns. A part whose thread cannot be started runs on
-// this thread after part 0. What a part throws is thrown here once all have ended, the
-// lowest part's.
-template <class Work>
-void OnThreads(std::size_t count, const Work& work) {
-    if (count == 0) return;
-    std::vector<std::exception_ptr> thrown(count);
-    auto run = [&](std::size_t k) {
-        try {
-            work(k);
-        } catch (...) {
-            thrown[k] = std::current_exception();
-        }
-    };
-    std::vector<Thread> threads(count - 1);
-    std::size_t started = 1;
-    while (started < count && threads[started - 1].Start([&run, k = started] { run(k); })) ++started;
-    run(0);
-    for (std::size_t k = started; k < count; ++k) run(k);
-    for (Thread& t : threads) t.Join();
-    for (const std::exception_ptr& e : thrown)
-        if (e) std::rethrow_exception(e);
-}
 
 // Helpers that take the items of one batch of work after another beside the calling
 // thread, for as long as the crew lives: each is started once, with the first batch that

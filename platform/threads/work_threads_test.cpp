@@ -25,57 +25,7 @@ using platform::threads::Crew;
 using platform::threads::FailThreadStartsForTesting;
 using platform::threads::FirstThread;
 using platform::threads::HandOver;
-using platform::threads::OnThreads;
 using platform::threads::Thread;
-
-TEST(OnThreads, RunsEveryPartOnceWhateverTheCount) {
-    for (const std::size_t count : {0u, 1u, 2u, 7u, 40u}) {
-        std::vector<std::atomic<int>> runs(count);
-        OnThreads(count, [&](std::size_t k) { ++runs[k]; });
-        for (std::size_t k = 0; k < count; ++k) EXPECT_EQ(runs[k].load(), 1) << count << " parts, part " << k;
-    }
-}
-
-TEST(OnThreads, TheFirstPartRunsOnTheCallingThread) {
-    std::thread::id first;
-    OnThreads(4, [&](std::size_t k) {
-        if (k == 0) first = std::this_thread::get_id();
-    });
-    EXPECT_EQ(first, std::this_thread::get_id());
-}
-
-TEST(OnThreads, APartThatSplitsItsWorkAgainRunsAllOfIt) {
-    std::atomic<int> inner{0};
-    OnThreads(3, [&](std::size_t) { OnThreads(5, [&](std::size_t) { ++inner; }); });
-    EXPECT_EQ(inner.load(), 15);
-}
-
-TEST(OnThreads, AThrowReachesTheCallerOnceEveryPartHasRun) {
-    std::atomic<int> ran{0};
-    try {
-        OnThreads(6, [&](std::size_t k) {
-            ++ran;
-            if (k == 2 || k == 4) throw std::runtime_error(k == 2 ? "two" : "four");
-        });
-        FAIL() << "nothing thrown";
-    } catch (const std::runtime_error& e) {
-        EXPECT_STREQ(e.what(), "two");
-    }
-    EXPECT_EQ(ran.load(), 6);
-}
-
-// Where no thread can be had, the calling thread runs every part itself, in order.
-TEST(OnThreads, WithoutThreadsTheCallerRunsThePartsInOrder) {
-    const FailThreadStartsForTesting noThreads;
-    std::vector<std::size_t> order;
-    std::vector<std::thread::id> on;
-    OnThreads(5, [&](std::size_t k) {
-        order.push_back(k);
-        on.push_back(std::this_thread::get_id());
-    });
-    EXPECT_EQ(order, (std::vector<std::size_t>{0, 1, 2, 3, 4}));
-    for (const std::thread::id& id : on) EXPECT_EQ(id, std::this_thread::get_id());
-}
 
 // Batch after batch of every size, each item done once and only in its own batch, part 0
 // on the calling thread; a batch's items are all done when Run returns.
@@ -97,17 +47,30 @@ TEST(Crew, EachBatchDoesEachItemOnce) {
     }
 }
 
+// Who takes which item is the scheduler's affair: on a busy machine the helpers may take
+// every item of a batch, or none. What holds is that each part keeps its one thread, part 0
+// the caller's, each helper's its own.
 TEST(Crew, HelpersKeepTheirPartsAndAThrowReachesTheCaller) {
     Crew crew;
     std::mutex lock;
     std::vector<std::set<std::thread::id>> threadsOf(3);
-    for (int batch = 0; batch < 50; ++batch)
-        crew.Run(64, 2, [&](std::size_t, std::size_t part) {
+    for (int batch = 0; batch < 50; ++batch) {
+        std::vector<std::atomic<int>> runs(64);
+        crew.Run(64, 2, [&](std::size_t k, std::size_t part) {
+            ++runs[k];
             const std::lock_guard<std::mutex> guard(lock);
-            threadsOf[part].insert(std::this_thread::get_id());
+            threadsOf.at(part).insert(std::this_thread::get_id());
         });
-    for (std::size_t part = 0; part < threadsOf.size(); ++part) EXPECT_LE(threadsOf[part].size(), 1u) << part;
-    EXPECT_EQ(*threadsOf[0].begin(), std::this_thread::get_id());
+        for (std::size_t k = 0; k < runs.size(); ++k) ASSERT_EQ(runs[k].load(), 1) << "batch " << batch << ", item " << k;
+    }
+    std::set<std::thread::id> used;
+    for (std::size_t part = 0; part < threadsOf.size(); ++part) {
+        ASSERT_LE(threadsOf[part].size(), 1u) << part;
+        if (threadsOf[part].empty()) continue;
+        const std::thread::id on = *threadsOf[part].begin();
+        EXPECT_EQ(on == std::this_thread::get_id(), part == 0) << part;
+        EXPECT_TRUE(used.insert(on).second) << "part " << part << " on the thread of another part";
+    }
     std::atomic<int> ran{0};
     EXPECT_THROW(crew.Run(20, 2,
                           [&](std::size_t k, std::size_t) {

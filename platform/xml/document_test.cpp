@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <functional>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -10,6 +11,7 @@
 #include <vector>
 
 #include "platform/files/test_folder.h"
+#include "platform/text/text.h"
 #include "platform/xml/entity_testing.h"
 
 namespace platform::xml {
@@ -897,6 +899,9 @@ TEST(XmlNamedValues, ATextReadsAsATreeOfNamedValues) {
         {"<!DOCTYPE a [<!ENTITY e '<b/>'>]><a k='&e;'/>", nullptr},  // '<' in a value
         {"<!DOCTYPE a [<!ENTITY e '&f;'><!ENTITY f '&e;'>]><a>&e;</a>", nullptr},  // a loop
         {"<a>&undeclared;</a>", nullptr},
+        // Broken off after an entity was declared (libxml2 kept its entities in a document
+        // of its own, which such a parse left behind).
+        {"<!DOCTYPE a [<!ENTITY e 'x'><!ENTITY f", nullptr},
         {"x<a/>", nullptr},  // character data at the top
         {"<a>", nullptr},
         {deep(kMaxDepth), "depth"},
@@ -927,6 +932,30 @@ TEST(XmlNamedValues, ATextReadsAsATreeOfNamedValues) {
     // The other loads read documents only.
     EXPECT_FALSE(doc.LoadFromMemory("<a/>", named));
     EXPECT_FALSE(doc.LastError().reason.empty());
+}
+
+// Both readers give their reasons in CP932: a Shift_JIS text that closes 値 with 名前
+// names both in the reason as the text's own bytes (a tree of named values gave the UTF-8
+// of stand-ins for them, neither CP932 nor the characters).
+TEST(XmlNamedValues, TheReasonOfAFailureIsCp932) {
+    const std::string text = "<名前><値>1</名前>";
+    LoadOptions named;
+    named.namedValues = true;
+    const std::string declared = std::string(kDeclaration) + text;
+    const std::function<bool(Document&)> loads[] = {
+        [&](Document& d) { return d.LoadFromText(text, named); },
+        [&](Document& d) { return d.LoadFromText(text); },
+        [&](Document& d) { return d.LoadFromMemory(declared); },
+    };
+    for (const auto& load : loads) {
+        Document doc;
+        EXPECT_FALSE(load(doc));
+        const std::string& reason = doc.LastError().reason;
+        EXPECT_NE(reason.find("名前"), std::string::npos) << reason;
+        EXPECT_NE(reason.find("値"), std::string::npos) << reason;
+        EXPECT_EQ(text::FromUtf8(text::ToUtf8(reason)).text, reason) << reason;
+        EXPECT_EQ(doc.LastError().line, 1);
+    }
 }
 
 // The document node stays the same through loads and swaps; the nodes follow their content.

@@ -1,6 +1,6 @@
 """The include check on a scratch tree of two floors: an include of a higher floor's header
-is refused in either form, "name" and <name>; what the line allows passes in either form,
-and a system header is not the project's.
+is refused in either form, "name" and <name>, and through a macro; what the line allows
+passes in either form, and a system header is not the project's.
 
 Run by CTest (build.IncludeRulesRefuse)."""
 
@@ -49,6 +49,20 @@ class IncludeRules(unittest.TestCase):
         self.assertEqual(status, 0, out)
         # The two includes of the lower floor and the own folder's; <vector> is not counted.
         self.assertIn("3 includes checked, 0 not allowed", out)
+
+
+    def test_an_include_through_a_macro_is_refused_but_freetypes_header_names(self):
+        macro = ('#define HIGH "cad/kernel/high/high.h"\n'
+                 '#include HIGH\n')
+        status, out = check({**ALLOWED, "cad/kernel/low/up.cpp": macro})
+        self.assertEqual(status, 1, out)
+        self.assertIn("cad/kernel/low/up.cpp:2: includes what the macro HIGH names", out)
+        # FreeType's names stand for its own headers once <ft2build.h> defines them.
+        freetype = "#include <ft2build.h>\n#include FT_FREETYPE_H\n"
+        status, out = check({**ALLOWED, "cad/kernel/low/font.cpp": freetype})
+        self.assertEqual(status, 0, out)
+        status, out = check({**ALLOWED, "cad/kernel/low/font.cpp": "#include FT_FREETYPE_H\n"})
+        self.assertEqual(status, 1, out)
 
 
 if __name__ == "__main__":

@@ -161,6 +161,19 @@ TEST(XmlDocument, FailuresAreReportedAndKeepTheTree) {
     EXPECT_NE(capture.text.find("Failed to write config xml"), std::string::npos);
 }
 
+// The reader's reason reaches the debugger output in CP932, with the names of the file.
+TEST(XmlDocument, TheReasonOfAFailureIsCp932) {
+    platform::files::TestFolder folder("zuxmlreason");
+    const std::string bad = folder.path() + "/bad.xml";
+    WriteBytes(bad, "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\n<名前><値>1</名前>\n");
+    DebugCapture capture;
+    CZuXmlDocument doc;
+    EXPECT_EQ(doc.LoadXml(bad.c_str()), 0);
+    EXPECT_NE(capture.text.find("Failed to read config xml : "), std::string::npos) << capture.text;
+    EXPECT_NE(capture.text.find("名前"), std::string::npos) << capture.text;
+    EXPECT_NE(capture.text.find("値"), std::string::npos) << capture.text;
+}
+
 TEST(XmlDocument, CharactersWithoutACp932FormAreReported) {
     platform::files::TestFolder folder("zuxmllost");
     const std::string path = folder.path() + "/lost.xml";
