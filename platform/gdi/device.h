@@ -84,6 +84,12 @@ public:
     virtual int Height() const = 0;
     // The pixel memory when the device has one (raster), for blits from it and GetPixel.
     virtual Surface* Pixels() { return nullptr; }
+    // Where the dashes of a wide pen can show, before the pen's own reach around it: the
+    // surface of a device with pixels. False where they can show anywhere (a painter).
+    virtual bool DashArea(RECT* area) {
+        *area = {0, 0, Width(), Height()};
+        return Pixels() != nullptr;
+    }
 
     // Connected one-pixel lines: each segment leaves its last pixel out, so that every
     // pixel of a polyline is touched once. The style's phase runs on across segments.

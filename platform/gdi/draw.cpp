@@ -154,11 +154,13 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     }
     // A wide dashed pen: each drawn run is widened on its own, with the pen's ends.
     std::vector<std::vector<PointF>> pieces;
-    // Dashes show within the pen's width of the surface; a miter reaches five widths
-    // from its corner.
+    // Dashes show within the pen's width of the device's area; a miter reaches five
+    // widths from its corner.
     const double beyond = ((pen.style & PS_JOIN_MASK) == PS_JOIN_MITER ? 5 : 1) * width + 2;
-    const DashReach reach{-beyond, -beyond, surface.right + beyond, surface.bottom + beyond};
-    for (const auto& run : DashRuns(points, closed, style.dashes, visible ? &reach : nullptr)) {
+    RECT area;
+    const bool bounded = dc.device->DashArea(&area);
+    const DashReach reach{area.left - beyond, area.top - beyond, area.right + beyond, area.bottom + beyond};
+    for (const auto& run : DashRuns(points, closed, style.dashes, bounded ? &reach : nullptr)) {
         auto widened = WidenPolyline(run, false, width, pen.style, visible);
         pieces.insert(pieces.end(), widened.begin(), widened.end());
     }

@@ -61,6 +61,15 @@ public:
     MarkDevice(int width, int height) : width_(width), height_(height) {}
     int Width() const override { return width_; }
     int Height() const override { return height_; }
+    // A recording is played over its frame, and without one is as large as its records
+    // reach: a wide pen's dashes are made there, as a raster surface makes them on itself,
+    // so that a long dashed line makes as many dashes as it shows and not one a period of
+    // its whole length (a line of 786,000 pixels, each of its 65,000 dashes a fill of
+    // round ends, wrote 200 MB). Segments near the device are cut into dashes whole.
+    bool DashArea(RECT* area) override {
+        *area = {0, 0, width_, height_};
+        return true;
+    }
 
     // A line of fewer than two points draws nothing and is not kept: written, it was a
     // polyline that reads back as none.
