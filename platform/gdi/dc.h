@@ -209,10 +209,12 @@ HDC RegisterDc(std::shared_ptr<Dc> dc);
 // Geometry shared by the drawing calls.
 // The outline of a wide line as positively oriented pieces, to be filled with WINDING.
 // Given the box where it can show, round ends and joins that fall wholly outside it are
-// left out and those that cover it are given as it.
+// left out and those that cover it are given as it. Its round ends and joins share
+// `discPoints` points, each disc at most 4,096 and at least 8.
 std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& points, bool closed,
                                                double width, DWORD style,
-                                               const RECT* visible = nullptr);
+                                               const RECT* visible = nullptr,
+                                               std::size_t discPoints = std::size_t{1} << 16);
 // Where the dashes of a stroke can show, in device pixels.
 struct DashReach {
     double left, top, right, bottom;

@@ -131,6 +131,20 @@ void StrokeThin(Dc& dc, const std::vector<POINT>& pts) {
     dc.device->Stroke(pts, style, ink, dc.Clip());
 }
 
+// Whether a convex outline holds a point, on its edge too.
+bool ConvexHolds(const std::vector<PointF>& outline, PointF p) {
+    if (outline.size() < 3) return false;
+    int turn = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
+        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
+        if (cross == 0) continue;
+        if (turn && (cross > 0) != (turn > 0)) return false;
+        turn = cross > 0 ? 1 : -1;
+    }
+    return turn != 0;
+}
+
 // Draws one polyline (device pixels) with the DC's pen.
 void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     if (NullPen(dc) || points.empty()) return;
@@ -160,9 +174,40 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     RECT area;
     const bool bounded = dc.device->DashArea(&area);
     const DashReach reach{area.left - beyond, area.top - beyond, area.right + beyond, area.bottom + beyond};
-    for (const auto& run : DashRuns(points, closed, style.dashes, bounded ? &reach : nullptr)) {
-        auto widened = WidenPolyline(run, false, width, pen.style, visible);
-        pieces.insert(pieces.end(), widened.begin(), widened.end());
+    // Each dash is widened over that area too, and only its pieces that reach the area
+    // are kept; one that covers it all is the whole stroke there. A pen many times wider
+    // than the area makes thousands of dashes around it, each as wide as the pen: a
+    // recording of one 56,892 pixels wide made each end a disc of 4,096 points (23 GB).
+    const RECT* seen = bounded ? &area : visible;
+    const double m = 2;  // the widening's room for the pixels at the area's edge
+    const double left = seen ? seen->left - m : 0, top = seen ? seen->top - m : 0;
+    const double right = seen ? seen->right + m : 0, bottom = seen ? seen->bottom + m : 0;
+    // The runs' ends share 2^20 points: a run of thousands of dashes, each a disc of a
+    // pen hundreds of pixels wide, keeps a point every few pixels of their rims.
+    const auto runs = DashRuns(points, closed, style.dashes, bounded ? &reach : nullptr);
+    const std::size_t runPoints = (std::size_t{1} << 20) / std::max<std::size_t>(1, runs.size());
+    for (const auto& run : runs) {
+        for (auto& piece : WidenPolyline(run, false, width, pen.style, seen,
+                                         std::min(runPoints, std::size_t{1} << 16))) {
+            if (seen) {
+                if (std::none_of(piece.begin(), piece.end(),
+                                 [&](PointF p) { return p.x >= left; }) ||
+                    std::none_of(piece.begin(), piece.end(),
+                                 [&](PointF p) { return p.x <= right; }) ||
+                    std::none_of(piece.begin(), piece.end(),
+                                 [&](PointF p) { return p.y >= top; }) ||
+                    std::none_of(piece.begin(), piece.end(),
+                                 [&](PointF p) { return p.y <= bottom; }))
+                    continue;
+                if (ConvexHolds(piece, {left, top}) && ConvexHolds(piece, {right, top}) &&
+                    ConvexHolds(piece, {right, bottom}) && ConvexHolds(piece, {left, bottom})) {
+                    pieces.assign(1, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+                    dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
+                    return;
+                }
+            }
+            pieces.push_back(std::move(piece));
+        }
     }
     dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
 }
@@ -464,7 +509,8 @@ std::vector<PointF> EllipsePoints(double cx, double cy, double rx, double ry, do
 }
 
 std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bool closed,
-                                               double width, DWORD style, const RECT* visible) {
+                                               double width, DWORD style, const RECT* visible,
+                                               std::size_t sharedPoints) {
     std::vector<PointF> pts;
     for (const PointF& p : in)
         if (pts.empty() || p.x != pts.back().x || p.y != pts.back().y) pts.push_back(p);
@@ -485,12 +531,14 @@ std::vector<std::vector<PointF>> WidenPolyline(const std::vector<PointF>& in, bo
     // Pens from CreatePen have round ends and joins.
     const bool roundCap = !geometric || cap == PS_ENDCAP_ROUND;
     const bool roundJoin = !geometric || join == PS_JOIN_ROUND;
-    // The round ends and joins of one line share 2^16 points: a pen of a file can be as
-    // wide as it likes and each of its discs would take 4096 points, which the fill then
-    // sorts; a pen of a drawing keeps every point it needs.
+    // The round ends and joins of one line share their points (2^16 by default): a pen of
+    // a file can be as wide as it likes and each of its discs would take 4096 points,
+    // which the fill then sorts; a pen of a drawing keeps every point it needs.
     const std::size_t discs = (roundJoin ? pts.size() : 0) + (roundCap ? 2 : 0);
-    const int discPoints = ArcPointCount(
-        h, h, 2 * kPi, static_cast<int>(std::min<std::size_t>(4096, (std::size_t{1} << 16) / std::max<std::size_t>(1, discs))));
+    const int discPoints =
+        ArcPointCount(h, h, 2 * kPi,
+                      static_cast<int>(std::min<std::size_t>(
+                          4096, sharedPoints / std::max<std::size_t>(1, discs))));
     // Every disc is the same circle moved: its points are worked out once for each count,
     // which a line's discs and the next lines of the same pen share.
     thread_local std::vector<PointF> circle;

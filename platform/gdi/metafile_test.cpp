@@ -188,12 +188,12 @@ TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
     }
 }
 
-// A dashed pen 61 pixels wide with round ends along a line of 786,000 pixels, from far
-// below the picture up into it, as a file of 450 bytes drew it.
-void LongDashedWideLine(HDC dc) {
+// A dashed pen with round ends along a line of 786,000 pixels, from far below the picture
+// up into it, as a file of 450 bytes drew it.
+void LongDashedWideLine(HDC dc, DWORD width) {
     const LOGBRUSH red{BS_SOLID, kRed, 0};
     const DWORD dashes[] = {9, 6, 3, 6};
-    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, 61, &red, 4, dashes);
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, width, &red, 4, dashes);
     HGDIOBJ old = SelectObject(dc, pen);
     const POINT line[] = {{1, 786469}, {1, 30}, {30, 20}};
     Polyline(dc, line, 3);
@@ -202,38 +202,50 @@ void LongDashedWideLine(HDC dc) {
 }
 
 // A recording makes a wide pen's dashes over its device and the pen's width around it,
-// as a raster surface does over itself: each dash of a line of 786,000 pixels was a fill
-// of its own round ends, 196,611 outlines and 25 million points, a file of 209 MB (5 s,
-// 2.5 GB). What the frame shows is what the line drawn straight there shows, and a
-// recording without a frame is bounded by the reach of its device alike.
+// and widens them over the device, as a raster surface does both over itself: each dash
+// of a line of 786,000 pixels was a fill of its own round ends, 196,611 outlines and 25
+// million points, a file of 209 MB (5 s, 2.5 GB); a pen 56,892 pixels wide made each end
+// a disc of 4,096 points (23 GB). The work follows the dashes near the device, which a
+// pen as wide as the numbers go makes along the whole line. What the frame shows is what
+// the line drawn straight there shows, and a recording without a frame is bounded by the
+// reach of its device alike.
 TEST(EnhancedMetafile, AWideDashedLineIsRecordedWhereItsDeviceReaches) {
     const RECT small{0, 0, MulDiv(38, 50800, 1920), MulDiv(30, 50800, 1920)};
-    for (const RECT* frame : {&small, static_cast<const RECT*>(nullptr)}) {
-        const char* what = frame ? "small frame" : "no frame";
-        const double start = platform::threads::ProcessorSeconds();
-        HDC rec = CreateEnhMetaFileA(nullptr, nullptr, frame, nullptr);
-        LongDashedWideLine(rec);
-        HENHMETAFILE emf = CloseEnhMetaFile(rec);
-        ASSERT_NE(emf, nullptr) << what;
-        const std::vector<BYTE> bytes = Written(emf);
-        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << what;
-        EXPECT_LT(bytes.size(), frame ? 100000u : 5000000u) << what;
-        HENHMETAFILE back = Read(bytes);
-        ASSERT_NE(back, nullptr) << what;
-        EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf)) << what;
-        EXPECT_EQ(Written(Read(Written(back))), Written(back)) << what;
-        if (frame) {
-            DibDc played(38, 30), straight(38, 30);
-            RECT all{0, 0, 38, 30};
-            ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &all));
-            LongDashedWideLine(straight.dc);
-            EXPECT_GT(straight.Count(kRed), 100);
-            for (int y = 0; y < 30; ++y)
-                for (int x = 0; x < 38; ++x) ASSERT_EQ(played.At(x, y), straight.At(x, y)) << x << ", " << y;
+    struct Case {
+        DWORD width;
+        std::size_t framedBytes, unframedBytes;
+    };
+    for (const Case& c : {Case{61, 100000, 5000000}, Case{56892, 2000000, 16000000},
+                          Case{2000000000, 16000000, 16000000}})
+        for (const RECT* frame : {&small, static_cast<const RECT*>(nullptr)}) {
+            const DWORD width = c.width;
+            const std::string what =
+                std::to_string(width) + (frame ? " px, small frame" : " px, no frame");
+            const double start = platform::threads::ProcessorSeconds();
+            HDC rec = CreateEnhMetaFileA(nullptr, nullptr, frame, nullptr);
+            LongDashedWideLine(rec, width);
+            HENHMETAFILE emf = CloseEnhMetaFile(rec);
+            ASSERT_NE(emf, nullptr) << what;
+            const std::vector<BYTE> bytes = Written(emf);
+            EXPECT_LT(platform::threads::ProcessorSeconds() - start, 1.0) << what;
+            EXPECT_LT(bytes.size(), frame ? c.framedBytes : c.unframedBytes) << what;
+            HENHMETAFILE back = Read(bytes);
+            ASSERT_NE(back, nullptr) << what;
+            EXPECT_EQ(EnhMetaFileMarkCount(back), EnhMetaFileMarkCount(emf)) << what;
+            EXPECT_EQ(Written(Read(Written(back))), Written(back)) << what;
+            if (frame) {
+                DibDc played(38, 30), straight(38, 30);
+                RECT all{0, 0, 38, 30};
+                ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &all));
+                LongDashedWideLine(straight.dc, width);
+                EXPECT_GT(straight.Count(kRed), 100);
+                for (int y = 0; y < 30; ++y)
+                    for (int x = 0; x < 38; ++x)
+                        ASSERT_EQ(played.At(x, y), straight.At(x, y)) << x << ", " << y;
+            }
+            DeleteEnhMetaFile(back);
+            DeleteEnhMetaFile(emf);
         }
-        DeleteEnhMetaFile(back);
-        DeleteEnhMetaFile(emf);
-    }
 }
 
 TEST(EnhancedMetafile, HeaderGivesFrameBoundsDeviceAndDescription) {
