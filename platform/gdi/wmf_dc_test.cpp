@@ -828,11 +828,12 @@ TEST(WinMetafile, ImagesAreStandardDibsThatPlayAsDrawn) {
 }
 
 // wmf2svg reads each image without an error and writes the bitmap's pixels as its image;
-// LibreOffice embeds the same pixels.
+// LibreOffice embeds the same pixels. The pixels are compared where ImageMagick is installed.
 TEST(WinMetafile, OtherReadersShowTheImages) {
     const bool wmf2svg = Installed("wmf2svg"), soffice = Installed("soffice");
     if (!wmf2svg && !soffice) GTEST_SKIP() << "neither wmf2svg (libwmf-bin) nor LibreOffice is installed";
-    if (!Installed("convert")) GTEST_SKIP() << "convert (imagemagick) is not installed to read the images";
+    // ImageMagick reads the images' pixels.
+    const bool convert = Installed("convert");
     const std::string folder = TempFolder("wmf_images_read");
     std::string files;
     for (const ImageCase& c : kImageCases) {
@@ -854,7 +855,7 @@ TEST(WinMetafile, OtherReadersShowTheImages) {
             const std::size_t href = svg.find("xlink:href=\"");
             if (href == std::string::npos) {
                 ADD_FAILURE() << c.name << ": no image in\n" << svg;
-            } else {
+            } else if (convert) {
                 const std::size_t from = href + 12, to = svg.find('"', from);
                 std::string png = svg.substr(from, to - from);
                 if (png[0] != '/') png = folder + "/" + png;
@@ -866,7 +867,7 @@ TEST(WinMetafile, OtherReadersShowTheImages) {
             const std::size_t data = svg.find("data:image/png;base64,");
             if (data == std::string::npos) {
                 ADD_FAILURE() << c.name << ": no image in\n" << svg;
-            } else {
+            } else if (convert) {
                 std::ofstream(name + "_libreoffice.txt") << svg.substr(data, svg.find('"', data) - data);
                 EXPECT_EQ(RgbOfImage("inline:" + name + "_libreoffice.txt", name + "_libreoffice.rgb"),
                           ImageCase::Rgb())
