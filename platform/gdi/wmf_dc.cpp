@@ -364,9 +364,12 @@ private:
         const Surface& s = *k.source;
         out_.Record(kSetRop2, {R2_COPYPEN});
         const DWORD palette = s.Indexed() ? static_cast<DWORD>(s.Palette().size()) : 0;
-        BITMAPINFOHEADER h{40, s.Width(), s.TopDown() ? -s.Height() : s.Height(), 1,
-                           static_cast<WORD>(s.BitsPerPixel()), BI_RGB, static_cast<DWORD>(s.ByteSize()), 0, 0,
-                           palette, 0};
+        // The rows bottom-up under a positive height, each padded to 4 bytes, whatever the
+        // surface's order and stride: libwmf reads a top-down DIB (a negative height) past
+        // the end of its record and draws nothing.
+        const std::size_t row = static_cast<std::size_t>(Surface::StrideOf(s.Width(), s.BitsPerPixel()));
+        BITMAPINFOHEADER h{40, s.Width(), s.Height(), 1, static_cast<WORD>(s.BitsPerPixel()), BI_RGB,
+                           static_cast<DWORD>(row * s.Height()), 0, 0, palette, 0};
         const std::size_t at = out_.Begin(kStretchDib);
         out_.Dword(k.blit.kind == BlitKind::Rop3 ? k.blit.rop : SRCCOPY);
         out_.Word(DIB_RGB_COLORS);
@@ -382,7 +385,7 @@ private:
         out_.Word(x0);
         out_.Raw(&h, sizeof h);
         for (const RGBQUAD& q : s.Palette()) out_.Raw(&q, 4);
-        out_.Raw(s.Bits(), s.ByteSize());
+        for (int y = s.Height() - 1; y >= 0; --y) out_.Raw(s.Row(y), row);
         out_.End(at);
     }
 

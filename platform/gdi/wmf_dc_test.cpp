@@ -256,6 +256,103 @@ struct TextScene {
     }
 };
 
+// A bitmap of four colours, 5 x 3 pixels so that the rows of 24 bits and of a palette are
+// padded, put into a metafile as figures put theirs: a DIB of 24 or 32 bits or of a palette,
+// top-down or bottom-up, given to StretchDIBits or copied from a DC of it, at its size,
+// stretched or mirrored, by a metafile DC or an enhanced one converted.
+struct ImageCase {
+    static constexpr int kWidth = 5, kHeight = 3;
+    static constexpr COLORREF kColours[4] = {kRed, kGreen, kBlue, RGB(255, 255, 255)};
+    const char* name;
+    int bpp;
+    bool topDown;
+    int width, height;  // the destination's; a negative width mirrors
+    bool fromDc;        // StretchBlt from a memory DC of a DIB section
+    bool enhanced;      // recorded by an enhanced metafile DC, then converted
+
+    static int Index(int x, int y) { return (x + 2 * y) % 4; }
+    void Draw(HDC dc) const {
+        std::vector<BYTE> info(sizeof(BITMAPINFOHEADER) + 4 * sizeof(RGBQUAD));
+        auto* bi = reinterpret_cast<BITMAPINFO*>(info.data());
+        bi->bmiHeader = {sizeof(BITMAPINFOHEADER), kWidth, topDown ? -kHeight : kHeight, 1, static_cast<WORD>(bpp),
+                         BI_RGB, 0, 0, 0, bpp <= 8 ? 4u : 0u, 0};
+        for (int i = 0; i < 4; ++i)
+            bi->bmiColors[i] = {GetBValue(kColours[i]), GetGValue(kColours[i]), GetRValue(kColours[i]), 0};
+        const int stride = (kWidth * bpp + 31) / 32 * 4;
+        std::vector<BYTE> bits(static_cast<std::size_t>(stride) * kHeight);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                BYTE* p = &bits[(topDown ? y : kHeight - 1 - y) * stride + x * bpp / 8];
+                const COLORREF c = kColours[Index(x, y)];
+                if (bpp == 8)
+                    p[0] = static_cast<BYTE>(Index(x, y));
+                else
+                    p[0] = GetBValue(c), p[1] = GetGValue(c), p[2] = GetRValue(c);
+            }
+        // A mirrored destination runs left from its first corner.
+        const int x = width < 0 ? 2 - width : 2, y = 3;
+        if (!fromDc) {
+            StretchDIBits(dc, x, y, width, height, 0, 0, kWidth, kHeight, bits.data(), bi, DIB_RGB_COLORS, SRCCOPY);
+            return;
+        }
+        void* section = nullptr;
+        HBITMAP bitmap = CreateDIBSection(nullptr, bi, DIB_RGB_COLORS, &section, nullptr, 0);
+        std::memcpy(section, bits.data(), bits.size());
+        HDC memory = CreateCompatibleDC(nullptr);
+        HGDIOBJ old = SelectObject(memory, bitmap);
+        StretchBlt(dc, x, y, width, height, memory, 0, 0, kWidth, kHeight, SRCCOPY);
+        SelectObject(memory, old);
+        DeleteDC(memory);
+        DeleteObject(bitmap);
+    }
+    std::vector<BYTE> Records() const {
+        if (enhanced) {
+            HDC dc = CreateEnhMetaFileA(nullptr, nullptr, nullptr, nullptr);
+            Draw(dc);
+            HENHMETAFILE emf = CloseEnhMetaFile(dc);
+            std::vector<BYTE> out = WinBits(emf);
+            DeleteEnhMetaFile(emf);
+            return out;
+        }
+        HDC dc = CreateMetaFileA(nullptr);
+        Draw(dc);
+        HMETAFILE mf = CloseMetaFile(dc);
+        std::vector<BYTE> out = Bits(mf);
+        DeleteMetaFile(mf);
+        return out;
+    }
+    // The bitmap's pixels as RGB bytes, rows top-down.
+    static std::string Rgb() {
+        std::string out;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const COLORREF c = kColours[Index(x, y)];
+                for (BYTE v : {GetRValue(c), GetGValue(c), GetBValue(c)}) out += static_cast<char>(v);
+            }
+        return out;
+    }
+};
+
+const ImageCase kImageCases[] = {
+    {"dib32_top_down", 32, true, 5, 3, false, false},
+    {"dib32_bottom_up", 32, false, 5, 3, false, false},
+    {"dib24_top_down", 24, true, 5, 3, false, false},
+    {"dib24_bottom_up", 24, false, 5, 3, false, false},
+    {"palette_bottom_up", 8, false, 5, 3, false, false},
+    {"palette_top_down_copied", 8, true, 5, 3, true, false},
+    {"dib24_copied", 24, false, 5, 3, true, false},
+    {"dib32_stretched", 32, true, 20, 12, true, false},
+    {"dib24_stretched_mirrored", 24, false, -20, 12, false, false},
+    {"dib32_enhanced", 32, true, 5, 3, false, true},
+    {"dib24_stretched_enhanced", 24, false, 15, 9, true, true},
+};
+
+// The pixels of an image file as RGB bytes, rows top-down, by ImageMagick.
+std::string RgbOfImage(const std::string& image, const std::string& rgb) {
+    if (std::system(("convert '" + image + "' -depth 8 'rgb:" + rgb + "' 2>/dev/null").c_str()) != 0) return {};
+    return ReadText(rgb);
+}
+
 std::string TempFolder(const char* name) {
     const std::string folder = std::string(VT_BINARY_DIR) + "/" + name;
     std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
@@ -646,6 +743,7 @@ TEST(WinMetafile, Wmf2svgReadsOurFile) {
                               .c_str()),
               0)
         << ReadText(folder + "/errors.txt");
+    EXPECT_EQ(ReadText(folder + "/errors.txt"), "");
     const std::string svg = Lower(ReadText(folder + "/scene.svg"));
     EXPECT_NE(svg.find("<svg"), std::string::npos);
     EXPECT_TRUE(HasColour(svg, kRed, "red")) << "the red box";
@@ -682,5 +780,99 @@ TEST(WinMetafile, LibreOfficeReadsOurWmfAndEmf) {
         EXPECT_TRUE(HasColour(svg, kRed, "red")) << name << ": the red box";
         EXPECT_TRUE(HasColour(svg, kBlue, "blue")) << name << ": the blue line";
         EXPECT_TRUE(HasColour(svg, kGreen, "green")) << name << ": the hatched ellipse";
+    }
+}
+
+// Each image is a META_STRETCHDIB whose DIB is rows bottom-up under a positive height, each
+// padded to 4 bytes, the record's size its header, parameters, DIB header, colours and rows;
+// played back it draws the pixels drawing it directly did.
+TEST(WinMetafile, ImagesAreStandardDibsThatPlayAsDrawn) {
+    for (const ImageCase& c : kImageCases) {
+        const std::vector<BYTE> b = c.Records();
+        std::size_t images = 0;
+        for (std::size_t at = 18; at + 6 <= b.size() && Dword(b, at) >= 3; at += 2 * Dword(b, at)) {
+            if (Word(b, at + 4) != 0x0F43) continue;
+            ++images;
+            const std::size_t dib = at + 6 + 22;
+            ASSERT_LE(dib + 40, b.size()) << c.name;
+            const int width = static_cast<int>(Dword(b, dib + 4)), height = static_cast<int>(Dword(b, dib + 8));
+            const unsigned bpp = Word(b, dib + 14), sizeImage = Dword(b, dib + 20), colours = Dword(b, dib + 32);
+            EXPECT_EQ(Dword(b, dib), 40u) << c.name;
+            EXPECT_EQ(width, ImageCase::kWidth) << c.name;
+            EXPECT_EQ(height, ImageCase::kHeight) << c.name << ": bottom-up";
+            EXPECT_EQ(Dword(b, dib + 16), static_cast<unsigned>(BI_RGB)) << c.name;
+            EXPECT_EQ(sizeImage, (ImageCase::kWidth * bpp + 31) / 32 * 4 * ImageCase::kHeight)
+                << c.name << ": rows padded to 4 bytes";
+            EXPECT_EQ(2 * Dword(b, at), 6 + 22 + 40 + 4 * colours + sizeImage) << c.name;
+            EXPECT_EQ(Word(b, at + 6 + 4), static_cast<unsigned>(DIB_RGB_COLORS)) << c.name;
+            EXPECT_EQ(Word(b, at + 6 + 6), static_cast<unsigned>(ImageCase::kHeight)) << c.name << ": the source's";
+            EXPECT_EQ(Word(b, at + 6 + 8), static_cast<unsigned>(ImageCase::kWidth)) << c.name;
+            EXPECT_EQ(static_cast<std::int16_t>(Word(b, at + 6 + 16)), c.width) << c.name << ": the destination's";
+            EXPECT_EQ(static_cast<std::int16_t>(Word(b, at + 6 + 14)), c.height) << c.name;
+            EXPECT_EQ(static_cast<std::int16_t>(Word(b, at + 6 + 18)), 3) << c.name << ": the destination's top";
+            EXPECT_EQ(static_cast<std::int16_t>(Word(b, at + 6 + 20)), c.width < 0 ? 2 - c.width : 2) << c.name;
+        }
+        EXPECT_EQ(images, 1u) << c.name;
+
+        HMETAFILE mf = SetMetaFileBitsEx(static_cast<UINT>(b.size()), b.data());
+        DibDc direct(30, 20), played(30, 20);
+        c.Draw(direct.dc);
+        ASSERT_EQ(PlayMetaFile(played.dc, mf), 1) << c.name;
+        DeleteMetaFile(mf);
+        int differ = 0;
+        for (int y = 0; y < 20; ++y)
+            for (int x = 0; x < 30; ++x) differ += direct.At(x, y) != played.At(x, y);
+        EXPECT_EQ(differ, 0) << c.name;
+        EXPECT_EQ(played.At(c.width < 0 ? 2 - c.width : 2, 3), kRed) << c.name << ": the bitmap's first pixel";
+    }
+}
+
+// wmf2svg reads each image without an error and writes the bitmap's pixels as its image;
+// LibreOffice embeds the same pixels. The pixels are compared where ImageMagick is installed.
+TEST(WinMetafile, OtherReadersShowTheImages) {
+    const bool wmf2svg = Installed("wmf2svg"), soffice = Installed("soffice");
+    if (!wmf2svg && !soffice) GTEST_SKIP() << "neither wmf2svg (libwmf-bin) nor LibreOffice is installed";
+    // ImageMagick reads the images' pixels.
+    const bool convert = Installed("convert");
+    const std::string folder = TempFolder("wmf_images_read");
+    std::string files;
+    for (const ImageCase& c : kImageCases) {
+        WriteBytes(folder + "/" + c.name + ".wmf", Placeable(c.Records()));
+        files += std::string(" ") + c.name + ".wmf";
+    }
+    if (soffice) {
+        ASSERT_TRUE(platform::files::ConvertedByLibreOffice(folder, "svg", files)) << ReadText(folder + "/log.txt");
+    }
+    for (const ImageCase& c : kImageCases) {
+        const std::string name = folder + "/" + c.name;
+        if (wmf2svg) {
+            const std::string command =
+                "wmf2svg -o '" + name + "_libwmf.svg' '" + name + ".wmf' 2>'" + name + "_errors.txt'";
+            ASSERT_EQ(std::system(command.c_str()), 0) << c.name;
+            EXPECT_EQ(ReadText(name + "_errors.txt"), "") << c.name;
+            // libwmf writes the image beside the SVG and names it there.
+            const std::string svg = ReadText(name + "_libwmf.svg");
+            const std::size_t href = svg.find("xlink:href=\"");
+            if (href == std::string::npos) {
+                ADD_FAILURE() << c.name << ": no image in\n" << svg;
+            } else if (convert) {
+                const std::size_t from = href + 12, to = svg.find('"', from);
+                std::string png = svg.substr(from, to - from);
+                if (png[0] != '/') png = folder + "/" + png;
+                EXPECT_EQ(RgbOfImage(png, name + "_libwmf.rgb"), ImageCase::Rgb()) << c.name;
+            }
+        }
+        if (soffice) {
+            const std::string svg = ReadText(name + ".svg");
+            const std::size_t data = svg.find("data:image/png;base64,");
+            if (data == std::string::npos) {
+                ADD_FAILURE() << c.name << ": no image in\n" << svg;
+            } else if (convert) {
+                std::ofstream(name + "_libreoffice.txt") << svg.substr(data, svg.find('"', data) - data);
+                EXPECT_EQ(RgbOfImage("inline:" + name + "_libreoffice.txt", name + "_libreoffice.rgb"),
+                          ImageCase::Rgb())
+                    << c.name;
+            }
+        }
     }
 }

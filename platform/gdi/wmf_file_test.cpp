@@ -133,4 +133,45 @@ TEST(WmfFile, TextsOfOtherCodePagesKeepTheirCharacters) {
     }
 }
 
+// META_STRETCHDIB of a 3 x 2 bitmap over the left 500 x 500 units: rows top-down under a
+// negative height (as our files had them before), bottom-up as others write them, and of
+// 24 bits with rows padded to 4 bytes. Each draws the same picture.
+TEST(WmfFile, ImagesReadInEitherRowOrder) {
+    const COLORREF pixels[2][3] = {{RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)},
+                                   {RGB(255, 255, 255), RGB(0, 0, 0), RGB(255, 0, 0)}};
+    struct Case {
+        const char* name;
+        int bpp;
+        bool topDown;
+    } cases[] = {{"top-down", 32, true}, {"bottom-up", 32, false}, {"24 bits", 24, false}};
+    for (const Case& c : cases) {
+        const int stride = (3 * c.bpp + 31) / 32 * 4;
+        std::vector<BYTE> bits(2 * stride);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x) {
+                BYTE* p = &bits[(c.topDown ? y : 1 - y) * stride + x * c.bpp / 8];
+                p[0] = GetBValue(pixels[y][x]), p[1] = GetGValue(pixels[y][x]), p[2] = GetRValue(pixels[y][x]);
+            }
+        std::vector<int> words{SRCCOPY & 0xFFFF, SRCCOPY >> 16, DIB_RGB_COLORS, 2, 3, 0, 0, 500, 500, 0, 0};
+        const BITMAPINFOHEADER h{40, 3, c.topDown ? -2 : 2, 1, static_cast<WORD>(c.bpp), BI_RGB,
+                                 static_cast<DWORD>(bits.size()), 0, 0, 0, 0};
+        std::vector<BYTE> dib(reinterpret_cast<const BYTE*>(&h), reinterpret_cast<const BYTE*>(&h) + sizeof h);
+        dib.insert(dib.end(), bits.begin(), bits.end());
+        for (std::size_t i = 0; i < dib.size(); i += 2) words.push_back(dib[i] | (dib[i + 1] << 8));
+        WmfBuilder f;
+        f.Record(0x0F43, words);
+        const auto bytes = f.Done();
+        HENHMETAFILE emf = ReadPlaceableMetaFile(static_cast<UINT>(bytes.size()), bytes.data());
+        ASSERT_NE(emf, nullptr) << c.name;
+        DibDc d(200, 100);
+        const RECT all{0, 0, 200, 100};
+        PlayEnhMetaFile(d.dc, emf, &all);
+        DeleteEnhMetaFile(emf);
+        for (int y = 0; y < 2; ++y)
+            for (int x = 0; x < 3; ++x)
+                EXPECT_EQ(d.At(x * 100 / 3 + 16, y * 50 + 25), pixels[y][x]) << c.name << " " << x << "," << y;
+        EXPECT_EQ(d.At(150, 50), RGB(255, 255, 255)) << c.name << ": the right half is left";
+    }
+}
+
 }  // namespace
