@@ -131,6 +131,36 @@ void StrokeThin(Dc& dc, const std::vector<POINT>& pts) {
     dc.device->Stroke(pts, style, ink, dc.Clip());
 }
 
+// Whether a convex outline and a box share no point: the box lies beyond one of the
+// outline's sides or one of its edges. A piece of a wide pen at a slant reaches over the
+// box with its own box and nowhere near it.
+bool ConvexMisses(const std::vector<PointF>& outline, double left, double top, double right,
+                  double bottom) {
+    const auto beyond = [&](auto&& out) {
+        return std::all_of(outline.begin(), outline.end(), out);
+    };
+    if (beyond([&](PointF p) { return p.x < left; }) ||
+        beyond([&](PointF p) { return p.x > right; }) ||
+        beyond([&](PointF p) { return p.y < top; }) ||
+        beyond([&](PointF p) { return p.y > bottom; }))
+        return true;
+    double twiceArea = 0;
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
+        twiceArea += a.x * b.y - b.x * a.y;
+    }
+    if (outline.size() < 3 || twiceArea == 0) return false;
+    const PointF corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    for (std::size_t i = 0; i < outline.size(); ++i) {
+        const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
+        if (std::all_of(std::begin(corners), std::end(corners), [&](PointF c) {
+                return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * twiceArea < 0;
+            }))
+            return true;
+    }
+    return false;
+}
+
 // Whether a convex outline holds a point, on its edge too.
 bool ConvexHolds(const std::vector<PointF>& outline, PointF p) {
     if (outline.size() < 3) return false;
@@ -190,15 +220,7 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
         for (auto& piece : WidenPolyline(run, false, width, pen.style, seen,
                                          std::min(runPoints, std::size_t{1} << 16))) {
             if (seen) {
-                if (std::none_of(piece.begin(), piece.end(),
-                                 [&](PointF p) { return p.x >= left; }) ||
-                    std::none_of(piece.begin(), piece.end(),
-                                 [&](PointF p) { return p.x <= right; }) ||
-                    std::none_of(piece.begin(), piece.end(),
-                                 [&](PointF p) { return p.y >= top; }) ||
-                    std::none_of(piece.begin(), piece.end(),
-                                 [&](PointF p) { return p.y <= bottom; }))
-                    continue;
+                if (ConvexMisses(piece, left, top, right, bottom)) continue;
                 if (ConvexHolds(piece, {left, top}) && ConvexHolds(piece, {right, top}) &&
                     ConvexHolds(piece, {right, bottom}) && ConvexHolds(piece, {left, bottom})) {
                     pieces.assign(1, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});

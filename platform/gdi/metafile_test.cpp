@@ -188,15 +188,19 @@ TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
     }
 }
 
-// A dashed pen with round ends along a line of 786,000 pixels, from far below the picture
-// up into it, as a file of 450 bytes drew it.
-void LongDashedWideLine(HDC dc, DWORD width) {
+// A dashed pen along a line of 786,000 pixels, from far below the picture up into it, as
+// a file of 450 bytes drew it, or along a line at a slant from farther off through it.
+void LongDashedWideLine(HDC dc, DWORD width, DWORD ends, bool slanted) {
     const LOGBRUSH red{BS_SOLID, kRed, 0};
     const DWORD dashes[] = {9, 6, 3, 6};
-    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | PS_ENDCAP_ROUND, width, &red, 4, dashes);
+    HPEN pen = ExtCreatePen(PS_GEOMETRIC | PS_USERSTYLE | ends, width, &red, 4, dashes);
     HGDIOBJ old = SelectObject(dc, pen);
-    const POINT line[] = {{1, 786469}, {1, 30}, {30, 20}};
-    Polyline(dc, line, 3);
+    const POINT down[] = {{1, 786469}, {1, 30}, {30, 20}};
+    const POINT slant[] = {{20 - 3000000, 15 - 4000000}, {20 + 3000000, 15 + 4000000}};
+    if (slanted)
+        Polyline(dc, slant, 2);
+    else
+        Polyline(dc, down, 3);
     SelectObject(dc, old);
     DeleteObject(pen);
 }
@@ -205,25 +209,30 @@ void LongDashedWideLine(HDC dc, DWORD width) {
 // and widens them over the device, as a raster surface does both over itself: each dash
 // of a line of 786,000 pixels was a fill of its own round ends, 196,611 outlines and 25
 // million points, a file of 209 MB (5 s, 2.5 GB); a pen 56,892 pixels wide made each end
-// a disc of 4,096 points (23 GB). The work follows the dashes near the device, which a
-// pen as wide as the numbers go makes along the whole line. What the frame shows is what
-// the line drawn straight there shows, and a recording without a frame is bounded by the
-// reach of its device alike.
+// a disc of 4,096 points (23 GB), and one that covers the picture is the whole stroke
+// there; the flat dashes of a wide pen across a line at a slant reached over the picture
+// with their boxes, and each was kept (a pen of 16 million pixels, 0.8 s a reading).
+// What the frame shows is what the line drawn straight there shows, and a recording
+// without a frame is bounded by the reach of its device alike.
 TEST(EnhancedMetafile, AWideDashedLineIsRecordedWhereItsDeviceReaches) {
     const RECT small{0, 0, MulDiv(38, 50800, 1920), MulDiv(30, 50800, 1920)};
     struct Case {
-        DWORD width;
+        DWORD width, ends;
+        bool slanted;
         std::size_t framedBytes, unframedBytes;
     };
-    for (const Case& c : {Case{61, 100000, 5000000}, Case{56892, 2000000, 16000000},
-                          Case{2000000000, 16000000, 16000000}})
+    for (const Case& c : {Case{61, PS_ENDCAP_ROUND, false, 20000, 5000000},
+                          Case{56892, PS_ENDCAP_ROUND, false, 4000, 4000},
+                          Case{2000000000, PS_ENDCAP_ROUND, false, 4000, 4000},
+                          Case{100000, PS_ENDCAP_FLAT, true, 4000, 500000}})
         for (const RECT* frame : {&small, static_cast<const RECT*>(nullptr)}) {
             const DWORD width = c.width;
-            const std::string what =
-                std::to_string(width) + (frame ? " px, small frame" : " px, no frame");
+            const std::string what = std::to_string(width) +
+                                     (c.slanted ? " px at a slant" : " px") +
+                                     (frame ? ", small frame" : ", no frame");
             const double start = platform::threads::ProcessorSeconds();
             HDC rec = CreateEnhMetaFileA(nullptr, nullptr, frame, nullptr);
-            LongDashedWideLine(rec, width);
+            LongDashedWideLine(rec, width, c.ends, c.slanted);
             HENHMETAFILE emf = CloseEnhMetaFile(rec);
             ASSERT_NE(emf, nullptr) << what;
             const std::vector<BYTE> bytes = Written(emf);
@@ -237,7 +246,7 @@ TEST(EnhancedMetafile, AWideDashedLineIsRecordedWhereItsDeviceReaches) {
                 DibDc played(38, 30), straight(38, 30);
                 RECT all{0, 0, 38, 30};
                 ASSERT_TRUE(PlayEnhMetaFile(played.dc, emf, &all));
-                LongDashedWideLine(straight.dc, width);
+                LongDashedWideLine(straight.dc, width, c.ends, c.slanted);
                 EXPECT_GT(straight.Count(kRed), 100);
                 for (int y = 0; y < 30; ++y)
                     for (int x = 0; x < 38; ++x)
