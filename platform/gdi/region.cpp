@@ -259,6 +259,29 @@ Region LinePixels(const std::vector<platform::win::POINT>& points, const platfor
     return out;
 }
 
+namespace {
+
+// Sorts a range that is nearly in order by moving each item back to its place, and gives
+// up (false, the range still a permutation of itself) after `moves` moves.
+template <typename It, typename Less>
+bool SortNearlySorted(It first, It last, std::size_t moves, Less less) {
+    for (It i = first; i != last; ++i) {
+        auto item = std::move(*i);
+        It j = i;
+        for (; j != first && less(item, *(j - 1)); --j) {
+            if (moves-- == 0) {
+                *j = std::move(item);
+                return false;
+            }
+            *j = std::move(*(j - 1));
+        }
+        *j = std::move(item);
+    }
+    return true;
+}
+
+}  // namespace
+
 void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode,
                   const std::function<void(int, int, const std::vector<Span>&)>& out, int yFirst,
                   int yLast, int xFirst, int xLast) {
@@ -294,35 +317,53 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
     // Rows outside the range are never visited, however far the contours reach.
     const int yStart = static_cast<int>(std::ceil(std::max(ymin, static_cast<double>(yFirst)) - 0.5));
     const int yEnd = static_cast<int>(std::ceil(std::min(ymax, static_cast<double>(yLast)) - 0.5));
-    std::vector<const Edge*> active;
+    // The edges crossing the row with their crossings, in the order of the crossings: the
+    // next row's order differs in a few places, so that many edges a row cost a pass each
+    // row and not a sort (a wide dashed line over a picture is thousands of small pieces).
+    std::vector<std::pair<double, const Edge*>> active;
+    const auto byX = [](const std::pair<double, const Edge*>& a,
+                        const std::pair<double, const Edge*>& b) { return a.first < b.first; };
     std::vector<std::pair<double, int>> xs;
     std::vector<Span> spans;
     std::size_t next = 0;
     for (int y = yStart, rows = 1; y < yEnd; y += rows) {
         const double cy = y + 0.5;
-        while (next < edges.size() && edges[next].y0 <= cy) active.push_back(&edges[next++]);
-        active.erase(std::remove_if(active.begin(), active.end(), [cy](const Edge* e) { return e->y1 <= cy; }),
+        active.erase(std::remove_if(active.begin(), active.end(),
+                                    [cy](const std::pair<double, const Edge*>& a) {
+                                        return a.second->y1 <= cy;
+                                    }),
                      active.end());
+        const std::size_t kept = active.size();
+        for (; next < edges.size() && edges[next].y0 <= cy; ++next)
+            if (edges[next].y1 > cy) active.push_back({0.0, &edges[next]});
+        for (auto& [x, e] : active) {
+            const double t = (cy - e->y0) / (e->y1 - e->y0);
+            x = e->x0 + t * (e->x1 - e->x0);
+        }
+        const auto arrived = active.begin() + static_cast<std::ptrdiff_t>(kept);
+        if (!SortNearlySorted(active.begin(), arrived, 8 * kept + 64, byX))
+            std::sort(active.begin(), arrived, byX);
+        std::sort(arrived, active.end(), byX);
+        std::inplace_merge(active.begin(), arrived, active.end(), byX);
         // The rows below have this row's crossings while every edge is upright and none
         // starts or ends: a tall box is one band, not a call a row.
         rows = 1;
-        if (std::all_of(active.begin(), active.end(),
-                        [](const Edge* e) { return e->x0 == e->x1; })) {
+        if (std::all_of(active.begin(), active.end(), [](const std::pair<double, const Edge*>& a) {
+                return a.second->x0 == a.second->x1;
+            })) {
             double until = next < edges.size() ? edges[next].y0 : INFINITY;
-            for (const Edge* e : active) until = std::min(until, e->y1);
+            for (const auto& a : active) until = std::min(until, a.second->y1);
             rows =
                 static_cast<int>(std::ceil(std::min(until, static_cast<double>(yEnd)) - 0.5)) - y;
             rows = std::max(rows, 1);
         }
         // Crossings left of the columns kept all act at their first, and those right of
-        // them at their end: only the ones between are sorted (a wide outline over a
-        // small surface has thousands a row, nearly all far off).
+        // them at their end: only the ones between are taken, in their order (a wide
+        // outline over a small surface has thousands a row, nearly all far off).
         xs.clear();
         int leftWinding = 0;
         std::size_t left = 0, right = 0;
-        for (const Edge* e : active) {
-            const double t = (cy - e->y0) / (e->y1 - e->y0);
-            const double x = e->x0 + t * (e->x1 - e->x0);
+        for (const auto& [x, e] : active) {
             if (x < xFirst) {
                 leftWinding += e->dir;
                 ++left;
@@ -333,7 +374,6 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
             }
         }
         if (left + xs.size() + right < 2) continue;
-        std::sort(xs.begin(), xs.end());
         if (left > 0) xs.insert(xs.begin(), {static_cast<double>(xFirst), leftWinding});
         if (right > 0) xs.push_back({static_cast<double>(xLast), 0});
         int winding = 0;
