@@ -249,11 +249,16 @@ BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int 
     // the device makes no pixels it cannot show.
     RECT visible{std::max(place.x, 0), std::max(place.y, 0), std::min<LONG>(place.x + place.w, dest.device->Width()),
                  std::min<LONG>(place.y + place.h, dest.device->Height())};
-    if (dest.state.clip) {
-        const RECT c = dest.state.clip->Box();
-        visible = {std::max(visible.left, c.left), std::max(visible.top, c.top), std::min(visible.right, c.right),
-                   std::min(visible.bottom, c.bottom)};
-    }
+    if (visible.right <= visible.left || visible.bottom <= visible.top) return 1;
+    // And of that, the box of the clip's pixels in it: a clip's own box can reach far past
+    // the device, and a stretch kept whole or cut by that box was cut otherwise once the
+    // clip came back from a file cut to the device.
+    if (dest.state.clip)
+        visible =
+            Region::Combine(
+                *dest.state.clip,
+                Region::FromRect(visible.left, visible.top, visible.right, visible.bottom), RGN_AND)
+                .Box();
     if (visible.right <= visible.left || visible.bottom <= visible.top) return 1;
     Surface* target = dest.Pixels();
     Ink pattern;

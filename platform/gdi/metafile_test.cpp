@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "platform/gdi/dib_dc_testing.h"
@@ -185,6 +187,55 @@ TEST(EnhancedMetafile, MarksThatDrawNothingAreNotKept) {
         ASSERT_NE(again, nullptr);
         EXPECT_EQ(EnhMetaFileMarkCount(again), EnhMetaFileMarkCount(emf));
         for (HENHMETAFILE h : {emf, back, again}) DeleteEnhMetaFile(h);
+    }
+}
+
+// A stretch is kept whole or where it shows by the part of it its clip shows on the
+// device, not by the clip's own box: a file of a small frame whose clip reaches far past
+// it kept the stretch whole, the clip was written cut to the device, and the next reading
+// kept the stretch where it shows, so that a file written again changed (a file of the
+// fuzzer changed at its third writing).
+TEST(EnhancedMetafile, AStretchUnderAClipReachingPastTheDeviceIsKeptAlikeAtEveryReading) {
+    DibDc src(8, 3, 32, RGB(255, 255, 255));
+    for (int y = 0; y < 3; ++y) SetPixelV(src.dc, 0, y, kRed);
+    auto draw = [&src](HDC dc) {
+        HRGN clip = CreateRectRgn(0, 0, 40, 12), below = CreateRectRgn(0, 12, 16384, 16);
+        CombineRgn(clip, clip, below, RGN_OR);
+        SelectClipRgn(dc, clip);
+        DeleteObject(clip);
+        DeleteObject(below);
+        StretchBlt(dc, 35, 3, 100000, 3, src.dc, 0, 0, 8, 3, SRCCOPY);
+        SelectClipRgn(dc, nullptr);
+    };
+    // Recorded on a wide frame, the file then given a frame of 48 x 6 pixels.
+    const RECT wide{0, 0, MulDiv(20000, 50800, 1920), MulDiv(20, 50800, 1920)};
+    HDC rec = CreateEnhMetaFileA(nullptr, nullptr, &wide, nullptr);
+    draw(rec);
+    HENHMETAFILE recorded = CloseEnhMetaFile(rec);
+    ASSERT_NE(recorded, nullptr);
+    std::vector<BYTE> file = Written(recorded);
+    DeleteEnhMetaFile(recorded);
+    const std::int32_t small[] = {0, 0, MulDiv(48, 50800, 1920), MulDiv(6, 50800, 1920)};
+    std::memcpy(file.data() + 24, small, sizeof small);
+    HENHMETAFILE emf = Read(file);
+    ASSERT_NE(emf, nullptr);
+    HENHMETAFILE back = Read(Written(emf));
+    ASSERT_NE(back, nullptr);
+    HENHMETAFILE again = Read(Written(back));
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(Written(back), Written(emf));
+    EXPECT_EQ(Written(again), Written(emf));
+    DibDc straight(48, 6);
+    draw(straight.dc);
+    EXPECT_EQ(straight.Count(kRed), 15);
+    for (HENHMETAFILE h : {emf, back, again}) {
+        DibDc played(48, 6);
+        RECT all{0, 0, 48, 6};
+        ASSERT_TRUE(PlayEnhMetaFile(played.dc, h, &all));
+        for (int y = 0; y < 6; ++y)
+            for (int x = 0; x < 48; ++x)
+                ASSERT_EQ(played.At(x, y), straight.At(x, y)) << x << ", " << y;
+        DeleteEnhMetaFile(h);
     }
 }
 
