@@ -253,13 +253,7 @@ BOOL Transfer(Dc& dest, const Placement& place, const Surface* src, int sx, int 
     // And of that, the box of the clip's pixels in it: a clip's own box can reach far past
     // the device, and a stretch kept whole or cut by that box was cut otherwise once the
     // clip came back from a file cut to the device.
-    if (dest.state.clip)
-        visible =
-            Region::Combine(
-                *dest.state.clip,
-                Region::FromRect(visible.left, visible.top, visible.right, visible.bottom), RGN_AND)
-                .Box();
-    if (visible.right <= visible.left || visible.bottom <= visible.top) return 1;
+    if (dest.state.clip && !dest.state.clip->BoxWithin(&visible)) return 1;
     Surface* target = dest.Pixels();
     Ink pattern;
     if (!dest.BrushInk(&pattern)) pattern = Ink{};

@@ -131,10 +131,12 @@ void StrokeThin(Dc& dc, const std::vector<POINT>& pts) {
     dc.device->Stroke(pts, style, ink, dc.Clip());
 }
 
-// Whether a convex outline and a box share no point: the box lies beyond one of the
-// outline's sides or one of its edges. A piece of a wide pen at a slant reaches over the
-// box with its own box and nowhere near it.
-bool ConvexMisses(const std::vector<PointF>& outline, double left, double top, double right,
+// How much of a box a convex outline covers: none where the box lies beyond one of the
+// outline's sides or edges (a piece of a wide pen at a slant reaches over the box with
+// its own box and nowhere near it), all of it where every corner lies inside or on an
+// edge, else a part.
+enum class Cover { kNone, kPart, kAll };
+Cover ConvexCover(const std::vector<PointF>& outline, double left, double top, double right,
                   double bottom) {
     const auto beyond = [&](auto&& out) {
         return std::all_of(outline.begin(), outline.end(), out);
@@ -143,36 +145,24 @@ bool ConvexMisses(const std::vector<PointF>& outline, double left, double top, d
         beyond([&](PointF p) { return p.x > right; }) ||
         beyond([&](PointF p) { return p.y < top; }) ||
         beyond([&](PointF p) { return p.y > bottom; }))
-        return true;
+        return Cover::kNone;
     double twiceArea = 0;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
         twiceArea += a.x * b.y - b.x * a.y;
     }
-    if (outline.size() < 3 || twiceArea == 0) return false;
+    if (outline.size() < 3 || twiceArea == 0) return Cover::kPart;
     const PointF corners[] = {{left, top}, {right, top}, {right, bottom}, {left, bottom}};
+    bool all = true;
     for (std::size_t i = 0; i < outline.size(); ++i) {
         const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
-        if (std::all_of(std::begin(corners), std::end(corners), [&](PointF c) {
-                return ((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * twiceArea < 0;
-            }))
-            return true;
+        int outside = 0;
+        for (const PointF c : corners)
+            if (((b.x - a.x) * (c.y - a.y) - (b.y - a.y) * (c.x - a.x)) * twiceArea < 0) ++outside;
+        if (outside == 4) return Cover::kNone;
+        all = all && outside == 0;
     }
-    return false;
-}
-
-// Whether a convex outline holds a point, on its edge too.
-bool ConvexHolds(const std::vector<PointF>& outline, PointF p) {
-    if (outline.size() < 3) return false;
-    int turn = 0;
-    for (std::size_t i = 0; i < outline.size(); ++i) {
-        const PointF a = outline[i], b = outline[(i + 1) % outline.size()];
-        const double cross = (b.x - a.x) * (p.y - a.y) - (b.y - a.y) * (p.x - a.x);
-        if (cross == 0) continue;
-        if (turn && (cross > 0) != (turn > 0)) return false;
-        turn = cross > 0 ? 1 : -1;
-    }
-    return turn != 0;
+    return all ? Cover::kAll : Cover::kPart;
 }
 
 // Draws one polyline (device pixels) with the DC's pen.
@@ -208,7 +198,7 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     // are kept; one that covers it all is the whole stroke there. A pen many times wider
     // than the area makes thousands of dashes around it, each as wide as the pen: a
     // recording of one 56,892 pixels wide made each end a disc of 4,096 points (23 GB).
-    const RECT* seen = bounded ? &area : visible;
+    const RECT* seen = bounded ? &area : nullptr;
     const double m = 2;  // the widening's room for the pixels at the area's edge
     const double left = seen ? seen->left - m : 0, top = seen ? seen->top - m : 0;
     const double right = seen ? seen->right + m : 0, bottom = seen ? seen->bottom + m : 0;
@@ -219,14 +209,12 @@ void StrokeDevice(Dc& dc, const std::vector<PointF>& points, bool closed) {
     for (const auto& run : runs) {
         for (auto& piece : WidenPolyline(run, false, width, pen.style, seen,
                                          std::min(runPoints, std::size_t{1} << 16))) {
-            if (seen) {
-                if (ConvexMisses(piece, left, top, right, bottom)) continue;
-                if (ConvexHolds(piece, {left, top}) && ConvexHolds(piece, {right, top}) &&
-                    ConvexHolds(piece, {right, bottom}) && ConvexHolds(piece, {left, bottom})) {
-                    pieces.assign(1, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
-                    dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
-                    return;
-                }
+            const Cover cover = seen ? ConvexCover(piece, left, top, right, bottom) : Cover::kPart;
+            if (cover == Cover::kNone) continue;
+            if (cover == Cover::kAll) {
+                pieces.assign(1, {{left, top}, {right, top}, {right, bottom}, {left, bottom}});
+                dc.device->Fill(pieces, WINDING, dc.PenInk(), dc.Clip());
+                return;
             }
             pieces.push_back(std::move(piece));
         }

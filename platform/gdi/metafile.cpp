@@ -148,13 +148,7 @@ private:
     // shows none of it: it draws nothing and is not kept. Kept with the box of its clip's
     // box, such an image was written, and read back on the device of a frame that cut its
     // clip to nothing of it, or kept whole as the stretch it was, it was lost.
-    static bool Shown(const Region* clip, RECT* box) {
-        if (!clip) return true;
-        const Region shown = Region::Combine(*clip, Region::FromRect(box->left, box->top, box->right, box->bottom), RGN_AND);
-        if (shown.Empty()) return false;
-        *box = shown.Box();
-        return true;
-    }
+    static bool Shown(const Region* clip, RECT* box) { return !clip || clip->BoxWithin(box); }
     // Glyphs are placed no farther than 2^28 pixels either way (71 km at 96 dpi, far
     // beyond any metafile's device). A text record gives its run's spacing along the
     // baseline in 32-bit numbers, which from such places neither overflow nor fail to add

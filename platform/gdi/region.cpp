@@ -118,6 +118,14 @@ const Band* Region::BandAt(int y) const {
     return &*it;
 }
 
+bool Region::BoxWithin(platform::win::RECT* box) const {
+    const Region within =
+        Combine(*this, FromRect(box->left, box->top, box->right, box->bottom), kAnd);
+    if (within.Empty()) return false;
+    *box = within.Box();
+    return true;
+}
+
 bool Region::Contains(int x, int y) const {
     const Band* b = BandAt(y);
     if (!b) return false;

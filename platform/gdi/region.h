@@ -43,6 +43,8 @@ public:
     int Kind() const;
     platform::win::RECT Box() const;
     bool Contains(int x, int y) const;
+    // The box of the region's pixels within `box`, into it; false where it has none there.
+    bool BoxWithin(platform::win::RECT* box) const;
     void Offset(int dx, int dy);
     std::vector<platform::win::RECT> Rects() const;
     static Region FromRects(const std::vector<platform::win::RECT>& rects);
