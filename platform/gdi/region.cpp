@@ -328,18 +328,16 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
     // The edges crossing the row with their crossings, in the order of the crossings: the
     // next row's order differs in a few places, so that many edges a row cost a pass each
     // row and not a sort (a wide dashed line over a picture is thousands of small pieces).
-    std::vector<std::pair<double, const Edge*>> active;
-    const auto byX = [](const std::pair<double, const Edge*>& a,
-                        const std::pair<double, const Edge*>& b) { return a.first < b.first; };
+    using Crossing = std::pair<double, const Edge*>;
+    std::vector<Crossing> active;
+    const auto byX = [](const Crossing& a, const Crossing& b) { return a.first < b.first; };
     std::vector<std::pair<double, int>> xs;
     std::vector<Span> spans;
     std::size_t next = 0;
     for (int y = yStart, rows = 1; y < yEnd; y += rows) {
         const double cy = y + 0.5;
         active.erase(std::remove_if(active.begin(), active.end(),
-                                    [cy](const std::pair<double, const Edge*>& a) {
-                                        return a.second->y1 <= cy;
-                                    }),
+                                    [cy](const Crossing& a) { return a.second->y1 <= cy; }),
                      active.end());
         const std::size_t kept = active.size();
         for (; next < edges.size() && edges[next].y0 <= cy; ++next)
@@ -356,9 +354,8 @@ void ScanPolygons(const std::vector<std::vector<PointF>>& contours, int fillMode
         // The rows below have this row's crossings while every edge is upright and none
         // starts or ends: a tall box is one band, not a call a row.
         rows = 1;
-        if (std::all_of(active.begin(), active.end(), [](const std::pair<double, const Edge*>& a) {
-                return a.second->x0 == a.second->x1;
-            })) {
+        if (std::all_of(active.begin(), active.end(),
+                        [](const Crossing& a) { return a.second->x0 == a.second->x1; })) {
             double until = next < edges.size() ? edges[next].y0 : INFINITY;
             for (const auto& a : active) until = std::min(until, a.second->y1);
             rows =
