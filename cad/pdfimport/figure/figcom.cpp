@@ -31,7 +31,8 @@ void fig_rotatepoint(double x, double y, double cx, double cy, double angle, dou
 
 // ---- Shape base ----
 
-Cfigcom::Cfigcom() = default;
+// A new shape has no fill; its colour is white, as a cleared shape's.
+Cfigcom::Cfigcom() { fill.colour.SetWhite(); }
 
 Cfigcom::~Cfigcom() {
     com_strfree(name);

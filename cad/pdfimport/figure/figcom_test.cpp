@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/figbmp.h"
 #include "cad/pdfimport/figure/figcom.h"
+#include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "platform/gdi/dib_dc_testing.h"
@@ -22,6 +23,14 @@ TEST(ShapeBase, NamesKindsAndDefaults) {
     EXPECT_EQ(s.GetName(), nullptr);
     EXPECT_EQ(s.fill.kind, -1);
     EXPECT_EQ(s.pen.visible, 1);
+    // A new shape's fill is white, whatever the kind: made solid, it paints white.
+    Cfigbox box;
+    Cfigpolygon polygon;
+    for (const Cfigcom* shape : {static_cast<const Cfigcom*>(&s), static_cast<const Cfigcom*>(&box),
+                                 static_cast<const Cfigcom*>(&polygon)}) {
+        EXPECT_EQ(shape->fill.kind, -1);
+        EXPECT_TRUE(shape->fill.colour.IsWhite()) << shape->kind;
+    }
     EXPECT_EQ(s.SetFillKind(3), 0);
     EXPECT_EQ(s.fill.kind, 2);
     for (int kind : {0, 1, 3, 4, 5, 6, 10, 11, 13, 14, 15, 16, 21, 22, 24, 25, 30, 31, 32, 33, 35, 51, 52, 60, 999}) {

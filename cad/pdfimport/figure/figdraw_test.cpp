@@ -213,6 +213,7 @@ TEST(FigureDrawing, KindsDrawOntoTheRaster) {
         platform::gdi::testing::DibDc dc(40, 40);
         Cfigreggon region;
         region.fill.kind = -2;
+        region.fill.colour.SetBlack();
         region.path.AddEmpty();
         for (const auto& [f, x, y] : {std::tuple{6, 5.0, 5.0}, {2, 30.0, 5.0}, {2, 30.0, 30.0}, {2, 5.0, 30.0}})
             region.path.Sub(0)->AddPoint(f, x, y);
@@ -283,6 +284,7 @@ TEST(FigureDrawing, FurtherKinds) {
     // The polygon's fill rule stays with the drawing.
     Cfigpolygon polygon;
     polygon.fill.kind = -2;
+    polygon.fill.colour.SetBlack();
     for (const auto& [x, y] : {std::pair{2.0, 2.0}, {30.0, 2.0}, {30.0, 30.0}}) polygon.AddPoint(x, y);
     polygon.fillRule = 1;
     platform::gdi::testing::DibDc a(40, 40);
@@ -292,6 +294,7 @@ TEST(FigureDrawing, FurtherKinds) {
     // A closed spline through three points fills; an open one of two points draws a line.
     Cfigcspline closed;
     closed.fill.kind = -2;
+    closed.fill.colour.SetBlack();
     for (const auto& [x, y] : {std::pair{5.0, 5.0}, {35.0, 5.0}, {20.0, 35.0}}) closed.AddPoint(x, y);
     platform::gdi::testing::DibDc b(40, 40);
     EXPECT_EQ(closed.DrawBody(b.dc, &options), 0);
@@ -311,6 +314,7 @@ TEST(FigureDrawing, FurtherKinds) {
     box.rect.Set(2, 2, 30, 30);
     box.cornerSize = 12;
     box.fill.kind = -2;
+    box.fill.colour.SetBlack();
     platform::gdi::testing::DibDc e(40, 40);
     EXPECT_EQ(box.DrawBody(e.dc, &options), 0);
     EXPECT_EQ(e.At(3, 3), RGB(255, 255, 255));

@@ -27,7 +27,7 @@ Cfigreggon* Outline(double x, double y, double w, double h, int red = 0) {
     sub->AddPoint(kFlagLine, x + w, y - h);
     sub->AddPoint(kFlagLine, x, y - h);
     polygon->fill.kind = -2;
-    polygon->fill.colour.red = red;
+    polygon->fill.colour.Set(red, 0, 0);
     return polygon;
 }
 
