@@ -110,6 +110,37 @@ TEST(OldFigureText, Version240PaperSizes) {
     EXPECT_EQ(Kinds(doc), "999 4 ");
 }
 
+// The two-step opening reads an old file's head with the old form's reader; its
+// settings come with it, so nothing is left for the settings step.
+TEST(OldFigureText, HeadReadersOfTheTwoStepOpening) {
+    for (const bool docInfoOnly : {false, true}) {
+        SCOPED_TRACE(docInfoOnly);
+        Cfigs doc(&Papers());
+        Cfigropt options;
+        options.noImages = 1;
+        const std::string path = Fixture("old240.vrd");
+        ASSERT_EQ(docInfoOnly ? doc.OpenAndReadDocInfo(path.c_str(), &options)
+                              : doc.OpenAndReadHead(path.c_str(), &options),
+                  0)
+            << comerr_getno();
+        EXPECT_EQ(options.version, 240);
+        EXPECT_EQ(doc.page.paper.orientation, 0);
+        Ccomlength width;
+        width.Parse("210mm");
+        EXPECT_EQ(doc.page.paper.GetWidthPoints(), width.ToPoints());
+        EXPECT_EQ(doc.ReadSettings(&options), 0);
+        EXPECT_EQ(doc.page.shapes.GetCount(), 0);
+    }
+    Cfigs doc(&Papers());
+    Cfigropt options;
+    options.noImages = 1;
+    ASSERT_EQ(doc.OpenAndReadHead(Fixture("old300.vrd").c_str(), &options), 0) << comerr_getno();
+    EXPECT_STREQ(doc.print.paper.name.GetStr(), "a4");
+    EXPECT_EQ(doc.option.colour.green, 2);
+    ASSERT_NE(doc.oleShapes, nullptr);
+    EXPECT_EQ(doc.oleShapes->GetCount(), 1);
+}
+
 TEST(OldFigureText, Version260FieldMarkersAndQuotedStrings) {
     ASSERT_EQ(LoadJapaneseLocale(), std::make_pair(1, 1));
     Cfigs doc(&Papers());

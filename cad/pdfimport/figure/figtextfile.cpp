@@ -788,8 +788,16 @@ int Cfigs::OpenAndRead(const char* path, Cfigropt* options, bool wholeHead) {
     if (r < 0) return r;
     r = ReadVersion(&textFile, options, nullptr);
     if (r < 0 && r != -410) return r;
-    // The old form's head readers belong to the old form.
-    if (r < 410) return fig_readfault(&textFile, __LINE__);
+    // The record layout has no head of its own to read here.
+    if (r == kFigRecordForm) return fig_readfault(&textFile, __LINE__);
+    if (r < 410) {
+        // The old form has one head, read whole either way; its settings come with it.
+        Cfigposin old;
+        if ((r = old.Load(path)) < 0) return r;
+        old.version = options->version;
+        version = options->version;
+        return fig_readoldheader(this, &old, options);
+    }
     return wholeHead ? ReadHead(&textFile, options) : ReadDocInfo(&textFile, options);
 }
 
