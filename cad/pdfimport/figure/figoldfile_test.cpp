@@ -248,17 +248,6 @@ TEST(OldFigureText, LongLinesDoNotEndThePageIndex) {
     EXPECT_EQ(doc.LoadFile(Written("long.vrd", text).c_str(), &options), 2);
 }
 
-// The positional loader hands its old versions to the same reader.
-TEST(OldFigureText, ReachedFromThePositionalHeader) {
-    std::string text = Slurp(Fixture("old300.vrd"));
-    text.replace(0, text.find('\n') + 1, "#Ver\n3.00\n");
-    Cfigs doc(&Papers());
-    Cfigropt options;
-    options.noImages = 1;
-    ASSERT_EQ(doc.LoadPositionalFile(Written("positional300.pos", text).c_str(), &options), 0) << comerr_getno();
-    EXPECT_EQ(Kinds(doc), "999 6 16 14 33 24 999 3 ");
-}
-
 TEST(OldFigureText, DamagedFilesAreRefused) {
     const std::string old300 = Slurp(Fixture("old300.vrd"));
     const std::string old200 = Slurp(Fixture("old200.vrd"));

@@ -17,8 +17,8 @@
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
-#include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figole.h"
+#include "cad/pdfimport/figure/figrecfile.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -1187,6 +1187,7 @@ int Cfigs::LoadPositionalFile(const char* path, Cfigropt* options) {
     const int v = ReadPositionalVersion(&in);
     if (v < 0) return v;
     version = options->version = in.version = v;
-    if (v <= 300) return fig_loadoldfile(this, path, options);
+    // The positional files of 3.00 and before are the record layout with its kind codes.
+    if (v <= 300) return fig_loadrecordfile(this, path);
     return ReadPositional(&in, options);
 }

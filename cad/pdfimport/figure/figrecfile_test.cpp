@@ -254,6 +254,40 @@ TEST(RecordFile, TheDocumentsLoadersReadRecordFiles) {
     EXPECT_EQ(damaged.LoadWhole((Fixtures() + "/cutrecord.fig").c_str(), &damagedOptions), -21);
 }
 
+// The positional loader hands the files of 3.00 and before to the record reader, as the
+// document's file loading does: the same shapes, OLE shapes among them.
+TEST(RecordFile, ThePositionalLoaderReadsRecordFiles) {
+    const struct {
+        const char* name;
+        int shapes;
+    } cases[] = {{"v300.fig", 18}, {"v200.fig", 9}, {"v240.fig", 3}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string path = Fixtures() + "/" + c.name;
+        Cfigs positional(&Papers());
+        Cfigropt options;
+        options.noImages = 1;
+        ASSERT_EQ(positional.LoadPositionalFile(path.c_str(), &options), 0) << comerr_getno();
+        Cfigs loaded(&Papers());
+        Cfigropt loadOptions;
+        ASSERT_EQ(loaded.LoadFile(path.c_str(), &loadOptions), 1);
+        std::string kinds, expected;
+        for (const Cfigcom* s : Shapes(positional.page.shapes)) kinds += std::to_string(s->kind) + " ";
+        for (const Cfigcom* s : Shapes(loaded.page.shapes)) expected += std::to_string(s->kind) + " ";
+        EXPECT_EQ(positional.page.shapes.GetCount(), c.shapes);
+        EXPECT_EQ(kinds, expected);
+        EXPECT_EQ(positional.version, loaded.version);
+        EXPECT_STREQ(positional.page.paper.name.GetStr(), loaded.page.paper.name.GetStr());
+    }
+    Cfigs doc(&Papers());
+    Cfigropt options;
+    ASSERT_EQ(doc.LoadPositionalFile((Fixtures() + "/v300.fig").c_str(), &options), 0);
+    int ole = 0;
+    for (const Cfigcom* s : Shapes(doc.page.shapes)) ole += s->kind == kFigOle ? 1 : 0;
+    EXPECT_GT(ole, 0);
+    EXPECT_EQ(doc.LoadPositionalFile((Fixtures() + "/cutrecord.fig").c_str(), &options), -21);
+}
+
 TEST(RecordFile, TruncatedFilesNeverReadPast) {
     Cfigposin whole;
     ASSERT_EQ(whole.Load((Fixtures() + "/v300.fig").c_str()), 0);
