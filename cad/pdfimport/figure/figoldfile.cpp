@@ -11,6 +11,8 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/jap.h"
 #include "cad/pdfimport/common/length.h"
+#include "cad/pdfimport/common/textutil.h"
+#include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/figure/figblock.h"
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
@@ -283,9 +285,12 @@ int ImageBlock(Cfigposin& in, Cfiginsfile* f, Cfigropt* options, int version) {
         return 0;
     });
     if (r < 0) return r;
-    if (!options->noImages && !fileName.empty() &&
-        f->LoadImage(fileName.c_str(), f->imageType, options->baseFolder.GetStr(), 0, options->blackAndWhite) < 0)
-        return FAULT();
+    if (options->noImages || fileName.empty()) return 0;
+    // A name not found as it stands is looked for beside the figure file.
+    Cwstring folder;
+    if (!com_isempty(options->baseFolder.GetStr())) folder.Set(options->baseFolder.GetStr());
+    else com_getdirpart(in.name.c_str(), &folder);
+    if (f->LoadImage(fileName.c_str(), f->imageType, folder.GetStr(), 0, options->blackAndWhite) == 0) return FAULT();
     return 0;
 }
 

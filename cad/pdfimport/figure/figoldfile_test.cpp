@@ -3,6 +3,7 @@
 // page index, and damaged files.
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -13,6 +14,7 @@
 #include "cad/pdfimport/common/locale_testing.h"
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
+#include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figs.h"
@@ -283,6 +285,43 @@ TEST(OldFigureText, DamagedFilesAreRefused) {
         EXPECT_EQ(LoadWhole(Written("damaged.vrd", c.text), &doc), -21);
         Cwstring message;
         EXPECT_NE(std::string(comerr_getmessage(&message)).find("damaged.vrd"), std::string::npos);
+    }
+}
+
+// An image-file block loads its picture, a relative name from beside the figure file; a
+// picture that is not there fails the read.
+TEST(OldFigureText, ImageFileBlocksNeedTheirPicture) {
+    // A 2 x 1 BMP of 24 bits.
+    std::string bmp = std::string("BM") + std::string(12, '\0');
+    bmp[2] = 62;
+    bmp[10] = 54;
+    std::string info(40, '\0');
+    info[0] = 40;
+    info[4] = 2;
+    info[8] = 1;
+    info[12] = 1;
+    info[14] = 24;
+    bmp += info + std::string("\0\0\xff\xff\0\0\0\0", 8);
+    std::filesystem::create_directories(TestFolderPath() + "/pictures");
+    Written("pictures/pic.bmp", bmp);
+    const std::string head = "#V2.40\npagesize a4 h 210mm 297mm\nscale 1\npage 1\nfile\nname \"p\"\nxywh 0 0 10 10\nftype 4\n";
+    for (const bool present : {true, false}) {
+        SCOPED_TRACE(present);
+        const std::string text = head + "filename \"" + (present ? "pic.bmp" : "gone.bmp") + "\"\n}\n";
+        Cfigs doc(&Papers());
+        Cfigropt options;
+        comerr_set(0, nullptr, 0);
+        const int r = doc.LoadWhole(Written("pictures/image.vrd", text).c_str(), &options);
+        if (!present) {
+            EXPECT_EQ(r, -21);
+            EXPECT_EQ(comerr_getno(), -21);
+            continue;
+        }
+        ASSERT_EQ(r, 0) << comerr_getno();
+        ASSERT_EQ(Kinds(doc), "999 25 ");
+        const auto* picture = static_cast<const Cfiginsfile*>(Shapes(doc)[1]);
+        ASSERT_NE(picture->picture.GetBitmap(), nullptr);
+        EXPECT_EQ(picture->picture.GetBitmap()->GetWidth(), 2);
     }
 }
 
