@@ -1,6 +1,8 @@
 #include "cad/pdfimport/figure/figinsfile.h"
 
+#include <algorithm>
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 #include <string>
@@ -13,6 +15,7 @@
 #include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/common/textutil.h"
 #include "cad/pdfimport/figure/figserial.h"
+#include "cad/pdfimport/fonts/wtiff.h"
 #include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
@@ -26,6 +29,33 @@ int ReplaceText(char** slot, const char* value) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
+    return 0;
+}
+
+// Group 4 coded pixels of the bitmap's size, decoded row by row into its storage: both
+// keep their rows bottom-up, padded to 32 bits. Rows the data ends before stay white.
+// 0, or -9 when nothing decodes.
+int DecodeGroup4(const unsigned char* data, std::size_t length, Cwbmp* bitmap) {
+    if (data == nullptr || length > 0x7FFFFFFF) return -9;
+    Cwtiffinput in;
+    in.kind = 4;
+    in.columns = bitmap->GetWidth();
+    in.rows = bitmap->GetHeight();
+    in.size = static_cast<std::int32_t>(length);
+    in.data = data;
+    Cwtiffoutput out;
+    const int r = wtiff_tiff2bmp(&in, &out);
+    if (r < 0 || out.data == nullptr) {
+        std::free(out.data);
+        return -9;
+    }
+    const std::size_t stride = bmp_linebytes(bitmap->GetBitCount(), bitmap->GetWidth());
+    const std::size_t copied = std::min(stride, static_cast<std::size_t>(out.stride));
+    const int rows = std::min(out.height, bitmap->GetHeight());
+    for (int row = 0; row < rows; ++row)
+        std::memcpy(bitmap->GetBits() + static_cast<std::size_t>(row) * stride,
+                    out.data + static_cast<std::size_t>(row) * static_cast<std::size_t>(out.stride), copied);
+    std::free(out.data);
     return 0;
 }
 
@@ -181,12 +211,14 @@ int Cfiginsfile::InternalToBitmap(int blackAndWhite) {
         return result;
     }
     if (ccitt) {
-        // Group 4 pixels need the reader's fax decoder, which this library does not
-        // have: the picture stays empty, as for data that does not decode.
-        delete bitmap;
-        return 0;
+        if (DecodeGroup4(pixels, pixelLength, bitmap) < 0) {
+            // Data that does not decode leaves the shape without picture.
+            delete bitmap;
+            return 0;
+        }
+    } else {
+        std::memcpy(bitmap->GetBits(), pixels, expected);
     }
-    std::memcpy(bitmap->GetBits(), pixels, expected);
     if (image.paletteEntries > 0) {
         std::size_t paletteLength = 0;
         const unsigned char* palette = image.palette.GetData(&paletteBlock, &paletteLength);
@@ -381,8 +413,10 @@ int Cfiginsfile::DrawBody(HDC hdc, const Cdrawopt* options) {
     const int printing = options != nullptr ? options->printing : 0;
     if (printing && (maskMode == 2 || maskMode == 3 || maskMode == 4)) return 0;
     // A picture with a soft mask is composited through a transparency shape that holds it
-    // for the while; met while another soft mask is being drawn, it is drawn plainly.
-    if (hdc != nullptr && options != nullptr && picture.GetExtraBitmap() != nullptr && options->softMaskBusy == 0) {
+    // for the while, when printed and, in mask mode 5, on the screen too; met while another
+    // soft mask is being drawn, it is drawn plainly.
+    if (hdc != nullptr && options != nullptr && picture.GetExtraBitmap() != nullptr && options->softMaskBusy == 0 &&
+        (printing != 0 || maskMode == 5)) {
         Cfigtransparent through;
         Ccindata* node = through.clipMembers.AddTail(kind, this);
         const int r = node != nullptr ? through.DrawSoftMaskedPicture(hdc, options) : 1;

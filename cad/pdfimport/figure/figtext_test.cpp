@@ -550,6 +550,24 @@ TEST(InsertedFigures, InternalImagesFromTheFigureText) {
     EXPECT_EQ(mono.MakeImageFromInternal(1), 0);
     EXPECT_EQ(mono.picture.GetBitmap()->GetBits()[0], 0xA5);
 
+    // Group 4 coded pixels: 8 x 2, the top row four black and four white pixels, the
+    // second white; rows come bottom-up, a black pixel a 1 bit. Data that does not decode
+    // leaves no picture.
+    Cfiginsfile fax;
+    ASSERT_EQ(ReadInternal("ind={\nb=1 8 2 0 2 t 3 3\nbd={\n" + Bytes({0x26, 0xAE, 0x30}) + "\n}\np=n 6\npd={\n" +
+                               Bytes({255, 255, 255, 0, 0, 0}) + "\n}\n}\n",
+                           4, &fax),
+              0);
+    EXPECT_EQ(fax.MakeImageFromInternal(0), 0);
+    ASSERT_NE(fax.picture.GetBitmap(), nullptr);
+    const unsigned char* rows = fax.picture.GetBitmap()->GetBits();
+    EXPECT_EQ(rows[4], 0xF0);  // the top row, stored last
+    EXPECT_EQ(rows[0], 0x00);
+    Cfiginsfile garbled;
+    ASSERT_EQ(ReadInternal("ind={\nb=1 8 2 0 0 t 2 2\nbd={\n" + Bytes({0x00, 0x00}) + "\n}\n}\n", 4, &garbled), 0);
+    EXPECT_EQ(garbled.MakeImageFromInternal(0), 0);
+    EXPECT_EQ(garbled.picture.GetBitmap(), nullptr);
+
     // A JPEG stored whole in the file form.
     const std::string jpegPath = WriteJpeg("stored.jpg", 3, 2);
     std::FILE* in = std::fopen(jpegPath.c_str(), "rb");

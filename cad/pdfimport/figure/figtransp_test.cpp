@@ -294,6 +294,7 @@ TEST(SoftMask, APictureWithAnExtraBitmapIsDrawnThroughIt) {
     picture.fitMode = 0;
     picture.picture.SetBitmap(Bands(40, 20, 200, 200), 4);
     picture.picture.SetExtraBitmap(Bands(40, 20, 255, 0));
+    picture.maskMode = 5;  // composited on the screen too
     Cwdgbl globals;
     globals.scale = 1.0;
     Cwddim dimension;
@@ -312,6 +313,7 @@ TEST(SoftMask, APictureWithAnExtraBitmapIsDrawnThroughIt) {
         p->fitMode = 0;
         p->picture.SetBitmap(Bands(40, 20, 200, 200), 4);
         p->picture.SetExtraBitmap(Bands(40, 20, 255, 0));
+        p->maskMode = 5;
         doc.page.shapes.AddTail(p->kind, p);
     };
     Cfigs onScreen{&Papers()}, onPaper{&Papers()}, onDevice{&Papers()};
@@ -338,6 +340,18 @@ TEST(SoftMask, APictureWithAnExtraBitmapIsDrawnThroughIt) {
     options.softMaskBusy = 1;
     ASSERT_EQ(picture.DrawBody(dc.dc, &options), 0);
     EXPECT_EQ(dc.At(35, 10), RGB(200, 200, 200));
+    options.softMaskBusy = 0;
+    // Mask mode 1 on the screen draws the picture plainly; printed, it is composited.
+    picture.maskMode = 1;
+    platform::gdi::testing::DibDc plain(40, 20);
+    ASSERT_EQ(picture.DrawBody(plain.dc, &options), 0);
+    EXPECT_EQ(plain.At(35, 10), RGB(200, 200, 200));
+    for (int y = 0; y < 20; ++y)
+        for (int x = 0; x < 40; ++x) SetPixel(dc.dc, x, y, RGB(0, 0, 0));
+    options.printing = 1;
+    ASSERT_EQ(picture.DrawBody(dc.dc, &options), 0);
+    EXPECT_EQ(dc.At(5, 10), RGB(200, 200, 200));
+    EXPECT_EQ(dc.At(35, 10), RGB(0, 0, 0));
 }
 
 }  // namespace
