@@ -520,10 +520,11 @@ int fig_storeblock(std::FILE* file, const char* fileName, const char* text, int 
                            &room);
         bytes = static_cast<unsigned char*>(block.Alloc(room + 1, &status));
         if (bytes == nullptr) return -201;
-        if (com_compressbuffer(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(length), bytes,
-                               &room) < 0 ||
-            room >= static_cast<std::size_t>(length))
-            room = 0;
+        // A zlib failure ends the block: -2 for a buffer too small, -3 otherwise.
+        const int z = com_compressbuffer(reinterpret_cast<const unsigned char*>(text), static_cast<std::size_t>(length),
+                                         bytes, &room);
+        if (z < 0) return z;
+        if (room >= static_cast<std::size_t>(length)) room = 0;
         if (room > 0) stored = room;
         else bytes = nullptr;
     }

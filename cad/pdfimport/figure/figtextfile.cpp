@@ -646,10 +646,16 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
         return WriteFailed(destination, __LINE__);
     }
     r = WriteFile(out, destination, writeOptions);
-    Clongtbl newOverlay, newNormal;
+    if (r < 0) {
+        std::fclose(out);
+        return r;
+    }
+    // Each page's normal offset is replaced as the page is written; a page that fails
+    // ends the pages, and the document pages on from the destination as far as written.
+    Clongtbl newOverlay;
     long lastOverlay = 0;
     const int count = page.pageCount > 0 ? page.pageCount : 1;
-    for (int n = 1; r == 0 && n <= count; ++n) {
+    for (int n = 1; n <= count; ++n) {
         long offsets[2] = {0, 0};
         long written = 0;
         if (n == page.currentPage || page.pageCount == 0) {
@@ -661,7 +667,8 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
             in.DropBlock();
             if (in.GetStream() == nullptr || std::fseek(in.GetStream(), at, SEEK_SET) != 0) {
                 r = fig_readfault(&in, __LINE__);
-                break;
+                std::fclose(out);
+                return r;
             }
             written = CopyPage(&in, out, destination, readOptions, writeOptions, offsets);
         }
@@ -671,13 +678,12 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
         }
         if (offsets[0] != 0) lastOverlay = offsets[0];
         newOverlay.Add(lastOverlay);
-        newNormal.Add(offsets[1]);
+        if (n <= page.pageOffsets.GetCount()) page.pageOffsets.SetAt(n - 1, offsets[1]);
+        else page.pageOffsets.Add(offsets[1]);
     }
     in.Close();
     if (std::fclose(out) != 0 && r == 0) r = WriteFailed(destination, __LINE__);
-    if (r < 0) return r;
     page.overlayOffsets.CopyFrom(newOverlay);
-    page.pageOffsets.CopyFrom(newNormal);
     page.offsetBase = 0;
     if (page.pageCount == 0) page.pageCount = 1;
     version = 521;
@@ -688,7 +694,7 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
     readOptions->keyReady = 1;
     readOptions->compressed = writeOptions->compressed;
     readOptions->scrambled = writeOptions->scrambled;
-    return 0;
+    return r;
 }
 
 // ---- Loading ----

@@ -532,6 +532,40 @@ TEST(FigureTextFile, PageIndexAndPageLoads) {
     EXPECT_EQ(static_cast<Cfigbox*>(whole.page.shapes.ShapeOf(whole.page.shapes.GetLast()))->rect.x, 3);
 }
 
+// A page that cannot be copied ends the save with its error; the pages written before it
+// page on from the destination, the others from where they were.
+TEST(FigureTextFile, SavingAllPagesStopsAtAFailedPage) {
+    Cfigs source(&ThePapers().table);
+    const std::string path = ThreePages(&source);
+    Cfigs doc(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(doc.LoadFile(path.c_str(), &options), 3);
+    ASSERT_EQ(doc.LoadPage(path.c_str(), &options, 1), 1);
+    const long second = doc.page.pageOffsets.GetValue(1, nullptr), third = doc.page.pageOffsets.GetValue(2, nullptr);
+    // Page 2's block damaged in place, its length kept.
+    std::string text = Slurp(path);
+    const std::size_t at = text.find("figs=", static_cast<std::size_t>(second));
+    ASSERT_LT(at, static_cast<std::size_t>(third));
+    text[at + 1] = 'o';
+    std::ofstream(path, std::ios::binary) << text;
+    // The destination already holds something: the copy's offsets differ from the source's.
+    const std::string copy = Path("stopped.vrd");
+    std::ofstream(copy, std::ios::binary) << std::string(100, '#') << "\n";
+    options.version = 513;
+    Cfigwopt wopt;
+    EXPECT_EQ(doc.SaveAllPages(path.c_str(), copy.c_str(), &options, &wopt), -21);
+    EXPECT_EQ(options.version, 521);
+    ASSERT_EQ(doc.page.overlayOffsets.GetCount(), 1);
+    ASSERT_EQ(doc.page.pageOffsets.GetCount(), 3);
+    const std::string written = Slurp(copy);
+    const long overlay = doc.page.overlayOffsets.GetValue(0, nullptr), first = doc.page.pageOffsets.GetValue(0, nullptr);
+    EXPECT_GT(overlay, 100);
+    EXPECT_EQ(written.compare(static_cast<std::size_t>(overlay), 19, "page\nptype=overlay\n"), 0);
+    EXPECT_EQ(written.compare(static_cast<std::size_t>(first), 18, "page\nptype=normal\n"), 0);
+    EXPECT_EQ(doc.page.pageOffsets.GetValue(1, nullptr), second);
+    EXPECT_EQ(doc.page.pageOffsets.GetValue(2, nullptr), third);
+}
+
 TEST(FigureTextFile, NormalBlockBeforeAnyOverlayGetsZero) {
     Cfigs doc(&ThePapers().table);
     Fill(&doc);
