@@ -494,12 +494,19 @@ std::string ThreePages(Cfigs* doc) {
     return path;
 }
 
-TEST(FigureTextFile, PageIndexAndPageLoads) {
+// The three-page file indexed into the document.
+std::string IndexedThreePages(Cfigs* doc, Cfigropt* options) {
     Cfigs source(&ThePapers().table);
     const std::string path = ThreePages(&source);
+    EXPECT_EQ(doc->LoadFile(path.c_str(), options), 3);
+    return path;
+}
+
+TEST(FigureTextFile, PageIndexAndPageLoads) {
     Cfigs doc(&ThePapers().table);
     Cfigropt options;
-    ASSERT_EQ(doc.LoadFile(path.c_str(), &options), 3);
+    const std::string path = IndexedThreePages(&doc, &options);
+    ASSERT_EQ(doc.page.pageCount, 3);
     ASSERT_EQ(doc.page.overlayOffsets.GetCount(), 3);
     EXPECT_EQ(doc.page.overlayOffsets.GetValue(0, nullptr), doc.page.overlayOffsets.GetValue(2, nullptr));
     EXPECT_EQ(doc.page.shapes.GetCount(), 0);
@@ -535,11 +542,10 @@ TEST(FigureTextFile, PageIndexAndPageLoads) {
 // A page that cannot be copied ends the save with its error; the pages written before it
 // page on from the destination, the others from where they were.
 TEST(FigureTextFile, SavingAllPagesStopsAtAFailedPage) {
-    Cfigs source(&ThePapers().table);
-    const std::string path = ThreePages(&source);
     Cfigs doc(&ThePapers().table);
     Cfigropt options;
-    ASSERT_EQ(doc.LoadFile(path.c_str(), &options), 3);
+    const std::string path = IndexedThreePages(&doc, &options);
+    ASSERT_EQ(doc.page.pageCount, 3);
     ASSERT_EQ(doc.LoadPage(path.c_str(), &options, 1), 1);
     const long second = doc.page.pageOffsets.GetValue(1, nullptr), third = doc.page.pageOffsets.GetValue(2, nullptr);
     // Page 2's block damaged in place, its length kept.
