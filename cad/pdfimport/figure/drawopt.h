@@ -142,6 +142,9 @@ public:
     std::int32_t handleLayer = 0;
     // The texts of the information frames (an empty table without one).
     const class Cfigdrawlabels* labels = nullptr;
+    // How the document's grid marks are drawn in the editing modes; the grid's defaults
+    // without.
+    const class Cfiggridopt* gridOptions = nullptr;
     std::int32_t highQualityPrintImages = 0;
     void* document = nullptr;
     std::int32_t devicePattern = 0;

@@ -9,6 +9,8 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/figure/drawopt.h"
+#include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "platform/gdi/dib_dc_testing.h"
 
@@ -391,6 +393,36 @@ TEST(FigureDocument, TheGridIsDrawnForTheScreenAndEditingOnly) {
         EXPECT_EQ(doc.Draw(dc.dc, &options), 0);
         EXPECT_EQ(dc.At(10, 10) == 0, drawn) << purpose;
     }
+}
+
+// In the editing modes the sheet's picture is drawn without a frame, and the grid is
+// drawn when either of its marks is on, with the drawing's grid options.
+TEST(FigureDocument, SheetAndGridOfTheEditingModes) {
+    Cfigpaperdeftbl table;
+    Cfigs doc(&table);
+    const Ccomlength side = Points(20);
+    doc.page.paper.SetPaper("free", 256, 1, &side, &side, 0);
+    auto* picture = new Cwbmp;
+    ASSERT_EQ(picture->Create(24, 6, 6, 0, nullptr, 0, nullptr), 0);
+    for (int y = 0; y < 6; ++y)
+        for (int x = 0; x < 6; ++x) picture->SetPixel(x, y, bmp_rgb(128, 128, 128));
+    doc.page.sheet.picture.SetBitmap(picture, 4);
+    doc.page.sheet.rect.Set(2, 2, 6, 6);
+    doc.grid.showPoints = 0;
+    doc.grid.majorStepX = doc.grid.majorStepY = 1;
+    Cfiggridopt marks;
+    marks.colour.Set(255, 0, 0);
+    platform::gdi::testing::DibDc dc(24, 24);
+    Cwdgbl globals;
+    Cwddim dimension;
+    Cdrawopt options(3, 0, &globals, &dimension);
+    options.gridOptions = &marks;
+    ASSERT_EQ(doc.DrawDocument(dc.dc, &options), 0);
+    EXPECT_EQ(dc.At(2, 2), RGB(128, 128, 128));  // no frame around the sheet
+    EXPECT_EQ(dc.At(7, 7), RGB(128, 128, 128));
+    EXPECT_EQ(dc.At(10, 10), RGB(255, 0, 0));    // a major grid point
+    EXPECT_EQ(dc.At(11, 10), RGB(255, 0, 0));
+    EXPECT_EQ(dc.At(15, 15), RGB(255, 255, 255));
 }
 
 TEST(FigureDocument, RefreshGroupsFromTheInnermostOutwards) {

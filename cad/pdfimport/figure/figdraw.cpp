@@ -466,10 +466,17 @@ int Cfigs::DrawDocument(HDC hdc, Cdrawopt* options) {
     draw.SetDimension(dimension);
     const bool editing = mode < 1001 || mode > 1004;
     int r = 0;
-    if (page.sheet.picture.IsLoaded()) r = page.sheet.DrawBody(hdc, options);
+    if (page.sheet.picture.IsLoaded()) {
+        // The sheet is the page's ground: its picture alone, with no frame and no fill.
+        Cwdattr bare;
+        bare.penVisible = 0;
+        bare.fillKind = -1;
+        r = draw.DrawImage(bare, hdc, &page.sheet.picture, page.sheet.rect, page.sheet.GetFitMode(), nullptr);
+    }
     if (r < 0) return finish(r);
-    if (editing && grid.showPoints)
-        grid.Draw(hdc, &draw, std::floor(page.paper.GetWidthPoints()), std::floor(page.paper.GetHeightPoints()), nullptr);
+    if (editing)
+        grid.Draw(hdc, &draw, std::floor(page.paper.GetWidthPoints()), std::floor(page.paper.GetHeightPoints()),
+                  options->gridOptions);
     if ((r = DrawChain(hdc, options, page.overlay)) < 0) return finish(r);
     if ((r = DrawChain(hdc, options, page.shapes)) < 0) return finish(r);
     if (oleShapes != nullptr && (r = DrawChain(hdc, options, *oleShapes)) < 0) return finish(r);

@@ -215,7 +215,11 @@ int ReadPrint(Cfigiodfile* reader, Cfigprint* print) {
 
 int WriteLayers(const Cfiglayerlist& layers, Cfigserialw* out) {
     int r = out->AddKeyValue("ll=", "{", 1, 0);
-    for (int i = 0; r == 0 && i < layers.GetCount(); ++i) {
+    if (r < 0) return r;
+    // A layer that fails to write does not stop the others; the first failure is the
+    // list's result, so the save still fails.
+    int failed = 0;
+    for (int i = 0; i < layers.GetCount(); ++i) {
         const Cfiglayer* layer = layers.GetLayer(i);
         if (layer == nullptr) continue;
         r = out->AddKeyValue("lay=", "{", 1, 0);
@@ -227,9 +231,10 @@ int WriteLayers(const Cfiglayerlist& layers, Cfigserialw* out) {
         if (r == 0) r = out->AddInt("pri=", layer->print, 1);
         if (r == 0) r = out->AddInt("exp=", layer->exported, 1);
         if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
+        if (r < 0 && failed == 0) failed = r;
     }
-    if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
-    return r;
+    r = out->AddKeyValue("}", nullptr, 1, 0);
+    return failed < 0 ? failed : r;
 }
 
 int ParseBool(const char* value) {
@@ -245,7 +250,10 @@ int ReadLayers(Cfigiodfile* reader, Cfiglayerlist* layers) {
         if (Is(reader, "}")) return 0;
         if (!Is(reader, "lay")) return fig_readfault(reader, __LINE__);
         auto* layer = new (std::nothrow) Cfiglayer;
-        if (layer == nullptr) return -201;
+        if (layer == nullptr) {
+            comerr_set(-201, nullptr, __LINE__);
+            return -201;
+        }
         for (;;) {
             if (reader->NextItem() < 0) {
                 delete layer;
