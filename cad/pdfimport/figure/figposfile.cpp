@@ -22,6 +22,7 @@
 #include "cad/pdfimport/figure/figregion.h"
 #include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/pdf/wlog.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
 
@@ -161,8 +162,10 @@ struct Out {
     void Put(const std::string& text) {
         if (!failed && std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = 1;
     }
-    int Bytes(const unsigned char* bytes, std::size_t n) {
+    // Raw bytes; a short write of bitmap data is also noted in the file trace log.
+    int Bytes(const unsigned char* bytes, std::size_t n, bool bitmap = false) {
         if (n > 0 && std::fwrite(bytes, 1, n, file) != n) {
+            if (Cwlog* log = GetFileTraceLog(); bitmap && log->IsEnabled()) log->Print("file write error\n");
             comerr_set(-22, nullptr, __LINE__);
             comerr_addstr("Filename", path != nullptr ? path : "");
             return -22;
@@ -252,13 +255,13 @@ int WriteBitmap(const Cfigbmp& bitmap, Out* out) {
         const std::string palette = fig_fillpalettebytes(bitmap);
         out->Put("{\n");
         if ((r = out->Result()) < 0 ||
-            (r = out->Bytes(reinterpret_cast<const unsigned char*>(palette.data()), palette.size())) < 0)
+            (r = out->Bytes(reinterpret_cast<const unsigned char*>(palette.data()), palette.size(), true)) < 0)
             return r;
         out->Put("\n}\n");
     }
     out->Put("{\n");
     if ((r = out->Result()) < 0 ||
-        (r = out->Bytes(packed.GetStored(), static_cast<std::size_t>(packed.GetStoredLength()))) < 0)
+        (r = out->Bytes(packed.GetStored(), static_cast<std::size_t>(packed.GetStoredLength()), true)) < 0)
         return r;
     out->Put("\n}\n");
     return out->Result();

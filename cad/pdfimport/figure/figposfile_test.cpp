@@ -10,6 +10,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale_testing.h"
+#include "cad/pdfimport/figure/figbmp.h"
 #include "cad/pdfimport/figure/figframe.h"
 #include "cad/pdfimport/figure/figfurther.h"
 #include "cad/pdfimport/figure/figinsfile.h"
@@ -19,6 +20,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
 
@@ -479,4 +481,38 @@ TEST(PositionalFile, WriteFailuresAreReported) {
     EXPECT_EQ(doc.SavePositional("/dev/full", &options), -22);
     EXPECT_TRUE(DetailHas("/dev/full"));
     EXPECT_EQ(doc.WritePositional(nullptr, "x"), -200);
+}
+
+// Bitmap data that cannot be written is noted in the file trace log when it is on.
+TEST(PositionalFile, BitmapWriteFailuresGoToTheFileTrace) {
+    for (const int enabled : {1, 0}) {
+        SCOPED_TRACE(enabled);
+        Cfigs doc(&Papers());
+        auto* box = new Cfigbox;
+        doc.page.shapes.AddTail(box->kind, box);
+        box->fill.kind = -3;
+        // Pixels that do not compress and outgrow the stream's buffer: written at once.
+        auto* pattern = new Cfigbmp;
+        pattern->SetBitCount(24);
+        pattern->SetSize(200, 200);
+        pattern->AllocBits();
+        unsigned state = 12345;
+        for (int i = 0; i < 200 * 200 * 3; ++i) {
+            state = state * 1103515245u + 12345u;
+            pattern->GetBits()[i] = static_cast<unsigned char>(state >> 16);
+        }
+        box->fill.SetPattern(pattern);
+        std::FILE* trace = std::tmpfile();
+        ASSERT_NE(trace, nullptr);
+        GetFileTraceLog()->AttachStream(trace, enabled);
+        Cfigwopt options;
+        const int r = doc.SavePositional("/dev/full", &options);
+        GetFileTraceLog()->AttachStream(nullptr, 0);
+        EXPECT_EQ(r, -22);
+        std::rewind(trace);
+        std::string text;
+        for (int c; (c = std::fgetc(trace)) != EOF;) text += static_cast<char>(c);
+        std::fclose(trace);
+        EXPECT_EQ(text, enabled ? "file write error\n" : "");
+    }
 }

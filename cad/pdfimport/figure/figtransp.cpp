@@ -13,6 +13,7 @@
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figtext.h"
+#include "cad/pdfimport/pdf/wlog.h"
 
 int Cfigtransparent::CopyTo(Cfigcom* target, const Cfigcopytoopt* options) const {
     const int result = Cfigclip::CopyTo(target, options);
@@ -206,6 +207,21 @@ double ScaleY(const Cdrawopt* o) {
     return (o->globals != nullptr ? o->globals->resolutionY : 1.0) * (o->dimension != nullptr ? o->dimension->GetScaleY() : 1.0);
 }
 
+// One line of the print route to the trace log, when it is on.
+void Trace(const char* line) {
+    if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("%s\r\n", line);
+}
+
+// The start and the end of a step of the print route in the trace log.
+struct StepTrace {
+    explicit StepTrace(const char* step) : name(step) { Line("start"); }
+    ~StepTrace() { Line("end"); }
+    void Line(const char* what) const {
+        if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("Cfigtransparent::%s() : %s\r\n", name, what);
+    }
+    const char* name;
+};
+
 // Holds the purpose for a while, then gives it back.
 struct PurposeScope {
     PurposeScope(Cdrawopt* o, int purpose) : options(o), saved(o->purpose) { o->purpose = purpose; }
@@ -293,6 +309,7 @@ struct Cfigtransparent::PrintState {
 };
 
 int Cfigtransparent::printdraw(HDC hdc, const Cfigcininfo* list, Cdrawopt* options) {
+    const StepTrace trace("printdraw");
     PrintState state;
     int r = printdrawprep(hdc, list, options, &state);
     if (r >= 0) r = printdrawmain(hdc, options, &state);
@@ -301,6 +318,7 @@ int Cfigtransparent::printdraw(HDC hdc, const Cfigcininfo* list, Cdrawopt* optio
 }
 
 int Cfigtransparent::printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawprep");
     if (hdc == nullptr || list == nullptr || options == nullptr || options->document == nullptr) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
@@ -319,6 +337,7 @@ int Cfigtransparent::printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* o
         state->savedResolutionY = options->globals->resolutionY;
         const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
         if (dpi != 0) options->globals->resolutionX = options->globals->resolutionY = dpi / 72.0;
+        else Trace("GetDeviceCaps(LOGPIXELSX) : 0");
     }
     if (state->pageWidth <= 0 || state->pageHeight <= 0 ||
         static_cast<long long>(state->pageWidth) * state->pageHeight > kMaxPagePixels) {
@@ -332,12 +351,14 @@ int Cfigtransparent::printdrawprep(HDC hdc, const Cfigcininfo* list, Cdrawopt* o
 }
 
 int Cfigtransparent::printdrawmain(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawmain");
     if (softMaskedPicture != nullptr) return printdrawmainso(hdc, options, state);
     if (maskBitmap != nullptr) return printdrawmainsodic(hdc, options, state);
     return printdrawmaintr(hdc, options, state);
 }
 
 void Cfigtransparent::printdrawend(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawend");
     if (!state->prepared) return;
     if (state->mapping != nullptr) state->mapping->Restore();
     if (options->globals != nullptr) {
@@ -351,6 +372,7 @@ void Cfigtransparent::printdrawend(HDC hdc, Cdrawopt* options, PrintState* state
 }
 
 int Cfigtransparent::printdrawmaintr(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawmaintr");
     int r = chaindrawaddbg(hdc, options, this);
     if (r < 0) return r;
     if (l_createbmpfunc(hdc, state->pageWidth, state->pageHeight, 24, &contentWork) < 0 ||
@@ -370,6 +392,7 @@ int Cfigtransparent::printdrawmaintr(HDC hdc, Cdrawopt* options, PrintState* sta
 }
 
 int Cfigtransparent::alltransprint(HDC hdc, const Cfigcininfo& list, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("alltransprint");
     for (Ccindata* node = list.GetFirst(); node != nullptr; node = node->GetNext()) {
         const Cfigcom* shape = list.ShapeOf(node);
         if (shape == nullptr || shape->kind == kFigGroup) continue;
@@ -418,8 +441,9 @@ int PutChanged(HDC hdc, Cdrawopt* options, const PageArea& area,
         }
     for (HDC target : {hdc, options->background->dc}) {
         SetMapMode(target, MM_TEXT);
-        BitBlt(target, area.x0, area.y0, w, h, mask.dc, 0, 0, SRCAND);
-        BitBlt(target, area.x0, area.y0, w, h, colour.dc, 0, 0, SRCPAINT);
+        // A copy that fails is noted and the rest goes on.
+        if (!BitBlt(target, area.x0, area.y0, w, h, mask.dc, 0, 0, SRCAND)) Trace("BitBlt(): error");
+        if (!BitBlt(target, area.x0, area.y0, w, h, colour.dc, 0, 0, SRCPAINT)) Trace("BitBlt(): error");
     }
     return 0;
 }
@@ -427,14 +451,22 @@ int PutChanged(HDC hdc, Cdrawopt* options, const PageArea& area,
 }  // namespace
 
 int Cfigtransparent::PrintOneShape(HDC hdc, const Cfigcom& shape, Cdrawopt* options, PrintState* state) {
+    Trace("one transprint(): start");
     const PageArea area(fig_devicerect(shape, options), options, state->pageWidth, state->pageHeight, 1);
-    if (area.Empty()) return 0;  // out of paper
-    return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
-        const unsigned char* drawn = drawnWork.PixelAddress(x, y, nullptr);
-        if (drawn[3] == 136) return false;
-        *colour = fig_blendcolor(PixelColour(drawn), PixelColour(contentWork.PixelAddress(x, y, nullptr)), blendMode, opacity);
-        return true;
-    });
+    int r = 0;
+    if (area.Empty()) {
+        Trace(" out of paper");
+    } else {
+        r = PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
+            const unsigned char* drawn = drawnWork.PixelAddress(x, y, nullptr);
+            if (drawn[3] == 136) return false;
+            *colour =
+                fig_blendcolor(PixelColour(drawn), PixelColour(contentWork.PixelAddress(x, y, nullptr)), blendMode, opacity);
+            return true;
+        });
+    }
+    Trace("one transprint(): end");
+    return r;
 }
 
 // ---- The page walk of the print route ----
@@ -457,8 +489,10 @@ const Cfigcininfo* LevelList(const Cdrawopt* options, int level) {
 }  // namespace
 
 int Cfigtransparent::chaindrawaddbg(HDC hdc, Cdrawopt* options, const Cfigcom* stop) {
+    const StepTrace trace("chaindrawaddbg");
     auto* document = static_cast<Cfigs*>(options->document);
     if (document == nullptr || options->background == nullptr || options->chain == nullptr) {
+        Trace(" cinlist : first");
         options->ReleaseTransparency();
         options->chain = new (std::nothrow) Cfigtranschainlist;
         options->background = new (std::nothrow) Cfigtranshbitmap;
@@ -477,18 +511,25 @@ int Cfigtransparent::chaindrawaddbg(HDC hdc, Cdrawopt* options, const Cfigcom* s
             first = document->page.shapes.GetFirst();
             options->chainInShapes = 1;
         }
-        if (first == nullptr) return 0;
+        if (first == nullptr) {
+            Trace("Cfigtransparent::chaindrawbg(): end: data null");
+            return 0;
+        }
         if (options->chain->AddNode(first) < 0) return -201;
-    } else if (options->chain->GetCount() > 0) {
-        // The walk stopped at the transparency shape printed last: it is on the page
-        // bitmap already.
-        Cfigtranschainobj* top = options->chain->GetEntry(options->chain->GetCount() - 1);
-        if (top->node != nullptr) top->node = top->node->GetNext();
+    } else {
+        Trace(" cinlist : other");
+        if (options->chain->GetCount() > 0) {
+            // The walk stopped at the transparency shape printed last: it is on the page
+            // bitmap already.
+            Cfigtranschainobj* top = options->chain->GetEntry(options->chain->GetCount() - 1);
+            if (top->node != nullptr) top->node = top->node->GetNext();
+        }
     }
     return chaindrawbg(options->background->dc, options, stop);
 }
 
 int Cfigtransparent::chaindrawbg(HDC background, Cdrawopt* options, const Cfigcom* stop) {
+    const StepTrace trace("chaindrawbg");
     Cfigtranschainlist* chain = options->chain;
     for (;;) {
         const int level = chain->GetCount() - 1;
@@ -721,6 +762,7 @@ int Cfigtransparent::SoftMaskOnDevice(HDC hdc, const Cdrawopt* options, MaskJob&
 }
 
 int Cfigtransparent::printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawmainso");
     auto* picture = static_cast<Cfiginsfile*>(softMaskedPicture);
     const Cwbmp* extra = picture->picture.GetExtraBitmap();
     if (extra == nullptr) return 0;
@@ -737,6 +779,7 @@ int Cfigtransparent::printdrawmainso(HDC hdc, Cdrawopt* options, PrintState* sta
 }
 
 int Cfigtransparent::printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* state) {
+    const StepTrace trace("printdrawmainsodic");
     const Cwbrect at(maskOrigin.x, maskOrigin.y, maskBitmap->GetWidth(), maskBitmap->GetHeight());
     MaskJob job;
     job.rect = at;
@@ -748,6 +791,7 @@ int Cfigtransparent::printdrawmainsodic(HDC hdc, Cdrawopt* options, PrintState* 
 // The page route of a soft mask: content and mask drawn page-sized, mixed with the page
 // bitmap, and only pixels that change put onto the printer and the page bitmap.
 int Cfigtransparent::softmaskprint(HDC hdc, Cdrawopt* options, PrintState* state, MaskJob& job) {
+    const StepTrace trace("softmaskprint");
     BusyScope busy(&options->softMaskBusy);
     int r = chaindrawaddbg(hdc, options, softMaskedPicture != nullptr ? softMaskedPicture : this);
     if (r < 0) return r;
@@ -760,7 +804,10 @@ int Cfigtransparent::softmaskprint(HDC hdc, Cdrawopt* options, PrintState* state
     if (r >= 0) r = job.mask(drawnWork.dc, options, 0, 0);
     if (r < 0) return r;
     const PageArea area(job.rect, options, state->pageWidth, state->pageHeight, 0);
-    if (area.Empty()) return 0;  // out of paper
+    if (area.Empty()) {
+        Trace(" out of paper");
+        return 0;
+    }
     return PutChanged(hdc, options, area, [&](int x, int y, std::uint32_t* colour) {
         const unsigned char* ground = options->background->PixelAddress(x, y, nullptr);
         *colour = MaskMix(drawnWork.PixelAddress(x, y, nullptr), contentWork.PixelAddress(x, y, nullptr), ground);
@@ -790,6 +837,8 @@ bool ListHolds(const Cfigcininfo& list, const Cfigcom* shape) {
 // The device variant: at the printer's resolution over the mask's rectangle only, the
 // page's shapes up to this one as its ground, each changed pixel set on the printer.
 int Cfigtransparent::PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& job) {
+    const char* const step = job.picture ? "print_softmask" : "print_softmaskdic";
+    if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("%s(): start\r\n", step);
     BusyScope busy(&options->softMaskBusy);
     auto* document = static_cast<Cfigs*>(options->document);
     const int dpi = GetDeviceCaps(hdc, LOGPIXELSX);
@@ -803,6 +852,7 @@ int Cfigtransparent::PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& 
             options->globals->resolutionX = savedX;
             options->globals->resolutionY = savedY;
         }
+        if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("%s(): end\r\n", step);
         return r;
     };
     const double kx = ScaleX(options), ky = ScaleY(options);
@@ -812,12 +862,14 @@ int Cfigtransparent::PrintSoftMaskAtDevice(HDC hdc, Cdrawopt* options, MaskJob& 
     if (x0 >= x1 || y0 >= y1) return finish(0);
     const int w = x1 - x0, h = y1 - y0;
     if (static_cast<long long>(w) * h > kMaxPagePixels) {
+        Trace("l_createbmpfunc(): out of memory");
         comerr_set(-201, nullptr, __LINE__);
         return finish(-201);
     }
     Cfigtranshbitmap ground, content, mask;
     if (l_createbmpfunc(hdc, w, h, 24, &ground) < 0 || l_createbmpfunc(hdc, w, h, 24, &content) < 0 ||
         l_createbmpfunc(hdc, w, h, 24, &mask) < 0) {
+        Trace("l_createbmpfunc(): out of memory");
         comerr_set(-201, nullptr, __LINE__);
         return finish(-201);
     }

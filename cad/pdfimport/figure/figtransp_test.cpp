@@ -2,11 +2,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <functional>
+#include <string>
+
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/figure/drawopt.h"
 #include "cad/pdfimport/figure/figinsfile.h"
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figshapes.h"
+#include "cad/pdfimport/pdf/wlog.h"
 #include "platform/gdi/device.h"
 #include "platform/gdi/dib_dc_testing.h"
 #include "platform/gdi/recording.h"
@@ -227,6 +232,74 @@ TEST(TransparencyPrint, OutOfThePageOrTooLargeOrAlreadyBusy) {
     }
 }
 
+// What the trace log got while `run` ran with it on (or attached but off).
+std::string Traced(const std::function<void()>& run, int enabled = 1) {
+    std::FILE* trace = std::tmpfile();
+    EXPECT_NE(trace, nullptr);
+    if (trace == nullptr) return {};
+    GetTraceLog()->AttachStream(trace, enabled);
+    run();
+    GetTraceLog()->AttachStream(nullptr, 0);
+    std::rewind(trace);
+    std::string text;
+    for (int c; (c = std::fgetc(trace)) != EOF;) text += static_cast<char>(c);
+    std::fclose(trace);
+    return text;
+}
+
+int Occurrences(const std::string& text, const std::string& line) {
+    int n = 0;
+    for (std::size_t at = text.find(line); at != std::string::npos; at = text.find(line, at + line.size())) ++n;
+    return n;
+}
+
+TEST(TransparencyPrint, TheRouteGoesToTheTraceLog) {
+    // Two groups on a page: the page walk starts once and goes on once.
+    PrintPage page;
+    auto* second = new Cfigtransparent;
+    Cfigbox* box = Box(40, 20, 10, 10, 255, 0, 0);
+    second->clipMembers.AddTail(box->kind, box);
+    page.doc.page.shapes.AddTail(second->kind, second);
+    Printer printer(60, 40);
+    const std::string text = Traced([&] { ASSERT_EQ(page.Draw(printer.dc, kDrawPrinter), 0); });
+    for (const char* step : {"printdraw", "printdrawprep", "printdrawmain", "printdrawmaintr", "chaindrawaddbg",
+                             "chaindrawbg", "alltransprint", "printdrawend"}) {
+        SCOPED_TRACE(step);
+        EXPECT_EQ(Occurrences(text, std::string("Cfigtransparent::") + step + "() : start\r\n"), 2);
+        EXPECT_EQ(Occurrences(text, std::string("Cfigtransparent::") + step + "() : end\r\n"), 2);
+    }
+    EXPECT_EQ(text.rfind("Cfigtransparent::printdraw() : start\r\nCfigtransparent::printdrawprep() : start\r\n", 0), 0u);
+    EXPECT_EQ(Occurrences(text, " cinlist : first\r\n"), 1);
+    EXPECT_EQ(Occurrences(text, " cinlist : other\r\n"), 1);
+    // The first group's two boxes and the second's one.
+    EXPECT_EQ(Occurrences(text, "one transprint(): start\r\n"), 3);
+    EXPECT_EQ(Occurrences(text, "one transprint(): end\r\n"), 3);
+    EXPECT_EQ(Occurrences(text, "\n"), Occurrences(text, "\r\n"));
+    EXPECT_EQ(Occurrences(text, " out of paper"), 0);
+    // Off, nothing is written.
+    PrintPage quiet;
+    Printer other(60, 40);
+    EXPECT_EQ(Traced([&] { ASSERT_EQ(quiet.Draw(other.dc, kDrawPrinter), 0); }, 0), "");
+
+    // A group off the page, and an empty page walk.
+    PrintPage off;
+    off.group->Move(200, 0);
+    Printer third(60, 40);
+    EXPECT_EQ(Occurrences(Traced([&] { ASSERT_EQ(off.Draw(third.dc, kDrawPrinter), 0); }), " out of paper\r\n"), 2);
+    Cfigs empty{&Papers()};
+    Cfigtransparent alone;
+    Cfigbox* lone = Box(0, 0, 5, 5, 255, 0, 0);
+    alone.clipMembers.AddTail(lone->kind, lone);
+    Cwdgbl globals;
+    Cwddim dimension;
+    Cdrawopt options(kDrawBitmap, 0, &globals, &dimension);
+    options.document = &empty;
+    Printer blank(60, 40, 0);
+    const std::string walk = Traced([&] { alone.printdraw(blank.dc, &alone.clipMembers, &options); });
+    EXPECT_EQ(Occurrences(walk, "GetDeviceCaps(LOGPIXELSX) : 0\r\n"), 1);
+    EXPECT_EQ(Occurrences(walk, "Cfigtransparent::chaindrawbg(): end: data null\r\n"), 1);
+}
+
 // A 24-bit bitmap of one grey value per column band: the left half `left`, the rest `right`.
 Cwbmp* Bands(int w, int h, int left, int right) {
     auto* b = new Cwbmp;
@@ -352,6 +425,39 @@ TEST(SoftMask, APictureWithAnExtraBitmapIsDrawnThroughIt) {
     ASSERT_EQ(picture.DrawBody(dc.dc, &options), 0);
     EXPECT_EQ(dc.At(5, 10), RGB(200, 200, 200));
     EXPECT_EQ(dc.At(35, 10), RGB(0, 0, 0));
+}
+
+TEST(SoftMask, PrintRoutesGoToTheTraceLog) {
+    auto page = [](Cfigs& doc) {
+        auto* p = new Cfiginsfile;
+        p->rect.Set(0, 0, 40, 20);
+        p->pen.visible = 0;
+        p->fitMode = 0;
+        p->maskMode = 5;
+        p->picture.SetBitmap(Bands(40, 20, 200, 200), 4);
+        p->picture.SetExtraBitmap(Bands(40, 20, 255, 0));
+        doc.page.shapes.AddTail(p->kind, p);
+    };
+    Cwdgbl globals;
+    globals.scale = 1.0;
+    Cwddim dimension;
+    Cfigs onPaper{&Papers()}, onDevice{&Papers()};
+    page(onPaper);
+    page(onDevice);
+    Printer printer(40, 20), device(40, 20);
+    const std::string paper = Traced([&] {
+        Cdrawopt options(kDrawPrinter, 0, &globals, &dimension);
+        ASSERT_EQ(onPaper.DrawDocument(printer.dc, &options), 0);
+    });
+    EXPECT_EQ(Occurrences(paper, "Cfigtransparent::printdrawmainso() : start\r\n"), 1);
+    EXPECT_EQ(Occurrences(paper, "Cfigtransparent::softmaskprint() : end\r\n"), 1);
+    EXPECT_EQ(Occurrences(paper, "print_softmask"), 0);
+    const std::string atDevice = Traced([&] {
+        Cdrawopt options(kDrawPrinter, 0, &globals, &dimension);
+        options.deviceSoftMaskPath = 1;
+        ASSERT_EQ(onDevice.DrawDocument(device.dc, &options), 0);
+    });
+    EXPECT_EQ(atDevice, "print_softmask(): start\r\nprint_softmask(): end\r\n");
 }
 
 }  // namespace
