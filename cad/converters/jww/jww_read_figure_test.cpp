@@ -601,6 +601,43 @@ TEST(JwwReadFigure, UnevenlyScaledTiltedEllipsesKeepTheirPoints) {
     }
 }
 
+// A turned, unevenly scaled block keeps its lines on its arcs: points are scaled in the
+// block first and turned after, as the arc's axes are. Turning the points first would put
+// the end of the radius (1, 0) at (0, 1), off the arc's end at (0, 2).
+TEST(JwwReadFigure, LinesMeetTheirArcsInATurnedUnevenBlock) {
+    Reading r;
+    CDataList* d = r.Definition(1, "扇");
+    Line(r.Add<CDataSen>(&d->m_elements), 0, 0, 1, 0);
+    Line(r.Add<CDataSen>(&d->m_elements), 0, 0, 0, 1);
+    auto* arc = r.Add<CDataEnko>(&d->m_elements);
+    arc->m_dRadius = 1;
+    arc->m_dArc = kPi / 2;
+    auto* insert = r.Add<CDataBlock>();
+    insert->m_dScaleX = 2;
+    insert->m_dScaleY = 1;
+    insert->m_dAngle = kPi / 2;
+    insert->m_nNumber = 1;
+    r.Run();
+    const auto lines = RecordsOfKind(r.fig, kEtypeLine);
+    const auto ellipses = RecordsOfKind(r.fig, kEtypeEllipse);
+    ASSERT_EQ(lines.size(), 2u);
+    ASSERT_EQ(ellipses.size(), 1u);
+    const DtEllipse* e = ellipses[0].GetDtEllipse();
+    const auto at = [&](double t) {
+        return DPoint{e->Center.x + e->Rl * cosd(t) * cosd(e->Angle) - e->Rs * sind(t) * sind(e->Angle),
+                      e->Center.y + e->Rl * cosd(t) * sind(e->Angle) + e->Rs * sind(t) * cosd(e->Angle)};
+    };
+    DtLine radius{}, other{};
+    lines[0].GetDtLine(&radius);
+    lines[1].GetDtLine(&other);
+    EXPECT_NEAR(radius.End.x, 0, 1e-9);
+    EXPECT_NEAR(radius.End.y, 2, 1e-9);
+    EXPECT_NEAR(at(e->As).x, radius.End.x, 1e-9);
+    EXPECT_NEAR(at(e->As).y, radius.End.y, 1e-9);
+    EXPECT_NEAR(at(e->Ae).x, other.End.x, 1e-9);
+    EXPECT_NEAR(at(e->Ae).y, other.End.y, 1e-9);
+}
+
 TEST(JwwReadFigure, ImageTextsPlacePictures) {
     Reading r(700);
     ASSERT_EQ(ReadDocument(ReadFile(Fixture("v700.jww")), r.doc, true), 0);
