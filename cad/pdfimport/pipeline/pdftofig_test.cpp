@@ -601,11 +601,32 @@ TEST(PageConverter, ResourcesThatDrewTilesServeOnlyTheSameFormsOpen) {
     };
     ConvertedPage page = ConvertTelling(OnePagePdf("/F Do /G Do", "<< /XObject << /F 11 0 R /G 12 0 R >> >>", more));
     ASSERT_EQ(page.result, 0);
-    // Under F: the pattern in its own cell and F in the cell. Under G: the pattern in its
-    // cell and in the cell's F, then again for G's own F, whose cell cannot draw F. A
-    // reading of F's kept for G would leave out the two of G's cell.
+    // Under F: F in the cell. Under G: the cell's F fills with the pattern inside the
+    // pattern's own cell, then G's own F, whose cell cannot draw F. The cells' resources
+    // name the pattern again without drawing it in itself, which tells nothing. A reading
+    // of F's kept for G would leave out the fill of G's cell.
     const std::string itself = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kDrawsItself);
-    EXPECT_EQ(NoticesOf(page)[itself], 6);
+    EXPECT_EQ(NoticesOf(page)[itself], 3);
+}
+
+// A tiling pattern whose cell's resources are the page's own dictionary, which names the
+// pattern (as writers share one dictionary): its tile is drawn and nothing is told; a cell
+// that fills with the pattern itself is refused where it does, and told.
+TEST(PageConverter, APatternNamedAgainByItsCellsResourcesIsRefusedOnlyWhereItDrawsItself) {
+    const std::string itself = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kDrawsItself);
+    for (const auto& [cell, told] : std::vector<std::pair<std::string, int>>{
+             {"1 0 0 rg 0 0 2 2 re f", 0}, {"1 0 0 rg 0 0 2 2 re f /Pattern cs /P scn 0 0 4 4 re f", 1}}) {
+        std::map<int, std::string> more = {
+            {10, "<< /Pattern << /P 13 0 R >> >>"},
+            {13, StreamObject(cell, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                                    "/Resources 10 0 R")},
+        };
+        ConvertedPage page = ConvertTelling(OnePagePdf("/Pattern cs /P scn 10 10 100 100 re f", "10 0 R", more));
+        ASSERT_EQ(page.result, 0) << cell;
+        EXPECT_EQ(NoticesOf(page)[itself], told) << cell;
+        EXPECT_EQ(NoticesOf(page).size(), static_cast<std::size_t>(told)) << cell;
+        EXPECT_EQ(page.Shapes().GetCount(), 1) << cell;
+    }
 }
 
 TEST(ResourceIndex, NamesReadInAnyOrderAreFoundWithTheLastOfANameKept) {
