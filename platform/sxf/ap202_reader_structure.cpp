@@ -67,7 +67,12 @@ void Ap202Reader::NoteInstances(Found& f) {
             TableEntry entry;
             entry.instance = id;
             entry.error = b.text;
-            if (name.find("COLOUR") != npos) tables_[kTableUserColour].push_back(std::move(entry));
+            const int table = name.find("COLOUR") != npos                        ? kTableUserColour
+                              : IsName(name, "EXTERNALLY_DEFINED_TEXT_FONT")      ? kTableTextFont
+                              : IsName(name, "DRAUGHTING_PRE_DEFINED_CURVE_FONT") ? kTablePredefinedLineType
+                              : IsName(name, "CURVE_STYLE_FONT")                  ? kTableUserLineType
+                                                                                  : -1;
+            if (table >= 0) tables_[table].push_back(std::move(entry));
         }
     }
 }

@@ -366,12 +366,11 @@ public:
     }
     bool IsUnset(std::size_t i) const { return Tok(i).kind == TokenKind::Dollar; }
     double Real(std::size_t i) const {
-        const Token& t = Tok(i);
+        // LENGTH_MEASURE(2.5) and the like
+        const auto [k, at] = Unwrapped(i, "実数");
         double v = 0;
-        if (Number(t, v)) return v;
-        if (At(i).typed) return List(i).Real(0);  // LENGTH_MEASURE(2.5) and the like
-        Fail(i, "実数");
-        return 0;
+        if (!Number(params_[k].token, v)) Fail(at, "実数");
+        return v;
     }
     // The text of a real or integer item, also inside a typed value ("LENGTH_MEASURE(2.5)").
     std::string_view NumberText(std::size_t i) const { return At(i).typed ? List(i).Tok(0).text : Tok(i).text; }
@@ -380,9 +379,10 @@ public:
         return t.kind == TokenKind::Keyword ? t.text : std::string_view();
     }
     std::string Str(std::size_t i) const {
-        const Token& t = Tok(i);
-        if (t.kind == TokenKind::Keyword && At(i).typed) return List(i).Str(0);  // IDENTIFIER('x') and the like
-        if (t.kind != TokenKind::String) Fail(i, "文字列");
+        // IDENTIFIER('x') and the like
+        const auto [k, at] = Unwrapped(i, "文字列");
+        const Token& t = params_[k].token;
+        if (t.kind != TokenKind::String) Fail(at, "文字列");
         DecodedString d = DecodeP21String(t.text);
         if (d.usedDefault && replaced_) *replaced_ = true;
         return std::move(d.text);
@@ -407,6 +407,31 @@ private:
         std::size_t begin, end;
         bool typed;
     };
+    // Typed values wrap one another ("POSITIVE_LENGTH_MEASURE(LENGTH_MEASURE(2.5))") no
+    // deeper than the lists of an instance go; a deeper one is a damaged instance.
+    static constexpr int kMaxTypedDepth = 127;
+    // The token the typed value of item i wraps, level by level, each level's first item
+    // found at once (each level read as a list of its own made the work grow with the
+    // square of the depth, and the calls with the depth); with the index its failure is
+    // told under, the item's own, or the first of the innermost list.
+    std::pair<std::size_t, std::size_t> Unwrapped(std::size_t i, const char* what) const {
+        Need(i + 1);
+        const Item& it = At(i);
+        std::size_t k = it.begin, at = i;
+        for (int level = 0;; ++level) {
+            const P21Param& p = params_[k];
+            const bool typed = p.token.kind == TokenKind::Keyword && k + 1 < it.end &&
+                               params_[k + 1].token.kind == TokenKind::LeftParen &&
+                               params_[k + 1].depth == p.depth;
+            if (!typed) return {k, at};
+            if (level == kMaxTypedDepth) Fail(at, what);
+            // The first token inside the parentheses, or their closing one when empty.
+            k += 2;
+            if (params_[k].token.kind == TokenKind::RightParen && params_[k].depth == p.depth)
+                throw Bad{"#" + std::to_string(id_) + ": 属性が 0 個しかありません"};
+            at = 0;
+        }
+    }
     [[noreturn]] void Fail(std::size_t i, const char* what) const {
         throw Bad{"#" + std::to_string(id_) + " の属性 " + std::to_string(i + 1) + " が" + what + "ではありません"};
     }

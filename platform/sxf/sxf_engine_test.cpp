@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <array>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <filesystem>
@@ -869,6 +870,66 @@ TEST_F(SxfEngineTest, Ap202TextWithoutCp932FormReadsWithQuestionMark) {
     EXPECT_STREQ(static_cast<TextStruct*>(data)->str, "caf?");
     engine.SXFdelete_feature_AP202(name, data);
     EXPECT_THAT(PopText(engine), ::testing::HasSubstr("CP932 にない文字"));
+}
+
+// Typed values wrapped in one another ("X(X(IDENTIFIER('font')))") read down to the value
+// they wrap; wrapped deeper than an instance's lists go, the instance is refused as damaged,
+// at once, where each level was read again as a list of its own and called the next (30,000
+// levels overflowed the stack).
+TEST_F(SxfEngineTest, Ap202TypedValuesReadThroughTheirWrappersWithinABound) {
+    {
+        SxfEngine engine;
+        ASSERT_EQ(OpenWrite(engine, PathOf("TYPED.P21"), kAp202ModeFile), 0);
+        TextFontStruct font{};
+        std::strcpy(font.name, "font");
+        ASSERT_EQ(engine.SXFwrite_table_AP202(kTableTextFont, &font), 1);
+        const LineWidthStruct width{0.37};
+        ASSERT_GT(engine.SXFwrite_table_AP202(kTableLineWidth, &width), 0) << PopText(engine);
+        ASSERT_EQ(engine.SXFclose_AP202(), 0);
+    }
+    const std::string written = ReadBytes(PathOf("TYPED.P21"));
+    const std::string fontValue = "IDENTIFIER('font')", widthValue = "POSITIVE_LENGTH_MEASURE(0.37)";
+    ASSERT_NE(written.find(fontValue), std::string::npos) << written;
+    ASSERT_NE(written.find(widthValue), std::string::npos) << written;
+    const struct {
+        int levels;
+        bool read;
+    } cases[] = {{0, true}, {3, true}, {126, true}, {127, false}, {30000, false}};
+    for (const auto& c : cases) {
+        auto wrapped = [&](const std::string& value) {
+            std::string text;
+            for (int i = 0; i < c.levels; ++i) text += "X(";
+            text += value;
+            return text + std::string(c.levels, ')');
+        };
+        std::string bytes = written;
+        bytes.replace(bytes.find(fontValue), fontValue.size(), wrapped(fontValue));
+        bytes.replace(bytes.find(widthValue), widthValue.size(),
+                      "POSITIVE_LENGTH_MEASURE(" + wrapped("0.37") + ")");
+        WriteBytes(folder_ / "TYPED.P21", bytes);
+        const auto start = std::chrono::steady_clock::now();
+        SxfEngine engine;
+        ASSERT_EQ(OpenRead(engine, PathOf("TYPED.P21"), kAp202ModeFile), 0) << PopText(engine);
+        TextFontStruct font{};
+        LineWidthStruct width{};
+        int end = 0;
+        const int fontCode = engine.SXFread_table_AP202(kTableTextFont, &font, &end);
+        const std::string fontMessage = PopText(engine);
+        const int widthCode = engine.SXFread_table_AP202(kTableLineWidth, &width, &end);
+        const std::string widthMessage = PopText(engine);
+        EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(1)) << c.levels;
+        if (c.read) {
+            EXPECT_GT(fontCode, 0) << c.levels << fontMessage;
+            EXPECT_STREQ(font.name, "font") << c.levels;
+            EXPECT_GT(widthCode, 0) << c.levels << widthMessage;
+            EXPECT_EQ(width.width, 0.37) << c.levels;
+        } else {
+            EXPECT_LT(fontCode, 0) << c.levels;
+            EXPECT_THAT(fontMessage, ::testing::HasSubstr("が文字列ではありません")) << c.levels;
+            EXPECT_LT(widthCode, 0) << c.levels;
+            EXPECT_THAT(widthMessage, ::testing::HasSubstr("が実数ではありません")) << c.levels;
+        }
+    }
 }
 
 // Our output equals the golden files byte for byte, in both header forms and in AP202 mode.

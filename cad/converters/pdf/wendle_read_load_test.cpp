@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "platform/pdf/content_limits_testing.h"
+#include "platform/threads/test_processor_time.h"
 
 namespace {
 
@@ -190,6 +191,38 @@ TEST(WendleReadLoad, TellsTheFormsABoundLeftOutOncePerPage) {
         EXPECT_EQ(LeftOutLines(sync),
                   std::vector<std::string>{"1:ページ 1: " + platform::pdf::FormRefusalText(c.why) + times});
     }
+}
+
+// The forms of all pages share the document's work: 100 pages that each draw a form tree
+// multiplying itself did the work of one page a hundred times (5 s); a title block on each
+// of 1,000 pages is drawn on every page.
+TEST(WendleReadLoad, TheFormsOfAllPagesShareTheDocumentsWork) {
+    using platform::pdf::testing::PagesPdf;
+    auto load = [](const std::string& name, const std::string& pdf, wendle::testing::RecordingSync& sync,
+                   wendle::testing::Figure& f) {
+        CQoWendle w;
+        ASSERT_EQ(w.DoLoad(WriteTemp(name, pdf).c_str(), &f.fig, &sync, CQoConverter::LoadPreview), 1);
+    };
+    {
+        wendle::testing::Figure f;
+        wendle::testing::RecordingSync sync;
+        const double start = platform::threads::ProcessorSeconds();
+        load("tree100.pdf", PagesPdf(100, "/F0 Do", "9 0 R", platform::pdf::testing::MultiplyingForms(24)), sync, f);
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 2.0);
+        const std::vector<std::string> told = LeftOutLines(sync);
+        ASSERT_EQ(told.size(), 100u);
+        EXPECT_EQ(told.back().rfind("1:ページ 100: " + platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kWorkSpent), 0), 0u)
+            << told.back();
+    }
+    auto records = [](wendle::testing::Figure& f) { return f.Ctrl()->GetRecordCount(f.Dtb()); };
+    const std::string page = "q 0.5 0 0 0.5 5 5 cm /TB Do Q 0 0 m 200 100 l S";
+    wendle::testing::Figure one, many;
+    wendle::testing::RecordingSync oneSync, manySync;
+    load("block1.pdf", PagesPdf(1, page, "9 0 R", platform::pdf::testing::TitleBlockForm(200)), oneSync, one);
+    load("block1000.pdf", PagesPdf(1000, page, "9 0 R", platform::pdf::testing::TitleBlockForm(200)), manySync, many);
+    EXPECT_TRUE(LeftOutLines(manySync).empty()) << LeftOutLines(manySync).front();
+    EXPECT_GT(records(one), 200);
+    EXPECT_GE(records(many), 1000 * (records(one) - 10));
 }
 
 // A name no XObject has and an XObject whose object is missing, on each of two pages: told

@@ -53,8 +53,9 @@ int CQoWendle::ReadPDFPage(int objNo) {
     const char* text = nullptr;
     const char* end = nullptr;
     if (GetPDFObj(objNo, &text, &end, 0, nullptr) == nullptr || text == nullptr) return -1;
-    // The page's forms have their own share of work; what it leaves out is told with it.
-    m_FormWork = platform::pdf::FormWork(m_nIndexedSize);
+    // The pages' forms share the document's work, a page read again getting back what it
+    // spent before; what the page leaves out is told with it.
+    m_FormWork.StartPage(objNo);
     m_PageLeftOut = {};
     double userUnit = 1;
     m_PageRect = m_DefaultPageRect;

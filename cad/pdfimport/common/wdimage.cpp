@@ -1,8 +1,10 @@
 #include "cad/pdfimport/common/wdimage.h"
 
+#include <algorithm>
 #include <cmath>
 #include <memory>
 #include <new>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/comfile.h"
@@ -189,6 +191,54 @@ int SplitMaskedImage(Cwbmp* maskOut, const Cwbmp& mask, const Cwbmp& image, Cwbm
     return 0;
 }
 
+namespace {
+
+// The part of a picture and its mask drawn at (left, top) across width × height (signed:
+// negative mirrors) that reaches the device, in whole pixels of both: 0 when none does, 1
+// when all of it may, 2 with the part in `picture` and `mask` (of one grid: the coarser is
+// first resampled to the finer) and the destination moved to its edges; below 0 an error.
+int ShownPart(HDC hdc, double g, long double* left, long double* top, long double* width, long double* height,
+              const Cwbmp* source, const Cwbmp* sourceMask, Cwbmp* picture, Cwbmp* mask) {
+    // The device in the units of the destination, with the margin the clipped route allows.
+    const long double deviceW = GetDeviceCaps(hdc, HORZSIZE) * 72.0 / 25.4 * g + 10 * g;
+    const long double deviceH = GetDeviceCaps(hdc, VERTSIZE) * 72.0 / 25.4 * g + 10 * g;
+    const long double x0 = std::min(*left, *left + *width), x1 = std::max(*left, *left + *width);
+    const long double y0 = std::min(*top, *top + *height), y1 = std::max(*top, *top + *height);
+    if (*width == 0 || *height == 0 || x0 >= deviceW || y0 >= deviceH || x1 <= 0 || y1 <= 0) return 0;
+    if (x0 >= 0 && y0 >= 0 && x1 <= deviceW && y1 <= deviceH) return 1;
+    // The fractions of the destination that show, from the picture's first column and row.
+    auto fractions = [](long double start, long double span, long double from, long double to) {
+        const long double a = (from - start) / span, b = (to - start) / span;
+        return std::pair<long double, long double>{std::max<long double>(0, std::min(a, b)),
+                                                   std::min<long double>(1, std::max(a, b))};
+    };
+    const auto [fx0, fx1] = fractions(*left, *width, std::max<long double>(x0, 0), std::min(x1, deviceW));
+    const auto [fy0, fy1] = fractions(*top, *height, std::max<long double>(y0, 0), std::min(y1, deviceH));
+    const int w = std::max(source->GetWidth(), sourceMask->GetWidth());
+    const int h = std::max(source->GetHeight(), sourceMask->GetHeight());
+    const int c0 = static_cast<int>(std::floor(fx0 * w)), c1 = std::max(c0 + 1, static_cast<int>(std::ceil(fx1 * w)));
+    const int r0 = static_cast<int>(std::floor(fy0 * h)), r1 = std::max(r0 + 1, static_cast<int>(std::ceil(fy1 * h)));
+    if (c1 > w || r1 > h) return 1;
+    for (auto [from, to] : {std::pair{source, picture}, std::pair{sourceMask, mask}}) {
+        Cwbmp grid;
+        const Cwbmp* at = from;
+        if (from->GetWidth() != w || from->GetHeight() != h) {
+            if (int r = grid.ResampleBilinear(*from, w, h); r < 0) return r;
+            at = &grid;
+        }
+        std::unique_ptr<Cwbmp> part(at->CropCopy(c0, r0, c1 - c0, r1 - r0));
+        if (!part) return -201;
+        to->TakeOver(part.get(), 0);
+    }
+    *left += *width * c0 / w;
+    *top += *height * r0 / h;
+    *width = *width * (c1 - c0) / w;
+    *height = *height * (r1 - r0) / h;
+    return 2;
+}
+
+}  // namespace
+
 // ---- Drawing ----
 
 int Cwddraw::StretchBitmap(HDC hdc, int x, int y, int width, int height, Cwbmp* bitmap, int xs, int ys, int ws,
@@ -237,10 +287,23 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
     Cwbmp* picture = image->GetBitmap();
     Cwbmp split, splitMask, resampled;
     bool masked = false;
+    Cwbmp shownPicture, shownMask;
     if (Cwimage::IsRaster(image->GetKind()) && picture != nullptr && image->GetMask() != nullptr) {
+        const Cwbmp* mask = image->GetMask();
+        // Only the part that reaches the device is resampled, at the device's size: a
+        // picture stretched far past a small device (a clip's rendering of a pixel) was
+        // resampled at its whole destination size.
+        const int shown = ShownPart(hdc, g, &left, &top, &width, &height, picture, mask, &shownPicture, &shownMask);
+        if (shown < 0) return shown;
+        if (shown == 0) picture = nullptr;
+        if (shown == 2) {
+            picture = &shownPicture;
+            mask = &shownMask;
+        }
         const long long mw = std::llabs(static_cast<long long>(width / 6)), mh = std::llabs(static_cast<long long>(height / 6));
-        if (!Fits(mw, mh)) return TooLarge(mw, mh);
-        if (SplitMaskedImage(&splitMask, *image->GetMask(), *picture, &split, static_cast<int>(mw), static_cast<int>(mh)) == 0) {
+        if (picture != nullptr && !Fits(mw, mh)) return TooLarge(mw, mh);
+        if (picture != nullptr &&
+            SplitMaskedImage(&splitMask, *mask, *picture, &split, static_cast<int>(mw), static_cast<int>(mh)) == 0) {
             picture = &split;
             masked = true;
         }

@@ -34,6 +34,9 @@ public:
     std::unique_ptr<Cwbmp> m_tile;
     double m_xscale = 1.0;
     double m_yscale = 1.0;
+    // Read while its own cell was being drawn (a cell's resources may be the dictionary
+    // that names the pattern): no tile, and only a use of it draws the pattern in itself.
+    bool m_withinitself = false;
 };
 
 // The common part of a shading dictionary.

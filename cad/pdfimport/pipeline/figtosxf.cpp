@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 #include <new>
+#include <utility>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/fontlist.h"
@@ -26,6 +27,24 @@ int Recorded(int code, int line) {
     comerr_set(code, nullptr, line);
     return code;
 }
+
+// Pictures wholly outside the window rendered are not drawn: each clip of a page renders
+// the shapes before it, and every picture was drawn again into every clip's window.
+class PicturesInWindow : public Cfigshapefilter {
+public:
+    PicturesInWindow(double x0, double y0, double x1, double y1) : x0_(x0), y0_(y0), x1_(x1), y1_(y1) {}
+    int Test(const Cdrawopt*, const Cfigcom* shape) override {
+        if (shape->kind != kFigInsFile) return 1;
+        double minX = 0, minY = 0, maxX = 0, maxY = 0;
+        shape->GetBounds(&minX, &minY, &maxX, &maxY);
+        if (minX > maxX) std::swap(minX, maxX);
+        if (minY > maxY) std::swap(minY, maxY);
+        return maxX >= x0_ && minX <= x1_ && maxY >= y0_ && minY <= y1_ ? 1 : 0;
+    }
+
+private:
+    double x0_, y0_, x1_, y1_;
+};
 
 }  // namespace
 
@@ -277,6 +296,9 @@ int figtosxf_render(Cfigtosxfopt* options, Cfigs* document, int left, int top, i
     dimension.offsetY = -top / scale;
     Cdrawopt drawing(kDrawBitmap, 0, &globals, &dimension);
     drawing.imageFlag = 1;
+    // The window in the figure's points, a point wider on each side for the edge pixels.
+    PicturesInWindow inWindow(left / scale - 1, top / scale - 1, (left + width) / scale + 1, (top + height) / scale + 1);
+    drawing.shapeFilter = &inWindow;
     document->show.fitMode = 0;
     document->show.zoomPercent = static_cast<int>(scale * 100);
     return fig_drawtobmp(width, height, [&](HDC dc) {

@@ -47,6 +47,8 @@ int Coperatorcnv::SetPatternColour(Cmemtbl* o) {
         }
     }
     if (Cpdftilepattern* tiling = pattern->GetTiling()) {
+        if (tiling->m_tile == nullptr && tiling->m_withinitself)
+            return m_cnv->RefuseForm(platform::pdf::FormRefusal::kDrawsItself);
         if (tiling->m_tile == nullptr) {
             const std::string text = std::string("タイリングパターン ") + name + " を描けないため、その塗りを省きました";
             m_cnv->ReportUnsupported(Cpdfbase::kReportPattern, name, text.c_str(), Cpdfbase::kLeftOut);

@@ -201,6 +201,7 @@ int Cpdftofig::LoadSharedTables() {
 }
 
 int Cpdftofig::Close() {
+    m_pagebudget = {};
     ClearPageResources();
     CloseFile();
     FreeDocumentData();
@@ -435,9 +436,18 @@ platform::pdf::FormWork& Cpdftofig::FormWorkOfPage() {
     PageBudget* budget = Budget();
     if (!budget->formsStarted) {
         budget->forms = platform::pdf::FormWork(GetInput() != nullptr ? static_cast<std::uint64_t>(GetInput()->GetSize()) : 0);
+        if (const Cpdfpage* page = GetRoot()->GetCurrentPage()) budget->forms.StartPage(page->m_pageno);
         budget->formsStarted = true;
     }
     return budget->forms;
+}
+
+void Cpdftofig::KeepFormShapes(std::int64_t count) {
+    PageBudget* budget = Budget();
+    budget->formShapes += count;
+    const std::uint64_t bytes = GetInput() != nullptr ? static_cast<std::uint64_t>(GetInput()->GetSize()) : 0;
+    if (static_cast<std::uint64_t>(budget->formShapes) > kFormShapesFloor + bytes / kFileBytesPerFormShape)
+        FormWorkOfPage().Spend();
 }
 
 bool Cpdftofig::TakeFormWork(std::int64_t bytes) {
@@ -830,7 +840,14 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
     if (document == nullptr) return Record(-11, __LINE__);
     m_pageconverted = 0;
     m_running = 1;
-    m_pagebudget = {};
+    // The forms' work is the document's, all pages together: only the rest starts anew.
+    {
+        PageBudget fresh;
+        fresh.forms = std::move(m_pagebudget.forms);
+        fresh.formsStarted = m_pagebudget.formsStarted;
+        m_pagebudget = std::move(fresh);
+    }
+    m_pagebudget.forms.StartPage(page->m_pageno);
     ClearPageResources();
     const int rotation = page->m_rotate;
     if (extraRotation != 0) {
@@ -1088,6 +1105,7 @@ int Cpdftofig::ConvertForm(Cfigs* document, const unsigned char* data, std::int6
     if (data == nullptr || length <= 0) return 0;
     reader->SetData(data, static_cast<int>(length > 0x7FFFFFFF ? 0x7FFFFFFF : length));
     const int r = InterpretContent(target, reader.get(), &interpreter);
+    if (clip) KeepFormShapes(target->GetCount());
     return r < 0 ? r : 0;
 }
 

@@ -397,10 +397,18 @@ private:
     // What a page's conversion spent of its bounds, kept at the root. The forms' work is
     // measured against the document's size from the first form on.
     struct PageBudget {
-        platform::pdf::FormWork forms;
+        platform::pdf::FormWork forms;  // the document's, kept from page to page
         bool formsStarted = false;
         long long shearedPixels = 0;
+        long long formShapes = 0;  // kept in the page from what its forms drew
     };
+    // The forms of a page keep at most this many shapes, and one more for every so many
+    // bytes of the file; then the rest of its forms is refused, as when their work is
+    // spent: within the work's bound alone, forms drawing one another kept millions of
+    // shapes (3 GB for a page of a 1 MB file).
+    static constexpr std::uint64_t kFormShapesFloor = 100000, kFileBytesPerFormShape = 8;
+    // Counts `count` shapes kept from a form; past the bound the forms' work is spent.
+    void KeepFormShapes(std::int64_t count);
     PageBudget* Budget() { return m_sharedbudget != nullptr ? m_sharedbudget : &GetRoot()->m_pagebudget; }
     platform::pdf::FormWork& FormWorkOfPage();
     PageBudget m_pagebudget;

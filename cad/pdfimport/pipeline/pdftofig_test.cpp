@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -525,6 +526,94 @@ TEST(PageConverter, FormLimitsAreToldOncePerKind) {
     }
 }
 
+// The forms of all pages together do at most the work in proportion to the file: 100 pages
+// that each draw a form tree multiplying itself took the work of one page a hundred times
+// (41 s); a page converted again gets back what it spent and gives the same shapes. A
+// title block placed on each of 1,000 pages is drawn whole on every page.
+TEST(PageConverter, FormsWorkIsTheDocumentsAllPagesTogether) {
+    using platform::pdf::testing::PagesPdf;
+    const std::string spent = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kWorkSpent);
+    // The times the converter told of spent work so far.
+    auto told = [&](const TestPageConverter& converter) {
+        int times = 0;
+        const Cwperrorlisttbl& report = converter.GetReport();
+        for (int i = 0; i < report.GetCount(); ++i)
+            if (report.GetAt(i)->m_severity == Cpdfbase::kLeftOut && report.GetAt(i)->m_message.GetStr() == spent)
+                times += static_cast<int>(report.GetAt(i)->m_count);
+        return times;
+    };
+    auto convert = [&](TestPageConverter& converter, int number, int* times) {
+        Cfigs document(nullptr);
+        const int before = told(converter);
+        EXPECT_EQ(converter.SelectPage(number), 0);
+        EXPECT_EQ(converter.ConvertPage(&document, 0, 1, 1, nullptr), 0) << number;
+        *times = told(converter) - before;
+        return KindsOf(document.page.shapes).size();
+    };
+    {
+        TestPageConverter converter(PagesPdf(100, "/F0 Do", "9 0 R", platform::pdf::testing::MultiplyingForms(24)));
+        converter.SetReportFlags(1);
+        ASSERT_EQ(converter.OpenDocument("memory.pdf", "", 0, 0), 100);
+        const double start = platform::threads::ProcessorSeconds();
+        std::size_t first = 0;
+        for (int page = 1; page <= 100; ++page) {
+            int times = 0;
+            const std::size_t size = convert(converter, page, &times);
+            if (page == 1) first = size;
+            EXPECT_GT(times, 0) << page;
+        }
+        EXPECT_LT(platform::threads::ProcessorSeconds() - start, 2.0);
+        int times = 0;
+        EXPECT_EQ(convert(converter, 1, &times), first);
+        EXPECT_GT(times, 0);
+        EXPECT_GT(first, 100000u);
+    }
+    TestPageConverter converter(PagesPdf(1000, "q 0.5 0 0 0.5 5 5 cm /TB Do Q 0 0 m 200 100 l S", "9 0 R",
+                                         platform::pdf::testing::TitleBlockForm(200)));
+    converter.SetReportFlags(1);
+    ASSERT_EQ(converter.OpenDocument("memory.pdf", "", 0, 0), 1000);
+    std::string first;
+    for (int page = 1; page <= 1000; ++page) {
+        Cfigs document(nullptr);
+        ASSERT_EQ(converter.SelectPage(page), 0);
+        ASSERT_EQ(converter.ConvertPage(&document, 0, 1, 1, nullptr), 0);
+        // The title block's clip around its lines, and the page's line, on every page.
+        const std::string kinds = KindsOf(document.page.shapes);
+        if (page == 1) first = kinds;
+        ASSERT_EQ(kinds, first) << page;
+    }
+    EXPECT_EQ(first.rfind("33[", 0), 0u) << first;
+    EXPECT_EQ(first.substr(first.size() - 4), "] 31") << first;
+    const Cwperrorlisttbl& report = converter.GetReport();
+    for (int i = 0; i < report.GetCount(); ++i)
+        EXPECT_NE(report.GetAt(i)->m_severity, Cpdfbase::kLeftOut) << report.GetAt(i)->m_message.GetStr();
+}
+
+// What the forms of a page keep is bounded by the file too: one page of a 1 MB file whose
+// forms multiply themselves kept 3.5 million shapes (3 GB, 23 s) within the work's bound.
+TEST(PageConverter, WhatAPagesFormsKeepIsBoundedByTheFile) {
+    std::map<int, std::string> forms = platform::pdf::testing::MultiplyingForms(24);
+    forms[999] = "<< /Length 1000000 >>\nstream\n" + std::string(1000000, ' ') + "\nendstream";
+    const std::string pdf = platform::pdf::testing::PagesPdf(1, "/F0 Do", "9 0 R", forms);
+    const double start = platform::threads::ProcessorSeconds();
+    ConvertedPage page = ConvertTelling(pdf);
+    EXPECT_LT(platform::threads::ProcessorSeconds() - start, 2.0);
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(NoticesOf(page).count(platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kWorkSpent)), 1u);
+    // Lines and clips kept, within the bound (100,000 and one per 8 bytes) and a form's worth.
+    std::function<long(const Cfigcininfo&)> count = [&](const Cfigcininfo& chain) {
+        long n = 0;
+        for (const Ccindata* d = chain.GetFirst(); d != nullptr; d = d->GetNext()) {
+            ++n;
+            if (auto* clip = dynamic_cast<const Cfigclip*>(chain.ShapeOf(d))) n += count(clip->clipMembers);
+        }
+        return n;
+    };
+    const long kept = count(page.Shapes());
+    EXPECT_GT(kept, 100000);
+    EXPECT_LT(kept, 100000 + static_cast<long>(pdf.size()) / 8 + 100);
+}
+
 // A page of many forms that share one resource dictionary, as CAD programs write a
 // drawing's blocks: the dictionary is read once for the page, not at each placement (30,000
 // placements of 3,000 forms took minutes), and every placement is drawn, past the 20,000
@@ -601,11 +690,32 @@ TEST(PageConverter, ResourcesThatDrewTilesServeOnlyTheSameFormsOpen) {
     };
     ConvertedPage page = ConvertTelling(OnePagePdf("/F Do /G Do", "<< /XObject << /F 11 0 R /G 12 0 R >> >>", more));
     ASSERT_EQ(page.result, 0);
-    // Under F: the pattern in its own cell and F in the cell. Under G: the pattern in its
-    // cell and in the cell's F, then again for G's own F, whose cell cannot draw F. A
-    // reading of F's kept for G would leave out the two of G's cell.
+    // Under F: F in the cell. Under G: the cell's F fills with the pattern inside the
+    // pattern's own cell, then G's own F, whose cell cannot draw F. The cells' resources
+    // name the pattern again without drawing it in itself, which tells nothing. A reading
+    // of F's kept for G would leave out the fill of G's cell.
     const std::string itself = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kDrawsItself);
-    EXPECT_EQ(NoticesOf(page)[itself], 6);
+    EXPECT_EQ(NoticesOf(page)[itself], 3);
+}
+
+// A tiling pattern whose cell's resources are the page's own dictionary, which names the
+// pattern (as writers share one dictionary): its tile is drawn and nothing is told; a cell
+// that fills with the pattern itself is refused where it does, and told.
+TEST(PageConverter, APatternNamedAgainByItsCellsResourcesIsRefusedOnlyWhereItDrawsItself) {
+    const std::string itself = platform::pdf::FormRefusalText(platform::pdf::FormRefusal::kDrawsItself);
+    for (const auto& [cell, told] : std::vector<std::pair<std::string, int>>{
+             {"1 0 0 rg 0 0 2 2 re f", 0}, {"1 0 0 rg 0 0 2 2 re f /Pattern cs /P scn 0 0 4 4 re f", 1}}) {
+        std::map<int, std::string> more = {
+            {10, "<< /Pattern << /P 13 0 R >> >>"},
+            {13, StreamObject(cell, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 4 4] /XStep 4 /YStep 4 "
+                                    "/Resources 10 0 R")},
+        };
+        ConvertedPage page = ConvertTelling(OnePagePdf("/Pattern cs /P scn 10 10 100 100 re f", "10 0 R", more));
+        ASSERT_EQ(page.result, 0) << cell;
+        EXPECT_EQ(NoticesOf(page)[itself], told) << cell;
+        EXPECT_EQ(NoticesOf(page).size(), static_cast<std::size_t>(told)) << cell;
+        EXPECT_EQ(page.Shapes().GetCount(), 1) << cell;
+    }
 }
 
 TEST(ResourceIndex, NamesReadInAnyOrderAreFoundWithTheLastOfANameKept) {

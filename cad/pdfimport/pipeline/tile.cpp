@@ -200,8 +200,11 @@ int Cpdftofig::GetTileScale(Cpdftilepattern* pattern, const Cpdfmatrix* matrix, 
 int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     if (pattern == nullptr) return Fail(-11, __LINE__);
     if (pattern->m_tile != nullptr) return 0;
-    if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end())
-        return RefuseForm(platform::pdf::FormRefusal::kDrawsItself);
+    // Named again by the resources of its own cell: refused where the cell uses it.
+    if (objectNumber != 0 && std::find(m_formchain.begin(), m_formchain.end(), objectNumber) != m_formchain.end()) {
+        pattern->m_withinitself = true;
+        return 0;
+    }
     if (!CanOpenForm()) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);
     if (int r = pattern->DecodeFilters(); r < 0) return r;
     if (!TakeFormWork(pattern->GetLength())) return RefuseForm(platform::pdf::FormRefusal::kWorkSpent);

@@ -3,6 +3,11 @@
 
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+
 #include <atomic>
 #include <chrono>
 #include <cstdio>
@@ -246,6 +251,39 @@ TEST(CresselCheckTool, ExitCodesAndMessagesForEachInput) {
         {q(dir) + " " + q(dir + "intact.jpg"), 1, dir + "intact.jpg\t1\t",
          "cressel-check: " + dir + U8(u8": ファイルではなくフォルダです\n")},
     });
+}
+
+// A board without both photos is read to its end, and what was gone through is not kept:
+// a board of small groups with texts and no photo was held whole in the document, 17 times
+// its size.
+TEST(CresselCheckTool, ABoardWithoutPhotosIsReadWithinASmallMultipleOfItsSize) {
+    platform::files::TestFolder folder("wide");
+    const std::string path = folder.path() + "/wide.svg";
+    std::string board = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+                        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"64\" height=\"48\">\n";
+    for (int i = 0; board.size() < 24'000'000; ++i) {
+        const std::string n = std::to_string(i);
+        board += "<g id=\"g" + n + "\"><rect x=\"" + n + "\" y=\"1\" width=\"2\" height=\"3\" fill=\"#ccc\"/>" +
+                 "<text x=\"1\" y=\"2\">" + U8(u8"図面 ") + n + "</text></g>\n";
+    }
+    board += "</svg>\n";
+    WriteBytes(path, board);
+    const std::string program = std::string(VT_BINARY_DIR) + "/bin/cressel-check";
+    char* const arguments[] = {const_cast<char*>(program.c_str()), const_cast<char*>(path.c_str()), nullptr};
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
+    pid_t child = 0;
+    ASSERT_EQ(posix_spawn(&child, program.c_str(), &actions, nullptr, arguments, environ), 0);
+    posix_spawn_file_actions_destroy(&actions);
+    int status = 0;
+    rusage usage{};
+    ASSERT_EQ(wait4(child, &status, 0, &usage), child);
+    // Exit 1: the board has no original photo.
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 1) << status;
+    const double peakBytes = static_cast<double>(usage.ru_maxrss) * 1024;
+    EXPECT_LT(peakBytes, 4.0 * static_cast<double>(board.size())) << peakBytes / 1e6 << " MB";
 }
 
 }  // namespace

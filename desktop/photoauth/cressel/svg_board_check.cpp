@@ -159,6 +159,13 @@ bool BoardReader::WalkOn(platform::xml::Node& root) {
     const auto children = root.ChildNodes();
     for (; walkedChildren < children.size() && !stopped; ++walkedChildren)
         WalkChild(*this, *children[walkedChildren]);
+    // What was gone through is not needed again: the rest of a board without both photos
+    // is read to its end, and held whole it took many times the board. The photos were
+    // taken out of their values already.
+    if (!stopped) {
+        root.RemoveChildren();
+        walkedChildren = 0;
+    }
     return stopped;
 }
 

@@ -15,23 +15,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-struct Conversion {
-    int status = -1;
-    double seconds = 0;      // processor time
-    long peakKilobytes = 0;  // resident
-};
-
-Conversion Convert(const std::string& pdf, const std::string& out) {
-    const pid_t child = StartPdfToSxf(pdf, out);
-    Conversion run;
-    rusage usage{};
-    if (wait4(child, &run.status, 0, &usage) != child) return run;
-    run.seconds = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-                  static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
-    run.peakKilobytes = usage.ru_maxrss;
-    return run;
-}
-
 TEST(PdfToSxf, DashedCurvesReachingFarOffConvertAtOnce) {
     const platform::files::TestFolder folder("far-dashes");
     for (const char* name : {"far_dashes_name_and_empty_array", "far_dashes_three_on_three_off", "far_dashes_32_curves",
