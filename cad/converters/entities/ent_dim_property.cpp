@@ -542,7 +542,9 @@ int CZuCvDimPropertyEntityProc::GetKindCPEStyle(CQoDtbRecord* rec, CZuCvCPEStyle
     tip->SetTips(static_cast<unsigned char>(tips != 0 ? tips : tipe));
     tip->SetTipe(static_cast<unsigned char>(tipe != 0 ? tipe : tips));
     tip->SetScale1(tips != 0 ? scaleS : scaleE);
-    tip->SetScale2(balloon ? (tipe != 0 ? scaleE : 0.0) : tipe != 0 ? scaleE : scaleS);
+    // A balloon's end kind is left out, but its end scale (0 when none was found) is its
+    // second scale all the same.
+    tip->SetScale2(balloon || tipe != 0 ? scaleE : scaleS);
     return 1;
 }
 

@@ -4,6 +4,7 @@
 
 #include <cstring>
 #include <memory>
+#include <vector>
 
 #include "cad/converters/entities/ent_testing.h"
 #include "cad/converters/records/records_testing.h"
@@ -11,7 +12,9 @@
 #include "cad/kernel/dimension/qo_dim_tip_arrow_proc.h"
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/convkernel/entity/zucv_entity_block.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dimension/qo_dimension.h"
+#include "cad/kernel/geom/dt_polyline.h"
 
 namespace {
 
@@ -183,6 +186,45 @@ TEST_F(DimPropertyTest, TipScalesFollowTheBalloonRules) {
     CZuCvCPEStyle taken;
     EXPECT_EQ(Registered<CZuCvPropertyEntityProc>("CZuCvDimLSerialPropertyEntityProc")->GetCPEStyle(&top, &taken), 1);
     EXPECT_EQ(taken.GetETip()->IsBalloon(), 0);
+}
+
+// A balloon's style takes its end scale as the second scale, its end kind left out.
+TEST_F(DimPropertyTest, ABalloonStyleKeepsTheEndScale) {
+    CZuCvDimBalloonRec dim(&fig_);
+    DimInfo info = dim_testing::Setting();
+    info.LineAttr.Tips = 1;
+    info.LineAttr.Tipe = 5;
+    info.Ballrad = 5;
+    dim.SetDimInfo(&info);
+    std::vector<DPoint> points{{0, 0}, {20, 10}};
+    CDtPolyLine lead(points.data(), 2, 0);
+    ASSERT_EQ(dim.ZuCvMakeDimension(lead, "1", nullptr), 1);
+    int arrows = 0;
+    for (POSITION pos = dim.GetEntHeadPosition(); pos != nullptr;)
+        if (auto* arrow = dynamic_cast<CQoDimTipArrow*>(dim.GetEntNext(pos))) {
+            arrow->SetScaleTips(0.4, 0);
+            arrow->SetScaleTipe(4.0, 0);
+            ++arrows;
+        }
+    ASSERT_GT(arrows, 0);
+    const long no = dim.ZuCvWrite(fig_.GetDtbCtrl(), dtb_, 0);
+    ASSERT_GT(no, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(no), &rec), 0);
+    CZuCvCPEStyle taken;
+    ASSERT_EQ(Proc("CZuCvDimBalloonPropertyEntityProc")->GetCPEStyle(&rec, &taken), 1);
+    const CZuCvCPETipStyle* tip = taken.GetETip();
+    EXPECT_EQ(tip->IsBalloon(), 1);
+    unsigned char tips = 0, tipe = 0;
+    double scale1 = 0, scale2 = 0;
+    ASSERT_NE(tip->GetTips(tips), 0);
+    ASSERT_NE(tip->GetTipe(tipe), 0);
+    ASSERT_NE(tip->GetScale1(scale1), 0);
+    ASSERT_NE(tip->GetScale2(scale2), 0);
+    EXPECT_EQ(tips, 1);
+    EXPECT_EQ(tipe, 1);  // the start kind stands for the end
+    EXPECT_DOUBLE_EQ(scale1, 0.4);
+    EXPECT_DOUBLE_EQ(scale2, 4.0);
 }
 
 }  // namespace

@@ -320,6 +320,20 @@ void NoValue(CZuCvEntityItem* item) {
     item->m_nHasValue = 0;
 }
 
+// The line-style rows show a position in the figure's line-style table; the hatch keeps
+// the style number. -1 where the table has no such style or position.
+int StyleIndexOf(const CQoDtbRecord* rec, int number) {
+    CQoFig* fig = rec->GetFig();
+    CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
+    return styles != nullptr && number >= 0 ? styles->GetIndex(number) : -1;
+}
+int StyleNumberAt(const CQoDtbRecord* rec, int index) {
+    CQoFig* fig = rec->GetFig();
+    CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
+    const CQoLineStyle* style = styles != nullptr && index >= 0 && index < styles->GetCount() ? styles->GetAt(index) : nullptr;
+    return style != nullptr ? style->GetStyleNo() : -1;
+}
+
 // The label of a row whose text takes the line number.
 CString Numbered(unsigned short id, int n) {
     CString text;
@@ -466,7 +480,9 @@ int CZuCvHatchingPropertyEntityProc::DoProperty(CQoDtbRecord* rec, CZuCvEntityBl
                     case 3: item->SetValue(line.Offset.y); break;
                     case 4: item->SetValue(static_cast<int>(line.Attr.Pen)); break;
                     case 5: item->SetValue(static_cast<int>(line.Attr.ColorNo)); break;
-                    default: item->SetValue(static_cast<int>(line.Attr.Style)); break;
+                    default:
+                        if (const int index = StyleIndexOf(rec, line.Attr.Style); index >= 0) item->SetValue(index);
+                        break;
                 }
             }
         }
@@ -578,6 +594,7 @@ int CZuCvHatchingPropertyEntityProc::DoProperty(CQoDtbRecord* rec, CZuCvEntityBl
     if (type == CQoHatching::Pattern || type == CQoHatching::Line2) {
         int pen = -1, colour = -1, style = -1;
         CommonLine(h, &pen, &colour, &style);
+        style = StyleIndexOf(rec, style);
         const bool pattern = type == CQoHatching::Pattern;
         int line = block->FindItemKind(kLineHeader);
         if (line < 0) {
@@ -666,8 +683,6 @@ int CZuCvHatchingPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntity
     int n = 0;
     const auto row = [&](int id) { return block->FindItemKind(id); };
     if (type == CQoHatching::Line2 && row(kSxfFirst) >= 0) {
-        CQoFig* fig = rec->GetFig();
-        CQoLineStyleCtrl* styles = fig != nullptr ? fig->GetLineStyleCtrl() : nullptr;
         for (int i = 0; i < h.SxfLineCount(); ++i) {
             const int base = kSxfFirst + 8 * i;
             _HatchSxfAttr& line = h.SxfLine(i);
@@ -677,8 +692,8 @@ int CZuCvHatchingPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntity
             if (EntRowDouble(block, row(base + 4), &d)) line.Offset.y = d;
             if (EntRowInt(block, row(base + 5), &n)) line.Attr.Pen = static_cast<std::uint8_t>(n);
             if (EntRowInt(block, row(base + 6), &n)) line.Attr.ColorNo = static_cast<std::uint16_t>(n);
-            if (EntRowInt(block, row(base + 7), &n) && styles != nullptr && n >= 0 && n < styles->GetCount())
-                line.Attr.Style = static_cast<std::uint8_t>(styles->GetAt(n)->GetStyleNo());
+            if (EntRowInt(block, row(base + 7), &n) && (n = StyleNumberAt(rec, n)) >= 0)
+                line.Attr.Style = static_cast<std::uint8_t>(n);
         }
     }
     if (type == CQoHatching::Pattern && row(kPatternHeader) >= 0) {
@@ -714,7 +729,7 @@ int CZuCvHatchingPropertyEntityProc::ModifyRecord(CQoDtbRecord* rec, CZuCvEntity
             int pen = -1, colour = -1, style = -1, styled = -1;
             const bool hasPen = EntRowInt(block, at + 2, &pen), hasColour = EntRowInt(block, at + 3, &colour);
             if (type == CQoHatching::Line2) {
-                const bool hasStyle = EntRowInt(block, at + 4, &style);
+                const bool hasStyle = EntRowInt(block, at + 4, &style) && (style = StyleNumberAt(rec, style)) >= 0;
                 for (int i = 0; i < h.SxfLineCount(); ++i) {
                     if (hasPen) h.SxfLine(i).Attr.Pen = static_cast<std::uint8_t>(pen);
                     if (hasColour) h.SxfLine(i).Attr.ColorNo = static_cast<std::uint16_t>(colour);

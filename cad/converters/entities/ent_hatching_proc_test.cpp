@@ -19,6 +19,7 @@
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
+#include "cad/kernel/figure/qo_line_style.h"
 #include "platform/mfc/array.h"
 
 namespace {
@@ -77,6 +78,20 @@ protected:
     static std::vector<DtLine> Triangle() { return {{{0, 0}, {10, 0}}, {{10, 0}, {5, 8}}, {{5, 8}, {0, 0}}}; }
 
     static _HatchInfo* Info(const CQoDtbRecord& rec) { return CQoHatching::GetInfo(&rec, 1); }
+
+    // The block without the SXF hatch line rows (as for several records), its common line
+    // row k (2 width, 4 style) enabled with the value; the common header's position.
+    static int CommonRowSet(CZuCvEntityBlock& block, int k, int value) {
+        for (int at = block.FindItemKind(50700); at >= 0; at = block.FindItemKind(50700)) block.RemoveAt(at);
+        for (int id = 50701; id < 50716; ++id)
+            if (const int at = block.FindItemKind(id); at >= 0) block.RemoveAt(at);
+        const int line = block.FindItemKind(20200);
+        if (line < 0) return line;
+        block.GetAt(line)->m_nEnable = 1;
+        block.GetAt(line + k)->m_nEnable = 1;
+        block.GetAt(line + k)->SetValue(value);
+        return line;
+    }
 
     // A pattern part of two converter lines (colours 3 and 7) from the file; its number.
     std::uint32_t PatternPart(const char* path) { return WritePartOfTwoLines(fig_, "BaseModule::Figure::tile", path); }
@@ -273,20 +288,59 @@ TEST_F(HatchingProcTest, SxfHatchLinesShowTheirRowsForOneRecord) {
     EXPECT_DOUBLE_EQ(Info(back)->Param.SxfLine.Line[1].Pitch, 7.5);
 }
 
+// The line-style rows show the style's position in the figure's table and write back
+// the style number of the position chosen.
+TEST_F(HatchingProcTest, LineStyleRowsShowTablePositions) {
+    CQoLineStyleCtrl* styles = fig_.GetLineStyleCtrl();
+    ASSERT_NE(styles, nullptr);
+    const int two = styles->GetIndex(2);
+    ASSERT_GE(two, 0);
+    ASSERT_NE(two, 2);  // position and number tell apart
+    int other = -1;  // a position whose style number is neither 2 nor the position itself
+    for (int i = 0; i < styles->GetCount() && other < 0; ++i)
+        if (styles->GetAt(i)->GetStyleNo() != 2 && styles->GetAt(i)->GetStyleNo() != i) other = i;
+    ASSERT_GE(other, 0);
+    const int otherNo = styles->GetAt(other)->GetStyleNo();
+
+    _HatchParam param = SxfLines({1, 2});
+    for (int i = 0; i < 2; ++i) param.SxfLine.Line[i].Attr.Style = 2;
+    CZuCvRecord rec = Write(param, {Square()});
+    CZuCvEntityBlock block;
+    block.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
+    int shown = -1;
+    ASSERT_NE(block.GetItem(50707)->GetValue(&shown), 0);
+    EXPECT_EQ(shown, two);
+    ASSERT_NE(block.GetItem(20204)->GetValue(&shown), 0);
+    EXPECT_EQ(shown, two);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);  // nothing edited
+    rec = Reread(rec);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Info(rec)->Param.SxfLine.Line[i].Attr.Style, 2) << i;
+
+    // A position chosen in the second line's row.
+    block.GetItem(50715)->SetValue(other);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
+    rec = Reread(rec);
+    EXPECT_EQ(Info(rec)->Param.SxfLine.Line[0].Attr.Style, 2);
+    EXPECT_EQ(Info(rec)->Param.SxfLine.Line[1].Attr.Style, otherNo);
+
+    // The common row, as for several records, goes to every line.
+    CZuCvEntityBlock common;
+    common.Init(&fig_);
+    ASSERT_EQ(prop_->DoProperty(&rec, &common), 1);
+    ASSERT_GE(CommonRowSet(common, 4, two), 0);
+    ASSERT_EQ(prop_->ModifyRecord(&rec, &common), 1);
+    rec = Reread(rec);
+    for (int i = 0; i < 2; ++i) EXPECT_EQ(Info(rec)->Param.SxfLine.Line[i].Attr.Style, 2) << i;
+}
+
 TEST_F(HatchingProcTest, ACommonWidthGoesToEveryHatchLine) {
     CZuCvRecord rec = Write(SxfLines({1, 2}), {Square()});
     CZuCvEntityBlock block;
     block.Init(&fig_);
     ASSERT_EQ(prop_->DoProperty(&rec, &block), 1);
     // Without the hatch line rows (as for several records) the common rows apply.
-    for (int at = block.FindItemKind(50700); at >= 0; at = block.FindItemKind(50700)) block.RemoveAt(at);
-    for (int id = 50701; id < 50716; ++id)
-        if (const int at = block.FindItemKind(id); at >= 0) block.RemoveAt(at);
-    const int line = block.FindItemKind(20200);
-    ASSERT_GE(line, 0);
-    block.GetAt(line)->m_nEnable = 1;
-    block.GetAt(line + 2)->m_nEnable = 1;
-    block.GetAt(line + 2)->SetValue(6);
+    ASSERT_GE(CommonRowSet(block, 2, 6), 0);
     ASSERT_EQ(prop_->ModifyRecord(&rec, &block), 1);
     const CZuCvRecord back = Reread(rec);  // the information lies in the record's own block
     const _HatchInfo* info = Info(back);

@@ -121,7 +121,7 @@ TEST_F(NodeProcTest, NestedNodeAddsNothingAndOnlyLosesItsLayer) {
     EXPECT_STREQ(name.GetString(), "BaseModule::Group::Inner");
 }
 
-TEST_F(NodeProcTest, GroupExplanationPrefersTheStoredText) {
+TEST_F(NodeProcTest, GroupExplanationIsItsDisplayName) {
     auto* grp = Registered<CZuCvGrpNodeEntityProc>("CZuCvGrpNodeEntityProc");
     CZuCvGrpNodeRec rec;
     rec.InitZuCvRecord();
@@ -130,9 +130,10 @@ TEST_F(NodeProcTest, GroupExplanationPrefersTheStoredText) {
     CString text;
     ASSERT_EQ(grp->GetExplanation(&rec, format, format, 0, 0, 0, &text), 1);
     EXPECT_STREQ(text.GetString(), "Valve");
-    ASSERT_EQ(rec.SetGrpNodeExplanation("弁"), 1);
+    // A group node stores no text of its own.
+    EXPECT_EQ(rec.SetGrpNodeExplanation("弁"), 0);
     ASSERT_EQ(grp->GetExplanation(&rec, format, format, 0, 0, 0, &text), 1);
-    EXPECT_STREQ(text.GetString(), "弁");
+    EXPECT_STREQ(text.GetString(), "Valve");
 }
 
 TEST_F(NodeProcTest, PointNodeReleasesOnlyWithAnEllipseChild) {

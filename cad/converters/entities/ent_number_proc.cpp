@@ -24,6 +24,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/figure/qo_palette.h"
@@ -86,6 +87,14 @@ DRect BoundsOf(const std::vector<DPoint>& points) {
 // The Windows hatch of a fill style: 1 to 6 the six patterns, anything above horizontal.
 int HatchOf(int style) {
     return style >= 1 && style <= 6 ? style - 1 : HS_HORIZONTAL;
+}
+
+// The palette index of a frame's colour number: number - 1, or the pen's colour for 0.
+int FrameColourIndex(const CQoDtbRecord* rec, const LinAttr& attr) {
+    if (attr.ColorNo > 0) return attr.ColorNo - 1;
+    const CQoFig* fig = rec->GetFig();
+    const CQoFigInt* settings = fig != nullptr ? fig->GetFigInt() : nullptr;
+    return settings != nullptr ? settings->GetPenColor(attr.Pen) : 0;
 }
 
 }  // namespace
@@ -231,10 +240,14 @@ int CZuCvNumberEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int co
     ZuCvNumberAttr data{};
     if (!ReadData(rec, &data)) return 0;
     const bool filled = (data.Flags & kFrameFilled) != 0;
-    const int saved = view->IsPathMode(0) != 0 ? view->SavePath() : 0;
-    view->BeginPath(0);
+    // The frame goes into the view's own path, the one its fills fill; an open one is
+    // kept aside meanwhile.
+    const int saved = view->IsValidPath(1) != 0 ? view->SavePath() : 0;
+    view->DrawFlush();
+    view->AbortPath(1);
+    view->BeginPath(1);
     DrawFrame(rec, data, view, colour);
-    view->EndPath(0);
+    view->EndPath(1);
     const int reverse = CQoViewCtrl::IsDispBkReverse();
     if (filled) {
         CQoViewCtrl::SetDispBkReverse(0);
@@ -242,21 +255,19 @@ int CZuCvNumberEntityProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int co
         if (colour < 0) {
             const CZuCvNumberRec number(*rec);
             const int own = number.GetFillColorNo();
-            fillColour = own > 0 ? own - 1 : data.Attr.ColorNo;
+            fillColour = own > 0 ? own - 1 : FrameColourIndex(rec, data.Attr);
         }
         view->DrawSetColor(fillColour, colour < 0 ? 1 : 0);
         const int set = view->DrawGetColor();
         if (!((colour >= 0 && (colour & 0x20000) != 0) || (set & 0x8000) != 0)) {
+            // The brush of the set colour as the palette gives it: solid, or one of the six
+            // hatches.
             const int style = CZuCvNumberRec(*rec).GetFillStyleNo();
-            const COLORREF rgb = static_cast<COLORREF>(set & 0xFFFFFF);
-            HBRUSH brush = style <= 0 ? CreateSolidBrush(rgb)
-                                      : CreateHatchBrush(HatchOf(style), rgb);
-            view->FillPath(brush, 0, 0);
-            DeleteObject(brush);
+            view->FillPath(-1, style <= 0 ? -1 : HatchOf(style), ALTERNATE, 0);
         }
         CQoViewCtrl::SetDispBkReverse(reverse);
     }
-    view->AbortPath(0);
+    view->AbortPath(1);
     if (saved != 0) view->RestorePath();
     DrawFrame(rec, data, view, colour);
     if (filled) CQoViewCtrl::SetDispBkReverse(0);

@@ -282,6 +282,52 @@ TEST(NumberFrames, GoldenImages) {
     }
 }
 
+// A filled frame is filled in the palette colour of its fill colour number, or of its
+// frame colour number when it has none; a hatched fill leaves some of the inside white.
+TEST(NumberFrames, AFilledFrameIsFilledInItsColour) {
+    auto* proc = Registered<CZuCvNumberEntityProc>("CZuCvNumberEntityProc");
+    ASSERT_NE(proc, nullptr);
+    const struct {
+        int fillColour, fillStyle, palette;
+        bool solid;
+    } cases[] = {{0, 0, 3, true}, {6, 0, 5, true}, {0, 1, 3, false}, {0, 9, 3, false}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fillColour << "/" << c.fillStyle);
+        RecordingFigure r(DRect{{0, 0}, {20, 20}});
+        r.AddLayer(0, "0");
+        CZuCvNumberRec rec = Number(3, 8);
+        const DPoint base{10, 10};
+        ChrInfo info{};
+        int style = 0;
+        rec.GetDtChar(nullptr, &info, &style);
+        rec.SetDtChar(&base, &info, style);
+        rec.SetDtCharString("");
+        ZuCvNumberAttr data = *rec.GetZuCvNumberData();
+        data.Flags |= 0x10;
+        rec.SetZuCvNumberData(&data);
+        if (c.fillColour != 0) {
+            ASSERT_NE(rec.SetFillColorNo(c.fillColour), 0);
+        }
+        if (c.fillStyle != 0) {
+            ASSERT_NE(rec.SetFillStyleNo(c.fillStyle), 0);
+        }
+        rec.SetFig(&r.fig);
+        ASSERT_EQ(r.fig.viewCtrl.DrawBegin(0, r.dc.dc, 0), 1);
+        ASSERT_EQ(proc->DrawElem(&rec, &r.fig.viewCtrl, -1), 1);
+        r.fig.viewCtrl.DrawEnd();
+        const COLORREF ink = r.fig.figInt.GetColorPalette(c.palette);
+        ASSERT_NE(ink, 0xFFFFFFu);
+        int inked = 0, inside = 0;
+        for (int y = 6; y <= 14; ++y)
+            for (int x = 6; x <= 14; ++x, ++inside) inked += r.dc.At(x, y) == ink ? 1 : 0;
+        if (c.solid) {
+            EXPECT_EQ(inked, inside);
+        } else {
+            EXPECT_TRUE(inked > 0 && inked < inside) << inked;
+        }
+    }
+}
+
 }  // namespace
 
 namespace {

@@ -122,6 +122,10 @@ int CZuCvDimALSerialRec::ZuCvStretchDimension(POSITION pos, const DPoint& p, int
     return StretchAndFollow([&] { return StretchDimension(pos, p, side, rotate, keepClosed); });
 }
 
+int CZuCvDimALSerialRec::ZuCvStretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed) {
+    return StretchAndFollow([&] { return StretchDimension(pos, l, side, rotate, keepClosed); });
+}
+
 int CZuCvDimALSerialRec::ZuCvStretchDimension(POSITION pos, const DtElement& e, int side, int rotate,
                                               int keepClosed) {
     return StretchAndFollow([&] { return StretchDimension(pos, e, side, rotate, keepClosed); });

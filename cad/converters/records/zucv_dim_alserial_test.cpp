@@ -55,6 +55,11 @@ TEST_F(ALSerialRecord, StretchKeepsPrefixes) {
     }
     POSITION first = s->GetEntHeadPosition(DIMATTR_DIMENSION, 3);
     ASSERT_NE(first, nullptr);
+    // A line is no end an arc-length member can take: refused, the texts as they were.
+    const std::vector<std::string> before = Texts(*s);
+    const DtLine across{DimTestPolar(5, 60), DimTestPolar(15, 60)};
+    EXPECT_EQ(s->ZuCvStretchDimension(first, across, 0, 0, 0), 0);
+    EXPECT_EQ(Texts(*s), before);
     ASSERT_EQ(s->ZuCvStretchDimension(first, DimTestPolar(10, 60), 0, 0, 0), 1);
     const std::vector<std::string> texts = Texts(*s);
     ASSERT_FALSE(texts.empty());

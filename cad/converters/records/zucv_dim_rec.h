@@ -565,6 +565,7 @@ public:
     int ZuCvMakeDimension(int form, const DPoint& point, const ArrangeParam* arrange);
     int ZuCvMakeDimension(int form, const DPoint& point, int mode, const ArrangeParam* arrange);
     int ZuCvStretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed);
+    int ZuCvStretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed);
     int ZuCvStretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed);
     int ZuCvModifyDimension(const DimInfo* info, int flag);
 

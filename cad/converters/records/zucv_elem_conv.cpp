@@ -589,10 +589,17 @@ int CZuCvElemConvNodePicture::DoUpdate(CZuCvRecord& rec, CQoFig* fig, int dtbNo,
             picture.Detach();
             return CZuCvCadElemConverter::DoUpdate(rec, fig, dtbNo, elemNo);
         }
-        std::memcpy(header->FileName, before.FileName, sizeof header->FileName);
         CZuCvRecord embedded;
         if (ctrl->Read(rec.GetDtbNo(), rec.GetElemNo(), &embedded) >= 0) rec = embedded;
         if (_PictureInfo* info = CQoPicture::GetInfo(&rec, 0)) {
+            // The embedded image's entry was named as an edited one: it takes the linked
+            // file's name back, so the picture keeps its path.
+            std::uint32_t length = 0;
+            void* entry = nullptr;
+            if (CQoPicture::GetExtraData(ctrl, info, &length, &entry) == 0 && entry != nullptr &&
+                length >= kPictureHeaderBytes)
+                std::memcpy(static_cast<_PictureExtraHeader*>(entry)->FileName, before.FileName,
+                            sizeof before.FileName);
             info->Reserve76 = kept;
             SetPictureLook(info, false);
         }

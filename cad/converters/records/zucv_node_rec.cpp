@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/converters/records/zucv_element_rec.h"
 #include "cad/converters/records/zucv_rec_block.h"
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/kernel/util/text_utils.h"
@@ -63,8 +64,11 @@ int CZuCvGrpNodeRec::SetZuCvNodeGrpData(const ZuCv_GrpNodeData* d) { return SetR
 int CZuCvGrpNodeRec::GetZuCvNodeGrpData(ZuCv_GrpNodeData* d) const {
     return CopyRecBlock(*this, kZuCvGrpNodeEntityProc, d);
 }
+// The block of the arc records' name, as the arc record finds its own: a group node holds
+// none, so its explanation is always its display name.
 ZuCv_GrpNodeData* CZuCvGrpNodeRec::GetZuCvNodeGrpData() const {
-    return FindRecBlock<ZuCv_GrpNodeData>(*this, kZuCvGrpNodeEntityProc);
+    static_assert(sizeof(ZuCv_GrpNodeData) == sizeof(ZuCv_ArcData));
+    return reinterpret_cast<ZuCv_GrpNodeData*>(CZuCvArcRec::GetZuCvArcData(*this));
 }
 int CZuCvGrpNodeRec::IsZuCvGrpNodeRec() const { return HasRecEntityProc(*this, kZuCvGrpNodeEntityProc); }
 

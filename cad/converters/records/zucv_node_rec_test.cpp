@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/converters/records/records_testing.h"
+#include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/sxfattr/testdata/zucv_sxf_stub_tags.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_attr_tag.h"
 
@@ -62,23 +63,32 @@ TEST(ZuCvNodeRec, GroupNodeDataAndExplanations) {
     EXPECT_EQ(rec.IsZuCvGrpNodeRec(), 1);
     EXPECT_EQ(ExAttrBytes(rec), records_testing::Bytes(56, 0));
 
-    // The explanation lives in the group block and wins over the name.
-    EXPECT_EQ(rec.SetGrpNodeExplanation("排水溝の断面"), 1);
-    EXPECT_EQ(rec.GetGrpNodeExplanation().str(), "排水溝の断面");
-    const std::string longText(40, 'x');
-    EXPECT_EQ(rec.SetGrpNodeExplanation(longText.c_str()), 1);
-    EXPECT_EQ(rec.GetGrpNodeExplanation().str(), std::string(32, 'x'));
-    EXPECT_EQ(rec.GetZuCvNodeGrpData()->Reserve[0], 0);
+    // The explanation is looked up as the arc records' block, which a group node lacks:
+    // nothing is stored and the node explains itself by its name.
+    ZuCv_GrpNodeData copy{};
+    copy.Explanation[0] = 'k';
+    EXPECT_EQ(rec.GetZuCvNodeGrpData(&copy), 1);
+    EXPECT_EQ(copy.Explanation[0], 0);
+    EXPECT_EQ(rec.GetZuCvNodeGrpData(), nullptr);
+    EXPECT_EQ(rec.SetGrpNodeExplanation("排水溝の断面"), 0);
+    EXPECT_EQ(rec.GetGrpNodeExplanation().str(), "");
+    EXPECT_EQ(ExAttrBytes(rec), records_testing::Bytes(56, 0));
 
     records_testing::ThroughFigureFile(rec, [](CZuCvRecord& back) {
         CZuCvGrpNodeRec node(back);
         EXPECT_EQ(node.IsZuCvGrpNodeRec(), 1);
-        EXPECT_EQ(node.GetGrpNodeExplanation().str(), std::string(32, 'x'));
+        EXPECT_EQ(node.GetGrpNodeExplanation().str(), "");
     });
 
     CZuCvGrpNodeRec plain;
     EXPECT_EQ(plain.SetGrpNodeExplanation("x"), 0);
     EXPECT_EQ(plain.GetGrpNodeExplanation().str(), "");
+
+    // The lookup is the arc record's own: a record holding an arc block answers it.
+    CZuCvArcRec arc;
+    ASSERT_EQ(arc.InitZuCvRecord(), 1);
+    const CZuCvGrpNodeRec asGroup(arc);
+    EXPECT_NE(asGroup.GetZuCvNodeGrpData(), nullptr);
 }
 
 TEST(ZuCvNodeRec, DisplayNamesDropTheLibraryPrefixes) {

@@ -40,9 +40,9 @@ protected:
         EXPECT_EQ(pic.Load(file.c_str(), embed, 1), 0);
         return pic.ZuCvWrite(fig.GetDtbCtrl(), dtb, 0);
     }
-    CZuCvRecord Read(long recNo) {
+    CZuCvRecord Read(long recNo, int on = -1) {
         CZuCvRecord rec;
-        EXPECT_GE(fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(recNo), &rec), 0);
+        EXPECT_GE(fig.GetDtbCtrl()->Read(on >= 0 ? on : dtb, static_cast<std::uint32_t>(recNo), &rec), 0);
         return rec;
     }
 
@@ -111,15 +111,15 @@ namespace {
 class PictureConv : public ZuCvPicture {
 protected:
     // A plain kernel picture of the file on the sheet: its record number.
-    long Plain(const std::string& file, int embed) {
+    long Plain(const std::string& file, int embed, int on = -1) {
         CQoPicture pic;
         Place(pic, 10, 20, 8, 8);
         EXPECT_EQ(pic.Load(file.c_str(), embed, 1), 0);
-        return pic.Write(fig.GetDtbCtrl(), dtb, 0);
+        return pic.Write(fig.GetDtbCtrl(), on >= 0 ? on : dtb, 0);
     }
     // Converted and stored as the manager does.
-    int Convert(long recNo) {
-        CZuCvRecord rec = Read(recNo);
+    int Convert(long recNo, int on = -1) {
+        CZuCvRecord rec = Read(recNo, on);
         CZuCvElemConverter* conv = GetZuCvElemConvManager()->GetZuCvElemConverter(rec);
         EXPECT_NE(dynamic_cast<CZuCvElemConvNodePicture*>(conv), nullptr);
         if (conv == nullptr || conv->DoConvert(rec) <= 0) return -1;
@@ -151,6 +151,29 @@ TEST_F(PictureConv, SheetPictureMovesToTheLayoutAsAConverterPicture) {
                      pic.Attach(&rec) != 0 && (pic.RefHeader().Flags & kPicHeadEmbedded) != 0;
         }
         EXPECT_EQ(found, ++moved) << embed;
+    }
+}
+
+TEST_F(PictureConv, EmbeddedLinkKeepsItsFilePath) {
+    const int standard = fig.GetDtbCtrl()->FindName("STANDARD DTB");
+    for (int on : {dtb, standard}) {
+        SCOPED_TRACE(on == dtb ? "sheet" : "layout");
+        const long recNo = Plain(colour, 0, on);
+        ASSERT_GT(recNo, 0);
+        ASSERT_EQ(Convert(recNo, on), 1);
+        int found = 0;
+        for (long n = fig.GetDtbCtrl()->GetRecordCount(standard); n > 0; --n) {
+            CZuCvRecord rec;
+            if (fig.GetDtbCtrl()->Read(standard, static_cast<std::uint32_t>(n), &rec) < 0 || rec.IsDelete() ||
+                !rec.IsNodeType() || !rec.IsNodeTypePic())
+                continue;
+            CQoPicture pic;
+            ASSERT_NE(pic.Attach(&rec), 0);
+            EXPECT_NE(pic.RefHeader().Flags & kPicHeadEmbedded, 0u);
+            EXPECT_STREQ(pic.GetFileName(), colour.c_str());
+            ++found;
+        }
+        EXPECT_GE(found, 1);
     }
 }
 

@@ -297,12 +297,15 @@ int CZuCvCustomParrElem::Attach(CZuCvRecord* rec, CZuCvPntArrNode* node) {
 }
 
 int CZuCvCustomParrElem::AttachDim(CQoDimension* dim, CZuCvPntArrNode* node) {
-    // The dimension's records are bound by the serial-dimension kind; here only the
-    // dimension and the node are kept.
     if (dim == nullptr || dim->GetDtbRecord() == nullptr) return 0;
     Detach();
-    Dim = dim;
+    // The dimension's own record is bound, in place, as a record attached on its own is.
+    if (!DimRecord) DimRecord = std::make_unique<CZuCvRecord>();
+    DimRecord->ViewOf(*dim->GetDtbRecord());
+    Record = DimRecord.get();
     Node = node;
+    Dim = dim;
+    if (IsParrElem(Record) == 0) InitZuCvRecord();
     return 1;
 }
 
@@ -326,11 +329,25 @@ int CZuCvCustomParrElem::InitZuCvRecordAs() {
     return CZuCvCustomParrElem::InitZuCvRecord();
 }
 
-ZuCvPntArrElement* CZuCvCustomParrElem::GetParrElement() const {
-    if (Record == nullptr || Record->GetCarrowbyDataSize(kZuCvParrElemEntityProc) != sizeof(ZuCvPntArrElement))
+namespace {
+
+ZuCvPntArrElement* StoredElement(CZuCvRecord* rec) {
+    if (rec == nullptr || rec->GetCarrowbyDataSize(kZuCvParrElemEntityProc) != sizeof(ZuCvPntArrElement))
         return nullptr;
-    return static_cast<ZuCvPntArrElement*>(Record->GetCarrowbyData(kZuCvParrElemEntityProc));
+    return static_cast<ZuCvPntArrElement*>(rec->GetCarrowbyData(kZuCvParrElemEntityProc));
 }
+
+// Overwritten in place when the record holds one, else stored.
+void StoreElement(CZuCvRecord& rec, const ZuCvPntArrElement& element) {
+    if (ZuCvPntArrElement* stored = StoredElement(&rec))
+        std::memcpy(stored, &element, sizeof element);
+    else
+        rec.SetCarrowbyData(kZuCvParrElemEntityProc, &element, sizeof element);
+}
+
+}  // namespace
+
+ZuCvPntArrElement* CZuCvCustomParrElem::GetParrElement() const { return StoredElement(Record); }
 
 int CZuCvCustomParrElem::SetParrElemParam(const ZuCvPntArrElement* element, const char* text) {
     if (Record == nullptr || element == nullptr) return 0;
@@ -340,10 +357,7 @@ int CZuCvCustomParrElem::SetParrElemParam(const ZuCvPntArrElement* element, cons
     // The string slot of the text kinds holds no address in the stored record.
     const int slot = copy.Kind == 4 ? 5 : copy.Kind == 5 ? 6 : copy.Kind == 7 ? 1 : -1;
     if (slot >= 0) copy.Word[slot] = 0;
-    if (ZuCvPntArrElement* stored = GetParrElement())
-        std::memcpy(stored, &copy, sizeof copy);
-    else
-        Record->SetCarrowbyData(kZuCvParrElemEntityProc, &copy, sizeof copy);
+    StoreElement(*Record, copy);
     return ModifyRecord();
 }
 
@@ -520,10 +534,15 @@ DPoint StoredVector(const ZuCvPntArrElement& e, int index) {
     return v;
 }
 
-// The placement of the sheet that holds the record; null outside a database.
+// The placement of the record's sheet: its own database's, or, for a record not yet
+// written, that of the sheet its sheet number names in its figure; null without either.
 const ArrangeParam* SheetPlacement(const CZuCvRecord& rec) {
     CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
     CQoDtb* dtb = ctrl != nullptr && rec.GetDtbNo() >= 0 ? ctrl->GetPtr(rec.GetDtbNo()) : nullptr;
+    if (dtb == nullptr) {
+        CZuCvSheetCtrl* sheets = rec.GetFig() != nullptr ? ZuCvSheetCtrl(rec.GetFig()) : nullptr;
+        dtb = sheets != nullptr ? sheets->GetSheet(rec.GetSheetNo()) : nullptr;
+    }
     return dtb != nullptr ? dtb->GetArrangeParam() : nullptr;
 }
 
@@ -587,7 +606,9 @@ int CZuCvParrOffsetCharRec::ModifyRecord() {
     const int n = e->Word[7];
     const int d = e->Word[8];
     DPoint r = line.GetMiddlePoint();
-    if (n == 0 && d != 0) {
+    if (n < 0 || d < 0) {
+        // a negative part names no division: the middle
+    } else if (n == 0 && d != 0) {
         r = *s;
     } else if (n > 0 && d == 0) {
         r = *t;
@@ -651,7 +672,9 @@ int CZuCvParrDimLSerialRec::Attach(CZuCvRecord* rec, CZuCvPntArrNode* node) {
 }
 
 int CZuCvParrDimLSerialRec::Detach() {
-    delete Dim;
+    // Only the dimension built by Attach is this object's; one handed to AttachDim stays
+    // the caller's.
+    if (Record == nullptr || Record != DimRecord.get()) delete Dim;
     Dim = nullptr;
     return CZuCvCustomParrElem::Detach();
 }
@@ -718,6 +741,15 @@ int CZuCvParrDimLSerialRec::DtbWrite(CQoFig* fig, int dtbNo, int sheetNo, int la
 
 int CZuCvParrDimLSerialRec::DtbUpdate(CZuCvDtbCtrl* ctrl, int, unsigned long) {
     if (Dim == nullptr) return 0;
+    // The dimension writes its own copy of the top record: the binding stored on the
+    // attached record goes with it, or the written dimension would leave the node.
+    if (const ZuCvPntArrElement* e = GetParrElement(); e != nullptr && Dim->GetDtbRecord() != nullptr) {
+        CZuCvRecord own = CZuCvRecord::View(*Dim->GetDtbRecord());
+        if (Record != nullptr && Record->GetDtbRecordPtr() != own.GetDtbRecordPtr()) {
+            StoreElement(own, *e);
+            Dim->SetModifiedFlag(1, 0);
+        }
+    }
     CQoDtbCtrl* target = ctrl != nullptr ? ctrl : Dim->GetDtbRecord()->GetDtbCtrl();
     return target != nullptr ? Dim->Update(target) : 0;
 }

@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <vector>
 
 #include "cad/kernel/calc/records.h"
@@ -138,6 +139,8 @@ protected:
     CZuCvRecord* Record = nullptr;
     CQoDimension* Dim = nullptr;
     CZuCvPntArrNode* Node = nullptr;
+    // The view of an attached dimension's own record, which Record names while attached.
+    std::unique_ptr<CZuCvRecord> DimRecord;
 };
 
 // The kinds: line (0), polyline (1), arc (2), perpendicular line (3); the text at an

@@ -9,6 +9,7 @@
 #include "cad/converters/records/records_testing.h"
 #include "cad/converters/records/zucv_dim_testing.h"
 #include "cad/converters/records/zucv_pnt_arr.h"
+#include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
@@ -174,7 +175,7 @@ TEST_F(PntArrFigure, TextBesideALineAtItsDivisionPoint) {
         int numerator, denominator;
         double x;
     };
-    const Case cases[] = {{1, 3, 2.5}, {-1, 3, 5}, {0, 3, 0}, {2, 0, 10}};
+    const Case cases[] = {{1, 3, 2.5}, {-1, 3, 5}, {0, -3, 5}, {0, 3, 0}, {0, 0, 5}, {2, 0, 10}, {2, -1, 5}};
     for (const Case& c : cases) {
         const long no = WriteNode({{0, 0}, {10, 0}}, [&](CZuCvPntArrNode& node) {
             BoundChild(node, 5, {0, 1, 0, 0, 0, 0, 0, c.numerator, c.denominator});
@@ -190,6 +191,34 @@ TEST_F(PntArrFigure, TextBesideALineAtItsDivisionPoint) {
         ASSERT_EQ(Children(no)[0].GetDtChar(&base, &info, &style), 1);
         EXPECT_NEAR(base.x, c.x, 1e-9) << c.numerator << "/" << c.denominator;
     }
+}
+
+TEST_F(PntArrFigure, TextOffsetFollowsTheSheetOfItsNumberBeforeItIsWritten) {
+    CZuCvSheetCtrl* sheets = ZuCvSheetCtrl(&fig);
+    const int scaled = sheets->Add("縮尺");
+    ASSERT_NE(sheets->GetSheet(scaled), nullptr);
+    ASSERT_EQ(sheets->GetSheet(scaled)->SetScale(1, 2, 1, 2), 1);
+    CZuCvRecord nodeRec;
+    CZuCvPntArrNode node;
+    ASSERT_EQ(node.Attach(&nodeRec), 1);
+    node.AddPoint(DPoint{3, 4});
+    CZuCvRecord child;
+    child.SetFig(&fig);
+    CZuCvCustomParrElem* proto = GetZuCvParrElemFactory()->GetParrElem(4);
+    ASSERT_NE(proto, nullptr);
+    ASSERT_EQ(proto->Attach(&child, &node), 1);
+    child.SetSheetNo(scaled);
+    ZuCvPntArrElement element{};
+    const double offset[2] = {2.0, 1.0};
+    std::memcpy(&element.Word[1], offset, sizeof offset);
+    ASSERT_EQ(proto->SetParrElemParam(&element, "T"), 1);
+    proto->Detach();
+    DPoint base{};
+    ChrInfo info{};
+    int style = 0;
+    ASSERT_EQ(child.GetDtChar(&base, &info, &style), 1);
+    EXPECT_NEAR(base.x, 7.0, 1e-9);  // the offset in paper units, at the sheet's 1/2
+    EXPECT_NEAR(base.y, 6.0, 1e-9);
 }
 
 TEST_F(PntArrFigure, TextStringsTravelBesideTheElementRecord) {
@@ -255,6 +284,32 @@ TEST_F(PntArrFigure, SerialDimensionRebuiltFromTheEntries) {
     ASSERT_EQ(serial->GetDimTipArrowLine(&line), 1);
     EXPECT_NEAR(CDtLine(line).GetLength(), 30, 1e-9);  // from the node's entries
     EXPECT_STREQ(serial->FindDimText(0)->GetText(nullptr, nullptr, nullptr, nullptr), " ");
+
+    // The same dimension bound through its own record, the caller keeping the object.
+    const DPoint moved{40, 0};
+    node.SetPoint(1, &moved);
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(dimNo), &dimRec), 0);
+    std::unique_ptr<CQoDimension> held(CreateDimTop(&dimRec));
+    ASSERT_NE(held, nullptr);
+    ASSERT_EQ(proto->AttachDim(held.get(), &node), 1);
+    ASSERT_NE(proto->GetParrElement(), nullptr);
+    EXPECT_EQ(proto->GetParrElement()->Kind, 6);
+    EXPECT_EQ(proto->ModifyRecord(), 1);
+    ASSERT_GT(proto->DtbUpdate(nullptr, -1, 0), 0);
+    proto->Detach();
+    ASSERT_NE(held->GetDtbRecord(), nullptr);
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(dimNo), &dimRec), 0);
+    top.reset(CreateDimTop(&dimRec));
+    serial = dynamic_cast<CZuCvDimLSerialRec*>(top.get());
+    ASSERT_NE(serial, nullptr);
+    ASSERT_EQ(serial->GetDimTipArrowLine(&line), 1);
+    EXPECT_NEAR(CDtLine(line).GetLength(), 40, 1e-9);
+    CZuCvDimLSerialRec unbound(&fig);
+    unbound.SetDtbRecord(CZuCvRecord{});
+    ASSERT_EQ(proto->AttachDim(&unbound, &node), 1);
+    proto->Detach();
+    CZuCvRecord own = CZuCvRecord::View(*unbound.GetDtbRecord());
+    EXPECT_EQ(CZuCvCustomParrElem::IsParrElem(&own), 1);  // bound as it was attached
 
     CZuCvRecord outside;
     const DtLine l{{0, 0}, {1, 0}};

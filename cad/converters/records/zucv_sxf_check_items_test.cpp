@@ -14,6 +14,7 @@
 #include "cad/converters/records/zucv_sxf_rec.h"
 #include "cad/convkernel/sxfattr/zucv_sxf_checker.h"
 #include "cad/kernel/calc/tolerance.h"
+#include "cad/kernel/dimension/qo_dim_ext_line.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/geom/dt_polyline.h"
 
@@ -249,10 +250,13 @@ protected:
         p.nDataType = back.GetZuCvDataType();
         return p;
     }
-    OverlapParam Radius(int tipe, double endScale) {
+    // A radius dimension; with a later scale, its rows past the dimension line hold an
+    // extension line, then an extended dimension line of that start scale.
+    OverlapParam Radius(int tipe, double endScale, double laterScale = 0) {
         CZuCvDimRadiusRec dim(&fig);
         DimInfo info = dim_testing::Setting();
         info.LineAttr.Tipe = static_cast<std::uint8_t>(tipe);
+        if (laterScale > 0) info.LineAttr.Tips = 1;
         dim.SetDimInfo(&info);
         DtArc target{};
         target.R = 10;
@@ -260,7 +264,18 @@ protected:
         target.Condition = 2;
         dim.SetTarget(&target);
         EXPECT_EQ(dim.ZuCvMakeDimension(DPoint{3, 0}, nullptr), 1);
-        if (auto* tip = dynamic_cast<CQoDimTipArrow*>(dim.FindDimensionLine())) tip->SetScaleTipe(endScale, 0);
+        auto* tip = dynamic_cast<CQoDimTipArrow*>(dim.FindDimensionLine());
+        EXPECT_NE(tip, nullptr);
+        if (tip != nullptr) tip->SetScaleTipe(endScale, 0);
+        if (tip != nullptr && laterScale > 0) {
+            auto* ext = new CQoDimExtLine(&fig);
+            ext->SetLine(DPoint{10, 1}, DPoint{10, 6}, 0x100004);
+            dim.AddEntTail(ext, 1);
+            auto* later = static_cast<CQoDimTipArrow*>(tip->Clone());
+            later->SetDimAttr(0x100008);
+            later->SetScaleTips(laterScale, 0);
+            dim.AddEntTail(later, 1);
+        }
         return Written(dim);
     }
     OverlapParam Balloon(double radius) {
@@ -287,6 +302,11 @@ TEST_F(SxfDimItems, RadiusEndScalesMatterOnlyWithAnEndTip) {
     EXPECT_EQ(Check<CZuCvSXFDimRadiusCheckerItem>(Radius(1, 1.0), Radius(1, 1.0)), 1);
     EXPECT_EQ(Check<CZuCvSXFDimRadiusCheckerItem>(Radius(1, 1.0), Radius(1, 2.0)), 0);
     EXPECT_EQ(Check<CZuCvSXFDimRadiusCheckerItem>(Radius(0, 1.0), Radius(0, 2.0)), 1);
+}
+
+TEST_F(SxfDimItems, ScaleWalkGoesPastLinesThatAreNoArrowheads) {
+    EXPECT_EQ(Check<CZuCvSXFDimRadiusCheckerItem>(Radius(1, 1.0, 1.0), Radius(1, 1.0, 1.0)), 1);
+    EXPECT_EQ(Check<CZuCvSXFDimRadiusCheckerItem>(Radius(1, 1.0, 1.0), Radius(1, 1.0, 3.0)), 0);
 }
 
 TEST_F(SxfDimItems, BalloonRadiiAtAHundredth) {

@@ -42,9 +42,9 @@ bool SameScale(CQoDimTipArrow* a, CQoDimTipArrow* b, bool end) {
     return ZERO(end ? a->GetScaleTipe() - b->GetScaleTipe() : a->GetScaleTips() - b->GetScaleTips()) != 0;
 }
 
-// The row test of the scale walks: 1 agree, 0 differ, 2 a pair of lines that are no
-// arrowheads (the serial walk stops there).
-int RowScales(CQoDimension* a, CQoDimension* b, bool end) {
+// The row test of the scale walks: 1 agree, 0 differ. A pair of lines that are no
+// arrowheads is passed over, except in the serial walk (stopAtPlain), which ends there: 2.
+int RowScales(CQoDimension* a, CQoDimension* b, bool end, bool stopAtPlain) {
     const CZuCvDimElemRule* rule = GetZuCvDimElemRule();
     for (int row = 0; row < rule->GetDimLineFlagCount(); ++row) {
         CQoDimEntity* la = rule->FindZuCvDimLine(a, row);
@@ -54,13 +54,16 @@ int RowScales(CQoDimension* a, CQoDimension* b, bool end) {
         auto* ta = dynamic_cast<CQoDimTipArrow*>(la);
         auto* tb = dynamic_cast<CQoDimTipArrow*>(lb);
         if (!BothOrNeither(ta, tb)) return 0;
-        if (ta == nullptr) return 2;
+        if (ta == nullptr) {
+            if (stopAtPlain) return 2;
+            continue;
+        }
         if (!SameScale(ta, tb, end)) return 0;
     }
     return 1;
 }
 
-bool ScaleWalk(CQoDimension* a, CQoDimension* b, bool end) { return RowScales(a, b, end) != 0; }
+bool ScaleWalk(CQoDimension* a, CQoDimension* b, bool end) { return RowScales(a, b, end, false) != 0; }
 
 bool SerialScaleWalk(CQoDimension* a, CQoDimension* b, bool end) {
     POSITION pa = a->GetEntHeadPosition();
@@ -69,7 +72,7 @@ bool SerialScaleWalk(CQoDimension* a, CQoDimension* b, bool end) {
         auto* sa = dynamic_cast<CQoDimension*>(a->GetEntNext(pa));
         auto* sb = dynamic_cast<CQoDimension*>(b->GetEntNext(pb));
         if (sa != nullptr && sb != nullptr) {
-            const int rows = RowScales(sa, sb, end);
+            const int rows = RowScales(sa, sb, end, true);
             if (rows == 0) return false;
             if (rows == 2) return true;
         }

@@ -113,6 +113,7 @@ public:
     // give way or follow; keepClosed keeps a closed chain closed.
     int StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed);
     int StretchDimension(POSITION pos, const DPoint& p, int side, int rotate, int keepClosed);
+    int StretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed);
     // Opens a closed chain by removing the member at pos.
     int DeleteDimension(POSITION pos);
     // Makes the member at pos the first of the chain, turning the list round to it.

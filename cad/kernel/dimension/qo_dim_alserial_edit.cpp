@@ -9,6 +9,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_alserial.h"
 #include "cad/kernel/dimension/qo_dim_arc.h"
+#include "cad/kernel/dimension/qo_dim_arc_geom.h"
 #include "cad/kernel/dimension/qo_dim_arc_len.h"
 #include "cad/kernel/dimension/qo_dim_serial_chain.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
@@ -86,6 +87,10 @@ int CQoDimALSerial::StretchDimension(POSITION pos, const DPoint& p, int side, in
     e.Kind = kDtElemPoint;
     e.Elem.Point = p;
     return StretchDimension(pos, e, side, rotate, keepClosed);
+}
+
+int CQoDimALSerial::StretchDimension(POSITION pos, const DtLine& l, int side, int rotate, int keepClosed) {
+    return StretchDimension(pos, dimarc::LineElem(l), side, rotate, keepClosed);
 }
 
 int CQoDimALSerial::StretchDimension(POSITION pos, const DtElement& e, int side, int rotate, int keepClosed) {

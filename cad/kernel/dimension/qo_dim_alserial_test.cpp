@@ -399,6 +399,9 @@ TEST_F(ALSerialDimension, StretchingAMemberMovesOrSwallowsItsNeighbours) {
     // The end of the first member moved into the second trims the second to meet it.
     auto s = Series(Arc(10, 0, 120), {60});
     ASSERT_EQ(s->MakeDimension(2, Polar(15, 30), nullptr), 1);
+    const DtLine across{Polar(5, 90), Polar(15, 90)};
+    EXPECT_EQ(s->StretchDimension(s->GetEntHeadPosition(), across, 0, 0, 0), 0);  // members take points only
+    EXPECT_EQ(Texts(*s), (std::vector<std::string>{"10.47", "10.47"}));
     ASSERT_EQ(s->StretchDimension(s->GetEntHeadPosition(), Polar(10, 90), 0, 0, 0), 1);
     EXPECT_EQ(Texts(*s), (std::vector<std::string>{"15.71", "5.24"}));
     // Moved over the whole second member, the second is marked to be deleted.
