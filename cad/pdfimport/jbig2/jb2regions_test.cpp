@@ -95,6 +95,24 @@ TEST(Jb2Generic, RegionsCombineOnThePage) {
     }
 }
 
+// A run code that is no code counts as a run of one and the region goes on: an 8 x 1 MMR
+// row in horizontal mode whose white run is twelve 0 bits, and whose black run and next
+// mode code are no codes either, keeps pixel 1 black.
+TEST(Jb2Generic, MmrRunCodesThatAreNoCodesAreRecordedAndSkipped) {
+    Jb2TestBytes region;
+    Jb2TestRegionInfo(&region, 8, 1, 0, 0, 0);
+    region.U8(1);  // MMR
+    // 001 (horizontal), then 0 bits only.
+    for (int b : {0x20, 0x00, 0x00, 0x00}) region.U8(b);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 8, 1);
+    stream.Segment(1, 38, {}, 1, region.bytes);
+    stream.End(2);
+    comerr_set(0, nullptr, 0);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "mmr_bad_run", false), std::vector<std::string>{std::string(1, '\x40')});
+    EXPECT_EQ(comerr_getno(), -200);
+}
+
 TEST(Jb2Generic, UnknownLengthIsFoundAtTheMarker) {
     auto picture = Picture(64, 40, 9u);
     Jb2TestStream stream;
