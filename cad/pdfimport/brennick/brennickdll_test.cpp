@@ -16,6 +16,7 @@
 #include "cad/pdfimport/brennick/brennick_api.h"
 #include "cad/pdfimport/brennick/brennickdll.h"
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/pdf/pdfdoc_testing.h"
 #include "cad/pdfimport/pipeline/figtosxf_testing.h"
 
 namespace {
@@ -176,6 +177,50 @@ TEST_F(BrennickFiles, DumpsAreWrittenButNotListed) {
     EXPECT_EQ(brennick_getoutsxffilecount(h), 1);
     EXPECT_EQ(brennick_getoutjpegfilecount(h, 0), 0);
     brennick_release(h);
+}
+
+// The image-control setting turns a page's clip into its outline: a red square, drawn or
+// a picture, clipped with "re W n" is shown without it, and is an unfilled outline with it.
+TEST_F(BrennickFiles, ImageControlWritesClipsAsTheirOutlines) {
+    std::string pixels;
+    for (int i = 0; i < 4; ++i) pixels += std::string("\xff\x00\x00", 3);
+    struct Case {
+        const char* name;
+        std::string content;
+        const char* shown;  // what the page writes without image control
+    } cases[] = {
+        {"drawn", "q 20 20 30 30 re W n 1 0 0 rg 0 0 100 100 re f Q", "table 2 name='red'"},
+        {"picture", "q 20 20 30 30 re W n 100 0 0 100 0 0 cm /Im1 Do Q", "_001.jpg' flag=3"},
+    };
+    // The clip's outline, in millimetres on the paper.
+    const char* outline = "x=(7.0555560000000002,17.638888999999999,17.638888999999999,7.0555560000000002,";
+    for (const Case& c : cases) {
+        const std::string pdf =
+            BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /Im1 5 0 R "
+                          ">> >> /Contents 4 0 R >>"},
+                      {4, "<< /Length " + std::to_string(c.content.size()) + " >>\nstream\n" + c.content + "\nendstream"},
+                      {5, "<< /Type /XObject /Subtype /Image /Width 2 /Height 2 /ColorSpace /DeviceRGB "
+                          "/BitsPerComponent 8 /Length 12 >>\nstream\n" + pixels + "\nendstream"}});
+        const std::string path = TestFile(std::string("clipped-") + c.name + ".pdf", pdf);
+        for (int mode : {0, 1}) {
+            const std::string etc = EtcWith(std::string("etc-imagecontrol-") + c.name + std::to_string(mode),
+                                            "convimage_control=" + std::to_string(mode) + "\n");
+            const std::string sxf = TestFolderPath() + "/imagecontrol-" + c.name + std::to_string(mode) + ".sfc";
+            BRENNICKHANDLE h = brennick_create();
+            ASSERT_EQ(brennick_init(h, etc.c_str()), 0);
+            ASSERT_EQ(brennick_brennick(h, path.c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(h);
+            const std::string lines = SxfReadBack(sxf);
+            EXPECT_EQ(lines.find("failed"), std::string::npos) << lines;
+            EXPECT_EQ(lines.find(c.shown) != std::string::npos, mode == 0) << c.name << mode << "\n" << lines;
+            if (mode == 1) {
+                EXPECT_EQ(SxfLinesOf(lines, "FILL_AREA_STYLE_COLOUR").size(), 0u) << c.name << "\n" << lines;
+                EXPECT_NE(lines.find(outline), std::string::npos) << c.name << "\n" << lines;
+            }
+            brennick_release(h);
+        }
+    }
 }
 
 TEST(BrennickHandle, AFreedHandleIsRefusedWithoutBeingRead) {

@@ -14,6 +14,7 @@
 #include "cad/pdfimport/common/locale.h"
 #include "cad/pdfimport/figure/sysfont.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
+#include "cad/pdfimport/pdf/wlog.h"
 #include "cad/pdfimport/pdf/wttfont.h"
 #include "platform/gdi/gdi.h"
 
@@ -255,12 +256,7 @@ int Cwttfparam::QuerySystemFont() {
     if (size == 0) {
         result = Fail(-31, __LINE__, "API", "GetOutlineTextMetrics");
     } else {
-        const UINT got = GetOutlineTextMetricsA(dc, size, otm);
-        if (got != size && got != 1) {
-            comerr_set(-31, nullptr, __LINE__);
-            comerr_addstr("API", "GetOutlineTextMetrics");
-            result = -31;
-        }
+        result = ttfparam_checkoutlinemetrics(query.face, size, GetOutlineTextMetricsA(dc, size, otm));
     }
     if (result == 0) {
         const TEXTMETRICA& tm = otm->otmTextMetrics;
@@ -344,3 +340,11 @@ int ReadFaces(void* context, const char* path, int codePage, int scale, std::vec
 }  // namespace
 
 void ttfparam_installfontreader() { fig_setttfreader(ReadFaces); }
+
+int ttfparam_checkoutlinemetrics(const char* face, unsigned asked, unsigned got) {
+    if (got == asked || got == 1) return 0;
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("[%s]GetOutlineTextMetrics error\n", face != nullptr ? face : "");
+    comerr_set(-31, nullptr, __LINE__);
+    comerr_addstr("API", "GetOutlineTextMetrics");
+    return -31;
+}

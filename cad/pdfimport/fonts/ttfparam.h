@@ -92,3 +92,7 @@ private:
 
 // Installs the table as the reader of the system font list (context: the Unicode tables).
 void ttfparam_installfontreader();
+
+// The answer of the second outline-metrics call for the face: 0 when it filled the size
+// asked (or answered 1), else the trace line and -31.
+int ttfparam_checkoutlinemetrics(const char* face, unsigned asked, unsigned got);

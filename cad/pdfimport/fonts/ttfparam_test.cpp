@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <fstream>
+#include <memory>
 #include <sstream>
 #include <string>
 
@@ -11,6 +12,7 @@
 #include "cad/pdfimport/fonts/ttf_testing.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
+#include "cad/pdfimport/pdf/wlog.h"
 
 namespace {
 
@@ -54,6 +56,27 @@ TEST(FaceParameters, FilesWithoutRecords) {
 TEST(FaceParameters, NotInstalledFaceIsRefusedBySystemQuery) {
     Cwttfparamtbl table(1000);
     EXPECT_EQ(table.ReadFontFile(Sjis(), (TrueTypeTestFonts() + "/short_loca.ttf").c_str(), 932, 1000, 0), -31);
+}
+
+// An outline-metrics answer of another size than asked is traced with the face's name
+// and refused; the size asked, or 1, is taken.
+TEST(FaceParameters, AShortOutlineMetricsAnswerIsTracedAndRefused) {
+    const std::string path = TestFolderPath() + "/ttfparam_trace.txt";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(std::fopen(path.c_str(), "w+"), std::fclose);
+    ASSERT_NE(trace, nullptr);
+    GetTraceLog()->AttachStream(trace.get(), 1);
+    EXPECT_EQ(ttfparam_checkoutlinemetrics("IPAGothic", 212, 212), 0);
+    EXPECT_EQ(ttfparam_checkoutlinemetrics("IPAGothic", 212, 1), 0);
+    EXPECT_EQ(ttfparam_checkoutlinemetrics("IPAGothic", 212, 100), -31);
+    GetTraceLog()->AttachStream(nullptr, 0);
+    EXPECT_EQ(comerr_getno(), -31);
+    Cwstring message;
+    EXPECT_NE(std::string(comerr_getmessage(&message)).find("[API:GetOutlineTextMetrics]"), std::string::npos)
+        << message.GetStr();
+    std::rewind(trace.get());
+    char text[200] = {};
+    const std::size_t n = std::fread(text, 1, sizeof text - 1, trace.get());
+    EXPECT_EQ(std::string(text, n), "[IPAGothic]GetOutlineTextMetrics error\n");
 }
 
 TEST(FaceParameters, InstalledFacesMatchFontTools) {

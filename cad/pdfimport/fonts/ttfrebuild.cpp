@@ -367,7 +367,11 @@ int Cwttfont::WriteFont(int (*writer)(const void* bytes, void* user, std::size_t
     if (writer(directory.data(), user, directory.size()) < 0) return Fail(-22, __LINE__);
     for (const Ctblinf& r : m_tables) {
         if (r.keep != 1) continue;
-        if (!r.data.empty() && writer(r.data.data(), user, r.dataLength + r.tailFill) < 0) return Fail(-22, __LINE__);
+        // A table without data is handed over too, as no bytes.
+        static const std::uint8_t kNothing = 0;
+        const bool empty = r.data.empty();
+        if (writer(empty ? &kNothing : r.data.data(), user, empty ? 0 : r.dataLength + r.tailFill) < 0)
+            return Fail(-22, __LINE__);
     }
     return 0;
 }

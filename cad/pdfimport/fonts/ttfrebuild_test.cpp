@@ -336,6 +336,16 @@ TEST(TrueTypeRebuild, WriterFailure) {
     EXPECT_EQ(font.Rebuild(rebuild), -22);
     EXPECT_EQ(sink.calls, 3);
     EXPECT_EQ(font.WriteFont(nullptr, &sink), -11);
+    // The header, then every kept table, one without data as well.
+    Ctblinf* os2 = font.Record("OS/2");
+    ASSERT_NE(os2, nullptr);
+    os2->data.clear();
+    os2->dataLength = os2->tailFill = 0;
+    Sink all;
+    ASSERT_EQ(font.WriteFont(Sink::Write, &all), 0);
+    ASSERT_GE(all.bytes.size(), 12u);
+    const int tables = static_cast<unsigned char>(all.bytes[4]) << 8 | static_cast<unsigned char>(all.bytes[5]);
+    EXPECT_EQ(all.calls, 1 + tables);
     Rebuilder unread;
     EXPECT_EQ(unread.LoadTables(1), -200);
 }

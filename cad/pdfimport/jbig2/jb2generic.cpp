@@ -272,6 +272,7 @@ int Cwjb2genregionseg::ReadData() {
     if (result < 0) return result;
     Cwjb2streamreader* reader = Reader();
     m_flags.SetFlags(reader->ReadByte());
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("generic region Segment flags = %d", m_flags.GetValue());
     int mmr = m_flags.GetFlag(Cwjb2genregionflags::kMmr);
     int gbTemplate = m_flags.GetFlag(Cwjb2genregionflags::kTemplate);
     short atx[4] = {0, 0, 0, 0};

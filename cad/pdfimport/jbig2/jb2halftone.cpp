@@ -95,6 +95,7 @@ int Cwjb2htoneregionseg::ReadData() {
     const Cwjb2bmp* first = dictionary->m_patterns.Bitmap(0);
     int patternWidth = first->GetWidth();
     int patternHeight = first->GetHeight();
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("pattern size = %d, %d", patternWidth, patternHeight);
     // Drawing every cell costs its pattern's pixels: a grid that would paint the region
     // many times over is damaged data, not a halftone.
     if (cells * (static_cast<std::int64_t>(patternWidth) * patternHeight) > 16 * regionPixels + (std::int64_t{1} << 24))

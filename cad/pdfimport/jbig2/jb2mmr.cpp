@@ -177,10 +177,10 @@ int Jb2MakeReference(const int* cur, int curCount, int width, int* ref) {
 
 int Jb2DecodeRun(Cwjb2mmrdecoder* mmr, int colour) {
     int total = 0;
-    int before = mmr->BadCodes();
     for (;;) {
+        // A bit pattern that is no code has been recorded and stands for a run of one.
         int code = colour ? mmr->GetBlackCode() : mmr->GetWhiteCode();
-        if (code < 0 || mmr->BadCodes() != before || mmr->IsExhausted()) return -1;
+        if (code < 0 || mmr->IsExhausted()) return -1;
         total += code;
         if (code < 64) return total;
         // A run longer than any row is damaged data.

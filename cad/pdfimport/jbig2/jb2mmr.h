@@ -88,7 +88,8 @@ int Jb2DecodeMmrRow(Cwjb2mmrdecoder* mmr, const int* ref, int refCount, int* cur
 // curCount + 2 entries. Returns the count.
 int Jb2MakeReference(const int* cur, int curCount, int width, int* ref);
 // One run of a colour (0 white, 1 black): the make-up codes summed with the terminating
-// code; -1 when a code is no run (an end-of-line code or a bad code).
+// code; -1 at an end-of-line code or the end of the data. A bit pattern that is no code
+// is recorded (-200) and counts as a run of one.
 int Jb2DecodeRun(Cwjb2mmrdecoder* mmr, int colour);
 // Sets the black runs of a row of changing elements into a bitmap row through the
 // callback's fill of [from, to).

@@ -3,11 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
+#include <memory>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/jbig2/jb2encoder_testing.h"
 #include "cad/pdfimport/jbig2/wjbig2.h"
+#include "cad/pdfimport/pdf/wlog.h"
 #include "platform/threads/test_processor_time.h"
 
 namespace {
@@ -93,6 +96,24 @@ TEST(Jb2Generic, RegionsCombineOnThePage) {
             EXPECT_EQ(DecodeChecked(stream.Bytes(), name), Jb2TestRows(*expected)) << name;
         }
     }
+}
+
+// A run code that is no code counts as a run of one and the region goes on: an 8 x 1 MMR
+// row in horizontal mode whose white run is twelve 0 bits, and whose black run and next
+// mode code are no codes either, keeps pixel 1 black.
+TEST(Jb2Generic, MmrRunCodesThatAreNoCodesAreRecordedAndSkipped) {
+    Jb2TestBytes region;
+    Jb2TestRegionInfo(&region, 8, 1, 0, 0, 0);
+    region.U8(1);  // MMR
+    // 001 (horizontal), then 0 bits only.
+    for (int b : {0x20, 0x00, 0x00, 0x00}) region.U8(b);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 8, 1);
+    stream.Segment(1, 38, {}, 1, region.bytes);
+    stream.End(2);
+    comerr_set(0, nullptr, 0);
+    EXPECT_EQ(DecodeChecked(stream.Bytes(), "mmr_bad_run", false), std::vector<std::string>{std::string(1, '\x40')});
+    EXPECT_EQ(comerr_getno(), -200);
 }
 
 TEST(Jb2Generic, UnknownLengthIsFoundAtTheMarker) {
@@ -807,6 +828,75 @@ TEST(Jb2Generic, TruncatedFilesFailAtEveryLength) {
         std::vector<unsigned char> cut(full.begin(), full.begin() + static_cast<std::ptrdiff_t>(n));
         Cwjbig2 front;
         EXPECT_EQ(front.Decode(cut.data(), static_cast<int>(cut.size())), -23) << "length " << n;
+    }
+}
+
+// With the trace open, every segment writes the fields it reads, each line as the
+// decoder's trace gives it: the file and segment headers, the page, the regions, the
+// dictionaries and the halftone's pattern size.
+TEST(Jb2Trace, SegmentsWriteTheFieldsTheyRead) {
+    auto owned = Symbols();
+    std::vector<const Cwjb2bmp*> symbols = Pointers(owned);
+    const short ratx[2] = {-1, -1}, raty[2] = {-1, -1};
+    std::vector<std::unique_ptr<Cwjb2bmp>> ownedPatterns;
+    for (int i = 0; i < 2; ++i) {
+        ownedPatterns.emplace_back(Cwjb2bmp::Make(4, 3, nullptr, nullptr, nullptr));
+        ownedPatterns.back()->SetPixel(i, 1, 1);
+    }
+    std::vector<const Cwjb2bmp*> patterns = Pointers(ownedPatterns);
+    Jb2TestBytes mmr;
+    Jb2TestRegionInfo(&mmr, 8, 1, 5, 6, 0);
+    mmr.U8(1);
+    for (int b : {0x20, 0x00, 0x00, 0x00}) mmr.U8(b);
+    Jb2TestStream stream;
+    stream.PageInfo(0, 64, 48);
+    stream.Segment(1, 0, {}, 1, Jb2TestHuffmanDictionary(symbols));
+    stream.Segment(2, 6, {1}, 1,
+                   Jb2TestHuffmanTextRegion(64, 48, static_cast<int>(symbols.size()), symbols, {{0, 2, 1}, {3, 9, 1}},
+                                            0, 0, ratx, raty));
+    stream.Segment(3, 16, {}, 1, Jb2TestPatternDictionary(patterns));
+    stream.Segment(4, 22, {3}, 1,
+                   Jb2TestHalftoneRegion(16, 6, 0, 0, 0, 0, 0, 0, 0, 2, 1, 0, 0, 4 << 8, 0, {0, 1}, 2, 4, 3));
+    stream.Segment(5, 38, {}, 1, mmr.bytes);
+    stream.End(6);
+    const std::vector<unsigned char> bytes = stream.Bytes();
+    const std::string path = TestFolderPath() + "/jbig2_trace.txt";
+    std::unique_ptr<std::FILE, int (*)(std::FILE*)> trace(std::fopen(path.c_str(), "w+"), std::fclose);
+    ASSERT_NE(trace, nullptr);
+    GetTraceLog()->AttachStream(trace.get(), 1);
+    Cwjbig2 front;
+    const int result = front.Decode(bytes.data(), static_cast<int>(bytes.size()));
+    GetTraceLog()->AttachStream(nullptr, 0);
+    EXPECT_EQ(result, 0);
+    std::rewind(trace.get());
+    std::string text;
+    for (int c; (c = std::fgetc(trace.get())) != EOF;) text += static_cast<char>(c);
+    const std::string symbolCount = std::to_string(symbols.size());
+    const std::vector<std::string> lines = {
+        "validFile = 1", "==== File Header ====", "randomAccessOrganisation = 0", "noOfPagesKnown = 1",
+        "noOfPages = 1", "==== Segments ====", "==== Segment Header ====", "SegmentNumber = 0",
+        "SegmentHeaderFlags = 48", "SegmentType = 48", "pageAssociationSizeSet = 0", "referredToSegmentCount = 0",
+        "retentionFlags = 0", "noOfBytesInField = 1", "pageAssociation = 1", "dateLength = 19",
+        "==== Reading Page Information Dictionary ====", "Bitmap size = 64 x 48", "Resolution = 0 x 0",
+        "symbolDictionaryFlags = 0", "Page Striping = 0",
+        // The dictionary.
+        "SegmentNumber = 1", "SegmentType = 0", "==== Read Segment Symbol Dictionary ====",
+        "symbolDictionaryFlags = 17", "noOfExportedSymbols = " + symbolCount, "noOfNewSymbols = " + symbolCount,
+        // The text region refers to it.
+        "SegmentNumber = 2", "SegmentType = 6", "referredToSegmentCount = 1", "==== Reading Text Region ====",
+        "Bitmap size = 64 x 48", "Bitmap location = 0 x 0", "region Segment flags = 0", "text region Segment flags = ",
+        "text region segment Huffman flags = ", "noOfSymbolInstances = 2", "noOfReferredToSegments = 1",
+        // The halftone.
+        "SegmentNumber = 4", "SegmentType = 22", "Halftone region Segment flags = 0", "pattern size = 4, 3",
+        // The generic region, placed at (5, 6).
+        "SegmentNumber = 5", "SegmentType = 38", "==== Reading Immediate Generic Region ====", "Bitmap size = 8 x 1",
+        "Bitmap location = 5 x 6", "region Segment flags = 0", "generic region Segment flags = 1",
+        "Bad white code in JBIG2 MMR stream", "SegmentType = 51"};
+    std::size_t at = 0;
+    for (const std::string& line : lines) {
+        const std::size_t found = text.find(line, at);
+        ASSERT_NE(found, std::string::npos) << "'" << line << "' after " << at << " in\n" << text;
+        at = found + line.size();
     }
 }
 

@@ -13,6 +13,15 @@ void Trace(const char* line) {
     if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("%s", line);
 }
 
+// A value line: the label's format with one number.
+void TraceValue(const char* format, long long value) {
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print(format, static_cast<int>(value));
+}
+
+void TraceValues(const char* format, long long a, long long b) {
+    if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print(format, static_cast<int>(a), static_cast<int>(b));
+}
+
 }  // namespace
 
 int Jb2CodeLength(std::int64_t count) {
@@ -23,9 +32,13 @@ int Jb2CodeLength(std::int64_t count) {
 
 int Cwjb2segheader::ReadSegmentHeader(Cwjb2streamreader* reader) {
     m_segmentnumber = reader->ReadInt32();
+    TraceValue("SegmentNumber = %d", m_segmentnumber);
     int flags = reader->ReadByte();
+    TraceValue("SegmentHeaderFlags = %d", flags);
     m_segmenttype = flags & 0x3F;
     m_pageassociationsize = (flags >> 6) & 1;
+    TraceValue("SegmentType = %d", m_segmenttype);
+    TraceValue("pageAssociationSizeSet = %d", m_pageassociationsize);
     int r = reader->ReadByte();
     std::int64_t count = r >> 5;
     std::int64_t retentionBytes = 1;
@@ -45,16 +58,21 @@ int Cwjb2segheader::ReadSegmentHeader(Cwjb2streamreader* reader) {
         return -23;
     }
     m_referredcount = static_cast<int>(count);
+    TraceValue("referredToSegmentCount = %d", count);
     if (count <= 4) {
         m_retentionflags.assign(1, static_cast<unsigned char>(r & 0x1F));
     } else {
         m_retentionflags.resize(static_cast<std::size_t>(retentionBytes));
         reader->ReadBytes(m_retentionflags.data(), static_cast<int>(retentionBytes));
     }
+    TraceValue("retentionFlags = %d", m_retentionflags[0]);
+    TraceValue("noOfBytesInField = %d", size);
     m_referred.resize(static_cast<std::size_t>(count));
     for (auto& referred : m_referred) referred = reader->ReadUnsigned(size);
     m_pageassociation = m_pageassociationsize ? reader->ReadInt32() : reader->ReadByte();
+    TraceValue("pageAssociation = %d", m_pageassociation);
     m_datalength = m_segmenttype == 51 ? 0 : reader->ReadInt32();
+    if (m_segmenttype != 51) TraceValue("dateLength = %d", m_datalength);
     if (reader->HasOverrun() || m_datalength < -1) {
         comerr_set(-23, nullptr, __LINE__);
         return -23;
@@ -89,10 +107,15 @@ int Cwjb2pageinfoseg::ReadData() {
     m_pagewidth = reader->ReadInt32();
     if (m_pagewidth == 0) m_pagewidth = reader->ReadInt32();
     m_pageheight = reader->ReadInt32();
+    TraceValues("Bitmap size = %d x %d", m_pagewidth, m_pageheight);
     m_xresolution = reader->ReadInt32();
     m_yresolution = reader->ReadInt32();
+    TraceValues("Resolution = %d x %d", m_xresolution, m_yresolution);
     m_pageflags.SetFlags(reader->ReadByte());
+    // The page's flags go under the dictionary's label.
+    TraceValue("symbolDictionaryFlags = %d", m_pageflags.GetValue());
     m_striping = static_cast<short>(reader->ReadUnsigned(2));
+    TraceValue("Page Striping = %d", m_striping);
     if (reader->HasOverrun() || m_pagewidth < 0 || m_pageheight < -1) return Malformed(__LINE__);
     int height = m_pageheight == -1 ? (m_striping & 0x7FFF) : m_pageheight;
     if (static_cast<std::int64_t>(m_pagewidth) * height > m_decoder->m_maxpagepixels) return Malformed(__LINE__);
@@ -121,7 +144,10 @@ int Cwjb2regionseg::ReadData() {
     m_regionheight = reader->ReadInt32();
     m_regionx = reader->ReadInt32();
     m_regiony = reader->ReadInt32();
+    TraceValues("Bitmap size = %d x %d", m_regionwidth, m_regionheight);
+    TraceValues("Bitmap location = %d x %d", m_regionx, m_regiony);
     m_regionflags.SetFlags(reader->ReadByte());
+    TraceValue("region Segment flags = %d", m_regionflags.GetValue());
     if (reader->HasOverrun() || m_regionwidth < 0 || m_regionheight < 0) return Malformed(__LINE__);
     return 0;
 }
@@ -207,7 +233,12 @@ int Cwjb2decoder::Decode(const unsigned char* data, int length) {
         }
         m_randomaccess = (flags & 1) == 0 ? 1 : 0;
         m_pagesknown = (flags & 2) == 0 ? 1 : 0;
-        if (m_pagesknown) m_pagecount = m_reader.ReadInt32();
+        TraceValue("randomAccessOrganisation = %d", m_randomaccess);
+        TraceValue("noOfPagesKnown = %d", m_pagesknown);
+        if (m_pagesknown) {
+            m_pagecount = m_reader.ReadInt32();
+            TraceValue("noOfPages = %d", m_pagecount);
+        }
         if (m_reader.HasOverrun()) {
             comerr_set(-23, nullptr, __LINE__);
             return -23;

@@ -181,10 +181,15 @@ int Cwjb2textregionseg::ReadData() {
     if (result < 0) return result;
     Cwjb2streamreader* reader = Reader();
     m_flags.SetFlags(static_cast<int>(reader->ReadUnsigned(2)));
+    Cwlog* log = GetTraceLog();
+    if (log->IsEnabled()) log->Print("text region Segment flags = %d", m_flags.GetValue());
     int huffman = m_flags.GetFlag(Cwjb2textregionflags::kHuffman);
     int refine = m_flags.GetFlag(Cwjb2textregionflags::kRefinement);
     int refTemplate = m_flags.GetFlag(Cwjb2textregionflags::kRefTemplate);
-    if (huffman) m_huffmanflags.SetFlags(static_cast<int>(reader->ReadUnsigned(2)));
+    if (huffman) {
+        m_huffmanflags.SetFlags(static_cast<int>(reader->ReadUnsigned(2)));
+        if (log->IsEnabled()) log->Print("text region segment Huffman flags = %d", m_huffmanflags.GetValue());
+    }
     if (refine && refTemplate == 0) {
         m_ratx[0] = static_cast<short>(reader->ReadSignedByte());
         m_raty[0] = static_cast<short>(reader->ReadSignedByte());
@@ -192,6 +197,10 @@ int Cwjb2textregionseg::ReadData() {
         m_raty[1] = static_cast<short>(reader->ReadSignedByte());
     }
     m_instancecount = reader->ReadInt32();
+    if (log->IsEnabled()) {
+        log->Print("noOfSymbolInstances = %d", m_instancecount);
+        log->Print("noOfReferredToSegments = %d", m_header != nullptr ? m_header->m_referredcount : 0);
+    }
     if (reader->HasOverrun() || m_instancecount < 0) return Malformed(__LINE__);
 
     std::vector<Cwjb2bmp*> symbols = InputSymbols(m_decoder, m_header.get(), nullptr);
@@ -294,6 +303,8 @@ int Cwjb2symboldicseg::ReadData() {
     if (GetTraceLog()->IsEnabled()) GetTraceLog()->Print("==== Read Segment Symbol Dictionary ====");
     Cwjb2streamreader* reader = Reader();
     m_flags.SetFlags(static_cast<int>(reader->ReadUnsigned(2)));
+    Cwlog* log = GetTraceLog();
+    if (log->IsEnabled()) log->Print("symbolDictionaryFlags = %d", m_flags.GetValue());
     using F = Cwjb2symboldicflags;
     int huffman = m_flags.GetFlag(F::kHuffman);
     int refAgg = m_flags.GetFlag(F::kRefAgg);
@@ -314,6 +325,10 @@ int Cwjb2symboldicseg::ReadData() {
     }
     m_exportedcount = reader->ReadInt32();
     m_newcount = reader->ReadInt32();
+    if (log->IsEnabled()) {
+        log->Print("noOfExportedSymbols = %d", m_exportedcount);
+        log->Print("noOfNewSymbols = %d", m_newcount);
+    }
     if (reader->HasOverrun() || m_exportedcount < 0 || m_newcount < 0) return Malformed(__LINE__);
 
     Cwjb2symboldicseg* last = nullptr;

@@ -93,6 +93,14 @@ TEST(PdfNames, ViewerPreferencesAndTheForm) {
     ASSERT_EQ(strict.Open(), 0);
     EXPECT_EQ(strict.read_pagetree(nullptr, 1, 0), -192);
     EXPECT_EQ(TestFlagBit(3, 9), 1);
+    // Output intents are refused with bit 1 of the options, read without it.
+    for (int options : {1, 3}) {
+        TestPdfDocument intents(BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R /OutputIntents [<< /S /GTS_PDFA1 >>] >>"},
+                                          {2, "<< /Type /Pages /Kids [] /Count 0 >>"}}));
+        intents.SetOptions(options);
+        ASSERT_EQ(intents.Open(), 0);
+        EXPECT_EQ(intents.read_pagetree(nullptr, 1, 0), options == 3 ? -191 : 0) << options;
+    }
     EXPECT_EQ(TestFlagBit(5, -1), 0);
 }
 

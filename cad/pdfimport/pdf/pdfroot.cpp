@@ -8,6 +8,7 @@
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/pdf/pdfbase.h"
 #include "cad/pdfimport/pdf/pdfcrypt.h"
+#include "cad/pdfimport/pdf/pdfnames.h"
 #include "cad/pdfimport/pdf/pdfxref.h"
 
 namespace {
@@ -60,6 +61,12 @@ int Cpdfroot::Read() {
         comerr_set(-23, nullptr, __LINE__);
         comerr_addstr("/Pages", "");
         return -23;
+    }
+    // Documents with output intents are refused when the options say so.
+    if (IsFlagBit1(m_parent->GetOptions()) && m_outputintentspos != nullptr) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr("/Root", "/OutputIntents");
+        return -191;
     }
     int number = 0, generation = 0;
     if (m_metadata[0] != '\0' && m_parent->GetEncryption() != nullptr && std::sscanf(m_metadata, "%d%d", &number, &generation) >= 1)

@@ -207,6 +207,7 @@ int EudcToPrivateUse(int codePage, const char* character, unsigned char* out) {
     }
     out[0] = 0;
     out[1] = ' ';
+    comerr_set(-9999, nullptr, __LINE__);
     return -9999;
 }
 
@@ -224,7 +225,9 @@ int EudcCharToUnicode(const char* character, unsigned char* out, int codePage) {
             break;
         }
         case 1252:
+            // The Western code page has no user-defined characters.
             com_debughook();
+            comerr_set(-9999, nullptr, __LINE__);
             result = -9999;
             break;
         default:

@@ -67,6 +67,26 @@ TEST(UnicodeTables, ShiftJisTableMapsBothWaysWithUserDefinedRanges) {
     EXPECT_EQ(Local(table, 0x2252, 0), "\x81\xe0");
 }
 
+// A user-defined character the code page cannot map records -9999 and becomes U+E000:
+// one outside every range, and any under the Western code page, which has none.
+TEST(UnicodeTables, UnmappableUserDefinedCharactersAreRecorded) {
+    struct Case {
+        int codePage;
+        const char* character;
+        int result;
+    } cases[] = {{932, "\xf0\x40", 0}, {932, "\x81\x40", -9999}, {1252, "\xf0\x40", -9999}, {1251, "\xf0\x40", -9999}};
+    for (const Case& c : cases) {
+        comerr_set(0, nullptr, 0);
+        unsigned char out[2] = {1, 1};
+        EXPECT_EQ(EudcCharToUnicode(c.character, out, c.codePage), c.result) << c.codePage;
+        EXPECT_EQ(comerr_getno(), c.result) << c.codePage;
+        if (c.result < 0) {
+            EXPECT_EQ(out[0], 0xE0);
+            EXPECT_EQ(out[1], 0x00);
+        }
+    }
+}
+
 TEST(UnicodeTables, EveryShiftJisCodeRoundTrips) {
     Cwunicode* table = Sjis();
     ASSERT_NE(table, nullptr);

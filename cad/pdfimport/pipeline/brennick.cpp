@@ -192,7 +192,8 @@ int Cbrennick::DeleteOutputs(const Cstrtbl& files) {
 }
 
 int Cbrennick::ConvertImageControl(Cfigs* document) {
-    Cfigcininfo& chain = document->page.overlay;
+    // The chain the page converter draws the page into.
+    Cfigcininfo& chain = document->page.shapes;
     for (Ccindata* node = chain.GetFirst(); node != nullptr; node = node->GetNext()) {
         Cfigcom* shape = chain.ShapeOf(node);
         if (shape == nullptr) continue;

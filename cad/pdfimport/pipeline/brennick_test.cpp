@@ -79,14 +79,12 @@ TEST(BrennickDriver, ImageControlMakesRegionsPlainAndClipsOutlines) {
     pattern->pen.visible = 0;
     Cfigclip* clip = SxfTestPath<Cfigclip>(doc.get(), {SxfTestRectangle(30, 30, 10, 10)});
     clip->clipMembers.AddTail(kFigRegline, new Cfigregline);
-    // The shapes are on the page's second chain.
-    doc->page.overlay.AppendList(&doc->page.shapes);
     ASSERT_EQ(Cbrennick::ConvertImageControl(doc.get()), 0);
     EXPECT_EQ(white->fill.kind, -2);
     EXPECT_EQ(white->fill.colour.IsWhite(), 1);
     EXPECT_EQ(pattern->fill.kind, -1);
     EXPECT_EQ(pattern->pen.visible, 1);
-    const Cfigcom* third = doc->page.overlay.ShapeOf(doc->page.overlay.GetLast());
+    const Cfigcom* third = doc->page.shapes.ShapeOf(doc->page.shapes.GetLast());
     ASSERT_EQ(third->kind, kFigReggon);
     EXPECT_EQ(third->fill.kind, -1);
     EXPECT_EQ(static_cast<const Cfigreggon*>(third)->path.Sub(0)->GetCount(), 5);

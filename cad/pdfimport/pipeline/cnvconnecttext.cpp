@@ -405,10 +405,12 @@ void Ccnvconnecttext::MakeVertical(Cfigtextfixed* pending) {
         if (cnv_compare(info->m_weights[2], 0.0) != 0) r = info->m_weights[2];
     }
     const double h = pending->height;
-    const double w = r * pending->widthRatio;
+    // The move takes the ratio the text had before it was scaled.
+    const double before = pending->widthRatio;
+    const double w = r * before;
     pending->widthRatio = w;
     Cwbpos origin(pending->position.x, pending->position.y);
-    cnv_move_point(&origin, NormalizeDegrees(m_direction - 180.0) * M_PI / 180.0, h - r * w * h);
+    cnv_move_point(&origin, NormalizeDegrees(m_direction - 180.0) * M_PI / 180.0, h - r * before * h);
     pending->position.Set(origin.x, origin.y);
     const double height = w * h;
     if (height != 0.0) {

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -108,6 +109,37 @@ TEST(ConnectText, WhatKeepsTextsApart) {
     chain.AddTail(kFigTextFixed, Char("A", 100 + s));
     ASSERT_EQ(off.pass.ConvertChain(&chain), 0);
     EXPECT_EQ(Texts(chain), "A|A|");
+}
+
+// Characters stacked into a vertical text: the text moves by its height less the font's
+// height ratio times the width ratio it had before, and takes the scaled ratio as its new
+// height.
+TEST(ConnectText, StackedCharactersMoveByTheirRatioBeforeTheChange) {
+    const std::string folder = TestFolderPath() + "/connect-vertical";
+    std::filesystem::create_directories(folder);
+    std::ofstream(folder + "/fontinf.0", std::ios::binary)
+        << "V=3.0\ncode=Ｋｉｒ\n{\nname=Liberation Sans\nmet\nchar_set=0\nwt=1 1 0.5 1\n}\nlf\ncs=0\n}\n}\n";
+    Ccnvconnecttextopt options;
+    options.localeFolder = folder.c_str();
+    options.connectVertical = 1;
+    Ccnvconnecttext pass;
+    ASSERT_EQ(pass.SetOption(&options), 0);
+    Cfigcininfo chain;
+    for (double y : {100.0, 108.0}) {
+        Cfigtextfixed* t = Char("A", 100, y);
+        t->widthRatio = 2;
+        chain.AddTail(kFigTextFixed, t);
+    }
+    ASSERT_EQ(pass.ConvertChain(&chain), 0);
+    ASSERT_EQ(Texts(chain), "AA|");
+    const auto* joined = ShapeAt<Cfigtextfixed>(chain, 0);
+    EXPECT_EQ(joined->direction, 1);
+    // 10 - 0.5 x 2 x 10: the text stays where it was.
+    EXPECT_NEAR(joined->position.x, 100, 1e-9);
+    EXPECT_NEAR(joined->position.y, 100, 1e-9);
+    // The new height is 0.5 x 2 x 10, the ratio 10 over it.
+    EXPECT_NEAR(joined->height, 10, 1e-9);
+    EXPECT_NEAR(joined->widthRatio, 1, 1e-9);
 }
 
 TEST(ConnectText, AGrowingTextMeasuresAsAFreshOne) {

@@ -25,16 +25,17 @@ int cnv_measure_text(const Cfigtcom& text, double* width, double* height) {
     Cfontsel selector;
     const int r = selector.Select(text.doubleByteFace, 1000, 1000);
     if (r < 0) return r;
-    SIZE extent{};
-    const int length = static_cast<int>(std::strlen(string));
-    if (length > 0 && !GetTextExtentPoint32A(selector.GetDC(), string, length, &extent)) return -9999;
+    // A vertical text is measured down its column, character by character.
+    const bool vertical = text.direction == 1;
+    double w = 0, h = 0;
+    if (!(vertical ? cnv_measure_chars : cnv_measure_string)(selector.GetDC(), string, &w, &h)) return -9999;
     const double scale = text.height / 1000.0;
-    if (text.direction == 1) {
-        *width = extent.cx * scale;
-        *height = extent.cy * text.widthRatio * scale;
+    if (vertical) {
+        *width = w * scale;
+        *height = h * text.widthRatio * scale;
     } else {
-        *width = extent.cx * text.widthRatio * scale;
-        *height = extent.cy * scale;
+        *width = w * text.widthRatio * scale;
+        *height = h * scale;
     }
     if (fixed != nullptr) *width += cnv_pitch_total(*fixed);
     return 0;

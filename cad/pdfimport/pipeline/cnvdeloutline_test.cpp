@@ -64,4 +64,30 @@ TEST(OutlineDeletion, FakedBoldOutlinesGoAndTheTextTurnsBold) {
     EXPECT_EQ(KindsOf(exact), "13 32");
 }
 
+// A vertical text is measured down its column: its box is a cell wide and three cells
+// long for three characters, and an outline along the column goes with the text.
+TEST(OutlineDeletion, VerticalTextsAreMeasuredDownTheirColumn) {
+    Cfigtextfixed* probe = Text();
+    probe->direction = 1;
+    double w = 0, h = 0;
+    ASSERT_EQ(cnv_measure_text(*probe, &w, &h), 0);
+    delete probe;
+    EXPECT_NEAR(h, 30, 0.5);  // three cells of 10
+    EXPECT_GT(w, 2);
+    EXPECT_LT(w, 10);
+
+    Ccnvdeloutline pass;
+    Ccnvdeloutlineopt options;
+    pass.SetOption(&options);
+    Cfigcininfo chain;
+    Cfigtextfixed* text = Text();
+    text->direction = 1;
+    chain.AddTail(kFigTextFixed, text);
+    chain.AddTail(kFigReggon, Outline(100, 100, w, h - 1));  // along the column
+    chain.AddTail(kFigReggon, Outline(100, 100, 20, 8));      // across it, as if the text ran across
+    ASSERT_EQ(pass.ConvertChain(&chain), 0);
+    EXPECT_EQ(KindsOf(chain), "13 32");
+    EXPECT_EQ(ShapeAt<Cfigtextfixed>(chain, 0)->IsBold(), 1);
+}
+
 }  // namespace

@@ -85,7 +85,8 @@ int Cfontsel::Select(const char* face, int cellWidth, int cellHeight) {
         Release();
         return -9999;
     }
-    font.lfHeight = -cellHeight;
+    // A positive height asks for the cell, as measuring callers give it.
+    font.lfHeight = cellHeight;
     font.lfWidth = cellWidth;
     m_font = CreateFontIndirectA(&font);
     if (m_font == nullptr) {

@@ -137,6 +137,21 @@ TEST(FontSelector, SelectsAFaceOrFailsWithBothNames) {
     selector.Release();
 }
 
+// The size given is the cell: a 1000 x 1000 cell measures 1000 high in a Western face as
+// in a Japanese one.
+TEST(FontSelector, TheSizeGivenIsTheCell) {
+    for (const char* face : {"Liberation Sans", "Liberation Serif", "ＭＳ ゴシック"}) {
+        Cfontsel selector;
+        ASSERT_EQ(selector.Select(face, 1000, 1000), 0) << face;
+        TEXTMETRICA metrics{};
+        ASSERT_TRUE(GetTextMetricsA(selector.GetDC(), &metrics)) << face;
+        EXPECT_NEAR(metrics.tmHeight, 1000, 2) << face;
+        SIZE extent{};
+        ASSERT_TRUE(GetTextExtentPoint32A(selector.GetDC(), "A", 1, &extent));
+        EXPECT_NEAR(extent.cy, 1000, 2) << face;
+    }
+}
+
 // The faces a page resolves to are those installed when it runs: a list kept from an
 // earlier page does not hide a face a font added since brings, nor keep one removed.
 TEST(FontPass, EachPageSeesTheFacesInstalledThen) {

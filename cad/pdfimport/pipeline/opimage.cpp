@@ -184,7 +184,7 @@ int Coperatorcnv::ConvertFormInto(Cpdfxobjform* form, Cfigs* document, int clip)
     if (number != 0 && std::find(chain.begin(), chain.end(), number) != chain.end())
         return m_cnv->RefuseForm(FormRefusal::kDrawsItself);
     if (!m_cnv->TakeFormWork(form->GetLength())) return m_cnv->RefuseForm(FormRefusal::kWorkSpent);
-    Ctmppdftofig child(m_fontcache, nullptr, nullptr, nullptr, nullptr);
+    Ctmppdftofig child(m_fontcache, nullptr, nullptr, m_cnv->GetCidMaps(), m_cnv->GetSystemFonts());
     if (int e = child.CopySettingsFrom(*m_cnv); e < 0) return e;
     child.LinkParent(m_cnv);
     child.SetFormDepth(m_cnv->GetFormDepth() + 1);

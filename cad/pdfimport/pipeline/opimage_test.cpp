@@ -1,16 +1,20 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <map>
 #include <string>
 #include <vector>
 
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/figure/figinsfile.h"
+#include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/figure/figole.h"
 #include "cad/pdfimport/figure/figtransp.h"
 #include "cad/pdfimport/pdf/pdfpattern.h"
 #include "cad/pdfimport/pdf/pdfxobjimg.h"
 #include "cad/pdfimport/pipeline/pdfimage.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -509,6 +513,63 @@ TEST(Transparency, UniformSoftMaskGivesItsOpacity) {
     EXPECT_DOUBLE_EQ(m->maskOrigin.x, -1);
     EXPECT_DOUBLE_EQ(m->maskOrigin.y, 100 - 11);
     EXPECT_EQ(m->luminosity, 1);
+}
+
+// The texts of a chain and of the clips in it, in order.
+void CollectTexts(const Cfigcininfo& chain, std::vector<std::string>* out) {
+    for (const Ccindata* n = chain.GetFirst(); n != nullptr; n = n->GetNext()) {
+        const Cfigcom* s = chain.ShapeOf(n);
+        if (auto* t = dynamic_cast<const Cfigtextfixed*>(s)) out->push_back(t->GetText());
+        if (auto* clip = dynamic_cast<const Cfigclip*>(s)) CollectTexts(clip->clipMembers, out);
+    }
+}
+
+// A form draws with the page's CID maps: an Identity-H Adobe-Japan1 font without ToUnicode
+// shows its Japanese text in the form as on the page, as pdftotext reads both.
+TEST(FormXObjects, TextInAFormFindsThePagesCidMaps) {
+    LoadJapaneseLocale();
+    std::map<int, std::string> more;
+    more[5] = "<< /Type /Font /Subtype /Type0 /BaseFont /MS-Gothic /Encoding /Identity-H /DescendantFonts [6 0 R] >>";
+    more[6] = "<< /Type /Font /Subtype /CIDFontType0 /BaseFont /MS-Gothic /CIDSystemInfo << /Registry (Adobe) "
+              "/Ordering (Japan1) /Supplement 2 >> /FontDescriptor 7 0 R /DW 1000 >>";
+    more[7] = "<< /Type /FontDescriptor /FontName /MS-Gothic /Flags 4 /FontBBox [0 -141 1000 859] /ItalicAngle 0 "
+              "/Ascent 859 /Descent -141 /CapHeight 700 /StemV 80 >>";
+    // あ and い are CIDs 843 and 845, A and B 34 and 35.
+    more[10] = StreamObject("BT /F1 12 Tf 10 20 Td <034B034D> Tj ET BT /F1 12 Tf 10 40 Td <00220023> Tj ET",
+                            "/Subtype /Form /BBox [0 0 200 100] /Resources << /Font << /F1 5 0 R >> >>");
+    const std::string pdf = OnePagePdf("BT /F1 12 Tf 10 70 Td <034B034D> Tj ET /Fm1 Do",
+                                       "<< /Font << /F1 5 0 R >> /XObject << /Fm1 10 0 R >> >>", more);
+    const std::string path = TestFile("form-japan1.pdf", pdf);
+    ConvertedPage page = ConvertOnePage(pdf);
+    ASSERT_EQ(page.result, 0);
+    std::vector<std::string> texts;
+    CollectTexts(page.Shapes(), &texts);
+    std::string all;
+    for (const std::string& t : texts) all += t;
+    std::string shown;
+    for (const std::string& line : GeneratedNames("pdftotext -raw '" + path + "' -")) shown += line;
+    shown = platform::text::Utf8ToCp932(shown.substr(0, shown.find('\f')));
+    EXPECT_EQ(shown, "あいあいAB");
+    EXPECT_EQ(all, shown);
+
+    // A tiling pattern's tile draws the same text with the same maps.
+    more[11] = StreamObject("BT /F1 30 Tf 2 8 Td <034B> Tj ET",
+                            "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 40 40] /XStep 40 /YStep 40 "
+                            "/Resources << /Font << /F1 5 0 R >> >>");
+    ConvertedPage tiled = ConvertOnePage(
+        OnePagePdf("/Pattern cs /P0 scn 0 0 80 80 re f", "<< /Pattern << /P0 11 0 R >> >>", more));
+    ASSERT_EQ(tiled.result, 0);
+    auto* filled = ShapeAt<Cfigreggon>(tiled.Shapes(), 0);
+    ASSERT_NE(filled, nullptr);
+    ASSERT_NE(filled->fill.pattern, nullptr);
+    int inked = 0;
+    for (int y = 0; y < filled->fill.pattern->GetHeight(); ++y)
+        for (int x = 0; x < filled->fill.pattern->GetWidth(); ++x) {
+            unsigned char rgb[3];
+            filled->fill.pattern->GetPixelRGB(x, y, rgb);
+            inked += rgb[0] + rgb[1] + rgb[2] < 3 * 128;
+        }
+    EXPECT_GT(inked, 20);
 }
 
 TEST(GlyphMetrics, BoxesOfD0AndD1) {

@@ -229,6 +229,8 @@ public:
     Cpdftofig* GetParent() const { return m_parentcnv; }
     Cwdglobalfont* GetFontCache() const { return m_fontcache; }
     Ccidmaptbl* GetCidMaps() const { return m_cidmaps; }
+    const char* GetMapFolder() const { return m_mapfolder.GetText(); }
+    const char* GetSecondFolder() const { return m_secondfolder.GetText(); }
     Cpcsysfonttbl* GetSystemFonts() const { return m_sysfonts; }
     Cmemtbl& GetOperands() { return m_operands; }
     int& DictionaryDepth() { return m_dictdepth; }

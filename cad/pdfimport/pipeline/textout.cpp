@@ -209,8 +209,9 @@ int Coperatorcnv::textout_t1font(const char* operand, int length, Ccininfo* chai
     if (const int r = DecodeShownString(m_cnv, operand, length, &shown, font, 1); r < 0) return r;
     Cwlog* log = GetTraceLog();
     if (log->IsEnabled()) log->Print("textout_t1font: str = %s\n", shown.text.c_str());
-    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
+    // A string that shows nothing leaves its adjustment to the caller.
     if (shown.chars.empty()) return 1;
+    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
     const int vertical = IsVertical(m_gstate) ? 1 : 0;
     const double size = m_gstate.height;
     const double hscale = m_gstate.widthRatio;
@@ -394,8 +395,8 @@ int Coperatorcnv::textoutfunc(const char* operand, int length, Ccininfo* chain, 
     if (const int r = DecodeShownString(m_cnv, operand, length, &shown, font, 0); r < 0) return r;
     Cwlog* log = GetTraceLog();
     if (log->IsEnabled()) log->Print("textoutfunc: str = %s\n", shown.text.c_str());
-    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
     if (shown.text.empty()) return 1;
+    if (adjust && adjustment != 0) ApplyTextAdjustment(adjustment);
 
     const int vertical = IsVertical(m_gstate) ? 1 : 0;
     const double size = m_gstate.height;

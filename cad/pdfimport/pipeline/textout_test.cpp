@@ -3,9 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
 #include <string>
 #include <vector>
 
+#include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/figure/figtext.h"
 #include "cad/pdfimport/pipeline/pipeline_testing.h"
 
@@ -56,6 +58,9 @@ TEST(TextOperators, PositionsOfTheLastFigure) {
         {"BT /F1 10 Tf 0 50 Td [(A) -500 (B)] TJ ET", kA + 5, 50 + kDescent},
         {"BT /F1 10 Tf 0 50 Td [(A) 120] TJ (B) Tj ET", kA - 1.2, 50 + kDescent},
         {"BT /F1 10 Tf 0 50 Td [() 250 (B)] TJ ET", -2.5, 50 + kDescent},
+        // An empty string between takes the adjustment over once.
+        {"BT /F1 10 Tf 0 50 Td [(A) -3000 () (B)] TJ ET", kA + 30, 50 + kDescent},
+        {"BT /F1 10 Tf 0 50 Td [(A) -1000 () -2000 (B)] TJ ET", kA + 30, 50 + kDescent},
         {"BT /F1 10 Tf 0 50 Td 2 Tc (AB) Tj ET", kA + 2, 50 + kDescent},
         {"2 0 0 2 0 0 cm BT /F1 10 Tf 5 10 Td (A) Tj ET", 10, 80 + 2 * kDescent},
     };
@@ -66,6 +71,24 @@ TEST(TextOperators, PositionsOfTheLastFigure) {
         ASSERT_FALSE(texts.empty()) << c.content;
         EXPECT_NEAR(texts.back()->position.x, c.x, 0.01) << c.content;
         EXPECT_NEAR(texts.back()->position.y, c.y, 0.01) << c.content;
+    }
+}
+
+// An empty string in a TJ array moves the next string as pdftotext places it.
+TEST(TextOperators, EmptyStringsInArraysMoveAsPdftotextReads) {
+    for (const char* array : {"[(A) -3000 (B)]", "[(A) -3000 () (B)]"}) {
+        const std::string content = std::string("BT /F1 10 Tf 100 50 Td ") + array + " TJ ET";
+        const std::string pdf = OnePagePdf(content, "<< /Font << /F1 10 0 R >> >>", {{10, kHelvetica}});
+        const std::string path = TestFile("tj-empty.pdf", pdf);
+        double xMin = -1;
+        for (const std::string& line : GeneratedNames("pdftotext -bbox '" + path + "' - | grep '>B</word>'"))
+            std::sscanf(line.c_str(), " <word xMin=\"%lf\"", &xMin);
+        EXPECT_NEAR(xMin, 136.67, 0.01) << array;
+        ConvertedPage page = TextPage(content);
+        ASSERT_EQ(page.result, 0);
+        auto texts = Texts(page.Shapes());
+        ASSERT_FALSE(texts.empty());
+        EXPECT_NEAR(texts.back()->position.x, xMin, 0.01) << array;
     }
 }
 
@@ -271,6 +294,7 @@ TEST(TextOperators, TextSpacePointsAndLineStarts) {
         {"BT /F1 10 Tf 3 -14 TD T*", 3, -28, 3, -28},
         {"BT /F1 10 Tf [(A) 120] TJ", kA - 1.2, 0, 0, 0},
         {"BT /F1 10 Tf [() 250] TJ", -2.5, 0, 0, 0},
+        {"BT /F1 10 Tf [(A) -3000 ()] TJ", kA + 30, 0, 0, 0},
         {"BT /F1 10 Tf 1 0 0 1 5 5 Tm 2 2 Td", 2, 2, 2, 2},
         {"BT /F1 10 Tf 7 7 Td BT", 0, 0, 0, 0},
     };

@@ -261,7 +261,9 @@ int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
         maxY = std::max(maxY, ys[i]);
     }
     const double tileHeight = maxY - minY;
-    Ctmppdftofig child(GetFontCache(), nullptr, nullptr, nullptr, nullptr);
+    // The tile sees only its own resources, but reads its texts with this page's CID maps.
+    Ctmppdftofig child(GetFontCache(), GetMapFolder(), GetSecondFolder(), m_cidmaps, nullptr);
+    if (int r = child.LoadSharedTables(); r < 0) return r;
     if (int r = child.CopySettingsFrom(*this); r < 0) return r;
     child.SetContentKinds(7);
     child.SetFormDepth(GetFormDepth() + 1);
