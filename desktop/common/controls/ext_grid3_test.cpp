@@ -385,6 +385,41 @@ TEST(ExtGrid3Painting, OnDrawCellPaintsWhatTheGridLeavesAndFixedTextTakesItsColo
     }
 }
 
+// After a press on the second line of a two-line cell the editor stands on that line;
+// the form paints the cell the grid leaves (CustomDraw off), and the fixed cell's text
+// has its line's colour.
+TEST(ExtGrid3Painting, APressedLineAndTheFormsOwnCellLookAsTheirGoldenImage) {
+    vcl::TForm form;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    form.setFont(font);
+    TExtGrid3* g = SmallGrid(form);
+    g->SetRowHeight(1, 36);
+    g->SetCells(1, 0, "blue");
+    g->SetCells(2, 0, "black");
+    g->SetCells(2, 1, "one\r\ntwo");
+    g->OnSetCellAtr = [](QWidget*, int c, int r, TCellAtr& a) {
+        if (c == 1 && r == 0) a.TextColor[0] = QColor(0, 0, 200);
+        if (c == 1 && r == 1) a.CustomDraw = false;
+        if (c == 2 && r == 1) a.LineCount = 2;
+    };
+    g->OnDrawCell = [](QWidget*, int c, int r, const QRect& Rect, QPainter& Canvas) {
+        if (c != 1 || r != 1) return;
+        Canvas.fillRect(Rect, QColor(255, 240, 150));
+        Canvas.setPen(Qt::black);
+        Canvas.drawText(Rect, Qt::AlignCenter, QStringLiteral("form"));
+    };
+    form.show();
+    form.activateWindow();
+    g->setFocus();
+    QApplication::processEvents();
+    const QRect cell = g->CellRect(2, 1);
+    Click(g->viewport(), QPoint(cell.left() + 5, cell.top() + g->LineTop(1.5)));
+    QApplication::processEvents();
+    ASSERT_EQ(g->CurLine, 1);
+    vcl::testing::ExpectLooksLike(form, std::string(VT_TESTDATA_DIR) + "/ext_grid3_press.png");
+}
+
 TEST(ExtGrid3Painting, AMultiLineGridLooksAsItsGoldenImage) {
     vcl::TForm form;
     form.resize(420, 140);
