@@ -507,19 +507,21 @@ bool TExtGrid3::Ours(const QWidget* W) const {
 }
 
 void TExtGrid3::FocusChanged(QWidget* Old, QWidget* Now) {
-    // No widget taking the focus is the window losing it, not another control. The
-    // editor and the window control report their own loss (EditorFocusLost, WinCtrlExit).
-    if (!Now || !Ours(Old) || Ours(Now) || Old == editor_ || (winCtrl_ && (Old == winCtrl_ || winCtrl_->isAncestorOf(Old))))
-        return;
+    // No widget taking the focus is the window losing it, not another control.
+    if (!Now || !Ours(Old) || Ours(Now)) return;
     LeaveCellLine();
+    const bool was = internal_;
+    internal_ = true;
+    if (Old == editor_ && editor_) editor_->hide();
+    if (winCtrl_ && Ours(Old) && Old != this && Old != editor_) winCtrl_->hide();
+    internal_ = was;
 }
 
 void TExtGrid3::EditorFocusLost(Qt::FocusReason Reason) {
-    // The window giving up the activation, or a menu popping up, leaves no line; nor
-    // does the grid taking the focus other than by a press, since it hands it straight
-    // back to the editor on the same line.
-    if (Reason == Qt::ActiveWindowFocusReason || Reason == Qt::PopupFocusReason || !editor_) return;
-    if (QApplication::focusWidget() == this && Reason != Qt::MouseFocusReason) return;
+    // A press into the grid takes the focus from the editor: the line is left before the
+    // press places the editor anew. The focus going to another control is FocusChanged's;
+    // the grid taking it otherwise hands it straight back to the editor on the same line.
+    if (!editor_ || QApplication::focusWidget() != this || Reason != Qt::MouseFocusReason) return;
     LeaveCellLine();
     const bool was = internal_;
     internal_ = true;

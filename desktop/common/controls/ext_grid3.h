@@ -157,7 +157,8 @@ private:
         QToolButton* last = nullptr;
     };
     void FocusChanged(QWidget* Old, QWidget* Now);
-    // The editor reports losing the focus: the line is left and the editor hidden.
+    // The editor reports losing the focus to a press into the grid: the line is left and
+    // the editor hidden.
     void EditorFocusLost(Qt::FocusReason Reason);
     bool Ours(const QWidget* W) const;
     void RestoreWinCtrl();
