@@ -3,7 +3,7 @@
 
 From one table per index file it writes, below data/Vettore/OrderOrgan/Kouji2303/:
 the DTDs (DTD/), the information structure files (Info/), the element-property tables
-of the construction side (Const/) and the drawing side (Draw/). Everything it writes is
+of the construction side (the edition's folder) and the drawing side (Draw/). Everything it writes is
 UTF-8; the build turns it into the CP932 bytes the programs read. Run it after editing
 a table and commit the tables and the outputs together:
 
@@ -279,7 +279,9 @@ def main():
     for file_name, table, root_path, exclude in STRUCTURES:
         write(os.path.join(EDITION, 'Info', file_name),
               structure_text(trees[table][root_path], exclude))
-    const.write(os.path.join(EDITION, 'Const'))
+    # The construction side lies in the edition's own folder, beside its "Common.dat"
+    # that the program looks up; the drawing side in Draw/.
+    const.write(EDITION)
     draw.write(os.path.join(EDITION, 'Draw'))
     write(os.path.join(EDITION, 'RefOrgan', 'RefOrgan.schema'), REFORGAN_SCHEMA)
     return 0

@@ -351,8 +351,10 @@ void TStringGrid::mousePressEvent(QMouseEvent* Event) {
 }
 
 void TStringGrid::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
-    Painter.drawText(Rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
-                     platform::qt::ToQString(Cells(Col, Row)));
+    if (DefaultDrawing)
+        Painter.drawText(Rect.adjusted(2, 0, -2, 0), Qt::AlignLeft | Qt::AlignVCenter | Qt::TextSingleLine,
+                         platform::qt::ToQString(Cells(Col, Row)));
+    if (OnDrawCell) OnDrawCell(this, Col, Row, Rect, Painter);
 }
 
 void TStringGrid::paintEvent(QPaintEvent*) {

@@ -13,6 +13,8 @@
 #include <string>
 #include <vector>
 
+class QPainter;
+
 namespace platform::vcl {
 
 enum TGridOption : unsigned {
@@ -115,6 +117,10 @@ public:
     // The shown cell under a point of the client area; false (and -1, -1) over no cell.
     bool MouseToCell(const QPoint& At, int& Col, int& Row) const;
 
+    // Whether the grid draws a cell's text itself; OnDrawCell follows either way, so a
+    // grid without default drawing leaves its cells to that handler.
+    bool DefaultDrawing = true;
+    std::function<void(QWidget* Sender, int Col, int Row, const QRect& Rect, QPainter& Canvas)> OnDrawCell;
     std::function<void(QWidget* Sender, int Col, int Row, bool& CanSelect)> OnSelectCell;
     std::function<void(QWidget* Sender, int Col, int Row, std::string& Value)> OnGetEditText;
     std::function<void(QWidget* Sender, int Col, int Row, const std::string& Value)> OnSetEditText;
@@ -131,8 +137,8 @@ protected:
     void resizeEvent(QResizeEvent* Event) override;
     void scrollContentsBy(int dx, int dy) override;
     void mousePressEvent(QMouseEvent* Event) override;
-    // The text drawn in a cell.
-    virtual void DrawCell(class QPainter& Painter, int Col, int Row, const QRect& Rect);
+    // A cell's painting: its text with DefaultDrawing, then OnDrawCell.
+    virtual void DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect);
     void UpdateScrollBars();
     // Posts a press and release of the button at the cell's top-left corner, at the
     // current cell for a fixed one; nothing for a cell scrolled away.

@@ -94,6 +94,11 @@ void TMLInplaceEdit::keyReleaseEvent(QKeyEvent* Event) {
     QLineEdit::keyReleaseEvent(Event);
 }
 
+void TMLInplaceEdit::focusOutEvent(QFocusEvent* Event) {
+    QLineEdit::focusOutEvent(Event);
+    grid_->EditorFocusLost(Event->reason());
+}
+
 // ---- TExtGrid3 ------------------------------------------------------------------------
 
 TExtGrid3::TExtGrid3(QWidget* Parent) : TCellLineGrid(Parent) {
@@ -113,6 +118,7 @@ TExtGrid3::TExtGrid3(QWidget* Parent) : TCellLineGrid(Parent) {
 TExtGrid3::~TExtGrid3() {
     // The editor's going takes the focus away while the grid is half gone.
     QObject::disconnect(focusWatch_);
+    delete editor_.data();  // before it could report its focus lost to a grid half gone
     qApp->removeEventFilter(this);
     RestoreWinCtrl();
     // The panels sit on the grid's parent, which may be deleting its children now.
@@ -511,6 +517,18 @@ void TExtGrid3::FocusChanged(QWidget* Old, QWidget* Now) {
     internal_ = was;
 }
 
+void TExtGrid3::EditorFocusLost(Qt::FocusReason Reason) {
+    // A press into the grid takes the focus from the editor: the line is left before the
+    // press places the editor anew. The focus going to another control is FocusChanged's;
+    // the grid taking it otherwise hands it straight back to the editor on the same line.
+    if (!editor_ || QApplication::focusWidget() != this || Reason != Qt::MouseFocusReason) return;
+    LeaveCellLine();
+    const bool was = internal_;
+    internal_ = true;
+    editor_->hide();
+    internal_ = was;
+}
+
 bool TExtGrid3::eventFilter(QObject* Watched, QEvent* Event) {
     if (Event->type() == QEvent::MouseButtonPress && !SaveCRLOutAtClick && Watched->isWidgetType()) {
         auto* w = static_cast<QWidget*>(Watched);
@@ -565,14 +583,14 @@ bool TExtGrid3::CellAt(const QPoint& At, int& ACol, int& ARow) const {
 
 void TExtGrid3::mousePressEvent(QMouseEvent* Event) {
     if (Event->button() == Qt::LeftButton) leftDown_ = true;
-    if (!hasFocus() && !Ours(QApplication::focusWidget())) setFocus();
+    // The grid takes the focus from its own editor too, as a press does; the editor
+    // then reports losing it and the line is left.
+    if (!hasFocus()) setFocus(Qt::MouseFocusReason);
     int c, r;
     const QPoint at = Event->position().toPoint();
     if (!CellAt(at, c, r)) return;
-    if (!(c == Col() && r == Row())) {
-        if (SelectCell(c, r)) MoveCell(c, r);
-        return;
-    }
+    // The platform's move first; the line is then chosen in the cell it made current.
+    if (!(c == Col() && r == Row()) && !(SelectCell(c, r) && MoveCell(c, r))) return;
     TCellAtr& atr = atr_[2];
     atr.Purpose = 2;
     GetCellAtr(c, r, atr);
@@ -674,9 +692,15 @@ void TExtGrid3::paintEvent(QPaintEvent*) {
 }
 
 void TExtGrid3::DrawCell(QPainter& Painter, int Col, int Row, const QRect& Rect) {
-    if (!DefaultDrawing) return;
-    GetCellAtr(Col, Row, atr_[1]);
-    if (atr_[1].CustomDraw) PaintCell(Painter, Col, Row, Rect, IsCellSelected(Col, Row));
+    if (DefaultDrawing) {
+        GetCellAtr(Col, Row, atr_[1]);
+        if (atr_[1].CustomDraw) PaintCell(Painter, Col, Row, Rect, IsCellSelected(Col, Row));
+    }
+    // The platform's own cell painting is only the form's OnDrawCell here.
+    const bool saved = DefaultDrawing;
+    DefaultDrawing = false;
+    vcl::TStringGrid::DrawCell(Painter, Col, Row, Rect);
+    DefaultDrawing = saved;
 }
 
 void TExtGrid3::PaintCell(QPainter& p, int ACol, int ARow, const QRect& Rect, bool Selected) {
@@ -712,8 +736,7 @@ void TExtGrid3::PaintCell(QPainter& p, int ACol, int ARow, const QRect& Rect, bo
     for (int i = 0; i < a.LineCount; ++i) {
         const size_t li = static_cast<size_t>(i);
         p.setFont(a.Fonts[li]);
-        QColor c = a.Fixed ? Sys(this, QPalette::ButtonText) : a.TextColor[li];
-        if (highlight) c = focused ? SelClrFcsF : SelClrNFcsF;
+        const QColor c = highlight ? (focused ? SelClrFcsF : SelClrNFcsF) : a.TextColor[li];
         p.setPen(c);
         std::string s;
         GetCellLine(ACol, ARow, s, i);

@@ -35,6 +35,7 @@ public:
 protected:
     void keyPressEvent(QKeyEvent* Event) override;
     void keyReleaseEvent(QKeyEvent* Event) override;
+    void focusOutEvent(QFocusEvent* Event) override;
 
 private:
     TExtGrid3* grid_;
@@ -68,7 +69,6 @@ public:
     QColor DefaultCellColor;
     QColor FixedColor;
     bool Ctl3D = true;
-    bool DefaultDrawing = true;
     TReturnDir ReturnDir = TReturnDir::rdReturn;
     TMoveOptions MoveOptions = moLoopRtn;
     bool SrchMoveVrt = false;
@@ -157,6 +157,9 @@ private:
         QToolButton* last = nullptr;
     };
     void FocusChanged(QWidget* Old, QWidget* Now);
+    // The editor reports losing the focus to a press into the grid: the line is left and
+    // the editor hidden.
+    void EditorFocusLost(Qt::FocusReason Reason);
     bool Ours(const QWidget* W) const;
     void RestoreWinCtrl();
     void HideWinCtrl();

@@ -6,6 +6,7 @@
 #include <QAbstractButton>
 #include <QKeyEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QToolButton>
 
@@ -249,6 +250,31 @@ TEST_F(GridForm, EnterEscapeAndPressesOnALine) {
     EXPECT_EQ(log, "out 1,1,1;escape;");
 }
 
+// A press on another cell's line: the editor's losing the focus leaves the line, and the
+// press makes the pressed line of the new cell current and enters it.
+TEST_F(GridForm, APressOnAnotherCellsSecondLineLeavesTheLineAndEntersThatOne) {
+    extra = [](int c, int r, TCellAtr& a) {
+        if (c == 1 && r == 2) a.LineCount = 2;
+    };
+    grid->SetCells(1, 2, "first\r\nsecond");
+    Focus();
+    ASSERT_EQ(log, "in 1,1,0;");
+    const QRect cell = grid->CellRect(1, 2);
+    Click(grid->viewport(), QPoint(cell.left() + 5, cell.top() + grid->LineTop(1.5)));
+    QApplication::processEvents();
+    EXPECT_EQ(grid->Row(), 2);
+    EXPECT_EQ(grid->CurLine, 1);
+    EXPECT_EQ(log, "in 1,1,0;out 1,1,0;in 1,2,1;");
+    ASSERT_TRUE(Edit()->isVisible());
+    EXPECT_EQ(static_cast<QLineEdit*>(Edit())->text(), "second");
+    EXPECT_EQ(Edit()->y(), cell.top() + grid->LineTop(1));
+    // A press on the first line of a one-line cell goes back to line 0.
+    log.clear();
+    Click(grid->viewport(), grid->CellRect(1, 1).topLeft() + QPoint(5, 3));
+    EXPECT_EQ(grid->CurLine, 0);
+    EXPECT_EQ(log, "out 1,2,1;in 1,1,0;");
+}
+
 TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
     namespace registry = platform::win::registry;
     vcl::TForm form;
@@ -281,17 +307,23 @@ TEST(ExtGrid3Editing, RestoringAFormEntersTheActiveGridsLineOnceEachTime) {
 // its own colour, a word-wrapped line and the selection in both colour pairs.
 // With row selection every scrollable cell of the current row is drawn in the selection
 // colours (a form colours its row so), and no editor is kept shown over it.
-TEST(ExtGrid3Painting, RowSelectionDrawsTheWholeCurrentRowSelected) {
-    vcl::TForm form;
-    form.resize(300, 120);
-    auto* g = new TExtGrid3(&form);
+// A 3 x 3 grid of 80 x 24 cells filling a 300 x 120 form, without scroll bars.
+TExtGrid3* SmallGrid(vcl::TForm& Form) {
+    Form.resize(300, 120);
+    auto* g = new TExtGrid3(&Form);
     g->setGeometry(0, 0, 300, 120);
     g->SetScrollBars(vcl::TScrollStyle::ssNone);
     g->SetColCount(3);
     g->SetRowCount(3);
-    g->FixedCols = 0;
     g->SetDefaultColWidth(80);
     g->SetDefaultRowHeight(24);
+    return g;
+}
+
+TEST(ExtGrid3Painting, RowSelectionDrawsTheWholeCurrentRowSelected) {
+    vcl::TForm form;
+    TExtGrid3* g = SmallGrid(form);
+    g->FixedCols = 0;
     g->SetOptions(g->Options() | vcl::goRowSelect);
     EXPECT_FALSE(g->Options() & vcl::goAlwaysShowEditor);
     const QColor red(255, 0, 0);
@@ -308,6 +340,84 @@ TEST(ExtGrid3Painting, RowSelectionDrawsTheWholeCurrentRowSelected) {
         EXPECT_EQ(shot.pixelColor(row2.left() + 4, row2.top() + 4), red) << "column " << c;
         EXPECT_NE(shot.pixelColor(row1.left() + 4, row1.top() + 4), red) << "column " << c;
     }
+}
+
+// The form's OnDrawCell paints after the grid: alone for a cell the grid does not draw
+// (CustomDraw off) and for every cell when the grid's default drawing is off. A fixed
+// cell's text takes its line's text colour.
+TEST(ExtGrid3Painting, OnDrawCellPaintsWhatTheGridLeavesAndFixedTextTakesItsColour) {
+    const QColor red(255, 0, 0), blue(0, 0, 255);
+    struct Case {
+        bool defaultDrawing;
+        bool gridPaintsCell21;  // the grid's own painting reaches the CustomDraw cell
+    } cases[] = {{true, true}, {false, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.defaultDrawing ? "default drawing" : "no default drawing");
+        vcl::TForm form;
+        TExtGrid3* g = SmallGrid(form);
+        g->DefaultDrawing = c.defaultDrawing;
+        g->DefaultCellColor = Qt::white;
+        g->SetOptions(vcl::goFixedVertLine | vcl::goFixedHorzLine | vcl::goVertLine | vcl::goHorzLine);  // no editor over a cell
+        g->SetCells(1, 0, "■■■■");
+        g->OnSetCellAtr = [&](QWidget*, int col, int row, TCellAtr& a) {
+            if (col == 1 && row == 1) a.CustomDraw = false;
+            if (col == 1 && row == 0) a.TextColor[0] = blue;
+        };
+        std::vector<std::pair<int, int>> drawn;
+        g->OnDrawCell = [&](QWidget*, int col, int row, const QRect& Rect, QPainter& Canvas) {
+            drawn.push_back({col, row});
+            if (col >= 1 && row == 1) Canvas.fillRect(Rect.adjusted(0, 0, 0, -Rect.height() / 2), red);
+        };
+        form.show();
+        QApplication::processEvents();
+        const QImage shot = g->viewport()->grab().toImage();
+        const QRect own = g->CellRect(1, 1), other = g->CellRect(2, 1);
+        EXPECT_EQ(shot.pixelColor(own.left() + 4, own.top() + 2), red);
+        EXPECT_EQ(shot.pixelColor(own.left() + 4, own.bottom() - 2), g->Color) << "nobody else paints it";
+        EXPECT_EQ(shot.pixelColor(other.left() + 4, other.top() + 2), red) << "the form paints after the grid";
+        EXPECT_EQ(shot.pixelColor(other.left() + 4, other.bottom() - 2) == QColor(Qt::white), c.gridPaintsCell21);
+        EXPECT_NE(std::find(drawn.begin(), drawn.end(), std::pair{0, 0}), drawn.end()) << "fixed cells too";
+        const QRect fixed = g->CellRect(1, 0);
+        bool blueText = false;
+        for (int x = fixed.left(); x < fixed.right(); ++x)
+            for (int y = fixed.top(); y < fixed.bottom(); ++y) blueText = blueText || shot.pixelColor(x, y) == blue;
+        EXPECT_EQ(blueText, c.defaultDrawing);
+    }
+}
+
+// After a press on the second line of a two-line cell the editor stands on that line;
+// the form paints the cell the grid leaves (CustomDraw off), and the fixed cell's text
+// has its line's colour.
+TEST(ExtGrid3Painting, APressedLineAndTheFormsOwnCellLookAsTheirGoldenImage) {
+    vcl::TForm form;
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(12);
+    form.setFont(font);
+    TExtGrid3* g = SmallGrid(form);
+    g->SetRowHeight(1, 36);
+    g->SetCells(1, 0, "blue");
+    g->SetCells(2, 0, "black");
+    g->SetCells(2, 1, "one\r\ntwo");
+    g->OnSetCellAtr = [](QWidget*, int c, int r, TCellAtr& a) {
+        if (c == 1 && r == 0) a.TextColor[0] = QColor(0, 0, 200);
+        if (c == 1 && r == 1) a.CustomDraw = false;
+        if (c == 2 && r == 1) a.LineCount = 2;
+    };
+    g->OnDrawCell = [](QWidget*, int c, int r, const QRect& Rect, QPainter& Canvas) {
+        if (c != 1 || r != 1) return;
+        Canvas.fillRect(Rect, QColor(255, 240, 150));
+        Canvas.setPen(Qt::black);
+        Canvas.drawText(Rect, Qt::AlignCenter, QStringLiteral("form"));
+    };
+    form.show();
+    form.activateWindow();
+    g->setFocus();
+    QApplication::processEvents();
+    const QRect cell = g->CellRect(2, 1);
+    Click(g->viewport(), QPoint(cell.left() + 5, cell.top() + g->LineTop(1.5)));
+    QApplication::processEvents();
+    ASSERT_EQ(g->CurLine, 1);
+    vcl::testing::ExpectLooksLike(form, std::string(VT_TESTDATA_DIR) + "/ext_grid3_press.png");
 }
 
 TEST(ExtGrid3Painting, AMultiLineGridLooksAsItsGoldenImage) {

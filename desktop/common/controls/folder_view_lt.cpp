@@ -7,6 +7,7 @@
 #include <system_error>
 #include <vector>
 
+#include "desktop/common/controls/folder_places.h"
 #include "desktop/common/files/file_tools.h"
 #include "desktop/common/system/form_utils.h"
 #include "desktop/common/system/win_sys.h"
@@ -18,7 +19,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-enum Icon { kIconDesktop, kIconFolder, kIconHome, kIconDrive, kIconMedia };
+enum Icon { kIconDesktop, kIconFolder, kIconHome, kIconDrive, kIconMedia, kIconNetwork };
 
 QIcon IconOf(int icon, bool open) {
     QStyle* s = QApplication::style();
@@ -31,6 +32,8 @@ QIcon IconOf(int icon, bool open) {
             return s->standardIcon(QStyle::SP_DriveHDIcon);
         case kIconMedia:
             return s->standardIcon(QStyle::SP_DriveFDIcon);
+        case kIconNetwork:
+            return s->standardIcon(QStyle::SP_DriveNetIcon);
         default:
             return s->standardIcon(open ? QStyle::SP_DirOpenIcon : QStyle::SP_DirIcon);
     }
@@ -134,11 +137,12 @@ bool StartsWithFolder(const std::string& path, const std::string& folder) {
 // A node with the folder it stands for.
 class TFolderViewLT::Node : public vcl::TTreeNode {
 public:
-    std::string folder;  // bare; empty for the root
-    bool place = false;  // one of the top places below the root
+    std::string folder;    // bare; empty for the root and the network place
+    bool place = false;    // a top place (below the root or the network place): never renamed
+    bool network = false;  // the network place
 };
 
-TFolderViewLT::TFolderViewLT(QWidget* Parent) : vcl::TTreeView(Parent) {
+TFolderViewLT::TFolderViewLT(QWidget* Parent) : vcl::TTreeView(Parent), MountTable(SystemMountTable) {
     form_ = vcl::GetParentForm(Parent);
     if (form_) {
         savedKeyPreview_ = form_->KeyPreview;
@@ -184,7 +188,8 @@ vcl::TTreeNode* TFolderViewLT::AddPlace(vcl::TTreeNode* Parent, const std::strin
     node->folder = Folder;
     node->place = Parent && !Parent->Parent();
     node->SetIcons(IconOf(Icon, false), IconOf(Icon, true));
-    node->SetHasChildren(Folder.empty() || HasSubFolders(Folder));
+    // A network place is not asked before it is opened: its server may not answer.
+    node->SetHasChildren(Folder.empty() || Icon == kIconNetwork || HasSubFolders(Folder));
     return node;
 }
 
@@ -222,12 +227,30 @@ void TFolderViewLT::FillChildren(vcl::TTreeNode* N) {
         if (!desktop.empty() && DirectoryExistsEx(desktop))
             places.push_back({LastName(desktop), desktop, kIconFolder});
         places.push_back({"/", "/", kIconDrive});
-        for (const std::string& media : MediaFolders())
-            places.push_back({LastName(media), media, kIconMedia});
+        const std::vector<std::string> media = MediaFolders();
+        for (const std::string& folder : media) places.push_back({LastName(folder), folder, kIconMedia});
+        const TMountedPlaces mounted = MountedPlaces(MountTable ? MountTable() : std::string());
+        for (const TFolderPlace& volume : mounted.Volumes)
+            if (std::find(media.begin(), media.end(), volume.Folder) == media.end())
+                places.push_back({volume.Text, volume.Folder, kIconDrive});
+        shortcutFolders_ = mounted.ShortcutFolders;
         BeginUpdate();
         for (const Place& p : places) AddPlace(node, p.text, p.folder, p.icon);
+        // The network place lists what is mounted; without a network mount it would be
+        // a place that never opens.
+        if (showFolder_ != TFVShowFolder::fvMyComputer && !mounted.Network.empty()) {
+            auto* network = static_cast<Node*>(AddPlace(node, "ネットワーク", {}, kIconNetwork));
+            network->network = true;
+            for (const TFolderPlace& place : mounted.Network)
+                static_cast<Node*>(AddPlace(network, place.Text, place.Folder, kIconNetwork))->place = true;
+        }
         EndUpdate();
         node->SetHasChildren(node->Count() > 0);
+        filling_ = false;
+        return;
+    }
+    if (node->folder.empty()) {
+        // The network place: its places came with the rebuild.
         filling_ = false;
         return;
     }
@@ -276,7 +299,7 @@ void TFolderViewLT::Change(vcl::TTreeNode* N) {
         auto* node = static_cast<Node*>(N);
         if (node->HasChildren() && node->Count() == 0 && node->Parent()) {
             FillChildren(node);
-        } else if (node->Parent() && !CanOpen(node->folder)) {
+        } else if (node->Parent() && !node->folder.empty() && !CanOpen(node->folder)) {
             // The place cannot be opened (a medium gone, no access): back to the one
             // before, and the node can be tried again later.
             if (previous_ && previous_ != node && (previous_->Parent() == node)) previous_ = GetFirstNode();
@@ -310,15 +333,19 @@ std::string TFolderViewLT::GetPath() {
     const auto* node = static_cast<Node*>(selected);
     std::string path = node->folder;
     if (path.empty()) {
-        // The root: the desktop's folder when it counts as one, else its name.
-        path = DeskTopSelect ? Bare(GetSpecialFolder(kFolderDesktop)) : node->Text();
+        // The root and the network place: their names; the root the desktop's folder
+        // when it counts as one.
+        path = !node->Parent() && DeskTopSelect ? Bare(GetSpecialFolder(kFolderDesktop)) : node->Text();
     }
     return IncludeTrailingDelimiter(path);
 }
 
 bool TFolderViewLT::IsVirtualSelection() const {
     const auto* node = static_cast<Node*>(Selected());
-    return !node || !node->Parent() || node->folder.empty();
+    if (!node || !node->Parent() || node->folder.empty()) return true;
+    for (const std::string& shortcuts : shortcutFolders_)
+        if (StartsWithFolder(node->folder, shortcuts)) return true;
+    return false;
 }
 
 unsigned TFolderViewLT::CloudState() {
@@ -331,11 +358,17 @@ vcl::TTreeNode* TFolderViewLT::FindNode(const std::string& Folder) {
     root->Expand(false);
     // The top place that holds the path most closely, then its folders one by one.
     Node* best = nullptr;
-    for (int i = 0; i < root->Count(); ++i) {
-        auto* place = static_cast<Node*>(root->Item(i));
-        if (StartsWithFolder(Folder, place->folder) && (!best || place->folder.size() > best->folder.size()))
-            best = place;
-    }
+    auto consider = [&](vcl::TTreeNode* parent) {
+        for (int i = 0; i < parent->Count(); ++i) {
+            auto* place = static_cast<Node*>(parent->Item(i));
+            if (place->network) continue;
+            if (StartsWithFolder(Folder, place->folder) && (!best || place->folder.size() > best->folder.size()))
+                best = place;
+        }
+    };
+    consider(root);
+    for (int i = 0; i < root->Count(); ++i)
+        if (static_cast<Node*>(root->Item(i))->network) consider(root->Item(i));
     if (!best) return nullptr;
     Node* node = best;
     while (node->folder != Folder) {

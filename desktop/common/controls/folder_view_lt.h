@@ -1,7 +1,9 @@
 // TFolderViewLT: a tree of the file system's places that fills itself as it is opened
 // and reports the selected folder as a path ending with "/". The root stands for the
 // desktop; below it the user's home, documents and desktop folders, the file system's
-// root "/" and the mounted removable media, each with its folders (hidden ones too).
+// root "/", the mounted removable media and volumes, each with its folders (hidden ones
+// too), and, unless ShowFolder is fvMyComputer, the network place with the network
+// mounts and the desktop's GVfs places of the mount table (shown when there are any).
 // Places that cannot be opened report through OnNoFD, paths that cannot be shown
 // through OnErrPath; the tree shows no message of its own.
 #pragma once
@@ -9,6 +11,7 @@
 #include <QPointer>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "platform/vcl/comctrls.h"
 #include "platform/vcl/forms.h"
@@ -33,7 +36,8 @@ public:
     std::string GetPath();
     // Selects the folder of the path; OnErrPath when it cannot be shown.
     void SetPath(const std::string& Path);
-    // True when the selection is no plain file-system folder (nothing, the root).
+    // True when the selection is no plain file-system folder: nothing, the root, the
+    // network place, or a place below the desktop's network shortcuts (GVfs).
     bool IsVirtualSelection() const;
     unsigned CloudState();
 
@@ -54,6 +58,9 @@ public:
 
     // The folder of a node (empty for the root and other places without a folder).
     static std::string NodeFolder(const vcl::TTreeNode* Node);
+
+    // The mount table's text that the places come from at each rebuild (the system's).
+    std::function<std::string()> MountTable;
 
 protected:
     vcl::TTreeNode* CreateNode() override;
@@ -82,4 +89,5 @@ private:
     bool rebuilding_ = false;
     bool filling_ = false;
     bool reselecting_ = false;
+    std::vector<std::string> shortcutFolders_;
 };

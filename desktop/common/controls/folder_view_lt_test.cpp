@@ -111,4 +111,76 @@ TEST_F(FolderViewTest, F5OnTheFormRefreshesWhenAskedAndTheFormGetsItsHandlerBack
     EXPECT_EQ(formKeys, 2);
 }
 
+// The places of a mount table: volumes beside "/", and under the network place the
+// network mounts and the desktop's GVfs places; system mounts, loop devices and mounts
+// whose folder is gone are left out. fvMyComputer shows no network place.
+TEST_F(FolderViewTest, MountedVolumesAndNetworkPlacesStandBelowTheTop) {
+    const std::string m = folder.path() + "/mnt";
+    for (const char* sub : {"usb disk", "nfs/sub", "cifs", "ssh", "gvfs/smb-share:server=nas,share=data",
+                            "gvfs/sftp:host=srv,user=me", "boot"})
+        fs::create_directories(m + "/" + sub);
+    const std::string table = "/dev/vda / ext4 rw 0 0\n"
+                              "proc /proc proc rw 0 0\n"
+                              "/dev/vda1 /boot/efi vfat rw 0 0\n"
+                              "/dev/loop3 /snap/core/1 squashfs ro 0 0\n"
+                              "/dev/sdb1 " + m + "/usb\\040disk ext4 rw 0 0\n"
+                              "/dev/sdc1 " + m + "/unplugged ext4 rw 0 0\n"
+                              "nas:/export/home " + m + "/nfs nfs4 rw 0 0\n"
+                              "//nas/share " + m + "/cifs cifs rw 0 0\n"
+                              "me@srv:/data " + m + "/ssh fuse.sshfs rw 0 0\n"
+                              "gvfsd-fuse " + m + "/gvfs fuse.gvfsd-fuse rw 0 0\n";
+    tree->MountTable = [&] { return table; };
+    tree->Rebuild();
+    auto texts = [](vcl::TTreeNode* Parent) {
+        std::vector<std::string> names;
+        for (int i = 0; Parent && i < Parent->Count(); ++i) names.push_back(Parent->Item(i)->Text());
+        return names;
+    };
+    auto child = [](vcl::TTreeNode* Parent, const std::string& Text) -> vcl::TTreeNode* {
+        for (int i = 0; Parent && i < Parent->Count(); ++i)
+            if (Parent->Item(i)->Text() == Text) return Parent->Item(i);
+        return nullptr;
+    };
+    vcl::TTreeNode* root = tree->GetFirstNode();
+    const std::vector<std::string> top = texts(root);
+    ASSERT_GE(top.size(), 3u);
+    EXPECT_EQ(std::vector<std::string>(top.end() - 3, top.end()),
+              (std::vector<std::string>{"/", "usb disk", "ネットワーク"}));
+    vcl::TTreeNode* network = child(root, "ネットワーク");
+    EXPECT_EQ(texts(network), (std::vector<std::string>{"home (nas)", "share (nas)", "data (srv)", "srv", "data (nas)"}));
+
+    struct Case {
+        vcl::TTreeNode* node;
+        std::string path;
+        bool isVirtual;
+    } cases[] = {
+        {child(root, "usb disk"), m + "/usb disk/", false},
+        {network, "ネットワーク/", true},
+        {child(network, "home (nas)"), m + "/nfs/", false},
+        {child(network, "share (nas)"), m + "/cifs/", false},
+        {child(network, "data (nas)"), m + "/gvfs/smb-share:server=nas,share=data/", true},  // a desktop shortcut
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.path);
+        ASSERT_NE(c.node, nullptr);
+        tree->SetSelected(c.node);
+        EXPECT_EQ(tree->GetPath(), c.path);
+        EXPECT_EQ(tree->IsVirtualSelection(), c.isVirtual);
+    }
+    EXPECT_TRUE(noFD.empty()) << "the network place opens without a folder of its own";
+    // A folder within a network mount is found through its place.
+    tree->SetPath(m + "/nfs/sub");
+    EXPECT_EQ(tree->Selected()->Parent(), child(network, "home (nas)"));
+
+    tree->SetShowFolder(TFVShowFolder::fvMyComputer);
+    EXPECT_EQ(child(tree->GetFirstNode(), "ネットワーク"), nullptr);
+    EXPECT_NE(child(tree->GetFirstNode(), "usb disk"), nullptr);
+    // Without network mounts there is no network place to open.
+    tree->SetShowFolder(TFVShowFolder::fvAll);
+    EXPECT_NE(child(tree->GetFirstNode(), "ネットワーク"), nullptr);
+    tree->MountTable = [] { return std::string("/dev/vda / ext4 rw 0 0\n"); };
+    tree->Rebuild();
+    EXPECT_EQ(child(tree->GetFirstNode(), "ネットワーク"), nullptr);
+}
+
 }  // namespace

@@ -67,7 +67,7 @@ TAssistantEventPool& GetAssistantEventPool() {
 }
 
 TOrganData OrganDataOf(const TPovBook& Book) {
-    return {Book.ConstDir, Book.DrawDir, Book.RefOrganDir, Book.GetPropertyKind()};
+    return {Book.ConstDatabaseDir(), Book.DrawDir, Book.RefOrganDir, Book.GetPropertyKind()};
 }
 
 bool ElementHelpParams(TElementProperties& Properties, const THelpCommandRec& Command, TIHParamRec& Param) {

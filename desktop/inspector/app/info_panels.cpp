@@ -406,8 +406,14 @@ void TfrmDocumentInfo::ShowDocument(QObject*, TPovDocument* Document) {
             item->setIcon(FileRowIcon(file->File.get(), overlay));
             item->setData(kOverlayRole, overlay);
         }
-    if (lsvFile->count() > 0) lsvFile->setCurrentRow(0);
-    FileSelected();
+    if (lsvFile->count() > 0) {
+        lsvFile->setCurrentRow(0);
+        FileSelected();
+    } else {
+        // The document's own information stays above, in either mode.
+        TInfoChanger().SetMessage(*lowerPlaceholder_, 2);
+        ShowInfo(*lowerGrid, *lowerPlaceholder_);
+    }
     // The file's grid was filled last; the help is the document's selected field.
     upperGrid->RequestSelectedHelp();
     PostLayoutMessage();

@@ -76,18 +76,24 @@ TEST(InfoPanels, FolderModeShowsTheHintInsteadOfTheGrid) {
     EXPECT_TRUE(form.lblComment->isHidden());
 }
 
+// Also where the files drive the upper grid (drawings with original files).
 TEST(InfoPanels, ADocumentWithoutFilesShowsItsInformationAbovePlaceholderBelow) {
-    TfrmDocumentInfo form;
-    ASSERT_FALSE(form.upperGrid->Rows().empty());
-    EXPECT_EQ(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
-    TPovDocument document;
-    document.GetInfo()->AddField()->SetName("書類名");
-    form.ShowDocument(nullptr, &document);
-    ASSERT_FALSE(form.upperGrid->Rows().empty());
-    EXPECT_NE(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
-    EXPECT_EQ(form.lsvFile->count(), 0);
-    ASSERT_FALSE(form.lowerGrid->Rows().empty());
-    EXPECT_EQ(form.lowerGrid->Rows().front().Caption, InfoPlaceholderText(2));
+    for (const bool orgMode : {false, true}) {
+        SCOPED_TRACE(orgMode ? "original-file mode" : "plain");
+        TfrmDocumentInfo form;
+        form.ConfigureForKind(orgMode ? 2 : 4, orgMode);
+        ASSERT_FALSE(form.upperGrid->Rows().empty());
+        EXPECT_EQ(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+        TPovDocument document;
+        document.GetInfo()->AddField()->SetName("書類名");
+        form.ShowDocument(nullptr, &document);
+        ASSERT_FALSE(form.upperGrid->Rows().empty());
+        EXPECT_NE(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(1));
+        EXPECT_NE(form.upperGrid->Rows().front().Caption, InfoPlaceholderText(2));
+        EXPECT_EQ(form.lsvFile->count(), 0);
+        ASSERT_FALSE(form.lowerGrid->Rows().empty());
+        EXPECT_EQ(form.lowerGrid->Rows().front().Caption, InfoPlaceholderText(2));
+    }
 }
 
 TEST(InfoPanels, KindsFoldTheFileListAndOriginalFilesDriveTheUpperGrid) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include <functional>
+#include <optional>
 
 #include "desktop/common/files/file_search.h"
 #include "desktop/common/files/file_tools.h"
@@ -34,6 +35,7 @@
 #include "desktop/inspector/app/technical_info.h"
 #include "desktop/inspector/app/xml_preview.h"
 #include "desktop/inspector/message_dlg.h"
+#include "platform/ui/message_sink.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/document_properties.h"
 #include "desktop/inspector/model/documents.h"
@@ -128,6 +130,12 @@ QAction* TMainCommands::Add(QMenu* Menu, const char* Name, const char* Caption, 
     return action;
 }
 
+QWidget* TMainCommands::ButtonOf(const QAction* Command) const {
+    for (QToolBar* row : ToolRows)
+        if (QWidget* button = row ? row->widgetForAction(const_cast<QAction*>(Command)) : nullptr) return button;
+    return nullptr;
+}
+
 QAction* TMainCommands::Action(const std::string& Name) const {
     auto found = actions_.find(Name);
     return found == actions_.end() ? nullptr : found->second;
@@ -219,16 +227,28 @@ TMainCommands::TMainCommands(TfrmMain& Main)
     Add(help, "mniVersionInfo", "バージョン情報(&A)...", [this] { mniVersionInfoClick(); });
     main_.SetMenuBar(MenuBar);
 
-    ToolBar = new QToolBar(&main_);
+    ToolBar = new QWidget(&main_);
     ToolBar->setObjectName("tlbMain");
-    ToolBar->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
-    ToolBar->setIconSize(QSize(16, 16));
-    auto button = [this](const char* Name, const char* Caption, QStyle::StandardPixmap Picture,
-                         std::function<void()> Handler) {
+    auto* rows = new QVBoxLayout(ToolBar);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(0);
+    for (QToolBar*& row : ToolRows) {
+        row = new QToolBar(ToolBar);
+        row->setMovable(false);
+        row->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
+        row->setIconSize(QSize(16, 16));
+        // Rows as high as their buttons, one under the other, as the class library's
+        // wrapped tool bar stands.
+        row->setStyleSheet(QStringLiteral("QToolBar { border: 0px; padding: 0px; spacing: 0px; }"));
+        rows->addWidget(row);
+    }
+    QToolBar* row = ToolRows[0];
+    auto button = [this, &row](const char* Name, const char* Caption, QStyle::StandardPixmap Picture,
+                               std::function<void()> Handler) {
         QAction* action = Add(nullptr, Name, Caption, std::move(Handler));
         action->setIcon(main_.style()->standardIcon(Picture));
-        ToolBar->addAction(action);
-        if (auto* widget = ToolBar->widgetForAction(action)) widget->setFixedSize(59, 39);
+        row->addAction(action);
+        if (auto* widget = row->widgetForAction(action)) widget->setFixedSize(59, 39);
         return action;
     };
     button("tbnSelect", "選 択", QStyle::SP_DialogOpenButton, [this] { tbnSelectClick(); })->setEnabled(false);
@@ -258,7 +278,8 @@ TMainCommands::TMainCommands(TfrmMain& Main)
     viewerMenu->addAction(Action("mniViewerDigest"));
     viewerDrop->setMenu(viewerMenu);
     viewerDrop->setVisible(false);
-    ToolBar->addSeparator();
+    // The separator before 検 索 wraps: the rest stands in the second row.
+    row = ToolRows[1];
     button("tbnSearch", "検 索", QStyle::SP_FileDialogContentsView, [this] { tbnSearchClick(); });
     QAction* check = button("tbnCheck", "ﾃﾞｰﾀﾁｪｯｸ", QStyle::SP_DialogApplyButton, [this] { tbnCheckClick(); });
     auto* checkMenu = new QMenu(&main_);
@@ -461,7 +482,8 @@ void TMainCommands::XML1Click() {
     AroundDialog(&main_, false, [this] {
         const std::string file = ExecuteOpenDialog({DeliveryFolder(), "バインダ情報ファイル(*.XML)|*.XML"});
         if (file.empty()) return;
-        BeginWaitCursor();
+        // Restored also when a step throws: the program goes on with its arrow.
+        std::optional<platform::ui::ScopedWaitCursor> wait(std::in_place);
         TInspectData& data = main_.Deliverable();
         const TPovBook& book = *data.ConstructionFolder->Book;
         const bool accepted = data.BinderController->CanMakeXMLBinders(book, file);
@@ -477,7 +499,7 @@ void TMainCommands::XML1Click() {
             if (History) History->Refresh();
             UpdateCommands();
         }
-        EndWaitCursor();
+        wait.reset();
         if (!accepted)
             Inform("指定されたファイル \"" + vcl::ExtractFileName(file) + "\" は、" +
                    "選択されている工事の「バインダ情報ファイル」ではありません。");

@@ -4,6 +4,7 @@
 // import and the help.
 #pragma once
 
+#include <array>
 #include <functional>
 #include <map>
 #include <memory>
@@ -85,7 +86,11 @@ public:
     std::function<void()> OnVersionInfo;
     std::function<void()> OnNewKoji;
 
-    QToolBar* ToolBar = nullptr;
+    // The tool bar: two rows of flat buttons with captions, the second from 検 索 on.
+    QWidget* ToolBar = nullptr;
+    std::array<QToolBar*, 2> ToolRows{};
+    // The tool bar's button of the command (null for a command that has none).
+    QWidget* ButtonOf(const QAction* Command) const;
     QMenuBar* MenuBar = nullptr;
     TfrmSearchPovFile* Search = nullptr;
     TfrmInspectHistory* History = nullptr;

@@ -3,8 +3,10 @@
 #include <QAction>
 #include <QCoreApplication>
 #include <QKeyEvent>
+#include <QLayout>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 #include <filesystem>
 #include <fstream>
 
@@ -75,6 +77,34 @@ TEST_F(MainCommandsTest, CaptionsAndShortcuts) {
     EXPECT_FALSE(commands->Action("tbnWaterInfo")->isVisible());
     EXPECT_FALSE(commands->Action("mniPrint")->isEnabled());
     EXPECT_EQ(commands->Action("mniViewerDigest")->data().toInt(), 1);
+}
+
+// Two rows of flat buttons with captions under their pictures, 59 x 39 each; the second
+// row begins with 検 索.
+TEST_F(MainCommandsTest, TheToolBarStandsInTwoRows) {
+    commands->ToolBar->resize(1240, commands->ToolBar->sizeHint().height());
+    commands->ToolBar->layout()->activate();
+    auto shown = [&](int Row) {
+        std::vector<std::string> names;
+        for (QAction* action : commands->ToolRows[Row]->actions())
+            if (action->isVisible()) names.push_back(action->objectName().toStdString());
+        return names;
+    };
+    EXPECT_EQ(shown(0), (std::vector<std::string>{"tbnSelect", "tbnMedia", "tlbShowAssistant", "tlbXML", "tlbTreeVisible",
+                                                  "tlbInfoVisible", "tlbXMLViewer"}));
+    EXPECT_EQ(shown(1), (std::vector<std::string>{"tbnSearch", "tbnCheck", "tbnCheckResult", "tbnClose"}));
+    QWidget* search = commands->ButtonOf(commands->Action("tbnSearch"));
+    QWidget* select = commands->ButtonOf(commands->Action("tbnSelect"));
+    ASSERT_TRUE(search && select);
+    EXPECT_EQ(search->size(), QSize(59, 39));
+    EXPECT_EQ(search->parentWidget(), commands->ToolRows[1]);
+    EXPECT_EQ(select->parentWidget(), commands->ToolRows[0]);
+    EXPECT_GE(commands->ToolRows[1]->y(), commands->ToolRows[0]->y() + 39);
+    EXPECT_GE(commands->ToolBar->sizeHint().height(), 2 * 39);
+    auto* button = qobject_cast<QToolButton*>(search);
+    ASSERT_NE(button, nullptr);
+    EXPECT_TRUE(button->autoRaise());
+    EXPECT_EQ(button->toolButtonStyle(), Qt::ToolButtonTextUnderIcon);
 }
 
 TEST_F(MainCommandsTest, EditionCommandsAfterOpening) {

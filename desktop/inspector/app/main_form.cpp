@@ -780,11 +780,10 @@ void TfrmMain::CloseAllResultForms() {
 void TfrmMain::mniNewKojiClick() {
     QWidget* assistant = GetAssistantWindow();
     const bool assistantShown = assistant && assistant->isVisible();
-    if (assistantShown) assistant->hide();
-    if (!AskBeforeLeaving("工事切り替えを行う")) {
-        if (assistantShown) assistant->show();
-        return;
-    }
+    // Closed, not hidden: the questions' boxes bring a hidden assistant back.
+    if (assistantShown) CloseAssistant();
+    // A refusal ends the switch; the assistant it closed stays closed.
+    if (!AskBeforeLeaving("工事切り替えを行う")) return;
     setEnabled(false);
     ShowMergedNotice();
     const TOpening opening = OpenChosenDelivery("", true);
@@ -797,7 +796,7 @@ void TfrmMain::mniNewKojiClick() {
         return;
     }
     setEnabled(true);
-    if (assistantShown && GetAssistantWindow()) GetAssistantWindow()->show();
+    if (assistantShown) ShowAssistant(deliverable_->ConstructionFolder->Book.get());
 }
 
 void TfrmMain::FormCloseQuery(bool& CanClose) {

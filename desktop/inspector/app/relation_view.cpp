@@ -315,6 +315,8 @@ TfrmRelationView::TfrmRelationView(QWidget* Owner, TInspectData* Deliverable) : 
         menu->setVisible(own);
         status->setVisible(own);
     };
+    // Closing hides the view too, so the widths survive both.
+    OnHide = [this](vcl::TForm*) { StoreColumnWidths(tab_); };
     OnClose = [this, splitter](vcl::TForm*, vcl::TCloseAction&) {
         registry_->WriteInteger("ListHeight", splitter->sizes().value(0));
         if (OnCloseView) OnCloseView(this);

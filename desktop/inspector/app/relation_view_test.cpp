@@ -185,4 +185,23 @@ TEST_F(RelationViewTest, DrawingTabListsStatesAndSelectsValidRows) {
     EXPECT_EQ(messages[0].find("現在挿入されているメディアにファイルが見つかりません。"), 0u);
 }
 
+// The widths the user gave the columns are the folder's once the view is hidden, on
+// whichever tab it stands.
+TEST_F(RelationViewTest, HidingStoresTheColumnWidthsOfTheShownTab) {
+    TMeetDocument* target = Meeting("対象");
+    target->RelationShip->DestinationRelations->AddDocument(Meeting("下1"));
+    TfrmRelationView view(nullptr);
+    view.ShowDocumentRelations(target);
+    view.show();
+    QApplication::processEvents();
+    ASSERT_EQ(view.lvwRelation->columnCount(), 3);
+    view.lvwRelation->setColumnWidth(1, 140);
+    const int last = view.lvwRelation->columnWidth(2);  // the last column takes the rest
+    EXPECT_EQ(meet->SummaryWidths.GetCount(), 0);
+    view.hide();
+    ASSERT_EQ(meet->SummaryWidths.GetCount(), 2);
+    EXPECT_EQ(meet->SummaryWidths.Get(0), 140);
+    EXPECT_EQ(meet->SummaryWidths.Get(1), last);
+}
+
 }  // namespace

@@ -64,10 +64,13 @@ std::vector<QIcon> ResultLevelIcons() {
 
 TCustomResultListForm::TCustomResultListForm(QWidget* Owner, std::unique_ptr<TResultRows> Rows,
                                              const std::string& Name, const std::string& Caption,
-                                             const std::string& Title, const std::vector<TResultColumn>& Columns)
+                                             int HelpContext, const std::string& Title,
+                                             const std::vector<TResultColumn>& Columns)
     : vcl::TForm(Owner), rows_(std::move(Rows)), columns_(Columns) {
     SetName(Name);
     SetCaption(Caption);
+    // F1 in the docked list opens the list's own topic: the nearest context wins.
+    setProperty("HelpContext", HelpContext);
     registry_ = std::make_unique<TExtRegistry>(nullptr);
 
     auto* layout = new QHBoxLayout(this);
@@ -191,7 +194,7 @@ void TCustomResultListForm::lvwErrorDblClick() {
 // ---- The three lists ----
 
 TfrmErrorList::TfrmErrorList(QWidget* Owner)
-    : TCustomResultListForm(Owner, std::make_unique<TErrorListRows>(), "frmXMLErr", "データチェック結果",
+    : TCustomResultListForm(Owner, std::make_unique<TErrorListRows>(), "frmXMLErr", "データチェック結果", 8,
                             "データチェック結果   ",
                             {{"確認", 40, 40, 40},
                              {"NO.", 40, 30, 50},
@@ -222,7 +225,7 @@ std::unique_ptr<TErrorListPrinter> TfrmErrorList::CreatePrinter() const {
 
 TfrmLayerErrorList::TfrmLayerErrorList(QWidget* Owner)
     : TCustomResultListForm(Owner, std::make_unique<TLayerErrorListRows>(), "frmLayerErr", "レイヤ名チェック結果",
-                            "レイヤ名チェック結果　　",
+                            18, "レイヤ名チェック結果　　",
                             {{"確認", 40, 40, 40},
                              {"NO.", 40, 30, 50},
                              {"管理フォルダ名", 100, 50, 0},
@@ -243,7 +246,7 @@ std::unique_ptr<TErrorListPrinter> TfrmLayerErrorList::CreatePrinter() const {
 
 TfrmPhotoVerifyErrorList::TfrmPhotoVerifyErrorList(QWidget* Owner)
     : TCustomResultListForm(Owner, std::make_unique<TPhotoVerifyErrorListRows>(), "frmPhotoVerifyErr",
-                            "写真改竄チェック結果", "写真改竄チェック結果　　",
+                            "写真改竄チェック結果", 19, "写真改竄チェック結果　　",
                             {{"確認", 40, 40, 40},
                              {"NO.", 40, 30, 50},
                              {"管理フォルダ名", 100, 50, 0},

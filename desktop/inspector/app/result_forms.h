@@ -64,7 +64,7 @@ public:
 
 protected:
     TCustomResultListForm(QWidget* Owner, std::unique_ptr<TResultRows> Rows, const std::string& Name,
-                          const std::string& Caption, const std::string& Title,
+                          const std::string& Caption, int HelpContext, const std::string& Title,
                           const std::vector<TResultColumn>& Columns);
     void RowsAdded();
     // The printer of the list's columns.

@@ -8,6 +8,7 @@
 #include <QTreeView>
 
 #include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/app/result_list_model.h"
 #include "desktop/inspector/checks/check_types.h"
@@ -224,6 +225,16 @@ TEST_F(ResultRowsTest, GridLinesAreDrawnOnlyWhenSwitchedOn) {
     EXPECT_FALSE(lineAtBottom());
     form.SetGridLines(true);
     EXPECT_TRUE(lineAtBottom());
+}
+
+// F1 in each list, wherever the focus stands in it, opens that list's own help topic.
+TEST_F(ResultRowsTest, EachListOpensItsOwnHelpTopic) {
+    TfrmErrorList errors;
+    TfrmLayerErrorList layers;
+    TfrmPhotoVerifyErrorList photos;
+    EXPECT_EQ(HelpContextOf(errors.lvwError), 8);
+    EXPECT_EQ(HelpContextOf(layers.lvwError), 18);
+    EXPECT_EQ(HelpContextOf(photos.lvwError), 19);
 }
 
 }  // namespace

@@ -35,6 +35,7 @@
 #include "desktop/inspector/app/result_forms.h"
 #include "desktop/inspector/checks/data_check_manager.h"
 #include "desktop/inspector/app/assistant_form.h"
+#include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/app/help_thread.h"
 #include "desktop/inspector/app/binder_tree.h"
 #include "desktop/inspector/app/close_message_form.h"
@@ -681,11 +682,15 @@ TEST_F(MainFormTest, SwitchingConstructionOpensTheNewDeliverable) {
     form->Deliverable().DocumentStateChanged(document);
     const std::string book = form->Deliverable().ConstructionFolder->Book->Name;
 
-    // No at the question keeps everything.
+    // No at the question keeps everything but the assistant, which the switch closed first.
+    form->Commands()->tlbShowAssistantClick();
+    ASSERT_TRUE(GetAssistantWindow() && GetAssistantWindow()->isVisible());
     messages.Answer(platform::ui::kResultNo);
     form->mniNewKojiClick();
+    QApplication::processEvents();
     EXPECT_NE(form->Checks().ErrorList, nullptr);
     EXPECT_EQ(form->Deliverable().StateDocuments.Items.size(), 1u);
+    EXPECT_FALSE(GetAssistantWindow() && GetAssistantWindow()->isVisible());
 
     // Yes, then the wizard on the clean sample: the old lists go, the fresh deliverable
     // keeps the edition and no state.

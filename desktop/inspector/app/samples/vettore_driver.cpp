@@ -45,7 +45,7 @@ std::unique_ptr<platform::vcl::ScriptedModalForms> forms;
 // The 終 了 button as the tool bar shows it.
 void ClickClose(TfrmMain& Main) {
     QAction* action = Main.Commands()->Action("tbnClose");
-    auto* button = qobject_cast<QAbstractButton*>(Main.Commands()->ToolBar->widgetForAction(action));
+    auto* button = qobject_cast<QAbstractButton*>(Main.Commands()->ButtonOf(action));
     if (!button) {
         std::fprintf(stderr, "no 終 了 button\n");
         std::exit(3);

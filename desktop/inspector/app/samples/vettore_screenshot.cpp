@@ -26,7 +26,9 @@
 //   panels-wide the same in a window of 1600 x 1000;
 //   fitting a first start whose first document is a drawing, then the meeting; fails when
 //           a name or a value of the meeting's information (up to the fitted length) is
-//           not on one line.
+//           not on one line; then a drawing without files in original-file mode (into the
+//           file's name with "-nofiles"); fails when its information is not above or the
+//           request for a file not below.
 //   forms   a first start: the main window (its menus above its tool bar, a picture on
 //           each button), the hint of a management folder (the binder's picture in the
 //           gap of its sentence), 成果品フォルダ構成 (a picture on every node) and the
@@ -52,6 +54,7 @@
 #include <QTreeWidget>
 #include <QTreeWidgetItemIterator>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -362,7 +365,27 @@ int ShootFittedPane(TfrmMain& Form, const char* File) {
     if (info.lowerGrid->isVisible()) values += WrappedInfoTexts(*info.lowerGrid);
     std::printf("main window %d x %d: information pane %d with the drawing, %d with the meeting, %d texts wrapped\n",
                 Form.width(), Form.height(), drawingWidth, info.width(), values);
-    return values == 0 ? 0 : 1;
+    // A drawing without files where the files drive the upper grid (original-file mode):
+    // its own information above, the request for a file below.
+    TPovDocument fileless;  // a TDrawing comes with its drawing file
+    fileless.GetInfo()->FolderKind = 6;
+    fileless.GetInfo()->AddField()->SetName("図面名");
+    fileless.GetInfo()->SetFieldValue("図面名", "ファイルのない図面");
+    info.ConfigureForKind(2, true);
+    info.ShowDocument(nullptr, &fileless);
+    Settle();
+    const bool shot2 = Shoot(Form, WithSuffix(File, "-nofiles").c_str());
+    auto holds = [](const TInfoGridView& Grid, const std::string& Caption) {
+        return std::any_of(Grid.Rows().begin(), Grid.Rows().end(),
+                           [&](const TInfoGridRow& Row) { return Row.Caption == Caption; });
+    };
+    const bool own = !info.upperGrid->Rows().empty() && !holds(*info.upperGrid, InfoPlaceholderText(1)) &&
+                     !holds(*info.upperGrid, InfoPlaceholderText(2)) && !holds(*info.upperGrid, InfoPlaceholderText(3));
+    const bool asked = holds(*info.lowerGrid, InfoPlaceholderText(2));
+    std::printf("drawing without files: %s above, %s below\n", own ? "its information" : "a placeholder",
+                asked ? "the request for a file" : "something else");
+    info.ShowDocument(nullptr, nullptr);
+    return values == 0 && shot2 && own && asked ? 0 : 1;
 }
 
 int ShootDocumentWindow(TfrmMain& Form, const char* File) {

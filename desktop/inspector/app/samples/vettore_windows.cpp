@@ -140,8 +140,8 @@ void Click(QWidget* Widget, QPoint At = {-1, -1}, int Count = 1) {
     Settle(200);
 }
 
-QWidget* ButtonOf(QToolBar* Bar, QAction* Action) {
-    return Bar ? Bar->widgetForAction(Action) : nullptr;
+QWidget* ButtonOf(const TMainCommands& Commands, QAction* Action) {
+    return Commands.ButtonOf(Action);
 }
 
 // The menu item chosen with the pointer: its menu opened from the menu bar first.
@@ -232,7 +232,7 @@ void ExpectModalOver(QWidget* Modal, QWidget* Owner, QWidget* ClickOn, QPoint At
 }
 
 // An empty spot of the main window's tool bar, right of its buttons.
-QPoint SpareSpot(QToolBar* Bar) {
+QPoint SpareSpot(QWidget* Bar) {
     return {Bar->width() - 12, Bar->height() / 2};
 }
 
@@ -386,7 +386,7 @@ void DocumentWindows(TfrmMain& Main) {
     if (meeting) ExpectFront(meeting, &Main, "a double click in 目次");
 
     RaiseMain(Main);
-    QWidget* select = ButtonOf(Main.Commands()->ToolBar, Main.Commands()->Action("tbnSelect"));
+    QWidget* select = ButtonOf(*Main.Commands(), Main.Commands()->Action("tbnSelect"));
     if (ClickFirstDocument(Main, "確認", 1)) Click(select);
     TfrmInspectDocumentView* check = Opened(Main, "確認", "選 択");
     if (check) ExpectFront(check, &Main, "選 択 on a second document");
@@ -405,16 +405,16 @@ void MainDialogs(TfrmMain& Main) {
         std::function<void()> open;
     };
     const std::vector<Dialog> dialogs = {
-        {"XML確認", [&] { Click(ButtonOf(commands.ToolBar, commands.Action("tlbXML"))); }},
+        {"XML確認", [&] { Click(ButtonOf(commands, commands.Action("tlbXML"))); }},
         {"成果品フォルダ構成", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniDiskImage")); }},
         {"バージョン情報", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniVersionInfo")); }},
         {"CORINSバージョン設定", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniSetDataCheck")); }},
         {"バインダ情報ファイル取り込み", [&] { ClickMenuItem(commands.MenuBar, commands.Action("XML1")); }},
         {"総括表印刷's print dialog", [&] { ClickMenuItem(commands.MenuBar, commands.Action("mniPrint")); }},
-        {"終 了's question", [&] { Click(ButtonOf(commands.ToolBar, commands.Action("tbnClose"))); }},
+        {"終 了's question", [&] { Click(ButtonOf(commands, commands.Action("tbnClose"))); }},
         {"終 了's choice for 指摘あり", [&] {
              if (flagged) flagged->SetInspectState(kStateFlagged);
-             Click(ButtonOf(commands.ToolBar, commands.Action("tbnClose")));
+             Click(ButtonOf(commands, commands.Action("tbnClose")));
          }},
     };
     for (const Dialog& dialog : dialogs) {
@@ -428,7 +428,7 @@ void MainDialogs(TfrmMain& Main) {
     if (flagged) flagged->SetInspectState(kStateInspected);
 
     RaiseMain(Main);
-    Click(ButtonOf(commands.ToolBar, commands.Action("tlbShowAssistant")));
+    Click(ButtonOf(commands, commands.Action("tlbShowAssistant")));
     QWidget* assistant = nullptr;
     Within(3000, [&] { return (assistant = GetAssistantWindow()) && assistant->isVisible(); });
     Check(assistant != nullptr, "ｱｼｽﾀﾝﾄ opens the assistant");

@@ -7,6 +7,7 @@
 #include "desktop/inspector/model/program_utils.h"
 #include "platform/files/path.h"
 #include "platform/vcl/rtl/convert.h"
+#include "platform/vcl/rtl/file_names.h"
 #include "platform/vcl/rtl/strings.h"
 #include "platform/vcl/rtl/text_functions.h"
 #include "platform/xml/document.h"
@@ -425,6 +426,11 @@ std::string TPovBook::GetDataFilePath(const std::string& FileName) const {
     const std::string inBook = platform::files::JoinPath(BookDir, FileName);
     if (FileExistsEx(inBook)) return inBook;
     return platform::files::JoinPath(DefDBDir, FileName);
+}
+
+std::string TPovBook::ConstDatabaseDir() const {
+    const std::string common = GetDataFilePath("Common.dat");
+    return FileExistsEx(common) ? vcl::ExtractFileDir(common) : ConstDir;
 }
 
 std::int32_t TPovBook::GetIdSeries() const {

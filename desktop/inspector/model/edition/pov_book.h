@@ -163,6 +163,10 @@ public:
 
     // BookDir/Name when that file exists, else DefDBDir/Name.
     std::string GetDataFilePath(const std::string& FileName) const;
+    // The folder of the construction side's element-property tables: that of the
+    // edition's "Common.dat" (GetDataFilePath). An edition that keeps its tables in
+    // ConstDir only, as editions were laid out before, is read from there.
+    std::string ConstDatabaseDir() const;
 
     std::int32_t GetIdKind() const { return ID / 100000000; }
     std::int32_t GetIdSeries() const;

@@ -613,4 +613,38 @@ TEST(PovBook, DataFilePathPrefersTheBookFolder) {
     EXPECT_EQ(book.GetDataFilePath("Common.dat"), book.DefDBDir + "/Common.dat");
 }
 
+// The construction side's tables are those beside the edition's "Common.dat", in its
+// own folder or else in the default database folder; an edition without one there keeps
+// its tables in ConstDir.
+TEST(PovBook, ConstructionTablesLieBesideCommonDat) {
+    struct Case {
+        const char* name;
+        const char* commonIn;  // the folder holding "Common.dat", or none
+        const char* expected;
+    } cases[] = {
+        {"in the edition's folder", "book", "book"},
+        {"in the default database folder", "common", "common"},
+        {"in both", "both", "book"},
+        {"laid out before: only in ConstDir", "const", "const"},
+        {"nowhere", nullptr, "const"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        platform::files::TestFolder folder("povbook-const");
+        TPovBook book;
+        book.BookDir = folder.path() + "/book";
+        book.DefDBDir = folder.path() + "/common";
+        book.ConstDir = folder.path() + "/const";
+        for (const std::string& dir : {book.BookDir, book.DefDBDir, book.ConstDir})
+            ASSERT_EQ(platform::files::CreateFolders(dir), platform::files::FileError::Ok);
+        const std::string in = c.commonIn ? c.commonIn : "";
+        for (const std::string& dir : {std::string("book"), std::string("common"), std::string("const")}) {
+            if (in != dir && !(in == "both" && dir != "const")) continue;
+            ASSERT_EQ(platform::files::WriteFileAtomic(folder.path() + "/" + dir + "/Common.dat", "x"),
+                      platform::files::FileError::Ok);
+        }
+        EXPECT_EQ(book.ConstDatabaseDir(), folder.path() + "/" + c.expected);
+    }
+}
+
 }  // namespace

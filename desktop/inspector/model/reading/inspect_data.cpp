@@ -181,7 +181,7 @@ void TInspectData::Read(TReadProgress* Progress) {
     ProgressScope scope(*this, Progress);
     TPovBook& book = *ConstructionFolder->Book;
     TElementProperties& properties = GetElementProperties();
-    properties.SetConstDir(book.ConstDir);
+    properties.SetConstDir(book.ConstDatabaseDir());
     properties.SetDrawDir(book.DrawDir);
     properties.SetRefOrganDir(book.RefOrganDir);
     properties.PropertyKind = book.GetPropertyKind();

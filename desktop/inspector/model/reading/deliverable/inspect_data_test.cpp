@@ -7,11 +7,13 @@
 #include <string>
 
 #include "desktop/inspector/model/documents.h"
+#include "desktop/inspector/model/edition/element_properties.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "desktop/inspector/model/program_utils.h"
 #include "desktop/inspector/model/reading/deliverable/recording_progress.h"
 #include "desktop/inspector/model/reading/deliverable/test_tree_dump.h"
 #include "desktop/inspector/model/reading/inspect_data_controller.h"
+#include "platform/files/path.h"
 #include "platform/files/test_folder.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
@@ -59,6 +61,15 @@ TEST_F(OpenedDeliverableTest, ReadsTheSampleDeliverable) {
     EXPECT_TRUE(messages.Shown().empty());
     EXPECT_TRUE(data.Controller->IsReadComplete());
     EXPECT_EQ(data.Controller->MediaCount, 1);
+    // The edition's construction tables are read from beside its "Common.dat".
+    const TPovBook& book = *data.ConstructionFolder->Book;
+    TElementProperties& properties = GetElementProperties();
+    EXPECT_EQ(properties.ConstDir, platform::files::ExcludeTrailingSeparator(book.BookDir));
+    EXPECT_TRUE(fs::exists(book.GetDataFilePath("Common.dat")));
+    for (const platform::db::Table* table : {&properties.tblConstCommon, &properties.tblConstCheck,
+                                             &properties.tblConstAssist, &properties.tblConstInput})
+        EXPECT_TRUE(table->Active());
+    EXPECT_TRUE(properties.Locate(1, "工事名称", {}));
     const TConstructionFolder& top = *data.ConstructionFolder;
     EXPECT_EQ(top.GetName(), "架空川右岸護岸改修工事");
     const std::string dump = tree_dump::Dump(top, medium.string() + "/");
