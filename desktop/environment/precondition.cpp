@@ -206,13 +206,17 @@ void T_Precondition::SurveyExcel() {
         const size_t slash = command.find('/');
         if (slash != std::string::npos) path = Trim(command.substr(0, slash));
         if (!path.empty() && path[0] == '"') {
-            const size_t second = command.find('"', 1);
-            path = second == std::string::npos ? command.substr(1) : command.substr(1, second - 1);
+            // Between the command line's first two quotes, blanks before the first allowed.
+            const size_t first = command.find('"');
+            const size_t second = command.find('"', first + 1);
+            path = second == std::string::npos ? command.substr(first + 1)
+                                               : command.substr(first + 1, second - first - 1);
         }
-        TFileVersion v;
-        if (!path.empty() && platform::files::FileExists(path) && GetFileVersion(path, v)) {
+        if (!path.empty() && platform::files::FileExists(path)) {
+            // A program without a version still names the folder; its code stays 0.
+            TFileVersion v;
             excel.Folder = FolderOf(path);
-            excel.Code = static_cast<std::int32_t>(v.Major) * 1000;
+            excel.Code = GetFileVersion(path, v) ? static_cast<std::int32_t>(v.Major) * 1000 : 0;
         }
     } catch (const ERegistryException&) {
         // A value of another type: no automation server.

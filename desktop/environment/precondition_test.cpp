@@ -77,12 +77,23 @@ TEST(Precondition, VersionCodeFromServerProgramAndBinaryType) {
         EXPECT_EQ(p.Info().Excel.Folder, w.WindowsDrive() + "\\Program Files (x86)\\Microsoft Office\\Office" +
                                              std::to_string(c.version));
     }
-    // A server program that carries no version gives no spreadsheet.
+    // A server program that carries no version gives no spreadsheet, but its folder.
+    {
+        VirtualWindows w(testing::kWindows10);
+        w.MakeFile("Program Files (x86)/Microsoft Office/Office16/EXCEL.EXE");
+        w.Add("[HKCR\\Excel.Application\\CLSID]\n@=sz:{X}\n[HKCR\\WOW6432Node\\CLSID\\{X}\\LocalServer32]\n"
+              "@=sz:%ROOT%\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE /automation\n");
+        const T_Precondition unversioned;
+        EXPECT_EQ(unversioned.Info().Excel.Code, 0);
+        EXPECT_EQ(unversioned.Info().Excel.Folder,
+                  w.WindowsDrive() + "\\Program Files (x86)\\Microsoft Office\\Office16");
+    }
+    // A quoted program path after blanks is still the text between the quotes.
     VirtualWindows w(testing::kWindows10);
-    w.MakeFile("Program Files (x86)/Microsoft Office/Office16/EXCEL.EXE");
+    AddExcel(w, 16, 64, false);
     w.Add("[HKCR\\Excel.Application\\CLSID]\n@=sz:{X}\n[HKCR\\WOW6432Node\\CLSID\\{X}\\LocalServer32]\n"
-          "@=sz:%ROOT%\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE /automation\n");
-    EXPECT_EQ(T_Precondition().Info().Excel.Code, 0);
+          "@=sz:  \"%ROOT%\\Program Files (x86)\\Microsoft Office\\Office16\\EXCEL.EXE\" /automation\n");
+    EXPECT_EQ(T_Precondition().Info().Excel.Code, 16064);
 }
 
 TEST(Precondition, OneSpreadsheetMeansExactlyOneVersionOfAny) {
