@@ -11,10 +11,13 @@
 #include <QSpinBox>
 
 #include <cstdio>
+#include <filesystem>
 
+#include "platform/files/test_folder.h"
 #include "platform/qt/painter_device.h"
 #include "platform/qt/print_server_testing.h"
 #include "platform/qt/qt_text.h"
+#include "platform/ui/message_sink.h"
 #include "platform/vcl/forms.h"
 #include "platform/vcl/printers.h"
 
@@ -33,7 +36,7 @@ void PrintTwoPages() {
     Printer().EndDoc();
 }
 
-TEST(ExtPrintDialogOnAQueue, CopiesAndCollationReachTheJob) {
+TEST(ExtPrintDialogOnAQueue, TheQueueTakesCopiesAndCollationThePdfFilePrinterItsFile) {
     PrintServer server;
     if (!server.Running()) GTEST_SKIP() << "no print server of the test's own: " << server.Reason();
     struct Case {
@@ -92,7 +95,27 @@ TEST(ExtPrintDialogOnAQueue, CopiesAndCollationReachTheJob) {
             EXPECT_EQ(pages, c.pages);
         }
     }
-    Printer().SetPrinterIndex(static_cast<int>(Printer().Printers().size()) - 1);
+
+    // Chosen beside the queue, the PDF file printer writes its numbered file and sends
+    // the queue nothing.
+    platform::files::TestFolder documents("queue_dialog_documents");
+    platform::files::ScopedEnv folder("XDG_DOCUMENTS_DIR", documents.path().c_str());
+    ScriptedModalForms script;
+    bool fileEnabled = false, collateShown = true;
+    script.Add({"PrintDialog", mrOk, {}, [&](TForm& f) {
+                    f.findChild<QComboBox*>("printer")->setCurrentIndex(1);
+                    fileEnabled = f.findChild<QLineEdit*>("outputFile")->isEnabled();
+                    collateShown = !f.findChild<QCheckBox*>("collate")->isHidden();
+                }});
+    platform::ui::ScriptedMessages messages;  // the note that names the file
+    TExtPrintDialog dialog;
+    ASSERT_TRUE(dialog.Execute());
+    EXPECT_TRUE(fileEnabled);
+    EXPECT_FALSE(collateShown);
+    EXPECT_TRUE(Printer().IsFilePrinter());
+    PrintTwoPages();
+    EXPECT_TRUE(std::filesystem::exists(documents.path() + "/print-1.pdf"));
+    EXPECT_EQ(server.WaitForOutput(printed).size(), printed) << "no further job";
 }
 
 }  // namespace
