@@ -3,7 +3,7 @@
 include(GoogleTest)
 
 # Environment every test runs in: Japanese local time, a UTF-8 C locale, a private home
-# for settings and temporary files, and Qt without a display.
+# for settings and temporary files, Qt without a display, and no print server.
 set(VT_TEST_HOME "${CMAKE_BINARY_DIR}/testhome")
 set(VT_TEST_ENVIRONMENT
     "TZ=Asia/Tokyo"
@@ -15,7 +15,10 @@ set(VT_TEST_ENVIRONMENT
     "XDG_RUNTIME_DIR=${VT_TEST_HOME}/run"
     "TMPDIR=${VT_TEST_HOME}/tmp"
     "QT_QPA_PLATFORM=offscreen"
-    "VT_DATA_DIR=${PROJECT_SOURCE_DIR}/data")
+    "VT_DATA_DIR=${PROJECT_SOURCE_DIR}/data"
+    # No test prints on the machine's printers: the print server is a socket that is not
+    # there, unless a test starts a server of its own.
+    "CUPS_SERVER=${VT_TEST_HOME}/run/no-print-server")
 if(VT_SANITIZE)
     list(APPEND VT_TEST_ENVIRONMENT "LSAN_OPTIONS=suppressions=${PROJECT_SOURCE_DIR}/cmake/lsan_system.supp")
     # GCC 12's leak checker takes a dynamic TLS block that happens to start 16 bytes past

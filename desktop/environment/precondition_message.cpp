@@ -346,7 +346,13 @@ void TfrmPreconditionMessage::PrintGrid() {
 }
 
 void TfrmPreconditionMessage::bbtPrintClick() {
-    if (PrtDlg.Execute()) PrintGrid();
+    if (!PrtDlg.Execute()) return;
+    // A printer that refuses the job says why; the dialog stays.
+    try {
+        PrintGrid();
+    } catch (const vcl::EPrinter& error) {
+        platform::ui::ShowMessageBox(error.Message, "", platform::ui::MB_OK | platform::ui::MB_ICONERROR);
+    }
 }
 
 }  // namespace ashwick

@@ -299,5 +299,29 @@ TEST(PreconditionMessage, ScreenshotShowsTheFilledGridAndPrintingReachesAPdf) {
         EXPECT_NE(printed.find(platform::text::ToUtf8(expected)), std::string::npos) << expected;
 }
 
+// A printer that cannot take the job says so, and the dialog stays open.
+TEST(PreconditionMessage, AFailedPrintingIsReported) {
+    platform::files::TestFolder folder("print_fails");
+    TSLLList rows;
+    FillRows(rows, 1);
+    vcl::TStringList none;
+    ScriptedModalForms script;
+    script.Add({"PrintDialog", vcl::mrOk, {}, [&](vcl::TForm& form) {
+                    form.findChild<QLineEdit*>("outputFile")
+                        ->setText(QString::fromStdString(folder.path() + "/missing/report.pdf"));
+                }});
+    bool stillShown = false;
+    script.Add({"frmPreconditionMessage", vcl::mrOk, {}, [&](vcl::TForm& form) {
+                    static_cast<TfrmPreconditionMessage&>(form).bbtPrint->click();
+                    stillShown = form.isVisible();
+                }});
+    platform::ui::ScriptedMessages messages;
+    TfrmPreconditionMessage dialog;
+    EXPECT_EQ(dialog.ShowReport(nullptr, false, "", none, rows, none), vcl::mrOk);
+    EXPECT_TRUE(stillShown);
+    ASSERT_EQ(messages.Shown().size(), 1u);
+    EXPECT_EQ(messages.Shown()[0].text, "選択したプリンタは有効ではありません");
+}
+
 }  // namespace
 }  // namespace ashwick

@@ -1,5 +1,6 @@
 #include "platform/qt/painter_device.h"
 
+#include <QDir>
 #include <QFile>
 #include <QFontDatabase>
 #include <QGlyphRun>
@@ -13,14 +14,17 @@
 #include <QRegion>
 
 #include <cmath>
+#include <cstdlib>
 #include <cstring>
 #include <map>
 #include <memory>
 #include <optional>
+#include <unistd.h>
 
 #include "platform/gdi/device.h"
 #include "platform/gdi/recording.h"
 #include "platform/gdi/surface.h"
+#include "platform/qt/system_printers.h"
 #include "platform/text/text.h"
 
 namespace platform::qt {
@@ -379,6 +383,14 @@ struct PrintJob {
     std::unique_ptr<QPdfWriter> writer;
     std::unique_ptr<QPainter> painter;
     bool inPage = false;
+    // A system printer's job: its queue (the device name), the media keyword of the
+    // paper, copies and collation; the document is spooled to a file of our own (path)
+    // and sent when it is complete.
+    std::string queue, media;
+    int copies = 1;
+    bool collate = false;
+    std::unique_ptr<platform::qt::SystemPrintJob> system;
+    std::string error;
     int Width() const { return static_cast<int>(std::lround((landscape ? paperHeight : paperWidth) * dpi / 254.0)); }
     int Height() const { return static_cast<int>(std::lround((landscape ? paperWidth : paperHeight) * dpi / 254.0)); }
     QPageSize PageSize() const {
@@ -465,16 +477,67 @@ using platform::qt::NullDevice;
 using platform::qt::PainterDevice;
 using platform::qt::PrintJob;
 
-HDC CreateDCA(const char*, const char*, const char*, const DEVMODEA* mode) {
+namespace platform::qt {
+
+std::string LastPrintError(HDC hdc) {
+    PrintJob* job = JobOf(hdc);
+    return job ? job->error : std::string();
+}
+
+}  // namespace platform::qt
+
+namespace {
+
+bool IsFilePrinter(const char* device) {
+    return !device || !*device || std::strcmp(device, platform::qt::kPdfFilePrinter) == 0;
+}
+
+// Ends the painting of the document; the PDF is then complete.
+void CloseDocument(PrintJob& job, HDC hdc) {
+    if (job.inPage) EndPage(hdc);
+    if (job.painter) job.painter->end();
+    job.painter.reset();
+    job.writer.reset();
+}
+
+}  // namespace
+
+HDC CreateDCA(const char*, const char* device, const char*, const DEVMODEA* mode) {
     auto job = std::make_unique<PrintJob>();
+    std::vector<platform::qt::SystemPaper> papers;
+    if (!IsFilePrinter(device)) {
+        if (!platform::qt::IsSystemPrinter(device)) return nullptr;
+        job->queue = device;
+        papers = platform::qt::SystemPrinterPapers(job->queue);
+        if (const int dpi = platform::qt::SystemPrinterResolution(job->queue); dpi > 0)
+            job->dpi = std::clamp(dpi, 72, 1200);
+    }
+    // A paper of the system printer's own list: its size, and its keyword for the queue.
+    auto take = [&](const platform::qt::SystemPaper& p) {
+        job->paperWidth = p.width;
+        job->paperHeight = p.height;
+        job->standard.reset();
+        if (p.size.id() != QPageSize::Custom) job->standard = p.size.id();
+        job->media = p.size.key().toStdString();
+    };
+    if (!papers.empty()) take(papers[platform::qt::SystemPrinterDefaultPaper(job->queue)]);
     if (mode) {
-        if (mode->dmFields & DM_PAPERSIZE)
-            for (const auto& p : kPapers)
-                if (p.number == mode->dmPaperSize) {
-                    job->paperWidth = p.width;
-                    job->paperHeight = p.height;
-                    job->standard = p.id;
-                }
+        if (mode->dmFields & DM_PAPERSIZE) {
+            if (job->queue.empty()) {
+                for (const auto& p : kPapers)
+                    if (p.number == mode->dmPaperSize) {
+                        job->paperWidth = p.width;
+                        job->paperHeight = p.height;
+                        job->standard = p.id;
+                    }
+            } else {
+                for (const auto& p : papers)
+                    if (p.number == mode->dmPaperSize) {
+                        take(p);
+                        break;
+                    }
+            }
+        }
         // A length and a width given override the paper size's, as a Windows printer
         // driver takes them: the user-defined paper.
         if ((mode->dmFields & DM_PAPERLENGTH) && (mode->dmFields & DM_PAPERWIDTH) && mode->dmPaperLength > 0 &&
@@ -482,10 +545,15 @@ HDC CreateDCA(const char*, const char*, const char*, const DEVMODEA* mode) {
             job->paperWidth = mode->dmPaperWidth;
             job->paperHeight = mode->dmPaperLength;
             job->standard.reset();
+            char media[64];
+            std::snprintf(media, sizeof media, "Custom.%gx%gmm", job->paperWidth / 10.0, job->paperHeight / 10.0);
+            job->media = media;
         }
         if (mode->dmFields & DM_ORIENTATION) job->landscape = mode->dmOrientation == DMORIENT_LANDSCAPE;
         if ((mode->dmFields & DM_PRINTQUALITY) && mode->dmPrintQuality > 0)
             job->dpi = std::clamp<int>(mode->dmPrintQuality, 72, 1200);
+        if ((mode->dmFields & DM_COPIES) && mode->dmCopies > 0) job->copies = mode->dmCopies;
+        if (mode->dmFields & DM_COLLATE) job->collate = mode->dmCollate == DMCOLLATE_TRUE;
     }
     platform::gdi::DeviceDcOptions o;
     o.technology = DT_RASPRINTER;
@@ -499,8 +567,30 @@ HDC CreateDCA(const char*, const char*, const char*, const DEVMODEA* mode) {
 
 int StartDocA(HDC hdc, const DOCINFOA* info) {
     PrintJob* job = JobOf(hdc);
-    if (!job || !info || !info->lpszOutput || job->writer) return 0;
-    job->path = platform::text::ToUtf8(info->lpszOutput);
+    if (!job || !info || job->writer) return 0;
+    job->error.clear();
+    if (info->lpszOutput) {
+        job->path = platform::text::ToUtf8(info->lpszOutput);
+    } else if (!job->queue.empty()) {
+        // The queue is asked first: one that refuses jobs refuses before the pages are drawn.
+        platform::qt::SystemJobOptions options;
+        if (info->lpszDocName) options.title = info->lpszDocName;
+        options.media = job->media;
+        options.copies = job->copies;
+        options.collate = job->collate;
+        job->system = platform::qt::SystemPrintJob::Create(job->queue, options, &job->error);
+        if (!job->system) return 0;
+        std::string spool = (QDir::tempPath() + "/print-XXXXXX.pdf").toStdString();
+        const int fd = mkstemps(spool.data(), 4);
+        if (fd < 0) {
+            job->system.reset();
+            return 0;
+        }
+        ::close(fd);
+        job->path = spool;
+    } else {
+        return 0;
+    }
     job->writer = std::make_unique<QPdfWriter>(QString::fromStdString(job->path));
     job->writer->setResolution(job->dpi);
     job->writer->setPageSize(job->PageSize());
@@ -535,38 +625,63 @@ int EndPage(HDC hdc) {
 int EndDoc(HDC hdc) {
     PrintJob* job = JobOf(hdc);
     if (!job || !job->writer) return 0;
-    if (job->inPage) EndPage(hdc);
-    if (job->painter) job->painter->end();
-    job->painter.reset();
-    job->writer.reset();
-    return 1;
+    CloseDocument(*job, hdc);
+    if (!job->system) return 1;
+    const bool sent = job->system->Send(job->path, &job->error);
+    job->system.reset();
+    QFile::remove(QString::fromStdString(job->path));
+    return sent ? 1 : 0;
 }
 
 int AbortDoc(HDC hdc) {
     PrintJob* job = JobOf(hdc);
     if (!job || !job->writer) return 0;
-    EndDoc(hdc);
+    CloseDocument(*job, hdc);
+    if (job->system) job->system->Cancel();
+    job->system.reset();
     // An aborted document leaves no file behind.
     QFile::remove(QString::fromStdString(job->path));
     return 1;
 }
 
-int DeviceCapabilitiesA(const char*, const char*, WORD capability, char* output, const DEVMODEA*) {
-    const int n = static_cast<int>(std::size(kPapers));
+int DeviceCapabilitiesA(const char* device, const char*, WORD capability, char* output, const DEVMODEA*) {
+    struct Entry {
+        int number;
+        std::string name;
+        int width, height;
+    };
+    std::vector<Entry> papers;
+    if (IsFilePrinter(device)) {
+        for (const auto& p : kPapers) papers.push_back({p.number, p.name, p.width, p.height});
+    } else if (platform::qt::IsSystemPrinter(device)) {
+        for (const auto& p : platform::qt::SystemPrinterPapers(device)) {
+            // 63 bytes at most, double-byte characters kept whole.
+            std::size_t end = 0;
+            while (end < p.name.size()) {
+                const std::size_t next = platform::text::CharNext(p.name, end);
+                if (next > 63) break;
+                end = next;
+            }
+            papers.push_back({p.number, p.name.substr(0, end), p.width, p.height});
+        }
+    } else {
+        return -1;
+    }
+    const int n = static_cast<int>(papers.size());
     if (!output) return capability == DC_PAPERS || capability == DC_PAPERNAMES || capability == DC_PAPERSIZE ? n : -1;
     for (int i = 0; i < n; ++i) {
         switch (capability) {
             case DC_PAPERS: {
-                const WORD v = static_cast<WORD>(kPapers[i].number);
+                const WORD v = static_cast<WORD>(papers[i].number);
                 std::memcpy(output + 2 * i, &v, 2);
                 break;
             }
             case DC_PAPERNAMES:
                 std::memset(output + 64 * i, 0, 64);
-                std::strncpy(output + 64 * i, kPapers[i].name, 63);
+                std::memcpy(output + 64 * i, papers[i].name.data(), papers[i].name.size());
                 break;
             case DC_PAPERSIZE: {
-                const POINT p{kPapers[i].width, kPapers[i].height};
+                const POINT p{papers[i].width, papers[i].height};
                 std::memcpy(output + sizeof(POINT) * i, &p, sizeof p);
                 break;
             }

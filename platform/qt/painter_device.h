@@ -7,6 +7,8 @@
 #include <QImage>
 #include <QWidget>
 
+#include <string>
+
 #include "platform/gdi/gdi.h"
 
 class QPainter;
@@ -37,11 +39,20 @@ private:
     Binding* binding_;
 };
 
+// The printer that writes PDF files, listed after the system's printers: a name with a
+// space, which no print queue can have.
+inline constexpr char kPdfFilePrinter[] = "PDF ファイル";
+
+// Why the printer DC's last StartDoc or EndDoc failed, as the print server said it (CP932;
+// empty when it said nothing).
+std::string LastPrintError(HDC hdc);
+
 }  // namespace platform::qt
 
-// Printing to a file: a printer DC whose document is a PDF (StartDoc with an output
-// path), pages from StartPage and EndPage, the paper of the DEVMODE (one of the printer's
-// papers or a user-defined one).
+// Printing: a printer DC whose document is a PDF, written to the output path of StartDoc,
+// or, without one, sent to the system's printer of the device name when EndDoc completes
+// it; pages from StartPage and EndPage, the paper of the DEVMODE (one of the printer's
+// papers or a user-defined one), its copies and collation.
 constexpr int CCHDEVICENAME = 32, CCHFORMNAME = 32;
 struct DEVMODEA {
     char dmDeviceName[CCHDEVICENAME];
@@ -53,6 +64,8 @@ struct DEVMODEA {
     char dmFormName[CCHFORMNAME];
 };
 enum : DWORD { DM_ORIENTATION = 0x1, DM_PAPERSIZE = 0x2, DM_PAPERLENGTH = 0x4, DM_PAPERWIDTH = 0x8, DM_PRINTQUALITY = 0x400 };
+enum : DWORD { DM_COPIES = 0x100, DM_COLLATE = 0x8000 };
+enum : short { DMCOLLATE_FALSE = 0, DMCOLLATE_TRUE = 1 };
 enum : short { DMORIENT_PORTRAIT = 1, DMORIENT_LANDSCAPE = 2 };
 enum : short { DMPAPER_LETTER = 1, DMPAPER_A3 = 8, DMPAPER_A4 = 9, DMPAPER_A5 = 11, DMPAPER_B4 = 12, DMPAPER_B5 = 13 };
 // A paper of its own size: dmPaperWidth by dmPaperLength, tenths of a millimetre, which
@@ -67,7 +80,8 @@ struct DOCINFOA {
     DWORD fwType;
 };
 
-// The one printer of the system prints to PDF files; any device name selects it.
+// The device names the printer: kPdfFilePrinter (or none) the PDF file printer, any other
+// one of the system's printers; null for a name that is no printer.
 HDC CreateDCA(const char* driver, const char* device, const char* output, const DEVMODEA* mode);
 int StartDocA(HDC hdc, const DOCINFOA* info);
 int StartPage(HDC hdc);
@@ -75,5 +89,6 @@ int EndPage(HDC hdc);
 int EndDoc(HDC hdc);
 int AbortDoc(HDC hdc);
 // DC_PAPERS: WORD paper numbers; DC_PAPERNAMES: 64-byte CP932 names; DC_PAPERSIZE:
-// POINTs in tenths of a millimetre. Returns the count; a null output asks for it.
+// POINTs in tenths of a millimetre; for the printer of the device name. Returns the count
+// (a null output asks for it), -1 for a name that is no printer.
 int DeviceCapabilitiesA(const char* device, const char* port, WORD capability, char* output, const DEVMODEA* mode);

@@ -55,7 +55,7 @@ TEST(Printing, StartDocWritesAPdfWithOnePagePerStartPage) {
     mode.dmPaperSize = DMPAPER_A3;
     mode.dmOrientation = DMORIENT_LANDSCAPE;
     mode.dmPrintQuality = 300;
-    HDC dc = CreateDCA("WINSPOOL", "PDF", nullptr, &mode);
+    HDC dc = CreateDCA("WINSPOOL", platform::qt::kPdfFilePrinter, nullptr, &mode);
     ASSERT_NE(dc, nullptr);
     EXPECT_EQ(GetDeviceCaps(dc, TECHNOLOGY), DT_RASPRINTER);
     EXPECT_EQ(GetDeviceCaps(dc, LOGPIXELSX), 300);
@@ -81,7 +81,7 @@ TEST(Printing, StartDocWritesAPdfWithOnePagePerStartPage) {
 }
 
 TEST(Printing, AnAbortedDocumentLeavesNoFile) {
-    HDC dc = CreateDCA(nullptr, "PDF", nullptr, nullptr);
+    HDC dc = CreateDCA(nullptr, platform::qt::kPdfFilePrinter, nullptr, nullptr);
     const std::string path = std::string(VT_BINARY_DIR) + "/aborted.pdf";
     DOCINFOA doc{sizeof(DOCINFOA), nullptr, path.c_str(), nullptr, 0};
     ASSERT_GT(StartDocA(dc, &doc), 0);
@@ -94,14 +94,14 @@ TEST(Printing, AnAbortedDocumentLeavesNoFile) {
 }
 
 TEST(Printing, DeviceCapabilitiesListThePapers) {
-    const int n = DeviceCapabilitiesA("PDF", nullptr, DC_PAPERS, nullptr, nullptr);
+    const int n = DeviceCapabilitiesA(platform::qt::kPdfFilePrinter, nullptr, DC_PAPERS, nullptr, nullptr);
     ASSERT_GT(n, 0);
     std::vector<WORD> papers(n);
-    EXPECT_EQ(DeviceCapabilitiesA("PDF", nullptr, DC_PAPERS, reinterpret_cast<char*>(papers.data()), nullptr), n);
+    EXPECT_EQ(DeviceCapabilitiesA(platform::qt::kPdfFilePrinter, nullptr, DC_PAPERS, reinterpret_cast<char*>(papers.data()), nullptr), n);
     std::vector<char> names(64 * n);
-    DeviceCapabilitiesA("PDF", nullptr, DC_PAPERNAMES, names.data(), nullptr);
+    DeviceCapabilitiesA(platform::qt::kPdfFilePrinter, nullptr, DC_PAPERNAMES, names.data(), nullptr);
     std::vector<POINT> sizes(n);
-    DeviceCapabilitiesA("PDF", nullptr, DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), nullptr);
+    DeviceCapabilitiesA(platform::qt::kPdfFilePrinter, nullptr, DC_PAPERSIZE, reinterpret_cast<char*>(sizes.data()), nullptr);
     bool a4 = false;
     for (int i = 0; i < n; ++i)
         if (papers[i] == DMPAPER_A4) {
@@ -111,7 +111,10 @@ TEST(Printing, DeviceCapabilitiesListThePapers) {
             EXPECT_EQ(sizes[i].y, 2970);
         }
     EXPECT_TRUE(a4);
-    EXPECT_EQ(DeviceCapabilitiesA("PDF", nullptr, 999, nullptr, nullptr), -1);
+    EXPECT_EQ(DeviceCapabilitiesA(platform::qt::kPdfFilePrinter, nullptr, 999, nullptr, nullptr), -1);
+    // A name that is no printer of the system has no papers and no DC.
+    EXPECT_EQ(DeviceCapabilitiesA("no-such-queue", nullptr, DC_PAPERS, nullptr, nullptr), -1);
+    EXPECT_EQ(CreateDCA(nullptr, "no-such-queue", nullptr, nullptr), nullptr);
 }
 
 }  // namespace

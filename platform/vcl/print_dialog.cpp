@@ -55,9 +55,12 @@ bool TPrintDialog::Execute() {
     form.setFixedSize(420, 332);
     form.Position = TPosition::poOwnerFormCenter;
     auto* printer = new QComboBox(&form);
+    printer->setObjectName("printer");
     printer->setGeometry(12, 12, 396, 24);
-    for (const std::string& name : Printer().Printers()) printer->addItem(Q(name.c_str()));
-    // There is no paper: the printout is a PDF file, proposed under a name that is free.
+    const std::vector<std::string> printers = Printer().Printers();
+    for (const std::string& name : printers) printer->addItem(ToQ(name));
+    printer->setCurrentIndex(Printer().PrinterIndex());
+    // The PDF file printer writes a file, proposed under a name that is free.
     auto* fileLabel = new QLabel(Q("出力ファイル(&F):"), &form);
     fileLabel->setGeometry(12, 46, 100, 22);
     auto* file = new QLineEdit(&form);
@@ -80,6 +83,7 @@ bool TPrintDialog::Execute() {
     auto* copiesLabel = new QLabel(Q("部数(&C):"), &form);
     copiesLabel->setGeometry(220, 80, 80, 22);
     auto* copies = new QSpinBox(&form);
+    copies->setObjectName("copies");
     copies->setGeometry(300, 80, 60, 22);
     copies->setRange(1, 9999);
     copies->setValue(Copies);
@@ -88,7 +92,17 @@ bool TPrintDialog::Execute() {
     collate->setObjectName("collate");
     collate->setGeometry(220, 112, 180, 22);
     collate->setChecked(DialogCollate);
-    collate->setVisible(false);  // as with a driver that does not collate
+    // The system's printers collate; the PDF file printer writes one copy, as a driver
+    // that does not collate, and only it takes the output file.
+    auto printerChosen = [=](int index) {
+        const bool toFile = index >= 0 && index < static_cast<int>(printers.size()) &&
+                            printers[index] == platform::qt::kPdfFilePrinter;
+        for (QWidget* w : {static_cast<QWidget*>(fileLabel), static_cast<QWidget*>(file), static_cast<QWidget*>(browse)})
+            w->setEnabled(toFile);
+        collate->setVisible(!toFile);
+    };
+    printerChosen(printer->currentIndex());
+    QObject::connect(printer, &QComboBox::currentIndexChanged, &form, printerChosen);
     auto* group = new QGroupBox(Q("印刷範囲"), &form);
     group->setObjectName("rangeGroup");
     group->setGeometry(12, 152, 396, 120);
@@ -129,7 +143,7 @@ bool TPrintDialog::Execute() {
     cancel->setGeometry(326, 292, 80, 28);
     // OK needs a file, and replaces an existing one only when the user says so.
     form.OnCloseQuery = [&](TForm*, bool& CanClose) {
-        if (form.ModalResult() != mrOk) return;
+        if (form.ModalResult() != mrOk || !file->isEnabled()) return;
         const QString name = file->text().trimmed();
         if (name.isEmpty()) {
             Inform("出力ファイルを指定してください。", ui::MessageType::Warning, ui::kOk);
@@ -155,7 +169,17 @@ bool TPrintDialog::Execute() {
     PrintRange = pages->isChecked() ? TPrintRange::prPageNums
                  : selection->isChecked() ? TPrintRange::prSelection
                                           : TPrintRange::prAllPages;
-    Printer().OutputFile = FromQ(file->text().trimmed());
+    TPrinter& chosen = Printer();
+    chosen.SetPrinterIndex(printer->currentIndex());
+    // A printer that collates takes the box's tick; for the PDF file printer the dialog's
+    // own result stays.
+    const bool collates = !chosen.IsFilePrinter();
+    if (collates) DialogCollate = collate->isChecked();
+    else chosen.OutputFile = FromQ(file->text().trimmed());
+    DEVMODEA& mode = chosen.DevMode();
+    mode.dmCopies = static_cast<short>(Copies);
+    mode.dmCollate = collates && collate->isChecked() ? DMCOLLATE_TRUE : DMCOLLATE_FALSE;
+    mode.dmFields |= DM_COPIES | DM_COLLATE;
     return true;
 }
 

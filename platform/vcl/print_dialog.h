@@ -1,11 +1,13 @@
 // TPrintDialog: the standard print dialog of the desktop programs, a form of ours with
-// the printer, the output file (printouts are PDF files: a free numbered name in the
-// user's documents folder is proposed, "..." chooses another, an existing file is
-// replaced only when the user agrees), the copies, the collate box, the print range (all
-// pages, pages from-to, selection) and OK and Cancel. On OK the printer's OutputFile is
-// the chosen file. Each control carries its role as its object name ("outputFile",
-// "allPages", "pages", "selection", "toLabel", "rangeGroup", "collate", "ok", "cancel")
-// so that a derived dialog can find and adjust it.
+// the printer (the system's printers, then the PDF file printer), the output file of the
+// PDF file printer (a free numbered name in the user's documents folder is proposed, "..."
+// chooses another, an existing file is replaced only when the user agrees), the copies,
+// the collate box (for the system's printers), the print range (all pages, pages from-to,
+// selection) and OK and Cancel. On OK the chosen printer is the process's printer, with
+// the copies and collation in its device mode and, on the PDF file printer, the chosen
+// file as its OutputFile. Each control carries its role as its object name ("printer",
+// "outputFile", "copies", "allPages", "pages", "selection", "toLabel", "rangeGroup",
+// "collate", "ok", "cancel") so that a derived dialog can find and adjust it.
 #pragma once
 
 #include <functional>

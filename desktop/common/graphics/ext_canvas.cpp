@@ -429,8 +429,10 @@ void TExtCanvas::EndPrint() {
             SetMapMode(dc, savedMapMode_);
         }
         if (State == 3) {
-            Printer().EndDoc();
+            // A printer that refuses the finished document raises; the canvas is idle then.
+            State = 0;
             Printer().Title.clear();
+            Printer().EndDoc();
         }
     }
     State = 0;

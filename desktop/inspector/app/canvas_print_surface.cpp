@@ -10,24 +10,34 @@ constexpr int kA4Landscape = 0x44;
 constexpr int kCharacterCells = 1;
 constexpr std::uint32_t kSolid = 0xFFFFFFFF;
 
+// A printer that cannot take the job says why; the command then reports the failure.
+void ShowPrinterError(const platform::vcl::Exception& Error) {
+    platform::ui::Message message;
+    message.text = Error.Message;
+    message.type = platform::ui::MessageType::Error;
+    platform::ui::ShowMessage(message);
+}
+
 }  // namespace
 
 TCanvasPrintSurface::TCanvasPrintSurface() : canvas_(std::make_unique<TExtCanvas>()) {}
 
 TCanvasPrintSurface::~TCanvasPrintSurface() {
     // A job left open by an error still closes its document.
-    if (printing_) canvas_->EndPrint();
+    if (!printing_) return;
+    try {
+        canvas_->EndPrint();
+    } catch (const platform::vcl::Exception&) {
+        // Nobody waits for the answer of a job ended by an error.
+    }
 }
 
 void TCanvasPrintSurface::BeginJob() {
-    // A printer that cannot start the job says why; the printout is then drawn nowhere.
+    // The printout of a job that could not start is drawn nowhere.
     try {
         canvas_->BeginPrint(kA4Landscape);
     } catch (const platform::vcl::Exception& error) {
-        platform::ui::Message message;
-        message.text = error.Message;
-        message.type = platform::ui::MessageType::Error;
-        platform::ui::ShowMessage(message);
+        ShowPrinterError(error);
         failed_ = true;
         return;
     }
@@ -45,7 +55,12 @@ void TCanvasPrintSurface::NewPage() {
 void TCanvasPrintSurface::EndJob() {
     if (!printing_) return;
     printing_ = false;
-    canvas_->EndPrint();
+    try {
+        canvas_->EndPrint();
+    } catch (const platform::vcl::Exception& error) {
+        ShowPrinterError(error);
+        failed_ = true;
+    }
 }
 
 void TCanvasPrintSurface::SetPenWidth(int Width) {

@@ -20,7 +20,8 @@ public:
     // Begins a new sheet; the first page needs none.
     virtual void NewPage() = 0;
     virtual void EndJob() = 0;
-    // True when the job could not be started (the printer said why); nothing was printed.
+    // True when the job could not be started or not be delivered (the printer said why):
+    // nothing was printed.
     virtual bool Failed() const { return false; }
     virtual void SetPenWidth(int Width) = 0;
     virtual void Line(double X1, double Y1, double X2, double Y2) = 0;
