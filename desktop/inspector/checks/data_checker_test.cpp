@@ -66,6 +66,26 @@ TEST_F(DataCheckerTest, LengthsAndDates) {
     }
     day->SetText("2004-02-29");
     EXPECT_EQ(run.Codes(*info), Codes{});
+
+    // An element without a length of its own sets no limit, fixed or not.
+    TElementAttribute* free = ResetAttribute(1, "備考");
+    auto remarks = MakeInfo(1);
+    AddValue(*remarks, "備考", "長い備考の文です");
+    EXPECT_EQ(run.Codes(*remarks), Codes{});
+    free->CheckMode = 0x20;
+    EXPECT_EQ(run.Codes(*remarks), Codes{});
+}
+
+// An address code left empty names no code that the table could lack.
+TEST_F(DataCheckerTest, AnEmptyAddressCodeIsNotLookedUp) {
+    TElementAttribute* code = ResetAttribute(2, "住所コード");
+    code->CheckMode = 0x2000 | 0x80000;
+    auto info = MakeInfo(2);
+    TPovField* field = AddValue(*info, "住所コード", "");
+    CheckerRun run(*book);
+    EXPECT_EQ(run.Codes(*info), Codes{});
+    field->SetText("50123");
+    EXPECT_EQ(run.Codes(*info), Codes{});
 }
 
 TEST_F(DataCheckerTest, CharacterClassIgnoresLineFeeds) {

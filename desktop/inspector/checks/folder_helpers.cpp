@@ -34,7 +34,8 @@ void Collect(const TElementNode& Node, std::string_view Name, vcl::TStrings& Lis
         const TCustomElement* child = Node.GetNode(i);
         if (const auto* text = dynamic_cast<const TTextElement*>(child)) {
             if (text->GetName() == Name) List.Add(text->GetText());
-        } else if (const auto* node = dynamic_cast<const TElementNode*>(child)) {
+        } else if (const auto* node = dynamic_cast<const TElementNode*>(child);
+                   node && node->GetName() != Name) {
             Collect(*node, Name, List);
         }
     }

@@ -351,10 +351,8 @@ void TDataCheckManager::CheckDrawingSubFolders(TPovFolder& Folder) {
         if (sub == nullptr) continue;
         CurrentEntity = sub;
         const std::string name = FolderNameOf(*sub);
-        if (!sub->IsAdded)
-            Report(45, "追加ｻﾌﾞﾌｫﾙﾀﾞ名称", name);
-        else if (!names.insert(CaseKey(name)).second)
-            Report(38, "追加ｻﾌﾞﾌｫﾙﾀﾞ名称", name);
+        if (!sub->IsAdded) Report(45, "追加ｻﾌﾞﾌｫﾙﾀﾞ名称", name);
+        if (!names.insert(CaseKey(name)).second) Report(38, "追加ｻﾌﾞﾌｫﾙﾀﾞ名称", name);
     }
 }
 

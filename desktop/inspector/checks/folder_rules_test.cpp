@@ -130,6 +130,23 @@ TEST_F(FolderRulesTest, WorkTypeNumbersOfTheDrawingFolder) {
     EXPECT_EQ(findings[0].Message, " に記入されていないフォルダ名です。");
 }
 
+// A sub-folder the index file does not name still takes its name: a second one of that
+// name is a repetition, whether it is named or not.
+TEST_F(FolderRulesTest, DrawingSubFolderNamesRepeatWhetherListedOrNot) {
+    SetBook(100000001, 2, 3);
+    TPovFolder* drawings = AddFolder(*root, "DRAWINGF", 6);
+    AddFolder<TDrawingSubFolder>(*drawings, "SUB01", 6)->IsAdded = false;
+    AddFolder<TDrawingSubFolder>(*drawings, "sub01", 6)->IsAdded = true;
+    AddFolder<TDrawingSubFolder>(*drawings, "SUB02", 6)->IsAdded = false;
+    AddFolder<TDrawingSubFolder>(*drawings, "Sub02", 6)->IsAdded = false;
+    Run();
+    std::vector<std::tuple<std::string, int>> found;
+    for (const TManagerFinding& f : findings) found.emplace_back(f.Entity, f.Code);
+    using Row = std::tuple<std::string, int>;
+    EXPECT_EQ(found, (std::vector<Row>{Row{"SUB01", 45}, Row{"sub01", 38}, Row{"SUB02", 45},
+                                       Row{"Sub02", 45}, Row{"Sub02", 38}}));
+}
+
 TEST_F(FolderRulesTest, IconStructures) {
     SetBook(100000001, 2);
     TPovFolder* icon = AddFolder(*root, "ICON", 22);

@@ -202,6 +202,15 @@ TEST(FolderHelpersTest, BimCimFoldersBindersAndFacilities) {
     EXPECT_TRUE(IsFacilityNameListed(info.get(), "Aポンプ場"));
     EXPECT_FALSE(IsFacilityNameListed(info.get(), "aポンプ場"));
     EXPECT_TRUE(IsFacilityNameListed(info.get(), ""));
+    // A category of the name itself is not searched, nor are those below it.
+    TCategory* named = AddGroup(*info, "施設名称");
+    AddValue(*named, "施設名称", "Bポンプ場");
+    AddValue(*AddGroup(*named, "施設情報"), "施設名称", "Cポンプ場");
+    EXPECT_FALSE(IsFacilityNameListed(info.get(), "Bポンプ場"));
+    EXPECT_FALSE(IsFacilityNameListed(info.get(), "Cポンプ場"));
+    vcl::TStringList values;
+    CollectFieldValues(info.get(), "施設名称", values);
+    EXPECT_EQ(values.GetCount(), 1);
 }
 
 }  // namespace
