@@ -65,6 +65,10 @@ public:
     // The standard offers the relation check; LBnKbnMstName prefixes its caption.
     bool ShowsRelationCheck() const;
     std::string RelationCheckCaption() const;
+    // The standard information's name of the master the guide follows (LBnKbnMstName)
+    // and its text of the levels the check needs (KssMsg), both in the questions.
+    std::string MasterName() const;
+    std::string KssMsg() const;
 
     // Photo rows of 工種, 種別 and 細別 (Which 0 to 2) and the levels they need while
     // the relation check is on.
@@ -84,10 +88,6 @@ public:
     // into the copy; a copy that differs from the given standard gets a new EditDate
     // (and a new ID when renamed) and is copied into it.
     bool Apply(TEntType& Given, const std::string& Name, const std::string& Revision);
-
-private:
-    std::string KssMsg() const;
-    std::string MasterName() const;
 };
 
 // The thirteen characters refused in standard names.

@@ -11,6 +11,8 @@
 #include <vector>
 
 #include "desktop/common/controls/ext_grid3.h"
+#include "desktop/photocheck/ent_file_mgr.h"
+#include "desktop/photocheck/ent_info.h"
 #include "desktop/photocheck/fill_grid.h"
 #include "desktop/photocheck/work_type_guide_form.h"
 #include "platform/ui/message_sink.h"
@@ -114,6 +116,41 @@ TEST(EntTypeEditor, TheRelationCheckAsksBeforeAWorkTypeLevelChanges) {
     EXPECT_EQ(messages.Shown().size(), 4u);
     EXPECT_TRUE(e.CheckRelation());  // already set: nothing asked
     EXPECT_EQ(messages.Shown().size(), 4u);
+}
+
+// Every shipped standard that offers the relation check names the master its guide
+// follows, so that the box's caption and the questions about it read whole.
+TEST(EntTypeEditor, TheShippedStandardsNameTheirMasterInTheRelationCheck) {
+    TEntFileMgr files;
+    files.Prepare();
+    EntInfo().LoadFromLines(*files.EntInfoTree->GetStrings());
+    std::vector<std::string> codes;
+    const vcl::TStrings& list = *files.EnTypTree->GetStrings();
+    for (int i = 0; i < list.Count(); ++i) {
+        std::string line = list[i];
+        while (!line.empty() && line.front() == ' ') line.erase(0, 1);
+        if (line.rfind("Code=", 0) == 0) codes.push_back(line.substr(5));
+    }
+    ASSERT_FALSE(codes.empty());
+    ui::ScriptedMessages messages;
+    int offering = 0;
+    for (const std::string& code : codes) {
+        TEntTypeEditor e(*UserStandard(5, code));
+        if (!e.ShowsRelationCheck()) continue;
+        ++offering;
+        EXPECT_FALSE(e.MasterName().empty()) << code;
+        EXPECT_EQ(e.RelationCheckCaption(), e.MasterName() + "の記入目安に従って、工種・種別・細別の入力状態のチェックを行う");
+        EXPECT_FALSE(e.KssMsg().empty()) << code;
+        e.ChkKsh = true;
+        messages.Answer(ui::kResultNo);
+        e.ChangeNeed(e.RelationRow(1), 3);
+        ASSERT_FALSE(messages.Shown().empty());
+        EXPECT_EQ(messages.Shown().back().text.rfind(e.KssMsg() + "以外に設定すると、\r\n" + e.MasterName() + "の記入目安", 0), 0u)
+            << messages.Shown().back().text;
+    }
+    EXPECT_GT(offering, 0);
+    EntInfo().LoadFromLines(vcl::TStringList());
+    files.Remove();
 }
 
 TEST(EntTypeEditor, OkRenewsEditDateAndRenamingRenewsTheId) {

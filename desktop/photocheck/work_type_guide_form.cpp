@@ -38,7 +38,8 @@ std::vector<std::array<std::string, 4>> KshGuideRows(const TEntTypeKss& Guide) {
 TfrmChkKshEpn::TfrmChkKshEpn(QWidget* Owner) : vcl::TForm(Owner) {
     SetName("frmChkKshEpn");
     SetCaption("「工種」「種別」「細別」の記入目安の説明");
-    SetBorderStyle(vcl::TBorderStyle::bsSingle);
+    // A dialog, so that it can belong to the edit form (fixed in size, with a close box).
+    SetBorderStyle(vcl::TBorderStyle::bsDialog);
     SetBorderIcons(vcl::biSystemMenu);
     SetFormStyle(vcl::TFormStyle::fsStayOnTop);
     QFont font(platform::qt::ToQString("ＭＳ Ｐゴシック"));
@@ -144,8 +145,11 @@ void TfrmChkKshEpn::grdKshSetCellAtr(int ACol, int ARow, TCellAtr& Atr) {
 
 void TfrmChkKshEpn::FormClose(vcl::TCloseAction& Action) {
     Action = vcl::TCloseAction::caFree;
-    if (OpenButton) OpenButton->setEnabled(true);
     if (OpenGuide() == this) OpenGuide() = nullptr;
+    if (!OpenButton) return;
+    OpenButton->setEnabled(true);
+    // The edit form, which the user goes back to, takes the keys again.
+    OpenButton->window()->activateWindow();
 }
 
 void ShowKshGuide(const TEntType& Standard, QWidget* Button) {
@@ -156,7 +160,11 @@ void ShowKshGuide(const TEntType& Standard, QWidget* Button) {
     if (Button) Button->setEnabled(false);
     form->Guide.AssignFrom(Standard.Kss);
     form->ShowGuide();
-    form->Show();
+    // The edit form runs modally: the guide belongs to its window, and so takes the mouse
+    // and the keys while every other window stays blocked behind the edit form.
+    if (Button) form->SetOwnerWindow(Button->window());
+    form->SetActiveControl(form->btnClose);
+    form->BringToFront();
 }
 
 TfrmChkKshEpn* KshGuideForm() {

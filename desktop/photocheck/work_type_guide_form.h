@@ -1,7 +1,8 @@
 // FMChkKshEpn: TfrmChkKshEpn, the guide that tells for each photo class of a standard
 // whether 工種, 種別 and 細別 are to be filled in. Opened without waiting from the 説明
-// button of the standard edit form, which stays disabled while the guide is open; at most
-// one guide exists, and closing the edit form closes it.
+// button of the standard edit form, which stays disabled while the guide is open; the
+// guide belongs to the edit form's window, so that it takes input while the edit form is
+// modal. At most one guide exists, and closing the edit form closes it.
 #pragma once
 
 #include <QPointer>

@@ -130,7 +130,9 @@ TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
         {Quoted(dir + "cut.sfc"), 1, "ARC 1\nLINE 2\nTEXT 1\ntotal 4\n",
          U8(u8"cut.sfc: SXF ファイルの形式が正しくありません: 80 行目: #170: 文字列が閉じていません (その前までを読みました) "
             u8"(エラー 40003)\n")},
-        {Quoted(dir + "cut.p21"), 1, "CIRCLE 1\nEXTERNALLY_DEFINED_HATCH 1\nLINE 1\nPOLYLINE 2\nTEXT 1\ntotal 6\n",
+        // Its sheet lies past the cut: the features it would have taken count too.
+        {Quoted(dir + "cut.p21"), 1,
+         "ARC 2\nCIRCLE 2\nEXTERNALLY_DEFINED_HATCH 1\nLINE 3\nPOLYLINE 3\nTEXT 3\ntotal 14\n",
          U8(u8"cut.p21: SXF ファイルの形式が正しくありません: 459 行目: #2070: エンティティが閉じていません "
             u8"(その前までを読みました) (エラー 40003)\n")},
         {Quoted(dir + "no_end.p21"), 1, "LINEAR_DIMENSION 2\n",
@@ -140,6 +142,23 @@ TEST(SxfFeaturesProgram, ExitCodesAndMessagesForEachInput) {
          U8(u8"fault.sfc: #110 line_feature (57 行目): start_x がありません (エラー 40004)")},
         {Quoted(std::string(VT_TESTDATA_DIR) + "/occt_box.step"), 1, "",
          U8(u8"フィーチャモードのファイルではありません (10 行目: データ部にエンティティがあります) (エラー 40014)")},
+    });
+}
+
+// The sample deliverable's drawing (43 features, all on its sheet, which stands at the end
+// of the file) cut after line 200 of its SFC and line 300 of its P21: the features before
+// the cut are counted though their sheet is not reached, as measured in the cut files (8
+// line, 4 polyline and 13 text comments in the SFC; 18 curve and 19 text occurrences in
+// the P21), and the program says that the file breaks off.
+TEST(SxfFeaturesProgram, ACutDrawingCountsEveryFeatureBeforeTheCut) {
+    const std::string dir = std::string(VT_TESTDATA_DIR) + "/";
+    platform::text::testing::ExpectRuns(std::string(VT_BINARY_DIR) + "/bin/sxf-features", {
+        {Quoted(dir + "sample_cut.sfc"), 1, "LINE 8\nPOLYLINE 4\nTEXT 13\ntotal 25\n",
+         U8(u8"201 行目: DATA が ENDSEC で終わっていません (その前までを読みました) (エラー 40003)\n"
+            u8"sxf-features: ") + dir + U8(u8"sample_cut.sfc: ファイルが途中で途切れています。")},
+        {Quoted(dir + "sample_cut.p21"), 1, "LINE 14\nPOLYLINE 4\nTEXT 19\ntotal 37\n",
+         U8(u8"301 行目: DATA が ENDSEC で終わっていません (その前までを読みました) (エラー 40003)\n"
+            u8"sxf-features: ") + dir + U8(u8"sample_cut.p21: ファイルが途中で途切れています。")},
     });
 }
 

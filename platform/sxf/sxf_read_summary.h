@@ -26,7 +26,9 @@ struct SxfReadSummary {
 
 // Reads the file (CP932 path) to its end, in the mode its header names (sxf_mode.h); with
 // readBeforeBreak, a file whose data section breaks off is read up to the break (the
-// engine's SetReadBeforeBreak) instead of failing to open.
+// engine's SetReadBeforeBreak) instead of failing to open, and every feature that stands
+// whole before the break is counted, also those whose assembly (mostly the sheet, at the
+// end of the file) the file never reaches.
 SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak = false);
 
 }  // namespace platform::sxf

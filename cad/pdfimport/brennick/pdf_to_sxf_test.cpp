@@ -41,12 +41,12 @@ TEST(PdfToSxfProgram, ExitCodesAndMessagesForEachInput) {
         {"'" + dir + "none.pdf' '" + out + "'", 1, "", "none.pdf: " + std::string(U8(u8"ファイルが見つかりません\n"))},
         {"'" + dir + "' '" + out + "'", 1, "", dir + U8(u8": ファイルではなくフォルダです\n")},
         {"'" + dir + "empty.pdf' '" + out + "'", 1, "",
-         "empty.pdf: " + std::string(U8(u8"ファイルが空です (0 バイト) ([9999]:Unknown error[0 byte:"))},
+         "empty.pdf: " + std::string(U8(u8"ファイルが空です (0 バイト) ([9999]:原因不明のエラー[0 バイト:"))},
         {"'" + dir + "cut.pdf' '" + out + "'", 1, "",
-         "cut.pdf: " + std::string(U8(u8"PDF のデータが正しくないか、扱えない形式です ([23]:Invalid data"))},
+         "cut.pdf: " + std::string(U8(u8"PDF のデータが正しくないか、扱えない形式です ([23]:不正なデータ"))},
         {"'" + dir + "enc-user.pdf' '" + out + "'", 1, "",
          "enc-user.pdf: " +
-             std::string(U8(u8"PDF にパスワードが必要です ([27]:Password error[Password of PDF is necessary]"))},
+             std::string(U8(u8"PDF にパスワードが必要です ([27]:パスワードのエラー[PDF にパスワードが必要]"))},
         {"'" + dir + "drawing-cairo.pdf' '" + out + "'", 0, out + "/drawing-cairo.sfc\n", ""},
     });
 }

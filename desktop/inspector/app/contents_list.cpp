@@ -141,7 +141,10 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner, TInspectData* Deliver
     listFont.setPixelSize(15);
     lsv->setFont(listFont);
     clientLayout->addWidget(lsv);
-    stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv);
+    // On the list's rows, below the column header, where a first row would be.
+    stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv->viewport());
+    stxt->move(4, 4);
+    stxt->adjustSize();
     stxt->hide();
     pnlRight = new QWidget(spl);
     pnlRight->setMinimumWidth(kPaneMinWidth);

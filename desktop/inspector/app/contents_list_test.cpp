@@ -5,7 +5,10 @@
 
 #include <QAction>
 #include <QApplication>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QSplitter>
+#include <QTreeView>
 #include <QLabel>
 #include <QListWidget>
 #include <QStandardItemModel>
@@ -97,6 +100,15 @@ TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     form.OnDocumentSelect = [&](QObject*, TPovDocument* Document) { selected.push_back(Document); };
     form.ShowBinder(nullptr, empty);
     EXPECT_FALSE(form.stxt->isHidden());
+    // The note lies on the rows, below the column header, whole.
+    form.resize(800, 400);
+    form.show();
+    QApplication::processEvents();
+    const QRect note(form.stxt->mapTo(form.lsv, QPoint(0, 0)), form.stxt->size());
+    EXPECT_GE(note.top(), form.lsv->header()->geometry().bottom()) << note.top();
+    EXPECT_TRUE(form.lsv->viewport()->geometry().contains(note));
+    EXPECT_GE(note.width(), QFontMetrics(form.stxt->font()).horizontalAdvance(form.stxt->text()));
+    form.hide();
     EXPECT_EQ(selected, std::vector<TPovDocument*>{nullptr});
 
     form.ShowBinder(nullptr, binder);

@@ -1,5 +1,8 @@
 #include "desktop/inspector/app/set_csv_info_form.h"
 
+#include <algorithm>
+
+#include <QApplication>
 #include <QGridLayout>
 #include <QGuiApplication>
 #include <QScreen>
@@ -147,24 +150,66 @@ void TfrmSetCSVInfo::FormShow() {
 }
 
 void TfrmSetCSVInfo::FitToTexts() {
-    // The values are shown whole: each edit as wide as its text, the dialog as wide as
-    // they need and no narrower than its own width, up to what the screen holds (a longer
-    // value scrolls in its edit and shows whole as the edit's hint).
+    // The values are shown whole: each edit as wide as its text, the group box and the
+    // dialog growing with the edits, no narrower than the dialog's own width, up to the
+    // screen's work area (less a margin for the frame). A longer value scrolls in its edit,
+    // from its start, and shows whole as the edit's hint.
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
-    const int room = screen ? screen->availableGeometry().width() - 2 * kScreenMargin : kClientWidth;
-    for (vcl::TEdit* edit : Edits) edit->setMinimumWidth(std::min(platform::qt::LineEditWidthFor(*edit, edit->text()), room));
+    const QRect work = screen ? screen->availableGeometry() : QRect(0, 0, kClientWidth + 2 * kScreenMargin, 0);
+    const int room = std::max(kClientWidth, work.width() - 2 * kScreenMargin);
+    // The group box's layout and the dialog's keep the sizes they last worked out until
+    // told that their parts changed.
+    QLayout* group = Edits[0]->parentWidget()->layout();
+    auto relayout = [this, group] {
+        group->invalidate();
+        group->activate();
+        layout()->invalidate();
+        layout()->activate();
+    };
     lblHead->AdjustBounds();
     lblHead->setMinimumSize(lblHead->size());
-    layout()->activate();
+    for (vcl::TEdit* edit : Edits) {
+        edit->setMinimumWidth(std::min(platform::qt::LineEditWidthFor(*edit, edit->text()), room));
+        edit->setCursorPosition(0);
+    }
+    relayout();
+    // Beyond the room the widest edits give up what is too much: their values scroll.
+    if (const int over = layout()->minimumSize().width() - room; over > 0) {
+        int widest = 0;
+        for (const vcl::TEdit* edit : Edits) widest = std::max(widest, edit->minimumWidth());
+        for (vcl::TEdit* edit : Edits) edit->setMinimumWidth(std::min(edit->minimumWidth(), std::max(0, widest - over)));
+        relayout();
+    }
     const QSize needed = layout()->minimumSize();
-    const int width = std::min(std::max(kClientWidth, needed.width()), std::max(kClientWidth, room));
+    const int width = std::min(std::max(kClientWidth, needed.width()), room);
     const int height = std::max(kMinClientHeight, needed.height());
+    const QPoint centre = frameGeometry().center();
+    const bool placed = isVisible();
     formControl_->SetMinClientWidth(width);
     formControl_->SetMaxClientWidth(width);
     formControl_->SetMinClientHeight(height);
     formControl_->SetMaxClientHeight(std::max(kMaxClientHeight, height));
     SetClientWidth(width);
     SetClientHeight(height);
+    if (!placed || work.isEmpty()) return;
+    // A dialog that grew keeps its centre where it stood and stays, frame and all, within
+    // the work area. Until the window manager has framed it the frame is not known: that
+    // of another framed window of the program stands in, and the place asked for is then
+    // the client's.
+    QMargins frame = vcl::WindowFrameMargins(*this);
+    const bool framed = !frame.isNull();
+    for (const QWidget* other : QApplication::topLevelWidgets())
+        if (!framed && other != this && other->isVisible() && !vcl::WindowFrameMargins(*other).isNull()) {
+            frame = vcl::WindowFrameMargins(*other);
+            break;
+        }
+    const QSize outer = size().grownBy(frame);
+    const int left = std::clamp(centre.x() - outer.width() / 2, work.left(), std::max(work.left(), work.right() + 1 - outer.width()));
+    const int top = std::clamp(centre.y() - outer.height() / 2, work.top(), std::max(work.top(), work.bottom() + 1 - outer.height()));
+    if (framed)
+        move(left, top);
+    else
+        move(left + frame.left(), top + frame.top());
 }
 
 void TfrmSetCSVInfo::CheckBoxClick(int Tag) {

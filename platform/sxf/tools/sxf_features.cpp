@@ -3,7 +3,8 @@
 // assembly or feature that does not read is named on standard error with the engine's
 // message, which holds its place (instance number and line), and the rest is still read
 // and counted: status 1. A file cut short or broken part way is read up to the break, what
-// was read printed and the break named with its line: status 1 too. A file that does not
+// was read printed (the features whose assembly the file did not reach included), and
+// that the file breaks off said with the line of the break: status 1 too. A file that does not
 // open at all prints nothing but the engine's message, a folder only that it is one: status
 // 1 as well. The file is read in the mode its header names, as every reader of SXF files is
 // told it (sxf_mode.h).
@@ -25,8 +26,9 @@ const text::ProgramText kProgram{
     "種類の名前順に出力し、最後に「total <合計>」を出力します。\n"
     "読めない表・アセンブリ・フィーチャは、ファイル内の位置 (インスタンス番号と行) とともに\n"
     "標準エラー出力に書き、残りを読み続けます。\n"
-    "途中で終わっているファイルや途中から壊れているファイルは、その前までを読んで出力し、\n"
-    "途切れた位置 (行) を標準エラー出力に書きます。\n"
+    "途中で終わっているファイルや途中から壊れているファイルは、その前までを読んで、読めた\n"
+    "フィーチャ (属するアセンブリまで届かなかったものも含む) を出力し、ファイルが途切れている\n"
+    "ことと途切れた位置 (行) を標準エラー出力に書きます。\n"
     "\n"
     "終了コード:\n"
     "  0  ファイルを最後まで読めた\n"
@@ -59,5 +61,8 @@ int main(int argc, char** argv) {
     }
     // Messages beside a whole read (a replaced character) are named too.
     ReportMessages(summary, file, path);
+    if (summary.opened && summary.brokenOff)
+        text::ReportFault(kProgram, file, "",
+                          "ファイルが途中で途切れています。数はその前までに読めたフィーチャのものです");
     return summary.Whole() ? text::kExitWhole : text::kExitFaults;
 }

@@ -1,7 +1,8 @@
 // pdf-to-sxf IN.pdf OUTFOLDER: every page of the PDF file into an SFC file in the folder,
 // named after the PDF file (with the page number when it has several pages), through the
 // library's exports only. Prints the files written; a conversion that fails gives the
-// reason of the library's error code in words, with the library's own message: status 1.
+// reason of the library's error code in words, with the library's message in Japanese
+// (its code, its text and the file it names): status 1.
 // What the library left out of a page is told page by page, and the written pages stay:
 // status 3. The folders of OUTFOLDER that are not there are made, and removed again when
 // the conversion fails; a folder or file that cannot be written is named with the cause.
@@ -75,6 +76,69 @@ std::string Reason(int code, const std::string& message) {
             return "原因のわからないエラーです";
         default: return "変換できません";
     }
+}
+
+// The text of the library's message table for a code, in Japanese.
+std::string CodeText(int code) {
+    switch (code) {
+        case -11: return "関数の引数のエラー";
+        case -12: return "コマンドの引数のエラー";
+        case -13: return "必須の引数がないエラー";
+        case -20: return "ファイルを開くときのエラー";
+        case -21: return "ファイルの読み込みのエラー";
+        case -22: return "ファイルの書き込みのエラー";
+        case -23: return "不正なデータ";
+        case -24: return "実行のエラー";
+        case -25: return "フォルダーのアクセスのエラー";
+        case -26: return "印刷のエラー";
+        case -27: return "パスワードのエラー";
+        case -28: return "ライブラリの読み込みのエラー、または関数がない";
+        case -29: return "実行中の処理のエラー";
+        case -30: return "設定または環境のエラー";
+        case -31: return "システムの呼び出しのエラー";
+        case -33: return "画像の処理のエラー";
+        case -34: return "0 で割るエラー";
+        case -35: return "計算のエラー";
+        case -200: return "内部エラー";
+        case -201: return "メモリのエラー";
+        case -9997: return "操作が取り消された";
+        case -9998: return "データの終わりのエラー";
+        case -9999: return "原因不明のエラー";
+        default: return "エラー";
+    }
+}
+
+// The library's message "[n]:text[tag:value]..." in Japanese: the code as it stands, the
+// table's text for it, and of its details the file names (their tags in Japanese) and
+// the library's sentences that it knows; the other details are the library's own
+// English notes on where it failed, and are left out. The paths are CP932.
+std::string LibraryMessage(int code, const std::string& message) {
+    const std::size_t colon = message.find("]:");
+    if (message.empty() || message.front() != '[' || colon == std::string::npos) return {};
+    std::string out = message.substr(0, colon + 2) + CodeText(code);
+    const std::size_t first = message.find('[', colon);
+    if (first == std::string::npos || message.back() != ']') return out;
+    // The pairs, split where one ends and the next begins.
+    const std::string pairs = message.substr(first + 1, message.size() - first - 2);
+    std::size_t at = 0;
+    while (at <= pairs.size()) {
+        std::size_t end = pairs.find("][", at);
+        if (end == std::string::npos) end = pairs.size();
+        const std::string pair = pairs.substr(at, end - at);
+        at = end + 2;
+        const std::size_t sep = pair.find(':');
+        const std::string tag = sep == std::string::npos ? std::string() : pair.substr(0, sep);
+        const std::string value = sep == std::string::npos ? pair : pair.substr(sep + 1);
+        std::string shown;
+        if (tag == "Filename" || tag == "file") shown = "ファイル名:" + value;
+        else if (tag == "pdffilename") shown = "PDF ファイル名:" + value;
+        else if (tag == "sxffilename") shown = "SXF ファイル名:" + value;
+        else if (tag == "0 byte") shown = "0 バイト:" + value;
+        else if (tag.empty() && value == "Password of PDF is necessary") shown = "PDF にパスワードが必要";
+        else if (tag.empty() && value == "No security permission of PDF") shown = "PDF のセキュリティで許されていない";
+        if (!shown.empty()) out += "[" + shown + "]";
+    }
+    return out;
 }
 
 namespace fs = std::filesystem;
@@ -217,10 +281,11 @@ int main(int argc, char** argv) {
         ReportNotices(handle, argv[1]);
         brennick_release(handle);
         out.Abandon();
+        const std::string library = LibraryMessage(result, detail);
         if (unwritten)
             text::ReportFault(kProgram, ToUtf8(written), "", CannotWrite(cause));
         else
-            text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (detail.empty() ? "" : " (" + detail + ")"));
+            text::ReportFault(kProgram, argv[1], "", Reason(result, detail) + (library.empty() ? "" : " (" + library + ")"));
         return text::kExitFaults;
     }
     for (int i = 0; i < brennick_getoutsxffilecount(handle); ++i) {

@@ -293,7 +293,12 @@ TEST(PdfToSxf, AFailedRunLeavesNoFolderItMadeAndNamesWhatItCannotWrite) {
         std::vector<std::string> there, gone;
     };
     const Case cases[] = {
-        {{"'" + dir + "random.bin' '" + dir + "out/x/y/z'", 1, "", U8(u8"PDF のデータが正しくないか")}, {}, {"out"}},
+        // The library's reason in Japanese, with its code and the file it names.
+        {{"'" + dir + "random.bin' '" + dir + "out/x/y/z'", 1, "",
+          "random.bin: " + std::string(U8(u8"PDF のデータが正しくないか、扱えない形式です ([23]:不正なデータ[ファイル名:")) +
+              dir + "random.bin])\n"},
+         {},
+         {"out"}},
         {{"'" + dir + "random.bin' '" + dir + "kept/a/b/'", 1, "", U8(u8"PDF のデータが正しくないか")},
          {"kept"},
          {"kept/a"}},

@@ -7,7 +7,8 @@
 // at least its least size, its largest size not below it, every control inside the
 // client and its parent, the grids' first column, header and columns shown, the menus above the
 // tool bar, a picture on each tool bar button, every caption whole; the edit form keeps
-// its width from one opening to the next. Each finding is told; the exit code is 1 when
+// its width from one opening to the next; the guide closes by a real click of its 閉じる
+// (xdotool) and by a real Escape, the edit form staying open. Each finding is told; the exit code is 1 when
 // there was one.
 // Arguments: the deliverable folder and the PNG file. With VT_WINDOW_MANAGER naming a
 // window manager, it is run on the display first.
@@ -24,6 +25,7 @@
 
 #include "desktop/inspector/app/file_preview.h"
 #include "desktop/inspector/app/main_form.h"
+#include "desktop/inspector/app/samples/real_input_testing.h"
 #include "desktop/inspector/app/samples/screenshot_testing.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/checks/data_check_manager.h"
@@ -96,14 +98,30 @@ void JudgeEditForm(Run& R, vcl::TForm& Edit, int Opening) {
     if (!explain || !explain->isVisible()) return;
     explain->click();
     Settle();
-    if (vcl::TForm* guide = OpenForm("frmChkKshEpn")) {
-        Judge(R, *guide, "guide", 0, 0);
-        guide->Close();
-        Settle();
-    } else {
+    vcl::TForm* guide = OpenForm("frmChkKshEpn");
+    if (!guide) {
         std::fprintf(stderr, "  the work-type guide did not open\n");
         ++R.faults;
+        return;
     }
+    Judge(R, *guide, "guide", 0, 0);
+    // Closed by a real click of its 閉じる, then, opened again, by Escape: each time the
+    // edit form stays open and 説明 works again.
+    RealClick(Button(*guide, "閉じる"));
+    const bool clicked = WithinTurning(3000, [] { return !OpenForm("frmChkKshEpn"); });
+    const bool again = clicked && explain->isEnabled() && Edit.isVisible();
+    if (again) explain->click();
+    guide = again ? OpenForm("frmChkKshEpn") : nullptr;
+    if (guide) {
+        guide->BringToFront();
+        WithinTurning(3000, [guide] { return QApplication::activeWindow() == guide; });
+        RealKey("Escape");
+    }
+    const bool escaped = guide && WithinTurning(3000, [] { return !OpenForm("frmChkKshEpn"); });
+    std::printf("work-type guide: closed by its %s %s, by Escape %s, the edit form %s\n",
+                platform::text::ToUtf8("閉じる").c_str(), clicked ? "yes" : "no", escaped ? "yes" : "no",
+                Edit.isVisible() ? "still open" : "closed");
+    if (!clicked || !escaped || !Edit.isVisible() || !explain->isEnabled()) ++R.faults;
 }
 
 void JudgeSelectionForm(Run& R, vcl::TForm& Select) {

@@ -6,6 +6,12 @@
 //   info    the construction's information grid in a window as large as the screen;
 //           fails when a caption is not on one line or a row is lower than its texts;
 //   csv     the CSV information dialog; fails when an edit is narrower than its value;
+//   csv-long the dialog as the CSV output opens it, with a 工事名称 of 40 and of 100
+//           characters (into the file's name with "-40" and "-100"); fails when a control
+//           lies outside its parent, the dialog outside the screen's work area, or a value
+//           is cut while the dialog could still grow;
+//   empty   a binder without documents; fails when 目次's note is not on its rows, below
+//           the column header;
 //   folder  the media merge's folder dialog on a deep folder with long names (made in
 //           the temporary folder); fails when the path or the chosen folder's name is
 //           not shown whole.
@@ -198,6 +204,79 @@ int ShootCsvDialog(TfrmMain& Form, const char* File) {
                 onScreen ? "" : " (off the screen)", cut);
     dialog.hide();
     return written && onScreen && cut == 0 ? 0 : 1;
+}
+
+// The construction's name of that many characters, made of a real one repeated.
+std::string ConstructionNameOf(int Characters) {
+    const std::u32string unit = U"架空川右岸護岸改修工事";
+    std::u32string name;
+    while (static_cast<int>(name.size()) < Characters) name += unit;
+    name.resize(static_cast<std::size_t>(Characters));
+    return platform::qt::FromQString(QString::fromStdU32String(name));
+}
+
+// The information dialog as the CSV output opens it, with a 工事名称 of 40 and of 100
+// characters, each into the file's name with "-40" and "-100".
+int ShootLongCsvDialog(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const char* File) {
+    int faults = 0;
+    TConstructionFolder* construction = Form.Deliverable().ConstructionFolder.get();
+    const QRect work = QGuiApplication::primaryScreen()->availableGeometry();
+    for (int characters : {40, 100}) {
+        construction->ConstructionInfo->SetFieldValue("工事名称", ConstructionNameOf(characters));
+        bool shown = false;
+        Forms.Add({"frmSetCSVInfo", platform::vcl::mrCancel, {}, [&](platform::vcl::TForm& F) {
+                       shown = true;
+                       Settle();
+                       auto& dialog = static_cast<TfrmSetCSVInfo&>(F);
+                       if (!Shoot(F, WithSuffix(File, "-" + std::to_string(characters)).c_str())) ++faults;
+                       // A value wider than the dialog can be on the screen scrolls in its
+                       // edit; every other shows whole. The dialog's widest is the work
+                       // area less 40 on each side, room for its frame.
+                       const bool widest = F.width() >= work.width() - 2 * 40;
+                       int cut = 0;
+                       for (const platform::vcl::TEdit* edit : dialog.Edits)
+                           if (platform::qt::LineEditWidthFor(*edit, edit->text()) > edit->width() && !widest) ++cut;
+                       const bool onScreen = OnScreen(F);
+                       std::printf("csv dialog with %d characters at %d,%d %d x %d, name's edit %d%s: %d values cut\n",
+                                   characters, F.x(), F.y(), F.width(), F.height(), dialog.Edits[1]->width(),
+                                   onScreen ? "" : " (off the screen)", cut);
+                       faults += cut + (onScreen ? 0 : 1) + platform::vcl::testing::FormFaults(F, 489, 312);
+                   }});
+        platform::vcl::TStringList information;
+        ShowCsvInformationDialog(construction, information, kTargetErrorInfo);
+        if (!shown) {
+            std::fprintf(stderr, "the information dialog did not open\n");
+            ++faults;
+        }
+    }
+    return faults == 0 ? 0 : 1;
+}
+
+TCustomBinder* SelectDocumentBinder(TfrmMain& Form);
+
+// A binder without documents (the sample has none: one of the meeting folder's, emptied):
+// 目次 says so on its rows, below the column header.
+int ShootEmptyBinder(TfrmMain& Form, const char* File) {
+    TCustomBinder* model = SelectDocumentBinder(Form);
+    if (!model) return 1;
+    Settle();
+    TDocumentXMLBinder empty;
+    empty.Folder = model->Folder;
+    empty.SetKind(model->GetKind());
+    empty.Name = model->Name;
+    TfrmDocumentContents& contents = *Form.DocumentContents;
+    contents.ShowBinder(nullptr, &empty);
+    Settle();
+    const bool written = Shoot(Form, File);
+    const QRect note(contents.stxt->mapTo(contents.lsv, QPoint(0, 0)), contents.stxt->size());
+    const QRect header = contents.lsv->header()->geometry();
+    const bool below = contents.stxt->isVisible() && note.top() >= header.bottom() &&
+                       contents.lsv->viewport()->geometry().contains(note) &&
+                       note.width() >= contents.stxt->fontMetrics().horizontalAdvance(contents.stxt->text());
+    std::printf("empty binder: note at %d,%d %d x %d, header to %d: %s\n", note.x(), note.y(), note.width(),
+                note.height(), header.bottom(), below ? "on the rows" : "not on the rows");
+    contents.ShowBinder(nullptr, model);
+    return written && below ? 0 : 1;
 }
 
 int ShootInfoGrid(TfrmMain& Form, const char* File) {
@@ -554,14 +633,15 @@ int ShootForms(TfrmMain& Form, platform::vcl::ScriptedModalForms& Forms, const s
 int main(int argc, char** argv) {
     if (argc < 3) {
         std::fprintf(stderr, "usage: vettore_screenshot DELIVERABLE OUTPUT.png "
-                             "[main|info|csv|folder|default|document|print|close|xml|assistant|panels|panels-wide|fitting|forms]\n");
+                             "[main|info|csv|csv-long|empty|folder|default|document|print|close|xml|assistant|panels|panels-wide|fitting|forms]\n");
         return 2;
     }
     const std::string view = argc > 3 ? argv[3] : "main";
     // A first start finds no settings: the other tests of the run share the test home and
     // leave the main window's sizes and panes stored there.
     const bool firstStart = view == "default" || view == "document" || view == "print" || view == "close" ||
-                            view == "panels" || view == "panels-wide" || view == "fitting" || view == "forms";
+                            view == "panels" || view == "panels-wide" || view == "fitting" || view == "forms" ||
+                            view == "csv-long" || view == "empty";
     std::unique_ptr<FreshHome> home;
     if (firstStart) home = std::make_unique<FreshHome>();
     std::unique_ptr<platform::qt::testing::WindowManager> manager;
@@ -593,6 +673,8 @@ int main(int argc, char** argv) {
     form.FormPaint();
     const int result = view == "info"        ? ShootInfoGrid(form, argv[2])
                        : view == "csv"       ? ShootCsvDialog(form, argv[2])
+                       : view == "csv-long"  ? ShootLongCsvDialog(form, forms, argv[2])
+                       : view == "empty"     ? ShootEmptyBinder(form, argv[2])
                        : view == "default"   ? ShootDefaultMainWindow(form, argv[2])
                        : view == "document"  ? ShootDocumentWindow(form, argv[2])
                        : view == "print"     ? ShootPrintDialog(form, forms, argv[2])

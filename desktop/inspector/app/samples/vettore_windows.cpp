@@ -59,6 +59,7 @@
 #include "desktop/inspector/app/main_form.h"
 #include "desktop/inspector/app/setup_wizard.h"
 #include "desktop/inspector/app/vettore_program.h"
+#include "desktop/inspector/app/samples/real_input_testing.h"
 #include "desktop/inspector/message_dlg.h"
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/pov_nodes.h"
@@ -68,8 +69,6 @@
 #include "platform/qt/x_display_testing.h"
 #include "platform/text/text.h"
 #include "platform/ui/message_sink.h"
-
-extern char** environ;
 
 namespace {
 
@@ -91,53 +90,13 @@ void Check(bool Ok, const std::string& What) {
     if (!Ok) ++failures;
 }
 
-// Turns the event loop until the condition holds, for up to the time given.
-bool Within(int Milliseconds, const std::function<bool()>& Holds) {
-    QElapsedTimer timer;
-    timer.start();
-    while (!Holds()) {
-        if (timer.elapsed() > Milliseconds) return Holds();
-        QApplication::processEvents(QEventLoop::AllEvents, 20);
-        QThread::msleep(10);
-    }
-    return true;
-}
-
 void Settle(int Milliseconds = 300) {
-    Within(Milliseconds, [] { return false; });
+    SettleFor(Milliseconds);
 }
 
-pid_t Spawn(const std::vector<std::string>& Args) {
-    std::vector<char*> argv;
-    for (const std::string& a : Args) argv.push_back(const_cast<char*>(a.c_str()));
-    argv.push_back(nullptr);
-    pid_t pid = -1;
-    if (posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0) return -1;
-    return pid;
-}
-
-// Runs the program to its end while the event loop turns (a click may open a modal
-// window, whose loop then turns inside).
-void Run(const std::vector<std::string>& Args) {
-    const pid_t pid = Spawn(Args);
-    if (pid <= 0) {
-        Check(false, "start " + Args[0]);
-        return;
-    }
-    int status = 0;
-    while (waitpid(pid, &status, WNOHANG) == 0) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(5);
-    }
-}
-
-// A real click (or double click) of the pointer at the point of the widget.
+// A real click of the pointer; a failure to start the pointer's program is a finding.
 void Click(QWidget* Widget, QPoint At = {-1, -1}, int Count = 1) {
-    if (At.x() < 0) At = Widget->rect().center();
-    const QPoint global = Widget->mapToGlobal(At);
-    Run({VT_XDOTOOL, "mousemove", std::to_string(global.x()), std::to_string(global.y()), "click",
-         "--repeat", std::to_string(Count), "--delay", "80", "1"});
-    Settle(200);
+    Check(RealClick(Widget, At, Count), "start " VT_XDOTOOL);
 }
 
 QWidget* ButtonOf(const TMainCommands& Commands, QAction* Action) {
@@ -150,7 +109,7 @@ void ClickMenuItem(QMenuBar* Bar, QAction* Item) {
         QMenu* menu = top->menu();
         if (!menu || !menu->actions().contains(Item)) continue;
         Click(Bar, Bar->actionGeometry(top).center());
-        if (!Within(3000, [&] { return menu->isVisible(); })) {
+        if (!WithinTurning(3000, [&] { return menu->isVisible(); })) {
             Check(false, "menu " + platform::qt::FromQString(top->text()) + " opens");
             return;
         }
@@ -183,7 +142,7 @@ bool Active(const QWidget* Window) {
 // The window is above the other one and is the active window, the window manager
 // having had its time.
 void ExpectFront(const QWidget* Window, const QWidget* Below, const std::string& What) {
-    const bool front = Within(5000, [&] { return Above(Window, Below) && Active(Window); });
+    const bool front = WithinTurning(5000, [&] { return Above(Window, Below) && Active(Window); });
     std::string detail;
     if (!front) {
         detail = " (stacking";
@@ -209,7 +168,7 @@ void OnModal(const std::string& What, const std::function<void()>& Trigger, cons
     });
     poll.start();
     Trigger();
-    if (!Within(8000, [&] { return handled && !QApplication::activeModalWidget(); })) {
+    if (!WithinTurning(8000, [&] { return handled && !QApplication::activeModalWidget(); })) {
         Check(false, What + ": a modal window opens and closes");
         if (QWidget* modal = QApplication::activeModalWidget()) modal->close();
     }
@@ -226,7 +185,7 @@ void ExpectModalOver(QWidget* Modal, QWidget* Owner, QWidget* ClickOn, QPoint At
           What + ": belongs to \"" + Name(Owner) + "\" (WM_TRANSIENT_FOR)");
     if (managed) {
         Click(ClickOn, At);
-        Check(Within(1000, [&] { return Above(Modal, Owner); }) && Above(Modal, Owner),
+        Check(WithinTurning(1000, [&] { return Above(Modal, Owner); }) && Above(Modal, Owner),
               What + ": stays above its owner when that is clicked");
     }
 }
@@ -241,7 +200,7 @@ QPoint SpareSpot(QWidget* Bar) {
 void RaiseMain(TfrmMain& Main) {
     Click(Main.Commands()->ToolBar, SpareSpot(Main.Commands()->ToolBar));
     if (!managed) Main.raise();
-    Within(3000, [&] { return Active(&Main); });
+    WithinTurning(3000, [&] { return Active(&Main); });
 }
 
 TCustomBinder* Binder(TfrmMain& Main, const std::string& Name) {
@@ -286,10 +245,10 @@ TPovDocument* FirstDocumentOf(TfrmMain& Main, const std::string& BinderName) {
 TfrmInspectDocumentView* Opened(TfrmMain& Main, const std::string& BinderName, const std::string& What) {
     TPovDocument* document = FirstDocumentOf(Main, BinderName);
     TfrmInspectDocumentView* window = nullptr;
-    Within(5000, [&] { return (window = document ? WindowOf(document) : nullptr) && window->isVisible(); });
+    WithinTurning(5000, [&] { return (window = document ? WindowOf(document) : nullptr) && window->isVisible(); });
     Check(window != nullptr, What + ": the document's window opens");
     if (window) {
-        const bool inside = Within(2000, [&] { return Inside(FrameOf(window), WorkArea()); });
+        const bool inside = WithinTurning(2000, [&] { return Inside(FrameOf(window), WorkArea()); });
         Check(inside, What + ": the window's frame " + Text(FrameOf(window)) + " lies in the work area " + Text(WorkArea()));
     }
     return window;
@@ -339,7 +298,7 @@ void ExpectSideBySide(const QWidget* A, const QWidget* B) {
         return Inside(a, work) && Inside(b, work) && a.y == work.y && b.y == work.y && left.x == work.x &&
                right.x >= left.x + left.width && right.x + right.width >= work.x + work.width - 1;
     };
-    const bool ok = Within(3000, placed);
+    const bool ok = WithinTurning(3000, placed);
     Check(ok, "並べて表示: the frames " + Text(FrameOf(A)) + " and " + Text(FrameOf(B)) + " lie side by side in the work area " +
                   Text(work));
 }
@@ -430,7 +389,7 @@ void MainDialogs(TfrmMain& Main) {
     RaiseMain(Main);
     Click(ButtonOf(commands, commands.Action("tlbShowAssistant")));
     QWidget* assistant = nullptr;
-    Within(3000, [&] { return (assistant = GetAssistantWindow()) && assistant->isVisible(); });
+    WithinTurning(3000, [&] { return (assistant = GetAssistantWindow()) && assistant->isVisible(); });
     Check(assistant != nullptr, "ｱｼｽﾀﾝﾄ opens the assistant");
     if (assistant) {
         ExpectFront(assistant, &Main, "ｱｼｽﾀﾝﾄ");
