@@ -1,5 +1,6 @@
 #include "cad/wexformat/model/wex_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files/files.h"
@@ -248,10 +249,13 @@ std::unique_ptr<platform::vcl::TBrush> ReadBrush(TStream* Stream) {
 }
 
 void ReadRegionList(TStream* Stream, std::int32_t Count, TWexRegionList& List) {
-    // Every element takes at least a code byte and a point.
+    // Every element takes at least its code byte; room is reserved only for elements
+    // that carry a point, as an unknown code is one byte and adds nothing.
     constexpr std::int64_t kSmallestElement = 1 + 24;
-    if (Count < 0 || Count > RemainingBytes(Stream) / kSmallestElement) Damaged();
-    List.reserve(List.size() + static_cast<std::size_t>(Count));
+    const std::int64_t rest = RemainingBytes(Stream);
+    if (Count < 0 || Count > rest) Damaged();
+    List.reserve(List.size() +
+                 static_cast<std::size_t>(std::min<std::int64_t>(Count, rest / kSmallestElement)));
     for (std::int32_t i = 0; i < Count; ++i) {
         const std::uint8_t code = ReadByte(Stream);
         TCood centre, start, end;
@@ -276,7 +280,7 @@ void ReadRegionList(TStream* Stream, std::int32_t Count, TWexRegionList& List) {
             break;
         }
         default:
-            Damaged();
+            break;
         }
     }
 }
