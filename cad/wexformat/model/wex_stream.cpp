@@ -261,19 +261,19 @@ void ReadRegionList(TStream* Stream, std::int32_t Count, TWexRegionList& List) {
         TCood centre, start, end;
         switch (code) {
         case 0:
-            ReadCood(Stream, centre, true);
+            ReadCood(Stream, centre, false);
             List.push_back(std::make_unique<TWexRegionPt>(centre));
             break;
         case 1: {
-            ReadCood(Stream, centre, true);
+            ReadCood(Stream, centre, false);
             const double radius = ReadDouble(Stream);
             List.push_back(std::make_unique<TWexRegionCircle>(centre, radius));
             break;
         }
         case 2: {
-            ReadCood(Stream, centre, true);
-            ReadCood(Stream, start, true);
-            ReadCood(Stream, end, true);
+            ReadCood(Stream, centre, false);
+            ReadCood(Stream, start, false);
+            ReadCood(Stream, end, false);
             const double radius = ReadDouble(Stream);
             const std::uint8_t direction = ReadByte(Stream) != 0 ? 2 : 0;
             List.push_back(std::make_unique<TWexRegionArc>(centre, start, end, radius, direction));

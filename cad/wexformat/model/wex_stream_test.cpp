@@ -211,6 +211,21 @@ TEST(WexStream, RegionListsReadEveryKindAndSkipUnknownCodes) {
     EXPECT_EQ(arc.EndPoint.Y, 1);
     EXPECT_EQ(static_cast<TWexRegionArc&>(*read[3]).Direction, 0);
 
+    // Points of a region read from a file have Z = 0, as every other point read.
+    TMemoryStream raised;
+    TWexRegionPt(MakeCood(1, 2, 7)).WriteToStream(&raised);
+    TWexRegionCircle(MakeCood(3, 4, 8), 5).WriteToStream(&raised);
+    TWexRegionArc(MakeCood(0, 0, 9), MakeCood(1, 0, 9), MakeCood(0, 1, 9), 1, 0).WriteToStream(&raised);
+    raised.SetPosition(0);
+    TWexRegionList flat;
+    ReadRegionList(&raised, 3, flat);
+    ASSERT_EQ(flat.size(), 3u);
+    EXPECT_EQ(static_cast<TWexRegionPt&>(*flat[0]).Point.Z, 0);
+    EXPECT_EQ(static_cast<TWexRegionCircle&>(*flat[1]).Centre.Z, 0);
+    const auto& flatArc = static_cast<TWexRegionArc&>(*flat[2]);
+    EXPECT_EQ(flatArc.Centre.Z + flatArc.StartPoint.Z + flatArc.EndPoint.Z, 0);
+    EXPECT_EQ(flatArc.StartPoint.X, 1);
+
     // Codes 0, 7, 1: the unknown code is a byte of its own and adds nothing.
     TMemoryStream bad;
     TWexRegionPt(MakeCood(1, 1, 0)).WriteToStream(&bad);
