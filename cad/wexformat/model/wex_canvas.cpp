@@ -45,7 +45,17 @@ TPaperSize TWexCanvas::GetPaperSize() const { return PaperKindByWidth(paperWidth
 void TWexCanvas::SetPaperSize(TPaperSize Value) {
     if (Value >= kPaperTable.size() || GetPaperSize() == Value) return;
     paperWidth_ = kPaperTable[Value].Width;
+    for (const auto& view : paperViews_) view.second();
     DrawingExtent = paperWidth_ * 6.0;
+}
+
+void TWexCanvas::AddPaperView(const void* View, std::function<void()> FitToPaper) {
+    RemovePaperView(View);
+    paperViews_.emplace_back(View, std::move(FitToPaper));
+}
+
+void TWexCanvas::RemovePaperView(const void* View) {
+    std::erase_if(paperViews_, [View](const auto& v) { return v.first == View; });
 }
 
 double TWexCanvas::GetPaperPerPixel() const { return static_cast<double>(paperWidth_) / kCanvasControlSize; }

@@ -11,6 +11,7 @@
 #include <memory>
 #include <string>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "cad/wexformat/model/wex_data.h"
@@ -164,6 +165,11 @@ public:
     // none), after the move.
     TWexDataEvent OnShiftingData;
 
+    // The views showing this drawing, each fitted to the paper again when its kind
+    // changes; a view registers itself under its own address and leaves on destruction.
+    void AddPaperView(const void* View, std::function<void()> FitToPaper);
+    void RemovePaperView(const void* View);
+
 private:
     struct TSurveyLink;
     struct TAttributeLink;
@@ -191,6 +197,7 @@ private:
     std::array<std::unique_ptr<TSurveyLink>, 16> SurveyDatabases;
     std::unique_ptr<TAttributeLink> AttributeDatabase;
     double lastSurveyLinkTime_ = 0;
+    std::vector<std::pair<const void*, std::function<void()>>> paperViews_;
 };
 
 }  // namespace tallis

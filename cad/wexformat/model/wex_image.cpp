@@ -12,6 +12,7 @@
 #include "cad/wexformat/model/wex_settings.h"
 #include "cad/wexformat/model/wex_stream.h"
 #include "cad/wexformat/model/wex_tiff.h"
+#include "platform/ui/clipboard.h"
 #include "platform/ui/message_sink.h"
 #include "platform/vcl/rtl/file_names.h"
 
@@ -556,13 +557,42 @@ std::unique_ptr<TWexImage> ReadImageRecord(TStream* Stream, const TCommonRecord&
     }
 }
 
+namespace {
+
+// The clipboard's picture as a 24-bit bitmap; a process without a clipboard (a library
+// session) or a clipboard without a picture raises EInvalidGraphic.
+std::unique_ptr<TBitmap> ClipboardBitmap() {
+    platform::ui::ClipboardImage image;
+    const platform::ui::Clipboard* clipboard = platform::ui::GetClipboard();
+    if (!clipboard || !clipboard->GetImage(&image) || image.width <= 0 || image.height <= 0 ||
+        image.pixels.size() < static_cast<std::size_t>(image.width) * static_cast<std::size_t>(image.height))
+        throw platform::vcl::EInvalidGraphic("クリップボードに画像がありません");
+    auto bitmap = std::make_unique<TBitmap>();
+    bitmap->SetPixelFormat(platform::vcl::pf24bit);
+    bitmap->SetSize(image.width, image.height);
+    for (int y = 0; y < image.height; ++y) {
+        BYTE* row = bitmap->ScanLine(y);
+        for (int x = 0; x < image.width; ++x) {
+            const std::uint32_t p = image.pixels[static_cast<std::size_t>(y) * static_cast<std::size_t>(image.width) +
+                                                 static_cast<std::size_t>(x)];
+            row[3 * x] = static_cast<BYTE>(p);
+            row[3 * x + 1] = static_cast<BYTE>(p >> 8);
+            row[3 * x + 2] = static_cast<BYTE>(p >> 16);
+        }
+    }
+    return bitmap;
+}
+
+}  // namespace
+
 std::unique_ptr<TWexImage> TWexCanvas::CreateImageFigure(const TDataProps& Props, const TImageStruct& ImageRecord) const {
     TDataProps props = Props;
     props.Color = GetPenColor(0);
-    if (ImageRecord.FileName == "Clipboard")
-        throw platform::vcl::EInvalidGraphic("クリップボードの画像は変換では使えません");
     auto picture = std::make_unique<TPicture>();
-    LoadPictureFile(*picture, ImageRecord.FileName);
+    if (ImageRecord.FileName == "Clipboard")
+        picture->TakeGraphic(ClipboardBitmap());
+    else
+        LoadPictureFile(*picture, ImageRecord.FileName);
     return TWexImage::Create(props, std::move(picture), ImageRecord, false);
 }
 

@@ -16,6 +16,7 @@
 #include "cad/wexformat/model/wex_stream.h"
 #include "cad/wexformat/model/wex_tiff.h"
 #include "platform/files/test_folder.h"
+#include "platform/ui/clipboard.h"
 
 namespace tallis {
 namespace {
@@ -428,8 +429,30 @@ TEST(WexImage, TheContainerMakesImagesOfFilesInPenZerosColour) {
     EXPECT_EQ(image->Color, 0x123456);
     EXPECT_EQ(image->Picture->Width(), 6);
     EXPECT_EQ(image->Kind, ftImage);
-    r.FileName = "Clipboard";  // a conversion has no clipboard
+    r.FileName = "Clipboard";  // a library session has no clipboard
     EXPECT_THROW(canvas.CreateImageFigure(kProps, r), platform::vcl::EInvalidGraphic);
+    {
+        platform::ui::MemoryClipboard clipboard;
+        EXPECT_THROW(canvas.CreateImageFigure(kProps, r), platform::vcl::EInvalidGraphic);  // no picture
+        platform::ui::ClipboardImage picture;
+        picture.width = 3;
+        picture.height = 2;
+        picture.pixels = {0xFFFF0000, 0xFF00FF00, 0xFF0000FF, 0xFF102030, 0xFF405060, 0xFF708090};
+        ASSERT_TRUE(clipboard.SetImage(picture, false));
+        auto pasted = canvas.CreateImageFigure(kProps, r);
+        ASSERT_NE(pasted, nullptr);
+        EXPECT_EQ(pasted->Color, 0x123456);
+        auto* bitmap = dynamic_cast<TBitmap*>(pasted->Picture->Graphic());
+        ASSERT_NE(bitmap, nullptr);
+        EXPECT_EQ(bitmap->Width(), 3);
+        EXPECT_EQ(bitmap->Height(), 2);
+        const BYTE* top = bitmap->ScanLine(0);
+        EXPECT_EQ(top[2], 0xFF);  // red, top left
+        EXPECT_EQ(top[0], 0x00);
+        const BYTE* bottom = bitmap->ScanLine(1);
+        EXPECT_EQ(bottom[3 * 2], 0x90);  // blue of the bottom right pixel
+        EXPECT_EQ(bottom[3 * 2 + 2], 0x70);
+    }
     r.FileName = folder.path() + "/none.bmp";
     EXPECT_THROW(canvas.CreateImageFigure(kProps, r), platform::vcl::Exception);
 }

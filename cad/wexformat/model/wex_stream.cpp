@@ -1,5 +1,6 @@
 #include "cad/wexformat/model/wex_stream.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "platform/files/files.h"
@@ -248,35 +249,38 @@ std::unique_ptr<platform::vcl::TBrush> ReadBrush(TStream* Stream) {
 }
 
 void ReadRegionList(TStream* Stream, std::int32_t Count, TWexRegionList& List) {
-    // Every element takes at least a code byte and a point.
+    // Every element takes at least its code byte; room is reserved only for elements
+    // that carry a point, as an unknown code is one byte and adds nothing.
     constexpr std::int64_t kSmallestElement = 1 + 24;
-    if (Count < 0 || Count > RemainingBytes(Stream) / kSmallestElement) Damaged();
-    List.reserve(List.size() + static_cast<std::size_t>(Count));
+    const std::int64_t rest = RemainingBytes(Stream);
+    if (Count < 0 || Count > rest) Damaged();
+    List.reserve(List.size() +
+                 static_cast<std::size_t>(std::min<std::int64_t>(Count, rest / kSmallestElement)));
     for (std::int32_t i = 0; i < Count; ++i) {
         const std::uint8_t code = ReadByte(Stream);
         TCood centre, start, end;
         switch (code) {
         case 0:
-            ReadCood(Stream, centre, true);
+            ReadCood(Stream, centre, false);
             List.push_back(std::make_unique<TWexRegionPt>(centre));
             break;
         case 1: {
-            ReadCood(Stream, centre, true);
+            ReadCood(Stream, centre, false);
             const double radius = ReadDouble(Stream);
             List.push_back(std::make_unique<TWexRegionCircle>(centre, radius));
             break;
         }
         case 2: {
-            ReadCood(Stream, centre, true);
-            ReadCood(Stream, start, true);
-            ReadCood(Stream, end, true);
+            ReadCood(Stream, centre, false);
+            ReadCood(Stream, start, false);
+            ReadCood(Stream, end, false);
             const double radius = ReadDouble(Stream);
             const std::uint8_t direction = ReadByte(Stream) != 0 ? 2 : 0;
             List.push_back(std::make_unique<TWexRegionArc>(centre, start, end, radius, direction));
             break;
         }
         default:
-            Damaged();
+            break;
         }
     }
 }

@@ -88,8 +88,7 @@ void WriteBrush(TStream* Stream, const platform::vcl::TBrush& Brush);
 std::unique_ptr<platform::vcl::TBrush> ReadBrush(TStream* Stream);
 
 // Count elements, each a code byte (0 vertex, 1 circle, 2 arc) and its fields, appended
-// to List. Any other code raises EWexFormatError: its length is unknown, so the rest of
-// the stream could not be read in step.
+// to List. An element of any other code is its code byte alone and adds nothing.
 void ReadRegionList(TStream* Stream, std::int32_t Count, TWexRegionList& List);
 
 void WriteBookmarkParams(TStream* Stream, const TBookMarkParams& Bookmark);

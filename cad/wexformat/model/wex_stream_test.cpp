@@ -184,7 +184,7 @@ TEST(WexStream, CharSetAndTextSettingRecords) {
     EXPECT_THROW(WriteCharSetBase(&w, wide), EWexFormatError);
 }
 
-TEST(WexStream, RegionListsReadEveryKindAndRefuseUnknownCodes) {
+TEST(WexStream, RegionListsReadEveryKindAndSkipUnknownCodes) {
     TWexRegionList written;
     written.push_back(std::make_unique<TWexRegionPt>(MakeCood(1, 2, 0)));
     written.push_back(std::make_unique<TWexRegionCircle>(MakeCood(3, 4, 0), 5));
@@ -211,17 +211,34 @@ TEST(WexStream, RegionListsReadEveryKindAndRefuseUnknownCodes) {
     EXPECT_EQ(arc.EndPoint.Y, 1);
     EXPECT_EQ(static_cast<TWexRegionArc&>(*read[3]).Direction, 0);
 
-    // Codes 0, 7, 1: the unknown code's fields cannot be skipped, so the list stops there
-    // as damaged rather than reading the following bytes out of step.
+    // Points of a region read from a file have Z = 0, as every other point read.
+    TMemoryStream raised;
+    TWexRegionPt(MakeCood(1, 2, 7)).WriteToStream(&raised);
+    TWexRegionCircle(MakeCood(3, 4, 8), 5).WriteToStream(&raised);
+    TWexRegionArc(MakeCood(0, 0, 9), MakeCood(1, 0, 9), MakeCood(0, 1, 9), 1, 0).WriteToStream(&raised);
+    raised.SetPosition(0);
+    TWexRegionList flat;
+    ReadRegionList(&raised, 3, flat);
+    ASSERT_EQ(flat.size(), 3u);
+    EXPECT_EQ(static_cast<TWexRegionPt&>(*flat[0]).Point.Z, 0);
+    EXPECT_EQ(static_cast<TWexRegionCircle&>(*flat[1]).Centre.Z, 0);
+    const auto& flatArc = static_cast<TWexRegionArc&>(*flat[2]);
+    EXPECT_EQ(flatArc.Centre.Z + flatArc.StartPoint.Z + flatArc.EndPoint.Z, 0);
+    EXPECT_EQ(flatArc.StartPoint.X, 1);
+
+    // Codes 0, 7, 1: the unknown code is a byte of its own and adds nothing.
     TMemoryStream bad;
     TWexRegionPt(MakeCood(1, 1, 0)).WriteToStream(&bad);
     WriteByte(&bad, 7);
     TWexRegionCircle(MakeCood(0, 0, 0), 2).WriteToStream(&bad);
-    for (int i = 0; i < 25; ++i) WriteByte(&bad, 0);  // room for three whole elements
     bad.SetPosition(0);
     TWexRegionList partial;
-    EXPECT_THROW(ReadRegionList(&bad, 3, partial), EWexFormatError);
-    EXPECT_EQ(partial.size(), 1u);
+    ReadRegionList(&bad, 3, partial);
+    ASSERT_EQ(partial.size(), 2u);
+    EXPECT_EQ(partial[0]->ElementKind, kRegionVertex);
+    EXPECT_EQ(partial[1]->ElementKind, kRegionCircle);
+    EXPECT_EQ(static_cast<TWexRegionCircle&>(*partial[1]).Radius, 2);
+    EXPECT_EQ(bad.GetPosition(), bad.GetSize());
 
     // A count the data cannot hold is refused before anything is reserved.
     for (std::int32_t count : {-1, 1000000, 0x7FFFFFFF}) {

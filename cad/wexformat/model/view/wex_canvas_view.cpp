@@ -49,6 +49,11 @@ TWexCanvasView::TWexCanvasView(TWexCanvas& Canvas, int Width, int Height)
     : canvas_(Canvas), width_(std::max(1, Width)), height_(std::max(1, Height)) {
     FitToPaper();
     PushView();
+    canvas_.AddPaperView(this, [this] { FitToPaper(); });
+}
+
+TWexCanvasView::~TWexCanvasView() {
+    canvas_.RemovePaperView(this);
 }
 
 double TWexCanvasView::Magnification() const { return zoom_ / PixelsPerMm(); }

@@ -50,6 +50,10 @@ class TWexCanvasView {
 public:
     // The control's size in pixels; the view is fitted to the paper.
     TWexCanvasView(TWexCanvas& Canvas, int Width, int Height);
+    ~TWexCanvasView();
+    // The container knows the view by its address.
+    TWexCanvasView(const TWexCanvasView&) = delete;
+    TWexCanvasView& operator=(const TWexCanvasView&) = delete;
 
     TWexCanvas& Canvas() const { return canvas_; }
     int Width() const { return width_; }

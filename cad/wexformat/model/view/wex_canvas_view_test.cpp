@@ -33,6 +33,22 @@ TEST(WexCanvasView, FitsTheSheetByTheControlsShape) {
     EXPECT_EQ(tall.DrawingHeight(), 983);
 }
 
+TEST(WexCanvasView, ANewPaperFitsEveryViewOfTheDrawingAgain) {
+    TWexCanvas c;  // A4
+    TWexCanvasView tall(c, 297, 1000);
+    {
+        TWexCanvasView gone(c, 100, 100);
+    }
+    TWexCanvasView wide(c, 400, 100);
+    c.SetPaperSize(A3);
+    EXPECT_DOUBLE_EQ(tall.Zoom(), 297.0 / 420);
+    EXPECT_DOUBLE_EQ(tall.Left(), 0);
+    EXPECT_NEAR((tall.Bottom() + tall.Top()) / 2, 420 / std::sqrt(2.0) / 2, 1e-9);
+    EXPECT_DOUBLE_EQ(wide.Zoom(), 100 / (420 / std::sqrt(2.0)));
+    EXPECT_NEAR((wide.Left() + wide.Right()) / 2, 420 / 2.0, 1e-9);
+    EXPECT_DOUBLE_EQ(c.DrawingExtent, 420 * 6);
+}
+
 TEST(WexCanvasView, GesturesZoomStepAndFit) {
     TWexCanvas c;
     TWexCanvasView v(c, 297, 210);
