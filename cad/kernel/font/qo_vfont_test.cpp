@@ -457,6 +457,55 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
 }
 
+// A fitted text of a variable-pitch face is measured as a whole, then laid out character by
+// character: each advancing by its own measure scaled to the wanted width, with the spacing
+// after it but after the line's last.
+TEST(VFontTrueType, FittedProportionalRunsSplitPerCharacter) {
+    struct Case {
+        const char* text;
+        std::vector<unsigned> classes;
+        std::vector<int> units;
+        int spaceAt;  // the half-width space's run, -1 for none
+    } cases[] = {
+        {"ABC", {1, 1, 1}, {1, 1, 1}, -1},
+        {"A \x88\x9f", {1, 1, 2}, {1, 1, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto p = Param(c.text, 15 | CQoVFont::kFitted | CQoVFont::kLayoutOnly);
+        p.Style = CQoVFont::kVariablePitch;
+        p.FaceName = "IPAGothic";
+        p.CharSet = 128;
+        p.CodePage = 932;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 0.0, 0), 1);
+        ASSERT_EQ(font.GetVlCount(), static_cast<int>(c.classes.size()));
+        const CQoVFont::VlData* r = font.RefVlData();
+        double widths = 0.0;
+        int wantedUnits = 0;
+        for (int k = 0; k < font.GetVlCount(); ++k) {
+            SCOPED_TRACE(k);
+            const bool last = k + 1 == font.GetVlCount();
+            EXPECT_EQ(r[k].Flags & CQoVFont::kRunClass, c.classes[k]);
+            EXPECT_EQ(r[k].nUnits, c.units[k]);
+            EXPECT_EQ(r[k].nChars, 1);
+            EXPECT_EQ(r[k].pText, c.text + wantedUnits);
+            EXPECT_EQ((r[k].Flags & CQoVFont::kRunHalfSpace) != 0, k == c.spaceAt);
+            EXPECT_EQ((r[k].Flags & CQoVFont::kRunLineEnd) != 0, last);
+            EXPECT_NE(r[k].hFont, nullptr);
+            EXPECT_DOUBLE_EQ(r[k].Width, p.Width);  // the text's, as the run had it
+            EXPECT_GT(r[k].dAdvance, last ? 0.0 : p.Space);
+            if (k > 0) {
+                EXPECT_DOUBLE_EQ(r[k].Pos.x, r[k - 1].Pos.x + r[k - 1].dAdvance);
+            }
+            widths += r[k].dAdvance - (last ? 0.0 : p.Space);
+            wantedUnits += c.units[k];
+        }
+        // Together as wide as the run was wanted, up to the rounding of whole device units.
+        EXPECT_NEAR(widths, wantedUnits * p.Width, 0.2 * p.Width);
+    }
+}
+
 // A damaged drawing's text width (here what a JWW text of width -23,274,275 gives, a
 // LOGFONT width of -297,910,721 at the 64-unit height) makes a font at most 64 times as
 // wide as high, its sign kept, and so does the width a fitted run is made again with.
