@@ -108,6 +108,22 @@ TEST(VFontLayout, DeepNestingIsBoundedAndEscapesBecomeRuns) {
     EXPECT_EQ(font.RefVlData()[1].pText[0], 'Z');
 }
 
+// A full-width character is as wide in a UTF-16 text (one unit) as in a narrow one (two
+// bytes).
+TEST(VFontLayout, FullWidthCharactersAreAsWideInUtf16) {
+    const std::string wide = Wide({0x4E9C, 0x4E9C});
+    for (const char* text : {"\x88\x9f\x88\x9f", wide.c_str()}) {
+        auto p = Param(text, 14);
+        p.CodePage = 932;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+        ASSERT_EQ(font.GetVlCount(), 2);
+        EXPECT_EQ(font.RefVlData()[0].Flags & CQoVFont::kRunClass, 2u);
+        EXPECT_DOUBLE_EQ(font.RefVlData()[0].dAdvance, 2 * 2.0 + 1.0);
+        EXPECT_DOUBLE_EQ(font.RefVlData()[1].dAdvance, 2 * 2.0);
+    }
+}
+
 TEST(VFontLayout, VerticalWritingPutsTheSecondLineLeft) {
     auto p = Param("A\x1b_B", 15 | CQoVFont::kVertical);
     CQoVFont font;
@@ -150,13 +166,19 @@ TEST(VFontLayout, EstimatedAreaWithoutLayout) {
         const char* text;
         std::uint32_t flags;
         double width, height;
+        std::uint32_t style = 0;
     } cases[] = {
         {"AB\x1b_C", 15, 2 * 2.0 + 1.0, 2 * 3.5},
         {"\x88\x9f" "A", 14, 3 * 2.0 + 1.0, 3.5},      // full width counts 2 with flag 1 clear
         {"A\x1b[BC\x1b]", 15, 2 * 2.0 + 2 * 1.0, 3.5},  // nested characters count half
+        // Vertical writing: a column of full-width characters is two widths across, and
+        // each of them one height down it, unless a vertical font turns them.
+        {"\x88\x9f" "A", 14 | CQoVFont::kVertical, 0.5 + 2 * 2.0, 1.0 + 2 * 3.0},
+        {"\x88\x9f" "A", 14 | CQoVFont::kVertical, 0.5 + 2.0, 1.0 + 3 * 3.0, CQoVFont::kVerticalFont},
     };
     for (const Case& c : cases) {
         auto p = Param(c.text, c.flags);
+        p.Style = c.style;
         p.Base = {100.0, 50.0};
         p.Hbase = 1;
         DPoint q[4];
