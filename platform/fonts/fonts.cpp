@@ -14,6 +14,7 @@
 #include <optional>
 #include <set>
 #include <tuple>
+#include <utility>
 
 #include "platform/text/text.h"
 
@@ -205,9 +206,18 @@ FamilyInfo FamilyOf(FcPattern* p) {
     int spacing = FC_PROPORTIONAL;
     FcPatternGetInteger(p, FC_SPACING, 0, &spacing);
     info.fixedPitch = spacing == FC_MONO;
+    static constexpr std::pair<Script, const char*> kLanguages[] = {
+        {kScriptLatin, "en"},         {kScriptCentralEuropean, "pl"},   {kScriptCyrillic, "ru"},
+        {kScriptGreek, "el"},         {kScriptTurkish, "tr"},           {kScriptHebrew, "he"},
+        {kScriptArabic, "ar"},        {kScriptBaltic, "lt"},            {kScriptVietnamese, "vi"},
+        {kScriptThai, "th"},          {kScriptJapanese, "ja"},          {kScriptSimplifiedChinese, "zh-cn"},
+        {kScriptKorean, "ko"},        {kScriptTraditionalChinese, "zh-tw"},
+    };
     FcLangSet* langs = nullptr;
     if (FcPatternGetLangSet(p, FC_LANG, 0, &langs) == FcResultMatch && langs)
-        info.japanese = FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>("ja")) == FcLangEqual;
+        for (const auto& [script, lang] : kLanguages)
+            if (FcLangSetHasLang(langs, reinterpret_cast<const FcChar8*>(lang)) == FcLangEqual) info.scripts |= script;
+    info.japanese = (info.scripts & kScriptJapanese) != 0;
     return info;
 }
 

@@ -33,6 +33,25 @@ struct FamilyInfo {
     bool fixedPitch = false;
     bool japanese = false;  // covers the Japanese script
     bool symbol = false;    // listed under the symbol character set, as Windows lists it
+    std::uint32_t scripts = 0;  // the writing systems it covers: Script bits
+};
+
+// Writing systems by the languages fontconfig reports a family to cover, one bit each.
+enum Script : std::uint32_t {
+    kScriptLatin = 1u << 0,               // en
+    kScriptCentralEuropean = 1u << 1,     // pl
+    kScriptCyrillic = 1u << 2,            // ru
+    kScriptGreek = 1u << 3,               // el
+    kScriptTurkish = 1u << 4,             // tr
+    kScriptHebrew = 1u << 5,              // he
+    kScriptArabic = 1u << 6,              // ar
+    kScriptBaltic = 1u << 7,              // lt
+    kScriptVietnamese = 1u << 8,          // vi
+    kScriptThai = 1u << 9,                // th
+    kScriptJapanese = 1u << 10,           // ja
+    kScriptSimplifiedChinese = 1u << 11,  // zh-cn
+    kScriptKorean = 1u << 12,             // ko
+    kScriptTraditionalChinese = 1u << 13, // zh-tw
 };
 
 // Every installed family once, sorted by name, with the Windows faces that the aliases

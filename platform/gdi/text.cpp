@@ -12,6 +12,7 @@
 #include "platform/fonts/fonts.h"
 #include "platform/fonts/glyphs.h"
 #include "platform/gdi/dc.h"
+#include "platform/gdi/font_charsets.h"
 #include "platform/text/codepage.h"
 #include "platform/text/text.h"
 
@@ -552,15 +553,46 @@ UINT AverageWidthAt2048(const std::string& path) {
 
 }  // namespace
 
+namespace platform::gdi {
+
+std::vector<BYTE> FamilyCharSets(const platform::fonts::FamilyInfo& family) {
+    using namespace platform::fonts;
+    if (family.symbol) return {SYMBOL_CHARSET};
+    static constexpr std::pair<std::uint32_t, BYTE> kSets[] = {
+        {kScriptLatin, ANSI_CHARSET},
+        {kScriptCentralEuropean, EASTEUROPE_CHARSET},
+        {kScriptCyrillic, RUSSIAN_CHARSET},
+        {kScriptGreek, GREEK_CHARSET},
+        {kScriptTurkish, TURKISH_CHARSET},
+        {kScriptHebrew, HEBREW_CHARSET},
+        {kScriptArabic, ARABIC_CHARSET},
+        {kScriptBaltic, BALTIC_CHARSET},
+        {kScriptVietnamese, VIETNAMESE_CHARSET},
+        {kScriptThai, THAI_CHARSET},
+        {kScriptJapanese, SHIFTJIS_CHARSET},
+        {kScriptSimplifiedChinese, GB2312_CHARSET},
+        {kScriptKorean, HANGUL_CHARSET},
+        {kScriptTraditionalChinese, CHINESEBIG5_CHARSET},
+    };
+    std::vector<BYTE> sets{family.japanese ? BYTE{SHIFTJIS_CHARSET} : BYTE{ANSI_CHARSET}};
+    for (const auto& [script, set] : kSets)
+        if ((family.scripts & script) != 0 && set != sets.front()) sets.push_back(set);
+    return sets;
+}
+
+}  // namespace platform::gdi
+
 int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std::intptr_t lParam, DWORD) {
     if (!LookupDc(hdc) || !proc) return 0;
     std::string wanted;
     if (filter) wanted.assign(filter->lfFaceName, strnlen(filter->lfFaceName, LF_FACESIZE));
     const BYTE charset = filter ? filter->lfCharSet : BYTE{DEFAULT_CHARSET};
     int last = 1;
-    // The faces of one family: its own, and for a Japanese family the vertical "@" face;
+    // The faces of one family: its own, and for a Japanese family the vertical "@" face,
+    // each under the character sets the family serves (all of them, or the one asked for);
     // false when the callback stopped the enumeration.
     const auto report = [&](const platform::fonts::FamilyInfo& family) {
+        const std::vector<BYTE> sets = platform::gdi::FamilyCharSets(family);
         for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
             // A face asked for by name is compared without building every name.
             if (!wanted.empty() && (wanted.size() != family.family.size() + vertical ||
@@ -569,25 +601,26 @@ int EnumFontFamiliesExA(HDC hdc, const LOGFONTA* filter, FONTENUMPROCA proc, std
                 continue;
             const std::string name = (vertical ? "@" : "") + family.family;
             if (name.size() >= LF_FACESIZE) continue;
-            const BYTE set = family.symbol ? SYMBOL_CHARSET : family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-            if (charset != DEFAULT_CHARSET && charset != set) continue;
-            ENUMLOGFONTEXA elf{};
-            LOGFONTA& lf = elf.elfLogFont;
-            lf.lfHeight = 16;
-            lf.lfWeight = FW_NORMAL;
-            lf.lfCharSet = set;
-            lf.lfPitchAndFamily = family.fixedPitch ? 1 : 2;
-            std::memcpy(lf.lfFaceName, name.data(), name.size());
-            std::memcpy(elf.elfFullName, name.data(), name.size());
-            std::memcpy(elf.elfStyle, "Regular", 7);
-            NEWTEXTMETRICA tm{};
-            tm.tmHeight = 16;
-            tm.tmCharSet = set;
-            tm.tmPitchAndFamily = static_cast<BYTE>((family.fixedPitch ? 0 : 1) | 4);
-            tm.ntmSizeEM = 2048;
-            tm.ntmAvgWidth = AverageWidthAt2048(family.path);
-            last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
-            if (last == 0) return false;
+            for (const BYTE set : sets) {
+                if (charset != DEFAULT_CHARSET && charset != set) continue;
+                ENUMLOGFONTEXA elf{};
+                LOGFONTA& lf = elf.elfLogFont;
+                lf.lfHeight = 16;
+                lf.lfWeight = FW_NORMAL;
+                lf.lfCharSet = set;
+                lf.lfPitchAndFamily = family.fixedPitch ? 1 : 2;
+                std::memcpy(lf.lfFaceName, name.data(), name.size());
+                std::memcpy(elf.elfFullName, name.data(), name.size());
+                std::memcpy(elf.elfStyle, "Regular", 7);
+                NEWTEXTMETRICA tm{};
+                tm.tmHeight = 16;
+                tm.tmCharSet = set;
+                tm.tmPitchAndFamily = static_cast<BYTE>((family.fixedPitch ? 0 : 1) | 4);
+                tm.ntmSizeEM = 2048;
+                tm.ntmAvgWidth = AverageWidthAt2048(family.path);
+                last = proc(&lf, &tm, TRUETYPE_FONTTYPE, lParam);
+                if (last == 0) return false;
+            }
         }
         return true;
     };

@@ -2,11 +2,14 @@
 // vertical faces, extents, metrics and enumeration.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstring>
 #include <string>
+#include <utility>
 #include <vector>
 
+#include "platform/fonts/fonts.h"
 #include "platform/gdi/dib_dc_testing.h"
 
 namespace {
@@ -256,6 +259,55 @@ TEST(Text, EnumFontFamiliesExListsJapaneseFacesAndTheirVerticalForms) {
     std::strcpy(filter.lfFaceName, "ＭＳ 明朝");
     EnumFontFamiliesExA(d.dc, &filter, CollectFace, reinterpret_cast<std::intptr_t>(&faces), 0);
     EXPECT_EQ(faces, std::vector<std::string>{"ＭＳ 明朝"});
+}
+
+// Each family is listed under every character set its writing systems cover, first under
+// the one it always had: a Japanese family under Shift-JIS, a Latin one under ANSI.
+int CollectSet(const LOGFONTA* lf, const TEXTMETRICA* tm, DWORD, std::intptr_t param) {
+    EXPECT_EQ(lf->lfCharSet, tm->tmCharSet);
+    reinterpret_cast<std::vector<int>*>(param)->push_back(lf->lfCharSet);
+    return 1;
+}
+
+TEST(Text, EnumFontFamiliesExListsAFamilyUnderEachSetItsScriptsCover) {
+    DibDc d(2, 2);
+    const auto setsOf = [&](const char* face, BYTE charset) {
+        std::vector<int> sets;
+        LOGFONTA filter{};
+        filter.lfCharSet = charset;
+        std::strcpy(filter.lfFaceName, face);
+        EnumFontFamiliesExA(d.dc, &filter, CollectSet, reinterpret_cast<std::intptr_t>(&sets), 0);
+        return sets;
+    };
+    const auto has = [](const std::vector<int>& sets, int set) {
+        return std::find(sets.begin(), sets.end(), set) != sets.end();
+    };
+    const std::vector<int> gothic = setsOf("IPAGothic", DEFAULT_CHARSET);
+    ASSERT_FALSE(gothic.empty());
+    EXPECT_EQ(gothic.front(), SHIFTJIS_CHARSET);
+    EXPECT_TRUE(has(gothic, ANSI_CHARSET));
+    EXPECT_FALSE(has(gothic, GB2312_CHARSET));
+    EXPECT_EQ(setsOf("@IPAGothic", DEFAULT_CHARSET), gothic);
+    const std::vector<int> sans = setsOf("Liberation Sans", DEFAULT_CHARSET);
+    ASSERT_FALSE(sans.empty());
+    EXPECT_EQ(sans.front(), ANSI_CHARSET);
+    EXPECT_TRUE(has(sans, GREEK_CHARSET));
+    EXPECT_TRUE(has(sans, RUSSIAN_CHARSET));
+    EXPECT_FALSE(has(sans, SHIFTJIS_CHARSET));
+    EXPECT_TRUE(setsOf("Liberation Sans", SHIFTJIS_CHARSET).empty());
+    EXPECT_EQ(setsOf("OCR-B FJ 10cpi", DEFAULT_CHARSET), std::vector<int>{SYMBOL_CHARSET});
+    // The Chinese families (one face each way, where installed).
+    for (const auto& [face, set] : {std::pair{"Noto Serif CJK SC", GB2312_CHARSET},
+                                    std::pair{"Noto Serif CJK TC", CHINESEBIG5_CHARSET}}) {
+        if (!platform::fonts::FindFamily(face)) continue;
+        SCOPED_TRACE(face);
+        const std::vector<int> cjk = setsOf(face, DEFAULT_CHARSET);
+        ASSERT_FALSE(cjk.empty());
+        EXPECT_EQ(cjk.front(), SHIFTJIS_CHARSET);
+        for (int covered : {GB2312_CHARSET, CHINESEBIG5_CHARSET, HANGUL_CHARSET, ANSI_CHARSET})
+            EXPECT_TRUE(has(cjk, covered)) << covered;
+        EXPECT_EQ(setsOf(face, set), std::vector<int>{set});
+    }
 }
 
 }  // namespace

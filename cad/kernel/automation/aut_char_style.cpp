@@ -157,22 +157,22 @@ std::int32_t CAutQoCharStyleCtrl::Add(IDispatch* style, std::int32_t number) {
 
 bool CAutQoCharStyleCtrl::Apply(std::int32_t undoRecord) {
     if (!m_pTable) return false;
-    if (!m_pFigTable) {
-        m_pTable->SetModifiedFlag(1);
-        return true;
-    }
-    if (undoRecord) {
+    CQoUndoCtrl* undo = nullptr;
+    int was = 0;
+    if (m_pFigTable && undoRecord) {
         m_pFigTable->Update(*m_pTable);
-    } else {
+    } else if (m_pFigTable) {
         // Copied without an undo record; the recording is put back as it was.
         CQoFig* fig = m_pFigTable->GetFig();
-        CQoUndoCtrl* undo = fig ? fig->GetUndoCtrl() : nullptr;
-        int was = undo ? undo->IsEnable() : 0;
+        undo = fig ? fig->GetUndoCtrl() : nullptr;
+        was = undo ? undo->IsEnable() : 0;
         if (undo) undo->Enable(0);
         m_pFigTable->Copy(*m_pTable);
-        if (undo && was) undo->Enable(1);
     }
     m_pTable->SetModifiedFlag(1);
+    // The figure's texts that name a style take what it now imposes.
+    m_pTable->Modify();
+    if (undo && was) undo->Enable(1);
     return true;
 }
 

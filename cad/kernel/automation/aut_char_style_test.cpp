@@ -4,6 +4,8 @@
 
 #include "cad/kernel/automation/aut_elem_value.h"
 #include "cad/kernel/automation/aut_testing.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -111,6 +113,54 @@ TEST_F(AutCharStyleCtrl, WorkingCopyReachesTheFigureOnlyThroughApply) {
     EXPECT_STREQ(held->GetName().c_str(), "B");
     first->Release();
     style->Release();
+}
+
+// Apply lays the edited styles over the figure's texts, whether the object edits the
+// figure's table or a working copy of it.
+TEST(AutCharStyleApply, TextsTakeTheStylesNewHeight) {
+    for (const bool workingCopy : {false, true}) {
+        SCOPED_TRACE(workingCopy ? "working copy" : "figure's table");
+        CQoFig fig{-1, DefaultFigServices()};
+        CQoCharStyleCtrl* table = fig.GetCharStyleCtrl();
+        ASSERT_NE(table, nullptr);
+        CQoCharStyle style = Named("H");
+        style.UseHeight(1);
+        ASSERT_GE(table->Add(style, 5), 0);
+        CQoDtbCtrl& dtb = *fig.GetDtbCtrl();
+        const int db = dtb.FindName("STANDARD DTB");
+        ASSERT_GE(db, 0);
+        CQoDtbRecord text;
+        ChrInfo info{};
+        info.Height = info.Width = 3;
+        const DPoint base{0, 0};
+        text.SetDtChar(&base, &info, 5);
+        text.SetDtCharString("A");
+        const auto number = static_cast<std::uint32_t>(dtb.Write(db, text));
+        ASSERT_GT(number, 0u);
+
+        auto* ctrl = new CAutQoCharStyleCtrl(table, workingCopy);
+        Host host(ctrl->GetIDispatch());
+        VARIANT five = I4(5);
+        const std::int32_t index = ctrl->FindIndex(five);
+        ASSERT_GE(index, 0);
+        IDispatch* edited = host.GetObject("GetAt", {I4(index)}, DISPATCH_METHOD);
+        ASSERT_NE(edited, nullptr);
+        IDispatch* chr = Host(edited).GetObject("Info");
+        ASSERT_NE(chr, nullptr);
+        Host(chr).Put("Height", {R8(9)});
+        EXPECT_TRUE(ctrl->Apply(0));
+
+        CQoDtbRecord read;
+        ASSERT_GE(dtb.Read(db, number, &read), 0);
+        ChrInfo now{};
+        read.GetDtChar(nullptr, &now, nullptr);
+        EXPECT_DOUBLE_EQ(now.Height, 9.0);
+        EXPECT_DOUBLE_EQ(now.Width, 3.0);
+        EXPECT_EQ(fig.GetUndoCtrl()->IsEnable(), 1);
+        chr->Release();
+        edited->Release();
+        ctrl->Release();
+    }
 }
 
 TEST_F(AutCharStyleCtrl, TextExtentAfterTheFiguresKeywords) {

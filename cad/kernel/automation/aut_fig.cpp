@@ -31,6 +31,7 @@
 #include "cad/kernel/figure/qo_user_log.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/mfc/mfc_string.h"
+#include "platform/ui/message_sink.h"
 #include "platform/text/text.h"
 
 using platform::com::DispatchMember;
@@ -678,6 +679,7 @@ bool CAutQoFigManager::DoSave(const std::string& figType, const std::string& pat
     CQoFig* target = from ? from->pGetData() : nullptr;
     if (!m_pManager || !target || path.size() >= kMaxPath) return false;
     CQoConverter* converter = Choose(1, figType, path);
+    const platform::ui::ScopedWaitCursor wait;
     return m_pManager->DoSave(path.c_str(), target, converter, nullptr, path.c_str()) != 0;
 }
 
@@ -686,6 +688,7 @@ bool CAutQoFigManager::DoLoad(const std::string& figType, const std::string& pat
     CQoFig* target = from ? from->pGetData() : nullptr;
     if (!m_pManager || !target || path.size() >= kMaxPath) return false;
     CQoConverter* converter = Choose(0, figType, path);
+    const platform::ui::ScopedWaitCursor wait;
     return m_pManager->DoLoad(path.c_str(), target, converter, nullptr) != 0;
 }
 

@@ -11,6 +11,7 @@
 
 #include "cad/kernel/automation/aut_flat.h"
 #include "cad/kernel/automation/aut_host_testing.h"
+#include "cad/kernel/convert/qo_converter_testing.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -22,6 +23,7 @@
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/files/test_folder.h"
 #include "platform/gdi/gdi.h"
+#include "platform/ui/message_sink.h"
 
 namespace {
 
@@ -270,6 +272,26 @@ TEST(AutFigManager, FiguresByIndexAndNoConverterByAnotherCase) {
     qoFigDestroy(no);
     // The figure object does not own the figure: the manager's removal leaves it empty.
     EXPECT_EQ(last.GetString("PathName"), "");
+}
+
+// The manager object saves and loads under the wait cursor, which is gone afterwards.
+int g_waitDepth = -1;
+TEST(AutFigManager, SavesAndLoadsUnderTheWaitCursor) {
+    cad::convert::testing::FakeConverter converter("WaitFig", ".wfg");
+    converter.onSave = converter.onLoad = [](CQoFig*) { g_waitDepth = platform::ui::WaitCursorDepth(); };
+    platform::files::TestFolder folder("aut_wait");
+    const std::string path = folder.path() + "/plan.wfg";
+    DispatchHost manager = MakeByName("AutQoFigManager");
+    DispatchHost figure = MakeByName("AutQoFig");
+    for (const char* method : {"DoSave", "DoLoad"}) {
+        SCOPED_TRACE(method);
+        g_waitDepth = -1;
+        EXPECT_TRUE(manager.Bool(method, {Str(""), Str(path), Obj(figure.get())}));
+        EXPECT_EQ(g_waitDepth, 1);
+        EXPECT_EQ(platform::ui::WaitCursorDepth(), 0);
+    }
+    EXPECT_EQ(converter.saved.size(), 1u);
+    EXPECT_EQ(converter.loaded.size(), 1u);
 }
 
 // ---- the flat interface ----

@@ -220,12 +220,14 @@ int CQoElemArray::SetArcLine(const CDtPolyLine& pl, double t, double e, int k, d
                 continue;
             }
         }
-        // How far one arc from W0 reaches: without a direction, along A's, along the
-        // incoming one; the directed searches win ties.
+        // How far one arc from W0 reaches: without a direction and along the incoming one
+        // from the point before the window (from W0 when the polyline starts there), along
+        // A's from the point after W2; the directed searches win ties.
         CDtArc v = a, u = a, in = a;
-        const int rv = f.Search(f.P(w[0]), w[0], kNone, &v);
-        const int ru = f.Search(f.P(w[0]), w[0], StartDir(a), &u);
-        const int ri = std::fabs(incoming) < kNone ? f.Search(f.P(w[0]), w[0], incoming, &in) : -1;
+        const int before = std::max(w[0] - 1, 0);
+        const int rv = f.Search(f.P(w[0]), before, kNone, &v);
+        const int ru = f.Search(f.P(w[0]), h + 1, StartDir(a), &u);
+        const int ri = std::fabs(incoming) < kNone ? f.Search(f.P(w[0]), before, incoming, &in) : -1;
         int reach = ri;
         CDtArc chosen = in;
         if (ru < rv) {
@@ -235,9 +237,10 @@ int CQoElemArray::SetArcLine(const CDtPolyLine& pl, double t, double e, int k, d
             reach = ru;
             chosen = u;
         }
-        if (reach > w[2] && chosen.IsCW() == a.IsCW()) {
+        DPoint w1 = f.P(w[1]);
+        if (reach > h + 1 && chosen.Condition == a.Condition) {
             a = chosen;
-            w[1] = w[0] + (reach - w[0]) / 2;
+            w1 = a.GetMiddlePoint();
             w[2] = reach;
             h = reach + 1;
         } else if (t > 0.0) {
@@ -260,7 +263,7 @@ int CQoElemArray::SetArcLine(const CDtPolyLine& pl, double t, double e, int k, d
         }
         // A closed polyline that one arc runs round: a full circle.
         if (f.Closed() && w[2] >= f.Last() - (f.Last() == f.Count() ? 1 : 0) && w[0] == 0 &&
-            Dist(f.P(0), f.P(w[1])) < e && a.R > 0.0) {
+            Dist(f.P(0), w1) < e && a.R > 0.0) {
             a.Condition = static_cast<std::uint16_t>(a.Condition | kDtFull);
             a.Ae = a.IsCW() ? a.As - 360.0 : a.As + 360.0;
             if (!addArc(a)) return 0;

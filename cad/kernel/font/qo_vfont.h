@@ -13,6 +13,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -219,6 +220,9 @@ protected:
     void AddVfDataPolyLine(const DPoint* points, int count, std::uint16_t condition, int kind);
     // TrueType runs: the run's font from the cache, and its measured advance.
     void MakeTrueTypeRun(VlData& run);
+    // The last run, a fitted proportional one, as one run per character, each advancing by
+    // its measure (in figure units) times ratio and the spacing.
+    void SplitProportionalRun(double ratio, const std::function<double(int from, int count)>& measure);
     // TrueType glyphs: each character through a GDI path into closed polylines, in text
     // coordinates times the scale. 0 when a path cannot be read.
     int MakeTrueTypeGlyphs();

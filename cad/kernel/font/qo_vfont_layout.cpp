@@ -282,6 +282,8 @@ void CQoVFont::AnalyzeAddVlData(VlData& run, bool lastOfLine) {
     if (cls == 3) {
         run.dAdvance = run.Space * run.nChars + run.Width * run.nUnits;
     } else {
+        // By characters: a narrow text's full-width character is two bytes, a UTF-16 one a
+        // single unit, and both take the full width.
         run.dAdvance = (run.Width + run.Space) * run.nChars;
     }
     if (lastOfLine) {
@@ -769,7 +771,9 @@ int CQoVFont::GetArea(const VfParam* p, DPoint corners[4]) {
     std::size_t i = wide ? 1 : 0;
     auto unit = [&](std::size_t k) -> unsigned { return wide ? (s[2 * k] | (s[2 * k + 1] << 8)) : s[k]; };
     const bool vertical = (p->Flags & kVertical) != 0;
-    const double fullUnits = (p->Flags & kNormalWidth) ? 1.0 : 2.0;
+    // Down a column a full-width character takes one cell unless a vertical font turns it.
+    const double fullUnits =
+        (p->Flags & kNormalWidth) || (vertical && !(p->Style & kVerticalFont)) ? 1.0 : 2.0;
     for (;;) {
         const unsigned ch = unit(i);
         if (ch == 0) break;

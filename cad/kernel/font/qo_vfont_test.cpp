@@ -108,6 +108,22 @@ TEST(VFontLayout, DeepNestingIsBoundedAndEscapesBecomeRuns) {
     EXPECT_EQ(font.RefVlData()[1].pText[0], 'Z');
 }
 
+// A full-width character is as wide in a UTF-16 text (one unit) as in a narrow one (two
+// bytes).
+TEST(VFontLayout, FullWidthCharactersAreAsWideInUtf16) {
+    const std::string wide = Wide({0x4E9C, 0x4E9C});
+    for (const char* text : {"\x88\x9f\x88\x9f", wide.c_str()}) {
+        auto p = Param(text, 14);
+        p.CodePage = 932;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 1.0, 0), 1);
+        ASSERT_EQ(font.GetVlCount(), 2);
+        EXPECT_EQ(font.RefVlData()[0].Flags & CQoVFont::kRunClass, 2u);
+        EXPECT_DOUBLE_EQ(font.RefVlData()[0].dAdvance, 2 * 2.0 + 1.0);
+        EXPECT_DOUBLE_EQ(font.RefVlData()[1].dAdvance, 2 * 2.0);
+    }
+}
+
 TEST(VFontLayout, VerticalWritingPutsTheSecondLineLeft) {
     auto p = Param("A\x1b_B", 15 | CQoVFont::kVertical);
     CQoVFont font;
@@ -150,13 +166,19 @@ TEST(VFontLayout, EstimatedAreaWithoutLayout) {
         const char* text;
         std::uint32_t flags;
         double width, height;
+        std::uint32_t style = 0;
     } cases[] = {
         {"AB\x1b_C", 15, 2 * 2.0 + 1.0, 2 * 3.5},
         {"\x88\x9f" "A", 14, 3 * 2.0 + 1.0, 3.5},      // full width counts 2 with flag 1 clear
         {"A\x1b[BC\x1b]", 15, 2 * 2.0 + 2 * 1.0, 3.5},  // nested characters count half
+        // Vertical writing: a column of full-width characters is two widths across, and
+        // each of them one height down it, unless a vertical font turns them.
+        {"\x88\x9f" "A", 14 | CQoVFont::kVertical, 0.5 + 2 * 2.0, 1.0 + 2 * 3.0},
+        {"\x88\x9f" "A", 14 | CQoVFont::kVertical, 0.5 + 2.0, 1.0 + 3 * 3.0, CQoVFont::kVerticalFont},
     };
     for (const Case& c : cases) {
         auto p = Param(c.text, c.flags);
+        p.Style = c.style;
         p.Base = {100.0, 50.0};
         p.Hbase = 1;
         DPoint q[4];
@@ -455,6 +477,55 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
     ASSERT_EQ(font.GetVlCount(), 1);
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
+}
+
+// A fitted text of a variable-pitch face is measured as a whole, then laid out character by
+// character: each advancing by its own measure scaled to the wanted width, with the spacing
+// after it but after the line's last.
+TEST(VFontTrueType, FittedProportionalRunsSplitPerCharacter) {
+    struct Case {
+        const char* text;
+        std::vector<unsigned> classes;
+        std::vector<int> units;
+        int spaceAt;  // the half-width space's run, -1 for none
+    } cases[] = {
+        {"ABC", {1, 1, 1}, {1, 1, 1}, -1},
+        {"A \x88\x9f", {1, 1, 2}, {1, 1, 2}, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        auto p = Param(c.text, 15 | CQoVFont::kFitted | CQoVFont::kLayoutOnly);
+        p.Style = CQoVFont::kVariablePitch;
+        p.FaceName = "IPAGothic";
+        p.CharSet = 128;
+        p.CodePage = 932;
+        CQoVFont font;
+        ASSERT_EQ(font.MakeData(&p, 0.0, 0), 1);
+        ASSERT_EQ(font.GetVlCount(), static_cast<int>(c.classes.size()));
+        const CQoVFont::VlData* r = font.RefVlData();
+        double widths = 0.0;
+        int wantedUnits = 0;
+        for (int k = 0; k < font.GetVlCount(); ++k) {
+            SCOPED_TRACE(k);
+            const bool last = k + 1 == font.GetVlCount();
+            EXPECT_EQ(r[k].Flags & CQoVFont::kRunClass, c.classes[k]);
+            EXPECT_EQ(r[k].nUnits, c.units[k]);
+            EXPECT_EQ(r[k].nChars, 1);
+            EXPECT_EQ(r[k].pText, c.text + wantedUnits);
+            EXPECT_EQ((r[k].Flags & CQoVFont::kRunHalfSpace) != 0, k == c.spaceAt);
+            EXPECT_EQ((r[k].Flags & CQoVFont::kRunLineEnd) != 0, last);
+            EXPECT_NE(r[k].hFont, nullptr);
+            EXPECT_DOUBLE_EQ(r[k].Width, p.Width);  // the text's, as the run had it
+            EXPECT_GT(r[k].dAdvance, last ? 0.0 : p.Space);
+            if (k > 0) {
+                EXPECT_DOUBLE_EQ(r[k].Pos.x, r[k - 1].Pos.x + r[k - 1].dAdvance);
+            }
+            widths += r[k].dAdvance - (last ? 0.0 : p.Space);
+            wantedUnits += c.units[k];
+        }
+        // Together as wide as the run was wanted, up to the rounding of whole device units.
+        EXPECT_NEAR(widths, wantedUnits * p.Width, 0.2 * p.Width);
+    }
 }
 
 // A damaged drawing's text width (here what a JWW text of width -23,274,275 gives, a

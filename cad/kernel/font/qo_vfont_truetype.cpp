@@ -175,12 +175,70 @@ void CQoVFont::MakeTrueTypeRun(VlData& run) {
                 SelectObject(dc.dc, run.hFont);
             }
         }
+        if (cls == 3) {
+            const double again = measure(0, run.nUnits);
+            const double ratio = again > 0.0 ? wanted / again : 1.0;
+            SplitProportionalRun(ratio, measure);
+        }
     } else {
         SetTextCharacterExtra(dc.dc, DeviceUnits(m_dScale * run.Space));
         run.dAdvance = measure(0, run.nUnits) - (lastOfLine ? run.Space : 0.0);
         SetTextCharacterExtra(dc.dc, 0);
     }
     SelectObject(dc.dc, old);
+}
+
+void CQoVFont::SplitProportionalRun(double ratio, const std::function<double(int, int)>& measure) {
+    const VlData run = m_runs.back();
+    const VfParam& p = *m_pParam;
+    const bool wide = (run.Flags & kRunWide) != 0;
+    const bool japanese = p.CodePage == 932 || (p.CodePage == 0 && CQoLocaleHelper::GetCurrentCP() == 932);
+    const bool lastOfLine = (run.Flags & kRunLineEnd) != 0 && !(run.Flags & kRunGdt);
+    std::vector<std::uint8_t> lengths;
+    const std::u16string chars = RunChars(run, TextCodePage(p), &lengths);
+    std::vector<VlData> pieces;
+    double x = run.Pos.x;
+    int from = 0;  // in the run's units: bytes, or 16-bit units
+    for (std::size_t k = 0; k < chars.size() && from < run.nUnits;) {
+        const char16_t ch = chars[k];
+        int units = 1;
+        bool full;
+        std::size_t next = k + 1;
+        if (wide) {
+            if (ch >= 0xD800 && ch <= 0xDBFF && next < chars.size() && chars[next] >= 0xDC00 && chars[next] <= 0xDFFF) {
+                units = 2;
+                ++next;
+            }
+            full = units == 2 || (ch > 0x20FF && !(ch >= 0xFF61 && ch <= 0xFF91));
+        } else {
+            units = std::max<int>(1, lengths[k]);
+            // The second unit of a character beyond the 16-bit range came from no byte.
+            while (next < lengths.size() && lengths[next] == 0) ++next;
+            full = units >= 2;
+        }
+        units = std::min(units, run.nUnits - from);
+        const bool fullSpace = ch == 0x3000 && japanese;
+        const bool space = ch == 0x20 || ch == 0x3000;
+        VlData piece = run;
+        piece.Flags = (run.Flags & ~(kRunClass | kRunLineEnd | kRunHalfSpace | kRunFullSpace)) | (full ? 2u : 1u) |
+                      (space ? (fullSpace ? kRunFullSpace : kRunHalfSpace) : 0u);
+        piece.Pos.x = x;
+        piece.pText = run.pText + (wide ? 2 * from : from);
+        piece.nUnits = units;
+        piece.nChars = 1;
+        // The character's own share of the fitted run; its width stays the text's, which
+        // the run's texts are written again with.
+        piece.dAdvance = measure(from, units) * ratio + run.Space;
+        pieces.push_back(piece);
+        x += piece.dAdvance;
+        from += units;
+        k = next;
+    }
+    if (pieces.empty()) return;
+    if (run.Flags & kRunLineEnd) pieces.back().Flags |= kRunLineEnd;
+    if (lastOfLine) pieces.back().dAdvance -= run.Space;
+    m_runs.pop_back();
+    m_runs.insert(m_runs.end(), pieces.begin(), pieces.end());
 }
 
 void CQoVFont::MakePolyLine(const POINT* points, const BYTE* types, int count) {

@@ -205,6 +205,12 @@ TEST_F(LocaleHelperTest, CharacterSetsAndFaces) {
     // A face that the font list does not have in the set: 1, and that answer is kept.
     EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "NoSuchFace"), 1);
     EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "nosuchface"), 1);
+    // A Chinese family is found in its own set, also when it serves Japanese too; a family
+    // without Chinese is not.
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(936, "Noto Serif CJK SC"), 134);
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(950, "Noto Serif CJK TC"), 136);
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(932, "Noto Serif CJK SC"), 128);
+    EXPECT_EQ(CQoLocaleHelper::GetCharSet(936, "IPAGothic"), 1);
 }
 
 TEST(LocaleHelper, CreateSubFont) {

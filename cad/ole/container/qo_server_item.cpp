@@ -223,6 +223,18 @@ bool CQoServerItem::CalcItemSize(int viewNo, CSize32* pSize) const {
 }
 
 void CQoServerItem::UpdateItemName(int viewNo, const CDRect* pClip, bool bForce) {
+    if (viewNo < 0) {
+        // No view to measure in: the whole figure, the extent's height from its aspect.
+        CQoFig* fig = GetFig();
+        CQoFigInt* figInt = fig ? fig->GetFigInt() : nullptr;
+        if (!figInt) return;
+        DRect area;
+        figInt->GetArea(&area);
+        const double w = std::fabs(area.Max.x - area.Min.x), h = std::fabs(area.Max.y - area.Min.y);
+        if (w > 0) m_itemSize.cy = static_cast<std::int32_t>(m_itemSize.cx * h / w);
+        SetRenderClip(CDPoint(area.Min.x, area.Min.y), CDPoint(area.Max.x, area.Max.y), false);
+        return;
+    }
     if (pClip && (bForce || !(m_dwAttrib & kFixedClip)))
         SetRenderClip(CDPoint(pClip->left, pClip->top), CDPoint(pClip->right, pClip->bottom), bForce);
     CSize32 size;
@@ -233,15 +245,9 @@ void CQoServerItem::UpdateItemName(int viewNo, const CDRect* pClip, bool bForce)
 
 void CQoServerItem::UpdateItemName(const char* lpszName) {
     if (!IsValidLinkItem(lpszName)) {
+        // Cleared first, so that a fixed clip gives way to the whole figure.
         m_dwAttrib = 0;
-        CQoFig* fig = GetFig();
-        CQoFigInt* figInt = fig ? fig->GetFigInt() : nullptr;
-        if (!figInt) return;
-        DRect area;
-        figInt->GetArea(&area);
-        const double w = std::fabs(area.Max.x - area.Min.x), h = std::fabs(area.Max.y - area.Min.y);
-        if (w > 0) m_itemSize.cy = static_cast<std::int32_t>(m_itemSize.cx * h / w);
-        SetRenderClip(CDPoint(area.Min.x, area.Min.y), CDPoint(area.Max.x, area.Max.y), false);
+        UpdateItemName(-1, nullptr, false);
         return;
     }
     double x1 = 0, y1 = 0, x2 = 0, y2 = 0;

@@ -89,7 +89,9 @@ public:
     // The item's own name, or any text of the name's syntax.
     bool IsItemName(const char* lpszText) const;
     // With the clip (null: the present one) and the extent of the clip in the view of the
-    // figure (device pixels over the world area, in HIMETRIC): names the item.
+    // figure (device pixels over the world area, in HIMETRIC): names the item. Without a
+    // view (a negative number) the clip becomes the figure's area unless it is fixed, the
+    // extent's height follows the area's aspect, and the name stays.
     void UpdateItemName(int viewNo, const CDRect* pClip, bool bForce);
     // Restores clip, extent and attributes from a name; a name of another syntax gives
     // the whole figure area, with the extent's height from its aspect, and no attributes.

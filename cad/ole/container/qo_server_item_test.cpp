@@ -82,6 +82,24 @@ TEST(ServerItemName, TheClipIsOrderedFixedOnRequestAndRestoredFromANameOrTheFigu
     EXPECT_EQ(item.GetAttrib(), 0u);
     item.GetRenderClip(&l, &b, &r, &t);
     EXPECT_EQ((std::vector<double>{l, b, r, t}), (std::vector<double>{0, 0, 200, 100}));
+
+    // Without a view: the figure's area as the clip, not forced, and no name.
+    item.UpdateItemName("(1,9)-(7,3)!120,60!00000000");
+    area = DRect{{-50, 10}, {350, 110}};
+    host.fig->GetFigInt()->SetArea(&area, 0);
+    const CDRect given(5, 1, 2, 6);
+    item.UpdateItemName(-1, &given, true);
+    item.GetRenderClip(&l, &b, &r, &t);
+    EXPECT_EQ((std::vector<double>{l, b, r, t}), (std::vector<double>{-50, 10, 350, 110}));
+    EXPECT_EQ(item.GetItemSize(), (CSize32{120, 30}));
+    EXPECT_EQ(item.GetItemName(), "(1,9)-(7,3)!120,60!00000000");
+    item.SetAttrib(CQoServerItem::kFixedClip);
+    area = DRect{{0, 0}, {10, 10}};
+    host.fig->GetFigInt()->SetArea(&area, 0);
+    item.UpdateItemName(-1, nullptr, true);
+    item.GetRenderClip(&l, &b, &r, &t);
+    EXPECT_EQ((std::vector<double>{l, b, r, t}), (std::vector<double>{-50, 10, 350, 110}));
+    EXPECT_EQ(item.GetItemSize(), (CSize32{120, 120}));
 }
 
 TEST(ServerItemRendering, TheMetafilePlaysAsTheFigureDrawsAndGoesToTheClipboardByName) {

@@ -1,5 +1,6 @@
 #include "cad/pdfimport/common/fontlist.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <new>
@@ -13,6 +14,7 @@
 #include "platform/files/path.h"
 #include "platform/files/user_folders.h"
 #include "platform/fonts/fonts.h"
+#include "platform/gdi/font_charsets.h"
 #include "platform/text/text.h"
 
 namespace {
@@ -110,15 +112,15 @@ namespace {
 
 std::vector<std::string> FaceNamesOf(const std::vector<platform::fonts::FamilyInfo>& families, int all,
                                      int skipVertical) {
-    // As the enumeration reports them: a family under its character set (symbol, else
-    // Japanese, else ANSI), a Japanese one followed by its vertical face, a name that
-    // fills a face name left out; and as EnumProc keeps them, once, without "EUDC".
+    // As the enumeration reports them: a family under each character set it serves, a
+    // Japanese one followed by its vertical face, a name that fills a face name left out;
+    // and as EnumProc keeps them, once, without "EUDC".
     std::vector<std::string> names;
     std::set<std::string> seen;
     for (const BYTE charset : LocalCharsets(all)) {
         for (const platform::fonts::FamilyInfo& family : families) {
-            const BYTE set = family.symbol ? SYMBOL_CHARSET : family.japanese ? SHIFTJIS_CHARSET : ANSI_CHARSET;
-            if (set != charset) continue;
+            const std::vector<BYTE> sets = platform::gdi::FamilyCharSets(family);
+            if (std::find(sets.begin(), sets.end(), charset) == sets.end()) continue;
             for (int vertical = 0; vertical < (family.japanese ? 2 : 1); ++vertical) {
                 if (vertical && skipVertical) continue;
                 std::string name = (vertical ? "@" : "") + family.family;

@@ -27,8 +27,12 @@ struct FaceSearch {
 
 int FaceProc(const LOGFONTA* font, const TEXTMETRICA*, DWORD, std::intptr_t lParam) {
     auto* search = reinterpret_cast<FaceSearch*>(lParam);
+    // The last face reported is used, of those in the character set reported first (the
+    // family's own): a family is also listed under the other scripts it covers, whose
+    // code pages would misread the page's texts.
+    if (search->found && font->lfCharSet != search->font.lfCharSet) return 1;
     search->found = true;
-    search->font = *font;  // the last face reported is used
+    search->font = *font;
     return 1;
 }
 
