@@ -74,12 +74,12 @@ void TDiskImageReader::Read(std::int32_t Number, const std::string& Root) {
     MediaNumber = Number;
     MediaRoot = vcl::IncludeTrailingPathDelimiter(Root);
     TDiskImageConstructionFolder& image = *Controller->Root;
-    if (image.FindMedia(Number) == nullptr) {
-        TDeliveredMediaFolder* medium = image.AddMedia(Number);
-        medium->SetFileName(MediaRoot);
-        medium->SetExists(true);
-        medium->IconIndex = medium->GetSysIconIndex();
-    }
+    // The node may stand already, shown as unread before this medium was read.
+    TDeliveredMediaFolder* medium = image.FindMedia(Number);
+    if (medium == nullptr) medium = image.AddMedia(Number);
+    medium->SetFileName(MediaRoot);
+    medium->SetExists(true);
+    medium->IconIndex = medium->GetSysIconIndex();
     if (Controller->Top == nullptr) return;
     const TConstructionFolder& top = *Controller->Top;
     for (const auto& child : top.Children.Items) {
