@@ -409,6 +409,42 @@ TEST_F(GroupCut, CutSearchesRefuseBadShapesAndFullGroups) {
     EXPECT_EQ(g.SchCircleCut(&sch, &fig, 1, &kCircle, 0), 0);
 }
 
+TEST_F(GroupCut, ChildrenThatMayNotBeCutAreCopiedOnlyFromTheWantedSide) {
+    auto noCut = [&](DPoint a, DPoint b) {
+        CQoDtbRecord rec;
+        const DtLine l{a, b};
+        rec.SetDtLine(&l);
+        rec.ConditionON(0x400000);
+        return Write(rec);
+    };
+    std::uint32_t node = 0;
+    ASSERT_GT(ctrl->WriteNodeBegin(no, 1, "BaseModule::Group::Plain", 0, &node), 0);
+    const long inside = Line({2, 2}, {4, 2});
+    const long crossing = noCut({5, 8}, {15, 8});
+    noCut({20, 2}, {24, 2});  // outside the window
+    ctrl->WriteNodeEnd(no, -1);
+
+    CQoGroupSch g;
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    ASSERT_EQ(g.SchRectCut(&sch, &fig, -1, &kWindow, 0), 1);
+    CQoWorkDtb& group = *g.GetDtb();
+    std::vector<long> from;
+    std::vector<double> lengths;
+    for (long n = 1; n <= group.GetCount(); ++n) {
+        int d = -1;
+        int e = 0;
+        if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
+        from.push_back(e);
+        CQoDtbRecord rec;
+        group.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr);
+        lengths.push_back(rec.IsNodeType() != 0 ? 0.0 : rec.GetLength());
+    }
+    // The crossing one comes whole; the one outside stays out.
+    EXPECT_EQ(from, (std::vector<long>{static_cast<long>(node), inside, crossing}));
+    EXPECT_EQ(lengths, (std::vector<double>{0.0, 2.0, 10.0}));
+}
+
 TEST_F(GroupCut, AddElemCutCopiesTheElementUnderItsParentAndTogglesIt) {
     std::uint32_t node = 0;
     ASSERT_GT(ctrl->WriteNodeBegin(no, 1, "BaseModule::Group::Plain", 0, &node), 0);
