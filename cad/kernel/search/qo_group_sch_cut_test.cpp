@@ -49,6 +49,23 @@ protected:
         }
         return out;
     }
+    // The group's records with the element each came from, in record order.
+    struct Copy {
+        long from;
+        CQoDtbRecord rec;
+    };
+    std::vector<Copy> Copies(CQoWorkDtb& group) {
+        std::vector<Copy> out;
+        for (long n = 1; n <= group.GetCount(); ++n) {
+            int d = -1;
+            int e = 0;
+            if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
+            Copy c{e, CQoDtbRecord()};
+            group.Read(static_cast<int>(n), &c.rec, nullptr, nullptr, nullptr, nullptr);
+            out.push_back(c);
+        }
+        return out;
+    }
     static bool Same(DPoint a, DPoint b) {
         return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
     }
@@ -351,15 +368,11 @@ TEST_F(GroupCut, CutSearchesFillTheGroupWithThePiecesOnTheWantedSide) {
         EXPECT_NE(group.GetColorNo() & kGroupSchCutMarker, 0) << c.what;
         std::vector<long> from;
         double length = 0.0;
-        for (long n = 1; n <= group.GetCount(); ++n) {
-            int d = -1;
-            int e = 0;
-            if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
-            from.push_back(e);
-            CQoDtbRecord rec;
-            group.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr);
+        for (Copy& copy : Copies(group)) {
+            from.push_back(copy.from);
+            CQoDtbRecord& rec = copy.rec;
             length += rec.GetLength();
-            if (e == crossing) {
+            if (copy.from == crossing) {
                 // The piece keeps the shape of the element's own end that it holds.
                 EXPECT_EQ(rec.GetTips(), c.side == kSchModeInside ? kAttr.Tips : 0) << c.what;
                 EXPECT_EQ(rec.GetTipe(), c.side == kSchModeInside ? 0 : kAttr.Tipe) << c.what;
@@ -431,14 +444,9 @@ TEST_F(GroupCut, ChildrenThatMayNotBeCutAreCopiedOnlyFromTheWantedSide) {
     CQoWorkDtb& group = *g.GetDtb();
     std::vector<long> from;
     std::vector<double> lengths;
-    for (long n = 1; n <= group.GetCount(); ++n) {
-        int d = -1;
-        int e = 0;
-        if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
-        from.push_back(e);
-        CQoDtbRecord rec;
-        group.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr);
-        lengths.push_back(rec.IsNodeType() != 0 ? 0.0 : rec.GetLength());
+    for (Copy& copy : Copies(group)) {
+        from.push_back(copy.from);
+        lengths.push_back(copy.rec.IsNodeType() != 0 ? 0.0 : copy.rec.GetLength());
     }
     // The crossing one comes whole; the one outside stays out.
     EXPECT_EQ(from, (std::vector<long>{static_cast<long>(node), inside, crossing}));
