@@ -624,7 +624,7 @@ int CQoGroupSch::AddElemCutCommon(int kind, std::uint32_t flags, CQoDtbRecord* r
         return 0;
     }
 
-    if (context.Whole != 0 || uncut) {
+    if (context.Whole != 0) {
         target->Write(rec, baseDtb, baseElem, 0);
         return 0;
     }
@@ -647,6 +647,11 @@ int CQoGroupSch::AddElemCutCommon(int kind, std::uint32_t flags, CQoDtbRecord* r
             answer = CQoSch::CirDistCheck(&circle, *rec, &unit, &dist, sch);
         }
         if (answer != 0) return 0;
+    }
+    // An element that may not be cut still has to lie on the wanted side to be copied.
+    if (uncut) {
+        target->Write(rec, baseDtb, baseElem, 0);
+        return 0;
     }
     const int keepOutside = sch != nullptr && (sch->GetMode() & kSchModeOutside) != 0 ? 1 : 0;
     CQoGroupSch& group = *context.Group;

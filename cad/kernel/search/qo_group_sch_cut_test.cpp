@@ -49,6 +49,23 @@ protected:
         }
         return out;
     }
+    // The group's records with the element each came from, in record order.
+    struct Copy {
+        long from;
+        CQoDtbRecord rec;
+    };
+    std::vector<Copy> Copies(CQoWorkDtb& group) {
+        std::vector<Copy> out;
+        for (long n = 1; n <= group.GetCount(); ++n) {
+            int d = -1;
+            int e = 0;
+            if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
+            Copy c{e, CQoDtbRecord()};
+            group.Read(static_cast<int>(n), &c.rec, nullptr, nullptr, nullptr, nullptr);
+            out.push_back(c);
+        }
+        return out;
+    }
     static bool Same(DPoint a, DPoint b) {
         return std::fabs(a.x - b.x) < 1e-6 && std::fabs(a.y - b.y) < 1e-6;
     }
@@ -351,15 +368,11 @@ TEST_F(GroupCut, CutSearchesFillTheGroupWithThePiecesOnTheWantedSide) {
         EXPECT_NE(group.GetColorNo() & kGroupSchCutMarker, 0) << c.what;
         std::vector<long> from;
         double length = 0.0;
-        for (long n = 1; n <= group.GetCount(); ++n) {
-            int d = -1;
-            int e = 0;
-            if (group.GetBaseLink(static_cast<int>(n), &d, &e, nullptr) == 0) continue;
-            from.push_back(e);
-            CQoDtbRecord rec;
-            group.Read(static_cast<int>(n), &rec, nullptr, nullptr, nullptr, nullptr);
+        for (Copy& copy : Copies(group)) {
+            from.push_back(copy.from);
+            CQoDtbRecord& rec = copy.rec;
             length += rec.GetLength();
-            if (e == crossing) {
+            if (copy.from == crossing) {
                 // The piece keeps the shape of the element's own end that it holds.
                 EXPECT_EQ(rec.GetTips(), c.side == kSchModeInside ? kAttr.Tips : 0) << c.what;
                 EXPECT_EQ(rec.GetTipe(), c.side == kSchModeInside ? 0 : kAttr.Tipe) << c.what;
@@ -407,6 +420,37 @@ TEST_F(GroupCut, CutSearchesRefuseBadShapesAndFullGroups) {
     EXPECT_NE(g.GetDtb()->GetColorNo() & kGroupSchCutMarker, 0);
     EXPECT_EQ(g.SchRectCut(&sch, &fig, 1, &kWindow, 0), 0);  // the group is not empty
     EXPECT_EQ(g.SchCircleCut(&sch, &fig, 1, &kCircle, 0), 0);
+}
+
+TEST_F(GroupCut, ChildrenThatMayNotBeCutAreCopiedOnlyFromTheWantedSide) {
+    auto noCut = [&](DPoint a, DPoint b) {
+        CQoDtbRecord rec;
+        const DtLine l{a, b};
+        rec.SetDtLine(&l);
+        rec.ConditionON(0x400000);
+        return Write(rec);
+    };
+    std::uint32_t node = 0;
+    ASSERT_GT(ctrl->WriteNodeBegin(no, 1, "BaseModule::Group::Plain", 0, &node), 0);
+    const long inside = Line({2, 2}, {4, 2});
+    const long crossing = noCut({5, 8}, {15, 8});
+    noCut({20, 2}, {24, 2});  // outside the window
+    ctrl->WriteNodeEnd(no, -1);
+
+    CQoGroupSch g;
+    CQoSch sch(&fig, -1);
+    sch.SetMode(kSchModeTop | kSchModeInside);
+    ASSERT_EQ(g.SchRectCut(&sch, &fig, -1, &kWindow, 0), 1);
+    CQoWorkDtb& group = *g.GetDtb();
+    std::vector<long> from;
+    std::vector<double> lengths;
+    for (Copy& copy : Copies(group)) {
+        from.push_back(copy.from);
+        lengths.push_back(copy.rec.IsNodeType() != 0 ? 0.0 : copy.rec.GetLength());
+    }
+    // The crossing one comes whole; the one outside stays out.
+    EXPECT_EQ(from, (std::vector<long>{static_cast<long>(node), inside, crossing}));
+    EXPECT_EQ(lengths, (std::vector<double>{0.0, 2.0, 10.0}));
 }
 
 TEST_F(GroupCut, AddElemCutCopiesTheElementUnderItsParentAndTogglesIt) {

@@ -253,9 +253,10 @@ int CQoLoopArray::GetOutLineLoop(CQoLoopArray* out, int i) {
     if (O == nullptr) return 0;
     if (O->GetDir() != -1) {
         if (O->GetDir() != 0) return 0;
+        // A loop of no known sense goes alone, and its slot stays so that the caller's
+        // positions hold until it closes the gaps itself.
         out->AddDt(O);
         SetDt(i, nullptr);
-        RemoveNULL();
         return 1;
     }
     const bool count = O->GetIncludeCount() <= 0;

@@ -191,6 +191,21 @@ TEST(LoopArray, OutlineWithItsHolesMovesOut) {
     EXPECT_EQ(out[1].GetInclude(), 0);
 }
 
+TEST(LoopArray, LoopOfNoSenseMovesOutAloneLeavingItsSlot) {
+    CQoLoopArray arr;
+    arr.AddDt(Square(0, 0, 10));
+    arr.AddDt(Square(20, 0, 10));
+    ASSERT_EQ(arr[1].GetDir(), 0);
+    CQoLoopArray out;
+    ASSERT_EQ(arr.GetOutLineLoop(&out, 1), 1);
+    ASSERT_EQ(out.GetCount(), 1);
+    EXPECT_EQ(out[0].GetMaxRect()->Min.x, 20.0);
+    ASSERT_EQ(arr.GetCount(), 2);
+    EXPECT_EQ(arr.GetDt(1), nullptr);
+    arr.RemoveNULL();
+    EXPECT_EQ(arr.GetCount(), 1);
+}
+
 TEST(LoopArray, HolesOrderedFromAPointAndOutlinesForShortTravel) {
     CQoLoopArray arr;
     arr.AddDt(Square(0, 0, 20, true));
