@@ -7,6 +7,7 @@
 
 #include "cad/convkernel/base/date_decoders.h"
 #include "cad/convkernel/base/install_folders.h"
+#include "cad/convkernel/base/number_set.h"
 #include "cad/convkernel/base/scale_layout.h"
 #include "cad/convkernel/base/slope_math.h"
 #include "cad/convkernel/base/text_conv.h"
@@ -202,19 +203,23 @@ int GetZuCvDateStrFullHalf(const char* text) {
 
 CString GetWarekiString(int year, int month, int day, int padding) {
     namespace locale = platform::win::locale;
-    platform::win::SYSTEMTIME date{};
-    if (year < 0 || year > 0xFFFF || month < 0 || month > 0xFFFF || day < 0 || day > 0xFFFF) return CString();
-    date.wYear = static_cast<platform::win::WORD>(year);
-    date.wMonth = static_cast<platform::win::WORD>(month);
-    date.wDay = static_cast<platform::win::WORD>(day);
     char out[32] = {};
-    const char* picture = padding ? "ggyy'年'MM'月'dd'日'" : "ggy'年'M'月'd'日'";
-    // The original wrote the newest era with the year "##" here, naming an era the date
-    // does not belong to: a date the calendar cannot show gives no text.
-    if (locale::GetDateFormatA(locale::kLocaleSystemDefault, locale::DATE_USE_ALT_CALENDAR, &date, picture, out,
-                               sizeof out) == 0)
-        return CString();
-    return CString(out);
+    const bool inRange = year >= 0 && year <= 0xFFFF && month >= 0 && month <= 0xFFFF && day >= 0 && day <= 0xFFFF;
+    if (inRange) {
+        platform::win::SYSTEMTIME date{};
+        date.wYear = static_cast<platform::win::WORD>(year);
+        date.wMonth = static_cast<platform::win::WORD>(month);
+        date.wDay = static_cast<platform::win::WORD>(day);
+        const char* picture = padding ? "ggyy'年'MM'月'dd'日'" : "ggy'年'M'月'd'日'";
+        if (locale::GetDateFormatA(locale::kLocaleSystemDefault, locale::DATE_USE_ALT_CALENDAR, &date, picture, out,
+                                   sizeof out) != 0 &&
+            out[0] != '\0')
+            return CString(out);
+    }
+    // A date that no era can show keeps its month and day; "##" stands for the year.
+    CString text;
+    text.Format(padding ? "##年%.2d月%.2d日" : "##年%d月%d日", month, day);
+    return CZuCvEraInfo().GetNewestEra() + text;
 }
 
 int Split(const char* text, const char* separators, CStringArray& parts) {

@@ -113,9 +113,8 @@ TEST(DateTexts, EraDatesOfTheCalendar) {
         {2020, 4, 1, 1, "令和02年04月01日"}, {2020, 4, 1, 0, "令和2年4月1日"},
         {2019, 5, 1, 0, "令和元年5月1日"},   {2019, 4, 30, 0, "平成31年4月30日"},
         {1989, 1, 7, 1, "昭和64年01月07日"},
-        // Before the first era, and no date at all: the original named the newest era
-        // with the year "##".
-        {1867, 12, 31, 0, ""}, {2023, 2, 30, 0, ""},
+        // Before the first era, and no date at all: the newest era with the year "##".
+        {1867, 12, 31, 0, "令和##年12月31日"}, {2023, 2, 30, 1, "令和##年02月30日"}, {1867, 1, 2, 1, "令和##年01月02日"},
     };
     for (const auto& c : cases) EXPECT_STREQ(GetWarekiString(c.y, c.m, c.d, c.padding), c.expected) << c.expected;
     // What it writes, the decoders read back.

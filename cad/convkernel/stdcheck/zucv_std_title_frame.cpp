@@ -92,7 +92,7 @@ int CZuCvStdTitleFrameDataList::LoadFromFile(CString name) {
     m_lineLayer = tree.ReadString("Attr\\Line", "LayerName", "C-TTL-LINE");
     m_nStrColor = tree.ReadInteger("Attr\\Str", "Color", 0);
     m_strLayer = tree.ReadString("Attr\\Str", "LayerName", "C-TTL-TXT");
-    return loaded != 0 ? 1 : 0;
+    return 1;
 }
 
 int CZuCvStdTitleFrameDataList::SaveToFile(CString name) const {

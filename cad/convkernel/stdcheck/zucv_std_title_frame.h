@@ -89,8 +89,8 @@ public:
 
     // Reads the element file at prefix + name into the list: items whose ID is not yet
     // there (an ID without a title header is skipped) and the attributes, a missing one
-    // taking its default. 1, or 0 when the file is missing or unreadable (the attributes
-    // then take their defaults, the items stay).
+    // taking its default. Always 1: a missing or unreadable file leaves the items and gives
+    // every attribute its default.
     int LoadFromFile(CString name);
     // The items and attributes into prefix + name: 1, 0 when it cannot be written.
     int SaveToFile(CString name) const;

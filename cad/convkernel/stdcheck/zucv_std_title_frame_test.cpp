@@ -61,14 +61,14 @@ TEST_F(TitleFrameTest, AnAuthoredDefinitionLoadsWithItsItemsInIdOrderAndTheDefau
     EXPECT_STREQ(back.GetStrLayerName(), "D-TTL-TXT");
 }
 
-TEST_F(TitleFrameTest, AMissingFileAnswersZeroWithTheDefaultsAndKeepsTheItems) {
+TEST_F(TitleFrameTest, AMissingFileStillAnswersOneWithTheDefaultsAndKeepsTheItems) {
     CZuCvStdTitleFrameDataList list;
     list.SetTLWFileName(Prefix().c_str());
     list.SetDelimit("/");
     list.SetFrameLayerName("X");
     ASSERT_EQ(list.Add(7), 0);
     list.GetItem(0)->SetID(7);
-    EXPECT_EQ(list.LoadFromFile("none.TLW"), 0);
+    EXPECT_EQ(list.LoadFromFile("none.TLW"), 1);
     EXPECT_EQ(list.GetItemCount(), 1);
     EXPECT_STREQ(list.GetDelimit(), "-");
     EXPECT_STREQ(list.GetFrameLayerName(), "C-TTL-FRAM");
