@@ -33,21 +33,23 @@ DtArc FullCircle(const DtArc& circle) {
 
 bool IsFullArc(const DtArc& a) { return (a.Condition & kDtFull) != 0; }
 
-// The arc's farthest point from the centre lies inside the circle.
+// The arc lies inside the circle: at once when its whole circle does, within the error
+// distance (an arc drawn on the range's own circle counts as inside); otherwise only an
+// arc that neither lies apart nor is marked full nor crosses the circle, decided by its
+// middle point.
 bool ArcInsideCircle(const DtArc& circle, const DtArc& a) {
     const double d = Distance(circle.Center, a.Center);
-    double farthest;
-    if (d == 0.0) {
-        farthest = a.R;
-    } else {
-        const double away = atan2d(a.Center.y - circle.Center.y, a.Center.x - circle.Center.x);
-        if (IsFullArc(a) || qoCalChkAngle(&a, away) != 0)
-            farthest = d + a.R;
-        else
-            farthest = std::max(Distance(circle.Center, ArcStartPoint(a)),
-                                Distance(circle.Center, ArcEndPoint(a)));
-    }
-    return farthest <= circle.R;
+    if (d + a.R < circle.R + qoCalErrDistGet()) return true;
+    if (d > circle.R + a.R || IsFullArc(a)) return false;
+    const DtArc full = FullCircle(circle);
+    DPoint x[2];
+    int n = 0;
+    qoCalIns2c(&a, &full, x, &n);
+    if (n > 0) return false;
+    double s;
+    double e;
+    qoCalArcAngleCCW(&a, &s, &e);
+    return Inside(circle, cad::calc::PointAtAngle(a.Center, a.R, s + (e - s) / 2.0));
 }
 
 int ByEnds(bool startInside, bool endInside) {

@@ -266,6 +266,14 @@ TEST(RangeChecks, CircleEdgeCases) {
     const DtArc larger = MakeArc({0, 0}, 15, 0, 360, kDtFull);
     EXPECT_EQ(qoCalCirCheckArc(&circle, &smaller), 0);
     EXPECT_EQ(qoCalCirCheckArc(&circle, &larger), 1);
+    // An arc on the range's own circle, its radius off by less than the error distance, and
+    // an arc inside whose full circle reaches out.
+    const DtArc onTheCircle = MakeArc({0, 0}, 10.0000005, 20, 80);
+    EXPECT_EQ(qoCalCirCheckArc(&circle, &onTheCircle), 0);
+    const DtArc offCentre = MakeArc({6, 0}, 5, 90, 270);
+    EXPECT_EQ(qoCalCirCheckArc(&circle, &offCentre), 0);
+    const DtArc outside = MakeArc({20, 0}, 5, 0, 90);
+    EXPECT_EQ(qoCalCirCheckArc(&circle, &outside), 1);
 
     // Within the bounding square but outside the circle.
     DPoint corner[3] = {{9, 9}, {9.5, 9}, {9.5, 9.5}};

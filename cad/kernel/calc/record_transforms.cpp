@@ -18,9 +18,11 @@ bool IsVertical(const ChrInfo& info) {
     return (info.Attr.Option & 0x1) != 0;
 }
 
-// Slope compared without folding, within the error distance itself.
+// Slope compared without folding, within the error distance itself: at radius 0 the
+// angular tolerance is the error distance whatever its size (taken as a radius, a coarse
+// error distance of 0.01 would widen it to 90 degrees and make every slope level).
 bool SlopeNear(double slope, double a) {
-    return qoCalArcAngleIsSame(slope, a, qoCalErrDistGet()) != 0;
+    return qoCalArcAngleIsSame(slope, a, 0.0) != 0;
 }
 
 // 0 and 2 are the two opposite sides of a base position; 1 (the middle) stays.

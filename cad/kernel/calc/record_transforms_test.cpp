@@ -9,6 +9,7 @@
 
 #include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/calc/test_records.h"
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/calc/transform_reference.h"
 #include "cad/kernel/calc/transforms.h"
 #include "cad/kernel/geom/arc_line_shapes_testing.h"
@@ -235,6 +236,21 @@ TEST(RecordTransforms, ObliqueTextZoomFollowsItsOutline) {
     const ChrInfo before = flat;
     qoZoomCharInfo(&f, &flat);
     EXPECT_EQ(std::memcmp(&flat, &before, sizeof flat), 0);
+
+    // A coarse error distance still tells an oblique slope from a level one: the slope is
+    // near 0 only within the error distance, not within 90 degrees.
+    {
+        CQoErrorDist coarse(0.01);
+        ChrInfo oblique{2, 1, 0.2, 45, 0, 3, {}};
+        qoZoomCharInfo(&f, &oblique);
+        EXPECT_NEAR(oblique.Slope, slope, 1e-12);
+        EXPECT_NEAR(oblique.Width, w, 1e-12);
+        ChrInfo level{2, 1, 0.2, 0.005, 0, 3, {}};
+        qoZoomCharInfo(&f, &level);
+        EXPECT_DOUBLE_EQ(level.Slope, 0.005);
+        EXPECT_DOUBLE_EQ(level.Width, 2);
+        EXPECT_DOUBLE_EQ(level.Height, 2);
+    }
 }
 
 TEST(RecordTransforms, TextMirrorWithAndWithoutUpright) {
