@@ -627,4 +627,20 @@ TEST(ParamOpCtrl, DisplayOrderReordersItemsRecordsAndVariables) {
     }
 }
 
+TEST(ParamOpCtrl, AKeywordOfTheOpenGroupWhoseItemIsGoneKeepsTheGroupOpen) {
+    CQoParamOpCtrl ctrl;
+    ctrl.SetId(0x0001);
+    ctrl.Add(QOPRM_OP_PRLL);
+    for (int code : {1, 2, 21}) ctrl.GetOpRec(0)->GetParamItem(code);
+    for (const char* k : {"{A1_CX}", "{A1_GONE}", "{A1_DY}"}) ctrl.m_aDispOrder.Add(k);
+
+    EXPECT_EQ(ctrl.ApplyDispOrder(nullptr), 3);
+    std::vector<std::string> keys;
+    for (INT_PTR i = 0; i < ctrl.m_aCollected.GetSize(); ++i) {
+        keys.push_back(ctrl.m_aCollected.GetAt(i)->m_strKeyword.str());
+    }
+    // {A1_DX} was never named: it stays behind the named ones.
+    EXPECT_EQ(keys, (std::vector<std::string>{"{A1_CX}", "{A1_DY}", "{A1_DX}"}));
+}
+
 }  // namespace
