@@ -389,6 +389,10 @@ TEST(PrmArgEntitySubProc, MovesKeepTheBasePointOtherTransformsDropTheArguments) 
     PrmArgData block{};
     const DPoint origin{0.0, 0.0};
     EXPECT_EQ(proc.RoteRecord(&rec, &origin, 0.0), 1);
+    // Below the error distance a turn or a scale is none.
+    EXPECT_EQ(proc.RoteRecord(&rec, &origin, 1e-7), 1);
+    const DPoint nearly{1.0 + 1e-7, 1.0};
+    EXPECT_EQ(proc.ZoomRecord(&rec, &origin, &nearly, 0), 1);
     const DPoint same{1.0, 1.0};
     EXPECT_EQ(proc.ZoomRecord(&rec, &origin, &same, 0), 1);
     EXPECT_EQ(CQoPrmArgEntitySubProc::GetArgData(&rec, &block), 1);
