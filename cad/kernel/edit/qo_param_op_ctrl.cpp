@@ -492,12 +492,16 @@ int CQoParamOpCtrl::GetFigExtraData(CQoFig* fig) {
 
 namespace {
 
-// The operation group of an action keyword: its text up to the "_".
-std::string GroupOf(const CQoParamPropItem& item) {
-    if (!item.IsActKeyword()) return {};
-    const std::string k(item.m_strKeyword.GetString());
+// The operation group of an action keyword: its text up to the "_"; empty for any other.
+std::string GroupOf(const CString& keyword) {
+    const std::string k(keyword.GetString());
+    if (k.size() < 3 || k.compare(0, 2, "{A") != 0) return {};
     const std::size_t at = k.find('_');
     return at == std::string::npos ? std::string() : k.substr(0, at);
+}
+
+std::string GroupOf(const CQoParamPropItem& item) {
+    return GroupOf(item.m_strKeyword);
 }
 
 }  // namespace
@@ -538,7 +542,8 @@ int CQoParamOpCtrl::ApplyDispOrder(CQoParamPropArray* items) {
                 break;
             }
         }
-        if (!group.empty() && (item == nullptr || GroupOf(*item) != group)) {
+        // A keyword of the open group keeps it open even when its item is gone.
+        if (!group.empty() && GroupOf(keyword) != group) {
             while (!remaining.empty() && remaining.front() != nullptr &&
                    GroupOf(*remaining.front()) == group) {
                 out.push_back(remaining.front());

@@ -389,6 +389,10 @@ TEST(PrmArgEntitySubProc, MovesKeepTheBasePointOtherTransformsDropTheArguments) 
     PrmArgData block{};
     const DPoint origin{0.0, 0.0};
     EXPECT_EQ(proc.RoteRecord(&rec, &origin, 0.0), 1);
+    // Below the error distance a turn or a scale is none.
+    EXPECT_EQ(proc.RoteRecord(&rec, &origin, 1e-7), 1);
+    const DPoint nearly{1.0 + 1e-7, 1.0};
+    EXPECT_EQ(proc.ZoomRecord(&rec, &origin, &nearly, 0), 1);
     const DPoint same{1.0, 1.0};
     EXPECT_EQ(proc.ZoomRecord(&rec, &origin, &same, 0), 1);
     EXPECT_EQ(CQoPrmArgEntitySubProc::GetArgData(&rec, &block), 1);
@@ -625,6 +629,22 @@ TEST(ParamOpCtrl, DisplayOrderReordersItemsRecordsAndVariables) {
         CQoParamPropArray none;
         EXPECT_EQ(ctrl.ApplyDispOrder(&none), 0);
     }
+}
+
+TEST(ParamOpCtrl, AKeywordOfTheOpenGroupWhoseItemIsGoneKeepsTheGroupOpen) {
+    CQoParamOpCtrl ctrl;
+    ctrl.SetId(0x0001);
+    ctrl.Add(QOPRM_OP_PRLL);
+    for (int code : {1, 2, 21}) ctrl.GetOpRec(0)->GetParamItem(code);
+    for (const char* k : {"{A1_CX}", "{A1_GONE}", "{A1_DY}"}) ctrl.m_aDispOrder.Add(k);
+
+    EXPECT_EQ(ctrl.ApplyDispOrder(nullptr), 3);
+    std::vector<std::string> keys;
+    for (INT_PTR i = 0; i < ctrl.m_aCollected.GetSize(); ++i) {
+        keys.push_back(ctrl.m_aCollected.GetAt(i)->m_strKeyword.str());
+    }
+    // {A1_DX} was never named: it stays behind the named ones.
+    EXPECT_EQ(keys, (std::vector<std::string>{"{A1_CX}", "{A1_DY}", "{A1_DX}"}));
 }
 
 }  // namespace

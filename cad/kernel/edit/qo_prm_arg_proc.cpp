@@ -3,6 +3,7 @@
 #include <cmath>
 #include <cstring>
 
+#include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 
@@ -11,10 +12,9 @@ VT_IMPLEMENT_DYNCREATE(CQoPrmArgEntitySubProc, CQoSubEntityProc)
 namespace {
 
 constexpr const char* kName = "CQoPrmArgEntitySubProc";
-constexpr double kTolerance = 1e-9;
-
+// Within the kernel's error distance, as every other transform of a record decides.
 bool IsZero(double v) {
-    return std::fabs(v) < kTolerance;
+    return ZERO(v) != 0;
 }
 
 const CQoEntityProcRuntime g_prmArgProc(VT_RUNTIME_CLASS(CQoPrmArgEntitySubProc));
