@@ -65,7 +65,7 @@ struct Editions {
 void OpenElementProperties(const TPovBook& book) {
     TElementProperties& properties = GetElementProperties();
     properties.PropertyKind = book.GetPropertyKind();
-    properties.SetConstDir(book.ConstDir);
+    properties.SetConstDir(book.ConstDatabaseDir());
     properties.SetDrawDir(book.DrawDir);
     properties.SetRefOrganDir(book.RefOrganDir);
     GetAttributeManager().Clear();
