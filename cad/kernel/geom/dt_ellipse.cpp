@@ -517,15 +517,8 @@ int CDtEllipse::Simpson(int (*fn)(double a, double b, double t, double* v), doub
             sum += (i % 2 != 0 ? 4.0 : 2.0) * v;
         }
         const double estimate = (f0 + fe + sum) * h * kPi / 540.0;
-        // Within 1e-6, and within 1e-10 of the estimate itself: for a small or slender
-        // ellipse (whose speed turns sharply at the ends of the long axis) two estimates
-        // agree within 1e-6 long before either is near the length.
-        const double diff = std::fabs(estimate - previous);
-        if (diff <= 1e-6 && diff <= 1e-10 * std::fabs(estimate)) {
-            // Two estimates that agree still leave Simpson's h^4 error (about a fifteenth
-            // of their difference); one Richardson step on them removes it, so lengths
-            // hold to 1e-9 relative.
-            *out = estimated ? estimate + (estimate - previous) / 15.0 : estimate;
+        if (std::fabs(estimate - previous) <= 1e-6) {
+            *out = estimate;
             return 1;
         }
         if (n >= (1LL << 30)) return 0;

@@ -146,9 +146,9 @@ public:
     int IsInSideArea(const DPoint* p, int f) const noexcept;
 
     // Integrates fn(a, b, t, &v) over t from s to e (degrees) by Simpson's rule, halving the
-    // step until two estimates agree within 1e-6 and within 1e-10 of their value (or the
-    // step falls below 0.001 degrees), the last two combined by one Richardson step: 1 with
-    // *out, 0 when fn fails or s > e.
+    // step until an estimate lies within 1e-6 of the one before (or the step falls below
+    // 0.001 degrees, when the last estimate stands): 1 with *out, 0 when fn fails, s > e or
+    // the span exceeds two turns.
     static int Simpson(int (*fn)(double a, double b, double t, double* v), double a, double b,
                        double s, double e, double* out) noexcept;
     // The speed of (a cos t, b sin t) at t (degrees).
