@@ -454,7 +454,8 @@ std::atomic<int> NoticesShown{0};
 }  // namespace
 
 TImageSavingNotice::TImageSavingNotice() {
-    if (LibraryMode || !HaveApplication()) return;
+    // Not a message box: a host's interactive save shows it in a library session too.
+    if (!HaveApplication()) return;
     form_ = std::make_unique<TSaveingImageForm>();
     form_->Show();
     ++NoticesShown;

@@ -106,8 +106,8 @@ public:
     bool Animating = false;
 };
 
-// The notice while a vendor file's images are written: shown while it lives (not in a
-// library session, nor without a running application).
+// The notice while a vendor file's images are written: shown while it lives (not
+// without a running application).
 class TImageSavingNotice {
 public:
     TImageSavingNotice();

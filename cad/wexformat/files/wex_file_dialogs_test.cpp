@@ -277,7 +277,7 @@ TEST(WexFileDialogs, ImageSavingNoticeOnlyForInteractiveSaves) {
         bool library;
         std::int32_t linkMode;
         int shown;
-    } cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 0}};
+    } cases[] = {{false, 0, 1}, {false, 1, 0}, {true, 0, 1}, {true, 1, 0}};
     for (const auto& c : cases) {
         LibraryModeScope mode(c.library);
         const int before = ImageSavingNoticesShown();

@@ -403,7 +403,8 @@ void LinkSurveyDatabases(TStream* S, const std::string& Path, TWexCanvas& Canvas
     }
 }
 
-void ReadTrailer(TStream* S, const std::string& Path, TWexCanvas& Canvas, std::int32_t LinkMode, std::int32_t& Result) {
+void ReadTrailer(TStream* S, const std::string& Path, TWexCanvas& Canvas, int V, std::int32_t LinkMode,
+                 std::int32_t& Result) {
     if (RemainingBytes(S) <= 0) return;
     const std::uint16_t lines = ReadWord(S);
     for (int i = 0; i < lines; ++i) {
@@ -421,6 +422,9 @@ void ReadTrailer(TStream* S, const std::string& Path, TWexCanvas& Canvas, std::i
     std::string database;
     ReadWordString(S, database);
     if (LinkMode >= 2 || database.empty()) return;
+    // From version 6 on, links are taken relative to the drawing's folder, as the survey
+    // databases before it are.
+    if (V >= 6) database = platform::files::ToAbsolutePath(database, FolderOf(Path));
     if (platform::files::FileExists(database)) {
         Canvas.LinkAttributeDatabase(database);
         return;
@@ -527,7 +531,7 @@ std::int32_t ReadWexFile(TWexFileCtrl& Ctrl, const std::string& Path, TWexCanvas
             ShowLibMessageDlg("測点名又は画地名が重複していたため変更しました。\n重複名の後に(#)を加えています。",
                               static_cast<int>(platform::ui::MessageType::Information), platform::ui::kOk);
         if (V >= 6) LinkSurveyDatabases(S, Path, Canvas, LinkMode, AskMissing, result);
-        ReadTrailer(S, Path, Canvas, LinkMode, result);
+        ReadTrailer(S, Path, Canvas, V, LinkMode, result);
     } catch (const platform::vcl::Exception&) {
         if (LinkMode == 0) {
             ShowFiguresFailed();

@@ -328,5 +328,18 @@ TEST(WexLinks, MissingDatabasesByLinkModeAgainstTheDrawingsFolder) {
     }
 }
 
+TEST(WexLinks, RelativeAttributeDatabaseIsFoundInTheDrawingsFolder) {
+    const std::string dir = ScratchFolder("wex_attr_link");
+    std::filesystem::copy_file(WexFixture("v7_links.wex"), dir + "links.wex",
+                               std::filesystem::copy_options::overwrite_existing);
+    std::ofstream(dir + "attr_missing.mdb", std::ios::binary) << "";
+    ASSERT_NE(std::filesystem::current_path().string() + "/", dir);
+    LibraryModeScope mode(true);
+    TWexFileCtrl ctrl;
+    TWexCanvas canvas;
+    // The survey database is still missing; the attribute database is not.
+    EXPECT_EQ(ReadWexFile(ctrl, dir + "links.wex", canvas, 1, {}), kWexMissingSurveyDb);
+}
+
 }  // namespace
 }  // namespace tallis

@@ -204,11 +204,12 @@ TEST(OldWexRead, HeaderSettingsAndFigures) {
     EXPECT_EQ(d.Base.DimText, "30");
     // The angle dimension: its lines and text stay, its arc without radius is dropped;
     // the radius dimension's marks sit on its two lines.
-    for (const char* value : {"90°", "R5"}) {
+    // Their texts take pen 1 and keep the colour of their style's pen (3 and 1).
+    for (const auto& [value, colour] : {std::pair{"90°", 0x30}, std::pair{"R5", 0x10}}) {
         const TWexText* t = TextOf(canvas, value);
         ASSERT_NE(t, nullptr) << value;
-        EXPECT_EQ(t->LineWidth, 1) << value;  // pen 1, whatever the style's pen
-        EXPECT_EQ(t->Color, 0x10) << value;
+        EXPECT_EQ(t->LineWidth, 1) << value;
+        EXPECT_EQ(t->Color, colour) << value;
     }
     int marked = 0;
     for (auto* line : FiguresOf<TWexLine>(canvas, ftLine))

@@ -632,10 +632,9 @@ struct TOldDim {
             TTextSeting setting;
             TCood base;
             BuildTextSetting(R, t, true, setting, base);
-            // The exploded dimension's text is drawn with pen 1 like its lines.
+            // The exploded dimension's text is drawn with pen 1 like its lines, in the
+            // colour of its style's pen.
             setting.Base.Pen = 1;
-            SetPen(R, 1);
-            setting.Base.Color = R.Props.Color;
             Add(R, std::make_unique<TWexText>(R.Props, base, t.Text, setting, t.Angle, 0));
         }
     }

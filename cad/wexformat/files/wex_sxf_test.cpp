@@ -630,6 +630,26 @@ TWexRegionList Square(double X, double Y, double Side) {
     return ring;
 }
 
+// A group's figures go out kind by kind over all its layers: a marker on layer 1 comes
+// before a line on layer 0, and a fill on any layer before both.
+TEST(WexSxfWrite, FiguresGoOutKindByKindOverAllLayers) {
+    const std::string dir = ScratchFolder("sxf_kind_order");
+    TWexCanvas canvas;
+    canvas.AddData(std::make_unique<TWexLine>(Props(15, 0), MakeCood(0, 0, 0), MakeCood(10, 0, 0), nullptr, nullptr),
+                   false);
+    canvas.AddData(std::make_unique<TWexMarker>(Props(15, 1), 1.0, 0, 0, 0, MakeCood(5, 5, 0)), false);
+    platform::vcl::TBrush red;
+    red.Color = 0x0000FF;
+    canvas.AddData(TWexFillArea::Create(Props(15, 2), Square(20, 20, 5), &red, "", kFillOrdinary, 0), false);
+    const std::string file = dir + "order.sfc";
+    Write(canvas, file, Options());
+    const std::vector<std::string> expected{"FILL_AREA_STYLE_COLOUR", "POINT_MARKER", "LINE"};
+    std::vector<std::string> drawn;
+    for (const std::string& f : ReadContents(file).sheetFeatures)
+        if (std::find(expected.begin(), expected.end(), f) != expected.end()) drawn.push_back(f);
+    EXPECT_EQ(drawn, expected);
+}
+
 // Filled areas and line hatches over composite curves, with their islands; a hollow area
 // writes nothing.
 TEST(WexSxfRoundTrip, FilledAreasAndHatches) {

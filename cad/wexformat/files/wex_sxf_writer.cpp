@@ -89,14 +89,24 @@ private:
         return ctrl_.FileParams.GroupStates[G] != 0 && ctrl_.FileParams.LayerStates[G][L] != 0;
     }
     template <class Fn>
-    void ForFigures(int G, int L, Fn&& Visit) const {
-        for (std::uint8_t k : kDrawnKinds) {
-            const int n = canvas_.GetLayerDataCount(k, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(L));
-            for (int i = 0; i < n; ++i) {
-                const TWexData* f = canvas_.GetLayerData(k, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(L));
-                if (f && !f->Deleted()) Visit(*f);
-            }
+    void ForKindFigures(std::uint8_t K, int G, int L, Fn&& Visit) const {
+        const int n = canvas_.GetLayerDataCount(K, static_cast<std::uint8_t>(G), false, static_cast<std::uint8_t>(L));
+        for (int i = 0; i < n; ++i) {
+            const TWexData* f = canvas_.GetLayerData(K, static_cast<std::uint8_t>(G), i, static_cast<std::uint8_t>(L));
+            if (f && !f->Deleted()) Visit(*f);
         }
+    }
+    template <class Fn>
+    void ForFigures(int G, int L, Fn&& Visit) const {
+        for (std::uint8_t k : kDrawnKinds) ForKindFigures(k, G, L, Visit);
+    }
+    // The drawn figures of group G on layers in scope, kind by kind over all layers, so
+    // that the fills of every layer lie under the lines of every layer.
+    template <class Fn>
+    void ForScopeFiguresByKind(int G, Fn&& Visit) const {
+        for (std::uint8_t k : kDrawnKinds)
+            for (int l = 0; l < 256; ++l)
+                if (InScope(G, l)) ForKindFigures(k, G, l, Visit);
     }
 
     // ---- Collecting pass ----
@@ -1939,13 +1949,10 @@ void TSxfWriter::Run(const std::string& Path) {
         CopyText(a.name, name);
         a.flag = options_.CoordSystem == 1 ? 2 : 1;
         Check(engine_.WriteAssemblyName(kAssemblySymbol, &a), "SXFwrite_assembly_name");
-        for (int l = 0; l < 256; ++l) {
-            if (!InScope(g, l)) continue;
-            ForFigures(g, l, [&](const TWexData& F) {
-                WritePlaced(F);
-                StepProgress(1);
-            });
-        }
+        ForScopeFiguresByKind(g, [&](const TWexData& F) {
+            WritePlaced(F);
+            StepProgress(1);
+        });
         for (int l = 0; l < 256; ++l)
             if (InScope(g, l)) WriteCompositePlacements(g, l);
         for (int l = 0; l < 256; ++l)
@@ -1969,13 +1976,10 @@ void TSxfWriter::Run(const std::string& Path) {
     SetProgressText("表記要素書出中");
     SetCoordinateState(sheetGroup_);
     if (usedGroup_[sheetGroup_]) {
-        for (int l = 0; l < 256; ++l) {
-            if (!InScope(sheetGroup_, l)) continue;
-            ForFigures(sheetGroup_, l, [&](const TWexData& F) {
-                WritePlaced(F);
-                StepProgress(1);
-            });
-        }
+        ForScopeFiguresByKind(sheetGroup_, [&](const TWexData& F) {
+            WritePlaced(F);
+            StepProgress(1);
+        });
         for (int l = 0; l < 256; ++l)
             if (InScope(sheetGroup_, l)) WriteCompositePlacements(sheetGroup_, l);
         for (int l = 0; l < 256; ++l)
