@@ -144,11 +144,11 @@ int CZuCvDtDelaunay::MoveVertex(int from, int to, double radius) {
 
 int CZuCvDtDelaunay::AddCrossPointVertex(int triangle, const DtArc* circle, CIntArray& /*changed*/,
                                          std::vector<int>& dropped) {
-    if (Has(dropped, triangle)) return 0;
     const int before = m_aryPoints.GetCount();
     CDtPolyLine q;
     GetTrianglePolyLine(triangle, q);
-    if (ZERO(q.GetArea())) {
+    // A triangle another one covered still cuts its neighbours; only a flat one stops here.
+    if (ZERO(q.GetArea()) && !Has(dropped, triangle)) {
         dropped.push_back(triangle);
         return 0;
     }
