@@ -399,6 +399,27 @@ struct OldSoil {
 
 }  // namespace
 
+// An index out of range becomes 0, also in a file without search points.
+TEST(SoilFileTest, AnActiveIndexOutOfRangeWithoutSearchPointsBecomesZero) {
+    Soil current;
+    OldSoil old;
+    const std::string path = current.folder.Path("none.ini");
+    {
+        CZuTreeIni ini;
+        ini.WriteInteger("HEADERINFO", "FILEVERTION", 100);
+        ini.WriteInteger("HEADERINFO", "ACTIVEINDEX", 5);
+        ini.WriteString("DKUBORDER\\0", "Symbol", "a0");
+        ini.WriteString("SEARCHPOINT", "Note", "none");
+        ASSERT_EQ(ini.SaveToFile(path.c_str()), 1);
+    }
+    ASSERT_EQ(current.manager.LoadFromDataFile(path.c_str()), 1);
+    EXPECT_EQ(current.manager.GetSearchPointCount(), 0);
+    EXPECT_EQ(current.manager.GetActiveSearchPointIndex(), 0);
+    ASSERT_EQ(old.manager.LoadFromDataFile(path.c_str()), 1);
+    EXPECT_EQ(old.manager.GetSearchPointCount(), 0);
+    EXPECT_EQ(old.manager.GetActiveSearchPointIndex(), 0);
+}
+
 TEST(SoilDataOldTest, SearchPointsOfItsOwn) {
     OldSoil s;
     for (const char* name : {"A", "B", "C"}) {
