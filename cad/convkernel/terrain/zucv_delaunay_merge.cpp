@@ -144,11 +144,14 @@ int CZuCvDtDelaunay::MoveVertex(int from, int to, double radius) {
 
 int CZuCvDtDelaunay::AddCrossPointVertex(int triangle, const DtArc* circle, CIntArray& /*changed*/,
                                          std::vector<int>& dropped) {
+    // A triangle another moved one covered goes, and cuts nothing: cutting its neighbours
+    // as well makes points that move again and cut again, and with a wide tolerance the
+    // snapping never ends.
+    if (Has(dropped, triangle)) return 0;
     const int before = m_aryPoints.GetCount();
     CDtPolyLine q;
     GetTrianglePolyLine(triangle, q);
-    // A triangle another one covered still cuts its neighbours; only a flat one stops here.
-    if (ZERO(q.GetArea()) && !Has(dropped, triangle)) {
+    if (ZERO(q.GetArea())) {
         dropped.push_back(triangle);
         return 0;
     }
