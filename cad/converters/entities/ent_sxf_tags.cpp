@@ -985,15 +985,21 @@ CZuCvSxfAttrTag* CZuCvSxfFigureTagEnt::FindAttr(const char* name, const char* se
     return nullptr;
 }
 
-void CZuCvSxfFigureTagEnt::DropEmptySets() {
+int CZuCvSxfFigureTagEnt::DropEmptySets(const std::function<int(CZuCvSxfAttributeSetTag*)>& remove) {
+    int removed = 0;
     for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i) {
-        if (m_attrSets[static_cast<std::size_t>(i)]->GetChildCount() != 0) continue;
-        GetZuCvSxfAttrManager()->DeleteSxfAttributeSetTag(m_attrSets[static_cast<std::size_t>(i)]);
+        CZuCvSxfAttributeSetTag* set = m_attrSets[static_cast<std::size_t>(i)];
+        const int n = remove(set);
+        removed += n;
+        // A set that was empty before keeps its place: only this removal empties sets.
+        if (n == 0 || set->GetChildCount() != 0) continue;
+        GetZuCvSxfAttrManager()->DeleteSxfAttributeSetTag(set);
         m_attrSets.erase(m_attrSets.begin() + i);
         auto* tag = ModelOf<CQoSxfFigureTag>(this);
         delete tag->GetAttrSets().GetAt(i);
         tag->GetAttrSets().RemoveAt(i);
     }
+    return removed;
 }
 
 int CZuCvSxfFigureTagEnt::RemoveTarget(const char* id, int check) {
@@ -1023,19 +1029,14 @@ int CZuCvSxfFigureTagEnt::CopyTarget(const char* fromId, const char* toId) {
 }
 
 int CZuCvSxfFigureTagEnt::RemoveTargetAttr(const char* id, int check) {
-    int count = 0;
-    for (int i = static_cast<int>(m_attrSets.size()) - 1; i >= 0; --i)
-        count += m_attrSets[static_cast<std::size_t>(i)]->RemoveTargetAttr(id) != 0 ? 1 : 0;
-    if (count > 0) DropEmptySets();
+    const int count = DropEmptySets([id](CZuCvSxfAttributeSetTag* set) { return set->RemoveTargetAttr(id) != 0 ? 1 : 0; });
     if (check != 0) ApplyKindRule();
     if (count > 0) SetUpdate(1);
     return count;
 }
 
 int CZuCvSxfFigureTagEnt::RemoveAllTargetAttrs(int check) {
-    int count = 0;
-    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->RemoveAllTargetAttrs();
-    if (count > 0) DropEmptySets();
+    const int count = DropEmptySets([](CZuCvSxfAttributeSetTag* set) { return set->RemoveAllTargetAttrs(); });
     if (check != 0) ApplyKindRule();
     if (count > 0) SetUpdate(1);
     return count;
@@ -1061,9 +1062,7 @@ int CZuCvSxfFigureTagEnt::GetExtraCharAttrs(CObArray* out) {
 }
 
 int CZuCvSxfFigureTagEnt::RemoveExtraCharAttrs(int check) {
-    int count = 0;
-    for (CZuCvSxfAttributeSetTag* set : m_attrSets) count += set->RemoveExtraCharAttrs();
-    if (count > 0) DropEmptySets();
+    const int count = DropEmptySets([](CZuCvSxfAttributeSetTag* set) { return set->RemoveExtraCharAttrs(); });
     if (check != 0) ApplyKindRule();
     if (count > 0) SetUpdate(1);
     return count;

@@ -299,9 +299,9 @@ public:
 
 private:
     void ClearSets();
-    // Drops attribute sets left without children (attributes) or target sets without
-    // targets, last to first.
-    void DropEmptySets();
+    // Runs `remove` on each attribute set, last to first, and drops a set that it left
+    // without children; the sum of its results.
+    int DropEmptySets(const std::function<int(CZuCvSxfAttributeSetTag*)>& remove);
 
     std::vector<CZuCvSxfAttributeSetTag*> m_attrSets;
     std::vector<CZuCvSxfTargetSetTag*> m_targetSets;

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 #include "cad/converters/sxf/attr/sxf_attr_tags.h"
 
 namespace {
@@ -127,6 +130,48 @@ TEST(SxfTagEntities, SetNamesFromItselfWithoutAHeaderReference) {
     EXPECT_STREQ(set->GetVersion(nullptr), "1.0");
     EXPECT_STREQ(set->GetDesignedBy(nullptr), "設計");
     Manager()->DeleteSxfAttributeSetTag(set);
+}
+
+// A figure whose first set was emptied before and whose second holds target "7" and,
+// in the third, target "8" beside another attribute.
+CZuCvSxfFigureTagEnt* FigureWithSets() {
+    auto* figure = static_cast<CZuCvSxfFigureTagEnt*>(Manager()->CreateSxfFigureTag());
+    const char* names[] = {"S1", "S2", "S3"};
+    for (const char* name : names) {
+        CZuCvSxfAttributeSetTag* set = Manager()->CreateSxfAttributeSetTag();
+        static_cast<CQoSxfAttributeSetTag*>(set->GetQoSxfTag())->SetAttributes(name, "1.0", "設計");
+        EXPECT_GE(set->AddAttr(Attr("高さ", "3")), 0);
+        EXPECT_GE(figure->AddAttributeSet(set), 0);
+    }
+    figure->GetAttributeSet(0)->RemoveChildAt(0);
+    figure->GetAttributeSet(1)->RemoveChildAt(0);
+    EXPECT_GE(figure->GetAttributeSet(1)->AddAttr(Attr("ターゲット", "7")), 0);
+    EXPECT_GE(figure->GetAttributeSet(2)->AddAttr(Attr("ターゲット", "8")), 0);
+    EXPECT_GE(figure->GetAttributeSet(2)->AddAttr(Attr("材質", "$$$")), 0);
+    return figure;
+}
+
+TEST(SxfTagEntities, AFigureDropsOnlyTheSetsItsRemovalEmpties) {
+    struct Case {
+        const char* what;
+        int (*remove)(CZuCvSxfFigureTagEnt*);
+        int removed;
+        std::vector<std::string> left;
+    } cases[] = {
+        {"by id", [](CZuCvSxfFigureTagEnt* f) { return f->RemoveTargetAttr("7", 0); }, 1, {"S1", "S3"}},
+        {"all", [](CZuCvSxfFigureTagEnt* f) { return f->RemoveAllTargetAttrs(0); }, 2, {"S1", "S3"}},
+        {"placeholders", [](CZuCvSxfFigureTagEnt* f) { return f->RemoveExtraCharAttrs(0); }, 1, {"S1", "S2", "S3"}},
+    };
+    for (const Case& c : cases) {
+        CZuCvSxfFigureTagEnt* figure = FigureWithSets();
+        EXPECT_EQ(c.remove(figure), c.removed) << c.what;
+        std::vector<std::string> left;
+        for (int i = 0; i < figure->GetAttributeSetCount(); ++i) left.emplace_back(figure->GetAttributeSet(i)->GetName(nullptr));
+        EXPECT_EQ(left, c.left) << c.what;
+        auto* model = static_cast<CQoSxfFigureTag*>(figure->GetQoSxfTag());
+        EXPECT_EQ(model->GetAttrSets().GetSize(), figure->GetAttributeSetCount()) << c.what;
+        Manager()->DeleteSxfFigureTag(figure);
+    }
 }
 
 TEST(SxfTagEntities, TargetSetsCopyAndRemoveById) {

@@ -138,7 +138,7 @@ int CZuCvFigConvACad::KeepSheetCoordinate(CQoFig& fig) {
             process.Move(&fig, sheet);
         }
         DRect extent{{1, 1}, {-1, -1}};
-        if (ZuCvGetDtbMaxRect(ctrl, sheet->GetDtbNo(), &extent, 1, 1, nullptr, nullptr) != 0)
+        if (ctrl->GetMaxRect(sheet->GetDtbNo(), &extent, 1, 1, nullptr, nullptr) != 0)
             UniteRect(all, extent, joined);
     }
     const CDtRect united(all);

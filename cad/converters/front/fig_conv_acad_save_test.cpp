@@ -144,6 +144,26 @@ TEST_F(AcadSave, KeepingCoordinatesPutsEverySheetAtScaleOne) {
     }
 }
 
+TEST_F(AcadSave, AnElementOnAHiddenLayerTakesNoRoomInTheArea) {
+    for (int condition : {0, 2}) {
+        CZuCvFigConvDWG member;
+        member.SetViewPortScale(1);
+        auto fig = Load(member, kTwoScales);
+        fig->GetLayerCtrl()->GetLayer(acad_testing::kTitleLayer)->SetCondition(condition);
+        CZuCvSheet* sheet = ZuCvFig(fig.get())->GetZuCvSheetCtrl()->GetSheet("ビューポート[1]");
+        ASSERT_NE(sheet, nullptr);
+        ASSERT_GT(fig->GetDtbCtrl()->Write(sheet->GetDtbNo(), acad_testing::kTitleLayer, DtLine{{0, 0}, {9000, 0}},
+                                           LinAttr{1, 1, 1, 0, 0, 0}),
+                  0);
+        member.SetWriteMode(0);
+        Save(member, *fig);
+        if (condition == 0)
+            EXPECT_DOUBLE_EQ(dwg_.writtenArea.Max.x, 1000);
+        else
+            EXPECT_GT(dwg_.writtenArea.Max.x, 1000);
+    }
+}
+
 TEST_F(AcadSave, ExpandingToTheSheetScaleBringsEverythingOntoThePaper) {
     for (int metres : {0, 1}) {
         CZuCvFigConvDXF member;

@@ -64,12 +64,6 @@ class CQoElemMask;
 class CQoProcCtrl;
 class CZuCvActiveSheetHelper;
 
-// The extent of a database's live top-level records (each record's own extent under its
-// database's placement) united into rect, which starts as it is given; 1 when any record
-// has one.
-int ZuCvGetDtbMaxRect(CQoDtbCtrl* ctrl, int dtbNo, DRect* rect, int level, int scaled, CQoElemMask* mask,
-                      const ArrangeParam* param);
-
 class CZuCvSheet : public CQoDtb {
 public:
     using CQoDtb::CQoDtb;

@@ -46,15 +46,6 @@ void ForListed(const CZuCvSheetCtrl& ctrl, int withLayout, Each each) {
         each(ZuCvCast<CZuCvSheet>(ctrl, static_cast<CQoDtb*>(list[i])));
 }
 
-struct ExtentWalk {
-    DRect* rect;
-    int level;
-    int scaled;
-    CQoElemMask* mask;
-    const ArrangeParam* param;
-    bool found;
-};
-
 bool IsEmptyRect(const DRect& r) { return r.Max.x < r.Min.x || r.Max.y < r.Min.y; }
 
 // r joins u; an empty u (nothing joined yet) becomes r.
@@ -67,16 +58,6 @@ void Unite(DRect& u, const DRect& r, bool joined) {
     u.Min.y = std::min(u.Min.y, r.Min.y);
     u.Max.x = std::max(u.Max.x, r.Max.x);
     u.Max.y = std::max(u.Max.y, r.Max.y);
-}
-
-int AddExtent(std::uint32_t, CQoDtbRecord* rec, long data) {
-    auto& walk = *reinterpret_cast<ExtentWalk*>(data);
-    if (rec->IsDelete()) return 0;
-    DRect r{{1, 1}, {0, 0}};
-    if (rec->GetMaxRect(&r, walk.level, walk.scaled, walk.mask, walk.param) == 0 || IsEmptyRect(r)) return 0;
-    Unite(*walk.rect, r, walk.found);
-    walk.found = true;
-    return 0;
 }
 
 int CollectTopLevel(std::uint32_t, CQoDtbRecord* rec, long data) {
@@ -106,14 +87,6 @@ bool SizeScale(CQoDtbRecord* rec, DPoint* scale) {
 void FixSizeCallBack(CQoDtbRecord* rec, CQoProcCtrl* ctrl, long user) { CZuCvSheetCtrl::pFixSize(rec, ctrl, user); }
 
 }  // namespace
-
-int ZuCvGetDtbMaxRect(CQoDtbCtrl* ctrl, int dtbNo, DRect* rect, int level, int scaled, CQoElemMask* mask,
-                      const ArrangeParam* param) {
-    if (ctrl == nullptr || rect == nullptr || ctrl->GetPtr(dtbNo) == nullptr) return 0;
-    ExtentWalk walk{rect, level, scaled, mask, param, false};
-    ctrl->LoopRead(dtbNo, kLoopTopLevel | kLoopFullRead, &AddExtent, reinterpret_cast<long>(&walk));
-    return walk.found ? 1 : 0;
-}
 
 // --- the locked sheet -------------------------------------------------------------------
 

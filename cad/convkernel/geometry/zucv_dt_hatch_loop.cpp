@@ -20,6 +20,7 @@
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/search/qo_sch_loop.h"
@@ -890,13 +891,23 @@ int SampleBits(const CQoElemArray& a, const CQoElemArray& b) {
             if (e.GetTipPoint(&s, &t)) {
                 samples.Add(s);
                 samples.Add(t);
-            } else if (kind == kDtElemArc) {
+            } else if (kind == kDtElemArc || kind == kDtElemEllipse) {
+                // A full circle or ellipse has no tips: its start-angle point stands in.
                 DtElem raw;
                 a.GetElem(i, &raw, nullptr);
-                const DPoint start = CDtArc(raw.Arc).GetPoint(raw.Arc.As);
+                DPoint start;
+                if (kind == kDtElemArc) start = CDtArc(raw.Arc).GetPoint(raw.Arc.As);
+                else CDtEllipse(raw.Ellipse).GetPoint(raw.Ellipse.As, &start);
                 samples.Add(start);
                 samples.Add(start);
             }
+        } else if (kind == kDtElemPolyLine && e.m_PolyLine.GetCount() > 0) {
+            const CDtPolyLine& pl = e.m_PolyLine;
+            DPoint p0, p1;
+            for (int k = 0; k < pl.GetCount(); ++k)
+                if (pl.GetPoint(k, &p1)) samples.Add(p1);
+            if (pl.GetCount() > 1 && pl.GetPoint(0, &p0) && pl.GetPoint(1, &p1))
+                samples.Add(DPoint{(p0.x + p1.x) / 2, (p0.y + p1.y) / 2});
         } else {
             DebugAssert(0, "an element without a middle point");
         }

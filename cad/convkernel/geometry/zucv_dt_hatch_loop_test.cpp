@@ -22,6 +22,7 @@
 #include "cad/kernel/geom/point_array.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_group_sch_testing.h"
+#include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/search/qo_sch_loop.h"
 
 namespace {
@@ -587,6 +588,14 @@ TEST(ZuCvDtHatchLoopRepair, SetCloseBridgesGapsAndKeepsEachLoopsAttributes) {
 
 namespace {
 
+DtElement FullEllipse(double cx, double cy, double rl, double rs, double as) {
+    DtElement e{};
+    e.Kind = kDtElemEllipse;
+    const DPoint c{cx, cy};
+    e.Elem.Ellipse = CDtEllipse(&c, rl, rs, 0, as, as + 360, 1, 0);
+    return e;
+}
+
 TEST(ZuCvDtHatchLoopChecks, LoopPositions) {
     const struct {
         const char* name;
@@ -598,6 +607,15 @@ TEST(ZuCvDtHatchLoopChecks, LoopPositions) {
         {"crossing", Square(5, 5, 10), CZuCvDtHatchLoop::kLoopCross},
         {"the same", Square(0, 0, 10), CZuCvDtHatchLoop::kLoopSame},
         {"apart", Square(20, 20, 1), CZuCvDtHatchLoop::kLoopOutside},
+        // A polyline has no middle point: its vertices and its first segment's middle stand in.
+        {"polyline inside", Poly({{2, 2}, {4, 2}, {4, 4}, {2, 4}}, 1), CZuCvDtHatchLoop::kLoopInside},
+        {"polyline apart", Poly({{20, 2}, {24, 2}, {24, 4}, {20, 4}}, 1), CZuCvDtHatchLoop::kLoopOutside},
+        {"polyline sharing a side", Poly({{10, 0}, {20, 0}, {20, 10}, {10, 10}}, 1),
+         CZuCvDtHatchLoop::kLoopOutsideTouch},
+        // A full ellipse has no tips: its start point (10,5) lies on the square's side, its
+        // middle (2,5) inside.
+        {"full ellipse touching at its start", {FullEllipse(6, 5, 4, 3, 0)}, CZuCvDtHatchLoop::kLoopInsideTouch},
+        {"full ellipse inside", {FullEllipse(5, 5, 2, 1, 90)}, CZuCvDtHatchLoop::kLoopInside},
     };
     for (const auto& c : cases) {
         const std::string bytes = Block({Square(0, 0, 10), c.other});

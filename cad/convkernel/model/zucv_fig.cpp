@@ -9,8 +9,10 @@
 #include "cad/convkernel/model/zucv_cad_utils.h"
 #include "cad/convkernel/model/zucv_converter.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/calc/extents.h"
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/color_info.h"
+#include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/view/qo_gdi.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "cad/convkernel/entity/zucv_frame_rec.h"
@@ -242,7 +244,12 @@ int CZuCvFig::ZuCvPreview(HDC dc, const platform::win::RECT* rect, int colour, u
 
     DRect area{{1, 1}, {0, 0}};
     if ((areaFlags & 1u) != 0) settings->GetArea(&area);
-    if ((areaFlags & 2u) != 0 && GetDtbCtrl() != nullptr) ZuCvGetDtbMaxRect(GetDtbCtrl(), 0, &area, 1, 0, nullptr, nullptr);
+    DRect extent{};
+    if ((areaFlags & 2u) != 0 && GetDtbCtrl() != nullptr && GetDtbCtrl()->GetMaxRect(&extent, 0, 1, 0, nullptr, nullptr) != 0) {
+        if (area.Max.x < area.Min.x || area.Max.y < area.Min.y) area = extent;
+        qoComPmnx(&area, &extent.Min);
+        qoComPmnx(&area, &extent.Max);
+    }
     if (area.Max.x < area.Min.x || area.Max.y < area.Min.y || ZEROUNDER(area.Max.x - area.Min.x) ||
         ZEROUNDER(area.Max.y - area.Min.y))
         settings->GetArea(&area);

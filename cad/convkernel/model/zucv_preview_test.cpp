@@ -108,6 +108,16 @@ TEST(ZuCvFig, ThePreviewAreaIsTheFiguresOrTheElementsExtent) {
     // The records of a new drawing reach down to the origin, so the extent holds the
     // figure's area and the union of both is the extent.
     EXPECT_EQ(BlackPixels(fig, 3), extent);
+    // An element on a hidden layer is not drawn, but the extent is that of all elements:
+    // the drawn ones shrink to make room for it.
+    CQoLayer hidden;
+    hidden.SetName("非表示");
+    hidden.SetCondition(0);
+    fig.GetLayerCtrl()->Add(hidden, 1);
+    ctrl.Write(paper, 1, DtLine{{5000, 5000}, {5100, 5100}}, LinAttr{1, 2, 0, 0, 0, 0});
+    const int withHidden = BlackPixels(fig, 2);
+    EXPECT_GT(withHidden, 0);
+    EXPECT_LT(withHidden, extent - 10);
 }
 
 TEST(ZuCvFig, CollectedSheetsLandOnThePaperAsTheyLooked) {

@@ -46,7 +46,7 @@ struct CZuCvShrinkWrap::LoopContext {
 // ---- Crossing points ----
 
 CZuCvShrinkWrapPtArray::CZuCvShrinkWrapPtArray(const CZuCvShrinkWrapPtArray& other) : CObject() {
-    for (const ShrinkWrapPoint* point : other.m_points) m_points.push_back(new ShrinkWrapPoint(*point));
+    for (const ShrinkWrapPoint* point : other.m_points) AddPoint(point->nElemNo1, point->nElemNo2, point->pt);
 }
 
 int CZuCvShrinkWrapPtArray::Find(int elem1, int elem2, const DPoint& point) const {

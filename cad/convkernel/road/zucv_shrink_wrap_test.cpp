@@ -134,7 +134,12 @@ TEST(ZuCvShrinkWrapPtArray, PairsStatusesAndSelection) {
     EXPECT_EQ(points.GetPoints(-1, out, 15), 1);
     EXPECT_EQ(out.GetCount(), 2);
     EXPECT_EQ(points.GetPoints(9, out, 15), 0);
+    // A copy holds the points as newly added ones: their statuses start again.
     CZuCvShrinkWrapPtArray copy(points);
+    ASSERT_EQ(copy.GetCount(), 2);
+    EXPECT_EQ(copy.GetAt(0)->wStatus, 1);
+    EXPECT_EQ(copy.GetAt(0)->nElemNo2, 7);
+    EXPECT_EQ(copy.GetAt(1)->pt.x, 2);
     points.Remove(3);
     EXPECT_EQ(points.GetCount(), 0);
     EXPECT_EQ(copy.GetCount(), 2);

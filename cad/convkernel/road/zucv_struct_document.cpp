@@ -1,6 +1,7 @@
 #include "cad/convkernel/road/zucv_struct_document.h"
 
-#include <cstdlib>
+#include <algorithm>
+#include <limits>
 
 #include "cad/convkernel/base/slope_math.h"
 
@@ -12,7 +13,11 @@ int CZuStructCustomZipXmlDocument::GetHeaderVersion() {
     if (!IsExistChildNode()) return -1;
     CString version;
     if (!GetRootNode().GetAttr("version", version)) return -1;
-    return static_cast<int>(std::strtol(version, nullptr, 10));
+    // Digits only: a blank or a sign before them is no version.
+    long long number = 0;
+    for (const char* p = version; *p >= '0' && *p <= '9'; ++p)
+        number = std::min<long long>(number * 10 + (*p - '0'), std::numeric_limits<int>::max());
+    return static_cast<int>(number);
 }
 
 int CZuStructCustomZipXmlDocument::IsReadVersion() { return MajorVersion(GetHeaderVersion()) <= m_readMajor ? 1 : 0; }

@@ -43,15 +43,20 @@ TEST(StructDocumentTest, LayoutsHeadersAndVersionLimits) {
         const char* version;
         int header;
         int readable;
+        int number;  // the part's version as read
     };
     const Case cases[] = {
-        {"Struct.xml", "101000", 1, 1},
-        {"Struct.xml", "101999", 1, 1},
-        {"Struct.xml", "102000", 1, 0},
-        {"Alignment_H.xml", "100999", 1, 1},
-        {"Alignment_H.xml", "101000", 1, 0},
-        {"Alignment_V.xml", "101000", 1, 0},
-        {"Struct.xml", nullptr, 0, 1},  // no version: the header check fails
+        {"Struct.xml", "101000", 1, 1, 101000},
+        {"Struct.xml", "101999", 1, 1, 101999},
+        {"Struct.xml", "102000", 1, 0, 102000},
+        {"Alignment_H.xml", "100999", 1, 1, 100999},
+        {"Alignment_H.xml", "101000", 1, 0, 101000},
+        {"Alignment_V.xml", "101000", 1, 0, 101000},
+        {"Struct.xml", nullptr, 0, 1, -1},  // no version: the header check fails
+        // Only leading digits count: a blank or a sign before them gives 0.
+        {"Struct.xml", " 102000", 1, 1, 0},
+        {"Struct.xml", "+102000", 1, 1, 0},
+        {"Struct.xml", "102000.5", 1, 0, 102000},
     };
     for (const Case& c : cases) {
         const std::string path = HorizontalFile(folder, c.part, c.version);
@@ -62,6 +67,7 @@ TEST(StructDocumentTest, LayoutsHeadersAndVersionLimits) {
         ASSERT_EQ(read.LoadDocument(path.c_str()), 1);
         EXPECT_EQ(read.CheckHeaderInfo(), c.header) << c.part << " " << (c.version ? c.version : "none");
         EXPECT_EQ(read.IsReadVersion(), c.readable) << c.part << " " << (c.version ? c.version : "none");
+        EXPECT_EQ(read.GetXmlDocument(c.part)->GetHeaderVersion(), c.number) << c.part << " " << (c.version ? c.version : "none");
     }
     const std::string xml = road_testing::UnzipMember(HorizontalFile(folder, "Struct.xml", "101000"), "Alignment_H.xml");
     EXPECT_NE(xml.find("version=\"100000\""), std::string::npos);

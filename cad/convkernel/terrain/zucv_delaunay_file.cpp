@@ -165,13 +165,14 @@ int CZuCvTriangleArray::SetValue(CZuZipXmlDocument& part, const std::vector<int>
                 v[k] = id - 1;
                 continue;
             }
+            // Looked up by the map: the file's ids are not the vertexes' order, found or not.
+            m_bArangeLoad = 1;
             const auto it = moved.find(id);
             if (it == moved.end()) {
                 result = 0;
                 return false;
             }
             v[k] = it->second;
-            m_bArangeLoad = 1;
         }
         if (v[0] == v[1] || v[1] == v[2] || v[0] == v[2]) {
             result = 0;

@@ -94,8 +94,12 @@ TEST(SurfaceFileTest, HandWrittenFiles) {
          "<face>1 2 3</face><face>3 2 1</face>", 0, 2, 0},
         {"<Pnt id=\"1\">0 0 1</Pnt><Pnt id=\"2\">10 0 2</Pnt><Pnt id=\"3\">0 10 3</Pnt>",
          "<Face>1 2 3</Face><Face>1 1 2</Face><Face>3 2 1</Face>", 0, 1, 0},
-        {"<Pnt id=\"1\">0 0 1</Pnt><Pnt id=\"2\">10 0</Pnt><Pnt id=\"3\">0 10 3</Pnt>", "<Face>1 2 3</Face>", -1, 0, 0},
+        // A bad point empties the ids: the faces' ids are looked up in vain.
+        {"<Pnt id=\"1\">0 0 1</Pnt><Pnt id=\"2\">10 0</Pnt><Pnt id=\"3\">0 10 3</Pnt>", "<Face>1 2 3</Face>", -1, 0, 1},
         {pts, "<Face>10 20 40</Face>", -1, 0, 1},
+        // An id found nowhere was still looked up in the map: the flag is set.
+        {"<Pnt id=\"1\">0 0 1</Pnt><Pnt id=\"2\">10 0 2</Pnt><Pnt id=\"3\">0 10 3</Pnt>", "<Face>1 2 9</Face>", -1, 0,
+         1},
     };
     int n = 0;
     for (const Case& c : cases) {

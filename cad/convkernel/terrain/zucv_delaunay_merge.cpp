@@ -144,6 +144,9 @@ int CZuCvDtDelaunay::MoveVertex(int from, int to, double radius) {
 
 int CZuCvDtDelaunay::AddCrossPointVertex(int triangle, const DtArc* circle, CIntArray& /*changed*/,
                                          std::vector<int>& dropped) {
+    // A triangle another moved one covered goes, and cuts nothing: cutting its neighbours
+    // as well makes points that move again and cut again, and with a wide tolerance the
+    // snapping never ends.
     if (Has(dropped, triangle)) return 0;
     const int before = m_aryPoints.GetCount();
     CDtPolyLine q;

@@ -342,18 +342,33 @@ TEST(DelaunayMergeTest, BordersThroughOwnCornersAndAlongOwnEdges) {
     }
 }
 
+// Random points of the spec around (50, 50) at height 1000, triangulated.
+static bool RaisedRandomSurface(const char* spec, CZuCvDtDelaunay* out) {
+    terrain_testing::Load(*out, terrain_testing::Rbox(spec));
+    for (int i = 0; i < out->GetCoordinates().GetCount(); ++i) {
+        DPoint3D& p = out->GetCoordinates()[i];
+        p = DPoint3D{p.x + 50, p.y + 50, 1000};
+    }
+    return out->MakeDelaunay(0, nullptr) > 0;
+}
+
+// A tolerance near the grid's spacing snaps many vertexes at once; the points the moves
+// make stay few, and the merge ends.
+TEST(DelaunayMergeTest, SnappingWithAWideToleranceEnds) {
+    CZuCvDtDelaunay own = Grid(0, 0, 11, 10, 0);
+    CZuCvDtDelaunay other;
+    ASSERT_TRUE(RaisedRandomSurface("30 D2 t15 B20", &other));
+    ASSERT_EQ(own.MergeDelaunay(other, 8.0, nullptr), 1);
+    EXPECT_LT(own.GetCoordinates().GetCount(), 10 * (121 + 30));
+}
+
 // Random points over a grid, with tolerances that snap more and more grid vertexes onto
 // them first.
 TEST(DelaunayMergeTest, SnappingKeepsTheSurfaceValid) {
     for (double tolerance : {0.5, 2.0, 4.0}) {
         CZuCvDtDelaunay own = Grid(0, 0, 11, 10, 0);
         CZuCvDtDelaunay other;
-        terrain_testing::Load(other, terrain_testing::Rbox("40 D2 t5 B20"));
-        for (int i = 0; i < other.GetCoordinates().GetCount(); ++i) {
-            DPoint3D& p = other.GetCoordinates()[i];
-            p = DPoint3D{p.x + 50, p.y + 50, 1000};
-        }
-        ASSERT_GT(other.MakeDelaunay(0, nullptr), 0);
+        ASSERT_TRUE(RaisedRandomSurface("40 D2 t5 B20", &other));
         ASSERT_EQ(own.MergeDelaunay(other, tolerance, nullptr), 1);
         EXPECT_EQ(CheckUsedPart(own), 0) << tolerance;
         EXPECT_NEAR(CoveredArea(own), 10000.0, 1e-6) << tolerance;

@@ -265,7 +265,8 @@ int CZuCvSoilDataManager::LoadFromDataFile(const char* path) {
         if (active != 0) DebugAssert(0, "CZuCvSoilDataManager::LoadFromDataFile() でACTIVEINDEXが範囲外！");
         active = 0;
     }
-    loaded.m_nActiveSearchPoint = loaded.GetSearchPointCount() > 0 ? active : -1;
+    // Also without search points: the file's index, out of range, becomes 0.
+    loaded.m_nActiveSearchPoint = active;
     loaded.m_nActiveAmount = 0;
     TakeSoilData(loaded);
     return 1;

@@ -310,7 +310,8 @@ int CZuCvSoilDataManagerOld::LoadFromDataFile(const char* path) {
         if (active != 0) DebugAssert(0, "CZuCvSoilDataManagerOld::LoadFromDataFile() でACTIVEINDEXが範囲外！");
         active = 0;
     }
-    m_nActiveSearchPoint = GetSearchPointCount() > 0 ? active : -1;
+    // Also without search points: the file's index, out of range, becomes 0.
+    m_nActiveSearchPoint = active;
     m_nActiveAmount = 0;
     return 1;
 }

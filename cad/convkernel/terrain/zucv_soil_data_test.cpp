@@ -348,6 +348,13 @@ TEST(SoilFileTest, AFailedLoadChangesNothing) {
     EXPECT_EQ(Text(s.manager.GetArea(0)), "5.0");
 }
 
+// The head of an older soil data file: version, active index and a first area border.
+static void WriteDataHead(CZuTreeIni& ini, int active) {
+    ini.WriteInteger("HEADERINFO", "FILEVERTION", 100);
+    ini.WriteInteger("HEADERINFO", "ACTIVEINDEX", active);
+    ini.WriteString("DKUBORDER\\0", "Symbol", "a0");
+}
+
 // The older soil data file: borders from the real children of their sections (a gap in
 // the numbers skips nothing), stations with new hashes, an active index kept in range.
 TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
@@ -355,9 +362,7 @@ TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
     const std::string path = s.folder.Path("old.ini");
     {
         CZuTreeIni ini;
-        ini.WriteInteger("HEADERINFO", "FILEVERTION", 100);
-        ini.WriteInteger("HEADERINFO", "ACTIVEINDEX", 5);
-        ini.WriteString("DKUBORDER\\0", "Symbol", "a0");
+        WriteDataHead(ini, 5);
         ini.WriteColor("DKUBORDER\\0", "Color", 0x0000FF);
         ini.WriteString("DKUBORDER\\2", "Symbol", "a2");
         ini.WriteString("DKUBORDER\\2", "Name", "二");
@@ -398,6 +403,25 @@ struct OldSoil {
 };
 
 }  // namespace
+
+// An index out of range becomes 0, also in a file without search points.
+TEST(SoilFileTest, AnActiveIndexOutOfRangeWithoutSearchPointsBecomesZero) {
+    Soil current;
+    OldSoil old;
+    const std::string path = current.folder.Path("none.ini");
+    {
+        CZuTreeIni ini;
+        WriteDataHead(ini, 5);
+        ini.WriteString("SEARCHPOINT", "Note", "none");
+        ASSERT_EQ(ini.SaveToFile(path.c_str()), 1);
+    }
+    ASSERT_EQ(current.manager.LoadFromDataFile(path.c_str()), 1);
+    EXPECT_EQ(current.manager.GetSearchPointCount(), 0);
+    EXPECT_EQ(current.manager.GetActiveSearchPointIndex(), 0);
+    ASSERT_EQ(old.manager.LoadFromDataFile(path.c_str()), 1);
+    EXPECT_EQ(old.manager.GetSearchPointCount(), 0);
+    EXPECT_EQ(old.manager.GetActiveSearchPointIndex(), 0);
+}
 
 TEST(SoilDataOldTest, SearchPointsOfItsOwn) {
     OldSoil s;

@@ -72,6 +72,38 @@ TEST(SxfAttrGroupName, NamesAndTheirWayBack) {
     EXPECT_EQ(SplitAttrMarker(5, "$$ATRS$$1$$名$$型$$単"), "");
 }
 
+TEST(SxfAttrGroupName, FieldsOfEachMarker) {
+    struct Case {
+        const char* name;
+        int field;
+        const char* want;
+    } cases[] = {
+        {"$$ATRU$$1$$fig$$attr$$val", 0, ""},
+        {"$$ATRU$$1$$fig$$attr$$val", 4, "attr"},
+        {"$$ATRU$$1$$a$$b$$c$$d$$e$$f", 8, "f"},
+        {"lead$$ATRU$$1$$fig", 0, "lead"},
+        {"lead$$ATRU$$1$$fig", 1, "ATRU"},
+        {"lead$$ATRU$$1$$fig", 3, "fig"},
+        // "ATRS" with figure, name and value behind it.
+        {"$$ATRS$$1$$name$$value", 3, ""},
+        {"$$ATRS$$1$$name$$value", 4, "name"},
+        {"$$ATRS$$1$$name$$value", 5, ""},
+        {"$$ATRS$$1$$name$$value", 6, "value"},
+        {"$$ATRS$$1$$a$$b$$c$$d$$e", 8, "d"},
+        {"$$ATRS$$1$$a$$b$$c$$d$$e", 9, "e"},
+        {"$$ATRS$$1$$a$$b$$c$$d$$e", 10, ""},
+        {"$$ATRF$$7$$x", 2, "7"},
+        {"$$ATRF$$7$$x", 3, "x"},
+        {"$$ATRF$$7$$x", 4, ""},
+        {"plain", 0, "plain"},
+        {"plain", 1, ""},
+        {"$$RASTER$$pic.tif", 0, ""},
+        {"$$RASTER$$pic.tif", 1, ""},
+        {"$$RASTER$$pic.tif", 2, ""},
+    };
+    for (const Case& c : cases) EXPECT_EQ(SplitAttrMarker(c.field, c.name), c.want) << c.name << " " << c.field;
+}
+
 TEST(SxfAttrGroupName, TitleFields) {
     struct Case {
         const char* attr;

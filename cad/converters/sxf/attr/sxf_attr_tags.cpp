@@ -761,17 +761,23 @@ void CQoSxfFigureTag::SetRootTag(CQoSxfAttributeXMLTag* root) {
 }
 
 int CQoSxfFigureTag::operator==(const CQoSxfFigureTag& o) const {
-    if (!(m_strID == o.m_strID)) return 0;
-    return IsEqualAttr(o);
+    if (!(m_strID == o.m_strID) || m_nKind != o.m_nKind || !(m_strName == o.m_strName)) return 0;
+    if (EmbedsAttr() && !(m_attr == o.m_attr)) return 0;
+    return SameSets(o) ? 1 : 0;
 }
 
+// Without the id: a figure of kind 1 or 2 is its embedded attribute, whatever sets it holds.
 int CQoSxfFigureTag::IsEqualAttr(const CQoSxfFigureTag& o) const {
     if (m_nKind != o.m_nKind || !(m_strName == o.m_strName)) return 0;
-    if ((m_nKind == kSxfFigureATRU || m_nKind == kSxfFigureATRS) && !(m_attr == o.m_attr)) return 0;
+    if (EmbedsAttr()) return m_attr == o.m_attr ? 1 : 0;
+    return SameSets(o) ? 1 : 0;
+}
+
+bool CQoSxfFigureTag::EmbedsAttr() const { return m_nKind == kSxfFigureATRU || m_nKind == kSxfFigureATRS; }
+
+bool CQoSxfFigureTag::SameSets(const CQoSxfFigureTag& o) const {
     return SameList<CQoSxfAttributeSetTag>(m_aAttrSets, o.m_aAttrSets) &&
-                   SameList<CQoSxfTargetSetTag>(m_aTargetSets, o.m_aTargetSets)
-               ? 1
-               : 0;
+           SameList<CQoSxfTargetSetTag>(m_aTargetSets, o.m_aTargetSets);
 }
 
 int CQoSxfFigureTag::Add(CQoSxfAttributeSetTag* set) {

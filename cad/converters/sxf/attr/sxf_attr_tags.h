@@ -350,6 +350,7 @@ public:
     void SetRootTag(CQoSxfAttributeXMLTag* root) override;
     int operator==(const CQoSxfFigureTag& other) const;
     int operator!=(const CQoSxfFigureTag& other) const { return *this == other ? 0 : 1; }
+    // The comparison without the id; kinds 1 and 2 compare their embedded attribute only.
     int IsEqualAttr(const CQoSxfFigureTag& other) const;
     int OutputText(std::FILE* file, int level) const;
     void Serialize(CArchive& ar) override;
@@ -384,6 +385,9 @@ public:
     std::uint32_t GetBoundElemNo() const { return m_dwElemNo; }
 
 private:
+    bool EmbedsAttr() const;
+    bool SameSets(const CQoSxfFigureTag& other) const;
+
     std::int32_t m_nKind = kSxfFigureATRF;
     CString m_strID, m_strName;
     CQoSxfAttrTag m_attr;  // kinds 1 and 2

@@ -248,6 +248,32 @@ TEST(SxfAttrTags, ComparisonsFollowIdsIntoTheirRoots) {
     EXPECT_TRUE(s1 == s2);
     s2.SetRootTag(&h1);
     EXPECT_FALSE(s1 == s2);
+    // Without the id a figure of kind 1 or 2 is its embedded attribute alone; kind 0
+    // compares its sets.
+    for (int kind : {1, 2}) {
+        CQoSxfFigureTag one, two;
+        for (CQoSxfFigureTag* f : {&one, &two}) {
+            f->SetKind(kind);
+            f->SetID(f == &one ? "1" : "2");
+            f->SetName("F");
+            f->GetAttr().SetName("幅");
+            f->GetAttr().SetValue("3");
+        }
+        ASSERT_GE(two.Add(Set("S", {Attr("a")})), 0);
+        EXPECT_EQ(one.IsEqualAttr(two), 1) << kind;
+        two.SetID("1");
+        EXPECT_FALSE(one == two) << kind;
+        two.GetAttr().SetValue("4");
+        EXPECT_EQ(one.IsEqualAttr(two), 0) << kind;
+    }
+    CQoSxfFigureTag plain, withSet;
+    plain.SetAttributes("1", "F");
+    withSet.SetAttributes("2", "F");
+    ASSERT_GE(withSet.Add(Set("S", {Attr("a")})), 0);
+    EXPECT_EQ(plain.IsEqualAttr(withSet), 0);
+    ASSERT_GE(plain.Add(Set("S", {Attr("a")})), 0);
+    EXPECT_EQ(plain.IsEqualAttr(withSet), 1);
+
     // Copies are deep and keep their source's root links; the copied root indexes nothing.
     CQoSxfAttributeXMLTag copy(left);
     EXPECT_EQ(copy.GetFigureTagCount(), 2);

@@ -13,15 +13,16 @@ const SpecalCharEntry kEntities[] = {{"&amp;", 0, 0}, {"&quot;", 0, 0}, {"&lt;",
 const SpecalChar kPlainTable{kSpecalSkipDoubleByte, 0, 0, 4, kPlain};
 const SpecalChar kEntityTable{kSpecalSkipDoubleByte, 0, 0, 4, kEntities};
 
-// The "$$"-separated parts after the leading "$$".
-std::vector<std::string> Parts(const char* name) {
-    std::vector<std::string> parts;
-    if (name == nullptr || std::strncmp(name, "$$", 2) != 0) return parts;
-    const std::string text(name + 2);
+// The name cut at every "$$": piece 0 is the text before the first "$$" (empty for a
+// marked name), piece 1 the marker.
+std::vector<std::string> Pieces(const char* name) {
+    std::vector<std::string> pieces;
+    if (name == nullptr) return pieces;
+    const std::string text(name);
     std::string current;
     for (std::size_t i = 0; i < text.size();) {
         if (text.compare(i, 2, "$$") == 0) {
-            parts.push_back(current);
+            pieces.push_back(current);
             current.clear();
             i += 2;
             continue;
@@ -30,8 +31,8 @@ std::vector<std::string> Parts(const char* name) {
         current.append(text, i, n);
         i += n;
     }
-    parts.push_back(current);
-    return parts;
+    pieces.push_back(current);
+    return pieces;
 }
 
 }  // namespace
@@ -43,20 +44,20 @@ std::string ConvAttrSpecialChar(const char* text) {
 }
 
 std::string SplitAttrMarker(int index, const char* name) {
-    const std::vector<std::string> parts = Parts(name);
-    if (parts.empty() || index < 1) return std::string();
-    const std::string& marker = parts[0];
-    int part = -1;
+    const std::vector<std::string> pieces = Pieces(name);
+    if (pieces.empty() || index < 0) return std::string();
+    const std::string marker = pieces.size() > 1 ? pieces[1] : std::string();
+    int piece = -1;
     if (marker == "ATRU") {
-        part = index - 1;
+        piece = index;
     } else if (marker == "ATRS") {
-        static const int kFields[] = {0, 1, -1, 2, -1, 3, 4};
-        part = index <= 7 ? kFields[index - 1] : -1;
+        // No fields 3 and 5: the figure name and the value are not part of the name.
+        piece = index <= 2 ? index : index == 4 ? 3 : index >= 6 ? index - 2 : -1;
     } else if (marker == "ATRF") {
-        part = index <= 3 ? index - 1 : -1;
+        piece = index <= 3 ? index : -1;
     } else {
-        return std::string();
+        piece = index == 0 ? 0 : -1;
     }
-    if (part < 0 || part >= static_cast<int>(parts.size())) return std::string();
-    return parts[static_cast<std::size_t>(part)];
+    if (piece < 0 || piece >= static_cast<int>(pieces.size())) return std::string();
+    return pieces[static_cast<std::size_t>(piece)];
 }

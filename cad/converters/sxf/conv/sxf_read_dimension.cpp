@@ -556,6 +556,13 @@ bool BuildRoundDimension(Dim& dim, DimSources& s, const DtLine& line, double rad
     return dim.MakeDimension(place, nullptr, nullptr) != 0;
 }
 
+// The diameter dimension whose dimension-line extension the reader adds itself.
+class SxfDiameterDimension : public CQoDimDiameter {
+public:
+    using CQoDimDiameter::CQoDimDiameter;
+    using CQoDimDiameter::MakeExtDimLine;
+};
+
 }  // namespace
 
 int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
@@ -650,11 +657,14 @@ int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureR
     ReadDimText(*this, *feature, b, &s);
     s.info.Attr |= DIMINFO_GAPFROMHEIGHT;
 
-    CQoDimDiameter dim(s.fig);
+    SxfDiameterDimension dim(s.fig);
     if (!BuildRoundDimension(dim, s, line, Length(line.Start, line.End) / 2, [&] { dim.SetDiaLineFlag(1); })) {
         ReportBuildFailure(context, *feature);
         return 0;
     }
+    // A half line on the first side only: the kernel gives it no part of its own, and
+    // without one the half line would be lost from the drawing.
+    if (s.half1.GetEtype() == kEtypeLine && s.half2.GetEtype() != kEtypeLine) dim.MakeExtDimLine();
     WalkParts(&dim, {0x1, 0x10, 0x8, 0x2}, [&](unsigned long bit, unsigned long, CQoDimEntity* part) {
         if (bit == 0x1) {
             if (TakeLine(s.main, part, false)) ApplyTipBlock(s.main, part, 0, 0, 0, 0);

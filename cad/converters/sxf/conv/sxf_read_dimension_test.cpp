@@ -13,7 +13,9 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/figure/qo_dim_info.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_tip_info.h"
 #include "platform/files/test_folder.h"
 
@@ -157,15 +159,26 @@ TEST_F(SxfDimensionRead, RadiusDiameterLabelAndBalloonKeepTheirValues) {
     EXPECT_EQ(ballLeader->GetTipe(), 5);
 }
 
-TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
+// A converter reading single features into a figure of its own, with `layers` layers.
+struct OneFeatureRead {
+    explicit OneFeatureRead(std::size_t layers) {
+        conv.m_arrLayerMap.assign(layers, 0);
+        context.figure = &fig;
+        context.converter = &conv;
+    }
     CQoFig fig{-1, DefaultFigServices()};
     CQoSfcConv conv;
-    conv.m_arrLayerMap.assign(2, 0);
     SxfReadContext context;
-    context.figure = &fig;
-    context.converter = &conv;
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int no = ctrl->FindName("STANDARD DTB");
+};
+
+TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
+    OneFeatureRead read(2);
+    CQoSfcConv& conv = read.conv;
+    SxfReadContext& context = read.context;
+    CQoDtbCtrl* ctrl = read.ctrl;
+    const int no = read.no;
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfDimLinear;
     f.dimLinear.layer = 2;  // the table's size
@@ -183,6 +196,28 @@ TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
     ctrl->LoopRead(no, 0, [](std::uint32_t, CQoDtbRecord*, long n) { return ++*reinterpret_cast<int*>(n), 0; },
                    reinterpret_cast<long>(&records));
     EXPECT_EQ(records, 0);
+}
+
+TEST(SxfDimensionReader, ADiameterWithAHalfLineOnTheFirstSideOnlyKeepsIt) {
+    OneFeatureRead read(1);
+    DimInfo info{};
+    read.fig.GetFigInt()->GetDimInfo(&info);
+    info.DLExtension = 36;
+    read.fig.GetFigInt()->SetDimInfo(&info);
+    QoSxfFeatureRecord f{};
+    f.kind = kQoSxfDimDiameter;
+    f.dimDiameter.startX = -10;
+    f.dimDiameter.endX = 10;
+    f.dimDiameter.arrow1 = {1, 2, -15, 0, 1.0};
+    ASSERT_EQ(read.conv.ReadDiameterDimension(read.ctrl, read.no, &f, nullptr, &read.context), 1);
+    const Collect seen = DimensionsOf(&read.fig);
+    ASSERT_EQ(seen.dims.size(), 1u);
+    // The kernel's dimension-line extension of a diameter carries no side bit.
+    const CQoDtbRecord* half = PartOf(seen.dims[0], 0x8);
+    ASSERT_NE(half, nullptr);
+    EXPECT_EQ(LineOf(half).Start.x, -15);
+    EXPECT_EQ(LineOf(half).End.x, -10);
+    EXPECT_EQ(LineOf(half).Start.y, 0);
 }
 
 TEST(SxfDimensionRoundTrip, ReadWriteReadKeepsTheFeatureValues) {

@@ -298,8 +298,8 @@ int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const 
     QoSxfSymbolDefinedBody& s = f.symbolDefined;
     s.layer = SxfAtLeastOne(conv.GetLayerNo(target.figure, target.dtbNo, *record));
     s.color = SxfAtLeastOne(conv.FindColorCode(ColoursOf(target.figure), record->GetColorNo(), record->GetPen()));
+    // The record's colour, not the block's: an edit after reading recolours the record.
     s.colorFlag = p->colorFlag;
-    if (p->colorFlag == 1) s.color = p->color;
     qoCopyString(s.name, p->name, kQoSxfTextSize, 1);
     DPoint at{};
     record->GetDtPoint(&at);

@@ -233,6 +233,27 @@ Counts CountRecords(CQoFig& fig) {
     return walk.c;
 }
 
+// Gives the figure's undefined-symbol placeholders colour number `colour`, as an edit would.
+void RecolourUndefined(CQoFig& fig, int colour) {
+    struct Walk {
+        std::vector<std::uint32_t> found;
+        static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
+            if (SxfIsUndefSbl(*r) != 0) reinterpret_cast<Walk*>(data)->found.push_back(r->GetElemNo());
+            return 0;
+        }
+    } walk;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int no = ctrl->FindName("STANDARD DTB");
+    ctrl->LoopRead(no, 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
+    for (std::uint32_t n : walk.found) {
+        CQoDtbRecord r;
+        ASSERT_GE(ctrl->Read(no, n, &r), 0);
+        r.SetColorNo(colour);
+        ASSERT_GT(ctrl->Update(r), 0);
+    }
+    ASSERT_EQ(walk.found.size(), 1u);
+}
+
 int MarkerDefinitions(CQoFig& fig) {
     int n = 0;
     const CQoArrangeCtrl arrange(&fig);
@@ -335,6 +356,8 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     ASSERT_TRUE(WriteDrawing(first));
     CQoFig fig{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager().DoLoad(first.c_str(), &fig, nullptr, nullptr), 1);
+    // The placeholder recoloured after reading goes out in its new colour.
+    RecolourUndefined(fig, 6);
     CQoSfcConv& conv = SavrelSfcConverter();
     conv.m_nOutputVer = 1;
     SyncLog sync;
@@ -359,8 +382,8 @@ TEST(SymbolsAndHatches, SavedAndReadBack) {
     EXPECT_TRUE(Has(lines, "symbol sxf_hatch_style_8_symbol (7,5) angle=30 scale=2 flag=1 color=3"));
     // Without a colour of its own the placement goes out without one.
     EXPECT_TRUE(Has(lines, "symbol sxf_hatch_style_8_symbol (8,5) angle=330 scale=2 flag=0 color=0"));
-    // The placeholder keeps its name and colour; -90 goes out as 270.
-    EXPECT_TRUE(Has(lines, "symbol north_arrow (9,5) angle=270 scale=2 flag=1 color=3"));
+    // The placeholder keeps its name and its colour flag; -90 goes out as 270.
+    EXPECT_TRUE(Has(lines, "symbol north_arrow (9,5) angle=270 scale=2 flag=1 color=6"));
 
     CQoFig again{-1, DefaultFigServices()};
     ASSERT_EQ(qoGetFigManager().DoLoad(second.c_str(), &again, nullptr, nullptr), 1);

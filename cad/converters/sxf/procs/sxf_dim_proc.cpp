@@ -224,8 +224,9 @@ int CQoSxfDimEntProc::Resolve(CQoDtbRecord* rec, const ArrangeParam* a, CQoDtbCt
     SxfDimEntParam p;
     if (GetDimParam(rec, &p) != 0) {
         rec->GetTip(&code[0], &code[1]);
-        if (p.startCode == 2 && code[0] != 0) code[0] |= CQoDimTipArrowProc::kReversed;
-        if (p.endCode == 2 && code[1] != 0) code[1] |= CQoDimTipArrowProc::kReversed;
+        // Also on an end without a tip: the record then goes out as a tipped one.
+        if (p.startCode == 2) code[0] |= CQoDimTipArrowProc::kReversed;
+        if (p.endCode == 2) code[1] |= CQoDimTipArrowProc::kReversed;
         rec->SetTip(code[0], code[1]);
         DVector dir[2]{};
         rec->GetTipPoint(&at[0], &at[1]);

@@ -390,6 +390,12 @@ protected:
         ctrl->NodeEnd(no, -1);
         return static_cast<std::uint32_t>(n);
     }
+    int CountRecords() {
+        int n = 0;
+        ctrl->LoopRead(no, 0, [](std::uint32_t, CQoDtbRecord*, long data) { return ++*reinterpret_cast<int*>(data), 0; },
+                       reinterpret_cast<long>(&n));
+        return n;
+    }
     CQoDtbRecord Read(std::uint32_t n) {
         CQoDtbRecord r;
         EXPECT_GE(ctrl->Read(no, n, &r), 0);
@@ -503,14 +509,27 @@ TEST_F(SxfDimFigure, ResolvingATippedLineWritesTheLineAndItsTipElements) {
         EXPECT_EQ(written[i].GetLineStyle(), 0);
     }
 
-    // A line without tips resolved into its own database stays as it was.
-    CQoDtbRecord plain;
-    plain.SetDtLine(&geometry);
-    plain.SetEntityProc(kSxfDimEntProcName, image.data(), 40);
-    const long p = ctrl->Write(no, plain);
-    CQoDtbRecord pr = Read(static_cast<std::uint32_t>(p));
-    ASSERT_EQ(proc.Resolve(&pr, nullptr, ctrl, no), 1);
-    EXPECT_EQ(Read(static_cast<std::uint32_t>(p)).IsExAttrEmpty(), 0);
+    // A line without tips resolved into its own database stays as it was, unless an end
+    // of its block points inward: that end counts as tipped (without a shape), and the
+    // line is written again without its block.
+    for (int endCode : {1, 2}) {
+        tip.endCode = endCode;
+        const auto block = SxfDimImage(tip);
+        CQoDtbRecord plain;
+        plain.SetDtLine(&geometry);
+        plain.SetEntityProc(kSxfDimEntProcName, block.data(), 40);
+        const long p = ctrl->Write(no, plain);
+        CQoDtbRecord pr = Read(static_cast<std::uint32_t>(p));
+        const int before = CountRecords();
+        ASSERT_EQ(proc.Resolve(&pr, nullptr, ctrl, no), 1);
+        EXPECT_EQ(CountRecords(), before) << endCode;
+        CQoDtbRecord again;
+        const bool kept = ctrl->Read(no, static_cast<std::uint32_t>(p), &again) >= 0 && again.IsDelete() == 0;
+        EXPECT_EQ(kept, endCode == 1) << endCode;
+        if (kept) {
+            EXPECT_EQ(again.IsExAttrEmpty(), 0);
+        }
+    }
 }
 
 }  // namespace
