@@ -342,9 +342,9 @@ TEST(DelaunayMergeTest, BordersThroughOwnCornersAndAlongOwnEdges) {
     }
 }
 
-// Random points of the spec around (50, 50) at height 1000, triangulated.
-static bool RaisedRandomSurface(const char* spec, CZuCvDtDelaunay* out) {
-    terrain_testing::Load(*out, terrain_testing::Rbox(spec));
+// Random points of the rbox options around (50, 50) at height 1000, triangulated.
+static bool RaisedRandomSurface(const char* options, CZuCvDtDelaunay* out) {
+    terrain_testing::Load(*out, terrain_testing::Rbox(options));
     for (int i = 0; i < out->GetCoordinates().GetCount(); ++i) {
         DPoint3D& p = out->GetCoordinates()[i];
         p = DPoint3D{p.x + 50, p.y + 50, 1000};
