@@ -11,6 +11,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/fig_thumbnail.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -162,6 +163,11 @@ int CQoFigManager::DoSave(const char* path, CQoFig* fig, CQoConverter* converter
         }
         qoNotifyFigEvent(fig, arg, 0x53, eventText, 0);
     } else {
+        // The own figure file shows the drawing as it is saved: fresh pictures in the
+        // default sizes.
+        CQoFigThumbnail thumbnails(fig);
+        thumbnails.DeleteAllThumbnail();
+        thumbnails.MakeThumbNailBlock(0, nullptr);
         result = fig->Save(path, 1, eventText);
     }
 

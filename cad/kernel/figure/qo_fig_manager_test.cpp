@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
+#include "cad/kernel/figure/fig_thumbnail.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -235,8 +236,19 @@ TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
     dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
     const std::string path = (fs::path(::testing::TempDir()) / "own.qfg").string();
     LogSyncUI sync;
+    // A picture made earlier is replaced by pictures of the drawing in the default sizes.
+    CQoFigThumbnail stale(&fig);
+    const SIZE one{8, 8};
+    ASSERT_EQ(stale.MakeThumbNailBlock(1, &one), 1);
     ASSERT_EQ(m->DoSave(path.c_str(), &fig, nullptr, &sync, nullptr), 1);
     EXPECT_EQ(fig.GetConverter(), nullptr);
+    CQoFigThumbnail stored;
+    ASSERT_EQ(stored.OpenForFileRead(path.c_str()), 1);
+    _tFigThumbnailRec* entries = nullptr;
+    ASSERT_EQ(stored.GetThumbNailBlock(&entries), 6);
+    EXPECT_EQ(entries[0].width, 48);  // the area of 420 x 297
+    EXPECT_EQ(entries[0].height, 33);
+    EXPECT_EQ(entries[5].width, 512);
 
     CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(m->DoLoad(path.c_str(), &loaded, nullptr, &sync), 1);
