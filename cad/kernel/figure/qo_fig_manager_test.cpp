@@ -282,7 +282,7 @@ void KeepWhatIsSaved(CQoFig* fig) {
     rec.GetDtLine(&g_savedLine);
 }
 
-TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
+TEST_F(FigManagerTest, DoSaveBringsTheFigureToUnitOneForAConverterOfUnitOne) {
     FakeConverter sxf("SXF", ".sfc");
     sxf.acceptsAnyUnit = false;
     sxf.onSave = KeepWhatIsSaved;
@@ -300,26 +300,25 @@ TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
 
     LogSyncUI sync;
     ASSERT_EQ(m->DoSave("out.sfc", &fig, &sxf, &sync, "option"), 1);
-    ASSERT_NE(sxf.savedFig, nullptr);
-    EXPECT_NE(sxf.savedFig, &fig);
+    EXPECT_EQ(sxf.savedFig, &fig);
     EXPECT_EQ(sxf.saveOption, "option");
     EXPECT_EQ(fig.GetConverter(), &sxf);
-    // The converter writes a copy in unit 1: area and elements multiplied by the unit.
+    // The converter writes unit 1: area and elements multiplied by the unit.
     EXPECT_DOUBLE_EQ(g_savedUnit, 1.0);
     EXPECT_DOUBLE_EQ(g_savedArea.Max.x, 420.0);
     EXPECT_EQ(g_readResult, 0);
     EXPECT_DOUBLE_EQ(g_savedLine.Start.x, 10.0);
     EXPECT_DOUBLE_EQ(g_savedLine.End.y, 40.0);
-    // The figure on screen keeps its unit, area and coordinates.
-    EXPECT_DOUBLE_EQ(settings->RefFigInfo()->Unit, 10.0);
+    // The figure stays as it was saved.
+    EXPECT_DOUBLE_EQ(settings->RefFigInfo()->Unit, 1.0);
     DRect after;
     settings->GetArea(&after);
-    EXPECT_DOUBLE_EQ(after.Max.x, 42.0);
+    EXPECT_DOUBLE_EQ(after.Max.x, 420.0);
     CQoDtbRecord live;
     ASSERT_EQ(dtbs->Read(standard, g_lineRec, &live), 0);
     DtLine kept{};
     live.GetDtLine(&kept);
-    EXPECT_DOUBLE_EQ(kept.End.y, 4.0);
+    EXPECT_DOUBLE_EQ(kept.End.y, 40.0);
 
     sxf.acceptsAnyUnit = true;
     sxf.saveResult = 0;
