@@ -15,6 +15,7 @@
 #include "cad/kernel/elem/qo_area_elem_array.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "cad/kernel/figure/qo_fig_attr_conv.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/debug_output.h"
 #include "platform/mfc/archive.h"
 #include "platform/mfc/file.h"
@@ -307,6 +308,22 @@ TEST_F(ArrangeFig, RecordOperationsMoveNestedPlacementsOnlyInPosition) {
     CQoDtbRecord line = Read(work, static_cast<std::uint32_t>(
                                        fig.dtbCtrl.Write(work, 1, DtLine{{0, 0}, {1, 0}}, kLine)));
     EXPECT_EQ(proc.PrllRecord(&line, &d), 0);
+}
+
+// A new unit zooms every host by the old unit over the new; a placement moves with its host
+// and keeps the zoom of the part it places, and the switch is as it was afterwards.
+TEST_F(ArrangeFig, AUnitChangeMovesPlacementsAndKeepsTheirZoom) {
+    const std::uint32_t placed = Place(Define(arrange, "A", 1), "A", {10, 20});
+    CQoFigInt settings(&fig);
+    settings.SetUnit(10, 1, nullptr);
+    CQoDtbRecord rec = Read(work, placed);
+    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
+    ASSERT_NE(attr, nullptr);
+    EXPECT_DOUBLE_EQ(attr->Pos.x, 1.0);
+    EXPECT_DOUBLE_EQ(attr->Pos.y, 2.0);
+    EXPECT_DOUBLE_EQ(attr->Zoom.x, 1.0);
+    EXPECT_DOUBLE_EQ(attr->Zoom.y, 1.0);
+    EXPECT_EQ(qoArrangeGetZoomDisable(), 0);
 }
 
 TEST_F(ArrangeFig, TheZoomSwitchSurvivesConstructionAndKeepsZoom) {

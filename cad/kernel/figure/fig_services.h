@@ -99,6 +99,9 @@ public:
     // node by its entity process).
     virtual void ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double factor) const = 0;
     virtual void TurnDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double angle) const = 0;
+    // Whether a zoom of the records leaves the placements' own zoom alone; gives the former
+    // state.
+    virtual int SetArrangeZoomDisable(int on) const = 0;
     // CQoFig::UpdatePlacedFather: 0, or 1000 to 1002 when the part cannot be written.
     virtual int UpdatePlacedFather(CQoFig& fig, int clearModified) const = 0;
 

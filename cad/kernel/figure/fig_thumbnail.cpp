@@ -106,7 +106,7 @@ std::string CQoFigThumbnail::BuildBlock(const std::vector<HBITMAP>& pictures, CO
     std::uint32_t at = static_cast<std::uint32_t>(block.size());
     for (std::size_t i = 0; i < packed.size(); ++i) {
         _tFigThumbnailRec entry{static_cast<std::int16_t>(packed[i].width), static_cast<std::int16_t>(packed[i].height),
-                                24, 0, at + 4, static_cast<std::uint32_t>(packed[i].data.size()), {}};
+                                24, 0, at, static_cast<std::uint32_t>(packed[i].data.size()), {}};
         std::memcpy(&block[kHeaderBytes + 24 * i], &entry, 24);
         at += 8 + entry.length;
     }
@@ -217,10 +217,17 @@ HBITMAP CQoFigThumbnail::GetThumbNailBitmap(int index) {
         return nullptr;
     _tFigThumbnailRec entry{};
     std::memcpy(&entry, block + kHeaderBytes + 24 * index, 24);
-    if (entry.width <= 0 || entry.height <= 0 || entry.bits != 24 || entry.offset < 4 ||
-        entry.offset > blockSize || entry.length > blockSize - entry.offset ||
-        std::memcmp(block + entry.offset - 4, "ZCmp", 4) != 0)
+    if (entry.width <= 0 || entry.height <= 0 || entry.bits != 24) return nullptr;
+    // An entry names its picture's "ZCmp" mark; blocks this system wrote before named the
+    // compressed bytes behind it, and are read as well.
+    std::size_t data = 0;
+    if (entry.offset <= blockSize - 4 && std::memcmp(block + entry.offset, "ZCmp", 4) == 0)
+        data = std::size_t{entry.offset} + 4;
+    else if (entry.offset >= 4 && entry.offset <= blockSize && std::memcmp(block + entry.offset - 4, "ZCmp", 4) == 0)
+        data = entry.offset;
+    else
         return nullptr;
+    if (entry.length > blockSize - data) return nullptr;
     // Deflate makes at most 1032 bytes of one: a picture larger than its compressed bytes
     // can give is damage (a block of a few bytes promised 32767 x 32767 pixels, 3 GB).
     const std::size_t size = static_cast<std::size_t>(RowBytes(entry.width)) * entry.height;
@@ -230,7 +237,7 @@ HBITMAP CQoFigThumbnail::GetThumbNailBitmap(int index) {
     if (!section) return nullptr;
     unsigned long produced = static_cast<unsigned long>(size * 1.5);
     std::vector<unsigned char> pixels(produced);
-    if (zLib_uncompress(pixels.data(), &produced, block + entry.offset, entry.length) != 0) {
+    if (zLib_uncompress(pixels.data(), &produced, block + data, entry.length) != 0) {
         DeleteObject(section);
         return nullptr;
     }

@@ -95,8 +95,9 @@ TEST(FigThumbnail, BlockAsStored) {
     EXPECT_EQ(entry.width, 2);
     EXPECT_EQ(entry.height, 1);
     EXPECT_EQ(entry.bits, 24);
-    EXPECT_EQ(entry.offset, 20u + 24 + 4);
-    EXPECT_EQ(block.substr(44, 4), "ZCmp");
+    // The entry names the picture's "ZCmp" mark, the first picture right behind the entries.
+    EXPECT_EQ(entry.offset, 20u + 24);
+    EXPECT_EQ(block.substr(entry.offset, 4), "ZCmp");
     EXPECT_EQ(block.size(), 20u + 24 + 8 + entry.length);
     const unsigned char head[16] = {'T', 'H', 'U', 'M', 'B', 'N', 'A', 'I', 'L', 0, 0, 0, 100, 0, 1, 0};
     EXPECT_EQ(std::memcmp(block.data(), head, 16), 0);
@@ -239,6 +240,20 @@ TEST(FigThumbnail, ReadFromAStreamAndDamagedBlocks) {
     MemoryStream s1(FigureFile(0x01900000, unmarked));
     ASSERT_EQ(thumbs.OpenForStreamRead(&s1), 1);
     EXPECT_EQ(thumbs.GetThumbNailBitmap(0), nullptr);
+    // Blocks this system wrote before named the compressed bytes behind the mark.
+    std::string older = block;
+    for (int i = 0; i < 2; ++i) {
+        _tFigThumbnailRec entry{};
+        std::memcpy(&entry, &older[20 + 24 * i], 24);
+        entry.offset += 4;
+        std::memcpy(&older[20 + 24 * i], &entry, 24);
+    }
+    MemoryStream older1(FigureFile(0x01900000, older + std::string(4, '\0')));
+    ASSERT_EQ(thumbs.OpenForStreamRead(&older1), 1);
+    HBITMAP back = thumbs.GetThumbNailBitmap(1);
+    ASSERT_NE(back, nullptr);
+    EXPECT_EQ(BitmapPixel(back, 95, 47), RGB(90, 90, 90));
+    DeleteObject(back);
     MemoryStream s2(FigureFile(0x01900000, block.substr(0, block.size() - 20)));
     EXPECT_EQ(thumbs.OpenForStreamRead(&s2), 0);
     // A picture larger than its compressed bytes can give is refused before it is made.

@@ -98,17 +98,16 @@ int CQoFig::IsKindFig(const char* path, FigCtrl* out) {
     if (path == nullptr) return 0;
     CDiskFile file;
     if (!file.Open(path, files::kAccessRead, files::kShareRead, false)) return 0;
-    unsigned char head[kFigProtectSearchSize + kFigFileHeadSize];
+    unsigned char head[kFigFileHeadSize];
     unsigned got = 0;
     try {
         got = file.Read(head, sizeof head);
     } catch (const CFileException&) {
         return 0;
     }
-    // Files made by other tools may carry a protect header in front of the archive.
-    const unsigned start = FindArchiveStart(head, got < kFigProtectSearchSize ? got : kFigProtectSearchSize);
-    if (got < start + kFigFileHeadSize) return 0;
-    const unsigned char* fig = head + start;
+    // Only a plain figure file is claimed here; Load reads one behind a protect header too.
+    if (got < kFigFileHeadSize) return 0;
+    const unsigned char* fig = head;
     if (std::memcmp(fig + 4, kSignature, 5) != 0 || !ReadableVersion(U32At(fig + 27))) return 0;
     if (out != nullptr) std::memcpy(static_cast<void*>(out), fig, kFigFileHeadSize);
     return 1;

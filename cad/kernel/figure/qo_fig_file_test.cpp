@@ -330,7 +330,8 @@ TEST_F(FigFile, ProtectHeaderFilesLoadFromTheArchiveBehind) {
     const Bytes plain = ReadAll(Path("plain.fig"));
     for (const std::string& text : {std::string("作成ツール"), std::string(300, 'x')}) {
         WriteAll(Path("protected.fig"), Protected(plain, text));
-        EXPECT_EQ(CQoFig::IsKindFig(Path("protected.fig").c_str(), nullptr), 1) << text.size();
+        // Only a plain figure file is claimed by the head check.
+        EXPECT_EQ(CQoFig::IsKindFig(Path("protected.fig").c_str(), nullptr), 0) << text.size();
         CQoFig back{-1, DefaultFigServices()};
         ASSERT_EQ(back.Load(Path("protected.fig").c_str(), 0, 0), 1) << text.size();
         EXPECT_STREQ(back.GetFigInt()->RefFigInfo()->FigrName, "保護図面");

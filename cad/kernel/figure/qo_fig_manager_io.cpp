@@ -1,7 +1,6 @@
 // The figure manager's load and save through converters or the figure file, and the
 // split of a multi-space DWG/DXF drawing into one figure per space.
 #include <cstring>
-#include <memory>
 #include <new>
 #include <string>
 
@@ -11,6 +10,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/figure/fig_thumbnail.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -149,19 +149,17 @@ int CQoFigManager::DoSave(const char* path, CQoFig* fig, CQoConverter* converter
         if (qoNotifyFigEvent(fig, arg, 0x51, eventText, 0) != 0)
             qoNotifyFigEvent(fig, arg, 0x52, eventText, 0);
         const double unit = settings != nullptr ? settings->RefFigInfo()->Unit : 1.0;
-        if (settings != nullptr && converter->IsUnitSave(unit) == 0) {
-            // The converter writes unit 1 only: a copy is brought to unit 1 and written,
-            // so the figure on screen keeps its unit and coordinates.
-            std::unique_ptr<CQoFig> copy(fig->Duplicate(CQoFig::CopyAll));
-            if (copy != nullptr) {
-                ToUnitOne(copy.get());
-                result = converter->DoSave(path, copy.get(), sync, eventText);
-            }
-        } else {
-            result = converter->DoSave(path, fig, sync, eventText);
-        }
+        // A converter that writes unit 1 only gets the figure brought to unit 1, which it
+        // keeps after the save, as the file it was saved to holds it.
+        if (settings != nullptr && converter->IsUnitSave(unit) == 0) ToUnitOne(fig);
+        result = converter->DoSave(path, fig, sync, eventText);
         qoNotifyFigEvent(fig, arg, 0x53, eventText, 0);
     } else {
+        // The own figure file shows the drawing as it is saved: fresh pictures in the
+        // default sizes.
+        CQoFigThumbnail thumbnails(fig);
+        thumbnails.DeleteAllThumbnail();
+        thumbnails.MakeThumbNailBlock(0, nullptr);
         result = fig->Save(path, 1, eventText);
     }
 

@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
 #include "cad/kernel/dtb/qo_sub_entity_proc.h"
+#include "cad/kernel/figure/fig_thumbnail.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_filter.h"
@@ -235,8 +236,19 @@ TEST_F(FigManagerTest, OwnFigureFileAndStreamForm) {
     dtbs->Write(dtbs->FindName("STANDARD DTB"), 0, line, LinAttr{});
     const std::string path = (fs::path(::testing::TempDir()) / "own.qfg").string();
     LogSyncUI sync;
+    // A picture made earlier is replaced by pictures of the drawing in the default sizes.
+    CQoFigThumbnail stale(&fig);
+    const SIZE one{8, 8};
+    ASSERT_EQ(stale.MakeThumbNailBlock(1, &one), 1);
     ASSERT_EQ(m->DoSave(path.c_str(), &fig, nullptr, &sync, nullptr), 1);
     EXPECT_EQ(fig.GetConverter(), nullptr);
+    CQoFigThumbnail stored;
+    ASSERT_EQ(stored.OpenForFileRead(path.c_str()), 1);
+    _tFigThumbnailRec* entries = nullptr;
+    ASSERT_EQ(stored.GetThumbNailBlock(&entries), 6);
+    EXPECT_EQ(entries[0].width, 48);  // the area of 420 x 297
+    EXPECT_EQ(entries[0].height, 33);
+    EXPECT_EQ(entries[5].width, 512);
 
     CQoFig loaded(-1, DefaultFigServices());
     ASSERT_EQ(m->DoLoad(path.c_str(), &loaded, nullptr, &sync), 1);
@@ -270,7 +282,7 @@ void KeepWhatIsSaved(CQoFig* fig) {
     rec.GetDtLine(&g_savedLine);
 }
 
-TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
+TEST_F(FigManagerTest, DoSaveBringsTheFigureToUnitOneForAConverterOfUnitOne) {
     FakeConverter sxf("SXF", ".sfc");
     sxf.acceptsAnyUnit = false;
     sxf.onSave = KeepWhatIsSaved;
@@ -288,26 +300,25 @@ TEST_F(FigManagerTest, DoSaveConvertsACopyToUnitOne) {
 
     LogSyncUI sync;
     ASSERT_EQ(m->DoSave("out.sfc", &fig, &sxf, &sync, "option"), 1);
-    ASSERT_NE(sxf.savedFig, nullptr);
-    EXPECT_NE(sxf.savedFig, &fig);
+    EXPECT_EQ(sxf.savedFig, &fig);
     EXPECT_EQ(sxf.saveOption, "option");
     EXPECT_EQ(fig.GetConverter(), &sxf);
-    // The converter writes a copy in unit 1: area and elements multiplied by the unit.
+    // The converter writes unit 1: area and elements multiplied by the unit.
     EXPECT_DOUBLE_EQ(g_savedUnit, 1.0);
     EXPECT_DOUBLE_EQ(g_savedArea.Max.x, 420.0);
     EXPECT_EQ(g_readResult, 0);
     EXPECT_DOUBLE_EQ(g_savedLine.Start.x, 10.0);
     EXPECT_DOUBLE_EQ(g_savedLine.End.y, 40.0);
-    // The figure on screen keeps its unit, area and coordinates.
-    EXPECT_DOUBLE_EQ(settings->RefFigInfo()->Unit, 10.0);
+    // The figure stays as it was saved.
+    EXPECT_DOUBLE_EQ(settings->RefFigInfo()->Unit, 1.0);
     DRect after;
     settings->GetArea(&after);
-    EXPECT_DOUBLE_EQ(after.Max.x, 42.0);
+    EXPECT_DOUBLE_EQ(after.Max.x, 420.0);
     CQoDtbRecord live;
     ASSERT_EQ(dtbs->Read(standard, g_lineRec, &live), 0);
     DtLine kept{};
     live.GetDtLine(&kept);
-    EXPECT_DOUBLE_EQ(kept.End.y, 4.0);
+    EXPECT_DOUBLE_EQ(kept.End.y, 40.0);
 
     sxf.acceptsAnyUnit = true;
     sxf.saveResult = 0;

@@ -98,9 +98,12 @@ void CQoFigInt::SetUnit(double unit, int apply, const DPoint* base) {
     info.Unit = unit;
     if (apply != 0 && EQSCALE(old, unit) == 0) {
         ScaleElemAttr(f);
-        // Placed parts keep their size while their hosts are zoomed; the switch that
-        // says so belongs to the arrange processes, which are not in this library yet.
-        ZoomDatabases(GetFig(), f, base);
+        // The placements move with their hosts but keep their own zoom: the parts they
+        // place are drawn in the same units as before.
+        CQoFig* fig = GetFig();
+        const int former = fig != nullptr ? fig->GetServices().SetArrangeZoomDisable(1) : 0;
+        ZoomDatabases(fig, f, base);
+        if (fig != nullptr) fig->GetServices().SetArrangeZoomDisable(former);
     }
 }
 

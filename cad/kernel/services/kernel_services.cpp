@@ -1,5 +1,6 @@
 #include "cad/kernel/services/kernel_services.h"
 
+#include "cad/kernel/edit/qo_arrange_proc.h"
 #include "cad/kernel/edit/qo_fig_father_place.h"
 #include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/dtb/qo_dtb.h"
@@ -82,6 +83,12 @@ void KernelServices::ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, doubl
 
 void KernelServices::TurnDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double angle) const {
     cad::edit::TurnDtb(fig, dtb, base, angle);
+}
+
+int KernelServices::SetArrangeZoomDisable(int on) const {
+    const int former = qoArrangeGetZoomDisable();
+    qoArrangeSetZoomDisable(on);
+    return former;
 }
 
 int KernelServices::UpdatePlacedFather(CQoFig& fig, int clearModified) const {

@@ -49,6 +49,7 @@ public:
                 CQoSyncUI* sync) const override;
     void ZoomDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double factor) const override;
     void TurnDtb(CQoFig& fig, CQoDtb* dtb, const DPoint& base, double angle) const override;
+    int SetArrangeZoomDisable(int on) const override;
     int UpdatePlacedFather(CQoFig& fig, int clearModified) const override;
     const DragCopy& GetDragCopy() const override;
     const ViewImages& GetViewImages() const override;
