@@ -112,7 +112,10 @@ void TConstructionFolder::ReadFolders() {
         const TDocumentProperty* property =
             folder->FolderProperty != nullptr ? folder->FolderProperty->Property : nullptr;
         const std::string directory = property != nullptr ? property->Directory : std::string();
-        if (readerClass == FolderReaderClassOf<TDrawingWithORGFileDataReader>()) {
+        // Only mode 1 keeps original files in a folder of their own; mode 2 merges them by
+        // file name while the drawing files are searched.
+        if (readerClass == FolderReaderClassOf<TDrawingWithORGFileDataReader>() &&
+            Book->DrawORGMode == 1) {
             TDrawingWithORGFileDataReader::ReadOriginalFiles(*folder, MediaRoot + directory + "\\");
         } else if (dynamic_cast<TIconDataReader*>(reader.get()) != nullptr &&
                    DirectoryExistsEx(MediaRoot + directory)) {
