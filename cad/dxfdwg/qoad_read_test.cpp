@@ -68,6 +68,20 @@ std::vector<std::int32_t> Walk(std::int32_t (*next)(EntityGroup*, QoadRecord*), 
     return types;
 }
 
+TEST(QoadDxfLoadEntity, LeaderDimensionStyleOfThirtyTwoBytesFillsItsField) {
+    const std::string full(32, 'D');
+    const std::string text = G(0, "LEADER") + G(3, full) + G(0, "LEADER") + G(3, full + "E") + G(0, "LEADER") +
+                             G(3, "SHORT") + G(0, "ENDSEC") + G(0, "EOF");
+    dxf::testing::OpenText dxf(text);
+    DxfDataTable* table = dxfCreateDataTable();
+    QoadRecord r;
+    for (const std::string& kept : {full, full, std::string("SHORT")}) {
+        ASSERT_EQ(qoadDxfLoadEntity(dxf.handle(), &r, table), 1);
+        EXPECT_EQ(std::string(r.leader.dimStyle, strnlen(r.leader.dimStyle, sizeof r.leader.dimStyle)), kept);
+    }
+    dxfDestroyDataTable(table);
+}
+
 TEST(QoadDxfLoadEntity, GroupsDefaultsAndExtraData) {
     const std::string text = G(0, "LINE") + G(8, "WALL") + G(10, "1") + G(20, "2") + G(11, "3") + G(21, "4") +
                              G(0, "line") + G(8, "0") +  // lower case: not a LINE, skipped
