@@ -2,6 +2,9 @@
 // analysed-entity files, the iterators and the data getters.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -206,6 +209,29 @@ TEST(QoadFiles, GroupsOfTheBlocksAndTheirBytes) {
     double end[3];
     std::memcpy(end, line + 564 + 24, sizeof end);
     EXPECT_EQ(std::vector<double>(end, end + 3), (std::vector<double>{1, 0, 0}));
+}
+
+TEST(QoadFiles, AWriteThatFailsAtTheEndIsAWriteError) {
+    // The records wait in a buffer until the files are mapped: a file size limit makes that
+    // last write fail, which is a write error (4), not a file that cannot be mapped (2).
+    platform::files::TestFolder folder{"qoad"};
+    const std::string path = dxf::testing::WriteFile(
+        folder, "d.dxf", Section("BLOCKS", Block("B", Line("0", 0, 0, 1, 1))) + Section("ENTITIES", "") + G(0, "EOF"));
+    QoadCtrl* control = qoadCreateCtrlHandle();
+    ASSERT_NE(control, nullptr);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int32_t read = qoadReadFile(control, 1, path.c_str());
+    const std::int32_t error = qoadGetLastError();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(error, kQoadWriteFailed);
+    qoadDestroyCtrlHandle(control);
 }
 
 TEST(QoadFiles, WriterRules) {
