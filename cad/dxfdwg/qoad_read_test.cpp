@@ -211,6 +211,35 @@ TEST(QoadFiles, GroupsOfTheBlocksAndTheirBytes) {
     EXPECT_EQ(std::vector<double>(end, end + 3), (std::vector<double>{1, 0, 0}));
 }
 
+TEST(QoadGetters, ASplineZBeforeItsXAndYIsTheFirstPoints) {
+    Read read(Section("ENTITIES", G(0, "SPLINE") + G(71, "3") + G(73, "1") + G(30, "5") + G(10, "1") + G(20, "2") +
+                                      G(0, "SPLINE") + G(71, "3") + G(74, "1") + G(31, "7") + G(11, "3") + G(21, "4") +
+                                      G(0, "SPLINE") + G(71, "3") + G(30, "5")) +
+              G(0, "EOF"));
+    EntityGroup* model = qoadReadStartEntity(read.control);
+    QoadRecord r;
+    struct Point {
+        std::uint32_t codes[3];
+        double values[3];
+    };
+    for (const Point& p : {Point{{10, 20, 30}, {1, 2, 5}}, Point{{11, 21, 31}, {3, 4, 7}}}) {
+        ASSERT_EQ(qoadReadNextEntity(model, &r), 0);
+        ASSERT_EQ(qoadGetSplineData(model, &r), 1);
+        QoadSplineData* data = qoad::SplineDataOf(&r);
+        ASSERT_EQ(data->count, 3);
+        const QoadSplineItem* items = qoad::SplineItems(data);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(items[i].code, p.codes[i]) << i;
+            EXPECT_EQ(items[i].value, p.values[i]) << i;
+        }
+        qoadDeleteSplineData(&r);
+    }
+    // A z of a spline without points has no slot.
+    ASSERT_EQ(qoadReadNextEntity(model, &r), 0);
+    EXPECT_EQ(qoadGetSplineData(model, &r), 0);
+    EXPECT_EQ(qoadGetLastError(), kQoadBadSpline);
+}
+
 TEST(QoadFiles, AWriteThatFailsAtTheEndIsAWriteError) {
     // The records wait in a buffer until the files are mapped: a file size limit makes that
     // last write fail, which is a write error (4), not a file that cannot be mapped (2).
