@@ -61,7 +61,9 @@ std::int32_t ArcDirection(const Point& first, const Point& centre, const Point& 
     const double l = DirectionAngle(last.y - centre.y, last.x - centre.x);
     if (std::fabs(f - m) < 1e-6 && std::fabs(m - l) < 1e-6) return 0;
     const bool between = std::fabs(std::fabs(l - f) - (std::fabs(m - f) + std::fabs(m - l))) < 1e-6;
-    const bool ccw = between ? f < l : f > l;
+    // Off the numeric way between them the answer turns over, also when first and last
+    // angle are one (a whole turn).
+    const bool ccw = between ? f < l : !(f < l);
     return ccw ? 0 : 1;
 }
 

@@ -161,6 +161,7 @@ TEST(DxfNames, ArcDirectionByTheMiddlePoint) {
     EXPECT_EQ(qoadArcDirection(north, centre, south, west), 0);
     EXPECT_EQ(qoadArcDirection(north, centre, south, east), 1);
     EXPECT_EQ(qoadArcDirection(east, centre, east, east), 0);  // all three the same
+    EXPECT_EQ(qoadArcDirection(east, centre, east, north), 0);  // first and last one: counter-clockwise
 }
 
 TEST(DxfNames, SamplingMoreThanATurnStaysInsideItsTable) {

@@ -192,7 +192,7 @@ bool ReadInteger(const char* text, std::int32_t* value) {
     char* end10 = nullptr;
     char* end0 = nullptr;
     const long decimal = ToLong32(text, &end10, 10);
-    if (end10 == text) return false;  // no digits at all, also an empty value
+    if (*text == 0) return false;  // an empty value; one of blanks alone reads as 0
     const long automatic = ToLong32(text, &end0, 0);
     if (decimal != automatic) return false;
     if (!OnlyBlanks(end10)) {

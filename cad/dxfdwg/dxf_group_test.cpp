@@ -59,6 +59,8 @@ TEST(DxfLoadGrop, TypedValues) {
         {" 70", "-3", {1, 0, "i-3"}},
         {" 70", "010", {0, kDxfBadData, ""}},  // a leading zero reads another number in base 8
         {" 70", "", {0, kDxfBadData, ""}},
+        {" 70", "  \t", {1, 0, "i0"}},
+        {" 70", "-", {0, kDxfBadData, ""}},
         {" 70", "1x", {0, kDxfBadData, ""}},
         {" 10", "", {0, kDxfBadData, ""}},
         {" 10", "  -2.5e1", {1, 0, "r-25.000000"}},

@@ -258,9 +258,7 @@ bool ReadLine(TextLock& text, const char** start, std::size_t* length) {
                     lastLine = true;
                     break;
                 }
-                image[p] = ' ';  // a zero byte inside the data reads as a space
-                ++p;
-                continue;
+                image[p] = ' ';  // a zero byte inside the data reads as a space, and is one
             }
             if (IsLead(b) && IsTrail(image[p + 1])) {
                 p += 2;

@@ -115,6 +115,20 @@ TEST(DxfTextControl, OffsetsProgressAndLineNumbers) {
     EXPECT_EQ(lines, 2u);
 }
 
+TEST(DxfLoad1Line, AZeroByteTurnedIntoASpaceEndsALineWhereASpaceDoes) {
+    dxfInitLineSeparater(0);
+    const DxfLineSeparater space{1, {' '}}, feed{1, {'\n'}};
+    ASSERT_EQ(dxfSetLineSeparater(0, &space), 1);
+    ASSERT_EQ(dxfSetLineSeparater(1, &feed), 1);
+    {
+        OpenText text(std::string("a\0b\nc\n", 6));
+        EXPECT_EQ(text.Line(), "a");
+        EXPECT_EQ(text.Line(), "b");
+        EXPECT_EQ(text.Line(), "c");
+    }
+    dxfInitLineSeparater(0);
+}
+
 TEST(DxfChkLineSeparater, LearnsLineEndsOnly) {
     // Lines end in LF CR; a tab stands inside a value and an empty line follows a pair.
     OpenText text("  0\n\rLINE\n\r  8\n\rA\tB\n\r\n\r 10\n\r1.5\n\r");

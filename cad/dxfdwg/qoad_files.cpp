@@ -277,11 +277,20 @@ std::int32_t qoadMappingFstAnalyzedFile(QoadCtrl* control) {
         return 0;
     }
     auto map = [](const char* path, TempFile* f) -> std::uint8_t* {
-        if (!f->Flush() || f->size == 0) return nullptr;
+        if (f->size == 0) return nullptr;
         if (!f->map.IsOpen() && !f->map.Open(path, true)) return nullptr;
         return f->map.Map(f->size);
     };
     TempFile* file = FileOf(entities->file);
+    TempFile* extraFile = FileOf(extra->file);
+    // The last records wait in the write buffers: a write that fails here fails as the
+    // writers' own would, a full disk told apart.
+    for (TempFile* f : {file, extraFile}) {
+        if (f && !f->Flush()) {
+            qoad::SetError(WriteError(), "qoadMappingFstAnalyzedFile");
+            return 0;
+        }
+    }
     if (file && entities->count > 0 && file->size > 0) {
         std::uint8_t* view = map(entities->path, file);
         if (view == nullptr) {
@@ -300,7 +309,6 @@ std::int32_t qoadMappingFstAnalyzedFile(QoadCtrl* control) {
             at += groups[i].byteSize;
         }
     }
-    TempFile* extraFile = FileOf(extra->file);
     if (extraFile && extra->count > 0 && extraFile->size > 0) {
         std::uint8_t* view = map(extra->path, extraFile);
         if (view == nullptr) {

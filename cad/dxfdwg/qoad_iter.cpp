@@ -738,12 +738,12 @@ std::int32_t qoadGetSplineData(EntityGroup* group, QoadRecord* record) {
                 ++fitItems;
                 return put(2 * k + 3 * c + 3 * pair + (item.code == 21), item);
             }
+            // A z before its x and y is the first point's (the division rounds toward
+            // zero); the slot check answers a z without any point.
             case 30:
                 if (dropPoints) return true;
-                if (controlItems == 0) return bad = true, false;
                 return put(2 * k + 3 * ((controlItems - 1) / 2) + 2, item);
             case 31:
-                if (fitItems == 0) return bad = true, false;
                 return put(2 * k + 3 * c + 3 * ((fitItems - 1) / 2) + 2, item);
             case 40:
                 if (dropPoints) return true;

@@ -2,6 +2,9 @@
 // analysed-entity files, the iterators and the data getters.
 #include <gtest/gtest.h>
 
+#include <sys/resource.h>
+
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -66,6 +69,20 @@ std::vector<std::int32_t> Walk(std::int32_t (*next)(EntityGroup*, QoadRecord*), 
     while ((answer = next(g, &r)) == 0 && types.size() < 1000) types.push_back(r.head.type);
     EXPECT_EQ(answer, 1);
     return types;
+}
+
+TEST(QoadDxfLoadEntity, LeaderDimensionStyleOfThirtyTwoBytesFillsItsField) {
+    const std::string full(32, 'D');
+    const std::string text = G(0, "LEADER") + G(3, full) + G(0, "LEADER") + G(3, full + "E") + G(0, "LEADER") +
+                             G(3, "SHORT") + G(0, "ENDSEC") + G(0, "EOF");
+    dxf::testing::OpenText dxf(text);
+    DxfDataTable* table = dxfCreateDataTable();
+    QoadRecord r;
+    for (const std::string& kept : {full, full, std::string("SHORT")}) {
+        ASSERT_EQ(qoadDxfLoadEntity(dxf.handle(), &r, table), 1);
+        EXPECT_EQ(std::string(r.leader.dimStyle, strnlen(r.leader.dimStyle, sizeof r.leader.dimStyle)), kept);
+    }
+    dxfDestroyDataTable(table);
 }
 
 TEST(QoadDxfLoadEntity, GroupsDefaultsAndExtraData) {
@@ -192,6 +209,58 @@ TEST(QoadFiles, GroupsOfTheBlocksAndTheirBytes) {
     double end[3];
     std::memcpy(end, line + 564 + 24, sizeof end);
     EXPECT_EQ(std::vector<double>(end, end + 3), (std::vector<double>{1, 0, 0}));
+}
+
+TEST(QoadGetters, ASplineZBeforeItsXAndYIsTheFirstPoints) {
+    Read read(Section("ENTITIES", G(0, "SPLINE") + G(71, "3") + G(73, "1") + G(30, "5") + G(10, "1") + G(20, "2") +
+                                      G(0, "SPLINE") + G(71, "3") + G(74, "1") + G(31, "7") + G(11, "3") + G(21, "4") +
+                                      G(0, "SPLINE") + G(71, "3") + G(30, "5")) +
+              G(0, "EOF"));
+    EntityGroup* model = qoadReadStartEntity(read.control);
+    QoadRecord r;
+    struct Point {
+        std::uint32_t codes[3];
+        double values[3];
+    };
+    for (const Point& p : {Point{{10, 20, 30}, {1, 2, 5}}, Point{{11, 21, 31}, {3, 4, 7}}}) {
+        ASSERT_EQ(qoadReadNextEntity(model, &r), 0);
+        ASSERT_EQ(qoadGetSplineData(model, &r), 1);
+        QoadSplineData* data = qoad::SplineDataOf(&r);
+        ASSERT_EQ(data->count, 3);
+        const QoadSplineItem* items = qoad::SplineItems(data);
+        for (int i = 0; i < 3; ++i) {
+            EXPECT_EQ(items[i].code, p.codes[i]) << i;
+            EXPECT_EQ(items[i].value, p.values[i]) << i;
+        }
+        qoadDeleteSplineData(&r);
+    }
+    // A z of a spline without points has no slot.
+    ASSERT_EQ(qoadReadNextEntity(model, &r), 0);
+    EXPECT_EQ(qoadGetSplineData(model, &r), 0);
+    EXPECT_EQ(qoadGetLastError(), kQoadBadSpline);
+}
+
+TEST(QoadFiles, AWriteThatFailsAtTheEndIsAWriteError) {
+    // The records wait in a buffer until the files are mapped: a file size limit makes that
+    // last write fail, which is a write error (4), not a file that cannot be mapped (2).
+    platform::files::TestFolder folder{"qoad"};
+    const std::string path = dxf::testing::WriteFile(
+        folder, "d.dxf", Section("BLOCKS", Block("B", Line("0", 0, 0, 1, 1))) + Section("ENTITIES", "") + G(0, "EOF"));
+    QoadCtrl* control = qoadCreateCtrlHandle();
+    ASSERT_NE(control, nullptr);
+    rlimit before{};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &before), 0);
+    const auto oldHandler = std::signal(SIGXFSZ, SIG_IGN);
+    rlimit small = before;
+    small.rlim_cur = 1000;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const std::int32_t read = qoadReadFile(control, 1, path.c_str());
+    const std::int32_t error = qoadGetLastError();
+    setrlimit(RLIMIT_FSIZE, &before);
+    std::signal(SIGXFSZ, oldHandler);
+    EXPECT_EQ(read, 0);
+    EXPECT_EQ(error, kQoadWriteFailed);
+    qoadDestroyCtrlHandle(control);
 }
 
 TEST(QoadFiles, WriterRules) {

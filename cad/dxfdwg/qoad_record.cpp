@@ -293,7 +293,14 @@ void SetTypePart(QoadRecord& r, const DxfDataItem& item, DxfDataTable* table) {
                 case 77: l.colour = W(item); break;
                 case 40: l.textHeight = R(item); break;
                 case 41: l.textWidth = R(item); break;
-                case 3: Copy(l.dimStyle, item); break;
+                case 3: {
+                    // A name of 32 bytes fills the field without a terminator; its readers
+                    // bound it by the field.
+                    char name[sizeof l.dimStyle + 1];
+                    Copy(name, item);
+                    std::memcpy(l.dimStyle, name, sizeof l.dimStyle);
+                    break;
+                }
                 case 10:
                 case 20:
                 case 30:
