@@ -22,9 +22,16 @@ constexpr std::uint32_t kGrayLevels = 0x20;
 
 bool HasExt(const char* path, const char* ext) { return CQoPathString(path).GetExt().CompareNoCase(ext) == 0; }
 
+// The converter kernel's blocks of the drawing; none for a figure of the CAD kernel's own
+// services, which a host may hand the kernel's manager as well.
+CZuCvExtraDataCtrl* Blocks(CQoFig* fig) {
+    CZuCvFig* zuCvFig = ZuCvFig(fig);
+    return zuCvFig != nullptr ? zuCvFig->GetZuCvExtraDataCtrl() : nullptr;
+}
+
 // The header block's file version, or -1 when the drawing has none.
 int HeaderVersion(CQoFig* fig) {
-    CZuCvExtraDataCtrl* blocks = ZuCvFig(fig)->GetZuCvExtraDataCtrl();
+    CZuCvExtraDataCtrl* blocks = Blocks(fig);
     if (blocks == nullptr || blocks->IsZuCvHeaderDataExist() == 0) return -1;
     return blocks->GetZuCvHeaderDataEx()->GetFileVersion();
 }
@@ -140,7 +147,7 @@ int CZuCvGHTConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
         fig->GetFigInt()->GetFigInfo(&info);
         std::memset(info.FigrName, 0, sizeof info.FigrName);
         fig->GetFigInt()->SetFigInfo(&info);
-        CZuCvExtraDataCtrl* blocks = ZuCvFig(fig)->GetZuCvExtraDataCtrl();
+        CZuCvExtraDataCtrl* blocks = Blocks(fig);
         CZuCadFileVerExtraData* block = blocks != nullptr ? blocks->GetZuCadFileVersionData() : nullptr;
         if (block == nullptr) {
             result = 0;

@@ -223,6 +223,33 @@ TEST(FigureFileConv, GrayBitsFollowTheProcessSetting) {
     sys->SetSchLevelGray(kept);
 }
 
+// A figure of the CAD kernel's own services holds none of the converter kernel's blocks:
+// the QVX and RKZ converters find no version to compare, the GHT converter no version block.
+TEST(FigureFileConv, AKernelFigureHasNoConverterBlocks) {
+    platform::files::TestFolder folder("figfile-plain");
+    const struct {
+        const char* className;
+        const char* ext;
+        int taken;
+    } cases[] = {
+        {"CZuCvQVXConverter", ".QVX", 1},
+        {"CZuCvRKZConverter", ".RKZ", 1},
+        {"CZuCvGHTConverter", ".GHT", 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.className);
+        const std::string path = folder.path() + "/plain" + c.ext;
+        ASSERT_TRUE(WriteDrawing(path, 351000, 0x30, 300));
+        CQoConverter* conv = front_testing::KernelConverter(c.className);
+        ASSERT_NE(conv, nullptr);
+        CQoFig plain(-1, DefaultFigServices());
+        ASSERT_FALSE(IsZuCvFigure(&plain));
+        LogSync sync;
+        EXPECT_EQ(conv->DoLoad(path.c_str(), &plain, &sync, CQoConverter::LoadNormal), c.taken);
+        EXPECT_EQ(sync.shown, 0);
+    }
+}
+
 TEST(FigureFileConv, QvxSaveAndLoadKeepTheDrawing) {
     platform::files::TestFolder folder("figfile-qvx");
     auto& qvx = Registered<CZuCvQVXConverter>("CZuCvQVXConverter");
