@@ -3,12 +3,19 @@
 // blocks past the end of the file and a drawing that places itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "cad/converters/front/front_testing.h"
 #include "cad/converters/front/ybw_conv.h"
+#include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -134,6 +141,63 @@ TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     }
     EXPECT_EQ(inside, 2);
     EXPECT_EQ(l.Lines(), 3);
+}
+
+// The factor comes from every record of the placed drawing, those on hidden layers as
+// well; the centre from what its sheets show.
+TEST(YbwConv, PlacedDrawingIsScaledByAllItsRecords) {
+    platform::files::TestFolder folder("ybw-part-hidden");
+    {
+        std::ifstream in(Data("loop.YBW"), std::ios::binary);
+        std::string host((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string placed = "Floop.YBW";
+        ASSERT_NE(host.find(placed), std::string::npos);
+        host.replace(host.find(placed), placed.size(), "Fpart.QVX");
+        std::ofstream(folder.path() + "/host.YBW", std::ios::binary) << host;
+    }
+    std::filesystem::create_directory(folder.path() + "/host");
+    {
+        // A 10 x 10 diagonal shown, and a line 40 long on a hidden layer.
+        CZuCvFig part;
+        part.InitZuCvFig();
+        CQoLayer hidden;
+        hidden.SetName("hidden");
+        hidden.SetCondition(0);
+        const int hiddenNo = part.GetLayerCtrl()->Add(hidden, -1);
+        ASSERT_GE(hiddenNo, 0);
+        const int sheet = ZuCvSheetCtrl(&part)->GetLayoutPaper()->GetSheetNo();
+        const auto write = [&](DPoint a, DPoint b, int layer) {
+            const CDtLine segment(&a, &b);
+            CZuCvLineRec rec;
+            rec.InitZuCvRecord();
+            rec.SetDtLine(&segment);
+            rec.SetLayNo(layer);
+            rec.SetSheetNo(sheet);
+            part.GetZuCvDtbCtrl()->Write(rec);
+        };
+        write({0, 0}, {10, 10}, 0);
+        write({0, 5}, {40, 5}, hiddenNo);
+        ASSERT_NE(part.Save((folder.path() + "/host/part.QVX").c_str(), 1, nullptr), 0);
+    }
+    Loaded l(folder.path() + "/host.YBW");
+    ASSERT_EQ(l.result, 1);
+    // The rectangle is 100 x 50: 2.5 from the 40 x 10 of all records, not 5 from the shown 10 x 10.
+    std::vector<double> lengths;
+    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
+    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
+        CQoDtbRecord rec;
+        DtLine line{};
+        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
+            rec.GetDtLine(&line) == 0)
+            continue;
+        lengths.push_back(std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y));
+    }
+    bool diagonal = false;
+    for (double length : lengths) {
+        EXPECT_NE(std::round(length * 10), std::round(std::sqrt(200.0) * 5 * 10)) << "scaled by the shown records";
+        if (std::fabs(length - std::sqrt(200.0) * 2.5) < 1e-6) diagonal = true;
+    }
+    EXPECT_TRUE(diagonal) << ::testing::PrintToString(lengths);
 }
 
 TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
