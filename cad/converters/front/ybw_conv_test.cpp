@@ -55,6 +55,19 @@ struct Loaded {
         }
         return n;
     }
+    // The straight lines of the target sheet.
+    std::vector<DtLine> LineRecords() {
+        std::vector<DtLine> lines;
+        CQoDtbCtrl* db = fig.GetDtbCtrl();
+        for (long r = 1; r <= db->GetRecordCount(conv.GetDtbNo()); ++r) {
+            CQoDtbRecord rec;
+            DtLine line{};
+            if (db->Read(conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) > 0 && rec.IsCharType() == 0 &&
+                rec.GetDtLine(&line) != 0)
+                lines.push_back(line);
+        }
+        return lines;
+    }
     bool FrameSet() {
         ZuCvFrameLineData data{};
         return fig.GetZuCvExtraDataCtrl()->GetZuCvFrameDataEx()->GetFrameInfo(&data) != 0 && data.Version == 10001 &&
@@ -129,16 +142,9 @@ TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     // The part's two lines (and its text) land inside the rectangle (100, 147)-(200, 197),
     // scaled by the smaller factor and centred.
     int inside = 0;
-    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
-    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
-        CQoDtbRecord rec;
-        DtLine line{};
-        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
-            rec.GetDtLine(&line) == 0)
-            continue;
-        const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+    const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+    for (const DtLine& line : l.LineRecords())
         if (in(line.Start) && in(line.End)) ++inside;
-    }
     EXPECT_EQ(inside, 2);
     EXPECT_EQ(l.Lines(), 3);
 }
@@ -183,15 +189,8 @@ TEST(YbwConv, PlacedDrawingIsScaledByAllItsRecords) {
     ASSERT_EQ(l.result, 1);
     // The rectangle is 100 x 50: 2.5 from the 40 x 10 of all records, not 5 from the shown 10 x 10.
     std::vector<double> lengths;
-    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
-    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
-        CQoDtbRecord rec;
-        DtLine line{};
-        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
-            rec.GetDtLine(&line) == 0)
-            continue;
+    for (const DtLine& line : l.LineRecords())
         lengths.push_back(std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y));
-    }
     bool diagonal = false;
     for (double length : lengths) {
         EXPECT_NE(std::round(length * 10), std::round(std::sqrt(200.0) * 5 * 10)) << "scaled by the shown records";
