@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
@@ -130,6 +131,36 @@ TEST(YbwConv, TemporaryCopyEmptyAndShortFiles) {
     EXPECT_EQ(shortFile.Lines(), 0);
     Loaded missing(Data("none.YBW"));
     EXPECT_EQ(missing.result, 0);
+}
+
+// A count beyond the file reads only what the file holds: the missing lines are empty
+// and draw nothing, however many are announced.
+TEST(YbwConv, CountsBeyondTheFileReadOnlyTheFile) {
+    platform::files::TestFolder folder("ybw-counts");
+    std::ifstream in(Data("TEMP.YBT"), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* counted;  // the count line replaced
+        const char* by;
+        int lines;
+        int texts;
+    } cases[] = {
+        {"\r\n5\r\n", "\r\n2000000000\r\n", 0, 0},  // every further line an element line
+        {"\r\n2\r\n", "\r\n2000000000\r\n", 2, 1},  // the two groups, then nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        std::string changed = file;
+        const std::size_t at = changed.find(c.counted);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, std::strlen(c.counted), c.by);
+        const std::string path = folder.path() + "/counted.YBW";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << changed;
+        Loaded l(path);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_EQ(l.Lines(), c.lines);
+        EXPECT_EQ(l.Texts(), c.texts);
+    }
 }
 
 TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
