@@ -1,12 +1,14 @@
 #include "cad/converters/front/figure_file_conv.h"
 
 #include <cstring>
+#include <optional>
 
 #include "cad/converters/front/import_base.h"
 #include "cad/converters/front/trevane_strings.h"
 #include "cad/convkernel/base/ext_registry.h"
 #include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/model/zucv_fig.h"
+#include "cad/kernel/dtb/extra_data.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/util/path_string.h"
@@ -22,12 +24,26 @@ constexpr std::uint32_t kGrayLevels = 0x20;
 
 bool HasExt(const char* path, const char* ext) { return CQoPathString(path).GetExt().CompareNoCase(ext) == 0; }
 
-// The header block's file version, or -1 when the drawing has none.
-int HeaderVersion(CQoFig* fig) {
-    CZuCvExtraDataCtrl* blocks = ZuCvFig(fig)->GetZuCvExtraDataCtrl();
-    if (blocks == nullptr || blocks->IsZuCvHeaderDataExist() == 0) return -1;
-    return blocks->GetZuCvHeaderDataEx()->GetFileVersion();
+// The file version at the head of the drawing's block of that name; none when it has no
+// such block. A figure of the CAD kernel's own services, which a host may hand the kernel's
+// manager as well, keeps the converter kernel's blocks as plain blocks of the same bytes.
+std::optional<int> BlockVersion(CQoFig* fig, const char* name) {
+    if (CZuCvFig* zuCvFig = ZuCvFig(fig)) {
+        CZuCvExtraDataCtrl* blocks = zuCvFig->GetZuCvExtraDataCtrl();
+        CZuCvExtraData* block = blocks != nullptr ? blocks->GetZuCvData(name) : nullptr;
+        if (block == nullptr) return std::nullopt;
+        return block->GetFileVersion();
+    }
+    CQoExtraDataCtrl* blocks = fig->GetExtraDataCtrl();
+    CQoExtraData* block = blocks != nullptr ? blocks->GetData(name) : nullptr;
+    if (block == nullptr) return std::nullopt;
+    std::int32_t version = 0;
+    if (block->GetSize() >= sizeof version) std::memcpy(&version, block->GetBasePtr(), sizeof version);
+    return version;
 }
+
+// The header block's file version, or -1 when the drawing has none.
+int HeaderVersion(CQoFig* fig) { return BlockVersion(fig, kZuCvHeaderDataName).value_or(-1); }
 
 void Log(CQoSyncUI* sync, const CString& text) {
     if (sync != nullptr) sync->OutputLog(1, text);
@@ -140,13 +156,12 @@ int CZuCvGHTConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
         fig->GetFigInt()->GetFigInfo(&info);
         std::memset(info.FigrName, 0, sizeof info.FigrName);
         fig->GetFigInt()->SetFigInfo(&info);
-        CZuCvExtraDataCtrl* blocks = ZuCvFig(fig)->GetZuCvExtraDataCtrl();
-        CZuCadFileVerExtraData* block = blocks != nullptr ? blocks->GetZuCadFileVersionData() : nullptr;
-        if (block == nullptr) {
+        const std::optional<int> block = BlockVersion(fig, kZuCadFileVersionName);
+        if (!block) {
             result = 0;
             Log(sync, TrevaneString(10335));
         } else {
-            const int version = block->GetFileVersion();
+            const int version = *block;
             result = version <= 300 ? 1 : 0;
             if (result == 0) {
                 CString text;

@@ -223,6 +223,47 @@ TEST(FigureFileConv, GrayBitsFollowTheProcessSetting) {
     sys->SetSchLevelGray(kept);
 }
 
+// A figure of the CAD kernel's own services keeps the converter kernel's blocks as plain
+// blocks: the version gates read them there as well.
+TEST(FigureFileConv, AKernelFigureIsGatedByItsBlocksAsWell) {
+    platform::files::TestFolder folder("figfile-plain");
+    const struct {
+        const char* className;
+        const char* ext;
+        int version;
+        int zuCadVersion;
+        int taken;
+        const char* message;  // a part of the logged text
+    } cases[] = {
+        {"CZuCvQVXConverter", ".QVX", 350999, -1, 1, nullptr},
+        {"CZuCvQVXConverter", ".QVX", 351000, -1, 0, "[Quennet Ver:351000]"},
+        {"CZuCvRKZConverter", ".RKZ", 101000, -1, 0, "Ver:101000]"},
+        {"CZuCvGHTConverter", ".GHT", 350130, 300, 1, nullptr},
+        {"CZuCvGHTConverter", ".GHT", 350130, 301, 0, "[GHT ver:301]"},
+        {"CZuCvGHTConverter", ".GHT", 350130, -1, 0, nullptr},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.className) + " " + std::to_string(c.version) + " " + std::to_string(c.zuCadVersion));
+        const std::string path = folder.path() + "/plain" + c.ext;
+        ASSERT_TRUE(WriteDrawing(path, c.version, 0x30, c.zuCadVersion));
+        CQoConverter* conv = front_testing::KernelConverter(c.className);
+        ASSERT_NE(conv, nullptr);
+        CQoFig plain(-1, DefaultFigServices());
+        ASSERT_FALSE(IsZuCvFigure(&plain));
+        LogSync sync;
+        EXPECT_EQ(conv->DoLoad(path.c_str(), &plain, &sync, CQoConverter::LoadNormal), c.taken);
+        EXPECT_EQ(sync.shown, 0);
+        if (c.taken == 1) {
+            EXPECT_TRUE(sync.logs.empty());
+        } else {
+            ASSERT_EQ(sync.logs.size(), 1u);
+            if (c.message != nullptr) {
+                EXPECT_NE(sync.logs[0].find(c.message), std::string::npos) << sync.logs[0];
+            }
+        }
+    }
+}
+
 TEST(FigureFileConv, QvxSaveAndLoadKeepTheDrawing) {
     platform::files::TestFolder folder("figfile-qvx");
     auto& qvx = Registered<CZuCvQVXConverter>("CZuCvQVXConverter");

@@ -631,8 +631,10 @@ int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _Pictur
     GetZuCvElemConvManager()->SetData(part.get(), nullptr, nullptr);
     GetZuCvElemConvManager()->DoConvert();
     CZuCvSheetCtrl* partSheets = ZuCvSheetCtrl(part.get());
+    // The factor is taken from every record of the part, those on hidden layers too; the
+    // centre from what its sheets show.
     DRect b{};
-    if (partSheets->GetMaxRect(&b, nullptr) == 0) return -1;
+    if (part->GetDtbCtrl()->GetMaxRect(&b, 0, 1, 0, nullptr, nullptr) == 0) return -1;
     const double bw = b.Max.x - b.Min.x, bh = b.Max.y - b.Min.y;
     if (ZERO(bw) != 0 || ZERO(bh) != 0) return -1;
     const double fx = w / bw, fy = h / bh;
@@ -646,7 +648,9 @@ int CZuCvDrawPartsConverter::DrawPartsDrawing(const CString& path, const _Pictur
     node.SetSheetNo(m_nPartSheetNo);
     const long nodeNo = fig->GetZuCvDtbCtrl()->Write(node);
     const int opened = fig->GetZuCvDtbCtrl()->ZuCvNodeBegin(m_nPartSheetNo, static_cast<std::uint32_t>(nodeNo));
-    const DPoint c{(b.Min.x + b.Max.x) / 2, (b.Min.y + b.Max.y) / 2};
+    DRect shown = b;
+    if (partSheets->GetMaxRect(&shown, nullptr) == 0) shown = b;
+    const DPoint c{(shown.Min.x + shown.Max.x) / 2, (shown.Min.y + shown.Max.y) / 2};
     const DPoint t{param.Pos.x + w / 2, param.Pos.y - h / 2};
     CZuCvSheet* target = ZuCvSheetCtrl(fig)->GetSheet(m_nPartSheetNo);
     CZuCvProcCtrl proc;

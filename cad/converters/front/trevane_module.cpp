@@ -91,10 +91,17 @@ std::mutex g_publishing;
 
 }  // namespace
 
+extern "C" __attribute__((visibility("default"))) void VtProcessDetach();
+
 // The library's process attach starts the kernel for a host that has not; after a detach
-// it puts the objects back on the lists.
+// it puts the objects back on the lists. Without its extension-module record the load
+// fails, and the objects, made and registered already, leave the lists first.
 extern "C" __attribute__((visibility("default"))) int VtProcessAttach() {
     ZuCvStartKernel();
+    if (!g_attach.attached) {
+        VtProcessDetach();
+        return 0;
+    }
     const std::lock_guard<std::mutex> lock(g_publishing);
     if (!g_converters.published) {
         for (CQoConverter* c : g_importers.Converters()) qoGetFigManager().AddConverter(c);

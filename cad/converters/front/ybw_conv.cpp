@@ -69,12 +69,14 @@ int CZuCvYBWConverter::DoLoad(const char* path, CQoFig* fig, CQoSyncUI* sync, Lo
     fig->GetFigInt()->SetOrgPoint(&origin, -1);
     if (fig->GetViewCtrl() != nullptr) fig->GetViewCtrl()->ResetArea(-2, nullptr, 1);
 
+    // Lines counted past the end of the file are empty and draw nothing, so they are not
+    // made: a count beyond the file costs no more than the file.
     const int n = StrToIntA(NextLine(in), 10);
     m_Lines.RemoveAll();
-    for (int i = 0; i < n; ++i) m_Lines.AddTail(NextLine(in));
+    for (int i = 0; i < n && in; ++i) m_Lines.AddTail(NextLine(in));
     const int g = StrToIntA(NextLine(in), 10);
     m_Groups.RemoveAll();
-    for (int i = 0; i < g; ++i) m_Groups.AddTail(NextLine(in));
+    for (int i = 0; i < g && in; ++i) m_Groups.AddTail(NextLine(in));
     in.close();
 
     const CString g0 = GetSLString(&m_Groups, 0);

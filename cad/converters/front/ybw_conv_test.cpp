@@ -3,12 +3,20 @@
 // blocks past the end of the file and a drawing that places itself.
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <vector>
 #include <string>
 
 #include "cad/converters/front/front_testing.h"
 #include "cad/converters/front/ybw_conv.h"
+#include "cad/converters/records/zucv_element_rec.h"
 #include "cad/convkernel/entity/zucv_record.h"
+#include "cad/kernel/figure/qo_layer.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/model/zucv_fig.h"
@@ -47,6 +55,19 @@ struct Loaded {
                 ++n;
         }
         return n;
+    }
+    // The straight lines of the target sheet.
+    std::vector<DtLine> LineRecords() {
+        std::vector<DtLine> lines;
+        CQoDtbCtrl* db = fig.GetDtbCtrl();
+        for (long r = 1; r <= db->GetRecordCount(conv.GetDtbNo()); ++r) {
+            CQoDtbRecord rec;
+            DtLine line{};
+            if (db->Read(conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) > 0 && rec.IsCharType() == 0 &&
+                rec.GetDtLine(&line) != 0)
+                lines.push_back(line);
+        }
+        return lines;
     }
     bool FrameSet() {
         ZuCvFrameLineData data{};
@@ -112,6 +133,36 @@ TEST(YbwConv, TemporaryCopyEmptyAndShortFiles) {
     EXPECT_EQ(missing.result, 0);
 }
 
+// A count beyond the file reads only what the file holds: the missing lines are empty
+// and draw nothing, however many are announced.
+TEST(YbwConv, CountsBeyondTheFileReadOnlyTheFile) {
+    platform::files::TestFolder folder("ybw-counts");
+    std::ifstream in(Data("TEMP.YBT"), std::ios::binary);
+    const std::string file((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    const struct {
+        const char* counted;  // the count line replaced
+        const char* by;
+        int lines;
+        int texts;
+    } cases[] = {
+        {"\r\n5\r\n", "\r\n2000000000\r\n", 0, 0},  // every further line an element line
+        {"\r\n2\r\n", "\r\n2000000000\r\n", 2, 1},  // the two groups, then nothing
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.by);
+        std::string changed = file;
+        const std::size_t at = changed.find(c.counted);
+        ASSERT_NE(at, std::string::npos);
+        changed.replace(at, std::strlen(c.counted), c.by);
+        const std::string path = folder.path() + "/counted.YBW";
+        std::ofstream(path, std::ios::binary | std::ios::trunc) << changed;
+        Loaded l(path);
+        ASSERT_EQ(l.result, 1);
+        EXPECT_EQ(l.Lines(), c.lines);
+        EXPECT_EQ(l.Texts(), c.texts);
+    }
+}
+
 TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     platform::files::TestFolder folder("ybw-part");
     std::filesystem::copy_file(Data("loop.YBW"), folder.path() + "/host.YBW");
@@ -122,18 +173,61 @@ TEST(YbwConv, PlacedDrawingIsScaledIntoItsRectangle) {
     // The part's two lines (and its text) land inside the rectangle (100, 147)-(200, 197),
     // scaled by the smaller factor and centred.
     int inside = 0;
-    CQoDtbCtrl* db = l.fig.GetDtbCtrl();
-    for (long r = 1; r <= db->GetRecordCount(l.conv.GetDtbNo()); ++r) {
-        CQoDtbRecord rec;
-        DtLine line{};
-        if (db->Read(l.conv.GetDtbNo(), static_cast<std::uint32_t>(r), &rec) <= 0 || rec.IsCharType() != 0 ||
-            rec.GetDtLine(&line) == 0)
-            continue;
-        const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+    const auto in = [](const DPoint& p) { return p.x >= 99.999 && p.x <= 200.001 && p.y >= 146.999 && p.y <= 197.001; };
+    for (const DtLine& line : l.LineRecords())
         if (in(line.Start) && in(line.End)) ++inside;
-    }
     EXPECT_EQ(inside, 2);
     EXPECT_EQ(l.Lines(), 3);
+}
+
+// The factor comes from every record of the placed drawing, those on hidden layers as
+// well; the centre from what its sheets show.
+TEST(YbwConv, PlacedDrawingIsScaledByAllItsRecords) {
+    platform::files::TestFolder folder("ybw-part-hidden");
+    {
+        std::ifstream in(Data("loop.YBW"), std::ios::binary);
+        std::string host((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::string placed = "Floop.YBW";
+        ASSERT_NE(host.find(placed), std::string::npos);
+        host.replace(host.find(placed), placed.size(), "Fpart.QVX");
+        std::ofstream(folder.path() + "/host.YBW", std::ios::binary) << host;
+    }
+    std::filesystem::create_directory(folder.path() + "/host");
+    {
+        // A 10 x 10 diagonal shown, and a line 40 long on a hidden layer.
+        CZuCvFig part;
+        part.InitZuCvFig();
+        CQoLayer hidden;
+        hidden.SetName("hidden");
+        hidden.SetCondition(0);
+        const int hiddenNo = part.GetLayerCtrl()->Add(hidden, -1);
+        ASSERT_GE(hiddenNo, 0);
+        const int sheet = ZuCvSheetCtrl(&part)->GetLayoutPaper()->GetSheetNo();
+        const auto write = [&](DPoint a, DPoint b, int layer) {
+            const CDtLine segment(&a, &b);
+            CZuCvLineRec rec;
+            rec.InitZuCvRecord();
+            rec.SetDtLine(&segment);
+            rec.SetLayNo(layer);
+            rec.SetSheetNo(sheet);
+            part.GetZuCvDtbCtrl()->Write(rec);
+        };
+        write({0, 0}, {10, 10}, 0);
+        write({0, 5}, {40, 5}, hiddenNo);
+        ASSERT_NE(part.Save((folder.path() + "/host/part.QVX").c_str(), 1, nullptr), 0);
+    }
+    Loaded l(folder.path() + "/host.YBW");
+    ASSERT_EQ(l.result, 1);
+    // The rectangle is 100 x 50: 2.5 from the 40 x 10 of all records, not 5 from the shown 10 x 10.
+    std::vector<double> lengths;
+    for (const DtLine& line : l.LineRecords())
+        lengths.push_back(std::hypot(line.End.x - line.Start.x, line.End.y - line.Start.y));
+    bool diagonal = false;
+    for (double length : lengths) {
+        EXPECT_NE(std::round(length * 10), std::round(std::sqrt(200.0) * 5 * 10)) << "scaled by the shown records";
+        if (std::fabs(length - std::sqrt(200.0) * 2.5) < 1e-6) diagonal = true;
+    }
+    EXPECT_TRUE(diagonal) << ::testing::PrintToString(lengths);
 }
 
 TEST(YbwConv, PlacedPictureIsOnePictureRecord) {
