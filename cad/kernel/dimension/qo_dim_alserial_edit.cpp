@@ -131,27 +131,6 @@ int CQoDimALSerial::SetFirst(POSITION pos) { return dimserial::MakeFirst<CQoDimA
 
 // --- a new setting ------------------------------------------------------------------------
 
-namespace {
-
-// The dimension line and the two extended dimension lines of a member, arrowhead parts
-// only.
-struct TipParts {
-    CQoDimTipArrow* Parts[3]{};
-    int Count = 0;
-};
-
-TipParts TipPartsOf(CQoDimension* member) {
-    TipParts t;
-    const unsigned long roles[3] = {DIMATTR_DIM, DIMATTR_EXTDLINE | DIMATTR_FIRST, DIMATTR_EXTDLINE | DIMATTR_SECOND};
-    for (int i = 0; i < 3; ++i) {
-        t.Parts[i] = dynamic_cast<CQoDimTipArrow*>(member->GetEntHead(roles[i], 3));
-        if (t.Parts[i] != nullptr) ++t.Count;
-    }
-    return t;
-}
-
-}  // namespace
-
 int CQoDimALSerial::ModifyDimension(const DimInfo* info, int keepTips) {
     if (GetEntCount() == 0 || info == nullptr || OrgArc == nullptr || DimArc == nullptr) return 0;
     CQoDimALSerial scratch(Fig);
@@ -163,26 +142,7 @@ int CQoDimALSerial::ModifyDimension(const DimInfo* info, int keepTips) {
     if (scratch.MakeDimension(Form, DrawPoint, &Scale) == 0) return 0;
     scratch.SetExAttrDataToRec();
 
-    const int oldCount = GetDimensionCount();
-    if (keepTips == 1) {
-        for (int i = 0; i < oldCount && i < scratch.GetDimensionCount(); ++i) {
-            const TipParts was = TipPartsOf(FindDimension(i));
-            const TipParts now = TipPartsOf(scratch.FindDimension(i));
-            for (int j = 0; j < 3; ++j) {
-                if (was.Parts[j] == nullptr || now.Parts[j] == nullptr) continue;
-                if (was.Count == now.Count) {
-                    now.Parts[j]->SetTips(was.Parts[j]->GetTips());
-                    now.Parts[j]->SetTipe(was.Parts[j]->GetTipe());
-                }
-                DimTipArrowAttr attr{};
-                if (was.Parts[j]->GetTipArrowAttr(&attr) != 0) {
-                    if (ZERO(attr.ScaleTips)) attr.ScaleTips = 1.0;
-                    if (ZERO(attr.ScaleTipe)) attr.ScaleTipe = 1.0;
-                    now.Parts[j]->SetTipArrowAttr(attr);
-                }
-            }
-        }
-    }
+    if (keepTips == 1) dimserial::KeepArrowheads(*this, scratch);
     const dimserial::MemberTextFinder textOf = [](CQoDimension* m) { return m->GetEntHead(DIMATTR_TEXT, 0); };
     const dimserial::MemberAffixes affixes = dimserial::TakeAffixes(*this, textOf);
     POSITION pos = GetEntHeadPosition();

@@ -18,6 +18,7 @@
 #include "cad/kernel/dimension/qo_dim_node_testing.h"
 #include "cad/kernel/dimension/qo_dim_serial_read.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -490,3 +491,30 @@ TEST(ArcLenDimensionFile, SavedAndLoadedWithTheFigure) {
 }
 
 }  // namespace
+
+TEST_F(ALSerialDimension, ANewSettingKeepsTheRebuiltPartsOwnRoles) {
+    // The first member's text moved out onto an extended dimension line; the rebuild puts
+    // it back on the dimension line, which keeps carrying it while it takes the old
+    // line's arrowhead attributes.
+    auto s = Series(Arc(10, 0, 120), {60});
+    ASSERT_EQ(s->MakeDimension(2, Polar(15, 30), nullptr), 1);
+    auto* m0 = dynamic_cast<CQoDimArcLen*>(s->FindDimension(0));
+    ASSERT_EQ(m0->SetExtDimLine(0x100000, 0x100000, nullptr, nullptr), 1);
+    ASSERT_EQ(s->FindDimensionLine(0)->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+    auto* oldLine = dynamic_cast<CQoDimTipArrow*>(s->FindDimensionLine(0));
+    ASSERT_NE(oldLine, nullptr);
+    DimTipArrowAttr sized{};
+    ASSERT_NE(oldLine->GetTipArrowAttr(&sized), 0);
+    sized.SizeFlags = 1;
+    sized.SizeTips = 2.5;
+    oldLine->SetTipArrowAttr(sized);
+    ASSERT_EQ(s->ModifyDimension(&info, 1), 1);
+    auto* line = dynamic_cast<CQoDimTipArrow*>(s->FindDimensionLine(0));
+    ASSERT_NE(line, nullptr);
+    EXPECT_EQ(line->GetDimAttr() & (DIMATTR_DIM | DIMATTR_TEXTLINE), DIMATTR_DIM | DIMATTR_TEXTLINE);
+    EXPECT_EQ(s->FindExtDimensionLine(0, 0), nullptr);
+    DimTipArrowAttr kept{};
+    ASSERT_NE(line->GetTipArrowAttr(&kept), 0);
+    EXPECT_EQ(kept.SizeFlags, 1u);
+    EXPECT_NEAR(kept.SizeTips, 2.5, kTol);
+}

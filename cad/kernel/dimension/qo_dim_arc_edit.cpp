@@ -192,27 +192,7 @@ int CQoDimArc::StretchDimension(const DtElement& elem, int firstSide) {
             if (partSide == changed) takeExt(part, tExt);
             else if (tOther != nullptr) takeExt(part, tOther);
         } else if ((attr & DIMATTR_TEXT) != 0 && tText != nullptr) {
-            DPoint b{};
-            unsigned char hb = 0, vb = 0;
-            double angle = 0.0;
-            tText->GetText(&b, &hb, &vb, &angle);
-            auto* from = dynamic_cast<CQoDimText*>(tText);
-            const CString value = from != nullptr ? from->GetDimString(1) : tText->GetText(nullptr, nullptr, nullptr, nullptr);
-            auto* own = dynamic_cast<CQoDimText*>(part);
-            const CString prefix = own != nullptr ? own->GetPrefix() : CString();
-            const CString suffix = own != nullptr ? own->GetSuffix() : CString();
-            part->SetText(b, hb, vb, angle, prefix + value + suffix, 0);
-            if (own != nullptr && from != nullptr) {
-                DimTextAttr block{}, mine{};
-                from->GetTextAttr(&block);
-                own->GetTextAttr(&mine);
-                if (!prefix.IsEmpty() || !suffix.IsEmpty()) {
-                    block.PrefixLength = mine.PrefixLength;
-                    block.SuffixLength = mine.SuffixLength;
-                }
-                block.Head = mine.Head;
-                own->SetTextAttr(block);
-            }
+            qoDimArcTakeText(part, tText);
         }
     }
     BaseElem[0] = temp->BaseElem[0];

@@ -345,19 +345,8 @@ int CQoDimArcLen::StretchDimension(const DtElement& e, int side) {
             auto* ext = dynamic_cast<CQoDimExtLine*>(part);
             if (tExt != nullptr && ext != nullptr) TakeExtLine(ext, *tExt);
         } else if ((attr & DIMATTR_TEXT) != 0 && tText != nullptr) {
-            DPoint at{};
-            unsigned char h = 0, v = 0;
-            double angle = 0;
-            const CString s = tText->GetText(&at, &h, &v, &angle);
-            part->SetText(at, h, v, angle, s, 0);
-            auto* mine = dynamic_cast<CQoDimText*>(part);
-            auto* theirs = dynamic_cast<CQoDimText*>(tText);
-            if (mine != nullptr && theirs != nullptr) {
-                DimTextAttr block{};
-                theirs->GetTextAttr(&block);
-                block.Head.DimAttr = mine->GetDimAttr();
-                mine->SetTextAttr(block);
-            }
+            // The written prefix and suffix stay; the value follows the moved end.
+            qoDimArcTakeText(part, tText);
         }
     }
     OrgArc = t.OrgArc;

@@ -352,6 +352,16 @@ TEST_F(ArcLenDimension, StretchingAnEnd) {
     ASSERT_EQ(whole->StretchDimension(Polar(10, 90), 1), 1);
     EXPECT_NEAR(whole->GetOrgArc().Ae - whole->GetOrgArc().As, 360, kTol);
     EXPECT_EQ(std::string(TextOf(*whole, nullptr, nullptr)), "62.83");
+    // The text keeps the prefix and suffix written into it; only the value follows the end.
+    auto fixed = Made(2, Arc(10, 0, 90), Polar(20, 45));
+    auto* text = dynamic_cast<CQoDimText*>(fixed->FindDimText());
+    ASSERT_NE(text, nullptr);
+    text->ModifyPrefix("L=");
+    text->ModifySuffix("mm");
+    ASSERT_EQ(fixed->StretchDimension(Polar(5, 180), 0), 1);
+    EXPECT_EQ(std::string(TextOf(*fixed, nullptr, nullptr)), "L=31.42mm");
+    EXPECT_EQ(std::string(text->GetPrefix()), "L=");
+    EXPECT_EQ(std::string(text->GetSuffix()), "mm");
 }
 
 TEST_F(ArcLenDimension, ProbeAndExtendedLines) {

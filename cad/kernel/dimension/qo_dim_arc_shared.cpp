@@ -6,6 +6,7 @@
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_arc.h"
 #include "cad/kernel/dimension/qo_dim_arc_geom.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/geom/dt_arc.h"
@@ -188,6 +189,30 @@ void qoDimArcFollowExtDimLine(CQoDimension* dim, int side, const DtArc& a, int c
         e.Ae = a.Ae + s * o;
     }
     ext->SetArc(&e, 0);
+}
+
+void qoDimArcTakeText(CQoDimEntity* part, CQoDimEntity* from) {
+    if (part == nullptr || from == nullptr) return;
+    DPoint b{};
+    unsigned char hb = 0, vb = 0;
+    double angle = 0.0;
+    const CString whole = from->GetText(&b, &hb, &vb, &angle);
+    auto* theirs = dynamic_cast<CQoDimText*>(from);
+    const CString value = theirs != nullptr ? theirs->GetDimString(1) : whole;
+    auto* own = dynamic_cast<CQoDimText*>(part);
+    const CString prefix = own != nullptr ? own->GetPrefix() : CString();
+    const CString suffix = own != nullptr ? own->GetSuffix() : CString();
+    part->SetText(b, hb, vb, angle, prefix + value + suffix, 0);
+    if (own == nullptr || theirs == nullptr) return;
+    DimTextAttr block{}, mine{};
+    theirs->GetTextAttr(&block);
+    own->GetTextAttr(&mine);
+    if (!prefix.IsEmpty() || !suffix.IsEmpty()) {
+        block.PrefixLength = mine.PrefixLength;
+        block.SuffixLength = mine.SuffixLength;
+    }
+    block.Head = mine.Head;
+    own->SetTextAttr(block);
 }
 
 int qoDimArcNormaliseExtDimLines(CQoDimEntity* const (&extended)[2], const DtArc& a) {

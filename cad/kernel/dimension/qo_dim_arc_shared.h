@@ -16,6 +16,9 @@ int qoDimArcCheckPointPosition(CQoDimension* dim, const DtElement& e, int* where
 // The extended dimension line of a side (0 the first, at the arc's start) follows the
 // dimension arc a, keeping its opening; nothing without one.
 void qoDimArcFollowExtDimLine(CQoDimension* dim, int side, const DtArc& a, int cw);
+// After a stretch the text part takes the place, bases, angle and value of the rebuilt
+// dimension's text from, and its block, keeping its own prefix, suffix and attribute word.
+void qoDimArcTakeText(CQoDimEntity* part, CQoDimEntity* from);
 
 // After a read: the extended dimension lines (null ones passed over) take their arcs
 // normalised; 0 when one of them does not join the dimension arc a.

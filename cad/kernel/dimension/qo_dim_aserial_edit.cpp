@@ -167,36 +167,7 @@ int CQoDimASerial::ModifyDimension(const DimInfo* info, int keepTips) {
     if (built == 0) return 0;
     scratch->SetExAttrDataToRec();
 
-    const int oldCount = GetDimensionCount();
-    if (keepTips == 1) {
-        const int newCount = scratch->GetDimensionCount();
-        for (int i = 0; i < oldCount && i < newCount; ++i) {
-            CQoDimension* o = FindDimension(i);
-            CQoDimension* n = scratch->FindDimension(i);
-            const auto three = [](CQoDimension* m, CQoDimTipArrow* out[3]) {
-                out[0] = dynamic_cast<CQoDimTipArrow*>(m->FindDimensionLine());
-                out[1] = dynamic_cast<CQoDimTipArrow*>(m->FindExtDimensionLine(0));
-                out[2] = dynamic_cast<CQoDimTipArrow*>(m->FindExtDimensionLine(1));
-                return (out[0] != nullptr) + (out[1] != nullptr) + (out[2] != nullptr);
-            };
-            CQoDimTipArrow* op[3]{};
-            CQoDimTipArrow* np[3]{};
-            const int oc = three(o, op), nc = three(n, np);
-            for (int j = 0; j < 3; ++j) {
-                if (op[j] == nullptr || np[j] == nullptr) continue;
-                if (oc == nc) np[j]->SetTip(op[j]->GetTips(), op[j]->GetTipe());
-                DimTipArrowAttr attr{};
-                if (op[j]->GetTipArrowAttr(&attr) != 0) {
-                    if (ZERO(attr.ScaleTips)) attr.ScaleTips = 1.0;
-                    if (ZERO(attr.ScaleTipe)) attr.ScaleTipe = 1.0;
-                    DimTipArrowAttr own{};
-                    np[j]->GetTipArrowAttr(&own);
-                    attr.Head = own.Head;
-                    np[j]->SetTipArrowAttr(attr);
-                }
-            }
-        }
-    }
+    if (keepTips == 1) dimserial::KeepArrowheads(*this, *scratch);
     const dimserial::MemberTextFinder textOf = [](CQoDimension* m) { return m->FindDimText(); };
     const dimserial::MemberAffixes affixes = dimserial::TakeAffixes(*this, textOf);
     for (POSITION p = GetEntHeadPosition(); p != nullptr;) {

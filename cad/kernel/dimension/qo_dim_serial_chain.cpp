@@ -16,6 +16,7 @@
 #include "cad/kernel/dimension/qo_dim_aserial.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_tip_info.h"
@@ -430,6 +431,43 @@ int TakeSettingsFromFirst(CQoDimension& chain) {
     }
     if (found) chain.SetDimInfo(&info);
     return 0;
+}
+
+namespace {
+
+// The dimension line and the two extended dimension lines of a member, arrowhead parts
+// only; the result their number.
+int ArrowheadParts(CQoDimension* member, CQoDimTipArrow* out[3]) {
+    out[0] = dynamic_cast<CQoDimTipArrow*>(member->FindDimensionLine());
+    out[1] = dynamic_cast<CQoDimTipArrow*>(member->FindExtDimensionLine(0));
+    out[2] = dynamic_cast<CQoDimTipArrow*>(member->FindExtDimensionLine(1));
+    return (out[0] != nullptr) + (out[1] != nullptr) + (out[2] != nullptr);
+}
+
+}  // namespace
+
+void KeepArrowheads(CQoDimension& chain, CQoDimension& rebuilt) {
+    const int count = chain.GetDimensionCount(), rebuiltCount = rebuilt.GetDimensionCount();
+    for (int i = 0; i < count && i < rebuiltCount; ++i) {
+        CQoDimension* was = chain.FindDimension(i);
+        CQoDimension* now = rebuilt.FindDimension(i);
+        if (was == nullptr || now == nullptr) continue;
+        CQoDimTipArrow* op[3]{};
+        CQoDimTipArrow* np[3]{};
+        const bool sameCount = ArrowheadParts(was, op) == ArrowheadParts(now, np);
+        for (int j = 0; j < 3; ++j) {
+            if (op[j] == nullptr || np[j] == nullptr) continue;
+            if (sameCount) np[j]->SetTip(op[j]->GetTips(), op[j]->GetTipe());
+            DimTipArrowAttr attr{};
+            if (op[j]->GetTipArrowAttr(&attr) == 0) continue;
+            if (ZERO(attr.ScaleTips)) attr.ScaleTips = 1.0;
+            if (ZERO(attr.ScaleTipe)) attr.ScaleTipe = 1.0;
+            DimTipArrowAttr own{};
+            np[j]->GetTipArrowAttr(&own);
+            attr.Head = own.Head;
+            np[j]->SetTipArrowAttr(attr);
+        }
+    }
 }
 
 MemberAffixes TakeAffixes(CQoDimension& chain, MemberTextFinder text) {

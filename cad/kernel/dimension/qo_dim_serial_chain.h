@@ -95,6 +95,13 @@ int ArrangeOpenChain(CQoDimension& chain, CQoDimEntity* first, CQoDimEntity* las
 int GetSerialAttr(const CQoDimension& chain, DimASerialAttr* out);
 int SetSerialAttr(CQoDimension& chain, const DimASerialAttr& attr);
 
+// Over a rebuild under a new setting, each rebuilt member takes the arrowheads of the old
+// member of its index: the dimension line's and the extended dimension lines' tip shapes
+// when both have as many arrowhead parts, and in any case their arrowhead attributes (a
+// zero tip scale read as 1). Each part keeps its own attribute word: the rebuild may have
+// put the text on another part than the old layout did.
+void KeepArrowheads(CQoDimension& chain, CQoDimension& rebuilt);
+
 // The prefixes and suffixes of the members' texts in chain order, kept over a rebuild
 // under a new setting; text finds a member's text part.
 using MemberTextFinder = CQoDimEntity* (*)(CQoDimension* member);

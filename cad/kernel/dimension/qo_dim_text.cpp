@@ -17,7 +17,9 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/util/local_resource.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 VT_IMPLEMENT_DYNCREATE(CQoDimText, CQoDimEntity)
 VT_IMPLEMENT_DYNCREATE(CQoDimArcText, CQoDimText)
@@ -480,6 +482,45 @@ int CQoDimText::Update(CQoDtbCtrl* ctrl) {
 CQoDimEntity* CQoDimArcText::Clone() {
     SetExAttrDataToRec();
     return new CQoDimArcText(*this);
+}
+
+int CQoDimArcText::Draw(CQoViewCtrl* view) {
+    if (view == nullptr) return 0;
+    if (IsVisible() == 0 || IsDeleteNext() != 0) return 1;
+    const int drawn = CQoDimEntity::Draw(view);
+    DimInfo info{};
+    if (drawn == 0 || (GetDimInfo(&info) != 0 && (info.Attr & DIMINFO_NOARCSYMBOL) != 0)) return drawn;
+    if (Fig == nullptr || DtbRecord == nullptr || !DtbRecord->IsCharType()) return 0;
+    CQoDtbRecord copy(*DtbRecord);
+    copy.SetFig(Fig);
+    const int layer = view->DrawGetLayer();
+    copy.SetLayNo(layer < 0 ? 0xFFFF : layer);
+    ArrangeParam param{};
+    view->GetArrangeParam(&param);
+    // A drawing scaled without its texts' sizes draws the symbol at the text's drawn size.
+    if ((param.Cond & 1u) == 0 && !(ZERO(param.Zoom.x - 1.0) && ZERO(param.Zoom.y - 1.0))) {
+        DtbRecChar* chr = copy.RefDtbRecChar();
+        const DPoint scale = param.Zoom;
+        const double a = chr->Info.Slope;
+        chr->Info.Height = CDtLine::ScaleLength(chr->Info.Height, a + 90.0, scale, 1);
+        chr->Info.LineSpace = CDtLine::ScaleLength(chr->Info.LineSpace, a + 90.0, scale, 1);
+        chr->Info.Space = CDtLine::ScaleLength(chr->Info.Space, a, scale, 1);
+        chr->Info.Width = CDtLine::ScaleLength(chr->Info.Width, a, scale, 1);
+    }
+    CQoDtbRecord symbol;
+    if (CQoDimArcTextProc::GetArcText(&copy, &symbol, &param) == 0) return 0;
+    if (symbol.IsArcType()) {
+        DtArc arc{};
+        symbol.GetDtArc(&arc);
+        const DtbRecArc draw{*symbol.GetLineAttr(), arc};
+        view->Draw(&draw, -1, -1, -1, nullptr);
+    } else if (symbol.IsEllipseType()) {
+        DtEllipse ellipse{};
+        symbol.GetDtEllipse(&ellipse);
+        const DtbRecEllipse draw{*symbol.GetLineAttr(), ellipse};
+        view->Draw(&draw, -1, -1, -1, nullptr);
+    }
+    return 1;
 }
 
 int CQoDimText::FollowParmMove(const DimParmParam& move, int step) {

@@ -136,6 +136,9 @@ public:
     CQoDimArcText(const CQoDimArcText& other) = default;
     CQoDimArcText& operator=(const CQoDimArcText& other) = default;
     CQoDimEntity* Clone() override;
+    // The text as a dimension text, then its arc symbol on the drawing's layer, unless the
+    // setting does without the symbol.
+    int Draw(CQoViewCtrl* view) override;
 
 protected:
     const char* GetProcClassName() const override { return "CQoDimArcTextProc"; }
