@@ -162,6 +162,46 @@ TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
     w.pdf.m_pWorkFig = nullptr;
 }
 
+// The bold and the regular style of one face come from their own files, whichever is
+// asked for first.
+TEST(WendleText, StylesOfOneFaceKeepTheirOwnFiles) {
+    Writer w;
+    Figure f;
+    w.pdf.FontUsage = 1;
+    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    ASSERT_NE(w.pdf.m_hPdf, nullptr);
+    w.pdf.m_pWorkFig = &f.fig;
+    std::vector<std::string> names;
+    for (bool bold : {false, true, false}) {
+        CQoFontStyle style;
+        style.SetName("DejaVu Serif");
+        style.SetFaceName("DejaVu Serif");
+        style.SetCodePage(1252);
+        style.SetBold(bold ? 1 : 0);
+        int out = -1;
+        HPDF_Font font = w.pdf.GetPdfFont(&style, 1252, &out);
+        ASSERT_NE(font, nullptr);
+        names.emplace_back(HPDF_Font_GetFontName(font));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"DejaVuSerif,Book", "DejaVuSerif-Bold,Bold", "DejaVuSerif,Book"}));
+    HPDF_Free(w.pdf.m_hPdf);
+    w.pdf.m_hPdf = nullptr;
+    w.pdf.m_pWorkFig = nullptr;
+
+    // And in a written file.
+    Writer written;
+    Figure g;
+    written.pdf.FontUsage = 1;
+    written.pdf.bExpandTrueType = 0;
+    g.Text("Plain", {10, 10}, 5, g.FontStyle("DejaVu Serif", false, false, 1252));
+    g.Text("Heavy", {10, 30}, 5, g.FontStyle("DejaVu Serif", true, false, 1252));
+    const std::string out = written.Save(g, "faces.pdf");
+    const std::string fonts = Shell("pdffonts '" + out + "' 2>/dev/null");
+    EXPECT_TRUE(Contains(fonts, "DejaVuSerif-Bold")) << fonts;
+    EXPECT_TRUE(Contains(fonts, "DejaVuSerif,Book")) << fonts;
+    EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "Heavy"));
+}
+
 TEST(WendleText, OutlinesForUnicodeCharactersAndOnRequest) {
     struct Case {
         int expand, mode;
