@@ -124,14 +124,25 @@ TEST(WendleText, FontsFromInstalledFilesAreRegisteredOnceAndEmbeddedOnRequest) {
     }
 }
 
-TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
-    Writer w;
+// A writer with an open document on a figure, for asking it for fonts directly.
+struct FontWriter : Writer {
     Figure f;
-    w.pdf.FontUsage = 1;
-    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    FontWriter() {
+        pdf.FontUsage = 1;
+        pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+        pdf.m_pWorkFig = &f.fig;
+    }
+    ~FontWriter() {
+        if (pdf.m_hPdf != nullptr) HPDF_Free(pdf.m_hPdf);
+        pdf.m_hPdf = nullptr;
+        pdf.m_pWorkFig = nullptr;
+    }
+};
+
+TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
+    FontWriter w;
     ASSERT_NE(w.pdf.m_hPdf, nullptr);
     HPDF_UseJPEncodings(w.pdf.m_hPdf);
-    w.pdf.m_pWorkFig = &f.fig;
     struct Case {
         const char* face;
         int codePage;
@@ -157,20 +168,13 @@ TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;0"), 1u);
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;1"), 1u);
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"), 1u);
-    HPDF_Free(w.pdf.m_hPdf);
-    w.pdf.m_hPdf = nullptr;
-    w.pdf.m_pWorkFig = nullptr;
 }
 
 // The bold and the regular style of one face come from their own files, whichever is
 // asked for first.
 TEST(WendleText, StylesOfOneFaceKeepTheirOwnFiles) {
-    Writer w;
-    Figure f;
-    w.pdf.FontUsage = 1;
-    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    FontWriter w;
     ASSERT_NE(w.pdf.m_hPdf, nullptr);
-    w.pdf.m_pWorkFig = &f.fig;
     std::vector<std::string> names;
     for (bool bold : {false, true, false}) {
         CQoFontStyle style;
@@ -184,9 +188,6 @@ TEST(WendleText, StylesOfOneFaceKeepTheirOwnFiles) {
         names.emplace_back(HPDF_Font_GetFontName(font));
     }
     EXPECT_EQ(names, (std::vector<std::string>{"DejaVuSerif,Book", "DejaVuSerif-Bold,Bold", "DejaVuSerif,Book"}));
-    HPDF_Free(w.pdf.m_hPdf);
-    w.pdf.m_hPdf = nullptr;
-    w.pdf.m_pWorkFig = nullptr;
 
     // And in a written file.
     Writer written;
