@@ -160,6 +160,9 @@ int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char
     std::string fontName = rawFace[0] == '@' ? rawFace + 1 : rawFace;
     if (codePage <= 0) codePage = 932;
     std::string cacheKey;
+    // The style's name with its bold and italic letters: two styles of one face are
+    // served from their own files.
+    std::string nameKey = static_cast<const char*>(style->GetName(3));
     if (FontUsage != 0 && m_pFaceToPath) {
         const unsigned want = (style->IsBold() ? kFaceFlagBold : 0) | (style->IsItalic() ? kFaceFlagItalic : 0);
         const int entry = m_pFaceToPath->FindFaceStyle(IndexFace(fontName.c_str()).c_str(), want,
@@ -181,7 +184,7 @@ int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char
             if (!path.empty()) {
                 cacheKey = index >= 0 ? path + ";" + std::to_string(index) : path;
                 auto hit = m_FontFileCache.find(cacheKey);
-                if (hit != m_FontFileCache.end()) fontName = hit->second;
+                if (hit != m_FontFileCache.end()) fontName = nameKey = hit->second;
             }
         }
     }
@@ -195,7 +198,7 @@ int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char
     if (!fontName.empty()) font = HPDF_GetFont(m_hPdf, fontName.c_str(), enc.c_str());
     HPDF_ResetError(m_hPdf);
     if (!path.empty()) {
-        auto named = m_FontNameCache.find(fontName);
+        auto named = m_FontNameCache.find(nameKey);
         if (named != m_FontNameCache.end() && !named->second.empty()) {
             fontName = named->second;
             font = HPDF_GetFont(m_hPdf, fontName.c_str(), enc.c_str());
@@ -213,7 +216,7 @@ int CQoWendle::LoadWinTTFont(const CQoFontStyle* style, int codePage, const char
                     base = def->base_font;
                     m_FontFileCache[cacheKey.empty() ? path : cacheKey] = base;
                 }
-                m_FontNameCache[fontName] = base;
+                m_FontNameCache[nameKey] = base;
                 font = HPDF_GetFont(m_hPdf, base.c_str(), enc.c_str());
                 HPDF_ResetError(m_hPdf);
                 if (font != nullptr) fontName = base;

@@ -124,14 +124,25 @@ TEST(WendleText, FontsFromInstalledFilesAreRegisteredOnceAndEmbeddedOnRequest) {
     }
 }
 
-TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
-    Writer w;
+// A writer with an open document on a figure, for asking it for fonts directly.
+struct FontWriter : Writer {
     Figure f;
-    w.pdf.FontUsage = 1;
-    w.pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+    FontWriter() {
+        pdf.FontUsage = 1;
+        pdf.m_hPdf = HPDF_New(nullptr, nullptr);
+        pdf.m_pWorkFig = &f.fig;
+    }
+    ~FontWriter() {
+        if (pdf.m_hPdf != nullptr) HPDF_Free(pdf.m_hPdf);
+        pdf.m_hPdf = nullptr;
+        pdf.m_pWorkFig = nullptr;
+    }
+};
+
+TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
+    FontWriter w;
     ASSERT_NE(w.pdf.m_hPdf, nullptr);
     HPDF_UseJPEncodings(w.pdf.m_hPdf);
-    w.pdf.m_pWorkFig = &f.fig;
     struct Case {
         const char* face;
         int codePage;
@@ -157,9 +168,39 @@ TEST(WendleText, CollectionFacesAndEncodingsByCodePage) {
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;0"), 1u);
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/truetype/wqy/wqy-zenhei.ttc;1"), 1u);
     EXPECT_EQ(w.pdf.m_FontFileCache.count("/usr/share/fonts/opentype/ipafont-gothic/ipag.ttf"), 1u);
-    HPDF_Free(w.pdf.m_hPdf);
-    w.pdf.m_hPdf = nullptr;
-    w.pdf.m_pWorkFig = nullptr;
+}
+
+// The bold and the regular style of one face come from their own files, whichever is
+// asked for first.
+TEST(WendleText, StylesOfOneFaceKeepTheirOwnFiles) {
+    FontWriter w;
+    ASSERT_NE(w.pdf.m_hPdf, nullptr);
+    std::vector<std::string> names;
+    for (bool bold : {false, true, false}) {
+        CQoFontStyle style;
+        style.SetName("DejaVu Serif");
+        style.SetFaceName("DejaVu Serif");
+        style.SetCodePage(1252);
+        style.SetBold(bold ? 1 : 0);
+        int out = -1;
+        HPDF_Font font = w.pdf.GetPdfFont(&style, 1252, &out);
+        ASSERT_NE(font, nullptr);
+        names.emplace_back(HPDF_Font_GetFontName(font));
+    }
+    EXPECT_EQ(names, (std::vector<std::string>{"DejaVuSerif,Book", "DejaVuSerif-Bold,Bold", "DejaVuSerif,Book"}));
+
+    // And in a written file.
+    Writer written;
+    Figure g;
+    written.pdf.FontUsage = 1;
+    written.pdf.bExpandTrueType = 0;
+    g.Text("Plain", {10, 10}, 5, g.FontStyle("DejaVu Serif", false, false, 1252));
+    g.Text("Heavy", {10, 30}, 5, g.FontStyle("DejaVu Serif", true, false, 1252));
+    const std::string out = written.Save(g, "faces.pdf");
+    const std::string fonts = Shell("pdffonts '" + out + "' 2>/dev/null");
+    EXPECT_TRUE(Contains(fonts, "DejaVuSerif-Bold")) << fonts;
+    EXPECT_TRUE(Contains(fonts, "DejaVuSerif,Book")) << fonts;
+    EXPECT_TRUE(Contains(Shell("pdftotext '" + out + "' - 2>/dev/null"), "Heavy"));
 }
 
 TEST(WendleText, OutlinesForUnicodeCharactersAndOnRequest) {

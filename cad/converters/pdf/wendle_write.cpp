@@ -17,6 +17,7 @@
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/edit/qo_curve_proc.h"
 #include "cad/kernel/edit/qo_proc_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -634,6 +635,9 @@ int CQoWendle::ExpandLineEnds(std::uint32_t, CQoDtbRecord* record, long converte
     int start = 0, end = 0;
     record->GetTip(&start, &end);
     if (start == 0 && end == 0) return 0;
+    // Only a curved polyline still needs what it carries beside its geometry.
+    if (kind != kEtypePolyLine || CQoCurveRec(record->GetDtbRecordPtr()).GetCurveAttr() == nullptr)
+        record->ClearExAttr();
     CQoDtbCtrl* ctrl = self->m_pWorkFig->GetDtbCtrl();
     LinAttr plain = attr;
     plain.Tips = plain.Tipe = 0;

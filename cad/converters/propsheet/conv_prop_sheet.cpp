@@ -78,7 +78,7 @@ int ConvPropSheetCallback(CPropertySheet* sheet, int message, CDialogTemplate* t
 int CQoConvPropSheet::OnInitDialog() {
     const int result = CPropertySheet::OnInitDialog();
     if (m_nOptionFlags == 0) return result;
-    // The parameter-file row between the pages and the buttons, as wide as the tabs (500
+    // The parameter-file row above the pages, as wide as the tabs (500
     // pixels at most): the label at the left, the buttons half the OK button wide (or as
     // their text needs) at the right, the list between them.
     QDialog* dialog = GetDialog();
@@ -132,7 +132,7 @@ int CQoConvPropSheet::OnInitDialog() {
     row->setFixedHeight(h + 5);
     row->setMaximumWidth(500);
     if (auto* box = qobject_cast<QBoxLayout*>(dialog->layout()); box != nullptr)
-        box->insertWidget(box->indexOf(tabs) + 1, row);
+        box->insertWidget(box->indexOf(tabs), row);
     return result;
 }
 

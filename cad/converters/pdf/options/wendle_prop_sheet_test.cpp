@@ -79,6 +79,9 @@ TEST(WendlePropSheet, FirstUseShowsReadAndWritePagesAndOkWritesTheParameterFile)
         EXPECT_EQ(platform::qt::FromQString(d->windowTitle()), "変換パラメータ設定");
         EXPECT_EQ(Tabs(d), (std::vector<std::string>{"読み込み", "書き出し"}));
         EXPECT_EQ(Entries(d), std::vector<std::string>{"CQoWendle"});
+        // The parameter-file row stands above the pages.
+        EXPECT_LT(Control<QComboBox>(d, kConvParamListId)->mapTo(d, QPoint(0, 0)).y(),
+                  Control<QTabWidget>(d, AFX_IDC_TAB_CONTROL)->mapTo(d, QPoint(0, 0)).y());
         EXPECT_EQ(Control<QComboBox>(d, 1085)->currentIndex(), 3);
         // The list shows the swatch of its colour, red for 0x0000FF, across its field.
         auto* fill = Control<QComboBox>(d, 1085);
