@@ -192,8 +192,10 @@ int FillColour(int fill) { return fill < 0 ? fill : (fill & 0xFFF); }
 int CZuCvEntityProc::IsUseColorNo(CZuCvRecord* rec, int colorNo) {
     if (rec == nullptr) return 0;
     if (rec->GetColorNo() == colorNo || FillColour(rec->GetFillNo()) == colorNo) return 1;
+    // The converter fill is the record's own process's, which may keep it apart from the
+    // kernel's.
     int fill = 0;
-    if (!GetZuCvFillNo(rec, &fill)) return 0;
+    if (!rec->GetZuCvFillNo(&fill)) return 0;
     return FillColour(fill) == colorNo ? 1 : 0;
 }
 
@@ -215,10 +217,10 @@ int CZuCvEntityProc::ExChangeColorNo(CZuCvRecord* rec, CUIntArray* from, CUIntAr
     int colour = 0;
     if (GetExChangeDirColorNo(from, to, rec->GetColorNo(), &colour)) rec->SetColorNo(colour);
     int fill = 0;
-    if (GetZuCvFillNo(rec, &fill)) {
+    if (rec->GetZuCvFillNo(&fill)) {
         const int part = fill > 0 ? (fill & 0xFFF) : -1;
         if (GetExChangeDirColorNo(from, to, part, &colour))
-            SetZuCvFillNo(rec, ((fill & ~0xFFF) & 0xFFFF) | (colour & 0xFFF));
+            rec->SetZuCvFillNo(((fill & ~0xFFF) & 0xFFFF) | (colour & 0xFFF));
     }
     return 1;
 }

@@ -30,6 +30,24 @@ public:
 VT_IMPLEMENT_DYNCREATE(CTestZuCvProc, CZuCvEntityProc)
 static CQoEntityProcRuntime g_testProc(VT_RUNTIME_CLASS(CTestZuCvProc));
 
+// A converter process that keeps its records' converter fill apart from the kernel's.
+class CTestFillKeepingProc : public CZuCvEntityProc {
+    VT_DECLARE_DYNCREATE(CTestFillKeepingProc)
+
+public:
+    static inline int s_fill = 0x3003;
+    int GetZuCvFillNo(CZuCvRecord*, int* fill) override {
+        *fill = s_fill;
+        return 1;
+    }
+    int SetZuCvFillNo(CZuCvRecord*, int fill) override {
+        s_fill = fill;
+        return 1;
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestFillKeepingProc, CZuCvEntityProc)
+static CQoEntityProcRuntime g_fillKeepingProc(VT_RUNTIME_CLASS(CTestFillKeepingProc));
+
 namespace {
 
 TEST(ZuCvEntityProc, FillFlagByKind) {
@@ -86,6 +104,28 @@ TEST(ZuCvEntityProc, ColourUseAndExchange) {
     EXPECT_EQ(rec.GetColorNo(), 5);
 }
 
+TEST(ZuCvEntityProc, ColourUseAndExchangeReadTheRecordsOwnConverterFill) {
+    // Any process asked about a record reads and stores the fill its own process keeps.
+    CZuCvEntityProc plain;
+    CZuCvRecord rec;
+    DtLine l{{0, 0}, {1, 0}};
+    rec.SetDtLine(&l);
+    rec.SetColorNo(1);
+    rec.SetZuCvEntityProc("CTestFillKeepingProc", nullptr, 0);
+    ASSERT_NE(rec.GetZuCvEntityProc(), nullptr);
+    CTestFillKeepingProc::s_fill = 0x3003;
+    const int kernelFill = rec.GetFillNo();
+    EXPECT_EQ(plain.IsUseColorNo(&rec, 3), 1);
+    EXPECT_EQ(plain.IsUseColorNo(&rec, 0), 0);
+    CUIntArray from, to;
+    from.Add(3);
+    to.Add(5);
+    EXPECT_EQ(plain.ExChangeColorNo(&rec, &from, &to), 1);
+    EXPECT_EQ(CTestFillKeepingProc::s_fill, 0x3005);
+    EXPECT_EQ(rec.GetFillNo(), kernelFill);
+    EXPECT_EQ(rec.GetColorNo(), 1);
+}
+
 TEST(ZuCvEntityProc, AttributesGoThroughTheKernelRecordFirst) {
     CZuCvEntityProc proc;
     CZuCvRecord rec;
@@ -132,7 +172,8 @@ TEST(ZuCvEntityProc, NamesAndRegisteredProcesses) {
         if (std::find(plain.begin(), plain.end(), name) == plain.end()) converters.push_back(name);
     std::sort(converters.begin(), converters.end());
     EXPECT_EQ(converters,
-              (std::vector<std::string>{"CTestLineProcess", "CTestNamingProc", "CTestSilentProc", "CTestZuCvProc"}));
+              (std::vector<std::string>{"CTestFillKeepingProc", "CTestLineProcess", "CTestNamingProc", "CTestSilentProc",
+                                        "CTestZuCvProc"}));
     EXPECT_EQ(plain.size() + converters.size(), names.size());
 
     // A record of the process: its colour use counts in the drawing's used colours.

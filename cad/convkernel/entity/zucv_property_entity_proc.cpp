@@ -49,21 +49,24 @@ struct RowDef {
 
 constexpr int kHeaderType = -1;
 
-// A value of one record for one row: missing, or an integer, real or text.
+// A value of one record for one row: missing (the row is hidden), none (the row is shown
+// without a value, and differs from any value), or an integer, real or text.
 struct RowValue {
-    enum Kind { Missing, Int, Real, Text } kind = Missing;
+    enum Kind { Missing, None, Int, Real, Text } kind = Missing;
     int i = 0;
     double d = 0;
     CString s;
     static RowValue Of(int v) { return RowValue{Int, v, static_cast<double>(v), {}}; }
     static RowValue Of(double v) { return RowValue{Real, static_cast<int>(v), v, {}}; }
     static RowValue Of(const CString& v) { return RowValue{Text, 0, 0, v}; }
+    static RowValue NoValue() { return RowValue{None, 0, 0, {}}; }
     bool Present() const { return kind != Missing; }
     void Into(CZuCvEntityItem& item) const {
         switch (kind) {
             case Int: item.SetValue(i); break;
             case Real: item.SetValue(d); break;
             case Text: item.SetValue(static_cast<const char*>(s)); break;
+            case None: item.InitValue(); break;
             case Missing: break;
         }
     }
@@ -72,6 +75,7 @@ struct RowValue {
             case Int: return item.m_nValue != i;
             case Real: return ZERO(item.m_dValue - d) == 0;
             case Text: return std::strcmp(item.m_strValue, s) != 0;
+            case None: return true;
             case Missing: return false;
         }
         return false;
@@ -435,7 +439,9 @@ void CZuCvPropertyEntityProc::AddCharAttr(const ChrAttr* attr, int styleNo, int 
         RowValue::Of(static_cast<int>(attr->Hbase)),
         RowValue::Of(static_cast<int>(attr->Vbase)),
         RowValue::Of(static_cast<int>(attr->Hline)),
-        face >= 0 ? RowValue::Of(face) : RowValue{},
+        // A face outside the font list shows the row without a value; merged, it differs
+        // from every face, so the other texts' face is not given to this one.
+        face >= 0 ? RowValue::Of(face) : RowValue::NoValue(),
         RowValue::Of(font != nullptr ? font->IsBold() : 0),
         RowValue::Of(font != nullptr ? font->IsItalic() : 0),
         RowValue::Of(font != nullptr ? font->IsUnderLine() : 0),
@@ -444,12 +450,7 @@ void CZuCvPropertyEntityProc::AddCharAttr(const ChrAttr* attr, int styleNo, int 
     MergeRules rules;
     rules.charGroup = true;
     rules.disable = disable;
-    const bool fresh = block->FindItemKind(kPropCharAttr) < 0;
     AddGroup(block, kCharAttrRows, static_cast<int>(std::size(kCharAttrRows)), values, dtbNo, elemNo, rules);
-    // A face outside the font list leaves the font row without a value, not hidden.
-    if (fresh && face < 0) {
-        if (CZuCvEntityItem* row = block->GetItem(10506)) row->m_nVisible = 1;
-    }
 }
 
 void CZuCvPropertyEntityProc::AddUnionInfo(const int* layNo, const CString* name, int dtbNo, unsigned elemNo,

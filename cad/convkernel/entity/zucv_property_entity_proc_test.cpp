@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/base/small_containers.h"
 #include "cad/convkernel/drawing/zucv_cpe_style.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -201,6 +202,41 @@ TEST_F(PropertyTest, CharacterRowsGoBackIntoTheText) {
     ASSERT_NE(bold, nullptr);
     EXPECT_EQ(bold->IsBold(), 1);
     EXPECT_STREQ(bold->GetFaceName(), "ＭＳ 明朝");
+}
+
+TEST_F(PropertyTest, AFaceOutsideTheFontListClearsTheMergedFontRow) {
+    CStringList fonts;
+    GetZuCvFonts(&fonts, 1, 1);
+    ASSERT_FALSE(fonts.IsEmpty());
+    CQoFontStyle listed;
+    listed.SetFaceName(fonts.GetHead());
+    CQoFontStyle unlisted;
+    unlisted.SetFaceName("一覧に無い書体");
+    const int listedAt = fig.GetFontStyleCtrl()->Add(listed, 220);
+    const int unlistedAt = fig.GetFontStyleCtrl()->Add(unlisted, 221);
+    ASSERT_GE(listedAt, 0);
+    ASSERT_GE(unlistedAt, 0);
+    ChrAttr first{}, second{};
+    first.FontNo = static_cast<std::uint8_t>(fig.GetFontStyleCtrl()->GetAt(listedAt)->GetStyleNo());
+    second.FontNo = static_cast<std::uint8_t>(fig.GetFontStyleCtrl()->GetAt(unlistedAt)->GetStyleNo());
+
+    proc.AddCharAttr(&first, 0, 0, 1, &block);
+    EXPECT_EQ(Row(10506).m_nHasValue, 1);
+    EXPECT_EQ(Row(10506).m_nValue, 0);
+    // The second text's face is not the first one's: the row shows no common face, so
+    // applying the block leaves each text its own.
+    proc.AddCharAttr(&second, 0, 0, 2, &block);
+    EXPECT_EQ(Row(10506).m_nHasValue, 0);
+    EXPECT_EQ(Row(10506).m_nVisible, 1);
+    EXPECT_EQ(Row(10500).m_nHasValue, 1);  // the other rows still agree
+
+    // Alone, such a text shows the row without a value.
+    CZuCvEntityBlock alone;
+    alone.Init(&fig);
+    proc.AddCharAttr(&second, 0, 0, 2, &alone);
+    ASSERT_NE(alone.GetItem(10506), nullptr);
+    EXPECT_EQ(alone.GetItem(10506)->m_nVisible, 1);
+    EXPECT_EQ(alone.GetItem(10506)->m_nHasValue, 0);
 }
 
 TEST_F(PropertyTest, ReservedGroupNamesAnswerTheirCodes) {

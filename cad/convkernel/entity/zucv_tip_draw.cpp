@@ -172,7 +172,12 @@ int CZuCvEntityProc::DrawTip(CQoDtbRecord* rec, CQoViewCtrl* view, int colour) {
             segment.SetLayNo(static_cast<int>(GetArrangeLayNo(*rec, &place)));
             GetLayoutToScaleRec(&segment, place.Zoom, t, -CDtLine::ScaleAngle(base, place.Zoom, 0));
             if (SegMapCheck(&segment, view) != 0) {
-                const DtbRecLine drawnLine{*rec->GetLineAttr(), *segment.GetDtLine()};
+                // The substitute stands for a tip: it carries no shape of its own, also
+                // where the other end keeps a circle.
+                LinAttr bare = *rec->GetLineAttr();
+                bare.Tips = 0;
+                bare.Tipe = 0;
+                const DtbRecLine drawnLine{bare, *segment.GetDtLine()};
                 view->Draw(&drawnLine, colour, -1, -1, nullptr);
             }
         }

@@ -127,6 +127,8 @@ TEST(ZuCvTipDraw, AStraightArrowBecomesASegmentAcrossItsEnd) {
     CQoDtbRecord both = e.Line(1, 4);
     ASSERT_EQ(proc.DrawTip(&both, &e.r.fig.viewCtrl, 2), 1);
     EXPECT_EQ(e.view->Count('L'), 2);
+    // The circle is drawn once, at the line's own end: the substitute carries no shape.
+    EXPECT_EQ(e.view->sizes.size(), 1u);
 }
 
 TEST(ZuCvTipDraw, NegativeHalfAngleSwapsOpenArrowsForTheDrawingOnly) {
