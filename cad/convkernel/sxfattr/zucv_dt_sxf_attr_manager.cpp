@@ -397,39 +397,24 @@ int CZuCvDtSxfAttrManager::WriteATRF(CQoDtbRecord& record) {
 int CZuCvDtSxfAttrManager::GetDtSxfAttr(CQoDtbRecord& record) {
     const ZUCV_SXFATTR_TYPE type = GetType();
     if (type == ZUCV_SXFATTR_ATRF) return WriteATRF(record);
-    if (type != ZUCV_SXFATTR_ATRU && type != ZUCV_SXFATTR_ATRS) return 0;
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure) return 0;
+    // The record's own accessors keep its identifier and give an ATRS no figure name or
+    // value left over from an earlier form.
+    CZuCvRecord view = CZuCvRecord::View(record);
     CString id;
-    if (figure->ReadFromRecord(&record) != 0) {
-        id = figure->GetId();  // the record's own identifier is kept
-        if (figure->GetImpType() == 0) figure->RemoveAll();
-    }
-    if (id.IsEmpty()) id = GetID();
-    if (id.IsEmpty()) id = GetZuCvSxfAttrManager()->GetNewFigureId(record.GetDtbCtrl());
-    const int kind = type == ZUCV_SXFATTR_ATRU ? 1 : 2;
-    figure->SetId(id);
-    figure->SetImpType(kind);
-    CZuCvSxfAttrTag* attr = figure->GetAttrTag();
+    int written = 0;
     if (type == ZUCV_SXFATTR_ATRU) {
         const CZuCvDtATRU& atru = m_Attr.GetATRU();
-        figure->SetName(atru.GetFigureName());
-        if (attr != nullptr) {
-            attr->SetImpType(kind);
-            attr->SetName(atru.GetName());
-            attr->SetType(atru.GetType());
-            attr->SetUnit(atru.GetUnit());
-            attr->SetValue(atru.GetValue());
-        }
-    } else if (attr != nullptr) {
+        written = view.SetSxfAttrU(GetID(), atru.GetFigureName(), atru.GetName(), atru.GetType(), atru.GetUnit(),
+                                   atru.GetValue());
+        if (written != 0) view.GetSxfAttrU(&id, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } else if (type == ZUCV_SXFATTR_ATRS) {
         const CZuCvDtATRS& atrs = m_Attr.GetATRS();
-        attr->SetImpType(kind);
-        attr->SetName(atrs.GetName());
-        attr->SetType(atrs.GetType());
-        attr->SetUnit(atrs.GetUnit());
+        written = view.SetSxfAttrS(GetID(), atrs.GetName(), atrs.GetType(), atrs.GetUnit());
+        if (written != 0) view.GetSxfAttrS(&id, nullptr, nullptr, nullptr);
     }
+    if (written == 0) return 0;
     m_Attr.SetID(id);
-    return figure->WriteToRecord(&record) != 0 ? 1 : 0;
+    return 1;
 }
 
 std::uint64_t CZuCvDtSxfAttrManager::CheckRule() const {

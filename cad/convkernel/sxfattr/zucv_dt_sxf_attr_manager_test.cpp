@@ -184,6 +184,25 @@ TEST_F(Manager, AtruLoadsWritesAndNeverPassesOnAnIdentifier) {
     EXPECT_EQ(written.kind, 1);
 }
 
+TEST_F(Manager, AtrsWrittenOverAnAtruKeepsTheIdentifierAndDropsTheFigureName) {
+    const long tagged = Char("12");
+    Tag(tagged, "1\t7\t道路\t幅員\t\t\t5.5");
+    CZuCvRecord rec = Read(tagged);
+    manager.SetDtSxfAttr(rec);
+    ASSERT_EQ(manager.GetType(), ZUCV_SXFATTR_ATRU);
+    ASSERT_EQ(manager.SetType(ZUCV_SXFATTR_ATRS, 0), 1);
+    ASSERT_EQ(manager.GetATRSRef().SetName("延長", 0), 1);
+    ASSERT_EQ(manager.GetDtSxfAttr(rec), 1);
+    RecordFigureTag back;
+    ASSERT_EQ(back.ReadFromRecord(&rec), 1);
+    EXPECT_EQ(back.kind, 2);
+    EXPECT_EQ(back.id, "7");
+    EXPECT_EQ(back.name, "");  // an ATRS has no figure name
+    EXPECT_EQ(back.attr.name, "延長");
+    EXPECT_EQ(back.attr.value, "");  // its value is the element's text
+    EXPECT_EQ(manager.GetID(), "7");
+}
+
 TEST_F(Manager, ReservedNameLoadsReadOnly) {
     const long tagged = Char("X");
     Tag(tagged, "2\t8\t\t表題_工事名\tSTR\t\t");
