@@ -202,7 +202,7 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttr(CQoDtbRecord& record) {
     if (view.HasSxfAttr() != 0) {
         switch (view.GetSxfImpType()) {
         case 1:
-            LoadATRU(record, picture ? 1 : 0);
+            LoadATRU(record, type == kPictureType ? 1 : 0);
             break;
         case 2:
             LoadATRS(record);

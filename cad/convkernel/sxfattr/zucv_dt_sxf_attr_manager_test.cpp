@@ -203,6 +203,45 @@ TEST_F(Manager, AtrsWrittenOverAnAtruKeepsTheIdentifierAndDropsTheFigureName) {
     EXPECT_EQ(manager.GetID(), "7");
 }
 
+TEST_F(Manager, OnlyAPictureItselfLoadsItsAtruReadOnly) {
+    // A node of the given data type; with a picture node inside when asked.
+    const auto node = [this](int type, bool pictureInside) {
+        std::uint32_t no = 0;
+        ctrl.WriteNodeBegin(dtb, 0, "BaseModule::Group::X", 0, &no);
+        if (pictureInside) {
+            std::uint32_t inner = 0;
+            ctrl.WriteNodeBegin(dtb, 0, "BaseModule::Group::X", 0, &inner);
+            CZuCvRecord pic = Read(inner);
+            pic.InitZuCvBaseInfo();
+            pic.SetZuCvDataType(206);
+            ctrl.Update(pic);
+            Line();
+            ctrl.WriteNodeEnd(dtb, -2);
+        } else {
+            Line();
+        }
+        ctrl.WriteNodeEnd(dtb, -2);
+        CZuCvRecord rec = Read(no);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(type);
+        ctrl.Update(rec);
+        Tag(no, "1\t9\t写真\t幅員\t\t\t1");
+        return Read(no);
+    };
+    struct Case {
+        int type;
+        bool pictureInside;
+        int readOnly;
+    } cases[] = {{206, false, 1}, {210, true, 0}};
+    for (const Case& c : cases) {
+        CZuCvRecord rec = node(c.type, c.pictureInside);
+        manager.SetDtSxfAttr(rec);
+        EXPECT_EQ(manager.GetType(), ZUCV_SXFATTR_ATRU) << c.type;
+        EXPECT_EQ(manager.IsSetATRU(), 0) << c.type;  // no ATRU for a selection with a picture
+        EXPECT_EQ(manager.IsReadOnly(), c.readOnly) << c.type;
+    }
+}
+
 TEST_F(Manager, ReservedNameLoadsReadOnly) {
     const long tagged = Char("X");
     Tag(tagged, "2\t8\t\t表題_工事名\tSTR\t\t");
