@@ -76,18 +76,6 @@ bool OnlyChars(const CString& text, std::string_view allowed) {
     return true;
 }
 
-struct FigureTagDeleter {
-    void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
-};
-using FigureTagPtr = std::unique_ptr<CZuCvSxfFigureTag, FigureTagDeleter>;
-
-// The record's figure when it is of that kind (0 ATRF, 1 ATRU, 2 ATRS); null otherwise.
-FigureTagPtr ReadFigure(CQoDtbRecord& record, int kind) {
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != kind) return nullptr;
-    return figure;
-}
-
 }  // namespace
 
 // --- the attribute of one element --------------------------------------------------------
@@ -241,16 +229,14 @@ void CZuCvDtSxfAttrManager::LoadATRU(CQoDtbRecord& record, int picture) {
     CZuCvDtATRU& atru = m_Attr.GetATRURef();
     atru.Empty(0);
     SetType(ZUCV_SXFATTR_ATRU, 1);
-    const FigureTagPtr figure = ReadFigure(record, 1);
-    if (!figure) return;
-    m_Attr.SetID(figure->GetId());
-    atru.SetFigureName(figure->GetName(), 1);
-    if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
-        atru.SetName(attr->GetName(), 1);
-        atru.SetType(attr->GetType(), 1);
-        atru.SetUnit(attr->GetUnit(), 1);
-        atru.SetValue(attr->GetValue(), 1);
-    }
+    CString id, figureName, name, type, unit, value;
+    if (CZuCvRecord::View(record).GetSxfAttrU(&id, &figureName, &name, &type, &unit, &value) == 0) return;
+    m_Attr.SetID(id);
+    atru.SetFigureName(figureName, 1);
+    atru.SetName(name, 1);
+    atru.SetType(type, 1);
+    atru.SetUnit(unit, 1);
+    atru.SetValue(value, 1);
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atru.GetName()) != 0 || picture != 0) atru.SetReadOnly(1);
 }
 
@@ -258,14 +244,12 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     CZuCvDtATRS& atrs = m_Attr.GetATRSRef();
     atrs.Empty(0);
     SetType(ZUCV_SXFATTR_ATRS, 1);
-    const FigureTagPtr figure = ReadFigure(record, 2);
-    if (!figure) return;
-    m_Attr.SetID(figure->GetId());
-    if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
-        atrs.SetName(attr->GetName(), 1);
-        atrs.SetType(attr->GetType(), 1);
-        atrs.SetUnit(attr->GetUnit(), 1);
-    }
+    CString id, name, type, unit;
+    if (CZuCvRecord::View(record).GetSxfAttrS(&id, &name, &type, &unit) == 0) return;
+    m_Attr.SetID(id);
+    atrs.SetName(name, 1);
+    atrs.SetType(type, 1);
+    atrs.SetUnit(unit, 1);
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atrs.GetName()) != 0) atrs.SetReadOnly(1);
 }
 
