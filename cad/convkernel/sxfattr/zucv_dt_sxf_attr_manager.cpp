@@ -76,18 +76,6 @@ bool OnlyChars(const CString& text, std::string_view allowed) {
     return true;
 }
 
-struct FigureTagDeleter {
-    void operator()(CZuCvSxfFigureTag* tag) const { GetZuCvSxfAttrManager()->DeleteSxfFigureTag(tag); }
-};
-using FigureTagPtr = std::unique_ptr<CZuCvSxfFigureTag, FigureTagDeleter>;
-
-// The record's figure when it is of that kind (0 ATRF, 1 ATRU, 2 ATRS); null otherwise.
-FigureTagPtr ReadFigure(CQoDtbRecord& record, int kind) {
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure || figure->ReadFromRecord(&record) == 0 || figure->GetImpType() != kind) return nullptr;
-    return figure;
-}
-
 }  // namespace
 
 // --- the attribute of one element --------------------------------------------------------
@@ -202,7 +190,7 @@ void CZuCvDtSxfAttrManager::SetDtSxfAttr(CQoDtbRecord& record) {
     if (view.HasSxfAttr() != 0) {
         switch (view.GetSxfImpType()) {
         case 1:
-            LoadATRU(record, picture ? 1 : 0);
+            LoadATRU(record, type == kPictureType ? 1 : 0);
             break;
         case 2:
             LoadATRS(record);
@@ -241,16 +229,14 @@ void CZuCvDtSxfAttrManager::LoadATRU(CQoDtbRecord& record, int picture) {
     CZuCvDtATRU& atru = m_Attr.GetATRURef();
     atru.Empty(0);
     SetType(ZUCV_SXFATTR_ATRU, 1);
-    const FigureTagPtr figure = ReadFigure(record, 1);
-    if (!figure) return;
-    m_Attr.SetID(figure->GetId());
-    atru.SetFigureName(figure->GetName(), 1);
-    if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
-        atru.SetName(attr->GetName(), 1);
-        atru.SetType(attr->GetType(), 1);
-        atru.SetUnit(attr->GetUnit(), 1);
-        atru.SetValue(attr->GetValue(), 1);
-    }
+    CString id, figureName, name, type, unit, value;
+    if (CZuCvRecord::View(record).GetSxfAttrU(&id, &figureName, &name, &type, &unit, &value) == 0) return;
+    m_Attr.SetID(id);
+    atru.SetFigureName(figureName, 1);
+    atru.SetName(name, 1);
+    atru.SetType(type, 1);
+    atru.SetUnit(unit, 1);
+    atru.SetValue(value, 1);
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atru.GetName()) != 0 || picture != 0) atru.SetReadOnly(1);
 }
 
@@ -258,14 +244,12 @@ void CZuCvDtSxfAttrManager::LoadATRS(CQoDtbRecord& record) {
     CZuCvDtATRS& atrs = m_Attr.GetATRSRef();
     atrs.Empty(0);
     SetType(ZUCV_SXFATTR_ATRS, 1);
-    const FigureTagPtr figure = ReadFigure(record, 2);
-    if (!figure) return;
-    m_Attr.SetID(figure->GetId());
-    if (const CZuCvSxfAttrTag* attr = figure->GetAttrTag()) {
-        atrs.SetName(attr->GetName(), 1);
-        atrs.SetType(attr->GetType(), 1);
-        atrs.SetUnit(attr->GetUnit(), 1);
-    }
+    CString id, name, type, unit;
+    if (CZuCvRecord::View(record).GetSxfAttrS(&id, &name, &type, &unit) == 0) return;
+    m_Attr.SetID(id);
+    atrs.SetName(name, 1);
+    atrs.SetType(type, 1);
+    atrs.SetUnit(unit, 1);
     if (CZuCvDtSxfNoMakeName::Instance()->IsNoMakeName(atrs.GetName()) != 0) atrs.SetReadOnly(1);
 }
 
@@ -397,39 +381,24 @@ int CZuCvDtSxfAttrManager::WriteATRF(CQoDtbRecord& record) {
 int CZuCvDtSxfAttrManager::GetDtSxfAttr(CQoDtbRecord& record) {
     const ZUCV_SXFATTR_TYPE type = GetType();
     if (type == ZUCV_SXFATTR_ATRF) return WriteATRF(record);
-    if (type != ZUCV_SXFATTR_ATRU && type != ZUCV_SXFATTR_ATRS) return 0;
-    FigureTagPtr figure(GetZuCvSxfAttrManager()->CreateSxfFigureTag());
-    if (!figure) return 0;
+    // The record's own accessors keep its identifier and give an ATRS no figure name or
+    // value left over from an earlier form.
+    CZuCvRecord view = CZuCvRecord::View(record);
     CString id;
-    if (figure->ReadFromRecord(&record) != 0) {
-        id = figure->GetId();  // the record's own identifier is kept
-        if (figure->GetImpType() == 0) figure->RemoveAll();
-    }
-    if (id.IsEmpty()) id = GetID();
-    if (id.IsEmpty()) id = GetZuCvSxfAttrManager()->GetNewFigureId(record.GetDtbCtrl());
-    const int kind = type == ZUCV_SXFATTR_ATRU ? 1 : 2;
-    figure->SetId(id);
-    figure->SetImpType(kind);
-    CZuCvSxfAttrTag* attr = figure->GetAttrTag();
+    int written = 0;
     if (type == ZUCV_SXFATTR_ATRU) {
         const CZuCvDtATRU& atru = m_Attr.GetATRU();
-        figure->SetName(atru.GetFigureName());
-        if (attr != nullptr) {
-            attr->SetImpType(kind);
-            attr->SetName(atru.GetName());
-            attr->SetType(atru.GetType());
-            attr->SetUnit(atru.GetUnit());
-            attr->SetValue(atru.GetValue());
-        }
-    } else if (attr != nullptr) {
+        written = view.SetSxfAttrU(GetID(), atru.GetFigureName(), atru.GetName(), atru.GetType(), atru.GetUnit(),
+                                   atru.GetValue());
+        if (written != 0) view.GetSxfAttrU(&id, nullptr, nullptr, nullptr, nullptr, nullptr);
+    } else if (type == ZUCV_SXFATTR_ATRS) {
         const CZuCvDtATRS& atrs = m_Attr.GetATRS();
-        attr->SetImpType(kind);
-        attr->SetName(atrs.GetName());
-        attr->SetType(atrs.GetType());
-        attr->SetUnit(atrs.GetUnit());
+        written = view.SetSxfAttrS(GetID(), atrs.GetName(), atrs.GetType(), atrs.GetUnit());
+        if (written != 0) view.GetSxfAttrS(&id, nullptr, nullptr, nullptr);
     }
+    if (written == 0) return 0;
     m_Attr.SetID(id);
-    return figure->WriteToRecord(&record) != 0 ? 1 : 0;
+    return 1;
 }
 
 std::uint64_t CZuCvDtSxfAttrManager::CheckRule() const {

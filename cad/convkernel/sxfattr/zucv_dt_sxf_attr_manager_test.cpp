@@ -184,6 +184,64 @@ TEST_F(Manager, AtruLoadsWritesAndNeverPassesOnAnIdentifier) {
     EXPECT_EQ(written.kind, 1);
 }
 
+TEST_F(Manager, AtrsWrittenOverAnAtruKeepsTheIdentifierAndDropsTheFigureName) {
+    const long tagged = Char("12");
+    Tag(tagged, "1\t7\t道路\t幅員\t\t\t5.5");
+    CZuCvRecord rec = Read(tagged);
+    manager.SetDtSxfAttr(rec);
+    ASSERT_EQ(manager.GetType(), ZUCV_SXFATTR_ATRU);
+    ASSERT_EQ(manager.SetType(ZUCV_SXFATTR_ATRS, 0), 1);
+    ASSERT_EQ(manager.GetATRSRef().SetName("延長", 0), 1);
+    ASSERT_EQ(manager.GetDtSxfAttr(rec), 1);
+    RecordFigureTag back;
+    ASSERT_EQ(back.ReadFromRecord(&rec), 1);
+    EXPECT_EQ(back.kind, 2);
+    EXPECT_EQ(back.id, "7");
+    EXPECT_EQ(back.name, "");  // an ATRS has no figure name
+    EXPECT_EQ(back.attr.name, "延長");
+    EXPECT_EQ(back.attr.value, "");  // its value is the element's text
+    EXPECT_EQ(manager.GetID(), "7");
+}
+
+TEST_F(Manager, OnlyAPictureItselfLoadsItsAtruReadOnly) {
+    // A node of the given data type; with a picture node inside when asked.
+    const auto node = [this](int type, bool pictureInside) {
+        std::uint32_t no = 0;
+        ctrl.WriteNodeBegin(dtb, 0, "BaseModule::Group::X", 0, &no);
+        if (pictureInside) {
+            std::uint32_t inner = 0;
+            ctrl.WriteNodeBegin(dtb, 0, "BaseModule::Group::X", 0, &inner);
+            CZuCvRecord pic = Read(inner);
+            pic.InitZuCvBaseInfo();
+            pic.SetZuCvDataType(206);
+            ctrl.Update(pic);
+            Line();
+            ctrl.WriteNodeEnd(dtb, -2);
+        } else {
+            Line();
+        }
+        ctrl.WriteNodeEnd(dtb, -2);
+        CZuCvRecord rec = Read(no);
+        rec.InitZuCvBaseInfo();
+        rec.SetZuCvDataType(type);
+        ctrl.Update(rec);
+        Tag(no, "1\t9\t写真\t幅員\t\t\t1");
+        return Read(no);
+    };
+    struct Case {
+        int type;
+        bool pictureInside;
+        int readOnly;
+    } cases[] = {{206, false, 1}, {210, true, 0}};
+    for (const Case& c : cases) {
+        CZuCvRecord rec = node(c.type, c.pictureInside);
+        manager.SetDtSxfAttr(rec);
+        EXPECT_EQ(manager.GetType(), ZUCV_SXFATTR_ATRU) << c.type;
+        EXPECT_EQ(manager.IsSetATRU(), 0) << c.type;  // no ATRU for a selection with a picture
+        EXPECT_EQ(manager.IsReadOnly(), c.readOnly) << c.type;
+    }
+}
+
 TEST_F(Manager, ReservedNameLoadsReadOnly) {
     const long tagged = Char("X");
     Tag(tagged, "2\t8\t\t表題_工事名\tSTR\t\t");

@@ -24,20 +24,6 @@ bool IsParentNode(int type) {
 }
 bool IsPassThroughNode(int type) { return type == 207 || type == 210 || type == 213; }
 
-// True when a node above the record is an SXF attribute node.
-bool HasFatherSxfAttr(const CZuCvRecord& rec) {
-    CQoDtbCtrl* ctrl = rec.GetDtbCtrl();
-    std::uint32_t father = rec.GetLinkFather();
-    // The kernel bounds the nesting depth; a damaged chain ends the walk.
-    for (int depth = 0; depth < 256 && father != 0 && ctrl != nullptr; ++depth) {
-        CZuCvRecord node;
-        if (ctrl->Read(rec.GetDtbNo(), father, &node) < 0) return false;
-        if (node.GetZuCvDataType() == 210) return true;
-        father = node.GetLinkFather();
-    }
-    return false;
-}
-
 }  // namespace
 
 using SymbolResults = CZuCvAutoDelArray<COverlapResultArray*, COverlapResultArray*, unsigned int>;
@@ -253,7 +239,7 @@ int CZuCvSXFChecker::DoAmend(OverlapResultParam* group) {
     for (std::size_t i = 0; i < nos.size(); ++i) {
         CZuCvRecord rec;
         if (ctrl->Read(group->nDtbNo, nos[i], &rec) < 0) continue;
-        if (rec.HasSxfAttr() != 0 || HasFatherSxfAttr(rec)) {
+        if (rec.HasSxfAttr() != 0 || rec.HasFatherSxfAttr() != 0) {
             if (i > 0) std::swap(nos[i], nos[0]);
             break;
         }

@@ -86,21 +86,45 @@ TEST(ZuCvSxfChecker, LineDrawnTwiceIsOneGroupAndAmendLeavesOne) {
 
 TEST(ZuCvSxfChecker, AmendKeepsTheCopyWithSxfAttributes) {
     Drawing d;
-    d.Line(1, 1, 2, 2);
     const long attributed = d.Line(1, 1, 2, 2);
+    d.Line(1, 1, 2, 2);
     CZuCvRecord rec;
     ASSERT_GE(d.ctrl.Read(d.dtb, static_cast<std::uint32_t>(attributed), &rec), 0);
     const int tag = 1;
     ASSERT_GT(rec.SetSubExAttr(kQoSxfFigureTag, &tag, sizeof tag), 0);
     ASSERT_GT(d.ctrl.Update(d.dtb, static_cast<std::uint32_t>(attributed), rec), 0);
-    // The attributed copy is first in the walk's order, so it is the one an amend would
-    // delete without the rule.
+    // A group lists the later copy first, so the attributed copy is the one an amend
+    // would delete without the rule.
     ASSERT_EQ(d.checker.DoCheck(nullptr), 1);
     ASSERT_EQ(d.checker.GetOverlapCount(), 1);
     EXPECT_EQ(d.checker.DoAllAmend(nullptr), 1);
     const std::vector<CZuCvRecord> left = d.LiveLines();
     ASSERT_EQ(left.size(), 1u);
     EXPECT_EQ(left[0].HasSxfAttr(), 1);
+}
+
+TEST(ZuCvSxfChecker, AmendKeepsTheCopyBelowAnSxfAttributeNode) {
+    Drawing d;
+    // The attribute node is passed through by the walk, so both copies share one cell;
+    // the copy inside it is collected first and would be the one deleted without the rule.
+    std::uint32_t node = 0;
+    d.ctrl.WriteNodeBegin(d.dtb, 0, "BaseModule::Group::X", 0, &node);
+    CZuCvRecord rec;
+    ASSERT_GE(d.ctrl.Read(d.dtb, node, &rec), 0);
+    rec.InitZuCvBaseInfo();
+    rec.SetZuCvDataType(210);
+    ASSERT_GT(rec.SetSubExAttr(kQoSxfFigureTag, "F", 2), 0);
+    d.ctrl.Update(rec);
+    const long inside = d.Line(3, 3, 4, 4);
+    d.ctrl.WriteNodeEnd(d.dtb, -2);
+    d.Line(3, 3, 4, 4);
+    ASSERT_EQ(d.checker.DoCheck(nullptr), 1);
+    ASSERT_EQ(d.checker.GetOverlapCount(), 1);
+    EXPECT_EQ(d.checker.DoAllAmend(nullptr), 1);
+    const std::vector<CZuCvRecord> left = d.LiveLines();
+    ASSERT_EQ(left.size(), 1u);
+    EXPECT_EQ(left[0].GetElemNo(), static_cast<std::uint32_t>(inside));
+    EXPECT_EQ(left[0].HasFatherSxfAttr(), 1);
 }
 
 TEST(ZuCvSxfChecker, UnregisteredTypesAreNeverReportedAndFirstRegistrationWins) {
