@@ -587,6 +587,12 @@ void TWexLabelDim::Assign(const TWexData& Source) {
     LeaderAngle = static_cast<const TWexLabelDim&>(Source).LeaderAngle;
 }
 
+// The leader travels with its part, so its direction must travel too.
+void TWexLabelDim::Exchange(TWexData& Other) {
+    TWexPartDim::Exchange(Other);
+    std::swap(LeaderAngle, static_cast<TWexLabelDim&>(Other).LeaderAngle);
+}
+
 std::vector<TCood*> TWexLabelDim::PartPoints() {
     std::vector<TCood*> points{&Part.LeaderStart, &Part.LeaderEnd};
     AddExt(Part.Ext, points);

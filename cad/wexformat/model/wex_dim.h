@@ -274,6 +274,7 @@ public:
     void Mirror(const TCood& P1, const TCood& P2, double LineAngle) override;
     void MapPoints(const TPointMapFunc& Fn, double RadiusFactor, double Angle) override;
     void Assign(const TWexData& Source) override;
+    void Exchange(TWexData& Other) override;
 
     double LeaderAngle = 0;  // derived, never stored
 

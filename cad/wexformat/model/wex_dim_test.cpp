@@ -191,6 +191,20 @@ TEST(WexDim, HitTestPartsPrefersTheBox) {
     EXPECT_FALSE(lin.HitTestParts(inBox, 0.1));
 }
 
+// Exchanging two leader dimensions swaps the leader's direction along with the leader.
+TEST(WexDim, LeaderDirectionFollowsExchangeAndAssign) {
+    TLabelDimPart up, left;
+    up.LeaderEnd = MakeCood(0, 4, 0);
+    left.LeaderEnd = MakeCood(-4, 0, 0);
+    TWexLabelDim a(kProps, dkLeader, BaseOf({}, {}, 0), up);
+    TWexLabelDim b(kProps, dkLeader, BaseOf({}, {}, 0), left);
+    a.Exchange(b);
+    EXPECT_NEAR(a.LeaderAngle, kPi, 1e-12);
+    EXPECT_NEAR(b.LeaderAngle, kPi2, 1e-12);
+    a.Assign(b);
+    EXPECT_NEAR(a.LeaderAngle, kPi2, 1e-12);
+}
+
 // Damaged values: infinite or NaN points and sizes measure as not finite and leave every
 // operation running; a boundary count beyond the bytes is refused.
 TEST(WexDim, NonFiniteValuesAndHostileCounts) {
