@@ -194,7 +194,6 @@ void TWexMultiText::Clone(std::unique_ptr<TWexData>& Copy, bool WithAttribute, b
     const TMultiTextStruct data{static_cast<std::int16_t>(std::clamp(GetCharSize(), -32768, 32767)), StyleFlags,
                                 FontName, Position, Angle, Width, Height, Alignment, LineSpacing};
     auto copy = std::make_unique<TWexMultiText>(props, data, Lines);
-    copy->CharSize = CharSize;
     CopyIdentity(*copy, WithAttribute, WithId);
     Copy = std::move(copy);
 }

@@ -94,6 +94,21 @@ TEST(WexMultiText, ScaleWithAndWithoutTheSwitch) {
     EXPECT_EQ(m.GetCharSize(), 50);
 }
 
+// A copy starts from the whole-tenths size the block shows, as a written and read block does.
+TEST(WexMultiText, CloneTakesTheRoundedSize) {
+    const auto m = MakeBlock({"AB"});
+    m->CharSize = 37.4f;
+    std::unique_ptr<TWexData> copy;
+    m->Clone(copy, true, true);
+    auto& c = static_cast<TWexMultiText&>(*copy);
+    EXPECT_EQ(c.CharSize, 37.0f);
+    TScaleTextWithFigure on(true);
+    m->Scale(2, 2);
+    c.Scale(2, 2);
+    EXPECT_EQ(m->GetCharSize(), 75);
+    EXPECT_EQ(c.GetCharSize(), 74);
+}
+
 TEST(WexMultiText, RecordGolden) {
     TMultiTextStruct data;
     data.Size = 25;
