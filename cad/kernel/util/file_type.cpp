@@ -297,6 +297,7 @@ int Recognise(Data& d, std::size_t read, std::string_view ext, char* description
     if (family >= 0) return FamilyDescription(d, family, base, description, size);
 
     if (d.Has(0, "PLOVERN tavel Backup V2")) {
+        d.Zero(283);  // the backup's text ends there, in the data as well
         PutDescription(description, size, d.Text(24, 283 - 24));
         return 24;
     }

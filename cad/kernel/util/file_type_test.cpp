@@ -238,6 +238,13 @@ TEST(FileType, FamilyFilesAndTheirDescriptions) {
     std::string desc;
     EXPECT_EQ(Sniff(Block(400, {{0, "PLOVERN tavel Backup V2"}}, 'b'), ".dat", &desc), 24);
     EXPECT_EQ(desc, std::string(283 - 24, 'b'));
+    // The data buffer holds the cut as well.
+    TempFile f(Block(400, {{0, "PLOVERN tavel Backup V2"}}, 'b'), ".dat");
+    std::vector<char> data(300);
+    EXPECT_EQ(qoGetFileTypeEx(f.path().c_str(), 0, nullptr, 0, data.data(), 300), 24);
+    EXPECT_EQ(data[282], 'b');
+    EXPECT_EQ(data[283], '\0');
+    EXPECT_EQ(data[284], 'b');
 }
 
 TEST(FileType, FigureBehindAProtectHeader) {

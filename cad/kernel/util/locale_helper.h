@@ -35,8 +35,20 @@ public:
     explicit CQoLocaleHelper(const char* languageName);
     // Changes the C run time's code page unless it is 0 or less or already the current.
     explicit CQoLocaleHelper(int codePage);
-    CQoLocaleHelper(const CQoLocaleHelper&) = default;
-    CQoLocaleHelper& operator=(const CQoLocaleHelper&) = default;
+    // A copy restores the same values when it ends, so it counts as one more override in
+    // force; an object assigned over no longer restores what it held.
+    CQoLocaleHelper(const CQoLocaleHelper& other)
+        : m_lcidSaved(other.m_lcidSaved), m_nCodePageSaved(other.m_nCodePageSaved) {
+        if (Restores()) ++m_nRelease;
+    }
+    CQoLocaleHelper& operator=(const CQoLocaleHelper& other) {
+        if (this == &other) return *this;
+        if (Restores()) --m_nRelease;
+        m_lcidSaved = other.m_lcidSaved;
+        m_nCodePageSaved = other.m_nCodePageSaved;
+        if (Restores()) ++m_nRelease;
+        return *this;
+    }
     // Puts back what this object changed: the saved LCID, else a saved code page.
     virtual ~CQoLocaleHelper();
 
@@ -84,6 +96,9 @@ public:
 private:
     static int m_nRelease;
     static LCID m_lcidDefault;
+
+    // Whether the destructor puts something back (and uncounts it).
+    bool Restores() const { return m_lcidSaved != 0 || m_nCodePageSaved > 0; }
 
     LCID m_lcidSaved = 0;
     int m_nCodePageSaved = 0;

@@ -101,6 +101,24 @@ TEST_F(LocaleHelperTest, ScopeOfAnotherLocale) {
     EXPECT_EQ(CQoLocaleHelper::GetCurrentLCID(), 1041u);
     EXPECT_EQ(CQoLocaleHelper::GetCurrentCP(), 932);
     EXPECT_EQ(CQoLocaleHelper::IsJapan(), 1);
+
+    // A copy restores the same locale when it ends and is counted while it lives.
+    {
+        CQoLocaleHelper english("ENU");
+        {
+            CQoLocaleHelper copy(english);
+            EXPECT_EQ(CQoLocaleHelper::GetReleaseCount(), before + 2);
+            CQoLocaleHelper same(static_cast<LCID>(1033));
+            same = english;  // takes over what to restore
+            EXPECT_EQ(CQoLocaleHelper::GetReleaseCount(), before + 3);
+            CQoLocaleHelper plain(static_cast<LCID>(1033));
+            same = plain;  // restores nothing any more
+            EXPECT_EQ(CQoLocaleHelper::GetReleaseCount(), before + 2);
+        }
+        EXPECT_EQ(CQoLocaleHelper::GetReleaseCount(), before + 1);
+        EXPECT_EQ(CQoLocaleHelper::GetCurrentLCID(), 1041u);
+    }
+    EXPECT_EQ(CQoLocaleHelper::GetReleaseCount(), before);
 }
 
 TEST_F(LocaleHelperTest, ScopeOfAnotherCodePage) {
