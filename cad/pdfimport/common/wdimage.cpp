@@ -193,15 +193,21 @@ int SplitMaskedImage(Cwbmp* maskOut, const Cwbmp& mask, const Cwbmp& image, Cwbm
 
 namespace {
 
+// The printable page in the destination's logical units, with a margin beyond its right
+// and bottom: what a picture drawn on the device can reach.
+std::pair<double, double> PrintableArea(HDC hdc, double g) {
+    return {GetDeviceCaps(hdc, HORZSIZE) * 72.0 / 25.4 * g + 10 * g,
+            GetDeviceCaps(hdc, VERTSIZE) * 72.0 / 25.4 * g + 10 * g};
+}
+
 // The part of a picture and its mask drawn at (left, top) across width × height (signed:
 // negative mirrors) that reaches the device, in whole pixels of both: 0 when none does, 1
 // when all of it may, 2 with the part in `picture` and `mask` (of one grid: the coarser is
 // first resampled to the finer) and the destination moved to its edges; below 0 an error.
 int ShownPart(HDC hdc, double g, long double* left, long double* top, long double* width, long double* height,
               const Cwbmp* source, const Cwbmp* sourceMask, Cwbmp* picture, Cwbmp* mask) {
-    // The device in the units of the destination, with the margin the clipped route allows.
-    const long double deviceW = GetDeviceCaps(hdc, HORZSIZE) * 72.0 / 25.4 * g + 10 * g;
-    const long double deviceH = GetDeviceCaps(hdc, VERTSIZE) * 72.0 / 25.4 * g + 10 * g;
+    const auto [pageW, pageH] = PrintableArea(hdc, g);
+    const long double deviceW = pageW, deviceH = pageH;
     const long double x0 = std::min(*left, *left + *width), x1 = std::max(*left, *left + *width);
     const long double y0 = std::min(*top, *top + *height), y1 = std::max(*top, *top + *height);
     if (*width == 0 || *height == 0 || x0 >= deviceW || y0 >= deviceH || x1 <= 0 || y1 <= 0) return 0;
@@ -324,9 +330,7 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
     int sx = 0, sy = 0, sw = picture != nullptr ? picture->GetWidth() : 0, shh = picture != nullptr ? picture->GetHeight() : 0;
     bool visible = true;
     if (clipped && Cwimage::IsRaster(image->GetKind()) && picture != nullptr) {
-        // The printable page in logical units, with a margin beyond its right and bottom.
-        const double pageW = GetDeviceCaps(hdc, HORZSIZE) * 72.0 / 25.4 * g + 10 * g;
-        const double pageH = GetDeviceCaps(hdc, VERTSIZE) * 72.0 / 25.4 * g + 10 * g;
+        const auto [pageW, pageH] = PrintableArea(hdc, g);
         const bool mirrorX = dw < 0, mirrorY = dh < 0;
         double l = dx, t = dy, ww = std::fabs(static_cast<double>(dw)), hh = std::fabs(static_cast<double>(dh));
         if (mirrorX) l -= ww;
