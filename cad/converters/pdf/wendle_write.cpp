@@ -324,9 +324,20 @@ int CQoWendle::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const char
     if (!note.empty()) HPDF_SetInfoAttr(m_hPdf, HPDF_INFO_KEYWORDS, note.c_str());
     tagProductInfo product{};
     if (qoGetProductInfo(&product) != 0) {
-        const char* productName = reinterpret_cast<const char*>(product.body + kProductNameOffset - 4);
-        const std::string creator(productName, strnlen(productName, kProductNameBytes));
-        if (!creator.empty()) HPDF_SetInfoAttr(m_hPdf, HPDF_INFO_CREATOR, creator.c_str());
+        const auto* record = reinterpret_cast<const unsigned char*>(&product);
+        const std::string productName =
+            field(reinterpret_cast<const char*>(record + kProductNameOffset), kProductNameBytes);
+        const std::string subName =
+            field(reinterpret_cast<const char*>(record + kProductSubNameOffset), kProductSubNameBytes);
+        std::uint32_t version = 0;
+        std::uint32_t build = 0;
+        std::memcpy(&version, record + kProductVersionOffset, sizeof version);
+        std::memcpy(&build, record + kProductBuildOffset, sizeof build);
+        char creator[sizeof(tagProductInfo) + 32];
+        std::snprintf(creator, sizeof creator, "%s %s Ver %d.%d%d", productName.c_str(), subName.c_str(),
+                      static_cast<int>(version >> 16), static_cast<int>(version & 0xFFFF),
+                      static_cast<int>(build >> 16));
+        HPDF_SetInfoAttr(m_hPdf, HPDF_INFO_CREATOR, creator);
     }
     const std::time_t now = std::time(nullptr);
     struct tm local {};

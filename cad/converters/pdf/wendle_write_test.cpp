@@ -3,12 +3,14 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <cstring>
 #include <ctime>
 #include <filesystem>
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/converters/pdf/wendle_testing.h"
 #include "cad/kernel/figure/qo_font_style.h"
+#include "cad/kernel/util/system_helpers.h"
 #include "platform/files/test_folder.h"
 
 namespace {
@@ -182,6 +184,34 @@ TEST(WendleWrite, ACancelledOrFailedSaveAnswersZeroAndLeavesNoFile) {
     w.sync.asked = 0;
     EXPECT_EQ(w.Save(f, good), 0);
     EXPECT_EQ(ReadAll(good), before);
+}
+
+// The host's product names the writing program: its two names, the version's halves and
+// the build's high half; without a product record there is no Creator at all.
+TEST(WendleWrite, TheCreatorNamesTheHostProduct) {
+    {
+        Writer w;
+        Figure f;
+        f.Line({0, 0}, {10, 10});
+        const std::string out = w.Path("anonymous.pdf");
+        ASSERT_EQ(w.Save(f, out), 1);
+        EXPECT_EQ(Qdf(out).find("/Creator"), std::string::npos);
+    }
+    tagProductInfo product{};
+    product.head = 0x37544f51;
+    auto* record = reinterpret_cast<unsigned char*>(&product);
+    std::memcpy(record + kProductNameOffset, "Vt", 3);
+    std::memcpy(record + kProductSubNameOffset, "Viewer", 7);
+    const std::uint32_t version = 0x00020001, build = 0x00050003;
+    std::memcpy(record + kProductVersionOffset, &version, sizeof version);
+    std::memcpy(record + kProductBuildOffset, &build, sizeof build);
+    ASSERT_EQ(qoSetProductInfo(&product), 1);
+    Writer w;
+    Figure f;
+    f.Line({0, 0}, {10, 10});
+    const std::string out = w.Path("named.pdf");
+    ASSERT_EQ(w.Save(f, out), 1);
+    EXPECT_NE(Qdf(out).find("/Creator " + Utf16Hex("Vt Viewer Ver 2.15")), std::string::npos);
 }
 
 TEST(WendleWrite, DatesCarryTheMachinesOwnOffset) {
