@@ -5,6 +5,8 @@
 #include <cmath>
 #include <cstring>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <numbers>
 #include <set>
 #include <sstream>
@@ -985,6 +987,42 @@ TEST(WexSxfRoundTrip, AngleRadiusAndDiameterDimensions) {
     EXPECT_NEAR(d.Part.Arrow2Point.X, 240, 1e-6);
     EXPECT_EQ(d.Part.EndMark.Kind, 1);
     EXPECT_EQ(d.Part.SecondEndMark.Kind, 1);
+}
+
+// A diameter with its extension is drawn from the dimension line's end to the
+// extension's end, its arrows marked as drawn from outside.
+TEST(WexSxfWrite, AnExtendedDiameterRunsAlongItsExtension) {
+    const std::string dir = ScratchFolder("sxf_diameter_ext");
+    struct Case {
+        std::uint8_t has;
+        const char* line;
+    } cases[] = {{0, "'200.000000','100.000000','240.000000','100.000000','1','1','200.000000'"},
+                 {1, "'240.000000','100.000000','260.000000','100.000000','1','2','240.000000'"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.has);
+        TWexCanvas canvas;
+        TDimBaseStruct base;
+        base.DimText = "φ40";
+        base.TextSetting.Base = TCharSetBase{1, 25, 25, 0, "ＭＳ ゴシック", 0};
+        TRadiusDimPart diameter;
+        diameter.DimLineStart = MakeCood(200, 100, 0);
+        diameter.DimLineEnd = MakeCood(240, 100, 0);
+        diameter.Ext = {c.has, MakeCood(240, 100, 0), MakeCood(260, 100, 0)};
+        diameter.Arrow1Point = diameter.DimLineStart;
+        diameter.Arrow2Point = diameter.DimLineEnd;
+        diameter.EndMark = TArrowRecord{1, 7.6, 0.3};
+        diameter.SecondEndMark = TArrowRecord{1, 7.6, 0.3};
+        base.FirstPoint = diameter.DimLineStart;
+        base.SecondPoint = diameter.DimLineEnd;
+        canvas.AddData(std::make_unique<TWexRadiusDim>(Props(15, 0), dkDiameter, base, diameter), false);
+        const std::string file = dir + (c.has ? "ext.sfc" : "plain.sfc");
+        Write(canvas, file, Options());
+        std::ifstream in(file, std::ios::binary);
+        const std::string sfc((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        const std::size_t at = sfc.find("diameter_dim_feature(");
+        ASSERT_NE(at, std::string::npos);
+        EXPECT_NE(sfc.substr(at, 200).find(c.line), std::string::npos) << sfc.substr(at, 200);
+    }
 }
 
 }  // namespace

@@ -1473,14 +1473,20 @@ void TSxfWriter::WriteDim(const TWexDim& D) {
             r.color = colour;
             r.type = 1;
             r.line_width = 1;
-            r.sun_x1 = a.X;
-            r.sun_y1 = a.Y;
-            r.sun_x2 = b.X;
-            r.sun_y2 = b.Y;
-            arrow(part.Arrow1Point, part.EndMark, 1, 9, r.arr1);
-            arrow(part.Arrow2Point, part.SecondEndMark, 1, 9, r.arr2);
+            // With its extension the line runs from the dimension line's end to the
+            // extension's end, its arrows drawn from outside.
+            const bool extended = part.Ext.Has != 0;
+            const TCood start = extended ? b : a;
+            const TCood end = extended ? Point(part.Ext.End) : b;
+            const int flag = extended ? 2 : 1;
+            r.sun_x1 = start.X;
+            r.sun_y1 = start.Y;
+            r.sun_x2 = end.X;
+            r.sun_y2 = end.Y;
+            arrow(part.Arrow1Point, part.EndMark, flag, 9, r.arr1);
+            arrow(part.Arrow2Point, part.SecondEndMark, flag, 9, r.arr2);
             // The first arrow stands at the dimension line's start.
-            if (std::hypot(r.arr2.x - a.X, r.arr2.y - a.Y) < std::hypot(r.arr1.x - a.X, r.arr1.y - a.Y))
+            if (std::hypot(r.arr2.x - start.X, r.arr2.y - start.Y) < std::hypot(r.arr1.x - start.X, r.arr1.y - start.Y))
                 std::swap(r.arr1, r.arr2);
             r.text = text;
             Feature("DIAMETER_DIMENSION", &r);
