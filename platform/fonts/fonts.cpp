@@ -196,9 +196,22 @@ const std::vector<std::string>& AliasFaces() {
 
 namespace {
 
+// The further family names of a listed font, in fontconfig's order, to the list.
+void AddOtherNames(FcPattern* p, FamilyInfo* info) {
+    FcChar8* v = nullptr;
+    for (int i = 1; FcPatternGetString(p, FC_FAMILY, i, &v) == FcResultMatch; ++i) {
+        if (!v) continue;
+        std::string name = platform::text::Utf8ToCp932(reinterpret_cast<const char*>(v));
+        if (name.empty() || name == info->family) continue;
+        if (std::find(info->otherNames.begin(), info->otherNames.end(), name) == info->otherNames.end())
+            info->otherNames.push_back(std::move(name));
+    }
+}
+
 FamilyInfo FamilyOf(FcPattern* p) {
     FamilyInfo info;
     info.family = platform::text::Utf8ToCp932(PatternString(p, FC_FAMILY));
+    AddOtherNames(p, &info);
     info.path = PatternString(p, FC_FILE);
     FcBool scalable = FcTrue;
     FcPatternGetBool(p, FC_SCALABLE, 0, &scalable);
@@ -228,11 +241,17 @@ std::shared_ptr<FamilyScan> ListFamilies() {
     FcPattern* pattern = FcPatternCreate();
     FcObjectSet* objects = FcObjectSetBuild(FC_FAMILY, FC_FILE, FC_SCALABLE, FC_SPACING, FC_LANG, nullptr);
     FcFontSet* set = FcFontList(nullptr, pattern, objects);
-    std::set<std::string> seen;
+    std::map<std::string, std::size_t> seen;
     if (set) {
         for (int i = 0; i < set->nfont; ++i) {
             FamilyInfo info = FamilyOf(set->fonts[i]);
-            if (info.family.empty() || !seen.insert(info.family).second) continue;
+            if (info.family.empty()) continue;
+            const auto [at, added] = seen.emplace(info.family, scan->listed.size());
+            // The styles of one family may carry different further names.
+            if (!added) {
+                AddOtherNames(set->fonts[i], &scan->listed[at->second]);
+                continue;
+            }
             scan->order.push_back(static_cast<int>(scan->listed.size()));
             scan->listed.push_back(std::move(info));
         }
@@ -259,6 +278,19 @@ const FamilyInfo* FindListed(const std::vector<FamilyInfo>& list, std::string_vi
     return it != list.end() && it->family == name ? &*it : nullptr;
 }
 
+// The first family of the list (by name) that carries the name among its other names,
+// renamed to it; null when none does.
+std::shared_ptr<const FamilyInfo> FindByOtherName(const std::vector<FamilyInfo>& list, std::string_view name) {
+    if (name.empty()) return nullptr;
+    for (const FamilyInfo& info : list) {
+        if (std::find(info.otherNames.begin(), info.otherNames.end(), name) == info.otherNames.end()) continue;
+        auto renamed = std::make_shared<FamilyInfo>(info);
+        renamed->family = std::string(name);
+        return renamed;
+    }
+    return nullptr;
+}
+
 // The entry of a Windows face the aliases serve, when no listed family has its name: the
 // flags of the first family fontconfig lists in the file that serves the face.
 std::optional<FamilyInfo> AliasEntry(const FamilyScan& scan, std::size_t alias) {
@@ -274,6 +306,7 @@ std::optional<FamilyInfo> AliasEntry(const FamilyScan& scan, std::size_t alias) 
     }
     FamilyInfo info = first ? *first : FamilyInfo{};
     info.family = name;
+    info.otherNames.clear();  // the names of the family that serves it are not its own
     info.path = file.path;
     info.symbol = kAliases[alias].symbol;
     return info;
@@ -369,7 +402,7 @@ std::shared_ptr<const FamilyInfo> FindFamily(std::string_view familyCp932) {
         std::lock_guard lock(Memo().mutex);
         if (const auto& whole = Memo().families) {
             const FamilyInfo* found = FindListed(*whole, familyCp932);
-            return found ? std::shared_ptr<const FamilyInfo>(whole, found) : nullptr;
+            return found ? std::shared_ptr<const FamilyInfo>(whole, found) : FindByOtherName(*whole, familyCp932);
         }
         scan = Memo().scan;
     }
@@ -378,7 +411,7 @@ std::shared_ptr<const FamilyInfo> FindFamily(std::string_view familyCp932) {
         return std::shared_ptr<const FamilyInfo>(scan, found);
     const auto& names = AliasFaces();
     const auto alias = std::find(names.begin(), names.end(), familyCp932);
-    if (alias == names.end()) return nullptr;
+    if (alias == names.end()) return FindByOtherName(scan->listed, familyCp932);
     const std::size_t i = static_cast<std::size_t>(alias - names.begin());
     LookUpAlias(*scan, i);
     std::lock_guard lock(Memo().mutex);

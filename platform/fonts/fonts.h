@@ -27,7 +27,10 @@ struct FontFile {
 bool ResolveFace(std::string_view faceCp932, bool bold, bool italic, FontFile* out);
 
 struct FamilyInfo {
-    std::string family;  // CP932
+    std::string family;  // CP932: the first name fontconfig gives the family
+    // Its further names (CP932), as the fonts carry them beside the first: the localized
+    // ones, such as the Japanese name of a Japanese family.
+    std::vector<std::string> otherNames;
     std::string path;    // UTF-8
     bool scalable = true;
     bool fixedPitch = false;
@@ -60,8 +63,9 @@ std::vector<FamilyInfo> Families();
 // The same list without a copy: listed once and kept until the process's fonts change.
 std::shared_ptr<const std::vector<FamilyInfo>> SharedFamilies();
 // The entry of that family (CP932) in the list SharedFamilies gives, null when it has
-// none. Of the Windows faces the aliases serve, only the one asked for is looked up: the
-// whole list is not made.
+// none. A family asked for by one of its other names answers under the name asked for,
+// as Windows names a face found by its localized name. Of the Windows faces the aliases
+// serve, only the one asked for is looked up: the whole list is not made.
 std::shared_ptr<const FamilyInfo> FindFamily(std::string_view familyCp932);
 // The list SharedFamilies gives, listed now unless it is kept, but of the Windows faces
 // the aliases serve only those `wanted` takes (by CP932 name) are sure to be in it: the

@@ -98,6 +98,30 @@ TEST(Faces, LookUpsByNameGiveTheEntriesOfTheWholeList) {
     EXPECT_EQ(at, some->size());
 }
 
+// A family is found by any of the names its fonts carry, and answers under the name asked
+// for; the list still has it once, under its first name.
+TEST(Faces, AFamilyIsFoundByItsLocalizedName) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"IPA明朝", "IPAMincho"}, {"IPAゴシック", "IPAGothic"}, {"IPA Pゴシック", "IPAPGothic"}};
+    // Looked up in the families as listed, then in the whole list.
+    for (int whole = 0; whole < 2; ++whole) {
+        if (whole) platform::fonts::SharedFamilies();
+        for (const auto& [local, first] : cases) {
+            SCOPED_TRACE(local);
+            const auto byLocal = platform::fonts::FindFamily(local);
+            const auto byFirst = platform::fonts::FindFamily(first);
+            ASSERT_NE(byLocal, nullptr);
+            ASSERT_NE(byFirst, nullptr);
+            EXPECT_EQ(byLocal->family, local);
+            EXPECT_EQ(byLocal->path, byFirst->path);
+            EXPECT_TRUE(byLocal->japanese);
+        }
+    }
+    const auto families = platform::fonts::SharedFamilies();
+    EXPECT_FALSE(std::any_of(families->begin(), families->end(), [](const auto& f) { return f.family == "IPA明朝"; }));
+    EXPECT_EQ(platform::fonts::FindFamily("IPA明"), nullptr);
+}
+
 // The check the golden-image tests make first: every face they draw with is served by its
 // own family here, and a face that fontconfig replaces is named with its package.
 TEST(Faces, TheGoldenImageFacesAreServedByTheirFamilies) {

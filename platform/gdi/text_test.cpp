@@ -256,9 +256,14 @@ TEST(Text, EnumFontFamiliesExListsJapaneseFacesAndTheirVerticalForms) {
     EXPECT_TRUE(has("IPAGothic"));
     EXPECT_FALSE(has("Liberation Sans"));
     faces.clear();
-    std::strcpy(filter.lfFaceName, "ＭＳ 明朝");
-    EnumFontFamiliesExA(d.dc, &filter, CollectFace, reinterpret_cast<std::intptr_t>(&faces), 0);
-    EXPECT_EQ(faces, std::vector<std::string>{"ＭＳ 明朝"});
+    // A face asked for by its name in any of the family's names is reported under that
+    // name, vertically too.
+    for (const char* face : {"ＭＳ 明朝", "IPA明朝", "@IPA明朝", "IPAMincho"}) {
+        faces.clear();
+        std::strcpy(filter.lfFaceName, face);
+        EnumFontFamiliesExA(d.dc, &filter, CollectFace, reinterpret_cast<std::intptr_t>(&faces), 0);
+        EXPECT_EQ(faces, std::vector<std::string>{face});
+    }
 }
 
 // Each family is listed under every character set its writing systems cover, first under

@@ -130,4 +130,37 @@ TEST(BrennickTexts, AType1ProgramsOwnEncodingGivesItsCharacters) {
     brennick_release(handle);
 }
 
+// A font the PDF names but does not embed is given the installed face the converter's
+// table of installed fonts files it under: a Japanese family by its Japanese name.
+TEST(BrennickTexts, AnInstalledFamilyIsNamedAsTheFontTableFilesIt) {
+    struct Case {
+        const char* baseFont;
+        const char* face;  // as the SFC file names it
+    } cases[] = {
+        {"IPAGothic", "IPAゴシック"},
+        {"IPAMincho", "IPA明朝"},
+    };
+    const std::string etc = std::string(VT_BINARY_DIR) + "/bin/Brennick/";
+    for (const Case& c : cases) {
+        const std::string content = "BT /F1 12 Tf 10 50 Td (Plan) Tj ET";
+        const std::string pdf = TestFile(
+            std::string("installed-") + c.baseFont + ".pdf",
+            BuildPdf({{1, "<< /Type /Catalog /Pages 2 0 R >>"},
+                      {2, "<< /Type /Pages /Kids [3 0 R] /Count 1 >>"},
+                      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /Font << /F1 5 0 R "
+                          ">> >> /Contents 4 0 R >>"},
+                      {4, "<< /Length " + std::to_string(content.size()) + " >>\nstream\n" + content + "\nendstream"},
+                      {5, std::string("<< /Type /Font /Subtype /TrueType /BaseFont /") + c.baseFont + " >>"}}));
+        BRENNICKHANDLE handle = brennick_create();
+        ASSERT_EQ(brennick_init(handle, etc.c_str()), 0);
+        const std::string sxf = pdf.substr(0, pdf.size() - 4) + ".sfc";
+        ASSERT_EQ(brennick_brennick(handle, pdf.c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(handle);
+        const std::string sfc = ReadBytes(sxf);
+        EXPECT_EQ(SfcTexts(sxf), "Plan");
+        EXPECT_NE(sfc.find(std::string("text_font_feature(\\'") + c.face + "\\')"), std::string::npos)
+            << c.baseFont << "\n" << platform::text::ToUtf8(sfc);
+        brennick_release(handle);
+    }
+}
+
 }  // namespace

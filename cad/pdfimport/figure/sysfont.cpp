@@ -102,10 +102,12 @@ int Cpcsysfonttbl::Load(void* context) {
             IsFullPath(file.GetStr()) ? std::string(file.GetStr()) : folder + "\\" + file.GetStr();
         if (com_isfile(path.c_str(), 0)) {
             std::vector<Cpcttfface> faces;
-            // A file the reader cannot read is passed over.
-            if (reader(context, path.c_str(), codePage, 1000, &faces) >= 0)
-                for (const Cpcttfface& face : faces)
-                    if ((result = AddFace(face)) < 0) return result;
+            // A reading error ends only that file: the faces read before it are filed.
+            comerr_setsuspended(1);
+            reader(context, path.c_str(), codePage, 1000, &faces);
+            comerr_setsuspended(0);
+            for (const Cpcttfface& face : faces)
+                if ((result = AddFace(face)) < 0) return result;
         }
         if (last) break;
     }

@@ -22,9 +22,9 @@ struct Cpcttfface {
     int faceFlag = 1;
 };
 
-// Reads every face of a font file: the number of faces, or a negative code. The PDF
-// reader's font parameter table installs itself here; the system font table reads
-// nothing without it.
+// Reads every face of a font file: the number of faces, or a negative code (the faces read
+// before the error are given all the same). The PDF reader's font parameter table installs
+// itself here; the system font table reads nothing without it.
 using Cpcttfreader = int (*)(void* context, const char* path, int codePage, int limit, std::vector<Cpcttfface>* faces);
 void fig_setttfreader(Cpcttfreader reader);
 Cpcttfreader fig_getttfreader();

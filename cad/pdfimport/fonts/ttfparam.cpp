@@ -229,13 +229,6 @@ int Cwttfparam::QuerySystemFont() {
     filter.lfCharSet = DEFAULT_CHARSET;
     std::snprintf(filter.lfFaceName, LF_FACESIZE, "%s", query.face);
     EnumFontFamiliesExA(dc, &filter, TakeFace, reinterpret_cast<std::intptr_t>(&query), 0);
-    // Our font layer lists a family under the name fontconfig gives it, which may be the
-    // English one where the local name was asked for.
-    if (!query.taken && localFamilyName.HasText() && englishFamilyName.HasText()) {
-        query.face = englishFamilyName.GetStr();
-        std::snprintf(filter.lfFaceName, LF_FACESIZE, "%s", query.face);
-        EnumFontFamiliesExA(dc, &filter, TakeFace, reinterpret_cast<std::intptr_t>(&query), 0);
-    }
     if (!query.taken) {
         DeleteDC(dc);
         return Fail(-31, __LINE__, "Font", "face");
@@ -321,7 +314,7 @@ namespace {
 int ReadFaces(void* context, const char* path, int codePage, int scale, std::vector<Cpcttfface>* faces) {
     Cwttfparamtbl table(scale);
     const int count = table.ReadFontFile(static_cast<Cwunicode*>(context), path, codePage, scale, 0);
-    if (count < 0) return count;
+    // A face that fails ends the file, but the faces read before it are listed.
     for (int i = 0; i < table.GetCount(); ++i) {
         const Cwttfparam* p = table.GetParam(i);
         Cpcttfface face;

@@ -137,6 +137,18 @@ TEST(FontSelector, SelectsAFaceOrFailsWithBothNames) {
     selector.Release();
 }
 
+// A face asked for by the Japanese name of its family is selected itself, not the default
+// face.
+TEST(FontSelector, AFamilyIsSelectedByItsJapaneseName) {
+    for (const char* face : {"IPAゴシック", "IPA明朝", "IPAGothic"}) {
+        Cfontsel selector;
+        ASSERT_EQ(selector.Select(face, 0, 1000), 0) << face;
+        char selected[LF_FACESIZE] = {};
+        ASSERT_GT(GetTextFaceA(selector.GetDC(), sizeof selected, selected), 0) << face;
+        EXPECT_STREQ(selected, face);
+    }
+}
+
 // The size given is the cell: a 1000 x 1000 cell measures 1000 high in a Western face as
 // in a Japanese one.
 TEST(FontSelector, TheSizeGivenIsTheCell) {

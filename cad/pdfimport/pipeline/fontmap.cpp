@@ -225,6 +225,11 @@ bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* fa
                     *family = record->familyName.GetStr();
                     if (family->empty()) *family = variant->name.GetStr();
                     *style = v;
+                    // The table keeps no paths: the file that serves the face gives its
+                    // descent.
+                    platform::fonts::FontFile served;
+                    if (file != nullptr && platform::fonts::ResolveFace(*family, (v & 1) != 0, (v & 2) != 0, &served))
+                        *file = served.path;
                     return true;
                 }
             }

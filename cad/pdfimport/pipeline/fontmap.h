@@ -30,8 +30,8 @@ int ApplyInstalledFaceWidths(Cpdffntcom* font, const char* face, int style);
 
 // The installed family the name stands for (by the family names, their first 31
 // characters, or the PDF name forms with "#xx" escapes), with the style of the face
-// matched and the file that serves it (empty for the converter's own fonts); false when
-// none. Embedded fonts installed by the converter count too.
+// matched and the file that serves it; false when none. The converter's table of
+// installed fonts is asked first; embedded fonts installed by the converter count too.
 bool FindInstalledFamily(Cpdftofig* converter, const char* name, std::string* family, int* style,
                          std::string* file = nullptr);
 

@@ -82,7 +82,7 @@ TEST(FontMapping, SelectionReportsFacesThatOnlyStandIn) {
         {Font("TrueType", "Arial,BoldItalic"), "Arial", 1, 1, ""},
         // A Type 1 font goes by the standard table even when a family of its name is installed.
         {Font("Type1", "Arial"), "Arial", 0, 0, "/F1 Unsupported Font (Type1)[Arial]: "},
-        {Font("TrueType", "IPAMincho"), "IPAMincho", 0, 0, ""},
+        {Font("TrueType", "IPAMincho"), "IPA明朝", 0, 0, ""},
         // A style variant of an installed family by its PostScript or full name.
         {Font("TrueType", "ABCDEF+LiberationSerif-BoldItalic"), "Liberation Serif", 1, 1, ""},
         {Font("TrueType", "DejaVuSans-Oblique"), "DejaVu Sans", 0, 1, ""},

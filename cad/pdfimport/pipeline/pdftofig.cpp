@@ -14,6 +14,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/figure/figsettings.h"
 #include "cad/pdfimport/figure/sysfont.h"
+#include "cad/pdfimport/fonts/ttfparam.h"
 #include "cad/pdfimport/pdf/cidmap.h"
 #include "cad/pdfimport/pdf/pdfcolor.h"
 #include "cad/pdfimport/pdf/pdfcontent.h"
@@ -195,6 +196,12 @@ int Cpdftofig::LoadSharedTables() {
         m_cidmaps->SetSubFolder(m_secondfolder.GetText());
         for (int kind = 0; kind <= 3; ++kind)
             if (m_cidmaps->GetMap(kind) == nullptr) return Record(-20, __LINE__);
+    }
+    // A table handed in by a parent converter is loaded already; our own learns the
+    // installed faces through the font reader's parameter table.
+    if (m_ownssysfonts) {
+        ttfparam_installfontreader();
+        if (int result = m_sysfonts->LoadChecked(GetCodeTable()); result < 0) return result;
     }
     m_tablesloaded = 1;
     return 0;

@@ -186,7 +186,7 @@ TEST_F(TextFixtures, TextOfTheListedEmbeddedFontsBecomesFilledOutlines) {
     };
     const auto gothicText = [](const Cfigcom* s) {
         const auto* t = dynamic_cast<const Cfigtextfixed*>(s);
-        return t != nullptr && std::string(t->doubleByteFace) == "IPAGothic";
+        return t != nullptr && std::string(t->doubleByteFace) == "IPAゴシック";
     };
     const auto filledOutline = [](const Cfigcom* s) {
         const auto* p = dynamic_cast<const Cfigreggon*>(s);
