@@ -53,6 +53,8 @@ TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable
     : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmInspectHistory");
     SetCaption("検査履歴");
+    // Docked in the main window, whose F1 shows the nearest help context.
+    setProperty("HelpContext", 9);
     registry_ = std::make_unique<TExtRegistry>(nullptr);
     registry_->SetSection("frmInspectHistory");
 
