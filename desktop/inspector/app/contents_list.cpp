@@ -16,6 +16,7 @@
 #include <algorithm>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/column_limits.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/app/info_grid.h"
@@ -140,6 +141,10 @@ TfrmDocumentContents::TfrmDocumentContents(QWidget* Owner, TInspectData* Deliver
     QFont listFont(platform::qt::ToQString("ＭＳ Ｐゴシック"));
     listFont.setPixelSize(15);
     lsv->setFont(listFont);
+    // The state column keeps the width it is given; the summary columns their least.
+    KeepColumnLimits(*lsv, [this](int Column) {
+        return Column == 0 ? TColumnLimits{stateWidth_, stateWidth_} : TColumnLimits{kSummaryMinWidth};
+    });
     clientLayout->addWidget(lsv);
     // On the list's rows, below the column header, where a first row would be.
     stxt = new QLabel(platform::qt::ToQString("書類がありません。"), lsv->viewport());
@@ -274,8 +279,9 @@ void TfrmDocumentContents::ShowBinder(QObject*, TCustomBinder* Binder) {
     Model->setColumnCount(static_cast<int>(columns.size()));
     for (std::size_t i = 0; i < columns.size(); ++i)
         Model->setHorizontalHeaderItem(static_cast<int>(i), new QStandardItem(platform::qt::ToQString(columns[i].Caption)));
-    for (std::size_t i = 0; i < columns.size(); ++i) lsv->setColumnWidth(static_cast<int>(i), columns[i].Width);
-    lsv->setColumnWidth(0, std::max(columns[0].Width, StateColumnWidth()));
+    for (std::size_t i = 1; i < columns.size(); ++i) lsv->setColumnWidth(static_cast<int>(i), columns[i].Width);
+    stateWidth_ = std::max(columns[0].Width, StateColumnWidth());
+    lsv->setColumnWidth(0, stateWidth_);
     const std::vector<TContentsRow> rows = ContentsRows(*Binder);
     const std::vector<QIcon> icons = InspectStateIcons();
     stxt->setVisible(Binder->GetDocumentCount() == 0);

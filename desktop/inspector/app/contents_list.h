@@ -146,4 +146,6 @@ private:
     std::unique_ptr<TExtRegistry> registry_;
 
     TCustomBinder* binder_ = nullptr;
+    // The width of the state column, which it keeps while its binder is shown.
+    int stateWidth_ = 80;
 };

@@ -2,6 +2,8 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/info_panels.h"
+#include "desktop/inspector/app/inspect_history.h"
+#include "desktop/inspector/app/search_pov_file.h"
 
 #include <QAction>
 #include <QApplication>
@@ -12,6 +14,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QStandardItemModel>
+#include <QTreeWidget>
 
 #include "desktop/inspector/model/binders.h"
 #include "desktop/inspector/model/inspect_state.h"
@@ -82,6 +85,44 @@ TEST_F(ContentsListTest, RowsCarryStateTextAndSummary) {
 }  // namespace
 
 namespace {
+
+// A column set or dragged narrower than its least width springs back to it, and the
+// contents list's state column keeps its width, in each list of the main window's panes.
+TEST_F(ContentsListTest, ListColumnsKeepTheirLimits) {
+    TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");
+    meet->SummaryCaptions.Add("打合せ簿名称");
+    TCustomBinder* binder = AddBinder(meet, "打合せ簿");
+    TInspectData data;
+    TfrmDocumentContents contents(nullptr, &data);
+    contents.ShowBinder(nullptr, binder);
+    TfrmInspectHistory history(nullptr, data);
+    TfrmSearchPovFile search;
+    const int state = contents.lsv->columnWidth(0);
+    ASSERT_GE(state, 80);
+    struct Case {
+        const char* list;
+        QTreeView* view;
+        int column, asked, kept;
+    } cases[] = {
+        {"contents", contents.lsv, 0, state + 40, state},
+        {"contents", contents.lsv, 0, 10, state},
+        {"contents", contents.lsv, 1, 10, 50},
+        {"contents", contents.lsv, 1, 300, 300},
+        {"history", history.lvwHistory, 0, 10, 50},
+        {"history", history.lvwHistory, 1, 10, 50},
+        {"history", history.lvwHistory, 2, 10, 100},
+        {"history", history.lvwHistory, 3, 10, 70},
+        {"history", history.lvwHistory, 4, 10, 100},
+        {"history", history.lvwHistory, 1, 300, 300},
+        {"search", search.lvwSearchRes, 0, 10, 50},
+        {"search", search.lvwSearchRes, 1, 10, 70},
+        {"search", search.lvwSearchRes, 2, 10, 70},
+    };
+    for (const Case& c : cases) {
+        c.view->setColumnWidth(c.column, c.asked);
+        EXPECT_EQ(c.view->columnWidth(c.column), c.kept) << c.list << " column " << c.column << " at " << c.asked;
+    }
+}
 
 TEST_F(ContentsListTest, TheFormShowsAnEmptyBinderAndFollowsStateChanges) {
     TPovFolder* meet = AddFolder(4, "MEET", "打合せ簿");

@@ -10,6 +10,7 @@
 
 #include "desktop/inspector/app/app_test_fixture.h"
 #include "desktop/inspector/app/dialog_hooks.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/set_csv_info_form.h"
 #include "desktop/inspector/model/management_info.h"
 #include "desktop/inspector/model/pov_folders.h"
@@ -232,6 +233,7 @@ TEST_F(CsvOutputFlowTest, TheInformationDialogShowsEveryValueWhole) {
         TfrmSetCSVInfo dialog(nullptr, kTargetErrorInfo, root.get());
         dialog.Show();
         QApplication::processEvents();
+        EXPECT_EQ(HelpContextOf(dialog.Edits[5]), 14);
         EXPECT_EQ(dialog.Edits[1]->Text(), name);
         EXPECT_EQ(dialog.Edits[1]->toolTip(), platform::qt::ToQString(name));
         for (platform::vcl::TEdit* edit : dialog.Edits)

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/column_limits.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/inspect_history_printer.h"
@@ -53,6 +54,8 @@ TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable
     : vcl::TForm(Owner), deliverable_(Deliverable) {
     SetName("frmInspectHistory");
     SetCaption("検査履歴");
+    // Docked in the main window, whose F1 shows the nearest help context.
+    setProperty("HelpContext", 9);
     registry_ = std::make_unique<TExtRegistry>(nullptr);
     registry_->SetSection("frmInspectHistory");
 
@@ -100,6 +103,10 @@ TfrmInspectHistory::TfrmInspectHistory(QWidget* Owner, TInspectData& Deliverable
                                  ToQString("バインダ名"), ToQString("コメント")});
     const int widths[] = {80, 250, 100, 100, 200};
     for (int i = 0; i < 5; ++i) lvwHistory->setColumnWidth(i, widths[i]);
+    KeepColumnLimits(*lvwHistory, [](int Column) {
+        constexpr int kLeast[] = {50, 50, 100, 70, 100};
+        return TColumnLimits{Column >= 0 && Column < 5 ? kLeast[Column] : 0};
+    });
     rightLayout->addWidget(lvwHistory, 1);
     layout->addWidget(right, 1);
 

@@ -3,6 +3,7 @@
 #include <QTreeWidget>
 
 #include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/inspect_state_images.h"
 #include "desktop/inspector/model/inspect_state.h"
 #include "desktop/inspector/model/reading/inspect_data.h"
@@ -44,6 +45,7 @@ TEST_F(InspectHistoryTest, RefreshesOnStateChangesAndFilters) {
     TInspectData& data = *deliverable;
     data.StateDocuments.Add(flagged);
     TfrmInspectHistory form(nullptr, data);
+    EXPECT_EQ(HelpContextOf(form.lvwHistory), 9) << "F1 in the list shows the history's topic";
     EXPECT_EQ(form.lvwHistory->topLevelItemCount(), 1);
     EXPECT_EQ(Column(*form.lvwHistory, 4), (std::vector<std::string>{"日付なし"}));
 

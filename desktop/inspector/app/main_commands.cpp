@@ -421,11 +421,24 @@ void TMainCommands::tbnCheckClick() {
     main_.Checks().RunDataCheck(true);
 }
 
+// The layer-name and the photo check need what only the reading chosen in the wizard
+// gathers; without it they could only claim that nothing was found. The line break is
+// written LF then CR.
 void TMainCommands::mniLayerCheckClick() {
+    if (!(main_.Checks().Flags() & kCheckLayers)) {
+        Inform("成果品データ読み込み時に「レイヤ名チェックを行う」に設定されていないため、\n\r"
+               "レイヤ名チェックを行う事ができませんでした。");
+        return;
+    }
     main_.Checks().RunLayerCheck(true);
 }
 
 void TMainCommands::mniPhotoVerifyCheckClick() {
+    if (!(main_.Checks().Flags() & kCheckPhotoVerify)) {
+        Inform("成果品データ読み込み時に「写真改竄チェックを行う」に設定されていないため、\n\r"
+               "写真改竄チェックを行う事ができませんでした。");
+        return;
+    }
     main_.Checks().RunPhotoVerifyCheck(true);
 }
 

@@ -12,6 +12,7 @@
 
 #include "desktop/common/system/html_helps.h"
 #include "desktop/inspector/app/app_test_fixture.h"
+#include "desktop/inspector/app/delivery_checks.h"
 #include "desktop/inspector/app/dialog_hooks.h"
 #include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/inspect_history.h"
@@ -149,6 +150,32 @@ TEST_F(MainCommandsTest, ResultFilesOpenOrTellTheyAreMissing) {
     commands->mniPriorConsulCheckSheetClick();
     commands->mniCheckResultClick();
     EXPECT_TRUE(messages.empty());
+}
+
+// The layer-name and the photo check run later only when the wizard chose them for the
+// reading; otherwise the command tells so and runs nothing.
+TEST_F(MainCommandsTest, ChecksNotChosenInTheWizardAreRefused) {
+    commands->mniLayerCheckClick();
+    commands->mniPhotoVerifyCheckClick();
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "成果品データ読み込み時に「レイヤ名チェックを行う」に設定されていないため、\n\r"
+                            "レイヤ名チェックを行う事ができませんでした。",
+                            "成果品データ読み込み時に「写真改竄チェックを行う」に設定されていないため、\n\r"
+                            "写真改竄チェックを行う事ができませんでした。"}));
+    // Chosen, they go on to the check, which here finds the media not read.
+    // The empty folder cannot be read (its edition has no data here); the flags of the
+    // reading are taken all the same.
+    try {
+        main->Checks().OpenDelivery(folder, kCheckLayers | kCheckPhotoVerify);
+    } catch (const std::exception&) {
+    }
+    ASSERT_EQ(main->Checks().Flags(), kCheckLayers | kCheckPhotoVerify);
+    messages.clear();
+    commands->mniLayerCheckClick();
+    commands->mniPhotoVerifyCheckClick();
+    EXPECT_EQ(messages, (std::vector<std::string>{
+                            "全てのメディアが読み込まれていないため、レイヤ名チェックをする事ができませんでした。",
+                            "全てのメディアが読み込まれていないため、写真改竄チェックをする事ができませんでした。"}));
 }
 
 TEST_F(MainCommandsTest, ResultFileChoices) {

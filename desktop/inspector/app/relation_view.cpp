@@ -423,8 +423,9 @@ void TfrmRelationView::ItemSelected() {
         const int pending = PendingCheck;
         PendingCheck = -1;
         if (pending < 0 || pending >= static_cast<int>(Items.size())) return;
+        // No file at all (an invalid relation, a document without one) is told as well.
         TDeliveredFile* pendingFile = Items[pending]->GetFile();
-        if (pendingFile && !pendingFile->Exists()) ShowFileMissing(pendingFile);
+        if (!pendingFile || !pendingFile->Exists()) ShowFileMissing(pendingFile);
     });
     QApplication::processEvents();
     tbcRelations->setEnabled(true);

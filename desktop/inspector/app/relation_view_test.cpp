@@ -152,6 +152,12 @@ TEST_F(RelationViewTest, PhotoTabHasNoStateColumnAndNoSelectCommand) {
     view.lvwRelation->setCurrentItem(view.lvwRelation->topLevelItem(0));
     EXPECT_FALSE(view.tlbSelected->isEnabled());
     EXPECT_TRUE(view.pnlPrecedent->isHidden());
+    // The invalid relation has no file to show: the idle check says so.
+    QApplication::processEvents();
+    messages.clear();
+    view.lvwRelation->setCurrentItem(view.lvwRelation->topLevelItem(1));
+    QApplication::processEvents();
+    EXPECT_EQ(messages, (std::vector<std::string>{"表示できるファイルがありません。"}));
 }
 
 TEST_F(RelationViewTest, APhotoTabWithoutItsFolderHasABlankHeader) {

@@ -12,6 +12,7 @@
 #include <QVBoxLayout>
 
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/column_limits.h"
 #include "desktop/inspector/app/csv_output.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/print_surface.h"
@@ -105,12 +106,9 @@ TCustomResultListForm::TCustomResultListForm(QWidget* Owner, std::unique_ptr<TRe
     lvwError->setItemDelegate(gridDelegate_);
     for (std::size_t i = 0; i < columns_.size(); ++i) lvwError->setColumnWidth(i, columns_[i].Width);
     // Each column keeps to its own limits.
-    QObject::connect(lvwError->header(), &QHeaderView::sectionResized, this, [this](int Section, int, int Size) {
-        if (Section < 0 || Section >= static_cast<int>(columns_.size())) return;
-        const TResultColumn& column = columns_[Section];
-        int limited = std::max(Size, column.MinWidth);
-        if (column.MaxWidth > 0) limited = std::min(limited, column.MaxWidth);
-        if (limited != Size) lvwError->setColumnWidth(Section, limited);
+    KeepColumnLimits(*lvwError, [this](int Column) {
+        if (Column < 0 || Column >= static_cast<int>(columns_.size())) return TColumnLimits{};
+        return TColumnLimits{columns_[Column].MinWidth, columns_[Column].MaxWidth};
     });
     rightLayout->addWidget(lvwError, 1);
     layout->addWidget(right, 1);

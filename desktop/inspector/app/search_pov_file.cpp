@@ -18,6 +18,7 @@
 #include "desktop/common/controls/mov_combo.h"
 #include "desktop/common/dialogs/wait_animation.h"
 #include "desktop/common/settings/ext_registry.h"
+#include "desktop/inspector/app/column_limits.h"
 #include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/app/multi_form_container.h"
 #include "desktop/inspector/app/search_entities.h"
@@ -126,6 +127,7 @@ TfrmSearchPovFile::TfrmSearchPovFile(QWidget* Owner, const TInspectData* Deliver
     lvwSearchRes->header()->setMinimumSectionSize(50);
     lvwSearchRes->setColumnWidth(1, 70);
     lvwSearchRes->setColumnWidth(2, 70);
+    KeepColumnLimits(*lvwSearchRes, [](int Column) { return TColumnLimits{Column == 0 ? 50 : 70}; });
     rightLayout->addWidget(lvwSearchRes, 1);
     pnlExplain = new QLabel(lvwSearchRes->viewport());
     pnlExplain->setAlignment(Qt::AlignCenter);

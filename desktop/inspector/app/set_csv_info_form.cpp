@@ -13,6 +13,7 @@
 #include "desktop/common/controls/form_control.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/inspector/app/csv_output.h"
+#include "desktop/inspector/app/help_topics.h"
 #include "desktop/inspector/model/pov_folders.h"
 #include "platform/qt/qt_text.h"
 #include "platform/qt/text_fit.h"
@@ -80,6 +81,7 @@ TfrmSetCSVInfo::TfrmSetCSVInfo(QWidget* Owner, unsigned char Target,
     SetName("frmSetCSVInfo");
     SetCaption("出力付加情報設定");
     SetBorderStyle(vcl::TBorderStyle::bsSingle);
+    InstallHelpKey(this, 14);
     registry_ = new TExtRegistry(nullptr);
     registry_->SetSection("frmSetCSVInfo");
     formControl_ = new TFormControl(this);
