@@ -20,9 +20,9 @@
 // system's own hosts and the kernel agree on: the product code (the first 32-bit value),
 // the product name (zero-terminated, CP932) at kProductNameOffset, and the native drawing
 // extension with its dot (zero-terminated) at kProductFigureExtOffset, which the kernel
-// treats as its own figure file; the product's second name (zero-terminated, CP932) at
-// kProductSubNameOffset, its version word (major in the high half, minor in the low) at
-// kProductVersionOffset and its build word at kProductBuildOffset, which name the product
+// treats as its own figure file; the product's version word (major in the high half, minor
+// in the low) at kProductVersionOffset, its build word at kProductBuildOffset and its
+// second name (zero-terminated, CP932) at kProductSubNameOffset, which name the product
 // in the files the converters write.
 struct tagProductInfo {
     std::uint32_t head;
@@ -33,10 +33,10 @@ inline constexpr std::size_t kProductNameOffset = 4;
 inline constexpr std::size_t kProductNameBytes = 64;
 inline constexpr std::size_t kProductFigureExtOffset = 68;
 inline constexpr std::size_t kProductFigureExtBytes = 16;
-inline constexpr std::size_t kProductSubNameOffset = 84;
+inline constexpr std::size_t kProductVersionOffset = kProductFigureExtOffset + kProductFigureExtBytes;
+inline constexpr std::size_t kProductBuildOffset = kProductVersionOffset + 4;
+inline constexpr std::size_t kProductSubNameOffset = kProductBuildOffset + 4;
 inline constexpr std::size_t kProductSubNameBytes = 64;
-inline constexpr std::size_t kProductVersionOffset = 148;
-inline constexpr std::size_t kProductBuildOffset = 152;
 
 // The native drawing extension of a record ("" when it names none).
 CString qoGetProductFigureExt(const tagProductInfo& record);

@@ -67,9 +67,7 @@ bool PutChildren(std::FILE* f, const CObArray& list, int level) {
 
 }  // namespace
 
-// The application text from the host's product record: "name-major.minor". The version
-// word follows the native drawing extension in the record.
-constexpr std::size_t kProductVersionOffset = kProductFigureExtOffset + kProductFigureExtBytes;
+// The application text from the host's product record: "name-major.minor".
 
 CString SxfProductApplication() {
     tagProductInfo info{};
