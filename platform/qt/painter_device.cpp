@@ -16,9 +16,11 @@
 #include <cmath>
 #include <cstdlib>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <unistd.h>
 
 #include "platform/gdi/device.h"
@@ -372,6 +374,14 @@ constexpr Paper kPapers[] = {
     {DMPAPER_B5, "B5 (JIS)", QPageSize::JisB5, 1820, 2570}, {DMPAPER_LETTER, "Letter", QPageSize::Letter, 2159, 2794},
 };
 
+// The first of the papers (the built-in table's or a queue's) that has the number, or null.
+template <class Papers>
+auto PaperNumbered(const Papers& papers, int number) -> std::remove_reference_t<decltype(*std::begin(papers))>* {
+    for (const auto& p : papers)
+        if (p.number == number) return &p;
+    return nullptr;
+}
+
 struct PrintJob {
     // The paper's portrait size in tenths of a millimetre, and its standard size when it
     // is one of the printer's papers.
@@ -475,6 +485,8 @@ using platform::qt::Jobs;
 using platform::qt::kPapers;
 using platform::qt::NullDevice;
 using platform::qt::PainterDevice;
+using platform::qt::Paper;
+using platform::qt::PaperNumbered;
 using platform::qt::PrintJob;
 
 namespace platform::qt {
@@ -524,18 +536,13 @@ HDC CreateDCA(const char*, const char* device, const char*, const DEVMODEA* mode
     if (mode) {
         if (mode->dmFields & DM_PAPERSIZE) {
             if (job->queue.empty()) {
-                for (const auto& p : kPapers)
-                    if (p.number == mode->dmPaperSize) {
-                        job->paperWidth = p.width;
-                        job->paperHeight = p.height;
-                        job->standard = p.id;
-                    }
-            } else {
-                for (const auto& p : papers)
-                    if (p.number == mode->dmPaperSize) {
-                        take(p);
-                        break;
-                    }
+                if (const Paper* p = PaperNumbered(kPapers, mode->dmPaperSize)) {
+                    job->paperWidth = p->width;
+                    job->paperHeight = p->height;
+                    job->standard = p->id;
+                }
+            } else if (const platform::qt::SystemPaper* p = PaperNumbered(papers, mode->dmPaperSize)) {
+                take(*p);
             }
         }
         // A length and a width given override the paper size's, as a Windows printer

@@ -46,6 +46,10 @@ public:
     };
     const std::vector<TableEntry>& Table(int table) const { return tables_[table]; }
     const std::vector<Assembly>& Assemblies(int kind) const { return assemblies_[kind]; }
+    // The root instances of the features that no assembly lists and no other instance
+    // refers to, ascending: in a file read up to a break, those whose sheet or composite
+    // figure stood past it.
+    std::vector<std::int64_t> UnlistedFeatures() const;
 
     // A new struct of the feature rooted at the instance (freed by its item kind), or null
     // with `error`. `replaced`: a text had a character without a CP932 form, now "?".

@@ -415,6 +415,57 @@ void Ap202Reader::PlaceTitles(Found& f) {
     }
 }
 
+std::vector<std::int64_t> Ap202Reader::UnlistedFeatures() const {
+    const std::size_t size = file_.Size();
+    std::vector<std::uint8_t> taken(size, 0);
+    auto take = [&](std::int64_t id) {
+        if (const std::size_t at = file_.Find(id); at != npos) taken[at] = 1;
+    };
+    P21Entity e;
+    std::string why;
+    for (std::size_t at = 0; at < size; ++at) {
+        std::span<const std::uint32_t> refs;
+        if (file_.RefsAt(at, refs)) {
+            for (const std::uint32_t id : refs) take(id);
+        } else if (file_.ParseAt(at, e, why)) {
+            for (const P21Param& p : e.params)
+                if (p.token.kind == TokenKind::EntityName) take(IdOf(p.token));
+        }
+    }
+    for (const std::vector<Assembly>& kind : assemblies_) {
+        for (const Assembly& a : kind) {
+            take(a.instance);
+            for (const std::int64_t member : a.members) take(member);
+        }
+    }
+    // A title block is read through its root alone.
+    for (const auto& [root, t] : titles_)
+        for (const std::int64_t part : {t.revision, t.contract, t.organization, t.approval, t.approved, t.date, t.title})
+            if (part != root) take(part);
+    // Of the rest, the types the decoding reads as features: not the curves and symbols of
+    // a callout (a dimension curve, a terminator), whose callout the break cut off.
+    static constexpr std::string_view kFeatureTypes[] = {
+        "ANNOTATION_CURVE_OCCURRENCE", "ANNOTATION_SYMBOL_OCCURRENCE", "ANNOTATION_TEXT_OCCURRENCE",
+        "ANNOTATION_SUBFIGURE_OCCURRENCE", "ANNOTATION_FILL_AREA_OCCURRENCE", "LINEAR_DIMENSION", "DIAMETER_DIMENSION",
+        "RADIUS_DIMENSION", "ANGULAR_DIMENSION", "CURVE_DIMENSION", "LEADER_DIRECTED_CALLOUT",
+        "DRAUGHTING_CONTRACT_ASSIGNMENT", "DRAUGHTING_ORGANIZATION_ASSIGNMENT", "DRAUGHTING_APPROVAL_ASSIGNMENT",
+        "DRAUGHTING_TITLE"};
+    std::vector<std::int64_t> features;
+    for (std::size_t at = 0; at < size; ++at) {
+        if (taken[at]) continue;
+        std::string_view type = file_.EntityNameAt(at);
+        const bool complex = type.empty();
+        if (complex) {
+            if (!file_.ParseAt(at, e, why)) continue;
+            type = TypeOf(e);
+        }
+        if (std::find(std::begin(kFeatureTypes), std::end(kFeatureTypes), type) != std::end(kFeatureTypes) ||
+            (complex && IsKindOf(type, "DIMENSION_CURVE_DIRECTED_CALLOUT")))
+            features.push_back(file_.IdAt(at));
+    }
+    return features;
+}
+
 bool Ap202Reader::ReadAngleUnit(std::int64_t context) {
     P21Entity e;
     std::string why;

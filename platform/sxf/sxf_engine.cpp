@@ -198,9 +198,13 @@ struct SxfEngine::State {
     std::unordered_map<std::int32_t, std::int32_t> curveIdOfInstance;
     bool haveCurrent = false;
     std::size_t featureNext = 0, featureEnd = 0;
-    // AP202 mode: the file's index and the members of the assembly read last.
+    // Feature mode: the first feature no assembly has taken (those after the last one).
+    std::size_t membersFrom = 0;
+    // AP202 mode: the file's index and the members of the assembly read last, or the
+    // features no assembly lists.
     std::unique_ptr<Ap202Reader> ap202;
     const std::vector<std::int64_t>* members = nullptr;
+    std::vector<std::int64_t> unlisted;
     // The feature structs the caller gave back, handed out again by the next reads.
     ItemStructSpares spares;
     // The struct the last feature read handed out and its item: callers give it back at
@@ -259,8 +263,10 @@ struct SxfEngine::State {
         curveIdOfInstance.clear();
         haveCurrent = false;
         featureNext = featureEnd = 0;
+        membersFrom = 0;
         ap202.reset();
         members = nullptr;
+        unlisted.clear();
         fileVersion.clear();
         headerRead = {};
         headerEnd = 0;
@@ -433,7 +439,7 @@ bool SxfEngine::State::ScanData(std::size_t from, std::string& failure, bool& ab
     const std::string_view in = data;
     const std::size_t size = in.size();
     std::size_t pos = from;
-    std::size_t membersFrom = 0;  // the first feature no assembly has taken yet
+    membersFrom = 0;
     std::size_t blocks = 0;
     std::string error;
     auto fail = [&](std::size_t at, const std::string& what) {
@@ -764,6 +770,22 @@ bool SxfEngine::ReadOnlyBeforeBreak() const {
 void SxfEngine::SetDurableBatch(files::DurableBatch* batch) { state_->batch = batch; }
 
 const SxfEngine::FileFault& SxfEngine::LastFileFault() const { return state_->fault; }
+
+bool SxfEngine::ReadUnassembledFeatures() {
+    State& s = *state_;
+    if (s.access != State::Access::Reading) return false;
+    if (s.ap202) {
+        s.unlisted = s.ap202->UnlistedFeatures();
+        s.members = &s.unlisted;
+        s.featureNext = 0;
+        s.featureEnd = s.unlisted.size();
+    } else {
+        s.featureNext = s.membersFrom;
+        s.featureEnd = s.features.size();
+    }
+    s.haveCurrent = s.featureNext < s.featureEnd;
+    return s.haveCurrent;
+}
 
 int SxfEngine::Mode() const {
     return state_->access == State::Access::Closed ? 0 : state_->mode;

@@ -92,6 +92,12 @@ public:
     void SetReadBeforeBreak(bool on);
     // Whether the open file was read only up to a break in its data section.
     bool ReadOnlyBeforeBreak() const;
+    // Makes the features that no assembly took the ones the next ReadNextFeature calls
+    // hand out, in file order: in a file read up to a break, those whose assembly (mostly
+    // the sheet, at the end of the file) stood past it. False, with none to hand out, when
+    // there are none or no file is open for reading. The engine's own, for what counts a
+    // drawing's features: no call of the common library.
+    bool ReadUnassembledFeatures();
 
     // 0 closed, else the mode of the open file.
     int Mode() const;

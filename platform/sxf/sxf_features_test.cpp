@@ -162,4 +162,40 @@ TEST(SxfFeaturesProgram, ACutDrawingCountsEveryFeatureBeforeTheCut) {
     });
 }
 
+// A drawing of the engine cut after line 300, in the features its sheet lists: the six
+// occurrences before the cut (#1210 to #1500) count with the nine of its composite curves
+// and figures, though other instances before the cut (colours, fonts, figure
+// definitions) are listed by nothing either.
+TEST(SxfFeaturesProgram, AnAp202DrawingCutInItsSheetsFeatures) {
+    platform::files::TestFolder folder("sxf_features_cut_ap202");
+    std::ifstream in(std::string(VT_TESTDATA_DIR) + "/golden_ap202.p21", std::ios::binary);
+    std::string lines, line;
+    for (int n = 0; n < 300 && std::getline(in, line); ++n) lines += line + "\n";
+    const std::string file = folder.path() + "/cut_300.p21";
+    std::ofstream(file, std::ios::binary) << lines;
+    platform::text::testing::ExpectRuns(std::string(VT_BINARY_DIR) + "/bin/sxf-features", {
+        {Quoted(file), 1,
+         "ARC 2\nCIRCLE 3\nELLIPSE 1\nELLIPSE_ARC 1\nLINE 3\nPOINT_MARKER 2\nPOLYLINE 1\nSFIG_LOCATE 1\nTEXT 1\n"
+         "total 15\n",
+         U8(u8"cut_300.p21: ファイルが途中で途切れています。")},
+    });
+}
+
+// A feature before the cut that does not read is a fault named with its place, though no
+// assembly took it, and the rest still count.
+TEST(SxfFeaturesProgram, AFeatureThatDoesNotReadBeforeTheCutIsNamed) {
+    platform::files::TestFolder folder("sxf_features_cut_fault");
+    std::ifstream in(std::string(VT_TESTDATA_DIR) + "/sample_cut.sfc", std::ios::binary);
+    std::string bytes(std::istreambuf_iterator<char>(in), {});
+    const std::string whole = "#260 = line_feature('3','5','1','1','721.000000','30.000000','821.000000','30.000000')";
+    ASSERT_NE(bytes.find(whole), std::string::npos);
+    bytes.replace(bytes.find(whole), whole.size(), "#260 = line_feature('3','5','1','1')");
+    const std::string file = folder.path() + "/fault_cut.sfc";
+    std::ofstream(file, std::ios::binary) << bytes;
+    platform::text::testing::ExpectRuns(std::string(VT_BINARY_DIR) + "/bin/sxf-features", {
+        {Quoted(file), 1, "LINE 7\nPOLYLINE 4\nTEXT 13\ntotal 24\n",
+         U8(u8"fault_cut.sfc: #260 line_feature (110 行目): start_x がありません (エラー 40004)")},
+    });
+}
+
 }  // namespace

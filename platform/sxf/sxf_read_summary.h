@@ -28,7 +28,8 @@ struct SxfReadSummary {
 // readBeforeBreak, a file whose data section breaks off is read up to the break (the
 // engine's SetReadBeforeBreak) instead of failing to open, and every feature that stands
 // whole before the break is counted, also those whose assembly (mostly the sheet, at the
-// end of the file) the file never reaches.
+// end of the file) the file never reaches; of these, an AP202 feature that does not read is
+// left out as no fault, since what it refers to may lie past the break.
 SxfReadSummary SummarizeSxfFile(const std::string& Path, bool readBeforeBreak = false);
 
 }  // namespace platform::sxf

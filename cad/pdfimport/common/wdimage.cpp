@@ -200,6 +200,22 @@ std::pair<double, double> PrintableArea(HDC hdc, double g) {
             GetDeviceCaps(hdc, VERTSIZE) * 72.0 / 25.4 * g + 10 * g};
 }
 
+// The whole pixels of a picture's row or column that show where its `pixels` are drawn
+// from `start` across `length` (signed: negative mirrors) and the device shows from `from`
+// to `to`: the first and the one after the last (at least one), and the span moved to
+// their edges.
+struct WholePixels {
+    int first, end;
+    long double start, length;
+};
+WholePixels WholePixelsShown(long double start, long double length, long double from, long double to, int pixels) {
+    const long double a = (from - start) / length, b = (to - start) / length;
+    const long double f0 = std::max<long double>(0, std::min(a, b)), f1 = std::min<long double>(1, std::max(a, b));
+    const int first = static_cast<int>(std::floor(f0 * pixels));
+    const int end = std::max(first + 1, static_cast<int>(std::ceil(f1 * pixels)));
+    return {first, end, start + length * first / pixels, length * (end - first) / pixels};
+}
+
 // The part of a picture and its mask drawn at (left, top) across width × height (signed:
 // negative mirrors) that reaches the device, in whole pixels of both: 0 when none does, 1
 // when all of it may, 2 with the part in `picture` and `mask` (of one grid: the coarser is
@@ -212,18 +228,11 @@ int ShownPart(HDC hdc, double g, long double* left, long double* top, long doubl
     const long double y0 = std::min(*top, *top + *height), y1 = std::max(*top, *top + *height);
     if (*width == 0 || *height == 0 || x0 >= deviceW || y0 >= deviceH || x1 <= 0 || y1 <= 0) return 0;
     if (x0 >= 0 && y0 >= 0 && x1 <= deviceW && y1 <= deviceH) return 1;
-    // The fractions of the destination that show, from the picture's first column and row.
-    auto fractions = [](long double start, long double span, long double from, long double to) {
-        const long double a = (from - start) / span, b = (to - start) / span;
-        return std::pair<long double, long double>{std::max<long double>(0, std::min(a, b)),
-                                                   std::min<long double>(1, std::max(a, b))};
-    };
-    const auto [fx0, fx1] = fractions(*left, *width, std::max<long double>(x0, 0), std::min(x1, deviceW));
-    const auto [fy0, fy1] = fractions(*top, *height, std::max<long double>(y0, 0), std::min(y1, deviceH));
     const int w = std::max(source->GetWidth(), sourceMask->GetWidth());
     const int h = std::max(source->GetHeight(), sourceMask->GetHeight());
-    const int c0 = static_cast<int>(std::floor(fx0 * w)), c1 = std::max(c0 + 1, static_cast<int>(std::ceil(fx1 * w)));
-    const int r0 = static_cast<int>(std::floor(fy0 * h)), r1 = std::max(r0 + 1, static_cast<int>(std::ceil(fy1 * h)));
+    const WholePixels columns = WholePixelsShown(*left, *width, std::max<long double>(x0, 0), std::min(x1, deviceW), w);
+    const WholePixels rows = WholePixelsShown(*top, *height, std::max<long double>(y0, 0), std::min(y1, deviceH), h);
+    const int c0 = columns.first, c1 = columns.end, r0 = rows.first, r1 = rows.end;
     if (c1 > w || r1 > h) return 1;
     for (auto [from, to] : {std::pair{source, picture}, std::pair{sourceMask, mask}}) {
         Cwbmp grid;
@@ -236,10 +245,10 @@ int ShownPart(HDC hdc, double g, long double* left, long double* top, long doubl
         if (!part) return -201;
         to->TakeOver(part.get(), 0);
     }
-    *left += *width * c0 / w;
-    *top += *height * r0 / h;
-    *width = *width * (c1 - c0) / w;
-    *height = *height * (r1 - r0) / h;
+    *left = columns.start;
+    *top = rows.start;
+    *width = columns.length;
+    *height = rows.length;
     return 2;
 }
 
@@ -338,21 +347,16 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
         if (l >= pageW || t >= pageH || l + ww <= 0 || t + hh <= 0 || ww == 0 || hh == 0) {
             visible = false;
         } else {
-            const double perX = sw / ww, perY = shh / hh;  // source pixels per destination unit
-            const double vl = std::max(0.0, l), vt = std::max(0.0, t);
-            const double vr = std::min(pageW, l + ww), vb = std::min(pageH, t + hh);
-            const int s0 = static_cast<int>(std::floor((vl - l) * perX)), s1 = static_cast<int>(std::ceil((vr - l) * perX));
-            const int r0 = static_cast<int>(std::floor((vt - t) * perY)), r1 = static_cast<int>(std::ceil((vb - t) * perY));
             // Whole source pixels: the destination edges move to the pixels' edges.
-            const double nl = l + s0 / perX, nr = l + s1 / perX, nt = t + r0 / perY, nb = t + r1 / perY;
-            sx = s0;
-            sw = s1 - s0;
-            sy = shh - r1;  // bottom-up rows
-            const int rows = r1 - r0;
-            dx = ToInt(nl);
-            dy = ToInt(nt);
-            dw = ToInt(nr - nl);
-            dh = ToInt(nb - nt);
+            const WholePixels columns = WholePixelsShown(l, ww, std::max(0.0, l), std::min(pageW, l + ww), sw);
+            const WholePixels rows = WholePixelsShown(t, hh, std::max(0.0, t), std::min(pageH, t + hh), shh);
+            sx = columns.first;
+            sw = columns.end - columns.first;
+            sy = shh - rows.end;  // bottom-up rows
+            dx = ToInt(columns.start);
+            dy = ToInt(rows.start);
+            dw = ToInt(columns.length);
+            dh = ToInt(rows.length);
             if (mirrorX) {
                 dx += dw;
                 dw = -dw;
@@ -361,7 +365,7 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
                 dy += dh;
                 dh = -dh;
             }
-            shh = rows;
+            shh = rows.end - rows.first;
         }
     }
     if (!visible) {

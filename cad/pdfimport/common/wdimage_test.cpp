@@ -170,4 +170,24 @@ TEST(ImageDrawing, ClippedToThePrintablePage) {
     EXPECT_EQ(stretches[0].args[6], 2);   // two source columns
 }
 
+// Whole on the page, 7 source columns across 100 device units (a step of 1/7 that does
+// not add up to 100 exactly): the source stays within its 7 columns and the destination
+// within its 100 units.
+TEST(ImageDrawing, ClippedPictureKeepsToItsColumns) {
+    RecordingDc dc;
+    Cwddraw draw;
+    Cwdgbl globals;
+    draw.SetGlobals(&globals);
+    Cwdattr attributes;
+    Cwimage seven;
+    ASSERT_EQ(seven.Load(PictureFile(7, 2).c_str(), 10, 0, 0), 0);
+    ASSERT_EQ(draw.DrawImageClipped(attributes, dc.dc, &seven, Cwbrect(1, 0, 10, 10), 1, nullptr), 0);
+    const auto whole = dc.Calls("StretchDIBits");
+    ASSERT_EQ(whole.size(), 1u);
+    EXPECT_EQ(whole[0].args[0], 10);
+    EXPECT_EQ(whole[0].args[2], 100);
+    EXPECT_EQ(whole[0].args[4], 0);
+    EXPECT_EQ(whole[0].args[6], 7);
+}
+
 }  // namespace
