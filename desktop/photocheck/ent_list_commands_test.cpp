@@ -340,6 +340,21 @@ TEST_F(SelEntTypeTest, TheFormFollowsItsExtractionControls) {
     EXPECT_EQ(form.mnuEdit->text().toStdU16String(), u"確認 (&K)...");
 }
 
+TEST_F(SelEntTypeTest, WithoutAVisibleStandardCopyTellsHowACopyIsMade) {
+    TfrmSelEntType form(list, 0, 0, nullptr);
+    ASSERT_TRUE(form.btnDup->isEnabled());
+    form.rbGroup[2]->SetChecked(true);  // no area: nothing is listed
+    ASSERT_EQ(form.grdEntType->Cells(1, 1), "（該当項目なし）");
+    EXPECT_FALSE(form.btnOK->isEnabled());
+    EXPECT_FALSE(form.mnuSave->isEnabled());
+    EXPECT_TRUE(form.btnDup->isEnabled());
+    EXPECT_TRUE(form.mnuDup->isEnabled());
+    const int before = list.GetCount();
+    form.mnuDupClick();
+    EXPECT_TRUE(Shown(messages, "②「複写」ボタンをクリックしてユーザー形式に登録"));
+    EXPECT_EQ(list.GetCount(), before);
+}
+
 TEST(EntImportDialogs, TakeModeAndNewBaseWithTheRememberedChoice) {
     platform::win::registry::TestRegistry registry;
     {

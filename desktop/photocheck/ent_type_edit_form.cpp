@@ -573,7 +573,9 @@ void TfrmEditEntType::EnterCell(int, int Row) {
     filling_ = true;
     cmbNeed->clear();
     const auto levels = Editor.NeedLevels(Row);
-    int current = 0;
+    // A level the row may not take is not offered: the list then shows none, never
+    // another row's level.
+    int current = -1;
     for (size_t i = 0; i < levels.size(); ++i) {
         cmbNeed->addItem(platform::qt::ToQString(kNeedTexts[levels[i] - 1]));
         if (levels[i] == Editor.Need(Row)) current = static_cast<int>(i);

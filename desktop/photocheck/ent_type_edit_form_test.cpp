@@ -248,6 +248,23 @@ TEST(EditEntTypeForm, TheFloatingListsOfferTheRowsLevelsAndKinds) {
     EXPECT_EQ(form.grdItems->RowCount(), 5);
 }
 
+TEST(EditEntTypeForm, TheNeedListShowsTheRowsLevelOrNoneWhenItIsNotOffered) {
+    ui::ScriptedMessages messages;
+    TfrmEditEntType form(*UserStandard(5));
+    form.show();
+    // Row 13 offers ○ △ ×, row 2 ◎ ○ △.
+    form.Editor.ChangeNeed(13, 3);
+    form.Editor.ChangeNeed(2, 4);
+    ASSERT_TRUE(form.grdItems->MoveCell(1, 13));
+    form.EnterCell(1, 13);
+    EXPECT_EQ(form.cmbNeed->currentText().toStdU16String(), u" △ （任意記入）");
+    ASSERT_TRUE(form.grdItems->MoveCell(1, 2));
+    form.EnterCell(1, 2);
+    EXPECT_EQ(form.Editor.NeedMark(2), "×");
+    EXPECT_EQ(form.cmbNeed->count(), 3);
+    EXPECT_EQ(form.cmbNeed->currentIndex(), -1);
+}
+
 TEST(EditEntTypeForm, TheAreaBelowTheLastRowIsFilledWithBlankCells) {
     ui::ScriptedMessages messages;
     TfrmEditEntType form(*UserStandard(5));

@@ -275,8 +275,12 @@ void TfrmSelEntType::UpdateCommands(int Row) {
     btnOK->setEnabled(c.CanOK);
     mnuEdit->setEnabled(c.CanEdit);
     btnEdit->setEnabled(c.CanEdit);
-    mnuDup->setEnabled(c.CanDup);
-    btnDup->setEnabled(c.CanDup);
+    // Without a visible standard 複写 keeps its state: pressing it then tells how a copy
+    // is made (pick a base standard in another group first).
+    if (c.HasRows) {
+        mnuDup->setEnabled(c.CanDup);
+        btnDup->setEnabled(c.CanDup);
+    }
     mnuSave->setEnabled(c.CanSave);
     mnuDelete->setEnabled(c.CanDelete);
     btnDelete->setEnabled(c.CanDelete);
