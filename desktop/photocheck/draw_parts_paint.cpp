@@ -350,7 +350,7 @@ void TDrawParts::PaintNote(int Index) {
     const std::string line = LineAt(Index);
     ApplyTextFont('N', ContinuationValue(Index + 1));
     FCanvas->SetAngle(0);
-    FCanvas->SetWidthRatio(0);
+    FCanvas->CharSpacing = 0;
     std::string text = ContinuationValue(Index + 2);
     const TDblPoint c = Point(line, 28);
     const int kind = line.size() >= 42 ? ReadN5(line, 38) : 0;

@@ -177,6 +177,22 @@ TEST(DrawParts, ColourModesAndAttributes) {
     EXPECT_EQ(parts.Font.Color, 0u);
 }
 
+// A canvas can come with the spacing and width of other texts (a form drawn before the
+// figure): a note's text is set without letter spacing, its width ratio untouched.
+TEST(DrawParts, NoteTextHasNoLetterSpacing) {
+    TDrawParts parts;
+    TExtCanvas canvas;
+    parts.PrepareExtCanvas(&canvas, 0, 0, 0, 100, 100);
+    parts.Lines.Add(TRecord('N').N5(6).N5(0).Raw(" 1").N5(0).Raw("1 0").N5(0).Raw("1").Pt(50, 50).N5(3).Text());
+    parts.Lines.Add(" ");
+    parts.Lines.Add(" 7");
+    canvas.CharSpacing = 5;
+    canvas.SetWidthRatio(2);
+    parts.DrawRecord(1);
+    EXPECT_EQ(canvas.CharSpacing, 0);
+    EXPECT_EQ(canvas.WidthRatio, 2);
+}
+
 TEST(DrawParts, MalformedRecordsAndLongLinesDrawWhatParses) {
     Target t(120, 120);
     TDrawParts parts;
