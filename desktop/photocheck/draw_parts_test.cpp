@@ -76,6 +76,32 @@ TEST(DrawParts, WhiteFrameFirstIsLeftOutOfTheExtents) {
     EXPECT_EQ(max.Y, 0);
 }
 
+// An arc through three points widens the extents by the quadrant points it passes, also
+// where both its ends lie below the centre (on a circle of radius 10 about (50, 50)).
+TEST(DrawParts, ArcExtentsTakeTheQuadrantsTheArcPasses) {
+    struct Case {
+        TDblPoint start, end, through, min, max;
+    } cases[] = {{{42, 44}, {58, 44}, {50, 40}, {42, 40}, {58, 44}},
+                 {{42, 56}, {58, 56}, {50, 60}, {42, 56}, {58, 60}}};
+    for (const Case& c : cases) {
+        TDrawParts parts;
+        TExtCanvas canvas;
+        parts.PrepareExtCanvas(&canvas, 0, 0, 0, 100, 100);
+        parts.Lines.Add(TRecord('A')
+                            .Attr(1, 0)
+                            .Pt(c.start.X, c.start.Y)
+                            .Pt(c.end.X, c.end.Y)
+                            .Pt(c.through.X, c.through.Y)
+                            .Text());
+        TDblPoint min, max;
+        parts.GetExtents(min, max);
+        EXPECT_NEAR(min.X, c.min.X, 1e-9) << c.through.Y;
+        EXPECT_NEAR(min.Y, c.min.Y, 1e-9) << c.through.Y;
+        EXPECT_NEAR(max.X, c.max.X, 1e-9) << c.through.Y;
+        EXPECT_NEAR(max.Y, c.max.Y, 1e-9) << c.through.Y;
+    }
+}
+
 TEST(DrawParts, FittingUsesTheSmallerFactorAndCentres) {
     // A zero extent makes the figure's own extents count: a level line has no height.
     const std::string level = TRecord('L').Attr(1, 0).Pt(0, 10).Pt(100, 10).Text();

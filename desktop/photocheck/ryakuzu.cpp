@@ -150,8 +150,8 @@ void TRKZ::CalcExtents() {
             add(s.X, s.Y);
             add(e.X, e.Y);
             if (CircleFrom3Points(s, e, Point(line, 22), c, r)) {
-                const double a0 = std::atan2(-(s.Y - c.Y), s.X - c.X);
-                double a1 = std::atan2(-(e.Y - c.Y), e.X - c.X);
+                const double a0 = ArcAngle(s, c);
+                double a1 = ArcAngle(e, c);
                 if (a1 < a0) a1 += 2 * kPi;
                 for (int k = static_cast<int>((a0 + 1) / (kPi / 2)); k <= static_cast<int>(a1 / (kPi / 2)); ++k)
                     add(std::lround(c.X + r * std::cos(k * kPi / 2)), std::lround(c.Y - r * std::sin(k * kPi / 2)));
@@ -286,11 +286,7 @@ void TRKZ::DrawRecord(int Index) {
         double r = 0;
         const bool circle = CircleFrom3Points(s, e, Point(line, 22), c, r);
         if (circle) {
-            auto angle = [&](TDblPoint p) {
-                double a = std::atan2(-(p.Y - c.Y), p.X - c.X);
-                return a < 0 ? a + 2 * kPi : a;
-            };
-            FCanvas->Arc(c.X, c.Y, r, angle(s), angle(e));
+            FCanvas->Arc(c.X, c.Y, r, ArcAngle(s, c), ArcAngle(e, c));
         } else {
             FCanvas->Line(s.X, s.Y, e.X, e.Y);
         }
