@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "desktop/common/graphics/ext_canvas.h"
+#include "platform/vcl/picture_graphics.h"
 
 using namespace figure_testing;
 
@@ -217,6 +220,38 @@ TEST(DrawParts, NoteTextHasNoLetterSpacing) {
     parts.DrawRecord(1);
     EXPECT_EQ(canvas.CharSpacing, 0);
     EXPECT_EQ(canvas.WidthRatio, 2);
+}
+
+// A picture that is not where its record names it is taken from the picture folder under
+// its bare name (the folder given with a Windows separator, as the YBW viewer gives it);
+// without pictures the record is a box with both diagonals.
+TEST(DrawParts, PicturesComeFromThePictureFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "draw_parts_pictures";
+    std::filesystem::create_directories(dir / "pics");
+    vcl::TBitmap red;
+    red.SetSize(8, 8);
+    red.Canvas()->SetBrush(0x0000FF, vcl::bsSolid);
+    red.Canvas()->FillRect({0, 0, 8, 8});
+    red.SaveToFile((dir / "pics" / "red.bmp").string());
+    for (const bool pictures : {true, false}) {
+        Target t(100, 100);
+        TDrawParts parts;
+        parts.PaperWidth = parts.PaperHeight = 100;
+        parts.DrawPictures = pictures;
+        parts.PictureFolder = dir.string() + "/pics\\";
+        parts.Lines.Add(TRecord('P').Pt(10, 10).Pt(90, 90).Text());
+        parts.Lines.Add(" C:\\nowhere\\red.bmp");
+        parts.PrepareCanvas(t.canvas.get(), 0, 0, 0, 100, 100);
+        parts.Draw();
+        const RgbImage image = t.Image();
+        auto at = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * image.width + x) * 3;
+            return (image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2];
+        };
+        EXPECT_EQ(at(30, 60), pictures ? 0xFF0000 : 0xFFFFFF) << pictures;
+        EXPECT_EQ(at(50, 50), pictures ? 0xFF0000 : 0x000000) << pictures;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DrawParts, MalformedRecordsAndLongLinesDrawWhatParses) {
