@@ -101,6 +101,11 @@ bool CircleFrom3Points(TDblPoint& Start, TDblPoint& End, TDblPoint Through, TDbl
     return true;
 }
 
+double ArcAngle(TDblPoint P, TDblPoint Centre) {
+    const double a = std::atan2(-(P.Y - Centre.Y), P.X - Centre.X);
+    return a < 0 ? a + 2 * std::numbers::pi : a;
+}
+
 TDrawParts::TDrawParts() { ApplyDxfPens(); }
 
 TDrawParts::~TDrawParts() = default;
@@ -330,7 +335,7 @@ void TDrawParts::GetExtents(TDblPoint& Min, TDblPoint& Max) {
                 box.Add(s);
                 box.Add(e);
                 if (CircleFrom3Points(s, e, Point(line, 51), c, r))
-                    box.AddQuadrants(c, r, std::atan2(-(s.Y - c.Y), s.X - c.X), std::atan2(-(e.Y - c.Y), e.X - c.X));
+                    box.AddQuadrants(c, r, ArcAngle(s, c), ArcAngle(e, c));
                 break;
             }
             case 'a': {

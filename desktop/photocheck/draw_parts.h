@@ -149,3 +149,7 @@ int FigureContinuations(char Code);
 // chord, the chord has no length or the rounded points coincide. When Through lies on
 // the side that the anticlockwise arc from Start to End misses, Start and End swap.
 bool CircleFrom3Points(TDblPoint& Start, TDblPoint& End, TDblPoint Through, TDblPoint& Centre, double& Radius);
+
+// The direction of P seen from Centre, anticlockwise as seen on the y-down plane, in
+// radians from 0 up to 2 pi.
+double ArcAngle(TDblPoint P, TDblPoint Centre);

@@ -193,12 +193,7 @@ void TDrawParts::PaintArc3(const std::string& Line) {
         DrawArrows(p1, p2, p1, p2);
         return;
     }
-    auto angle = [&](TDblPoint p) {
-        double a = std::atan2(-(p.Y - centre.Y), p.X - centre.X);
-        if (a < 0) a += 2 * kPi;
-        return a;
-    };
-    FCanvas->Arc(centre.X, centre.Y, r, angle(s), angle(e));
+    FCanvas->Arc(centre.X, centre.Y, r, ArcAngle(s, centre), ArcAngle(e, centre));
     const TDblPoint b{s.X + (s.Y - centre.Y), s.Y - (s.X - centre.X)};
     const TDblPoint c{e.X - (e.Y - centre.Y), e.Y + (e.X - centre.X)};
     const bool swapped = std::abs(s.X - p2.X) < 1e-10 && std::abs(s.Y - p2.Y) < 1e-10;
@@ -350,7 +345,7 @@ void TDrawParts::PaintNote(int Index) {
     const std::string line = LineAt(Index);
     ApplyTextFont('N', ContinuationValue(Index + 1));
     FCanvas->SetAngle(0);
-    FCanvas->SetWidthRatio(0);
+    FCanvas->CharSpacing = 0;
     std::string text = ContinuationValue(Index + 2);
     const TDblPoint c = Point(line, 28);
     const int kind = line.size() >= 42 ? ReadN5(line, 38) : 0;

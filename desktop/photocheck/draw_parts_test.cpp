@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include "desktop/common/graphics/ext_canvas.h"
+#include "platform/vcl/picture_graphics.h"
 
 using namespace figure_testing;
 
@@ -74,6 +77,32 @@ TEST(DrawParts, WhiteFrameFirstIsLeftOutOfTheExtents) {
     parts.GetExtents(min, max);
     EXPECT_EQ(min.X, 0);
     EXPECT_EQ(max.Y, 0);
+}
+
+// An arc through three points widens the extents by the quadrant points it passes, also
+// where both its ends lie below the centre (on a circle of radius 10 about (50, 50)).
+TEST(DrawParts, ArcExtentsTakeTheQuadrantsTheArcPasses) {
+    struct Case {
+        TDblPoint start, end, through, min, max;
+    } cases[] = {{{42, 44}, {58, 44}, {50, 40}, {42, 40}, {58, 44}},
+                 {{42, 56}, {58, 56}, {50, 60}, {42, 56}, {58, 60}}};
+    for (const Case& c : cases) {
+        TDrawParts parts;
+        TExtCanvas canvas;
+        parts.PrepareExtCanvas(&canvas, 0, 0, 0, 100, 100);
+        parts.Lines.Add(TRecord('A')
+                            .Attr(1, 0)
+                            .Pt(c.start.X, c.start.Y)
+                            .Pt(c.end.X, c.end.Y)
+                            .Pt(c.through.X, c.through.Y)
+                            .Text());
+        TDblPoint min, max;
+        parts.GetExtents(min, max);
+        EXPECT_NEAR(min.X, c.min.X, 1e-9) << c.through.Y;
+        EXPECT_NEAR(min.Y, c.min.Y, 1e-9) << c.through.Y;
+        EXPECT_NEAR(max.X, c.max.X, 1e-9) << c.through.Y;
+        EXPECT_NEAR(max.Y, c.max.Y, 1e-9) << c.through.Y;
+    }
 }
 
 TEST(DrawParts, FittingUsesTheSmallerFactorAndCentres) {
@@ -175,6 +204,54 @@ TEST(DrawParts, ColourModesAndAttributes) {
     EXPECT_EQ(parts.TextFlags, 0x21);
     EXPECT_EQ(parts.Font.Height, -9);
     EXPECT_EQ(parts.Font.Color, 0u);
+}
+
+// A canvas can come with the spacing and width of other texts (a form drawn before the
+// figure): a note's text is set without letter spacing, its width ratio untouched.
+TEST(DrawParts, NoteTextHasNoLetterSpacing) {
+    TDrawParts parts;
+    TExtCanvas canvas;
+    parts.PrepareExtCanvas(&canvas, 0, 0, 0, 100, 100);
+    parts.Lines.Add(TRecord('N').N5(6).N5(0).Raw(" 1").N5(0).Raw("1 0").N5(0).Raw("1").Pt(50, 50).N5(3).Text());
+    parts.Lines.Add(" ");
+    parts.Lines.Add(" 7");
+    canvas.CharSpacing = 5;
+    canvas.SetWidthRatio(2);
+    parts.DrawRecord(1);
+    EXPECT_EQ(canvas.CharSpacing, 0);
+    EXPECT_EQ(canvas.WidthRatio, 2);
+}
+
+// A picture that is not where its record names it is taken from the picture folder under
+// its bare name (the folder given with a Windows separator, as the YBW viewer gives it);
+// without pictures the record is a box with both diagonals.
+TEST(DrawParts, PicturesComeFromThePictureFolder) {
+    const std::filesystem::path dir = std::filesystem::temp_directory_path() / "draw_parts_pictures";
+    std::filesystem::create_directories(dir / "pics");
+    vcl::TBitmap red;
+    red.SetSize(8, 8);
+    red.Canvas()->SetBrush(0x0000FF, vcl::bsSolid);
+    red.Canvas()->FillRect({0, 0, 8, 8});
+    red.SaveToFile((dir / "pics" / "red.bmp").string());
+    for (const bool pictures : {true, false}) {
+        Target t(100, 100);
+        TDrawParts parts;
+        parts.PaperWidth = parts.PaperHeight = 100;
+        parts.DrawPictures = pictures;
+        parts.PictureFolder = dir.string() + "/pics\\";
+        parts.Lines.Add(TRecord('P').Pt(10, 10).Pt(90, 90).Text());
+        parts.Lines.Add(" C:\\nowhere\\red.bmp");
+        parts.PrepareCanvas(t.canvas.get(), 0, 0, 0, 100, 100);
+        parts.Draw();
+        const RgbImage image = t.Image();
+        auto at = [&](int x, int y) {
+            const size_t i = (static_cast<size_t>(y) * image.width + x) * 3;
+            return (image.rgb[i] << 16) | (image.rgb[i + 1] << 8) | image.rgb[i + 2];
+        };
+        EXPECT_EQ(at(30, 60), pictures ? 0xFF0000 : 0xFFFFFF) << pictures;
+        EXPECT_EQ(at(50, 50), pictures ? 0xFF0000 : 0x000000) << pictures;
+    }
+    std::filesystem::remove_all(dir);
 }
 
 TEST(DrawParts, MalformedRecordsAndLongLinesDrawWhatParses) {

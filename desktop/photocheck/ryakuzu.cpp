@@ -28,9 +28,12 @@ int ReadUnits(const std::string& Line, int Column) { return ReadN5(Line, Column)
 
 std::string WithoutFirst(const std::string& S) { return S.size() > 1 ? S.substr(1) : std::string(); }
 
+// The direction of a T record's baseline from P1 to P2 (y running down).
+double BaselineAngle(TDblPoint P1, TDblPoint P2) { return std::atan2(P2.Y - P1.Y, P2.X - P1.X); }
+
 // The text box corners of a T record: P1, then up, across and down along its baseline.
-void TextCorners(TDblPoint P1, TDblPoint P2, double W, double H, TDblPoint Corners[4]) {
-    const double a = std::atan2(P2.Y - P1.Y, P2.X - P1.X), c = std::cos(a), s = std::sin(a);
+void TextCorners(double Angle, TDblPoint P1, double W, double H, TDblPoint Corners[4]) {
+    const double c = std::cos(Angle), s = std::sin(Angle);
     const TDblPoint offsets[4] = {{0, 0}, {0, -H}, {W, -H}, {W, 0}};
     for (int i = 0; i < 4; ++i)
         Corners[i] = {P1.X + offsets[i].X * c - offsets[i].Y * s, P1.Y + offsets[i].X * s + offsets[i].Y * c};
@@ -150,15 +153,16 @@ void TRKZ::CalcExtents() {
             add(s.X, s.Y);
             add(e.X, e.Y);
             if (CircleFrom3Points(s, e, Point(line, 22), c, r)) {
-                const double a0 = std::atan2(-(s.Y - c.Y), s.X - c.X);
-                double a1 = std::atan2(-(e.Y - c.Y), e.X - c.X);
+                const double a0 = ArcAngle(s, c);
+                double a1 = ArcAngle(e, c);
                 if (a1 < a0) a1 += 2 * kPi;
                 for (int k = static_cast<int>((a0 + 1) / (kPi / 2)); k <= static_cast<int>(a1 / (kPi / 2)); ++k)
                     add(std::lround(c.X + r * std::cos(k * kPi / 2)), std::lround(c.Y - r * std::sin(k * kPi / 2)));
             }
         } else if (code == 'T') {
             TDblPoint corners[4];
-            TextCorners(Point(line, 2), Point(line, 12), Units(line, 22), Units(line, 27), corners);
+            const TDblPoint p1 = Point(line, 2);
+            TextCorners(BaselineAngle(p1, Point(line, 12)), p1, Units(line, 22), Units(line, 27), corners);
             for (const TDblPoint& p : corners) add(p.X, p.Y);
             i += 2;
         }
@@ -231,8 +235,8 @@ void TRKZ::ApplyBrush(COLORREF Colour, vcl::TBrushStyle Style, bool Arrowhead) {
     if (ColorMode == 1) {
         Colour = TDrawParts::ToGrey(Colour);
     } else if (ColorMode == 2 && Style != vcl::bsClear) {
-        Colour = Arrowhead ? 0 : OLBrushColor;
-        Style = Arrowhead ? vcl::bsSolid : OLBrushStyle;
+        Colour = Arrowhead ? 0 : OLBrush.Color;
+        Style = Arrowhead ? vcl::bsSolid : OLBrush.Style;
     }
     FCanvas->SetFill(Colour, Style);
 }
@@ -286,11 +290,7 @@ void TRKZ::DrawRecord(int Index) {
         double r = 0;
         const bool circle = CircleFrom3Points(s, e, Point(line, 22), c, r);
         if (circle) {
-            auto angle = [&](TDblPoint p) {
-                double a = std::atan2(-(p.Y - c.Y), p.X - c.X);
-                return a < 0 ? a + 2 * kPi : a;
-            };
-            FCanvas->Arc(c.X, c.Y, r, angle(s), angle(e));
+            FCanvas->Arc(c.X, c.Y, r, ArcAngle(s, c), ArcAngle(e, c));
         } else {
             FCanvas->Line(s.X, s.Y, e.X, e.Y);
         }
@@ -311,6 +311,13 @@ void TRKZ::DrawRecord(int Index) {
     }
 }
 
+void TRKZ::FillTextBox(double Angle, TDblPoint P1, double Width, double Height) {
+    TDblPoint corners[4];
+    TextCorners(Angle, P1, Width, Height, corners);
+    const TDblPoint box[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
+    FCanvas->Polyline(box);
+}
+
 void TRKZ::DrawText(int Index) {
     const std::string line = LineAt(Index);
     const TDblPoint p1 = Point(line, 2), p2 = Point(line, 12);
@@ -321,10 +328,7 @@ void TRKZ::DrawText(int Index) {
     if (at >= 0 && vcl::TryStrToInt(TextColors.GetValueFromIndex(at), boxColour)) {
         FCanvas->SetPen(static_cast<COLORREF>(boxColour), 1, R2_COPYPEN, 0xFFFFFFFFu);
         FCanvas->SetFill(static_cast<COLORREF>(boxColour), vcl::bsSolid);
-        TDblPoint corners[4];
-        TextCorners(p1, p2, w, h, corners);
-        const TDblPoint box[5] = {corners[0], corners[1], corners[2], corners[3], corners[0]};
-        FCanvas->Polyline(box);
+        FillTextBox(BaselineAngle(p1, p2), p1, w, h);
     }
     const std::string face = WithoutFirst(LineAt(Index + 1));
     std::strncpy(FCanvas->LogFont.lfFaceName, face.c_str(), LF_FACESIZE - 1);

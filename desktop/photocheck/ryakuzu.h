@@ -12,6 +12,7 @@
 
 #include "desktop/common/graphics/ext_math.h"
 #include "desktop/common/settings/ext_string_list.h"
+#include "desktop/photocheck/draw_parts.h"
 #include "desktop/photocheck/graphic_zu.h"
 #include "platform/gdi/gdi.h"
 #include "platform/vcl/graphics.h"
@@ -42,6 +43,9 @@ public:
     void DrawRecord(int Index);
     void DrawArrows(int Style, double AngleDegrees, int Paint, double Length, TDblPoint A, TDblPoint B, TDblPoint C,
                     TDblPoint D);
+    // The closed box of a text of Width and Height whose baseline starts at P1 and turns
+    // by Angle (radians, as the drawing plane's y runs down), in the canvas's pen and brush.
+    void FillTextBox(double Angle, TDblPoint P1, double Width, double Height);
     // The pen width drawn for a record's width.
     virtual int PenWidth(int Width) const;
 
@@ -53,8 +57,7 @@ public:
     int ColorMode = 0;
     bool DrawTexts = true;
     // The fill of filled areas in black and white.
-    COLORREF OLBrushColor = 0xFFFFFF;
-    vcl::TBrushStyle OLBrushStyle = vcl::bsSolid;
+    TPartBrush OLBrush;
     int UnitMode = 0;
     int BoxLeft = 0, BoxTop = 0, BoxRight = 0, BoxBottom = 0;
     double BoxOriginX = 0, BoxOriginY = 0;

@@ -82,6 +82,30 @@ TEST(Ryakuzu, CoordinatesTruncate) {
     EXPECT_EQ(map.ExtentHeight, 26);
 }
 
+// An arc widens the extents by the quadrant points it passes, also where both its ends
+// lie below the centre (on a circle of radius 10 about (50, 50)).
+TEST(Ryakuzu, ArcExtentsTakeTheQuadrantsTheArcPasses) {
+    struct Case {
+        int y, throughY, originY, height;
+    } cases[] = {{44, 40, 40, 4}, {56, 60, 56, 4}};
+    for (const Case& c : cases) {
+        TRKZ map;
+        TExtCanvas canvas;
+        map.PrepareExtCanvas(&canvas, 0, 0, 0, 100, 100);
+        vcl::TStringList lines;
+        TRecord arc('A');
+        arc.Pt(42, c.y).Pt(58, c.y).Pt(50, c.throughY);
+        PenFill(arc, 1, 0, 1, 0, 0, 1).Raw(Arrow(0, 0, 0, 0));
+        lines.Add(arc.Text());
+        map.SetLines(lines, 100, 100);
+        map.CalcExtents();
+        EXPECT_EQ(map.OriginX, 42) << c.y;
+        EXPECT_EQ(map.ExtentWidth, 16) << c.y;
+        EXPECT_EQ(map.OriginY, c.originY) << c.y;
+        EXPECT_EQ(map.ExtentHeight, c.height) << c.y;
+    }
+}
+
 TEST(Ryakuzu, PenWidthsFollowTheScale) {
     Target t(20, 20);
     TRKZ map;
