@@ -52,9 +52,11 @@ void SuspendAssistant() {
 
 void ResumeAssistant() {
     AssistantState& state = State();
-    --state.count;
+    // Only the resume that ends the outermost suspension shows it again; one without a
+    // suspension of its own shows nothing.
+    const bool outermost = --state.count == 0;
     if (state.count < 0) state.count = 0;
-    if (!state.form || state.count != 0) return;
+    if (!state.form || !outermost) return;
     QWidget* form = state.form;
     // Top-most again, without taking the activation from the window below the box.
     form->setAttribute(Qt::WA_ShowWithoutActivating, true);

@@ -782,7 +782,8 @@ void CDtArcLine::OffsetRun::CloseByFirstPiece(int* r, bool closingIsArc, const C
             if (ch.AddDtArc(corner, 1, 1, u, v) == 2) RemoveLastTwo();
         }
     }
-    if (ch.GetCount() >= 3) *r = AppendFirstPiece(*r, 0, nullptr, nullptr);
+    // With fewer than three items nothing is appended again, so nothing is taken off.
+    *r = ch.GetCount() >= 3 ? AppendFirstPiece(*r, 0, nullptr, nullptr) : 0;
 }
 
 // An open source: the loops cut away, and with rounded corners the end capped by the

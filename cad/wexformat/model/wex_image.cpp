@@ -447,13 +447,12 @@ bool TWexImage::WriteToStream(TStream* Stream, std::uint8_t InitialFlags) const 
     if (!turned) return true;
     const std::int64_t blockAt = Stream->GetPosition();
     Stream->SetPosition(blockAt + 9);
-    const int bits = PixelFormatBits(PixelFormat);
     TBitmap empty;
     TBitmap& b = Bitmap ? *Bitmap : empty;
     if (PixelFormat == 1) {
         WriteByte(Stream, 1);
         SaveBitmapAsTiff(b, Stream);
-    } else if (bits >= 24) {
+    } else if (PixelFormat == platform::vcl::pf24bit || PixelFormat == platform::vcl::pf32bit) {
         WriteByte(Stream, 2);
         TJPEGImage jpeg;
         jpeg.Assign(&b);

@@ -353,6 +353,22 @@ TEST(WexImage, RecordRoundTripKeepsTheTransparentColour) {
     turned->WriteToStream(&s, 0);
     const std::string bytes(s.Memory(), static_cast<std::size_t>(s.GetSize()));
     EXPECT_EQ(bytes.substr(static_cast<std::size_t>(sizes[0]) + 9, 3), "\x02\xFF\xD8");
+
+    // Only the 24- and 32-bit formats go out as JPEG: a working bitmap read with the
+    // device or the custom format code is kept as a bitmap (here without the compressed
+    // bitmap codec, which the file library installs: code 0 and a BMP image).
+    for (std::uint8_t format : {platform::vcl::pfDevice, platform::vcl::pfCustom}) {
+        auto stored = std::make_unique<TBitmap>();
+        stored->SetPixelFormat(platform::vcl::pf24bit);
+        stored->SetSize(8, 4);
+        auto kept = TWexImage::CreateWithBitmap(kProps, BitmapPicture(8, 4), std::move(stored),
+                                                Extent(0, 4, 8, 0, 0.5), format);
+        ASSERT_EQ(kept->PixelFormat, format);
+        TMemoryStream k;
+        kept->WriteToStream(&k, 0);
+        const std::string written(k.Memory(), static_cast<std::size_t>(k.GetSize()));
+        EXPECT_EQ(written.substr(static_cast<std::size_t>(sizes[0]) + 9, 3), std::string("\x00" "BM", 3)) << int(format);
+    }
 }
 
 TEST(WexImage, EndPositionsBeyondTheStreamAreRefused) {

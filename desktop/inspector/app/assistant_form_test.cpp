@@ -74,6 +74,16 @@ TEST_F(AssistantTest, AMessageBoxHidesItOnceForNestedBoxes) {
     }
     EXPECT_TRUE(hiddenInside) << "still hidden after the inner box";
     EXPECT_FALSE(form->isHidden());
+    // A resume without its suspension shows nothing; the pairs after it still count.
+    form->hide();
+    ResumeAssistant();
+    EXPECT_TRUE(form->isHidden());
+    form->show();
+    {
+        AssistantSuspension again;
+        EXPECT_TRUE(form->isHidden());
+    }
+    EXPECT_FALSE(form->isHidden());
 }
 
 // The advice heading names its picture with a Windows separator; it is found below the

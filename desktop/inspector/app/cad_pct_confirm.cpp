@@ -305,9 +305,11 @@ void TCADPctConfirm::FitExtents(bool Paper) {
     }
     zoom_ = 0;
     SaveView();
+    // The room is the client area, which a shown bar already narrows; a hidden one may
+    // appear at the new scale, so its room is kept free too.
     const int bar = ScrollBarSize();
-    const double availW = ScrollBox->width() - (VertBarShown() ? 0 : bar);
-    const double availH = ScrollBox->height() - (HorzBarShown() ? 0 : bar);
+    const double availW = ViewWidth() - (VertBarShown() ? 0 : bar);
+    const double availH = ViewHeight() - (HorzBarShown() ? 0 : bar);
     const bool byWidth = height <= 0 || (width > 0 && availW / width < availH / height);
     SetZoom(byWidth ? (availW - 10) / width : (availH - 10) / height);
     if (HorzBarShown())

@@ -225,6 +225,18 @@ TEST_F(CadDrawing, TheFitGesturesAskTheDrawingForItsExtents) {
     const double expected =
         availW / width < availH / height ? (availW - 10) / width : (availH - 10) / height;
     EXPECT_NEAR(view->Scale(), expected, 1e-9);
+    // Zoomed in, both scroll bars show: the room is the client area they leave, which
+    // already lacks a bar each way.
+    view->SetZoom(2);
+    QApplication::processEvents();
+    ASSERT_EQ(view->ScrollBox->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    ASSERT_EQ(view->ScrollBox->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    const double zoomed = view->Scale();
+    BothButtonDrag(visible(150, 150), visible(100, 200));
+    const double zoomedW = 840 / zoomed, zoomedH = 594 / zoomed;
+    const double zoomedExpected = availW / zoomedW < availH / zoomedH ? (availW - 10) / zoomedW
+                                                                      : (availH - 10) / zoomedH;
+    EXPECT_NEAR(view->Scale(), zoomedExpected, 1e-9);
     // The elements of a drawing without layers have no size: the window is fitted.
     view->SetZoom(2);
     BothButtonDrag(visible(150, 150), visible(100, 100));  // up left: the elements
