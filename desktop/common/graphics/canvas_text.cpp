@@ -201,7 +201,9 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
     std::string text = original;
     if (flags & ~0x7FF) {
         text = kBadFlags;
-        flags = 0;
+        // The error text is laid out by the value's other bits, but as one text: it has no
+        // parts to stack.
+        flags &= 0x7FF & ~0x80;
         Beep();
     }
     if (LiterMode)
@@ -217,9 +219,10 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
         const std::string main = text.substr(n, n);
         lower = text.substr(2 * n, n);
         upper = text.substr(3 * n, n);
+        // Without the two small texts the main text is laid out alone, in the columns of
+        // the measuring text all the same.
         stacked = !(Blank(lower) && Blank(upper));
         text = main;
-        if (!stacked) measuring = main;
     }
     auto restore = [&] {
         TextHeight = savedHeight;
@@ -319,7 +322,8 @@ void TExtCanvas::TextOut(std::span<const double> values, TDblPoint& size, const 
         auto draw = [&](const std::string& t, double ox, double oy) {
             HDC dc = Dc();
             if (OutKind != 0 && writer_) {
-                writer_->Text(ox, oy, t, LogFont, vAlign, plain ? std::span<const int>() : std::span<const int>(advances));
+                writer_->Text(ox, oy, t, LogFont, vAlign, plain ? std::span<const int>() : std::span<const int>(advances),
+                              TextColor);
                 return;
             }
             if (!dc) return;

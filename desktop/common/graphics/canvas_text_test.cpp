@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstring>
+
 #include "desktop/common/graphics/ext_canvas.h"
 #include "platform/gdi/device.h"
 #include "platform/gdi/recording.h"
@@ -161,6 +163,30 @@ TEST(CanvasText, MeasureOnlyLongTextsBadFlagsAndNoHeight) {
     EXPECT_DOUBLE_EQ(badSize.X, errorSize.X);
     EXPECT_GT(bad.Inked(), 0);
 
+    // The error text takes the value's other bits: its alignment, measuring only; it is
+    // never stacked.
+    struct BadCase {
+        int flags;
+        int asIf;
+    };
+    const std::string errorText = "ＥＲＲ：文字の寄せ方パラメータの指定が不正です！";
+    for (const BadCase c : {BadCase{0x802, 2}, BadCase{0x831, 0x31}, BadCase{0x890, 0x10}, BadCase{0xA00, 0x200}}) {
+        TextPage wrong, right;
+        testing::internal::CaptureStderr();
+        const TDblPoint got = wrong.Out({300, 100, double(c.flags)}, "ABCDEFGH");
+        testing::internal::GetCapturedStderr();
+        const TDblPoint want = right.Out({300, 100, double(c.asIf)}, errorText);
+        EXPECT_DOUBLE_EQ(got.X, want.X) << std::hex << c.flags;
+        EXPECT_EQ(wrong.Inked(), right.Inked()) << std::hex << c.flags;
+        for (int y = 0; y < 200; ++y)
+            for (int x = 0; x < 600; ++x)
+                if (wrong.surface.Get(x, y) != right.surface.Get(x, y)) {
+                    ADD_FAILURE() << std::hex << c.flags << " differs at " << std::dec << x << ", " << y;
+                    y = 200;
+                    break;
+                }
+    }
+
     // Attributes reset before the canvas had an output: no height, no text.
     TExtCanvas fresh;
     TDblPoint none{5, 5};
@@ -182,6 +208,18 @@ TEST(CanvasText, AdvancesOfAHugeBoxStayWithinRange) {
     const TDblPoint size = page.Out({0, 100, (natural + spread) / page.ext.LengthFactor, 4}, "ABC");
     EXPECT_NEAR(size.X * page.ext.FactorX, natural + spread, 1e-3);
     EXPECT_NEAR(page.ext.CharPos[2] - page.ext.CharPos[1], measure.ext.CharPos[2] - measure.ext.CharPos[1] + spread / 2, 1e-3);
+}
+
+// A stacked text whose two small texts are blank is laid out alone, but in the columns
+// of its measuring text: its size is the measuring text's.
+TEST(CanvasText, StackedTextWithoutTolerancesKeepsTheMeasuringColumns) {
+    TextPage page;
+    // A face of proportional widths, so that the two texts differ.
+    std::strcpy(page.ext.LogFont.lfFaceName, "DejaVu Sans");
+    const double measuring = page.Out({100, 100, 0x200}, "WWWW").X;
+    const double value = page.Out({100, 100, 0x200}, "ii  ").X;
+    ASSERT_GT(measuring, value + 10) << measuring << " " << value;
+    EXPECT_DOUBLE_EQ(page.Out({100, 100, 0x280}, "WWWWii          ").X, measuring);
 }
 
 TEST(CanvasText, StackedTextPutsTolerancesAfterTheValueAtHalfHeight) {

@@ -303,16 +303,19 @@ void TDxfWriter::TextEntity(FILE* f, double x, double y, const std::string& text
 }
 
 void TDxfWriter::Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
-                      std::span<const int> advances) {
+                      std::span<const int> advances, COLORREF) {
     charWidth_ = std::abs(font.lfWidth) * f_;
     charHeight_ = std::abs(font.lfHeight) * f_;
     angle_ = font.lfEscapement;
     const double a = angle_ * std::numbers::pi / 1800, c = std::cos(a), s = std::sin(a);
+    // The origin is the cell's bottom, baseline, middle or top: the insertion point lies
+    // d below it across the text (y grows upwards here), a twentieth of the height above
+    // the cell's bottom whatever the alignment.
     static constexpr double kShift[] = {0, 0.1125, 0.5, 1};
     const double d = (kShift[std::clamp(vAlign, 0, 3)] - 0.05) * charHeight_;
-    const double bx = x * f_ - ox_, by = oy_ - y * f_;
+    const double bx = x * f_ - ox_ + d * s, by = oy_ - y * f_ - d * c;
     if (advances.empty()) {
-        TextEntity(Entities(), bx - d * s, by + d * c, text, colour_);
+        TextEntity(Entities(), bx, by, text, colour_);
         return;
     }
     const std::string name = "MOJI" + std::to_string(++blocks_);
@@ -331,7 +334,7 @@ void TDxfWriter::Text(double x, double y, const std::string& text, const LOGFONT
     double run = 0;
     for (std::size_t i = 0; i < text.size() && i < advances.size();) {
         const std::size_t n = platform::text::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size() ? 2 : 1;
-        const double px = bx + run * f_ * c - d * s, py = by + run * f_ * s + d * c;
+        const double px = bx + run * f_ * c, py = by + run * f_ * s;
         TextEntity(t, px, py, text.substr(i, n), colour_);
         for (std::size_t k = 0; k < n && i + k < advances.size(); ++k) run += advances[i + k];
         i += n;

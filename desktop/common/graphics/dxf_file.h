@@ -36,8 +36,9 @@ public:
     void Polygon(std::span<const POINT>, COLORREF, platform::vcl::TBrushStyle) override {}
     void FillCircle(double, double, double, COLORREF, platform::vcl::TBrushStyle) override {}
     void FillChord(double, double, double, double, double, COLORREF, platform::vcl::TBrushStyle) override {}
+    // In the pen's colour, as every entity of the file.
     void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
-              std::span<const int> advances) override;
+              std::span<const int> advances, COLORREF colour) override;
     void MoveOrigin(int dx, int dy) override;
     void End() override;
 

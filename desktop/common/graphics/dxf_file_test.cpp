@@ -6,6 +6,7 @@
 #include <filesystem>
 #include <fstream>
 #include <numbers>
+#include <sstream>
 
 #include "desktop/common/settings/ext_registry.h"
 #include "platform/files/kill_testing.h"
@@ -29,17 +30,23 @@ std::string SetTarget(const std::filesystem::path& dir) {
     return target;
 }
 
-// A small job: A4 landscape, device units of 1/1016 inch, 1 drawing unit = 1 mm.
+// A job on A4 landscape, device units of 1/1016 inch, 1 drawing unit = 1 mm, the canvas
+// in millimetres.
+void StartJob(TExtCanvas& canvas) {
+    canvas.SetWriter(2, std::make_unique<TDxfWriter>(25.4 / 1016, 1, 1));
+    canvas.BeginPrint(0x44);
+    TDblPoint old;
+    canvas.SetOrigin(old, 0, 0);
+    canvas.SetUnits(3);
+    canvas.ResetAttributes();
+}
+
+// A small job of every kind of entity.
 void PrintJob(std::vector<platform::ui::Message>* shown) {
     platform::ui::ScriptedMessages messages;
     {
         TExtCanvas canvas;
-        canvas.SetWriter(2, std::make_unique<TDxfWriter>(25.4 / 1016, 1, 1));
-        canvas.BeginPrint(0x44);
-        TDblPoint old;
-        canvas.SetOrigin(old, 0, 0);
-        canvas.SetUnits(3);
-        canvas.ResetAttributes();
+        StartJob(canvas);
         canvas.SetPen(0x0000FF, 1, R2_COPYPEN, 0xFFFFFFFF);
         canvas.Line(10, 10, 100, 10);
         canvas.SetPen(0x00FF00, 2, R2_COPYPEN, 0xFF00FF00);
@@ -139,4 +146,63 @@ TEST(DxfFile, AJobKilledInItsWriteLeavesTheOldDrawing) {
     EXPECT_EQ(std::filesystem::path(killed.temp).parent_path().string(), folder.path());
     EXPECT_GT(killed.tempSize, 1000);
     EXPECT_EQ(ReadAll(target), "the drawing that was there before");
+}
+
+namespace {
+
+// The insertion points (groups 10 and 20) of the TEXT entities of a DXF text, in order.
+std::vector<std::pair<double, double>> TextPoints(const std::string& dxf) {
+    std::vector<std::pair<double, double>> points;
+    std::istringstream in(dxf);
+    std::string code, value;
+    bool inText = false;
+    while (std::getline(in, code) && std::getline(in, value)) {
+        const int group = std::stoi(code);
+        if (group == 0) {
+            inText = value == "TEXT";
+            if (inText) points.emplace_back(0, 0);
+        } else if (inText && group == 10) {
+            points.back().first = std::stod(value);
+        } else if (inText && group == 20) {
+            points.back().second = std::stod(value);
+        }
+    }
+    return points;
+}
+
+}  // namespace
+
+// Whatever the vertical alignment, a text's insertion point lies a twentieth of its
+// height above the bottom of its cell: the origins given are the cell's bottom, baseline,
+// middle and top. Turned by 90 degrees, the same holds across the text.
+TEST(DxfFile, TextsOfEveryAlignmentSitInTheirCell) {
+    platform::win::registry::TestRegistry registry;
+    platform::files::TestFolder folder("dxf-align");
+    const std::string target = SetTarget(folder.path());
+    platform::ui::ScriptedMessages messages;
+    double h = 0;
+    {
+        TExtCanvas canvas;
+        StartJob(canvas);
+        h = std::abs(canvas.LogFont.lfHeight) * 25.4 / 1016;  // millimetres
+        TDblPoint size;
+        const double shift[] = {0, 0.1125, 0.5, 1};
+        for (int align = 0; align < 4; ++align) {
+            const double at[] = {10, 120 - shift[align] * h, double(align << 4)};
+            canvas.TextOut(at, size, "A");
+        }
+        canvas.SetAngle(90);  // the text runs up the page: across it is to the right
+        const double top[] = {10, 120, 3 << 4};
+        canvas.TextOut(top, size, "A");
+        canvas.EndPrint();
+    }
+    const std::vector<std::pair<double, double>> points = TextPoints(ReadAll(target));
+    ASSERT_EQ(points.size(), 5u);
+    // A4 landscape: the paper's top edge at y = 210 mm.
+    for (int align = 0; align < 4; ++align) {
+        EXPECT_NEAR(points[align].first, 10, 1e-6) << align;
+        EXPECT_NEAR(points[align].second, 210 - 120 + 0.05 * h, 1e-6) << align;
+    }
+    EXPECT_NEAR(points[4].first, 10 + 0.95 * h, 1e-6);
+    EXPECT_NEAR(points[4].second, 210 - 120, 1e-6);
 }

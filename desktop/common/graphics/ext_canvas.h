@@ -35,8 +35,10 @@ public:
     virtual void FillCircle(double cx, double cy, double r, COLORREF fill, platform::vcl::TBrushStyle style) = 0;
     virtual void FillChord(double cx, double cy, double r, double start, double sweep, COLORREF fill,
                            platform::vcl::TBrushStyle style) = 0;
+    // A line of text at its origin (device units) by the font's vertical alignment, in the
+    // canvas's text colour; advances per byte, or none for the natural spacing.
     virtual void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
-                      std::span<const int> advances) = 0;
+                      std::span<const int> advances, COLORREF colour) = 0;
     virtual void MoveOrigin(int dx, int dy) = 0;
     virtual void End() = 0;
 };

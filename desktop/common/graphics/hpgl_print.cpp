@@ -121,6 +121,7 @@ void THpglWriter::Start(HDC) {
         Send(c);
     initialised_ = true;
     pen_ = 0;
+    penSet_ = false;
 }
 
 void THpglWriter::SetPaper(int w, int h) {
@@ -167,6 +168,14 @@ int THpglWriter::ChoosePen(COLORREF colour, int width) const {
 }
 
 void THpglWriter::SetPen(COLORREF colour, int width, std::uint32_t pattern) {
+    penSet_ = true;
+    penColour_ = colour;
+    penWidth_ = width;
+    penPattern_ = pattern;
+    SelectPen(colour, width, pattern);
+}
+
+void THpglWriter::SelectPen(COLORREF colour, int width, std::uint32_t pattern) {
     const int pen = std::max(0, ChoosePen(colour, width));
     if (pen != pen_) {
         Send("PU;");
@@ -269,9 +278,26 @@ void THpglWriter::FillChord(double cx, double cy, double r, double start, double
     EndFill();
 }
 
-void THpglWriter::Glyph(int number, double x, double y, double w, double h, double angle) {
+void THpglWriter::Glyph(int number, double x, double y, double cell, double h, double angle, bool upright) {
     const std::vector<signed char> g = font_.Glyph(number);
-    const double sx = w * 2 * 10 / 1016, sy = h * 10 / 1016, c = std::cos(angle), s = std::sin(angle);
+    // Font units are about a hundredth of the character cell.
+    const double sx = cell * 10 / 1016, sy = h * 10 / 1016, c = std::cos(angle), s = std::sin(angle);
+    // A point of the glyph in the text's frame (along the run, up from the cell's bottom).
+    auto at = [&](double gx, double gy) {
+        if (upright) {
+            const double mx = cell / 2, my = h / 2;
+            const double tx = mx - (gy - my), ty = my + (gx - mx);
+            gx = tx;
+            gy = ty;
+        }
+        return "PA " + At(x + gx * c - gy * s, y - (gx * s + gy * c)) + ";";
+    };
+    // A glyph's moves are relative to its start: the pen goes there first, so that a
+    // glyph that begins drawing does not draw from where the last stroke ended.
+    if (!g.empty()) {
+        Send("PU;");
+        Send(at(0, 0));
+    }
     double px = 0, py = 0;
     bool down = false;
     for (std::size_t i = 0; i < g.size();) {
@@ -285,40 +311,60 @@ void THpglWriter::Glyph(int number, double x, double y, double w, double h, doub
         py += g[i + 1] * sy;
         i += 2;
         Send(down ? "PD;" : "PU;");
-        Send("PA " + At(x + px * c - py * s, y - (px * s + py * c)) + ";");
+        Send(at(px, py));
     }
     Send("PU;");
 }
 
+namespace {
+
+// The JIS codes that follow the text's direction in a vertical face: punctuation, dashes,
+// brackets and arrows.
+bool FollowsVerticalText(int jis) {
+    return (jis >= 0x2141 && jis <= 0x2143) || (jis >= 0x214A && jis <= 0x215B) || (jis >= 0x222A && jis <= 0x222E);
+}
+
+}  // namespace
+
 void THpglWriter::Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
-                       std::span<const int> advances) {
-    SetPen(0, 0, 0xFFFFFFFF);
+                       std::span<const int> advances, COLORREF colour) {
+    SelectPen(colour, 0, 0xFFFFFFFF);
     const double w = std::abs(font.lfWidth), h = std::abs(font.lfHeight);
     const double angle = font.lfEscapement * std::numbers::pi / 1800;
+    const bool verticalFace = font.lfFaceName[0] == '@';
+    // The origin is the cell's bottom, baseline, middle or top: the glyphs start d below
+    // it across the text, at the cell's bottom.
     static constexpr double kShift[] = {0, 0.1125, 0.5, 1};
     const double d = kShift[std::clamp(vAlign, 0, 3)] * h;
-    x += -d * std::sin(angle);
-    y += -d * std::cos(angle);
+    x += d * std::sin(angle);
+    y += d * std::cos(angle);
     double run = 0;
     for (std::size_t i = 0; i < text.size();) {
         const bool dbcs = platform::text::IsLeadByte(static_cast<unsigned char>(text[i])) && i + 1 < text.size();
         const std::string ch = dbcs ? text.substr(i, 2) : ToFullWidth(text.substr(i, 1));
-        const double cw = dbcs ? w : w / 2;
+        // The font's width is that of a half-width character: a full-width cell is twice it,
+        // and a single-byte character is drawn at half width.
+        const double cell = dbcs ? 2 * w : w;
         if (ch.size() == 2) {
             // Shift-JIS to JIS row and cell.
             int a = static_cast<unsigned char>(ch[0]), b = static_cast<unsigned char>(ch[1]);
             a -= a >= 0xE0 ? 0xB0 : 0x70;
             a = a * 2 - (b < 0x9F ? 1 : 0);
             b -= b < 0x9F ? (b >= 0x80 ? 0x20 : 0x1F) : 0x7E;
-            Glyph(StrokeGlyphNumber(a, b), x + run * std::cos(angle), y - run * std::sin(angle), cw, h, angle);
+            const bool upright = verticalFace && !FollowsVerticalText(a * 256 + b);
+            Glyph(StrokeGlyphNumber(a, b), x + run * std::cos(angle), y - run * std::sin(angle), cell, h, angle,
+                  upright);
         }
         if (!advances.empty()) {
             for (std::size_t k = 0; k < (dbcs ? 2u : 1u) && i + k < advances.size(); ++k) run += advances[i + k];
         } else {
-            run += cw;
+            run += cell;
         }
         i += dbcs ? 2 : 1;
     }
+    // The drawing goes on with its own pen and line type.
+    if (penSet_ && (ChoosePen(penColour_, penWidth_) != pen_ || penPattern_ != 0xFFFFFFFF))
+        SelectPen(penColour_, penWidth_, penPattern_);
 }
 
 void THpglWriter::End() {

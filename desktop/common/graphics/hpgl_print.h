@@ -46,8 +46,11 @@ public:
     void FillCircle(double cx, double cy, double r, COLORREF fill, platform::vcl::TBrushStyle style) override;
     void FillChord(double cx, double cy, double r, double start, double sweep, COLORREF fill,
                    platform::vcl::TBrushStyle style) override;
+    // Stroke by stroke with the pen of the text's colour; the drawing's pen is taken up
+    // again afterwards. A face whose name begins with "@" stands its characters upright in
+    // the column (but for punctuation, dashes, brackets and arrows).
     void Text(double x, double y, const std::string& text, const LOGFONTA& font, int vAlign,
-              std::span<const int> advances) override;
+              std::span<const int> advances, COLORREF colour) override;
     void MoveOrigin(int dx, int dy) override;
     void End() override;
 
@@ -64,7 +67,12 @@ private:
     void EndFill();
     // "AA" about the centre by the sweep (radians) in whole degrees.
     void ArcAbout(double cx, double cy, double sweep);
-    void Glyph(int number, double x, double y, double w, double h, double angle);
+    // Pen and line type for a colour, a canvas pen width and a pattern.
+    void SelectPen(COLORREF colour, int width, std::uint32_t pattern);
+    // Glyph `number` in a character cell `cell` wide and `h` high (plotter units) from its
+    // bottom left (x, y) along `angle`; `upright` turns it a quarter back about the cell's
+    // middle.
+    void Glyph(int number, double x, double y, double cell, double h, double angle, bool upright);
 
     struct Pen {
         bool loaded = true;
@@ -77,6 +85,11 @@ private:
     double x0_ = 0, y0_ = 0;
     int paperW_ = 0, paperH_ = 0;
     int pen_ = 0;
+    // The drawing's pen, as the canvas last set it.
+    bool penSet_ = false;
+    COLORREF penColour_ = 0;
+    int penWidth_ = 0;
+    std::uint32_t penPattern_ = 0xFFFFFFFF;
     TStrokeFont font_;
 };
 

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <fstream>
 #include <functional>
 #include <numbers>
@@ -26,21 +28,26 @@ std::string Le32(std::uint32_t v) {
     return {char(v & 0xFF), char((v >> 8) & 0xFF), char((v >> 16) & 0xFF), char(v >> 24)};
 }
 
-// A stroke-font pair of the right layout: glyph 220 ("Ａ") a box, the others empty,
-// glyph 1 with an offset beyond the data.
+// A stroke-font pair of the right layout: glyph 220 ("Ａ", and any other glyph asked
+// for) a box drawn from its start, the others empty, glyph 1 with an offset beyond the
+// data.
 struct FontPair {
     std::filesystem::path dir = std::filesystem::temp_directory_path() / ("hpgl_font_" + std::to_string(getpid()));
     std::string oldData;
-    FontPair() {
+    explicit FontPair(std::vector<int> boxes = {220}) {
         if (const char* d = std::getenv("XDG_DATA_HOME")) oldData = d;
         setenv("XDG_DATA_HOME", (dir / "data").c_str(), 1);
         folder = platform::files::UserDataFolder();
         std::filesystem::create_directories(folder);
         const char box[] = {100, 50, 0, 0, 50, -50, 0, 0, -50, -100};
-        std::string key;
-        for (int n = 0; n <= 221; ++n) key += Le32(n == 1 ? 100000u : n <= 220 ? 0u : sizeof box);
+        std::string key, data;
+        const int last = *std::max_element(boxes.begin(), boxes.end());
+        for (int n = 0; n <= last + 1; ++n) {
+            key += Le32(n == 1 ? 100000u : static_cast<std::uint32_t>(data.size()));
+            if (std::find(boxes.begin(), boxes.end(), n) != boxes.end()) data.append(box, sizeof box);
+        }
         WriteBytes(folder + "KANGI.KEY", key);
-        WriteBytes(folder + "KANGI.DAT", std::string(box, sizeof box));
+        WriteBytes(folder + "KANGI.DAT", data);
     }
     std::string folder;
     ~FontPair() {
@@ -77,7 +84,8 @@ struct PlotterJob {
     FontPair fonts;
     std::string sent, failure;
 
-    PlotterJob(int paint, const std::function<void(TExtCanvas&)>& draw) {
+    PlotterJob(int paint, const std::function<void(TExtCanvas&)>& draw, std::vector<int> boxes = {220})
+        : fonts(std::move(boxes)) {
         if (!std::filesystem::exists(pty.near)) return;
         platform::win::registry::WriteString(platform::win::registry::Hive::CurrentUser, "Software\\RS_Comm\\Ports",
                                              "COM2", pty.near);
@@ -198,4 +206,105 @@ TEST(HpglPrint, FillTypesOfTheBrushStyles) {
         at = job.sent.find(std::string(type) + "PM0;PM1;PU;", at);
         EXPECT_NE(at, std::string::npos) << type << "\n" << job.sent;
     }
+}
+
+namespace {
+
+// The "PA x, y;" points of a stretch of plotter commands, in plotter units.
+std::vector<std::pair<long, long>> Points(const std::string& sent, std::size_t from, std::size_t to) {
+    std::vector<std::pair<long, long>> points;
+    for (std::size_t at = sent.find("PA ", from); at < to; at = sent.find("PA ", at + 1)) {
+        long x = 0, y = 0;
+        if (std::sscanf(sent.c_str() + at, "PA %ld, %ld;", &x, &y) == 2) points.emplace_back(x, y);
+    }
+    return points;
+}
+
+}  // namespace
+
+// A text goes with the pen of its own colour, and the drawing's pen comes back for what
+// follows; every vertical alignment puts the glyph into the same cell, and a plain text
+// steps on by a whole character.
+TEST(HpglPrint, TextsTakeTheirPenAndSitInTheirCell) {
+    double h = 0, w = 0;
+    PlotterJob job(1, [&](TExtCanvas& canvas) {
+        canvas.SetPen(0, 1, R2_COPYPEN, 0xFF00FF00);  // black, dashed: pen 1
+        canvas.TextColor = 0x0000FF;                  // red: pen 2
+        h = std::abs(canvas.LogFont.lfHeight);
+        w = std::abs(canvas.LogFont.lfWidth);
+        TDblPoint size;
+        // The cell's bottom at 100 mm: origins at its bottom, baseline, middle and top.
+        const double shift[] = {0, 0.1125, 0.5, 1};
+        for (int align = 0; align < 4; ++align) {
+            const double at[] = {10, 100 - shift[align] * h / canvas.FactorY, double(align << 4)};
+            canvas.TextOut(at, size, "Ａ");
+        }
+        const double two[] = {10, 150};
+        canvas.TextOut(two, size, "ＡＡ");
+        canvas.Line(10, 10, 100, 10);
+    });
+    ASSERT_TRUE(std::filesystem::exists(job.pty.near)) << "socat";
+    ASSERT_EQ(job.failure, "");
+    const std::string& sent = job.sent;
+    ASSERT_GT(h, 0);
+    // Each text: the red pen, the glyph, then the black dashed pen again.
+    std::vector<std::vector<std::pair<long, long>>> glyphs;
+    for (std::size_t at = sent.find("SP2;LT;"); at != std::string::npos; at = sent.find("SP2;LT;", at + 1)) {
+        const std::size_t back = sent.find("PU;SP1;LT2,2;", at);
+        ASSERT_NE(back, std::string::npos) << sent;
+        glyphs.push_back(Points(sent, at, back));
+    }
+    ASSERT_EQ(glyphs.size(), 5u) << sent;
+    // The box starts at the cell's bottom left: (400, 8400 - 4000) on the plotter.
+    ASSERT_EQ(glyphs[0].size(), 5u) << sent;
+    EXPECT_EQ(glyphs[0][0], std::make_pair(400L, 4400L)) << sent;
+    EXPECT_GT(glyphs[0][2].second, 4400L);  // the box rises from there
+    for (int align = 1; align < 4; ++align) {
+        ASSERT_EQ(glyphs[align].size(), glyphs[0].size()) << align;
+        for (std::size_t k = 0; k < glyphs[0].size(); ++k) {
+            EXPECT_NEAR(glyphs[align][k].first, glyphs[0][k].first, 1) << align;
+            EXPECT_NEAR(glyphs[align][k].second, glyphs[0][k].second, 1) << align;
+        }
+    }
+    // Two full-width characters: the second starts a whole cell (twice the font's width)
+    // after the first.
+    ASSERT_EQ(glyphs[4].size(), 10u) << sent;
+    EXPECT_NEAR(glyphs[4][5].first - glyphs[4][0].first, 2 * w, 1) << sent;
+    // The line after the texts is drawn with the drawing's pen.
+    const std::size_t line = sent.find("PU;PA 400, 8000;PD;PA 4000, 8000;PU;");
+    ASSERT_NE(line, std::string::npos) << sent;
+    EXPECT_GT(line, sent.rfind("SP1;"));
+}
+
+// A face whose name begins with "@" stands a character upright in its column when the
+// text runs down the page; a bracket follows the text's direction.
+TEST(HpglPrint, AVerticalFaceStandsCharactersUpright) {
+    std::vector<std::vector<std::pair<long, long>>> strokes;
+    PlotterJob job(
+        1,
+        [&](TExtCanvas& canvas) {
+            std::strcpy(canvas.LogFont.lfFaceName, "@ＭＳ 明朝");
+            canvas.SetAngle(270);
+            TDblPoint size;
+            const double at[] = {100.01, 100.01};  // no point of the glyphs falls on a half unit
+            canvas.TextOut(at, size, "Ａ");
+            canvas.TextOut(at, size, "（");  // JIS 0x214A, glyph 41
+        },
+        {41, 220});
+    ASSERT_TRUE(std::filesystem::exists(job.pty.near)) << "socat";
+    ASSERT_EQ(job.failure, "");
+    const std::string& sent = job.sent;
+    // Each glyph: the move to its start, then four strokes; the first stroke's direction.
+    std::vector<std::pair<long, long>> first;
+    for (std::size_t at = sent.find("PU;PA "); at != std::string::npos; at = sent.find("PU;PA ", at + 1)) {
+        const std::vector<std::pair<long, long>> p = Points(sent, at, sent.size());
+        if (p.size() >= 2) first.emplace_back(p[1].first - p[0].first, p[1].second - p[0].second);
+    }
+    ASSERT_EQ(first.size(), 2u) << sent;
+    // Upright: the box's first side runs to the right on the page.
+    EXPECT_GT(first[0].first, 0) << sent;
+    EXPECT_EQ(first[0].second, 0) << sent;
+    // Along the text: down the page (the plotter's y falls).
+    EXPECT_EQ(first[1].first, 0) << sent;
+    EXPECT_LT(first[1].second, 0) << sent;
 }
