@@ -181,6 +181,10 @@ TEST(MovComboAddHist, KeepsTheNewestDistinctEntriesFirstInItsFile) {
         combo.SetHistoryDir(dir);
         EXPECT_TRUE(std::filesystem::is_directory(dir));
         combo.SetHistoryFile("hist.txt");
+        // Left blank, the control writes no history.
+        combo.SetText("  ");
+        combo.AddHistory();
+        EXPECT_FALSE(std::filesystem::exists(dir + "/hist.txt"));
         for (const char* entry : {"A", "B", "  ", "C", "A", "D"}) {
             combo.SetText(entry);
             combo.AddHistory();
