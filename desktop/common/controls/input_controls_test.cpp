@@ -105,6 +105,13 @@ TEST(MovEdit, EnterAndArrowsMoveToTheirTargetsAndCtrlArrowsOnlyAtTheEnds) {
     edit->SetSelStart(0);
     Press(edit, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), left);
+    // The whole text selected starts at position 0: Ctrl+Left and Ctrl+Right both move.
+    for (auto [key, target] : {std::pair{Qt::Key_Left, left}, std::pair{Qt::Key_Right, right}}) {
+        edit->setFocus();
+        edit->selectAll();
+        Press(edit, key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), target) << key;
+    }
 }
 
 TEST(MovEdit, ARightAlignedEditShowsItsTextAlignedOnlyWhileUnfocused) {
