@@ -105,6 +105,13 @@ TEST(MovEdit, EnterAndArrowsMoveToTheirTargetsAndCtrlArrowsOnlyAtTheEnds) {
     edit->SetSelStart(0);
     Press(edit, Qt::Key_Left, Qt::ControlModifier);
     EXPECT_EQ(QApplication::focusWidget(), left);
+    // The whole text selected starts at position 0: Ctrl+Left and Ctrl+Right both move.
+    for (auto [key, target] : {std::pair{Qt::Key_Left, left}, std::pair{Qt::Key_Right, right}}) {
+        edit->setFocus();
+        edit->selectAll();
+        Press(edit, key, Qt::ControlModifier);
+        EXPECT_EQ(QApplication::focusWidget(), target) << key;
+    }
 }
 
 TEST(MovEdit, ARightAlignedEditShowsItsTextAlignedOnlyWhileUnfocused) {
@@ -181,6 +188,10 @@ TEST(MovComboAddHist, KeepsTheNewestDistinctEntriesFirstInItsFile) {
         combo.SetHistoryDir(dir);
         EXPECT_TRUE(std::filesystem::is_directory(dir));
         combo.SetHistoryFile("hist.txt");
+        // Left blank, the control writes no history.
+        combo.SetText("  ");
+        combo.AddHistory();
+        EXPECT_FALSE(std::filesystem::exists(dir + "/hist.txt"));
         for (const char* entry : {"A", "B", "  ", "C", "A", "D"}) {
             combo.SetText(entry);
             combo.AddHistory();

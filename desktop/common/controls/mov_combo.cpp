@@ -97,14 +97,14 @@ void TMovComboAddHist::LoadHistory() {
 }
 
 void TMovComboAddHist::AddHistory() {
+    // Only a text is added and written; leaving the control blank changes nothing.
     const std::string text = vcl::Trim(Text());
-    if (!text.empty()) {
-        const int old = Items().IndexOf(text);
-        if (old >= 0) Items().Delete(old);
-        Items().Insert(0, text);
-        SetItemIndex(0);
-        if (MaxData > 0 && Items().Count() > MaxData) Items().Delete(MaxData);
-    }
+    if (text.empty()) return;
+    const int old = Items().IndexOf(text);
+    if (old >= 0) Items().Delete(old);
+    Items().Insert(0, text);
+    SetItemIndex(0);
+    if (MaxData > 0 && Items().Count() > MaxData) Items().Delete(MaxData);
     if (!historyFile_.empty() && (historyDir_.empty() || DirectoryExistsEx(historyDir_))) {
         try {
             Items().SaveToFile(HistoryPath());

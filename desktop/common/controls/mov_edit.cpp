@@ -21,7 +21,9 @@ bool IsKeptTab(QEvent* Event, bool KillTab) {
 void MoveOnCtrlArrow(vcl::WORD Key, vcl::TShiftState Shift, TCaret Caret, QWidget* ExitByLeft, QWidget* ExitByRight,
                      bool DefaultMove) {
     if (Shift != vcl::ssCtrl) return;
-    if (Key == vcl::VK_LEFT && Caret.start == 0 && Caret.length == 0) MoveFocus(ExitByLeft, 1, DefaultMove);
+    // The caret is the selection's start: a selection from the first character, the whole
+    // text included, stands at position 0.
+    if (Key == vcl::VK_LEFT && Caret.start == 0) MoveFocus(ExitByLeft, 1, DefaultMove);
     if (Key == vcl::VK_RIGHT && ((Caret.start == Caret.textLength && Caret.length == 0) ||
                                  (Caret.start == 0 && Caret.length == Caret.textLength)))
         MoveFocus(ExitByRight, 0, DefaultMove);

@@ -25,6 +25,14 @@ bool EndsWithDelimiter(const std::string& path) {
     return last == path.size() - 1 && (path[last] == '/' || path[last] == '\\');
 }
 
+// The name holds a character that no folder name may: a whole character, so the trail
+// byte of a double-byte one ("ポ" ends in the byte of "|") never counts.
+bool HasForbiddenCharacter(const std::string& name) {
+    for (size_t i = 0; i < name.size(); i = platform::text::CharNext(name, i))
+        if (std::string_view("/:,;*?<>|\"").find(name[i]) != std::string_view::npos) return true;
+    return false;
+}
+
 }  // namespace
 
 TfrmMakeDir::TfrmMakeDir(QWidget* Owner) : vcl::TForm(Owner) {
@@ -96,7 +104,7 @@ void TfrmMakeDir::bbtOkClick() {
         SetModalResult(vcl::mrNone);
         edtDirNew->setFocus();
     };
-    if (name.find_first_of("/:,;*?<>|\"") != std::string::npos) {
+    if (HasForbiddenCharacter(name)) {
         ShowBox(ui::MessageType::Error, "ﾌｫﾙﾀﾞ名には、以下の文字を使う事はできません。\r\n\r\n"
                                      "               / : , ; * ? \" < > |");
         refuse();

@@ -10,6 +10,7 @@
 
 #include "desktop/common/dialogs/dg_make_dir.h"
 #include "desktop/common/dialogs/select_folder_dialog.h"
+#include "desktop/common/files/file_tools.h"
 #include "desktop/common/settings/ext_registry.h"
 #include "desktop/common/system/win_sys.h"
 #include "platform/qt/qt_text.h"
@@ -182,6 +183,24 @@ TEST(MakeDir, BadNamesAndExistingFoldersAreRefusedUntilANewOneIsMade) {
                                    "指定されたフォルダは既に存在します。"}));
     EXPECT_EQ(messages.Shown()[0].type, ui::MessageType::Error);
     EXPECT_EQ(messages.Shown()[1].type, ui::MessageType::Warning);
+}
+
+TEST(MakeDir, ADoubleByteNameWhoseTrailByteIsAForbiddenCharacterIsMade) {
+    ShortFolder folder;
+    ui::ScriptedMessages messages;
+    vcl::ScriptedModalForms script;
+    // The second byte of "ポ" is that of "|".
+    const std::string pump = "ポンプ場";
+    ASSERT_NE(pump.find('|'), std::string::npos);
+    script.Add({"frmMakeDir", vcl::mrOk, pump, [](vcl::TForm& f) {
+                    // The programs' Japanese face, which holds every glyph of the name.
+                    f.setFont(QFont(platform::qt::ToQString("ＭＳ ゴシック")));
+                }});
+    std::string name = "DATA";
+    EXPECT_TRUE(ShowMakeDirDialog(folder.path, name));
+    EXPECT_EQ(name, folder.path + "/" + pump);
+    EXPECT_TRUE(DirectoryExistsEx(name));
+    EXPECT_TRUE(Texts(messages).empty());
 }
 
 TEST(SelectFolderDialog, TheNewFolderButtonProposesAFreeNameAndSelectsTheNewFolder) {

@@ -246,16 +246,13 @@ bool TBookDataAssignor::Assign(TOwnerOrganCollection& Collection, const TPovBook
             book->IsIdKind8()) {
             continue;
         }
-        // Without the local public bodies and their three general fields the edition has
-        // no place.
-        if (Collection.GetCount() < 3) RaiseCannotAssign(*book);
+        // A tree without areas offers the edition nowhere; an area short of the three
+        // general fields is bad shipped data and fails on the list's index.
         for (int o = 0; o < Collection.GetCount(); ++o) {
             TOwnerOrganization* organisation = Collection.GetItem(o);
             for (int a = 0; a < organisation->GetChildCount(); ++a) {
                 TOwnerOrganization* area = organisation->GetChild(a);
-                const int field = GeneralFieldIndex(*book);
-                if (field >= area->GetChildCount()) RaiseCannotAssign(*book);
-                area->GetChild(field)->AddBook(book);
+                area->GetChild(GeneralFieldIndex(*book))->AddBook(book);
             }
         }
     }
