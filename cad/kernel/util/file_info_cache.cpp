@@ -269,7 +269,8 @@ long CQoFileInfoCache::FindNextInfo(CString& name) {
 
 long CQoFileInfoCache::AddFileEntry(const char* path) {
     if (!path) return -9;
-    if (IsOpened() && m_bWritable && FindFileEntry(path) > 0) DeleteFileEntry();
+    // The search for the path's old entry also opens a closed catalog again.
+    if (FindFileEntry(path) > 0) DeleteFileEntry();
     if (!IsOpened() || !m_bWritable) return -9;
     const std::int32_t nameLength = static_cast<std::int32_t>(std::strlen(path) + 1);
     _THUMBCAT_LINK link{};

@@ -129,6 +129,26 @@ TEST_F(FileInfoCache, ReplacedEntriesAreMarkedDeleted) {
     EXPECT_EQ(cache.IsUpdated(0), 0);
 }
 
+// Looking for the path's old entry opens a closed catalog again with its remembered
+// settings, so the entry is added there; a cache never opened has nothing to reopen.
+TEST_F(FileInfoCache, AddingAFileEntryReopensAClosedCatalog) {
+    CQoFileInfoCache never;
+    EXPECT_EQ(never.AddFileEntry("/w/a.sfc"), -9);
+
+    CQoFileInfoCache cache;
+    ASSERT_EQ(cache.Open(1, 0), 0);
+    const long first = cache.AddFileEntry("/w/a.sfc");
+    ASSERT_EQ(first, 48);
+    cache.Close();
+    const long second = cache.AddFileEntry("/w/a.sfc");
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(cache.IsOpened());
+    EXPECT_FALSE(cache.IsReadOnly());
+    EXPECT_EQ(cache.FindFileEntry("\x01/w/a.sfc"), first);
+    EXPECT_EQ(std::string(cache.pGetFileLink()->tag), "Del");
+    EXPECT_EQ(cache.FindFileEntry("/w/a.sfc"), second);
+}
+
 TEST_F(FileInfoCache, CondenseKeepsTheNewestWithinTenMebibytes) {
     std::mt19937 random(7);
     std::string noise(1 << 20, '\0');
