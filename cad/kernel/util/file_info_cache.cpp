@@ -240,6 +240,7 @@ long CQoFileInfoCache::FindNextFileA(CString& name) {
 }
 
 long CQoFileInfoCache::FindInfoEntry(const char* name) {
+    if (!IsOpened() && m_nOpenKind >= 0) Open(m_bWritable, m_nOpenKind);
     if (!IsOpened()) return -9;
     if (m_file.offset <= 0) return -3;
     m_info = {};

@@ -129,9 +129,9 @@ TEST_F(FileInfoCache, ReplacedEntriesAreMarkedDeleted) {
     EXPECT_EQ(cache.IsUpdated(0), 0);
 }
 
-// Looking for the path's old entry opens a closed catalog again with its remembered
-// settings, so the entry is added there; a cache never opened has nothing to reopen.
-TEST_F(FileInfoCache, AddingAFileEntryReopensAClosedCatalog) {
+// Finding entries opens a closed catalog again with its remembered settings, and so does
+// adding a drawing, which looks for its old entry first; a cache never opened stays shut.
+TEST_F(FileInfoCache, SearchesAndAddsReopenAClosedCatalog) {
     CQoFileInfoCache never;
     EXPECT_EQ(never.AddFileEntry("/w/a.sfc"), -9);
 
@@ -147,6 +147,13 @@ TEST_F(FileInfoCache, AddingAFileEntryReopensAClosedCatalog) {
     EXPECT_EQ(cache.FindFileEntry("\x01/w/a.sfc"), first);
     EXPECT_EQ(std::string(cache.pGetFileLink()->tag), "Del");
     EXPECT_EQ(cache.FindFileEntry("/w/a.sfc"), second);
+
+    // Searching information also opens the closed catalog; the reopened one has no
+    // current drawing yet.
+    cache.Close();
+    EXPECT_EQ(cache.FindInfoEntry("Thumb"), -3);
+    EXPECT_TRUE(cache.IsOpened());
+    EXPECT_EQ(never.FindInfoEntry("Thumb"), -9);
 }
 
 TEST_F(FileInfoCache, CondenseKeepsTheNewestWithinTenMebibytes) {
