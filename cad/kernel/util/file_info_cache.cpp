@@ -240,6 +240,7 @@ long CQoFileInfoCache::FindNextFileA(CString& name) {
 }
 
 long CQoFileInfoCache::FindInfoEntry(const char* name) {
+    if (!IsOpened() && m_nOpenKind >= 0) Open(m_bWritable, m_nOpenKind);
     if (!IsOpened()) return -9;
     if (m_file.offset <= 0) return -3;
     m_info = {};
@@ -269,7 +270,8 @@ long CQoFileInfoCache::FindNextInfo(CString& name) {
 
 long CQoFileInfoCache::AddFileEntry(const char* path) {
     if (!path) return -9;
-    if (IsOpened() && m_bWritable && FindFileEntry(path) > 0) DeleteFileEntry();
+    // The search for the path's old entry also opens a closed catalog again.
+    if (FindFileEntry(path) > 0) DeleteFileEntry();
     if (!IsOpened() || !m_bWritable) return -9;
     const std::int32_t nameLength = static_cast<std::int32_t>(std::strlen(path) + 1);
     _THUMBCAT_LINK link{};

@@ -129,6 +129,33 @@ TEST_F(FileInfoCache, ReplacedEntriesAreMarkedDeleted) {
     EXPECT_EQ(cache.IsUpdated(0), 0);
 }
 
+// Finding entries opens a closed catalog again with its remembered settings, and so does
+// adding a drawing, which looks for its old entry first; a cache never opened stays shut.
+TEST_F(FileInfoCache, SearchesAndAddsReopenAClosedCatalog) {
+    CQoFileInfoCache never;
+    EXPECT_EQ(never.AddFileEntry("/w/a.sfc"), -9);
+
+    CQoFileInfoCache cache;
+    ASSERT_EQ(cache.Open(1, 0), 0);
+    const long first = cache.AddFileEntry("/w/a.sfc");
+    ASSERT_EQ(first, 48);
+    cache.Close();
+    const long second = cache.AddFileEntry("/w/a.sfc");
+    EXPECT_GT(second, first);
+    EXPECT_TRUE(cache.IsOpened());
+    EXPECT_FALSE(cache.IsReadOnly());
+    EXPECT_EQ(cache.FindFileEntry("\x01/w/a.sfc"), first);
+    EXPECT_EQ(std::string(cache.pGetFileLink()->tag), "Del");
+    EXPECT_EQ(cache.FindFileEntry("/w/a.sfc"), second);
+
+    // Searching information also opens the closed catalog; the reopened one has no
+    // current drawing yet.
+    cache.Close();
+    EXPECT_EQ(cache.FindInfoEntry("Thumb"), -3);
+    EXPECT_TRUE(cache.IsOpened());
+    EXPECT_EQ(never.FindInfoEntry("Thumb"), -9);
+}
+
 TEST_F(FileInfoCache, CondenseKeepsTheNewestWithinTenMebibytes) {
     std::mt19937 random(7);
     std::string noise(1 << 20, '\0');
