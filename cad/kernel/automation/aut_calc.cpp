@@ -71,8 +71,11 @@ bool PointOf(IDispatch* dispatch, DPoint* out) {
     return p != nullptr;
 }
 
+// The calculation raises nothing: an object that cannot be made is no result.
+IDispatch* Give(CAutQoObject* made) { return made ? CAutQoObject::HandOut(made) : nullptr; }
+
 IDispatch* NewPoint(const DPoint& p) {
-    return CAutQoObject::HandOut(new (std::nothrow) CAutQoDtPoint(p));
+    return Give(new (std::nothrow) CAutQoDtPoint(p));
 }
 
 // The segments of a polyline: point i to i + 1, and the last back to the first when it is
@@ -288,7 +291,7 @@ IDispatch* CAutQoCalc::Arc3P(IDispatch* p1, IDispatch* p2, IDispatch* p3) {
     if (!PointOf(p1, &a) || !PointOf(p2, &b) || !PointOf(p3, &c)) return nullptr;
     DtArc arc{};
     if (!qoCalArc3p(&a, &b, &c, &arc)) return nullptr;
-    return HandOut(new (std::nothrow) CAutQoDtArc(arc));
+    return Give(new (std::nothrow) CAutQoDtArc(arc));
 }
 
 double CAutQoCalc::Atan2d(double dy, double dx) {
@@ -345,7 +348,11 @@ VARIANT CAutQoCalc::CrossElem(IDispatch* elem1, IDispatch* elem2) {
     if (count <= 0) return none;
     std::vector<CAutQoObject*> made;
     for (int i = 0; i < count; ++i) made.push_back(new (std::nothrow) CAutQoDtPoint(points[i]));
-    return HandOutArray(made);
+    try {
+        return HandOutArray(made);
+    } catch (const platform::com::DispatchException&) {
+        return none;  // the points made are let go; the calculation raises nothing
+    }
 }
 
 bool CAutQoCalc::IsOnline(IDispatch* elem, IDispatch* point, std::int32_t extend) {

@@ -106,7 +106,8 @@ IDispatch* CAutQoCollection::DispatchOf(CObject* object) {
 }
 
 void CAutQoCollection::AddAutRuntime(const CRuntimeClass* runtime, const char* name) {
-    if (!runtime) return;
+    // A name entered without a class still replaces the earlier entry: it then makes nothing.
+    if (!name && !runtime) return;
     TheMaps().names[name ? name : runtime->m_lpszClassName] = Creatable{runtime};
 }
 

@@ -100,6 +100,10 @@ TEST(AutomationCollection, TheNameLastMadeFromIsComparedNotTrusted) {
     EXPECT_EQ(Host(second).GetText(0), "AutRect");
     first->Release();
     second->Release();
+
+    // Entered again without a class, the name makes nothing.
+    CAutQoCollection::AddAutRuntime(nullptr, "AutTestLastName");
+    EXPECT_EQ(Make("AutTestLastName"), nullptr);
 }
 
 // An automation object of this process that is not one of the kernel's own.

@@ -88,21 +88,6 @@ int ReleaseLinks(std::uint32_t, CQoDtbRecord* rec, long) {
     return 0;
 }
 
-struct ExtentWalk {
-    DRect rect;
-    int level;
-    int scaled;
-    CQoElemMask* mask;
-    bool found;
-};
-
-int AddExtent(std::uint32_t, CQoDtbRecord* rec, long data) {
-    auto& walk = *reinterpret_cast<ExtentWalk*>(data);
-    if (rec->IsDelete()) return 0;
-    if (rec->GetMaxRect(&walk.rect, walk.level, walk.scaled, walk.mask, nullptr)) walk.found = true;
-    return 0;
-}
-
 }  // namespace
 
 const DispatchMember autMembers_CAutQoDtbCtrl[] = {
@@ -320,9 +305,12 @@ IDispatch* CAutQoDtbCtrl::GetRecordRect(std::int32_t dtbNo, std::int32_t layCond
         mask.SetNodeHatOFF(1);
         mask.SetNodeDimOFF(1);
     }
-    ExtentWalk walk{{1, 1, 0, 0}, layCondition, noLayScale ? 0 : 1, &mask, false};
-    ctrl->LoopRead(DtbNo(ctrl, dtbNo), kLoopTopLevel | kLoopFullRead, AddExtent, reinterpret_cast<long>(&walk));
-    auto* made = walk.found ? new (std::nothrow) CAutQoDRect(walk.rect) : nullptr;
+    // The controller's extent: its layer condition, the work databases' records and the
+    // damaged records left out, as every other caller measures a database.
+    DRect extent{};
+    const bool found = ctrl->GetMaxRect(DtbNo(ctrl, dtbNo), &extent, layCondition,
+                                        noLayScale ? 0 : 1, &mask, nullptr) != 0;
+    auto* made = found ? new (std::nothrow) CAutQoDRect(extent) : nullptr;
     return made ? HandOut(made) : nullptr;
 }
 

@@ -336,6 +336,13 @@ TEST_F(AutDtb, RecordRectIsTheExtentOfTheRecords) {
     EXPECT_DOUBLE_EQ(max.Call("y", DISPATCH_PROPERTYGET).dblVal, 8);
     // Points only: there are none.
     EXPECT_EQ(ctrl.Object("RecordRect", {I4(0), I4(0), I4(1), I4(kEtypePoint)}).get(), nullptr);
+
+    // A damaged record running off to far values is left out, as the database measures it.
+    ASSERT_GT(dtbs->Write(0, 1, Line(0, 0, 1e60, 1), kAttr), 0);
+    DispatchHost again = ctrl.Object("GetRecordRect", {I4(0), I4(0), I4(1), I4(0xFFFF)});
+    ASSERT_NE(again.get(), nullptr);
+    DispatchHost farMax = DispatchHost::Owning(again.Call("Max", DISPATCH_PROPERTYGET).pdispVal);
+    EXPECT_DOUBLE_EQ(farMax.Call("x", DISPATCH_PROPERTYGET).dblVal, 10);
 }
 
 TEST_F(AutDtb, DataAndAttrObjectsByKind) {
