@@ -597,6 +597,9 @@ int ConnectCurve(CQoElemArray* chain, CQoElem n, long a, unsigned long flags) {
                 flags &= 1;
                 continue;
             }
+            // An arc ending on the last arc vanishes and leaves that arc whole; an ellipse,
+            // or an arc after an ellipse, cuts the last element there first.
+            if (!isEllipse && e.IsArc() && Same(x, ne)) return 0;
             moveEEnd(x);
             if (Same(x, ne)) return 0;
             moveStart(x);

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/elem/qo_elem_array_testing.h"
@@ -144,6 +146,31 @@ TEST(QoElemArrayConnect, CurvesJoinedAtTheirTangentsCrossing) {
     EXPECT_EQ(t.ConnectDt(&back, kA, 1), 2);
     ASSERT_EQ(t.GetCount(), 3);
     EXPECT_EQ(t.GetParam(1), kA | 0xC0000000L);
+}
+
+// A new curve whose only crossing with the last arc is its own end vanishes: an arc
+// leaves the last arc whole (0), an ellipse cuts it there first (0).
+TEST(QoElemArrayConnect, CurveEndingOnTheLastArc) {
+    const double h = 5.0 * std::sqrt(2.0);  // (h, h) lies at 45 degrees on the last arc
+    const DtArc last{{0, 0}, 10, 0, 90, 0};
+    const DtArc arc{{h + 10, h}, 10, 90, 180, 0};  // from (h + 10, h + 10) to (h, h)
+    const DtEllipse el{{h + 10, h}, 10, 10, 0, 90, 180, 0};
+    struct Case {
+        const char* name;
+        bool ellipse;
+        double lastEnd;
+    } cases[] = {{"arc", false, 90.0}, {"ellipse", true, 45.0}};
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        CQoElemArray c;
+        c.AddDt(&last, 9);
+        EXPECT_EQ(k.ellipse ? c.ConnectDt(&el, kA, 1) : c.ConnectDt(&arc, kA, 1), 0);
+        ASSERT_EQ(c.GetCount(), 1);
+        const CQoElem e = ElemAt(c, 0);
+        ASSERT_TRUE(e.IsArc());
+        EXPECT_NEAR(e.m_Arc.Ae, k.lastEnd, 1e-6);
+        EXPECT_EQ(c.GetParam(0), 9);
+    }
 }
 
 // An arc that only grazes the last line (5e-6 off, within ten error distances) still meets

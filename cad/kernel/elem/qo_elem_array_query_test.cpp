@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "cad/kernel/elem/qo_elem_array.h"
+#include "cad/kernel/elem/qo_elem_loop_array.h"
 #include "cad/kernel/geom/dt_arc_line.h"
 #include "cad/kernel/geom/point_array.h"
 
@@ -187,6 +188,31 @@ TEST(QoElemArrayQuery, SelfCrossings) {
     disc.AddDt(&bottom, 0);
     disc.SetClose(1);
     EXPECT_EQ(TestArray(disc).CheckSelfCross(nullptr), 0);
+}
+
+// A polyline holds its crossings like the lines it is made of: the figure eight with its
+// first two sides as one polyline lists the crossing for both elements through it, as the
+// eight of lines does, so that it can be cut into its two loops.
+TEST(QoElemArrayQuery, SelfCrossingsThroughAPolyline) {
+    const std::vector<DPoint> corners{{0, 0}, {10, 10}, {10, 0}, {0, 10}};
+    CDPointArray lines, mixed;
+    ASSERT_EQ(TestArray(Outline(corners)).CheckSelfCross(&lines), 1);
+    CQoElemArray eight;
+    eight.AddDt(corners.data(), 3, 0, 0.0f, 0);
+    const DtLine across{corners[2], corners[3]}, back{corners[3], corners[0]};
+    eight.AddDt(&across, 0);
+    eight.AddDt(&back, 0);
+    eight.SetClose(1);
+    ASSERT_EQ(TestArray(eight).CheckSelfCross(&mixed), 1);
+    ASSERT_EQ(mixed.GetCount(), lines.GetCount());
+    for (int i = 0; i < mixed.GetCount(); ++i) {
+        EXPECT_NEAR(mixed[i].x, 5.0, 1e-9) << i;
+        EXPECT_NEAR(mixed[i].y, 5.0, 1e-9) << i;
+    }
+    const CQoElemArray ccw = Outline(kSquareCcw);
+    CQoElemLoopArray loops;
+    ASSERT_EQ(loops.SelfCrossDivide(eight, &ccw, 0, 0), 1);
+    EXPECT_EQ(loops.GetDt(0)->CheckDir(), -1);
 }
 
 TEST(QoElemArrayQuery, TurnDeleteStopsAtTurnedPieces) {

@@ -65,9 +65,12 @@ int CQoElemArray::FindSelfCrossElem(const CQoElem& el, int from, DPoint* pts, in
         const int n = e.GetCrossPoint(el, found, CQoElem::kMaxCross, flags);
         // A single point between two elements that are not both lines is a touch.
         if (n <= 0 || (n == 1 && !(e.IsLine() && el.IsLine()))) continue;
+        // A crossing with a polyline on either side is made segment by segment and carries
+        // no flags; its points lie on both elements as found.
+        const bool unflagged = e.IsPolyLine() || el.IsPolyLine();
         int kept = 0;
         for (int k = 0; k < n && kept < capacity; ++k) {
-            if (e.IsPolyLine()) {
+            if (unflagged) {
                 if (kept < 4) pts[kept++] = found[k];
             } else if (flags[k] && kept < 2) {
                 pts[kept++] = found[k];
