@@ -164,6 +164,18 @@ TEST(DrawingEngine, PensAndBrushes) {
     GetObjectA(made, sizeof brush, &brush);
     EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_PATTERN));
     DeleteObject(made);
+    // A table pattern whose device bitmap cannot be made ends the fill with its code, as
+    // the shape's own tile does; no solid brush stands in for it.
+    Cwdbmppattbl broken;
+    broken.AddItem(new Cwdbmppat);  // never given pixels
+    e.globals.patterns = &broken;
+    fill.fillKind = 0;
+    error = 0;
+    EXPECT_EQ(e.draw.SelectFillBrush(fill, dc.dc, &error), nullptr);
+    EXPECT_LT(error, 0);
+    EXPECT_EQ(comerr_getno(), error);
+    Cwdattr box;  // fill kind 0: the table's first pattern
+    EXPECT_EQ(e.draw.DrawBox(box, dc.dc, Cwbrect(0, 0, 1, 1)), error);
     e.globals.patterns = nullptr;
 
     // Fill kind -3 makes the brush from the shape's own bitmap, scaled by the dimension.
