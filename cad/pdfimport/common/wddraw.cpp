@@ -493,7 +493,7 @@ void Cwddraw::AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, boo
                 last = bezier[2];
                 i += 2;
             } else if (flag == 6) {
-                if (close && (last.x != start.x || last.y != start.y)) LineTo(hdc, start.x, start.y);
+                // The figure before is left open: the fill closes every figure itself.
                 start = last = map(i);
                 MoveToEx(hdc, start.x, start.y, nullptr);
             } else {
