@@ -344,9 +344,15 @@ HGDIOBJ Cwddraw::SelectFillBrush(const Cwdcomattr& a, HDC hdc, int* error) {
         logbrush = LOGBRUSH{BS_PATTERN, 0, reinterpret_cast<std::uintptr_t>(bitmap)};
     } else if (a.fillKind >= 0 && g.patterns != nullptr && a.fillKind < g.patterns->GetCount()) {
         auto* pattern = static_cast<Cwdbmppat*>(g.patterns->GetItem(a.fillKind, nullptr));
-        int code = 0;
-        HBITMAP bitmap = pattern != nullptr ? pattern->GetPatternBitmap(fx, fy, &code) : nullptr;
-        if (bitmap != nullptr) logbrush = LOGBRUSH{BS_PATTERN, 0, reinterpret_cast<std::uintptr_t>(bitmap)};
+        if (pattern != nullptr) {
+            int code = 0;
+            HBITMAP bitmap = pattern->GetPatternBitmap(fx, fy, &code);
+            if (bitmap == nullptr) {
+                if (error != nullptr) *error = code;
+                return nullptr;
+            }
+            logbrush = LOGBRUSH{BS_PATTERN, 0, reinterpret_cast<std::uintptr_t>(bitmap)};
+        }
     }
     HBRUSH brush = CreateBrushIndirect(&logbrush);
     if (brush == nullptr) {
@@ -487,7 +493,7 @@ void Cwddraw::AddPath(HDC hdc, const Cwbflagposlistlist& path, bool snapped, boo
                 last = bezier[2];
                 i += 2;
             } else if (flag == 6) {
-                if (close && (last.x != start.x || last.y != start.y)) LineTo(hdc, start.x, start.y);
+                // The figure before is left open: the fill closes every figure itself.
                 start = last = map(i);
                 MoveToEx(hdc, start.x, start.y, nullptr);
             } else {

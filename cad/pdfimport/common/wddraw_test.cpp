@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 #include <tuple>
+#include <utility>
 #include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -164,6 +165,18 @@ TEST(DrawingEngine, PensAndBrushes) {
     GetObjectA(made, sizeof brush, &brush);
     EXPECT_EQ(brush.lbStyle, static_cast<UINT>(BS_PATTERN));
     DeleteObject(made);
+    // A table pattern whose device bitmap cannot be made ends the fill with its code, as
+    // the shape's own tile does; no solid brush stands in for it.
+    Cwdbmppattbl broken;
+    broken.AddItem(new Cwdbmppat);  // never given pixels
+    e.globals.patterns = &broken;
+    fill.fillKind = 0;
+    error = 0;
+    EXPECT_EQ(e.draw.SelectFillBrush(fill, dc.dc, &error), nullptr);
+    EXPECT_LT(error, 0);
+    EXPECT_EQ(comerr_getno(), error);
+    Cwdattr box;  // fill kind 0: the table's first pattern
+    EXPECT_EQ(e.draw.DrawBox(box, dc.dc, Cwbrect(0, 0, 1, 1)), error);
     e.globals.patterns = nullptr;
 
     // Fill kind -3 makes the brush from the shape's own bitmap, scaled by the dimension.
@@ -208,6 +221,20 @@ TEST(DrawingEngine, PathsAndPolyDraw) {
     const auto lines = dc.Calls("LineTo");
     ASSERT_GE(lines.size(), 2u);
     EXPECT_EQ(lines[0].args[0], 40);  // x from 3 to 4, not 3.2
+
+    // A move inside a filled subpath starts a new figure without closing the one before;
+    // only the subpath's last figure gets the line back to its start.
+    Cwbflagposlist twoFigures;
+    for (auto [flag, x, y] : {std::tuple{6, 0.0, 0.0}, {2, 10.0, 0.0}, {2, 10.0, 10.0}, {6, 20.0, 20.0},
+                              {2, 30.0, 20.0}, {2, 30.0, 30.0}})
+        twoFigures.AddPoint(flag, x, y);
+    Cwbflagposlistlist moved;
+    moved.AddItem(&twoFigures);
+    platform::gdi::ClearRecordedCalls(dc.dc);
+    ASSERT_EQ(e.draw.FillPath(attributes, dc.dc, moved), 0);
+    std::vector<std::pair<int, int>> ends;
+    for (const auto& call : dc.Calls("LineTo")) ends.emplace_back(call.args[0], call.args[1]);
+    EXPECT_EQ(ends, (std::vector<std::pair<int, int>>{{100, 0}, {100, 100}, {300, 200}, {300, 300}, {200, 200}}));
 
     auto frame = RectanglePath(0, 0, 10, 10);
     auto inner = RectanglePath(0.3, 0.3, 9.4, 9.4);
