@@ -211,14 +211,14 @@ DPoint TestPoint(const CQoDtbRecord& piece) {
     return p;
 }
 
-// The first segment after the first of an open polyline that passes p, leaving out a last
-// segment that ends there; with parallel only one that runs along the first segment. -1
-// for none.
-int LaterPass(const CDtPolyLine& pl, const DPoint& p, bool parallel) {
+// The first segment of an open polyline from segment `from` on that passes p, leaving out a
+// last segment that ends there; with parallel only one that runs along the first segment.
+// -1 for none.
+int LaterPass(const CDtPolyLine& pl, const DPoint& p, int from, bool parallel) {
     DtLine first{};
     if (pl.GetDtLine(0, &first) == 0) return -1;
     const int segments = pl.GetCount() - 1;
-    for (int k = 1; k < segments; ++k) {
+    for (int k = from; k < segments; ++k) {
         DtLine s{};
         if (pl.GetDtLine(k, &s) == 0) break;
         if (k == segments - 1 && Same(s.End, p)) break;
@@ -232,7 +232,9 @@ int LaterPass(const CDtPolyLine& pl, const DPoint& p, bool parallel) {
 // ends left out: a point the polyline passes twice divides it twice.
 void SortPasses(const CDtPolyLine& pl, CDPointArray* crossings) {
     std::vector<std::pair<double, DPoint>> passes;
-    auto distance = [](const DPoint& a, const DPoint& b) { return std::hypot(b.x - a.x, b.y - a.y); };
+    auto distance = [](const DPoint& a, const DPoint& b) {
+        return std::hypot(b.x - a.x, b.y - a.y);
+    };
     double total = 0.0;
     DtLine s{};
     for (int k = 0; pl.GetDtLine(k, &s) != 0; ++k) total += distance(s.Start, s.End);
@@ -374,7 +376,7 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
                         // The opening point is now both ends of the polyline; it still
                         // divides it where a later segment runs back along the first
                         // through it.
-                        if (LaterPass(CDtPolyLine(current.GetDtPolyLine()), open, true) < 0)
+                        if (LaterPass(CDtPolyLine(current.GetDtPolyLine()), open, 1, true) < 0)
                             crossings.RemoveAt(0);
                     }
                     SortPasses(CDtPolyLine(current.GetDtPolyLine()), &crossings);
@@ -401,10 +403,11 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
             DPoint cs{};
             DPoint ce{};
             // A point at an end of the rest divides nothing, unless a polyline passes it
-            // again further on.
+            // in between: the opening point of a closed one is both its ends.
             if (piece.GetTipPoint(&cs, &ce) != 0 && (Same(p, cs) || Same(p, ce))) {
-                const int k = Same(p, cs) && piece.IsPolyLineType() != 0
-                                  ? LaterPass(CDtPolyLine(piece.GetDtPolyLine()), p, false)
+                const int k = piece.IsPolyLineType() != 0
+                                  ? LaterPass(CDtPolyLine(piece.GetDtPolyLine()), p,
+                                              Same(p, cs) ? 1 : 0, false)
                                   : -1;
                 if (k < 0) continue;
                 SplitAtSegment(CQoDtbRecord(piece), k, p, &first, &second);

@@ -330,9 +330,8 @@ TEST_F(GroupCut, ClosedPolylineOpensAtACrossingAndGivesOnePiecePerSide) {
 
 TEST_F(GroupCut, ClosedPolylineRunningBackThroughItsOpeningIsDividedThereToo) {
     // Each passes (10, 2) on its first segment and again on the segment from (11, 2) back to
-    // (9, 2): the first opens there; the second opens at the window's bottom, which its loop
-    // left of (10, 2) goes out through and back. The loop right of the window's side is one
-    // piece.
+    // (9, 2): the first and the third open there; the second opens at the window's bottom,
+    // which its loop left of (10, 2) goes out through and back.
     const struct {
         std::vector<DPoint> points;
         std::vector<double> inside, outside;  // the lengths of the pieces written
@@ -343,6 +342,10 @@ TEST_F(GroupCut, ClosedPolylineRunningBackThroughItsOpeningIsDividedThereToo) {
         {{{8, 2}, {12, 2}, {12, 4}, {11, 4}, {11, 2}, {9, 2}, {9, -1}, {7, -1}},
          {3, std::hypot(2.0 / 3, 2) + 2},
          {8, 3 + std::hypot(1.0 / 3, 1)}},
+        // Between its two passes it goes in through the window's side and out again.
+        {{{8, 2}, {12, 2}, {12, 6}, {8, 6}, {8, 5}, {11, 5}, {11, 2}, {9, 2}, {9, 1}, {7, 1}},
+         {5, 6 + std::sqrt(2.0)},
+         {8, 5}},
     };
     for (const auto& c : cases) {
         const long ring = Poly(c.points, true);
