@@ -211,6 +211,73 @@ DPoint TestPoint(const CQoDtbRecord& piece) {
     return p;
 }
 
+// The first segment of an open polyline from segment `from` on that passes p, leaving out a
+// last segment that ends there; with parallel only one that runs along the first segment.
+// -1 for none.
+int LaterPass(const CDtPolyLine& pl, const DPoint& p, int from, bool parallel) {
+    DtLine first{};
+    if (pl.GetDtLine(0, &first) == 0) return -1;
+    const int segments = pl.GetCount() - 1;
+    for (int k = from; k < segments; ++k) {
+        DtLine s{};
+        if (pl.GetDtLine(k, &s) == 0) break;
+        if (k == segments - 1 && Same(s.End, p)) break;
+        if (qoCalOnlin2(&s, &p) == 0) continue;
+        if (!parallel || CDtLine(first).IsParallel(&s) != 0) return k;
+    }
+    return -1;
+}
+
+// The crossings in order along an open polyline, once for each time it passes one, its
+// ends left out: a point the polyline passes twice divides it twice.
+void SortPasses(const CDtPolyLine& pl, CDPointArray* crossings) {
+    std::vector<std::pair<double, DPoint>> passes;
+    auto distance = [](const DPoint& a, const DPoint& b) {
+        return std::hypot(b.x - a.x, b.y - a.y);
+    };
+    double total = 0.0;
+    DtLine s{};
+    for (int k = 0; pl.GetDtLine(k, &s) != 0; ++k) total += distance(s.Start, s.End);
+    for (int c = 0; c < crossings->GetCount(); ++c) {
+        const DPoint p = crossings->GetAt(c);
+        bool seen = false;
+        for (int d = 0; d < c && !seen; ++d) seen = Same(p, crossings->GetAt(d));
+        if (seen) continue;
+        double along = 0.0;
+        double last = -1.0;
+        for (int k = 0; pl.GetDtLine(k, &s) != 0; ++k) {
+            if (qoCalOnlin2(&s, &p) != 0) {
+                const double at = along + distance(s.Start, p);
+                if (ZERO(at - last) == 0 && ZERO(at) == 0 && ZERO(at - total) == 0)
+                    passes.emplace_back(at, p);
+                last = at;
+            }
+            along += distance(s.Start, s.End);
+        }
+    }
+    std::stable_sort(passes.begin(), passes.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    crossings->RemoveAll();
+    for (const auto& pass : passes) crossings->Add(pass.second);
+}
+
+// The two pieces of an open polyline record divided at p on its segment k.
+void SplitAtSegment(const CQoDtbRecord& rec, int k, const DPoint& p, CQoDtbRecord* before,
+                    CQoDtbRecord* after) {
+    const DtPolyLine& pl = *rec.GetDtPolyLine();
+    CDtPolyLine a;
+    CDtPolyLine b;
+    for (int i = 0; i <= k; ++i) a.AddPoint(&pl.Points[i]);
+    if (!Same(p, pl.Points[k])) a.AddPoint(&p);
+    b.AddPoint(&p);
+    for (int i = Same(p, pl.Points[k + 1]) ? k + 2 : k + 1; i < static_cast<int>(pl.Count); ++i)
+        b.AddPoint(&pl.Points[i]);
+    *before = rec;
+    before->SetDtPolyLine(a);
+    *after = rec;
+    after->SetDtPolyLine(b);
+}
+
 template <class Shape>
 int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keepOutside,
              CQoDtbRecord& first, CQoDtbRecord& second) {
@@ -306,10 +373,13 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
                         current.SetTip(0, 0);
                         tips = tipe = 0;
                         ends = false;
-                        // The opening point is now both ends of the polyline.
-                        crossings.RemoveAt(0);
+                        // The opening point is now both ends of the polyline; it still
+                        // divides it where a later segment runs back along the first
+                        // through it.
+                        if (LaterPass(CDtPolyLine(current.GetDtPolyLine()), open, 1, true) < 0)
+                            crossings.RemoveAt(0);
                     }
-                    crossings.Sort(current.GetDtPolyLine(), 1);
+                    SortPasses(CDtPolyLine(current.GetDtPolyLine()), &crossings);
                     return std::nullopt;
                 } else {
                     return whole();
@@ -326,17 +396,31 @@ int CutWrite(const Shape& shape, CQoDtbRecord* rec, CQoWorkDtb* target, int keep
         piece.SetTip(ends && Same(ps, start) ? tips : 0, ends && Same(pe, end) ? tipe : 0);
         target->Write(&piece, baseDtb, baseElem, 0);
     };
-    for (int i = from; i < crossings.GetCount(); ++i) {
-        const DPoint p = crossings.GetAt(i);
-        DPoint cs{};
-        DPoint ce{};
-        // A point at an end of the rest divides nothing.
-        if (current.GetTipPoint(&cs, &ce) != 0 && (Same(p, cs) || Same(p, ce))) continue;
-        if (current.Divide(&p, &first, &second) == 0) break;
-        write(first);
-        current = second;
-    }
-    write(current);
+    // Divides a piece at its crossings in order and writes the parts on the wanted side.
+    auto walk = [&](CQoDtbRecord piece, const CDPointArray& points) {
+        for (int i = 0; i < points.GetCount(); ++i) {
+            const DPoint p = points.GetAt(i);
+            DPoint cs{};
+            DPoint ce{};
+            // A point at an end of the rest divides nothing, unless a polyline passes it
+            // in between: the opening point of a closed one is both its ends.
+            if (piece.GetTipPoint(&cs, &ce) != 0 && (Same(p, cs) || Same(p, ce))) {
+                const int k = piece.IsPolyLineType() != 0
+                                  ? LaterPass(CDtPolyLine(piece.GetDtPolyLine()), p,
+                                              Same(p, cs) ? 1 : 0, false)
+                                  : -1;
+                if (k < 0) continue;
+                SplitAtSegment(CQoDtbRecord(piece), k, p, &first, &second);
+            } else if (piece.Divide(&p, &first, &second) == 0) {
+                break;
+            }
+            write(first);
+            piece = second;
+        }
+        write(piece);
+    };
+    if (from > 0) crossings.RemoveAt(0, from);
+    walk(current, crossings);
     return 1;
 }
 

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <string>
 #include <vector>
@@ -27,6 +28,13 @@ class CTestCutDimProc : public CQoEntityProc {
 VT_IMPLEMENT_DYNCREATE(CTestCutDimProc, CQoEntityProc)
 CQoEntityProcRuntime g_cutDim(VT_RUNTIME_CLASS(CTestCutDimProc));
 
+// The square 0..10 as a window, a polygon and (for the circle) the circle about its centre
+// with radius 5.
+const DRect kWindow{{0, 0}, {10, 10}};
+const DPoint kSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
+const DtPolyLine kPolygon{4, const_cast<DPoint*>(kSquare), kDtPolyClosed};
+const DtCircle kCircle{{5, 5}, 5};
+
 class GroupCut : public GroupFigure {
 protected:
     // The pieces the group wrote, with their line-end shapes at the ends where they lie.
@@ -48,6 +56,15 @@ protected:
             out.push_back(p);
         }
         return out;
+    }
+    // The pieces that cutting element n with the window writes.
+    std::vector<Piece> CutPieces(long n, int outside) {
+        CQoGroupSch g;
+        CQoWorkDtb target;
+        target.Open(&fig);
+        CQoDtbRecord rec = Read(n);
+        EXPECT_EQ(g.CutElemWrite(&kWindow, &rec, &target, outside), 1);
+        return Pieces(target);
     }
     // The group's records with the element each came from, in record order.
     struct Copy {
@@ -71,12 +88,6 @@ protected:
     }
 };
 
-// The square 0..10 as a window, a polygon and (for the circle) the circle about its centre
-// with radius 5.
-const DRect kWindow{{0, 0}, {10, 10}};
-const DPoint kSquare[] = {{0, 0}, {10, 0}, {10, 10}, {0, 10}};
-const DtPolyLine kPolygon{4, const_cast<DPoint*>(kSquare), kDtPolyClosed};
-const DtCircle kCircle{{5, 5}, 5};
 
 TEST_F(GroupCut, PiecesKeepLineEndShapesOnlyAtTheElementsOwnEnds) {
     // The part of the circle of radius 2 at (10, 5) inside the circle of radius 5 at
@@ -277,12 +288,7 @@ TEST_F(GroupCut, EllipsesAreCutLikeArcs) {
         EXPECT_EQ(CQoGroupSch::GetCrossPointRect(&kWindow, Read(n), &pts), n == ring ? 2 : 1);
         double parts[2] = {};
         for (int outside = 0; outside < 2; ++outside) {
-            CQoGroupSch g;
-            CQoWorkDtb target;
-            target.Open(&fig);
-            CQoDtbRecord rec = Read(n);
-            ASSERT_EQ(g.CutElemWrite(&kWindow, &rec, &target, outside), 1);
-            const std::vector<Piece> pieces = Pieces(target);
+            const std::vector<Piece> pieces = CutPieces(n, outside);
             ASSERT_EQ(pieces.size(), 1u) << n << " " << outside;
             parts[outside] = pieces[0].length;
             // The arc keeps the end shape at its own end, which lies inside.
@@ -319,6 +325,41 @@ TEST_F(GroupCut, ClosedPolylineOpensAtACrossingAndGivesOnePiecePerSide) {
         CQoDtbRecord whole = Read(area);
         ASSERT_EQ(g.CutElemWrite(&kWindow, &whole, &target, outside), 1);
         EXPECT_EQ(Pieces(target).size(), 2u);  // an area polyline is never cut
+    }
+}
+
+TEST_F(GroupCut, ClosedPolylineRunningBackThroughItsOpeningIsDividedThereToo) {
+    // Each passes (10, 2) on its first segment and again on the segment from (11, 2) back to
+    // (9, 2): the first and the third open there; the second opens at the window's bottom,
+    // which its loop left of (10, 2) goes out through and back.
+    const struct {
+        std::vector<DPoint> points;
+        std::vector<double> inside, outside;  // the lengths of the pieces written
+    } cases[] = {
+        {{{8, 2}, {12, 2}, {12, 4}, {11, 4}, {11, 2}, {9, 2}, {9, 1}, {7, 1}},
+         {6 + std::sqrt(2.0)},
+         {8}},
+        {{{8, 2}, {12, 2}, {12, 4}, {11, 4}, {11, 2}, {9, 2}, {9, -1}, {7, -1}},
+         {3, std::hypot(2.0 / 3, 2) + 2},
+         {8, 3 + std::hypot(1.0 / 3, 1)}},
+        // Between its two passes it goes in through the window's side and out again.
+        {{{8, 2}, {12, 2}, {12, 6}, {8, 6}, {8, 5}, {11, 5}, {11, 2}, {9, 2}, {9, 1}, {7, 1}},
+         {5, 6 + std::sqrt(2.0)},
+         {8, 5}},
+    };
+    for (const auto& c : cases) {
+        const long ring = Poly(c.points, true);
+        for (int outside = 0; outside < 2; ++outside) {
+            const std::vector<Piece> pieces = CutPieces(ring, outside);
+            std::vector<double> want = outside ? c.outside : c.inside;
+            std::vector<double> got;
+            for (const Piece& piece : pieces) got.push_back(piece.length);
+            std::sort(want.begin(), want.end());
+            std::sort(got.begin(), got.end());
+            ASSERT_EQ(got.size(), want.size()) << ring << " " << outside;
+            for (size_t k = 0; k < want.size(); ++k)
+                EXPECT_NEAR(got[k], want[k], 1e-9) << ring << " " << outside << " " << k;
+        }
     }
 }
 

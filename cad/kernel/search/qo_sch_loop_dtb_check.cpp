@@ -254,12 +254,17 @@ int CQoSchLoopDtb::CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k) 
     bool moveOnly = false;
     if (ends && (SamePoint(ks, c.End) || SamePoint(ke, c.End))) {
         // The arc leaves from the line's end: that end is the corner unless the arc
-        // crosses the line again nearer to the pick.
-        if (SamePoint(ke, c.End) && pts.size() <= 1) Reverse(k);
+        // itself crosses the line again, also under the extension mode (its circle
+        // meeting the line's carrier elsewhere is no corner of this arc).
+        DPoint onBoth[2];
+        int m = 0;
+        qoCalInslc(&c, &ka, onBoth, &m);
         std::vector<DPoint> away;
-        for (const DPoint& p : pts) {
-            if (!SamePoint(p, c.End)) away.push_back(p);
+        for (int i = 0; i < m; ++i) {
+            if (!SamePoint(onBoth[i], c.Start) && !SamePoint(onBoth[i], c.End))
+                away.push_back(onBoth[i]);
         }
+        if (SamePoint(ke, c.End) && away.empty()) Reverse(k);
         if (away.empty()) {
             x = c.End;
             moveOnly = true;

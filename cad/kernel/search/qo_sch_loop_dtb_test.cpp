@@ -157,6 +157,8 @@ TEST_F(SchLoopDtb, PairRulesAfterALine) {
     const long onward = SolidLine({10, 0}, {20, 0}), dashed = Line({10, 0}, {20, 0});
     const long back = Line({4, 0}, {7, 0});
     const long halfCircle = Arc({5, 0}, 3, 0, 180);
+    // Leaves the line's end upwards; its circle meets the line's carrier again at (20, 0).
+    const long leaving = Arc({15, 0}, 5, 180, 90, kDtClockwise);
     struct Case {
         const char* what;
         long k;
@@ -170,6 +172,13 @@ TEST_F(SchLoopDtb, PairRulesAfterALine) {
         {"extension", beyond, {12, 3}, 1 | CQoSchLoopDtb::kExtend, 0, {12, 0}},
         {"nearer circle crossing", halfCircle, {7, 2}, 1, 0, {8, 0}},
         {"other circle crossing", halfCircle, {3, 2}, 1, 0, {2, 0}},
+        {"arc leaving the end", leaving, {11.5, 3.5}, 1, 0, {10, 0}},
+        {"arc leaving the end, extension",
+         leaving,
+         {11.5, 3.5},
+         1 | CQoSchLoopDtb::kExtend,
+         0,
+         {10, 0}},
         {"collinear merge", onward, {15, 0}, 1, 1, {20, 0}},
         {"collinear of another style", dashed, {15, 0}, 1, 0, {10, 0}},
         {"collinear kept apart", onward, {15, 0}, 1 | CQoSchLoopDtb::kNoMerge, 0, {10, 0}},

@@ -16,6 +16,7 @@
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_loop.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -217,7 +218,8 @@ int CQoSchLoop::AreaSch2(CQoFig* fig, int dtbNo, int layer, const DPoint& point,
     if (r == 5) {
         // A second search at the same point takes the area and its islands away again.
         m_FixedLoopDtb.Delete(equal);
-        m_FixedLoopDtb.Draw(-1);
+        // Drawing what is left would leave the deleted loops on the views.
+        if (CQoViewCtrl* views = GetViewCtrl()) views->Redraw(-2, 0, 1);
     }
     islands.Close();
     SetCondition(condition);

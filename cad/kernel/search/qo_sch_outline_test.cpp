@@ -7,6 +7,8 @@
 #include "cad/kernel/search/qo_group_sch_testing.h"
 #include "cad/kernel/search/qo_sch.h"
 #include "cad/kernel/search/qo_sch_loop.h"
+#include "cad/kernel/view/qo_view.h"
+#include "cad/kernel/view/qo_view_ctrl.h"
 
 namespace {
 
@@ -94,12 +96,32 @@ TEST_F(Outline, ACircleInsideASquareIsNoOutlineButAnIsland) {
 }
 
 TEST_F(Outline, ASecondIslandSearchInModeOneTakesTheAreaAway) {
+    // A view on a window, so that the views' repaint shows in the window host.
+    static int invalidated = 0;
+    CQoView::WindowHost host;
+    host.invalidate = [](HWND, const RECT*, int) { ++invalidated; };
+    CQoView::SetWindowHost(host);
+    CQoViewCtrl views;
+    views.SetFig(&fig);
+    fig.SetViewCtrl(&views);
+    auto* view = new CQoView(DefaultFigServices().GetViewImages());
+    views.Add(view, 0);
+    view->SetWindow(reinterpret_cast<HWND>(1));
+
     Square({0, 0}, 10);
     Arc({5, 5}, 2, 0, 360, kDtFull);
     EXPECT_EQ(loop.AreaSch2(&fig, no, 1, {1, 5}, 1), 2);
     ASSERT_EQ(loop.GetCountFixedLoop(), 2);
+    invalidated = 0;
     EXPECT_EQ(loop.AreaSch2(&fig, no, 1, {1, 5}, 1), 2);
     EXPECT_EQ(loop.GetCountFixedLoop(), 0);
+    // The loops taken away disappear from the views.
+    EXPECT_GT(invalidated, 0);
+
+    view->SetWindow(nullptr);
+    views.Remove(-1);
+    fig.SetViewCtrl(nullptr);
+    CQoView::SetWindowHost(CQoView::WindowHost{});
 }
 
 TEST_F(Outline, ElementsThatNeverCloseGetAFrame) {
