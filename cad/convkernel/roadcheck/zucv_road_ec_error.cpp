@@ -291,6 +291,7 @@ void CZuCvRoadECErrorData::GetCSV(CZuCvCSVList& csv) const {
     static const char* const kTypeNames[] = {"点データ", "線データ", "面データ"};
     CZuCvCSVList heldBack;
     const CZuCvRoadECAttr* previous = nullptr;
+    bool previousHeldBack = false;
     int shownType = -2;  // none shown yet
     first = true;
     for (POSITION p = m_Elem.GetHeadPosition(); p != nullptr;) {
@@ -298,13 +299,16 @@ void CZuCvRoadECErrorData::GetCSV(CZuCvCSVList& csv) const {
         const CZuCvRoadECAttr* a = item->GetAttr();
         if (a != nullptr && previous != nullptr && a->GetDtbNo() == previous->GetDtbNo() &&
             a->GetElemNo() == previous->GetElemNo()) {
-            AddRow(csv, {"", item->GetKubunStr(), "", "", item->GetTitle()});
+            // The further findings of an element stay under its own row, also where that
+            // row is held back to the end.
+            AddRow(previousHeldBack ? heldBack : csv, {"", item->GetKubunStr(), "", "", item->GetTitle()});
             continue;
         }
         previous = a;
         const CString id = a != nullptr && !a->GetId().IsEmpty() ? CString("_") + a->GetId() : CString();
         const int nameIndex = a != nullptr ? a->GetAttr()->NameIndex : ROAD_ELEM_NONE;
-        if (nameIndex == ROAD_ELEM_NONE) {
+        previousHeldBack = nameIndex == ROAD_ELEM_NONE;
+        if (previousHeldBack) {
             AddRow(heldBack, {"不明", item->GetKubunStr(), CString("不明な図形名称") + id, item->GetTitle()});
             shownType = -2;
             continue;

@@ -122,6 +122,28 @@ TEST(ZuCvRoadECErrorData, ReportRows) {
     EXPECT_EQ(Rows(csv), expected);
 }
 
+TEST(ZuCvRoadECErrorData, FurtherFindingsOfAnUnknownNameStayWithItsRowAtTheEnd) {
+    CZuCvRoadECAttrList attrs;
+    CZuCvRoadECAttr* unknown = attrs.GetAt(1, attrs.AddData(1, 1, 12, Data(1, ROAD_ELEM_NONE), "F12"));
+    CZuCvRoadECAttr* centre = attrs.GetAt(1, attrs.AddData(1, 1, 13, Data(1, ROAD_ELEM_CENTER_LINE), ""));
+    ElemChecker a(ROAD_KUBUN_ERROR, "A"), b(ROAD_KUBUN_QUESTION, "B");
+
+    CZuCvRoadECErrorData data;
+    data.AddElemError(&a, centre, 3);
+    data.AddElemError(&a, unknown, 3);
+    data.AddElemError(&b, unknown, 3);
+    CZuCvCSVList csv;
+    data.GetCSV(csv);
+    // B belongs to the unknown element: it is not reported under the centre line.
+    const std::vector<std::vector<std::string>> expected = {
+        {"エラー数:2  確認数:1"},
+        {"図形要素", "エラー", "線データ", "道路中心線", "A"},
+        {"不明", "エラー", "不明な図形名称_F12", "A"},
+        {"", "確認", "", "", "B"},
+    };
+    EXPECT_EQ(Rows(csv), expected);
+}
+
 TEST(ZuCvRoadECErrorData, RevisionIsCachedUntilAmended) {
     CZuCvRoadECAttrList attrs;
     CZuCvRoadECAttr* attr = attrs.GetAt(0, attrs.AddData(1, 1, 10, Data(0, 1), ""));
