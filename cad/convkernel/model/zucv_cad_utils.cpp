@@ -425,8 +425,11 @@ int GetDimTextPrefix(const char* text, double value, const _ZuNumStrFormat& form
     }
     DeleteNumRight(prefix);
     DeleteNumLeft(suffix);
-    // A prefix of nothing but line breaks and blanks is no prefix.
-    CExtString probe = prefix;
+    // A prefix of nothing but line breaks and blanks is no prefix; a stored line break
+    // (ESC "_") counts as the blank it stands for.
+    CString breaks = prefix;
+    ReplaceSpecialCR(breaks);
+    CExtString probe = breaks;
     probe.TrimLeftEx();
     if (probe.IsEmpty()) prefix.Empty();
     return 1;

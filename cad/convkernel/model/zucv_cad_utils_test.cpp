@@ -278,6 +278,11 @@ TEST(ZuCvCadUtils, LengthsAndAreasAsText) {
     EXPECT_EQ(GetDimTextPrefix("φ12", 99.0, format, prefix, suffix), 1);
     EXPECT_EQ(prefix.str(), "φ");
     EXPECT_EQ(suffix.str(), "");
+    // A stored line break (ESC "_") before the value is no prefix; with a letter it stays.
+    EXPECT_EQ(GetDimTextPrefix("\x1b_ 1,234.5", 1234.5, format, prefix, suffix), 1);
+    EXPECT_EQ(prefix.str(), "");
+    EXPECT_EQ(GetDimTextPrefix("R\x1b_1,234.5", 1234.5, format, prefix, suffix), 1);
+    EXPECT_EQ(prefix.str(), "R\x1b_");
 }
 
 TEST(ZuCvCadUtils, SpecialCharacters) {

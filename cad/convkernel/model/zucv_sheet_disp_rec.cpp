@@ -21,6 +21,19 @@ int CCarrowbyDataEntity::ZoomRecord(CQoDtbRecord* rec, const DPoint* base, const
     return CQoSubEntityProc::ZoomRecord(rec, base, scale, flags);
 }
 
+// A record whose own sub-entity process is known by its kind or its converter process (a
+// contour node, for one) carries no entry of that process: the load reaches it only here.
+void CCarrowbyDataEntity::OnFigLoad(CQoDtbRecord* rec, const char* path) {
+    if (rec != nullptr) {
+        const CZuCvRecord view = CZuCvRecord::View(*rec);
+        if (CCarrowbySubEntityProc* own = view.GetCarrowbySubEntityProc()) {
+            own->OnFigLoad(rec, path);
+            return;
+        }
+    }
+    CQoSubEntityProc::OnFigLoad(rec, path);
+}
+
 // --- sheet display record --------------------------------------------------------------
 
 int CZuCvSheetDispRec::IsZuCvSheetDispRec() const {

@@ -70,6 +70,7 @@ class CCarrowbyDataEntity : public CZuCvSubEntityProc {
 
 public:
     int ZoomRecord(CQoDtbRecord* rec, const DPoint* base, const DPoint* scale, unsigned long flags) override;
+    void OnFigLoad(CQoDtbRecord* rec, const char* path) override;
     int DtbWrite(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbWrite(rec); }
     int DtbUpdate(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbUpdate(rec); }
     int DtbDelete(CQoDtbRecord* rec) override { return CQoSubEntityProc::DtbDelete(rec); }

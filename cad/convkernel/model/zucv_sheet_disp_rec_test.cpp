@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cstring>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include <gtest/gtest.h>
@@ -13,6 +15,34 @@
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
+#include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/figure/qo_fig_event.h"
+#include "cad/kernel/figure/qo_fig_manager.h"
+
+// A record sub-entity process that notes the loads it is told of.
+class CTestLoadSubProc : public CCarrowbySubEntityProc {
+    VT_DECLARE_DYNCREATE(CTestLoadSubProc)
+
+public:
+    static inline std::vector<std::pair<std::uint32_t, std::string>> loads;
+    void OnFigLoad(CQoDtbRecord* rec, const char* path) override {
+        loads.emplace_back(rec->GetElemNo(), path != nullptr ? path : "");
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestLoadSubProc, CCarrowbySubEntityProc)
+
+// A converter process that names that sub-entity process without the record carrying it.
+class CTestLoadNamingProc : public CZuCvEntityProc {
+    VT_DECLARE_DYNCREATE(CTestLoadNamingProc)
+
+public:
+    CCarrowbySubEntityProc* GetZuCvSubEntityProc(const CZuCvRecord*) const override {
+        return dynamic_cast<CCarrowbySubEntityProc*>(qoGetFigManager().GetSubEntityProc("CTestLoadSubProc"));
+    }
+};
+VT_IMPLEMENT_DYNCREATE(CTestLoadNamingProc, CZuCvEntityProc)
+static CQoEntityProcRuntime g_loadSub(VT_RUNTIME_CLASS(CTestLoadSubProc));
+static CQoEntityProcRuntime g_loadNaming(VT_RUNTIME_CLASS(CTestLoadNamingProc));
 
 namespace {
 
@@ -121,6 +151,30 @@ TEST(ZuCvSheetDispRec, TheLayoutPaperShowsEachPartialDrawingOnce) {
     CZuCvDrawDtbRec node;
     ASSERT_GE(ctrl->Read(order, 1, &node), 0);
     EXPECT_EQ(node.IsZuCvDrawDtbRec(), 1);
+}
+
+// The record data's process passes a load on to the record's own sub-entity process, also
+// where the record carries no entry of it; a plain record's load changes nothing.
+TEST(ZuCvSheetDispRec, ALoadReachesTheRecordsOwnSubEntityProcess) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int paper = ctrl->FindName("STANDARD DTB");
+    const DtLine line{{0, 0}, {10, 0}};
+    CZuCvRecord owned;
+    owned.SetDtLine(&line);
+    owned.SetZuCvEntityProc("CTestLoadNamingProc", nullptr, 0);
+    owned.InitZuCvBaseInfo();
+    const long ownedNo = ctrl->Write(paper, &owned);
+    CZuCvRecord plain;
+    plain.SetDtLine(&line);
+    plain.InitZuCvBaseInfo();
+    ASSERT_GT(ctrl->Write(paper, &plain), 0);
+    ASSERT_GT(ownedNo, 0);
+
+    CTestLoadSubProc::loads.clear();
+    qoNotifyFigEvent(&fig, 0, 0x22, "a.qvx", 0);
+    const std::vector<std::pair<std::uint32_t, std::string>> expected{{static_cast<std::uint32_t>(ownedNo), "a.qvx"}};
+    EXPECT_EQ(CTestLoadSubProc::loads, expected);
 }
 
 }  // namespace

@@ -169,7 +169,9 @@ void CZuCvCadUtils::GetTextWidOffset(CQoFig* fig, int code, int fit, double widt
             const int k = KLen(part.c_str());
             const double spread = bytes > 1 && width > 0 && k > 1 ? (width - bytes * half) / (k - 1) : 0.0;
             if (mode == 1) info.Space = spread;
-            if (mode == 2) info.Space = (k - 1) * spread / k;
+            // Nothing to spread (an empty text, or a first quarter of none) spreads by 0,
+            // not by 0 / 0.
+            if (mode == 2) info.Space = k > 0 ? (k - 1) * spread / k : 0.0;
             if (mode == 3) info.Space = (k - 1) * spread / (k + 1);
         } else if (bytes > 0) {
             info.Width = width / bytes;
@@ -201,7 +203,7 @@ void CZuCvCadUtils::GetTextHeiOffset(CQoFig* fig, int code, int fit, double widt
                 const double rest = width - k * info.Height;
                 const double spread = ZEROGR(k - 1.0) != 0 ? rest / (k - 1) : 0.0;
                 if (mode == 1) info.Space = spread;
-                if (mode == 2) info.Space = spread * (bytes - 1) / bytes;
+                if (mode == 2) info.Space = bytes > 0 ? spread * (bytes - 1) / bytes : 0.0;
                 if (mode == 3) info.Space = spread * (bytes - 1) / (bytes + 1);
             } else if (ZEROGR(k) != 0) {
                 info.Height = width / k;

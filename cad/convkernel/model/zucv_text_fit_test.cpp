@@ -127,6 +127,24 @@ TEST(ZuCvTextFit, SpacingModesOfFitting) {
     }
 }
 
+// A code whose fitted part is empty (bit 7 on a text of fewer than four bytes, or an
+// empty text) spreads by nothing in every mode, written or vertical.
+TEST(ZuCvTextFit, AnEmptyFittedPartSpreadsByNothing) {
+    CZuCvFig fig;
+    const int font = GetGothicFontNo(&fig);
+    for (const int option : {0, 1}) {
+        for (const int code : {0x84, 0x88, 0x8C, 0x08}) {
+            ChrInfo info = Info(4, font);
+            info.Attr.Option = static_cast<std::uint8_t>(option);
+            DPoint base{0, 0};
+            CZuCvCadUtils::GetTextWidOffset(&fig, code, 1, 30, base, info, code == 0x08 ? "" : "ABC", Identity());
+            SCOPED_TRACE(code + 0x100 * option);
+            EXPECT_EQ(info.Space, 0.0);
+            EXPECT_FALSE(std::isnan(info.Width));
+        }
+    }
+}
+
 TEST(ZuCvTextFit, VerticalWritingTurnsTheSlope) {
     CZuCvFig fig;
     const int font = GetGothicFontNo(&fig);
