@@ -142,8 +142,10 @@ int CZuCvFig::SetZuCvPathName(const char* path, const char* fileName) {
     if (IsZuCvNativeFig()) {
         info->SetPathName(path);
         const CString summary = info->GetSummaryName();
+        // The made-up name is only a title: the path text is set as it stands, so a lock
+        // held on the drawing's file is kept rather than moved onto a name that is no file.
         if (!summary.IsEmpty())
-            SetPathName(ExchangeFigName(fileName != nullptr ? CString(fileName) : GetNewFilePath(summary)));
+            m_strPathName = ExchangeFigName(fileName != nullptr ? CString(fileName) : GetNewFilePath(summary));
     } else {
         info->SetPathName(nullptr);
         SetPathName(ExchangeFigName(path));

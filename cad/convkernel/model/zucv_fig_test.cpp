@@ -2,6 +2,7 @@
 // record, the gray display and the drawing's names.
 #include "cad/convkernel/model/zucv_fig.h"
 
+#include <cstdio>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -78,6 +79,23 @@ TEST(ZuCvFig, FrameRecordAndGrayDisplay) {
     EXPECT_EQ(FrameRecords(fig), 0);
     fig.SetGrayDisp(5);
     EXPECT_EQ(fig.IsGrayDisp(), 5);
+}
+
+// A native drawing's made-up name replaces the path text alone: the lock held on the
+// drawing's file stays.
+TEST(ZuCvFig, AMadeUpNameKeepsTheLockOnTheDrawingsFile) {
+    platform::files::TestFolder folder("zucv-fig-lock");
+    const std::string path = folder.path() + "/locked.qvx";
+    { std::FILE* f = std::fopen(path.c_str(), "wb"); ASSERT_NE(f, nullptr); std::fputs("x", f); std::fclose(f); }
+    CZuCvFig fig;
+    fig.SetPathName(path.c_str());
+    ASSERT_EQ(fig.SetLock(1), 1);
+    ASSERT_EQ(fig.IsLocked(), 1);
+    fig.SetSummaryName("概要");
+    fig.SetZuCvPathName(path.c_str(), nullptr);
+    EXPECT_STREQ(fig.GetPathName(), "1:\\概要");
+    EXPECT_EQ(fig.IsLocked(), 1);
+    fig.SetLock(0);
 }
 
 TEST(ZuCvFig, Names) {
