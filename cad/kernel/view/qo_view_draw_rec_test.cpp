@@ -250,6 +250,16 @@ _ArrangeExAttr NestedLevel(double angle, DPoint zoom) {
     return a;
 }
 
+// A part turned by 30 degrees inside a part zoomed (2, 1): the placement shears.
+void EnterShearedPlacement(CQoViewCtrl& v) {
+    ArrangeParam* ref = v.RefArrangeParam();
+    const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
+}
+
 }  // namespace
 
 TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedTransform) {
@@ -257,13 +267,7 @@ TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedT
     CQoViewCtrl& v = f.fig.viewCtrl;
     const int use = CQoViewCtrl::SetUseOcfArrange(1);
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
-    // A part turned by 30 degrees inside a part zoomed (2, 1).
-    ArrangeParam* ref = v.RefArrangeParam();
-    const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
-    ++ref->Level;
-    v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
-    ++ref->Level;
-    v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
+    EnterShearedPlacement(v);
     ASSERT_EQ(v.IsOcfArrange(), 1);
     const auto map = [](double x, double y) {
         return DPoint{2 * (x * cosd(30) - y * sind(30)), x * sind(30) + y * cosd(30)};
@@ -307,16 +311,8 @@ TEST(RecordDrawing, OriginAndFrameStandOnTheSheetUnderAShearedPlacement) {
     f.fig.figInt.RefFigInfo()->OrgPoint = DPoint{5, 6};
     const int use = CQoViewCtrl::SetUseOcfArrange(1);
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
-    const auto shear = [&] {
-        ArrangeParam* ref = v.RefArrangeParam();
-        const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
-        ++ref->Level;
-        v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
-        ++ref->Level;
-        v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
-        ASSERT_EQ(v.IsOcfArrange(), 1);
-    };
-    shear();
+    EnterShearedPlacement(v);
+    ASSERT_EQ(v.IsOcfArrange(), 1);
     EXPECT_EQ(v.DrawOrg(3), 1);
     EXPECT_EQ(v.DrawFrame(3), 1);
     v.DrawEnd();
