@@ -222,6 +222,8 @@ protected:
     void MakeTrueTypeRun(VlData& run);
     // The last run, a fitted proportional one, as one run per character, each advancing by
     // its measure (in figure units) times ratio and the spacing.
+    // A UTF-16 text (behind the mark FF FE) holding a GD&T symbol U+E042..U+E06F.
+    static bool HoldsGdtSymbols(const char* text);
     void SplitProportionalRun(double ratio, const std::function<double(int from, int count)>& measure);
     // TrueType glyphs: each character through a GDI path into closed polylines, in text
     // coordinates times the scale. 0 when a path cannot be read.
@@ -233,6 +235,8 @@ protected:
     void TTAnalizeTTPolygon(const unsigned char* data, DWORD size, double ox, double oy);
 
     const VfParam* m_pParam = nullptr;
+    // The caller's parameters with the fitted flag, for a text that asks for it itself.
+    VfParam m_fittedParam{};
     double m_dScale = 0.0;
     DRect m_rcArea{};
     DPoint m_ptOrigin{};

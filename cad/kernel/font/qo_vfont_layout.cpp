@@ -78,6 +78,8 @@ CQoVFont& CQoVFont::operator=(const CQoVFont& other) {
     if (this == &other) return *this;
     ClearFonts();
     m_pParam = other.m_pParam;
+    m_fittedParam = other.m_fittedParam;
+    if (other.m_pParam == &other.m_fittedParam) m_pParam = &m_fittedParam;
     m_dScale = other.m_dScale;
     m_rcArea = other.m_rcArea;
     m_ptOrigin = other.m_ptOrigin;
@@ -167,10 +169,27 @@ std::u16string CQoVFont::RunChars(const VlData& run, int codePage, std::vector<s
     return chars;
 }
 
+bool CQoVFont::HoldsGdtSymbols(const char* text) {
+    const auto* b = reinterpret_cast<const unsigned char*>(text);
+    if (b[0] != 0xFF || b[1] != 0xFE) return false;
+    for (std::size_t k = 2;; k += 2) {
+        const unsigned unit = b[k] | (b[k + 1] << 8);
+        if (unit == 0) return false;
+        if (unit >= 0xE042 && unit <= 0xE06F) return true;
+    }
+}
+
 int CQoVFont::MakeData(const VfParam* param, double scale, int outlines) {
     m_rcArea = DRect{};
     if (!param || !param->String) return 0;
     CQoLocaleHelper locale(static_cast<int>(param->CodePage));
+    // GD&T symbols stand in cells of their own width: a UTF-16 text that holds them is
+    // laid out fitted, character by character.
+    if ((param->Flags & kFitted) == 0 && HoldsGdtSymbols(param->String)) {
+        m_fittedParam = *param;
+        m_fittedParam.Flags |= kFitted;
+        param = &m_fittedParam;
+    }
     ModifyParameter(param, scale);
     const bool vertical = (param->Flags & kVertical) != 0;
 

@@ -48,8 +48,10 @@ CQoRecVFont& CQoRecVFont::operator=(const CQoRecVFont& other) {
     m_pStyles = other.m_pStyles;
     // Parameters and a converted text of the other object are this object's own copies.
     if (other.m_pParam == &other.m_param) m_pParam = &m_param;
-    if (!m_wide.empty() && other.m_param.String == reinterpret_cast<const char*>(other.m_wide.data()))
-        m_param.String = reinterpret_cast<const char*>(m_wide.data());
+    const auto* otherWide = reinterpret_cast<const char*>(other.m_wide.data());
+    if (!m_wide.empty() && other.m_param.String == otherWide) m_param.String = reinterpret_cast<const char*>(m_wide.data());
+    if (!m_wide.empty() && other.m_fittedParam.String == otherWide)
+        m_fittedParam.String = reinterpret_cast<const char*>(m_wide.data());
     return *this;
 }
 

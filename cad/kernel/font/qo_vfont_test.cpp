@@ -477,6 +477,20 @@ TEST(VFontTrueType, FittedRunsAndMissingSymbolFace) {
     ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
     ASSERT_EQ(font.GetVlCount(), 1);
     EXPECT_TRUE(font.RefVlData()[0].Flags & CQoVFont::kRunNoFont);
+
+    // A UTF-16 text holding a GD&T symbol is laid out fitted though its flags do not ask
+    // for it: its letters stand in runs of their own; without the symbol they share one.
+    p.Flags = 15;
+    const std::string letters = Wide({u'A', u'B'}), withSymbol = Wide({u'A', u'B', 0xE042});
+    p.String = letters.c_str();
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    EXPECT_EQ(font.GetVlCount(), 1);
+    p.String = withSymbol.c_str();
+    ASSERT_EQ(font.MakeData(&p, 4.0, 0), 1);
+    EXPECT_EQ(font.GetVlCount(), 3);
+    EXPECT_EQ(p.Flags, 15u);  // the caller's parameters stay as given
+    CQoVFont copy(font);
+    EXPECT_EQ(copy.GetVlCount(), 3);
 }
 
 // A fitted text of a variable-pitch face is measured as a whole, then laid out character by

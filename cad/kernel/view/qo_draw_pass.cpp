@@ -407,15 +407,14 @@ int CQoViewCtrl::Draw(int dtb, int elem, int colour) {
 
 int CQoViewCtrl::Draw(int dtb, const int* elems, int count, int colour) {
     CQoDtbCtrl* dtbCtrl = GetDtbCtrl();
-    // The list carries its length: a negative count is refused rather than read up to a
-    // terminating entry.
-    if (dtbCtrl == nullptr || elems == nullptr || count < 0) return 0;
+    if (dtbCtrl == nullptr || elems == nullptr) return 0;
     CQoDtb* d = dtbCtrl->GetPtr(dtb);
     if (d == nullptr) return 0;
     if (colour < 0) colour = ToFigColor(d->GetColorNo());
     if (colour == -2) return 0;
     CQoDtbRecord rec;
-    for (int i = 0; i < count; ++i) {
+    // A negative count: the list ends before its first entry that is not positive.
+    for (int i = 0; count < 0 || i < count; ++i) {
         if (elems[i] <= 0 || dtbCtrl->Read(dtb, static_cast<std::uint32_t>(elems[i]), &rec) < 0) break;
         Draw(&rec, colour);
     }

@@ -129,9 +129,12 @@ TEST(DrawPass, ListsOfRecordsAndHiddenDatabases) {
     ASSERT_EQ(f.view->Count('L'), 2);
     EXPECT_DOUBLE_EQ(f.view->calls[0].x, 5.0);
     EXPECT_DOUBLE_EQ(f.view->calls[1].x, 9.0);
-    // The list carries its length: a negative one is refused.
-    EXPECT_EQ(v.Draw(f.fig.standard, list, -1, -1), 0);
-    EXPECT_EQ(f.view->Count('L'), 2);
+    // A negative count: the list ends at its first entry that is not positive.
+    EXPECT_EQ(v.Draw(f.fig.standard, list, -1, -1), 1);
+    ASSERT_EQ(f.view->Count('L'), 4);
+    EXPECT_DOUBLE_EQ(f.view->calls[2].x, 5.0);
+    EXPECT_DOUBLE_EQ(f.view->calls[3].x, 9.0);
+    f.view->calls.erase(f.view->calls.begin() + 2, f.view->calls.end());
 
     f.fig.dtbCtrl.GetPtr(f.fig.standard)->SetColorNo(-2);
     EXPECT_EQ(v.Draw(f.fig.standard, 0, -1), 0);

@@ -201,6 +201,8 @@ COLORREF CQoGdi::GetColor(int index) const {
 }
 
 void CQoGdi::SetBkColor(int index) {
+    // An index outside the palette changes nothing, as for the palette's own setters.
+    if (index < 0 || index > 255) return;
     m_nBkColor = index;
 }
 

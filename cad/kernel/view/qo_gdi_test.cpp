@@ -85,6 +85,8 @@ TEST(GdiStyles, DefaultsAndSetStyleRules) {
     EXPECT_EQ(gdi.SetColor(4, 0x123456), 0x0000FFu);
     gdi.SetBkColor(4);
     EXPECT_EQ(gdi.GetBkColor(), 0x123456u);
+    gdi.SetBkColor(256);  // outside the palette: the background stays
+    EXPECT_EQ(gdi.GetBkColor(), 0x123456u);
     CQoGdi copy = gdi;
     EXPECT_EQ(copy.GetColor(4), 0x123456u);
     EXPECT_EQ(copy.GetDC(), nullptr);

@@ -5,6 +5,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/view/qo_view.h"
+#include "platform/mfc/exceptions.h"
 
 namespace cad::kernel::view::detail {
 // Every view of every figure of the figure manager, in figure and view order.
@@ -145,9 +146,11 @@ int CQoView::AddInitArea(const DRect* area) {
 
 int CQoView::GetInitArea(int index, DRect* out) const {
     if (index >= m_iInitAreaCount) return 0;
-    if (index < 0) index = m_iInitAreaCur;
-    // Without a current entry there is nothing to give.
-    if (index < 0 || index >= m_iInitAreaCount) return 0;
+    if (index < 0) {
+        // The current entry was asked for: without one the request itself is wrong.
+        if (m_iInitAreaCur < 0 || m_iInitAreaCur >= m_iInitAreaCount) throw CInvalidArgException();
+        index = m_iInitAreaCur;
+    }
     if (out != nullptr) *out = m_aInitArea[index];
     return 1;
 }

@@ -319,8 +319,10 @@ int CQoView::ClipEllipse(double cx, double cy, double rl, double rs, double angl
         ranges[i][0] = angles[2 * i];
         ranges[i][1] = angles[2 * i + 1];
     }
+    // No crossing and no end inside: an ellipse whose rectangle reaches into the box but
+    // whose curve stays out; nothing to draw, and no failure.
     *count = n;
-    return n > 0 ? 1 : 0;
+    return 1;
 }
 
 int CQoView::ClipEllipse(const DtEllipse* ellipse, DtEllipse* out, int* count) const {

@@ -135,7 +135,7 @@ TEST(ViewClip, EllipseRangesAgreeWithSampling) {
         double ranges[9][2];
         int n = 0;
         const int ok = v.ClipEllipse(cx, cy, rl, rs, rot, s, e, ranges, &n);
-        if (ok == 0 && n == 0) {
+        if (n == 0) {
             // Nothing visible: no sample lies well inside.
             for (int k = 0; k <= 720; ++k) {
                 const double t = s + (e - s) * k / 720.0;
@@ -145,6 +145,7 @@ TEST(ViewClip, EllipseRangesAgreeWithSampling) {
             }
             continue;
         }
+        EXPECT_EQ(ok, 1) << trial;
         for (int k = 0; k <= 720; ++k) {
             const double t = s + (e - s) * k / 720.0;
             const double u = rl * cosd(t), w = rs * sind(t);
@@ -167,6 +168,19 @@ TEST(ViewClip, EllipseLeavingOnceGivesTwoRanges) {
     EXPECT_DOUBLE_EQ(ranges[0][0], -60);
     EXPECT_DOUBLE_EQ(ranges[1][1], 60);
     EXPECT_NEAR(80 + 30 * cosd(ranges[0][1]), 100, 1e-6);
+
+    // The rectangle reaches into the box's corner, the curve passes outside it: no range,
+    // and no failure; the record form stores the count 0.
+    n = -1;
+    EXPECT_EQ(v.ClipEllipse(-10, -10, 12, 12, 0, 0, 360, ranges, &n), 1);
+    EXPECT_EQ(n, 0);
+    const DtEllipse outside{{-10, -10}, 12, 12, 0, 0, 0, kDtFull};
+    DtEllipse out[9];
+    n = -1;
+    EXPECT_EQ(v.ClipEllipse(&outside, out, &n), 1);
+    EXPECT_EQ(n, 0);
+    // The bounding rectangle wholly outside fails.
+    EXPECT_EQ(v.ClipEllipse(-100, -100, 12, 12, 0, 0, 360, ranges, &n), 0);
 }
 
 }  // namespace

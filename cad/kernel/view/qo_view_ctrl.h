@@ -185,8 +185,8 @@ public:
     int GetTypeDrawColor(int index) const { return index >= 0 && index < 16 ? m_aTypeDrawColor[index] : 0; }
     // Every database (dtb < 0), one database (elem <= 0) or one record.
     int Draw(int dtb, int elem, int colour);
-    // The listed records of one database; the list carries its length: a negative count
-    // is refused (0), a list is never read up to a terminating entry.
+    // The listed records of one database, up to the first entry that is not positive; a
+    // negative count means the list has no other end than that entry.
     int Draw(int dtb, const int* elems, int count, int colour);
     int Draw(CQoDtbRecord* record, int colour);
     int DrawChildElem(CQoDtbRecord* node, int colour);

@@ -438,7 +438,10 @@ int CQoViewCtrl::DrawOrg(int colour) {
     const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     const CQoArrangeParam arrange = m_Arrange;
     m_LayerScale = DPoint{1.0, 1.0};
+    // Decorations stand on the sheet: no placement of a part being drawn applies, nested
+    // ones included (the nested transform is not put back).
     m_Arrange.Init(GetFig(), nullptr, nullptr);
+    m_pOcfArrange->Init(GetFig(), nullptr, 0);
     const int drawn = DrawPoint(origin.x, origin.y, m_iElementMarkerSize, colour, m_OrgStyle);
     m_LayerScale.x = sx;
     m_LayerScale.y = sy;
@@ -452,7 +455,10 @@ int CQoViewCtrl::DrawFrame(int colour) {
     const double sx = m_LayerScale.x, sy = m_LayerScale.y;
     const CQoArrangeParam arrange = m_Arrange;
     m_LayerScale = DPoint{1.0, 1.0};
+    // Decorations stand on the sheet: no placement of a part being drawn applies, nested
+    // ones included (the nested transform is not put back).
     m_Arrange.Init(GetFig(), nullptr, nullptr);
+    m_pOcfArrange->Init(GetFig(), nullptr, 0);
 
     DRect area{};
     fig->GetArea(&area);

@@ -250,6 +250,16 @@ _ArrangeExAttr NestedLevel(double angle, DPoint zoom) {
     return a;
 }
 
+// A part turned by 30 degrees inside a part zoomed (2, 1): the placement shears.
+void EnterShearedPlacement(CQoViewCtrl& v) {
+    ArrangeParam* ref = v.RefArrangeParam();
+    const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
+    ++ref->Level;
+    v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
+}
+
 }  // namespace
 
 TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedTransform) {
@@ -257,13 +267,7 @@ TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedT
     CQoViewCtrl& v = f.fig.viewCtrl;
     const int use = CQoViewCtrl::SetUseOcfArrange(1);
     ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
-    // A part turned by 30 degrees inside a part zoomed (2, 1).
-    ArrangeParam* ref = v.RefArrangeParam();
-    const _ArrangeExAttr outer = NestedLevel(0, {2, 1}), inner = NestedLevel(30, {1, 1});
-    ++ref->Level;
-    v.GetOcfArrange()->AddTransform(ref, nullptr, &outer, nullptr);
-    ++ref->Level;
-    v.GetOcfArrange()->AddTransform(ref, nullptr, &inner, nullptr);
+    EnterShearedPlacement(v);
     ASSERT_EQ(v.IsOcfArrange(), 1);
     const auto map = [](double x, double y) {
         return DPoint{2 * (x * cosd(30) - y * sind(30)), x * sind(30) + y * cosd(30)};
@@ -297,4 +301,34 @@ TEST(RecordDrawing, ShearedPlacementsMapTextsLinesAndRectanglesThroughTheNestedT
     EXPECT_EQ(polys[0].kind, 'P');
     EXPECT_EQ(polys[0].count, 4);
     EXPECT_NEAR(polys[0].b, map(0, 10).y, 1e-9);
+}
+
+TEST(RecordDrawing, OriginAndFrameStandOnTheSheetUnderAShearedPlacement) {
+    RecordingFigure f;
+    CQoViewCtrl& v = f.fig.viewCtrl;
+    DrawInfo& info = *f.fig.figInt.RefDrawInfo();
+    info.DrawMask |= 0x1u | 0x2u;
+    f.fig.figInt.RefFigInfo()->OrgPoint = DPoint{5, 6};
+    const int use = CQoViewCtrl::SetUseOcfArrange(1);
+    ASSERT_EQ(v.DrawBegin(0, f.dc.dc, 0), 1);
+    EnterShearedPlacement(v);
+    ASSERT_EQ(v.IsOcfArrange(), 1);
+    EXPECT_EQ(v.DrawOrg(3), 1);
+    EXPECT_EQ(v.DrawFrame(3), 1);
+    v.DrawEnd();
+    CQoViewCtrl::SetUseOcfArrange(use);
+
+    ASSERT_EQ(f.view->Count('D'), 1);
+    EXPECT_DOUBLE_EQ(f.view->calls[0].x, 5.0);
+    EXPECT_DOUBLE_EQ(f.view->calls[0].y, 6.0);
+    // The frame is the sheet's rectangle, not a sheared polygon.
+    ASSERT_EQ(f.view->Count('R'), 1);
+    const DRect sheet = f.fig.figInt.RefFigInfo()->Area;
+    for (const Call& c : f.view->calls) {
+        if (c.kind != 'R') continue;
+        EXPECT_DOUBLE_EQ(c.x, sheet.Min.x);
+        EXPECT_DOUBLE_EQ(c.y, sheet.Min.y);
+        EXPECT_DOUBLE_EQ(c.a, sheet.Max.x);
+        EXPECT_DOUBLE_EQ(c.b, sheet.Max.y);
+    }
 }

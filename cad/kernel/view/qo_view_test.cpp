@@ -7,6 +7,7 @@
 
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/qo_gdi.h"
+#include "platform/mfc/exceptions.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
 #include "platform/gdi/dib_dc_testing.h"
 
@@ -130,7 +131,9 @@ TEST(ViewAreas, InitialAreasAndSpot) {
     const RECT dev{0, 0, 100, 100};
     const DRect a{{0, 0}, {10, 10}}, b{{5, 5}, {25, 25}}, c{{-5, -5}, {5, 5}};
     DRect got{};
-    EXPECT_EQ(v.GetInitArea(-1, &got), 0);  // no current entry: nothing, no exception
+    // The current entry asked for while there is none.
+    EXPECT_THROW(v.GetInitArea(-1, &got), CInvalidArgException);
+    EXPECT_EQ(v.GetInitArea(0, &got), 0);
     ASSERT_EQ(v.SetArea(&dev, &a, &a, 1), 1);
     EXPECT_EQ(v.GetInitAreaCount(), 1);
     EXPECT_EQ(v.GetInitAreaCurIndex(), 0);
@@ -152,6 +155,7 @@ TEST(ViewAreas, InitialAreasAndSpot) {
     v.RemoveInitArea(0);
     EXPECT_EQ(v.GetInitAreaCount(), 0);
     EXPECT_EQ(v.GetInitAreaCurIndex(), -1);
+    EXPECT_THROW(v.GetInitArea(-1, &got), CInvalidArgException);
 
     EXPECT_EQ(v.GetAreaSpot(nullptr), 0);
     v.SetAreaSpot(&b);
