@@ -198,15 +198,16 @@ TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
                                   "CQoArrangeProc", own.data(), 340),
               0);
     ctrl.Write(arrange, 1, DtLine{{0, 0}, {2, 0}}, attr);
-    // A definition may itself place another part: that one has no children.
+    // A definition may itself place a part (a placement bears its definition's name): that
+    // one has no children.
     const std::vector<std::uint8_t> inner = ArrangeData(def);
-    ctrl.WriteNode(arrange, 1, "BaseModule::Symbol::I", kElemEntityProc, "CQoArrangeProc",
+    ctrl.WriteNode(arrange, 1, "BaseModule::Symbol::D", kElemEntityProc, "CQoArrangeProc",
                    inner.data(), 340);
     ctrl.WriteNodeEnd(arrange, -1);
     ASSERT_EQ(ctrl.Delete(arrange, gone), 1);
     const std::vector<std::uint8_t> data = ArrangeData(def);
     const auto placed = static_cast<std::uint32_t>(ctrl.WriteNode(
-        no, 1, "BaseModule::Symbol::P", kElemEntityProc, "CQoArrangeProc", data.data(), 340));
+        no, 1, "BaseModule::Symbol::D", kElemEntityProc, "CQoArrangeProc", data.data(), 340));
     // A placement without a definition is not valid: the pack drops it.
     const auto unplaced = static_cast<std::uint32_t>(ctrl.WriteNode(
         no, 1, "BaseModule::Symbol::U", kElemEntityProc, "CQoArrangeProc",

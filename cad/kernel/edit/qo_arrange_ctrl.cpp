@@ -305,7 +305,12 @@ int CQoArrangeCtrl::WriteAttrData(int dtbNo, int code, const void* data, std::ui
 }
 
 int CQoArrangeCtrl::ReadAttrString(std::uint32_t defNo, int code, CString* out) const {
-    return ReadAttrString(ArrangeDtbNo(), defNo, code, out);
+    if (out == nullptr) return 0;
+    std::vector<std::uint8_t> value;
+    CQoDtbRecord rec;
+    if (LookUpAttr(CtrlOf(GetFig()), ArrangeDtbNo(), defNo, code, &value, &rec) <= 0) return 0;
+    AsText(value, out);
+    return 1;
 }
 
 int CQoArrangeCtrl::ReadAttrString(int dtbNo, std::uint32_t recNo, int code, CString* out) const {
@@ -317,9 +322,12 @@ int CQoArrangeCtrl::ReadAttrString(int dtbNo, std::uint32_t recNo, int code, CSt
         AsText(value, out);
         return 1;
     }
-    if (found < 0 || dtbNo == ArrangeDtbNo()) return 0;
+    if (found < 0) return 0;
+    // A placement without the attribute answers with its definition's, also one nested in
+    // another definition; a definition under another name is none.
     const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
-    if (attr == nullptr || attr->Link == 0) return 0;
+    CQoDtbRecord def;
+    if (attr == nullptr || CQoArrangeProc::ReadLinkedDefinition(CtrlOf(GetFig()), &rec, attr, &def) == 0) return 0;
     return ReadAttrString(attr->Link, code, out);
 }
 
@@ -574,10 +582,6 @@ int CQoSymbolCtrl::ReadSymbolAttrString(std::uint32_t defNo, int code, CString* 
 }
 
 int CQoSymbolCtrl::ReadSymbolAttrString(int dtbNo, std::uint32_t recNo, int code, CString* out) const {
-    if (ReadAttrString(dtbNo, recNo, code, out) != 0) return 1;
-    CQoDtbRecord rec;
-    CQoDtbCtrl* ctrl = CtrlOf(GetFig());
-    if (ctrl == nullptr || ctrl->Read(dtbNo, recNo, &rec) < 0) return 0;
-    const _ArrangeExAttr* attr = CQoArrangeProc::GetArrangeExAttr(&rec);
-    return attr != nullptr && attr->Link != 0 ? ReadSymbolAttrString(attr->Link, code, out) : 0;
+    // The record's own attribute, else its definition's: the four-argument read asks both.
+    return ReadAttrString(dtbNo, recNo, code, out);
 }

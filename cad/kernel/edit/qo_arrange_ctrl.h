@@ -65,7 +65,8 @@ public:
 
     // The text of the first attribute with that code of definition defNo; 1 found.
     int ReadAttrString(std::uint32_t defNo, int code, CString* out) const;
-    // The same on any record; a placement without one answers for its definition.
+    // The same on any record; a placement without one answers for its definition (one
+    // bearing the placement's name).
     int ReadAttrString(int dtbNo, std::uint32_t recNo, int code, CString* out) const;
     // Copies the stored bytes after the code into out and returns their count; -1 when
     // there is no such attribute or the value does not fit in capacity bytes; 0 when the

@@ -207,7 +207,7 @@ int CQoArrangeCtrl::SetUnitRecord(unsigned long, CQoDtbRecord* rec, long context
     }
     if (rec->GetDtbNo() == c->arrange) return 0;
     CQoDtbRecord def;
-    if (c->ctrl->Read(c->arrange, attr->Link, &def) < 0) return 0;
+    if (CQoArrangeProc::ReadLinkedDefinition(c->ctrl, rec, attr, &def) == 0) return 0;
     const _ArrangeExAttr* defAttr = CQoArrangeProc::GetArrangeExAttr(&def);
     const CQoFigInt* settings = rec->GetFig() != nullptr ? rec->GetFig()->GetFigInt() : nullptr;
     if (defAttr == nullptr || settings == nullptr) return 0;

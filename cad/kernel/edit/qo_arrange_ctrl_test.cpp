@@ -164,6 +164,23 @@ TEST_F(ArrangeFig, AttributesFallBackToTheDefinitionAndDataRespectsTheBuffer) {
     EXPECT_STREQ(text.GetString(), "部品");
     EXPECT_EQ(text.GetLength(), static_cast<int>(std::strlen("部品")));
     EXPECT_EQ(arrange.ReadAttrString(def, kArrangeAttrNumber, &text), 0);
+    // Only the definition that bears the placement's name answers for it.
+    const std::uint32_t misnamed = Place(def, "E");
+    CString none;
+    EXPECT_EQ(arrange.ReadAttrString(work, misnamed, kArrangeAttrName, &none), 0);
+    CQoSymbolCtrl symbols(&fig);
+    EXPECT_EQ(symbols.ReadSymbolAttrString(work, misnamed, kArrangeAttrName, &none), 0);
+    EXPECT_TRUE(none.IsEmpty());
+    // A placement nested in another definition answers for its own definition as well.
+    _ArrangeExAttr outer = Placement(0);
+    arrange.WriteBegin(no, 1, "F", 0, &outer, nullptr);
+    _ArrangeExAttr inner = Placement(def);
+    const std::uint32_t nested = arrange.WriteBegin(no, 1, "D", 0, &inner, nullptr);
+    arrange.WriteEnd(no);
+    arrange.WriteEnd(no);
+    CString own;
+    ASSERT_EQ(arrange.ReadAttrString(no, nested, kArrangeAttrName, &own), 1);
+    EXPECT_STREQ(own.GetString(), "部品");
 
     std::uint8_t out[8] = {};
     EXPECT_EQ(arrange.ReadAttrData(def, 20, out, sizeof out), 6);
@@ -376,6 +393,9 @@ TEST_F(ArrangeFig, ValidityFollowsTheDefinitionAndMasksExcludeForcedPens) {
     EXPECT_EQ(proc.IsValid(&top), 1);
     CQoDtbRecord orphan = Read(work, Place(0, "A"));
     EXPECT_EQ(proc.IsValid(&orphan), 0);
+    // The number of "A" under another name names no definition.
+    CQoDtbRecord misnamed = Read(work, Place(def, "Z"));
+    EXPECT_EQ(proc.IsValid(&misnamed), 0);
     ASSERT_EQ(arrange.Remove("A"), 1);
     EXPECT_EQ(proc.IsValid(&top), 0);
 
@@ -555,6 +575,9 @@ TEST_F(ArrangeFig, ExtentOfARotatedZoomedAndNestedPlacement) {
     CQoDtbRecord orphan = Read(work, Place(0, "B"));
     CQoArrangeProc::GetArrangeExAttr(&orphan)->Link = 999;
     EXPECT_EQ(proc.GetMaxRect(&orphan, &identity, 0, nullptr, &box), 0);
+    // Nor does one whose number holds a definition of another name.
+    CQoDtbRecord misnamed = Read(work, Place(b, "C"));
+    EXPECT_EQ(proc.GetMaxRect(&misnamed, &identity, 0, nullptr, &box), 0);
 }
 
 TEST_F(ArrangeFig, DebugPrintListsDefinitionsAndTheirPlacements) {

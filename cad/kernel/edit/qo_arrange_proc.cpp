@@ -239,6 +239,16 @@ void SetAreaColorStyle(CQoAreaElemArray* area, int colour, int style) {
 
 }  // namespace
 
+int CQoArrangeProc::ReadLinkedDefinition(CQoDtbCtrl* ctrl, CQoDtbRecord* node, const _ArrangeExAttr* attr,
+                                         CQoDtbRecord* def) {
+    if (ctrl == nullptr || node == nullptr || attr == nullptr || def == nullptr || attr->Link == 0) return 0;
+    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, def) < 0 || def->IsDelete() != 0) return 0;
+    if (GetArrangeExAttr(def) == nullptr) return 0;
+    const char* own = node->GetDtNode();
+    const char* defined = def->GetDtNode();
+    return own != nullptr && defined != nullptr && std::strcmp(own, defined) == 0 ? 1 : 0;
+}
+
 int CQoArrangeProc::IsTopLevelArrange(CQoDtbRecord* rec) {
     if (GetArrangeExAttr(rec) == nullptr) return 0;
     const CQoDtb* dtb = rec->GetDtb();
@@ -320,12 +330,8 @@ int CQoArrangeProc::IsValid(CQoDtbRecord* rec) {
     _ArrangeExAttr* attr = GetArrangeExAttr(rec);
     if (attr != nullptr && IsTopLevelArrange(rec) == 0 && rec->IsTopLevel() != 0)
         return CQoEntityProc::IsValid(rec);
-    if (attr == nullptr || attr->Link == 0) return 0;
-    CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
-    if (ctrl == nullptr) return 0;
     CQoDtbRecord def;
-    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) < 0 || def.IsDelete() != 0) return 0;
-    if (GetArrangeExAttr(&def) == nullptr || def.IsTopLevel() == 0) return 0;
+    if (ReadLinkedDefinition(rec->GetDtbCtrl(), rec, attr, &def) == 0 || def.IsTopLevel() == 0) return 0;
     def.ConditionOFF(kElemEntityProc);
     return CQoEntityProc::IsValid(&def);
 }
@@ -347,9 +353,9 @@ int CQoArrangeProc::MaskTest(CQoDtbRecord* rec, const CQoElemMask& mask, int* ve
 int CQoArrangeProc::TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, ArrangeParam* param) {
     const _ArrangeExAttr* attr = GetArrangeExAttr(rec);
     CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
-    if (attr != nullptr && attr->Link != 0 && ctrl != nullptr) {
+    if (attr != nullptr) {
         CQoDtbRecord def;
-        if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) >= 0) {
+        if (ReadLinkedDefinition(ctrl, rec, attr, &def) != 0) {
             CQoArrangeParam composed(*param);
             ArrangeParamInc(&composed, rec, attr);
             *violations = def.TemplateCheck(6, &composed);
@@ -406,9 +412,9 @@ int CopyUsedDefinition(std::uint32_t, CQoDtbRecord* child, long data) {
 int CQoArrangeProc::CopyFigRecordChild(CQoDtbRecord* node, CQoArrangeCtrl* dest) {
     const _ArrangeExAttr* attr = GetArrangeExAttr(node);
     CQoDtbCtrl* ctrl = node->GetDtbCtrl();
-    if (attr == nullptr || ctrl == nullptr || dest == nullptr) return 0;
+    if (attr == nullptr || dest == nullptr) return 0;
     CQoDtbRecord def;
-    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, &def) < 0) return 0;
+    if (ReadLinkedDefinition(ctrl, node, attr, &def) == 0) return 0;
     def.SetFig(node->GetFig());
     ChildCopy c{dest};
     def.LoopChildLink(0x401, CopyUsedDefinition, reinterpret_cast<long>(&c));
@@ -458,11 +464,9 @@ DPoint DividedBy(DPoint p, DPoint s) {
 }
 
 int ReadDefinition(CQoDtbRecord* node, const _ArrangeExAttr* attr, CQoDtbRecord* def) {
-    CQoDtbCtrl* ctrl = node->GetDtbCtrl();
-    if (ctrl == nullptr || attr->Link == 0) return 0;
-    if (ctrl->Read(ctrl->GetArrangeDtb(), attr->Link, def) < 0 || def->IsDelete() != 0) return 0;
+    if (CQoArrangeProc::ReadLinkedDefinition(node->GetDtbCtrl(), node, attr, def) == 0) return 0;
     def->SetFig(node->GetFig());
-    return CQoArrangeProc::GetArrangeExAttr(def) != nullptr ? 1 : 0;
+    return 1;
 }
 
 // A definition made in another unit is scaled to the unit of the drawing.

@@ -127,6 +127,11 @@ public:
     static int EnterPlacement(CQoDtbRecord* node, _ArrangeExAttr* attr, ArrangeParam* param, CQoDtbRecord* def,
                               const DPoint* symbolScale = nullptr);
 
+    // The definition a placement names: record attr->Link of the arrange database of ctrl
+    // read into def, when it is a live arrange node bearing the placement's own node name.
+    // 0 otherwise: a definition found by number under another name is none.
+    static int ReadLinkedDefinition(CQoDtbCtrl* ctrl, CQoDtbRecord* node, const _ArrangeExAttr* attr,
+                                    CQoDtbRecord* def);
     // Outside the figure's arrange database.
     static int IsTopLevelArrange(CQoDtbRecord* rec);
     // Makes sure the definitions used inside node's definition exist in dest's figure,

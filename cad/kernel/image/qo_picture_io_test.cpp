@@ -14,6 +14,8 @@
 #include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/figure/qo_converter.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
+#include "cad/kernel/figure/qo_filter.h"
+#include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/image/image_testing.h"
 #include "cad/kernel/image/qo_picture_proc.h"
 #include "cad/kernel/image/qo_picture_testing.h"
@@ -588,6 +590,21 @@ TEST(PictureResolve, MetafilesExplodeThroughTheConverter) {
     EXPECT_NEAR(line.Start.y, 22.0, 1e-9);
     EXPECT_NEAR(line.End.x, 14.0, 1e-9);
     EXPECT_NEAR(line.End.y, 24.0, 1e-9);
+
+    // A picture on no layer explodes onto the active layer.
+    CQoLayer sheet;
+    sheet.SetName("explode");
+    ASSERT_GE(fig.GetLayerCtrl()->Add(sheet, 3), 0);
+    ASSERT_NE(fig.GetLayerCtrl()->SetActive(3), 0);
+    CQoPicture loose;
+    Place(loose, 0, 0, 4, 2);
+    ASSERT_EQ(loose.Load(MakeMetafile(), 1), 0);
+    loose.GetInfo()->LayNo = 0xFFFF;
+    const long looseNode = loose.Resolve(fig.GetDtbCtrl(), dtb, nullptr, 0);
+    ASSERT_GT(looseNode, 0);
+    CQoDtbRecord looseRec;
+    fig.GetDtbCtrl()->Read(dtb, static_cast<std::uint32_t>(looseNode), &looseRec);
+    EXPECT_EQ(looseRec.GetLayNo(), 3u);
 
     CQoPicture jpeg;
     Place(jpeg, 0, 0, 4, 2);

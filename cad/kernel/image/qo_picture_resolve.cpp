@@ -69,6 +69,7 @@ int CQoPicture::Resolve(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam*, int dr
     auto* self = const_cast<CQoPicture*>(this);
     if (GetDrawHandle() == nullptr) self->Load(nullptr, 0, 1);
     if (GetDrawHandle() == nullptr) return -4;
+    // A picture on no layer explodes onto the active one, at that layer's scale.
     int layer = info->LayNo;
     if (layer == 0xFFFF && fig->GetLayerCtrl() != nullptr) layer = fig->GetLayerCtrl()->GetActive();
 
@@ -98,14 +99,14 @@ int CQoPicture::Resolve(CQoDtbCtrl* ctrl, int dtbNo, const ArrangeParam*, int dr
     if (loaded != 0 && work.GetRecordCount() > 0) {
         const CString name = CString("BaseModule::Group::Picture::") + (info->Format == kPictureWmf ? "WMF" : "EMF");
         std::uint32_t recNo = 0;
-        if (ctrl->WriteNodeBegin(dtbNo, info->LayNo, name, 0, &recNo) <= 0 || recNo == 0) {
+        if (ctrl->WriteNodeBegin(dtbNo, layer, name, 0, &recNo) <= 0 || recNo == 0) {
             work.Close();
             if (stopped != 0) ctrl->StartDisplay(dtbNo);
             return -1;
         }
         DPoint scale{1.0, 1.0};
-        if (const CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr && info->LayNo != 0xFFFF) {
-            const QoLayerScale s = layers->GetScale(info->LayNo);
+        if (const CQoLayerCtrl* layers = fig->GetLayerCtrl(); layers != nullptr && layer != 0xFFFF) {
+            const QoLayerScale s = layers->GetScale(layer);
             scale = {s.x, s.y};
         }
         const double ox = -info->HAnchor * info->Width * 0.5;

@@ -343,6 +343,20 @@ TEST(Rubber, RectangleCornersAndDegenerateSides) {
     r.Disp(&s.fig, 0, -1, &p);
     EXPECT_EQ(r.GetDispDataCount(), 4);
     r.Erase();
+    // Corners turn the way the sides do: drawn to the upper left the sides run west and
+    // then north, a right turn, and each corner arc runs clockwise inside its corner.
+    r.SetRectArc(&s.fig, &base, 0, 0, 0, 2, 0);
+    p = {-10, 20};
+    r.Disp(&s.fig, 0, -1, &p);
+    DtElement corner{};
+    ASSERT_EQ(r.GetDispData(1, &corner), 1);
+    ASSERT_EQ(corner.Kind, kDtElemArc);
+    EXPECT_EQ(corner.Elem.Arc.Condition & 1, 1);
+    EXPECT_NEAR(corner.Elem.Arc.Center.x, -8, 1e-9);
+    EXPECT_NEAR(corner.Elem.Arc.Center.y, 12, 1e-9);
+    EXPECT_NEAR(corner.Elem.Arc.As, 270, 1e-9);
+    EXPECT_NEAR(corner.Elem.Arc.Ae, 180, 1e-9);
+    r.Erase();
 }
 
 TEST(Rubber, GraduatedRectangleSizesRoundAndShowTheirGuides) {
