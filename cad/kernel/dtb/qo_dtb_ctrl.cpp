@@ -3,6 +3,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -382,10 +383,17 @@ int CQoDtbCtrl::DtbLoopRead(std::uint32_t dtbFlags, std::uint32_t flags, DtbRead
 
 int CQoDtbCtrl::DtbLoopPtr(std::uint32_t dtbFlags, std::uint32_t flags, std::uint16_t mask,
                            DtbLoopProc fn, long data) {
-    // The views would draw each database without the figure's draw mask while it is
-    // walked (condition 0x20000); a controller without views has nothing to switch.
-    return WalkDtb(dtbFlags, false,
-                   [&](int, CQoDtb* dtb) { return dtb->LoopPtr(flags, mask, fn, data, 1); });
+    // While a database is walked the views draw through the figure's draw mask or past it
+    // as that database asks (condition 0x20000); afterwards they are as they were.
+    DtbViews* views = GetDtbViews();
+    return WalkDtb(dtbFlags, false, [&](int, CQoDtb* dtb) {
+        if (views == nullptr) return dtb->LoopPtr(flags, mask, fn, data, 1);
+        const int was =
+            views->SetViewsIgnoreDrawMask((dtb->GetCondition() & kDtbNoDrawMask) != 0 ? 1 : 0);
+        const int r = dtb->LoopPtr(flags, mask, fn, data, 1);
+        views->SetViewsIgnoreDrawMask(was);
+        return r;
+    });
 }
 
 int CQoDtbCtrl::GetLastMemoryError(int no) const {
