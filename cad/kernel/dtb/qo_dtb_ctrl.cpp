@@ -24,10 +24,10 @@ bool Selected(const CQoDtb& dtb, std::uint32_t flags) {
     return !(dtb.IsRecog() == 0 && (flags & kDtbLoopNotRecog) == 0);
 }
 
-// The identity placement; the figure's unit reaches it with the figure settings.
-void InitArrange(CQoDtb* dtb) {
+// The identity placement in the figure's unit (1 without figure settings).
+void InitArrange(const FigHost* fig, CQoDtb* dtb) {
     CQoArrangeParam param;
-    param.Init(nullptr, nullptr, nullptr);
+    param.Init(fig, nullptr, nullptr);
     dtb->SetArrangeParam(&param);
 }
 
@@ -117,7 +117,7 @@ int CQoDtbCtrl::Add(CQoDtb* dtb) {
 int CQoDtbCtrl::Create(const char* name) {
     if (name == nullptr) return -1;
     auto* dtb = MakeDtb(name);
-    InitArrange(dtb);
+    InitArrange(GetFigHost(), dtb);
     const int no = Add(dtb);
     if (no < 0) {
         delete dtb;
@@ -131,7 +131,7 @@ int CQoDtbCtrl::CreateWork(int color, std::uint32_t condition, CString* name) {
     CString chosen = name != nullptr ? *name : CString();
     GetNewDtbName(&chosen);
     auto* dtb = MakeDtb(chosen);
-    InitArrange(dtb);
+    InitArrange(GetFigHost(), dtb);
     dtb->SetOrder(4);
     dtb->SetCondition((condition & ~kDtbLock) | kDtbWork | kDtbNoUndo | 0x4);
     dtb->SetColorNo(color);
