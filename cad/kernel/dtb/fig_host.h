@@ -100,6 +100,9 @@ public:
     // 1 when the figure's character style of that number still describes the text layout;
     // 0, also without a style table.
     virtual int CharStyleMatches(int styleNo, const ChrInfo* info) const = 0;
+    // 1 and the whole text layout of the figure's character style of that number in *out;
+    // 0 (*out untouched) without a style table, for a number of 0 or less or a missing style.
+    virtual int GetCharStyleInfo(int styleNo, ChrInfo* out) const = 0;
     // Marks the entry of that number used in a table of the figure's kind (the one whose
     // marks are being taken, not always the figure's own), when it has one.
     virtual void UseLineStyle(CQoLineStyleCtrl& styles, int styleNo) const = 0;

@@ -3,6 +3,7 @@
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/fig_host.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
+#include "cad/kernel/dtb/qo_dtb_views.h"
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 
@@ -23,10 +24,10 @@ bool Selected(const CQoDtb& dtb, std::uint32_t flags) {
     return !(dtb.IsRecog() == 0 && (flags & kDtbLoopNotRecog) == 0);
 }
 
-// The identity placement; the figure's unit reaches it with the figure settings.
-void InitArrange(CQoDtb* dtb) {
+// The identity placement in the figure's unit (1 without figure settings).
+void InitArrange(const FigHost* fig, CQoDtb* dtb) {
     CQoArrangeParam param;
-    param.Init(nullptr, nullptr, nullptr);
+    param.Init(fig, nullptr, nullptr);
     dtb->SetArrangeParam(&param);
 }
 
@@ -116,7 +117,7 @@ int CQoDtbCtrl::Add(CQoDtb* dtb) {
 int CQoDtbCtrl::Create(const char* name) {
     if (name == nullptr) return -1;
     auto* dtb = MakeDtb(name);
-    InitArrange(dtb);
+    InitArrange(GetFigHost(), dtb);
     const int no = Add(dtb);
     if (no < 0) {
         delete dtb;
@@ -130,7 +131,7 @@ int CQoDtbCtrl::CreateWork(int color, std::uint32_t condition, CString* name) {
     CString chosen = name != nullptr ? *name : CString();
     GetNewDtbName(&chosen);
     auto* dtb = MakeDtb(chosen);
-    InitArrange(dtb);
+    InitArrange(GetFigHost(), dtb);
     dtb->SetOrder(4);
     dtb->SetCondition((condition & ~kDtbLock) | kDtbWork | kDtbNoUndo | 0x4);
     dtb->SetColorNo(color);
@@ -382,10 +383,17 @@ int CQoDtbCtrl::DtbLoopRead(std::uint32_t dtbFlags, std::uint32_t flags, DtbRead
 
 int CQoDtbCtrl::DtbLoopPtr(std::uint32_t dtbFlags, std::uint32_t flags, std::uint16_t mask,
                            DtbLoopProc fn, long data) {
-    // The views would draw each database without the figure's draw mask while it is
-    // walked (condition 0x20000); a controller without views has nothing to switch.
-    return WalkDtb(dtbFlags, false,
-                   [&](int, CQoDtb* dtb) { return dtb->LoopPtr(flags, mask, fn, data, 1); });
+    // While a database is walked the views draw through the figure's draw mask or past it
+    // as that database asks (condition 0x20000); afterwards they are as they were.
+    DtbViews* views = GetDtbViews();
+    return WalkDtb(dtbFlags, false, [&](int, CQoDtb* dtb) {
+        if (views == nullptr) return dtb->LoopPtr(flags, mask, fn, data, 1);
+        const int was =
+            views->SetViewsIgnoreDrawMask((dtb->GetCondition() & kDtbNoDrawMask) != 0 ? 1 : 0);
+        const int r = dtb->LoopPtr(flags, mask, fn, data, 1);
+        views->SetViewsIgnoreDrawMask(was);
+        return r;
+    });
 }
 
 int CQoDtbCtrl::GetLastMemoryError(int no) const {

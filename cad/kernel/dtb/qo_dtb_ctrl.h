@@ -175,6 +175,10 @@ public:
                const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
     long Write(int no, int layer, const DPoint& base, const ChrInfo& info, const char* text,
                const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
+    // A text laid out by the figure's character style of that number, which it keeps; -1
+    // without a style table, for a number of 0 or less or a style that is missing.
+    long Write(int no, int layer, const DPoint& base, int styleNo, const char* text,
+               const char* exName = nullptr, const void* data = nullptr, std::uint32_t size = 0);
     // One record per element; kElemOwnAttr keeps each element's own attribute. The first
     // number written, 0 when none.
     long Write(int no, int layer, const CQoElemArray& elems, const LinAttr* attr);

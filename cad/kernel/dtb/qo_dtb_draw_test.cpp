@@ -241,6 +241,27 @@ TEST_F(DtbDraw, StoppedAndHiddenDatabases) {
     EXPECT_EQ(fig.views.ignoring, 0);
 }
 
+TEST_F(DtbDraw, RecordWalksOverDatabasesFollowEachDatabasesDrawMaskSetting) {
+    const int other = ctrl.Create("OTHER DTB");
+    Line(1, 1);
+    ctrl.Write(other, 1, DtLine{{0, 0}, {2, 0}}, LinAttr{1, 1, 0, 0, 0, 0});
+    ctrl.SetCondition(other, ctrl.GetCondition(other) | kDtbNoDrawMask);
+    struct Seen {
+        RecordingDtbViews* views;
+        std::vector<std::pair<int, int>> ignoring;  // database, the views' setting
+    } seen{&fig.views, {}};
+    const DtbLoopProc visit = [](std::uint32_t, CQoDtb* dtb, std::uint32_t, const DtbRecord*,
+                                 long data) {
+        auto* s = reinterpret_cast<Seen*>(data);
+        s->ignoring.emplace_back(dtb->GetDtbNo(), s->views->ignoring);
+        return 0;
+    };
+    fig.views.ignoring = 1;  // an enclosing pass draws past the mask
+    EXPECT_EQ(ctrl.DtbLoopPtr(0, 0, 0xFFFF, visit, reinterpret_cast<long>(&seen)), 0);
+    EXPECT_EQ(seen.ignoring, (std::vector<std::pair<int, int>>{{no, 0}, {other, 1}}));
+    EXPECT_EQ(fig.views.ignoring, 1);
+}
+
 TEST_F(DtbDraw, ColourIndexes) {
     const std::uint32_t own = Line(3, 5);
     const std::uint32_t byPen = Line(3, 0);

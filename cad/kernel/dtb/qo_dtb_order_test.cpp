@@ -228,7 +228,7 @@ TEST_F(DtbOrder, PackingTheArrangeDatabaseRenumbersThePlacedParts) {
     EXPECT_EQ(line.GetDtLine()->End.x, 2.0);
     ASSERT_GE(ctrl.Read(arrange, line.GetDtbRecordPtr()->Rec.Link.Next, &nested), 0);
     EXPECT_EQ(LinkOf(ctrl, arrange, nested.GetElemNo()), 1u);
-    EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // left as it was
+    EXPECT_EQ(dtb->GetCondition() & kDtbStopDisplay, 0u);  // shown again after the pack
 }
 
 TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
@@ -246,7 +246,7 @@ TEST_F(DtbOrder, PackingLeavesLiveRecordsWithoutGaps) {
 
     CQoDtbCtrl::NumberMap map;
     ASSERT_EQ(ctrl.Pack(no, &map), 1);
-    EXPECT_NE(dtb->GetCondition() & kDtbStopDisplay, 0u);  // still stopped, as it was
+    EXPECT_EQ(dtb->GetCondition() & kDtbStopDisplay, 0u);  // shown again after the pack
     // Line 1, the symbol, its children 4 and 3, the text and its continuation cells.
     const std::uint32_t count = dtb->GetRecordCount();
     ASSERT_GT(count, 5u);

@@ -159,12 +159,13 @@ int CQoDtbCtrl::PackOne(int no, NumberMap* map) {
     StartDisplay(work);
     if (result != 0) {
         const std::size_t before = dtb->GetMappingSize();
-        const bool stopped = (dtb->GetCondition() & kDtbStopDisplay) != 0;
         RemoveAll(no);
         Trim(dtb);
+        // The copy back is drawn nowhere; the packed database is shown afterwards, also
+        // when its display was stopped before the pack.
         StopDisplay(no);
         result = Add(work, no);
-        if (!stopped) StartDisplay(no);
+        StartDisplay(no);
         qoDebugPrint("<CQoDtbCtrl::Pack> Dbno=%d, MemUsed %u->%u", no,
                      static_cast<unsigned>(before), static_cast<unsigned>(dtb->GetMappingSize()));
     }
@@ -199,10 +200,9 @@ int CQoDtbCtrl::Pack(int no, NumberMap* map) {
     // these updates must not come back without it.
     CQoUndoDisable noUndo(GetFigHost());
     for (int i = GetNextDtbNo(-1); i >= 0; i = GetNextDtbNo(i)) {
-        const bool stopped = (GetPtr(i)->GetCondition() & kDtbStopDisplay) != 0;
         StopDisplay(i);
         if (PackArrangeLinkUpdate(i, &renumbered) != 1) result = 0;
-        if (!stopped) StartDisplay(i);
+        StartDisplay(i);
     }
     return result;
 }

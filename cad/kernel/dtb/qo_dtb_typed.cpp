@@ -336,8 +336,9 @@ int CQoDtbRecord::GetDtPolyLine(CDtPolyLine* pl, DRect* rect) const {
     return 1;
 }
 
-// The segment flags: bit 0 for every segment, 0x10 the first, 0x20 the last one (the
-// closing segment of a closed polyline, else the one that ends at the last point).
+// The segment flags: bit 0 for every segment, 0x10 the first, 0x20 the closing segment
+// of a closed polyline and the one segment of an open two-point one; the last segment of
+// a longer open polyline carries no 0x20.
 int CQoDtbRecord::GetDtPolyLine(int index, DtLine* line) const {
     const DtPolyLine* pl = GetDtPolyLine();
     if (pl == nullptr || index < 0) return 0;
@@ -347,7 +348,7 @@ int CQoDtbRecord::GetDtPolyLine(int index, DtLine* line) const {
     if (index > last) return 0;
     int flags = 0x1;
     if (index == 0) flags |= 0x10;
-    if (index == last) flags |= 0x20;
+    if (index == last && (closed || count == 2)) flags |= 0x20;
     if (line != nullptr) {
         line->Start = pl->Points[index];
         line->End = pl->Points[index + 1 < count ? index + 1 : 0];

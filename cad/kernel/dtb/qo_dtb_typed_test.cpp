@@ -152,8 +152,8 @@ TEST(CQoDtbRecordTyped, PolylineExtentTakesOnlyStrictlyOutsidePoints) {
 }
 
 TEST(CQoDtbRecordTyped, SegmentFlagsMarkFirstAndLast) {
-    // Every last segment carries 0x20: that of a longer open polyline too, not only of a
-    // two-point one.
+    // 0x20 marks a closing segment and the segment of a two-point open polyline, not the
+    // last segment of a longer open one.
     const DPoint pts[4] = {{0, 0}, {1, 0}, {1, 1}, {0, 1}};
     const struct {
         int count;
@@ -161,8 +161,8 @@ TEST(CQoDtbRecordTyped, SegmentFlagsMarkFirstAndLast) {
         int index;
         int flags;
     } cases[] = {
-        {2, false, 0, 0x31}, {2, false, 1, 0},   {3, false, 0, 0x11}, {3, false, 1, 0x21},
-        {3, false, 2, 0},    {3, true, 1, 0x01}, {3, true, 2, 0x21},  {4, false, 2, 0x21},
+        {2, false, 0, 0x31}, {2, false, 1, 0},   {3, false, 0, 0x11}, {3, false, 1, 0x01},
+        {3, false, 2, 0},    {3, true, 1, 0x01}, {3, true, 2, 0x21},  {4, false, 2, 0x01},
         {4, false, 1, 0x01}, {4, true, 3, 0x21}, {3, false, -1, 0},   {1, false, 0, 0},
     };
     for (const auto& c : cases) {

@@ -254,6 +254,17 @@ long CQoDtbCtrl::Write(int no, int layer, const DPoint& base, const ChrInfo& inf
     return Write(no, rec);
 }
 
+long CQoDtbCtrl::Write(int no, int layer, const DPoint& base, int styleNo, const char* text,
+                       const char* exName, const void* data, std::uint32_t size) {
+    const FigHost* fig = GetFigHost();
+    ChrInfo info{};
+    if (fig == nullptr || fig->GetCharStyleInfo(styleNo, &info) == 0) return -1;
+    CQoDtbRecord& rec = TypedRecord(layer, exName, data, size);
+    rec.SetDtChar(&base, &info, styleNo);
+    rec.SetDtCharString(text);
+    return Write(no, rec);
+}
+
 // Records of element arrays and chains go into an overlay as its own records.
 long CQoDtbCtrl::WriteElem(int no, CQoDtbRecord& rec) {
     CQoDtb* dtb = GetPtr(no);

@@ -4,7 +4,9 @@
 
 #include <cstring>
 
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/figure/qo_char_style.h"
+#include "cad/kernel/figure/qo_fig_testing.h"
 #include "platform/mfc/archive_testing.h"
 
 namespace {
@@ -278,3 +280,38 @@ TEST(CharStyleCtrl, DamagedRecordsEmptyTheTableAndFailTheLoad) {
 }
 
 }  // namespace
+
+TEST(CharStyleCtrl, TextsWrittenByStyleNumberTakeTheStylesLayout) {
+    CTestSettingsFig fig;
+    CQoDtbCtrl& ctrl = fig.dtbCtrl;
+    const int no = ctrl.Create("STANDARD DTB");
+    CQoCharStyle style = Named("図題");
+    const ChrInfo layout = Info(7.5, 3, 1);
+    style.SetChrInfo(&layout, 0);
+    ASSERT_GE(fig.charStyleCtrl.Add(style, 12), 0);
+    const int styleNo = 12;
+    const DPoint base{10, 20};
+    const long n = ctrl.Write(no, 2, base, styleNo, "ABC");
+    ASSERT_GT(n, 0);
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl.Read(no, static_cast<std::uint32_t>(n), &rec), 0);
+    DPoint at{};
+    ChrInfo info{};
+    int got = 0;
+    rec.GetDtChar(&at, &info, &got);
+    EXPECT_EQ(got, 12);
+    EXPECT_EQ(info.Height, 7.5);
+    EXPECT_EQ(info.Attr.Pen, 3);
+    EXPECT_EQ(at.x, 10);
+    EXPECT_EQ(rec.GetLayNo(), 2u);
+    EXPECT_STREQ(rec.GetDtbRecordPtr()->Text.Ptr, "ABC");
+    // No record for a style that is not there, a number of 0 or less, or no style table.
+    const long count = ctrl.GetRecordCount(no);
+    EXPECT_EQ(ctrl.Write(no, 2, base, 13, "x"), -1);
+    EXPECT_EQ(ctrl.Write(no, 2, base, 0, "x"), -1);
+    EXPECT_EQ(ctrl.Write(no, 2, base, -1, "x"), -1);
+    fig.SetCharStyleCtrl(nullptr);
+    EXPECT_EQ(ctrl.Write(no, 2, base, 12, "x"), -1);
+    fig.SetCharStyleCtrl(&fig.charStyleCtrl);
+    EXPECT_EQ(ctrl.GetRecordCount(no), count);
+}

@@ -224,6 +224,7 @@ protected:
     int IsLayerActive(int layer) const override;
     int GetLayerRules(int layer, QoLayerRules* out) const override;
     int CharStyleMatches(int styleNo, const ChrInfo* info) const override;
+    int GetCharStyleInfo(int styleNo, ChrInfo* out) const override;
     void UseLineStyle(CQoLineStyleCtrl& styles, int styleNo) const override;
     void UseCharStyle(CQoCharStyleCtrl& styles, int styleNo) const override;
     void UseFontStyle(CQoFontStyleCtrl& styles, int styleNo) const override;

@@ -90,6 +90,12 @@ int CQoFig::CharStyleMatches(int styleNo, const ChrInfo* info) const {
     return style != nullptr && style->IsEqual(info, 1) ? 1 : 0;
 }
 
+int CQoFig::GetCharStyleInfo(int styleNo, ChrInfo* out) const {
+    if (m_pCharStyleCtrl == nullptr || out == nullptr || styleNo <= 0 || styleNo > 0xFFFF) return 0;
+    const CQoCharStyle* style = m_pCharStyleCtrl->GetStyle(static_cast<std::uint16_t>(styleNo));
+    return style != nullptr && style->GetChrInfo(out, 0) != 0 ? 1 : 0;
+}
+
 void CQoFig::UseLineStyle(CQoLineStyleCtrl& styles, int styleNo) const {
     MarkUsed(styles.GetStyle(static_cast<std::uint16_t>(styleNo)));
 }

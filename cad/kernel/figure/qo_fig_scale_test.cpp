@@ -96,4 +96,17 @@ TEST_F(FigScale, SlantTurnsTheStandardDatabaseFromTheOldSlantToTheNew) {
     EXPECT_NEAR(l.End.y, 4, 1e-9);
 }
 
+TEST(FigDatabases, NewDatabasesArePlacedInTheFiguresUnit) {
+    CTestSettingsFig fig;
+    fig.figInt.SetUnit(2.5, 0, nullptr);
+    const int plain = fig.dtbCtrl.Create("PLAIN DTB");
+    const int work = fig.dtbCtrl.CreateWork(-1, 0, nullptr);
+    ASSERT_GE(plain, 0);
+    ASSERT_GE(work, 0);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(plain)->GetArrangeParam()->Unit, 2.5);
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(work)->GetArrangeParam()->Unit, 2.5);
+    // Still the identity: the records keep their segment maps.
+    EXPECT_EQ(fig.dtbCtrl.GetPtr(plain)->IsPlaced(), 0);
+}
+
 }  // namespace
