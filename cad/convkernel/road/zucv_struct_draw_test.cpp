@@ -187,6 +187,14 @@ TEST(StructDrawTest, HorizontalPreviewAndNotices) {
     EXPECT_EQ(s.DrawPreview(d.work, sheet, nullptr, &status), 0);
     EXPECT_TRUE(d.Records().empty());
     EXPECT_EQ(s.DrawPreview(d.work, 999, nullptr, nullptr), 0);
+
+    // A hollow whose first edge is not determined has no outline: no preview at all.
+    CZuCvStructHorizon open(0);
+    MakeStraight(open, {{2, 1}, {4, 1}, {4, 3}, {2, 3}});
+    open.GetStructRef().GetStandardSectionRef().GetInnerEdgeRef(0)->GetDistXRef()->SetNumText("");
+    status = 0;
+    EXPECT_EQ(open.DrawPreview(d.work, sheet, nullptr, &status), 0);
+    EXPECT_EQ(SheetRecords(d, sheet), 0);
 }
 
 TEST(StructDrawTest, NoticeNeedsTwoLines) {

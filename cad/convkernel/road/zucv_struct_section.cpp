@@ -194,11 +194,11 @@ int CZuCvStructSection::WriteSectionPreview(CQoWorkDtb& dtb) const {
     if (!GetSection(outer)) return 0;
     ZuCvWriteStructPolyLine(dtb, outer, ZuCvStructLineAttr(dtb, 0, 0, 0));
     if (m_inner.empty()) return 1;
+    // A hollow whose outline cannot be built leaves the preview unfinished.
     CDtPolyLine inner;
-    if (GetInnerSection(inner)) {
-        inner.Prll(&m_ptInnerOffset);
-        ZuCvWriteStructPolyLine(dtb, inner, ZuCvStructLineAttr(dtb, 1, 0, 0));
-    }
+    if (!GetInnerSection(inner)) return 0;
+    inner.Prll(&m_ptInnerOffset);
+    ZuCvWriteStructPolyLine(dtb, inner, ZuCvStructLineAttr(dtb, 1, 0, 0));
     return 1;
 }
 
