@@ -7,6 +7,7 @@
 
 #include "cad/kernel/calc/tolerance.h"
 #include "cad/kernel/dimension/qo_dim_block.h"
+#include "cad/kernel/dimension/qo_dim_unknown.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -49,19 +50,17 @@ bool IsDimNode(const CQoDtbRecord* rec) {
     return rec->IsNodeType() && rec->IsNodeTypeDim();
 }
 
-struct PlainWalk {
-    CQoDtbCtrl* ctrl;
-    int failures;
-};
-
-// A record of a dimension made plain: no process entry, no dimension class bits.
-int StripRecord(std::uint32_t flags, CQoDtbRecord* rec, long data) {
-    auto* walk = reinterpret_cast<PlainWalk*>(data);
-    if ((rec->GetCondition() & DIMCOND_PROCESS) != 0 || !rec->IsExAttrEmpty()) rec->ClearExAttr();
-    rec->SetCondition(rec->GetCondition() & DIMCOND_RESOLVEMASK);
-    // The node itself (flags 0) is updated by the caller after its name is changed.
-    if (flags != 0 && walk->ctrl->Update(*rec) <= 0) ++walk->failures;
-    return 0;
+// Parts that do not show are left out of the plain form, at every depth.
+void DropHiddenParts(CQoDimension& node) {
+    POSITION pos = node.GetEntHeadPosition();
+    while (pos != nullptr) {
+        CQoDimEntity* part = node.GetEntNext(pos);
+        if (part == nullptr) continue;
+        if (part->IsVisible() == 0)
+            part->SetDeleteNext(1);
+        else if (auto* inner = dynamic_cast<CQoDimension*>(part))
+            DropHiddenParts(*inner);
+    }
 }
 
 }  // namespace
@@ -213,16 +212,19 @@ int CQoDimensionProc::MakePlain(CQoDtbRecord* rec) {
     CQoDtbCtrl* ctrl = rec->GetDtbCtrl();
     if (ctrl == nullptr && fig != nullptr) ctrl = fig->GetDtbCtrl();
     if (ctrl == nullptr || fig == nullptr) return 0;
-    int top = qoGetTopLevelDimNode(ctrl, rec->GetDtbNo(), static_cast<int>(rec->GetElemNo()));
-    if (top != static_cast<int>(rec->GetElemNo())) return 0;
-    // Every record is rewritten over itself, the node first: no record is deleted, so a
-    // failing write leaves the dimension's geometry where it was.
-    PlainWalk walk{ctrl, 0};
-    if (StripRecord(0, rec, reinterpret_cast<long>(&walk)) < 0) return 0;
-    rec->SetDtNode("BaseModule::Dimension::Unknown");
-    if (ctrl->Update(*rec) <= 0) return 0;
-    rec->LoopChildLink(kWalkLive | 1, StripRecord, reinterpret_cast<long>(&walk));
-    return walk.failures == 0 ? 1 : 0;
+    const int dtbNo = rec->GetDtbNo();
+    const auto elemNo = static_cast<int>(rec->GetElemNo());
+    if (qoGetTopLevelDimNode(ctrl, dtbNo, elemNo) != elemNo) return 0;
+    // Read as an unknown dimension and updated where it stands: every record is stripped,
+    // reversed or scaled arrowheads and arc symbols become geometry, and the node and its
+    // plain parts keep their element numbers, which callers that hold them rely on.
+    CQoDimUnknown dim(fig);
+    dim.SetSkipflag(1);
+    dim.SetMultiflag(1);
+    if (dim.Read(ctrl, dtbNo, static_cast<unsigned long>(elemNo)) < 0) return 0;
+    DropHiddenParts(dim);
+    if (dim.Update(ctrl) <= 0) return 0;
+    return ctrl->Read(dtbNo, static_cast<std::uint32_t>(elemNo), rec) >= 0 ? 1 : 0;
 }
 
 int CQoDimensionProc::ChangeEasyNode(CQoDtbRecord* rec) {

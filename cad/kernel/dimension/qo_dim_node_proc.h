@@ -53,7 +53,7 @@ protected:
     // has DIMATTR_TOPLEVEL); the hit then stands for the whole dimension. 1.
     int DistCheckChildren(CQoDtbRecord* rec, SchHost* sch, double* distance, int* flags, int needTopLevel);
     // Turns the record, when it is its own top-level dimension, into a plain node of plain
-    // records in place; 1 when every record was rewritten.
+    // records in place (rec is read again); 1 when every record was rewritten.
     int MakePlain(CQoDtbRecord* rec);
     // The serial dimension that holds the member record rec, read whole from rec's
     // database; null when rec is its own top-level node, when the serial's record cannot be

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_node_proc.h"
 #include "cad/kernel/dimension/qo_dim_records.h"
 #include "cad/kernel/dimension/qo_dim_tip_arrow.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -158,6 +159,46 @@ TEST_F(DimUnknown, TurningEasyReplacesTheDimensionWithPlainRecords) {
     const std::vector<CQoDtbRecord> parts = Children(nodes[0].GetElemNo());
     EXPECT_GE(parts.size(), 3u);
     for (const CQoDtbRecord& p : parts) EXPECT_TRUE(IsPlain(p));
+}
+
+// The node process asked for a plain node (ungrouping, or a plain node asked for) makes the
+// dimension plain where it stands, as an unknown dimension: the turned arrow becomes
+// geometry and the hidden extension line is not kept; the node keeps its number.
+TEST_F(DimUnknown, TheNodeProcessTurnsADimensionEasyInPlaceThroughTheUnknownDimension) {
+    using Ask = int (*)(CQoDimensionProc&, CQoDtbRecord*);
+    const struct Case {
+        const char* name;
+        Ask ask;
+        int result;
+    } cases[] = {
+        {"ChangeEasyNode", [](CQoDimensionProc& p, CQoDtbRecord* r) { return p.ChangeEasyNode(r); }, 1},
+        {"AskModifyType", [](CQoDimensionProc& p, CQoDtbRecord* r) { return p.AskModifyType(r, 0); }, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::uint32_t node = WriteDimension(2, 1);
+        CQoDtbRecord rec = Read(node);
+        auto* proc = dynamic_cast<CQoDimensionProc*>(CQoDimEntityProc::GetDimEntityProc(&rec));
+        ASSERT_NE(proc, nullptr);
+        EXPECT_EQ(c.ask(*proc, &rec), c.result);
+        const CQoDtbRecord plain = Read(node);
+        EXPECT_EQ(plain.IsDelete(), 0);
+        EXPECT_TRUE(IsPlain(plain));
+        EXPECT_STREQ(plain.GetDtNode(), "BaseModule::Dimension::Unknown");
+        const std::vector<CQoDtbRecord> parts = Children(node);
+        // The line without its tip and the turned arrow as a polyline; no hidden line.
+        ASSERT_GE(parts.size(), 2u);
+        bool arrow = false;
+        for (const CQoDtbRecord& p : parts) {
+            EXPECT_TRUE(IsPlain(p));
+            EXPECT_EQ(p.GetCondition() & 0x2u, 0u);
+            EXPECT_EQ(p.GetTipe(), 0);
+            arrow = arrow || p.GetEtype() == kEtypePolyLine;
+        }
+        EXPECT_TRUE(arrow);
+        CQoDtbRecord gone = plain;
+        ASSERT_EQ(fig.dtbCtrl.Delete(gone), 1);
+    }
 }
 
 TEST_F(DimUnknown, ArcTextIsExpandedWithItsSymbolAfterTheOtherParts) {
