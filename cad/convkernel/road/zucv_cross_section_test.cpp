@@ -254,6 +254,29 @@ TEST(ZuCvXSections, SetsRoundTripThroughTheRouteFile) {
     EXPECT_EQ(read.RemoveNonRefIDData(folder.Path("missing.arf").c_str()), 0);
 }
 
+// Keys stay unique within a set: a file whose two sections name one station keeps the
+// first section's cross data, and the second cannot take its place.
+TEST(ZuCvXSections, ASecondSectionOfOneStationIsSkippedOnReading) {
+    CZuXmlDocument document;
+    CZuXmlNode sets = document.AddChildNode("XSections");
+    for (const char* height : {"1.5", "2.5"}) {
+        CZuXmlNode section = sets.AddChildNode("XSection");
+        section.SetAttr("link", "5");
+        CZuXmlNode centre = section.AddChildNode("ComposedPnt");
+        centre.SetAttr("location", "Center");
+        centre.SetValue(height);
+    }
+    CZuXmlNode other = sets.AddChildNode("XSection");
+    other.SetAttr("link", "6");
+
+    CZuCvCrossDataArray set(nullptr, "a");
+    set.SetValue(sets);
+    ASSERT_EQ(set.GetCount(), 2);
+    EXPECT_EQ(set.GetHashAt(0), 5u);
+    EXPECT_EQ(set.GetHashAt(1), 6u);
+    EXPECT_STREQ(set.GetCrossData(5)->GetRealGLHeight(), "1.50000000");
+}
+
 TEST(ZuCvXSections, MakingCrossDataFromPoints) {
     road_testing::RouteFolder folder;
     RecordingSubject subject;

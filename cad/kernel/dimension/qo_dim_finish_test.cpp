@@ -121,6 +121,18 @@ TEST_F(FinishSymbol, TypeSettersAndTheRecordCode) {
         EXPECT_EQ(dim.GetForm(), c.form);
         EXPECT_EQ(dim.GetCount(), c.expectCount);
     }
+
+    // A block marked invalid holds only its head: the symbol keeps its kind and settings
+    // and takes the invalid mark.
+    DimFinishAttr invalid{};
+    invalid.Settings.Head.DimAttr = DIMATTR_INVALID;
+    ASSERT_EQ(dim.SetFinishAttr(invalid), 1);
+    EXPECT_EQ(dim.GetType(), 1);
+    EXPECT_EQ(dim.GetCount(), 1);
+    DimInfo kept{};
+    ASSERT_EQ(dim.GetDimInfo(&kept), 1);
+    EXPECT_EQ(kept.FinishSize, 4.0);
+    EXPECT_NE(dim.GetDimAttr() & DIMATTR_INVALID, 0u);
 }
 
 TEST_F(FinishSymbol, FinishAngleOnLinesAndArcs) {

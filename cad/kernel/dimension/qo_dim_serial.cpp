@@ -314,7 +314,7 @@ int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, con
     }
     ExtAngle = member->GetExtAngle();
     OptimizeExtLine();
-    OptimizeDimLine();
+    const int optimized = OptimizeDimLine();
 
     const int k = IsEqualElem(Elems[0], target) ? 0 : 1;
     int zone = 0;
@@ -336,8 +336,10 @@ int CQoDimLSerial::MakeDimSArrow(const DtLine& ref, const DtElement& target, con
         if (CQoDtbRecord* rec = measured->GetDtbRecord()) rec->ConditionON(0x100000u);
     if (CQoDimEntity* d = member->CQoDimension::FindDimensionLine())
         d->SetTip(k == 1 ? 0 : info.LineAttr.Tips, k == 1 ? info.LineAttr.Tipe : 0);
+    // The single arrow's own text place comes last: another pass over the arrowheads would
+    // centre the text again.
     UpdateTextPosSArrow();
-    return OptimizeDimLine();
+    return optimized;
 }
 
 int CQoDimLSerial::UpdateTextPosSArrow() {
@@ -875,6 +877,8 @@ int CQoDimLSerial::OptimizeDimLine() {
                 d->SetTip(tips, tipe);
                 m->SetExtDimLine(0, 0, nullptr, nullptr);
             }
+            // The text follows the line that carries it now.
+            m->UpdateTextPosition();
             continue;
         }
         d->SetTip(0, 0);
@@ -906,6 +910,7 @@ int CQoDimLSerial::OptimizeDimLine() {
         }
         d = m->CQoDimension::FindDimensionLine();
         if (d != nullptr) d->SetTip(s, e);
+        m->UpdateTextPosition();
     }
     return 1;
 }

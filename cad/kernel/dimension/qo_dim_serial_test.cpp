@@ -336,6 +336,27 @@ TEST_F(SerialDimension, OpenTipsAlongNarrowAndWideMembers) {
     }
 }
 
+// A narrow member at a chain's end carries its text on the dimension line carried on
+// outwards: the text stands at that line's end.
+TEST_F(SerialDimension, NarrowEndsCarryTheirTextsOnTheLineCarriedOutwards) {
+    auto node = Chain({0, 1, 31, 32}, Setting(1, 1));
+    ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    for (const auto& [member, second] : {std::pair{0, 0}, std::pair{2, 1}}) {
+        SCOPED_TRACE(member);
+        CQoDimEntity* carried = node->FindExtDimensionLine(member, second);
+        ASSERT_NE(carried, nullptr);
+        EXPECT_NE(carried->GetDimAttr() & DIMATTR_TEXTLINE, 0u);
+        DtLine line{};
+        ASSERT_TRUE(carried->GetLine(&line));
+        DPoint base{};
+        unsigned char hbase = 0, vbase = 0;
+        double angle = 0;
+        node->FindDimText(member)->GetText(&base, &hbase, &vbase, &angle);
+        EXPECT_NEAR(base.x, line.End.x, 1e-9);
+        EXPECT_NEAR(base.y, line.End.y, 1e-9);
+    }
+}
+
 TEST_F(SerialDimension, BlockVersions) {
     auto node = Chain({0, 10}, Setting(1, 1));
     ASSERT_EQ(node->MakeDimension(DPoint{0, 10}, 0, nullptr), 1);

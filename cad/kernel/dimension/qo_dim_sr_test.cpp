@@ -505,6 +505,10 @@ TEST_F(ProgressiveDimension, TheOlderLayoutIsConverted) {
         ASSERT_TRUE(first->FindDimensionLine()->GetLine(&reduced));
         EXPECT_NEAR(CDtLine(reduced).GetLength(), 0, 1e-9);
         EXPECT_NEAR(PartAt(*back, 30)->GetEntLeader()->GetBasePoint().x, 0, 1e-9);
+        // A part's base is the dimension's draw point, not its origin, so that the next
+        // re-layout runs along the dimension line.
+        EXPECT_NEAR(PartAt(*back, 30)->GetBasePoint().y, back->GetDrawPoint().y, 1e-9);
+        EXPECT_NE(back->GetBasePoint().y, back->GetDrawPoint().y);
         ASSERT_EQ(back->Update(&fig.dtbCtrl), 1);
         // Stored in the current layout, it reads back as a current one.
         auto again = Load(no);
