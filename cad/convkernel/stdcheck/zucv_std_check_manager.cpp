@@ -165,7 +165,8 @@ void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperTe
     const int useResponsibility = std != nullptr ? std->GetUseResponsibility() : 1;
     m_infoList.SetFig(fig);
     const CString paper(paperText != nullptr ? paperText : "");
-    if (std != nullptr && std->GetFlameList()->GetFlameCount() > 0) {
+    // A standard without frames leaves none selected, not the frame of the last run.
+    if (std != nullptr) {
         m_infoList.SetFlame(nullptr);
         for (int i = 0; i < std->GetFlameList()->GetFlameCount(); ++i)
             if (paper.Find(std->GetFlameList()->GetFlame(i)->GetPaperName().GetString()) >= 0)

@@ -171,6 +171,33 @@ TEST_F(StdCheckManagerTest, ADrawingWithKnownDefects) {
     EXPECT_EQ(PlanFindings(), want);
 }
 
+// The frame is chosen by the paper text, the last frame named in it winning; a standard
+// whose frame list is empty selects none, whatever the previous run chose.
+TEST_F(StdCheckManagerTest, TheFrameOfThePaperTextAndNoneWithoutFrames) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    check->Check(&fig, "");  // the standard's definition is read on first use
+    CZuCvFlameList* frames = GetStdManager()->GetStdMaster()->GetSelectStd(&fig)->GetFlameList();
+    ASSERT_GE(frames->GetFlameCount(), 2);
+    const CString first = frames->GetFlame(0)->GetPaperName();
+    const CString second = frames->GetFlame(1)->GetPaperName();
+    check->Check(&fig, second + " " + first);
+    ASSERT_NE(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    EXPECT_STREQ(check->GetStdCheckInfoList()->GetFlame()->GetPaperName(), second);
+    check->Check(&fig, "no paper");
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+
+    check->Check(&fig, first);
+    ASSERT_NE(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    std::vector<CZuCvFlame> kept;
+    while (frames->GetFlameCount() > 0) {
+        kept.push_back(*frames->GetFlame(0));
+        frames->DeleteFlame(0);
+    }
+    check->Check(&fig, first);
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    for (const CZuCvFlame& frame : kept) *frames->GetFlame(frames->AddFlame()) = frame;
+}
+
 TEST_F(StdCheckManagerTest, OuterFrameAndTitleFrameLayers) {
     fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
     struct Case {
