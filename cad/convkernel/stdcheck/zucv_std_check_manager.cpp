@@ -273,10 +273,10 @@ void CZuCvStdCheckManager::Check(CQoFig* fig, const char* paperText) {
         const CQoLayer* layer = layers != nullptr ? layers->GetLayer(no) : nullptr;
         return CString(layer != nullptr ? layer->GetName() : "");
     };
-    if (m_infoList.GetTTLLayerNo() >= 0 && (pass.flags & 1) == 0)
+    if (plans->PlanTTLLayer && m_infoList.GetTTLLayerNo() >= 0 && (pass.flags & 1) == 0)
         plan->Add(32, Formatted(16678, layerName(m_infoList.GetTTLLayerNo()).GetString()));
     const tagStdCheckTTLFrameSet* ttl = m_checkSet.GetStdCheckTTLFrameSet();
-    if (m_infoList.GetTTLFrameLayerNo() >= 0) {
+    if (ttl->TTLFrameExistLayer && m_infoList.GetTTLFrameLayerNo() >= 0) {
         const double w = pass.rect.IsEmpty() ? 0 : pass.rect.Width();
         const double h = pass.rect.IsEmpty() ? 0 : pass.rect.Height();
         if (ZEROUNDER(w) || ZEROUNDER(h)) {

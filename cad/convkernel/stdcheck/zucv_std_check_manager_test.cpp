@@ -235,6 +235,24 @@ TEST_F(StdCheckManagerTest, OuterFrameAndTitleFrameLayers) {
     }
 }
 
+// With the title-frame check switched off, a title frame of the wrong size is no finding,
+// even with the size check on.
+TEST_F(StdCheckManagerTest, ASwitchedOffTitleFrameCheckFindsNothing) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    CZuCvStdCheckSet* set = check->GetStdCheckSet();
+    tagStdCheckPlanInfoSet plans = *set->GetStdCheckPlanInfoSet();
+    plans.PlanTTLLayer = 0;
+    set->SetStdCheckPlanInfoSet(plans);
+    tagStdCheckTTLFrameSet ttl = *set->GetStdCheckTTLFrameSet();
+    ttl.TTLFrameExistLayer = 0;
+    ttl.TTLFrameWidthHeight = 1;
+    set->SetStdCheckTTLFrameSet(ttl);
+    Layer("C-TTL");
+    TitleFrame(Layer("C-TTL-FRAM"), 99.4, 60);
+    check->Check(&fig, "A1");
+    EXPECT_EQ(PlanFindings(), std::vector<Finding>{});
+}
+
 // Only an amendment that changed the record counts: with colour amendment off, the line
 // stays green and its layer is not reported as amended.
 TEST_F(StdCheckManagerTest, AnAmendmentThatChangesNothingIsNoChange) {
@@ -478,9 +496,7 @@ TEST_F(StdCheckManagerTest, UserNumberedAndAdditionalLayers) {
         {31, "基準（案）に存在しないレイヤ名 [ C-DCRD ] が使用されています。"},
         {31, "基準（案）に存在しないレイヤ名 [ C-DCR ] が使用されています。"},
         {31, "基準（案）に存在しないレイヤ名 [ BGD ] が使用されています。"},
-        // Empty frame layers are reported whatever the existence switches say.
-        {32, "レイヤ [ C-TTL ] に外枠が存在しません。"},
-        {33, "レイヤ [ C-TTL-FRAM ] に表題欄が存在しません。"},
+        // The frame checks are off: the empty frame layers are no findings.
     };
     EXPECT_EQ(PlanFindings(), want) << "a layer without responsibility letter is not the standard's";
     CZuCvStdCheckInfo* added = check->GetStdCheckInfoList()->FindStdCheckInfo(5);
