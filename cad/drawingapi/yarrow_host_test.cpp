@@ -539,7 +539,9 @@ TEST_F(YarrowZip, InfoZipArchivesAndMembersThatLeaveTheFolder) {
     ASSERT_EQ(Decompress(root + "/info.zip", root + "/out"), 1);
     EXPECT_EQ(ReadAll(root + "/out/sub/A.P21"), ReadAll(p21_));
     fs::create_directories(root + "/out2");
-    EXPECT_EQ(Decompress(root + "/escape.zip", root + "/out2"), 0);
+    // The member that climbs out is passed over; the others are unpacked.
+    EXPECT_EQ(Decompress(root + "/escape.zip", root + "/out2"), 1);
+    EXPECT_EQ(ReadAll(root + "/out2/ok.txt"), "x");
     EXPECT_FALSE(fs::exists(root + "/evil.txt"));
 }
 

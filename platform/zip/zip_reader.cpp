@@ -389,18 +389,18 @@ std::optional<std::string> SafeRelativeName(std::string_view name) {
     return out;
 }
 
-UnpackResult Unpack(const ArchiveReader& archive, std::string_view folder, const UnpackCallback& onFile) {
+UnpackResult Unpack(const ArchiveReader& archive, std::string_view folder, const UnpackCallback& onFile,
+                    bool skipUnsafeNames) {
     UnpackResult result;
-    std::vector<std::string> names;
+    std::vector<std::optional<std::string>> names;
     names.reserve(archive.Entries().size());
     for (const Entry& entry : archive.Entries()) {
-        std::optional<std::string> safe = SafeRelativeName(entry.name);
-        if (!safe) {
+        names.push_back(SafeRelativeName(entry.name));
+        if (!names.back() && !skipUnsafeNames) {
             result.error = ZipError::UnsafeName;
             result.failedName = entry.name;
             return result;
         }
-        names.push_back(std::move(*safe));
     }
     const std::string root = files::NativePath(folder);
     struct stat st {};
@@ -439,7 +439,8 @@ UnpackResult Unpack(const ArchiveReader& archive, std::string_view folder, const
     const std::vector<Entry>& entries = archive.Entries();
     for (std::size_t i = 0; i < entries.size(); ++i) {
         const Entry& entry = entries[i];
-        std::string relative = names[i];
+        if (!names[i]) continue;  // an unsafe name, passed over
+        std::string relative = *names[i];
         if (relative.empty()) continue;  // the output folder itself
         if (files::HasTrailingSeparator(relative)) {
             relative.pop_back();

@@ -97,10 +97,12 @@ using UnpackCallback = std::function<void(const Entry& entry, const std::string&
 // Unpacks every entry into `folder` (an existing folder, CP932): folder entries become
 // folders (an existing one counts as made), file entries files, with their parent
 // folders made as needed. The whole archive is refused, before anything is written,
-// when one of its names is unsafe; a folder below `folder` that is a symbolic link is
-// never written through. The first failing entry ends the unpacking; what was written
-// before stays. Paths are `folder` joined with the safe name ("/" separators).
+// when one of its names is unsafe, unless `skipUnsafeNames` is set: then only those
+// entries are passed over and nothing is written for them. A folder below `folder` that
+// is a symbolic link is never written through. The first failing entry ends the
+// unpacking; what was written before stays. Paths are `folder` joined with the safe name
+// ("/" separators).
 UnpackResult Unpack(const ArchiveReader& archive, std::string_view folder,
-                    const UnpackCallback& onFile = {});
+                    const UnpackCallback& onFile = {}, bool skipUnsafeNames = false);
 
 }  // namespace platform::zip

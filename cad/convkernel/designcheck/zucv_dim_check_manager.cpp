@@ -314,9 +314,17 @@ int CZuCvDimCheckManager::GetNormalElemData(int index, int& dtbNo, unsigned long
 }
 
 void CZuCvDimCheckManager::RemoveModifyData(int index) {
-    if (index >= 0 && index < GetModifyCount()) m_modify.RemoveAt(index);
+    if (index < 0 || index >= GetModifyCount()) {
+        DebugAssert(0, "CZuCvDimCheckManager::RemoveModifyData");
+        return;
+    }
+    m_modify.RemoveAt(index);
 }
 
 void CZuCvDimCheckManager::RemoveNormalData(int index) {
-    if (index >= 0 && index < GetNormalCount()) m_normal.RemoveAt(index);
+    if (index < 0 || index >= GetNormalCount()) {
+        DebugAssert(0, "CZuCvDimCheckManager::RemoveNormalData");
+        return;
+    }
+    m_normal.RemoveAt(index);
 }

@@ -3,8 +3,11 @@
 // without dimensions.
 #include "cad/convkernel/designcheck/zucv_dim_check_manager.h"
 
+#include <string>
+
 #include <gtest/gtest.h>
 
+#include "cad/convkernel/base/convkernel_testing.h"
 #include "cad/convkernel/drawing/zucv_fig_extra.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/entity/zucv_record.h"
@@ -79,8 +82,12 @@ TEST(ZuCvDimCheck, WithoutADrawingOrDimensionsNothingIsFound) {
     CString text = "keep";
     EXPECT_EQ(check.GetTrueStr(0, text, 1), 0);
     EXPECT_STREQ(text, "keep");
+    DebugCapture capture;
     check.RemoveNormalData(3);
     EXPECT_EQ(check.GetNormalCount(), 0);
+    EXPECT_NE(capture.text.find("RemoveNormalData"), std::string::npos);
+    check.RemoveModifyData(-1);
+    EXPECT_NE(capture.text.find("RemoveModifyData"), std::string::npos);
 }
 
 // A serial linear dimension over x = 0, 10 and 30 on a sheet: the texts "10" and "20".

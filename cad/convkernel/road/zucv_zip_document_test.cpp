@@ -104,14 +104,16 @@ TEST(ZuZipDocument, MembersAreMatchedByNameAndOthersIgnored) {
     EXPECT_EQ(document.GetXmlDocument("coordinates.XML"), document.GetCoordinateXml());
 }
 
-// A member named outside the work folder is refused before anything is written.
-TEST(ZuZipDocument, ContainerNamingOutsideWritesNothing) {
+// A member named outside the work folder is passed over and written nowhere; the parts of
+// the container are read.
+TEST(ZuZipDocument, ContainerNamingOutsideWritesNothingThere) {
     road_testing::RouteFolder folder;
     for (const std::string evil : {"../../../../evil.xml", "/tmp/evil-absolute.xml", "a/../../evil.xml"}) {
         const std::string path = folder.Path("evil.zsf");
         WriteZip(path, {{"Info.xml", "<ZuInfo version=\"100001\"/>"}, {evil, "<x/>"}});
         CZuSurfaceDocument document;
-        EXPECT_EQ(document.LoadDocument(path.c_str()), 0) << evil;
+        EXPECT_EQ(document.LoadDocument(path.c_str()), 1) << evil;
+        EXPECT_EQ(document.GetInfoXmlDocument()->CheckHeaderInfo(), 1) << evil;
         EXPECT_FALSE(std::filesystem::exists(platform::files::PrivateTempFolder() + "/../evil.xml"));
         EXPECT_FALSE(std::filesystem::exists("/tmp/evil-absolute.xml"));
     }

@@ -165,7 +165,8 @@ void CZuCvStdCheckManager::MakeStdCheckInfoList(CQoFig* fig, const char* paperTe
     const int useResponsibility = std != nullptr ? std->GetUseResponsibility() : 1;
     m_infoList.SetFig(fig);
     const CString paper(paperText != nullptr ? paperText : "");
-    if (std != nullptr && std->GetFlameList()->GetFlameCount() > 0) {
+    // A standard without frames leaves none selected, not the frame of the last run.
+    if (std != nullptr) {
         m_infoList.SetFlame(nullptr);
         for (int i = 0; i < std->GetFlameList()->GetFlameCount(); ++i)
             if (paper.Find(std->GetFlameList()->GetFlame(i)->GetPaperName().GetString()) >= 0)
@@ -272,10 +273,10 @@ void CZuCvStdCheckManager::Check(CQoFig* fig, const char* paperText) {
         const CQoLayer* layer = layers != nullptr ? layers->GetLayer(no) : nullptr;
         return CString(layer != nullptr ? layer->GetName() : "");
     };
-    if (m_infoList.GetTTLLayerNo() >= 0 && (pass.flags & 1) == 0)
+    if (plans->PlanTTLLayer && m_infoList.GetTTLLayerNo() >= 0 && (pass.flags & 1) == 0)
         plan->Add(32, Formatted(16678, layerName(m_infoList.GetTTLLayerNo()).GetString()));
     const tagStdCheckTTLFrameSet* ttl = m_checkSet.GetStdCheckTTLFrameSet();
-    if (m_infoList.GetTTLFrameLayerNo() >= 0) {
+    if (ttl->TTLFrameExistLayer && m_infoList.GetTTLFrameLayerNo() >= 0) {
         const double w = pass.rect.IsEmpty() ? 0 : pass.rect.Width();
         const double h = pass.rect.IsEmpty() ? 0 : pass.rect.Height();
         if (ZEROUNDER(w) || ZEROUNDER(h)) {

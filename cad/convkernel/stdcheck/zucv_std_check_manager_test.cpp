@@ -171,6 +171,33 @@ TEST_F(StdCheckManagerTest, ADrawingWithKnownDefects) {
     EXPECT_EQ(PlanFindings(), want);
 }
 
+// The frame is chosen by the paper text, the last frame named in it winning; a standard
+// whose frame list is empty selects none, whatever the previous run chose.
+TEST_F(StdCheckManagerTest, TheFrameOfThePaperTextAndNoneWithoutFrames) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    check->Check(&fig, "");  // the standard's definition is read on first use
+    CZuCvFlameList* frames = GetStdManager()->GetStdMaster()->GetSelectStd(&fig)->GetFlameList();
+    ASSERT_GE(frames->GetFlameCount(), 2);
+    const CString first = frames->GetFlame(0)->GetPaperName();
+    const CString second = frames->GetFlame(1)->GetPaperName();
+    check->Check(&fig, second + " " + first);
+    ASSERT_NE(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    EXPECT_STREQ(check->GetStdCheckInfoList()->GetFlame()->GetPaperName(), second);
+    check->Check(&fig, "no paper");
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+
+    check->Check(&fig, first);
+    ASSERT_NE(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    std::vector<CZuCvFlame> kept;
+    while (frames->GetFlameCount() > 0) {
+        kept.push_back(*frames->GetFlame(0));
+        frames->DeleteFlame(0);
+    }
+    check->Check(&fig, first);
+    EXPECT_EQ(check->GetStdCheckInfoList()->GetFlame(), nullptr);
+    for (const CZuCvFlame& frame : kept) *frames->GetFlame(frames->AddFlame()) = frame;
+}
+
 TEST_F(StdCheckManagerTest, OuterFrameAndTitleFrameLayers) {
     fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
     struct Case {
@@ -206,6 +233,24 @@ TEST_F(StdCheckManagerTest, OuterFrameAndTitleFrameLayers) {
         check->Check(&drawing, "A1");
         EXPECT_EQ(PlanFindings(), c.want) << c.layers.size() << " layers, width " << c.width;
     }
+}
+
+// With the title-frame check switched off, a title frame of the wrong size is no finding,
+// even with the size check on.
+TEST_F(StdCheckManagerTest, ASwitchedOffTitleFrameCheckFindsNothing) {
+    fig.SetZuCvPathName("/work/D0PL001Z.P21", "D0PL001Z.P21");
+    CZuCvStdCheckSet* set = check->GetStdCheckSet();
+    tagStdCheckPlanInfoSet plans = *set->GetStdCheckPlanInfoSet();
+    plans.PlanTTLLayer = 0;
+    set->SetStdCheckPlanInfoSet(plans);
+    tagStdCheckTTLFrameSet ttl = *set->GetStdCheckTTLFrameSet();
+    ttl.TTLFrameExistLayer = 0;
+    ttl.TTLFrameWidthHeight = 1;
+    set->SetStdCheckTTLFrameSet(ttl);
+    Layer("C-TTL");
+    TitleFrame(Layer("C-TTL-FRAM"), 99.4, 60);
+    check->Check(&fig, "A1");
+    EXPECT_EQ(PlanFindings(), std::vector<Finding>{});
 }
 
 // Only an amendment that changed the record counts: with colour amendment off, the line
@@ -451,9 +496,7 @@ TEST_F(StdCheckManagerTest, UserNumberedAndAdditionalLayers) {
         {31, "基準（案）に存在しないレイヤ名 [ C-DCRD ] が使用されています。"},
         {31, "基準（案）に存在しないレイヤ名 [ C-DCR ] が使用されています。"},
         {31, "基準（案）に存在しないレイヤ名 [ BGD ] が使用されています。"},
-        // Empty frame layers are reported whatever the existence switches say.
-        {32, "レイヤ [ C-TTL ] に外枠が存在しません。"},
-        {33, "レイヤ [ C-TTL-FRAM ] に表題欄が存在しません。"},
+        // The frame checks are off: the empty frame layers are no findings.
     };
     EXPECT_EQ(PlanFindings(), want) << "a layer without responsibility letter is not the standard's";
     CZuCvStdCheckInfo* added = check->GetStdCheckInfoList()->FindStdCheckInfo(5);

@@ -627,14 +627,16 @@ int CZuXmlDocument::SaveUnicodeXml(const char* path, bool durable) {
 }
 
 int CZuXmlDocument::SaveWorkMember(const char* path) {
-    if (path == nullptr || *path == '\0') return 0;
-    return SaveUnicodeXml(path, false);
+    m_workMember = true;
+    const int saved = SaveXml(path, EncodeMode_UTF8);
+    m_workMember = false;
+    return saved;
 }
 
 int CZuXmlDocument::SaveXml(const char* path, int mode) {
     if (path == nullptr || *path == '\0') return 0;
     if (mode == EncodeMode_SJIS) return WriteXml(path, *m_pNode, "SHIFT_JIS", false);
-    if (mode == EncodeMode_UTF8) return SaveUnicodeXml(path);
+    if (mode == EncodeMode_UTF8) return SaveUnicodeXml(path, !m_workMember);
     DebugAssert(0, "CZuXmlDocument::SaveXml() EncodeModeが不明！！");
     return 0;
 }

@@ -123,8 +123,9 @@ public:
     // byte-order mark) with "UTF-8". The file is written to a temporary name and renamed
     // into place. 0 for an empty path, another mode or a failed write.
     virtual int SaveXml(const char* path, int mode);
-    // The same as UTF-8 for a member of a work folder that is packed right after: not
-    // flushed to the disk first, since the packed container is what must last.
+    // SaveXml (path, 0) through the virtual slot, for a member of a work folder that is
+    // packed right after: not flushed to the disk first, since the packed container is
+    // what must last.
     int SaveWorkMember(const char* path);
     // Reads the file in the encoding of `mode` (0 UTF-8, 1 Shift_JIS), or of its
     // declaration for mode 2 (a file without one reads nothing); when the reading of
@@ -152,4 +153,6 @@ private:
     int Read(const char* path, int mode);
 
     platform::xml::Document* m_pDocument;
+    // Set while SaveWorkMember runs: the UTF-8 writing then skips the flush.
+    bool m_workMember = false;
 };

@@ -320,7 +320,8 @@ int CZuZipHelper::DoDecompress(const char* archive, CStringList* list, const cha
             const std::uint32_t attributes = entry.header.externalAttributes;
             if (attributes != 0 && (attributes & files::kAttrReadOnly))
                 files::SetFileAttributes(written.GetString(), files::kAttrReadOnly);
-        });
+        },
+                   /*skipUnsafeNames=*/true);
     if (result.error == zip::ZipError::Ok) return 1;
     CString message;
     message.Format("CZuZipHelper::DoDecompress() %s：%s", zip::ZipErrorMessage(result.error).c_str(),

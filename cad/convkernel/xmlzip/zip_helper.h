@@ -11,8 +11,8 @@
 // The zip standard's CRC-32 is computed while the data stream through (zlib's table of the
 // reflected polynomial 0xEDB88320).
 // Any producer's archive is read through its central directory (platform/zip), with its
-// sizes, method and CRC checked; an archive naming anything outside the output folder is
-// refused before anything is written.
+// sizes, method and CRC checked; an entry whose name is absolute, names a drive or climbs
+// with "..", is passed over and nothing is written for it.
 //
 // zlib is in the process: "LibZlib.DLL" is zlib itself, bound once per object made.
 // Failures are results (0) with their reasons passed to DebugAssert.
@@ -64,9 +64,9 @@ public:
     int DoCompressFolderEx(const char* folder, const char* archive);
     // Unpacks into the folder (the archive's own folder when null), which must exist. The
     // list, when given, is emptied and receives the full path of every file written, in
-    // archive order. Read-only attributes of the entries are applied to the files. A
-    // failure leaves what was written before it; a file whose data fail their checks is
-    // not left behind.
+    // archive order. Read-only attributes of the entries are applied to the files. An
+    // entry whose name would leave the folder is passed over. A failure leaves what was
+    // written before it; a file whose data fail their checks is not left behind.
     int DoDecompress(const char* archive, CStringList* list = nullptr, const char* folder = nullptr);
     // 1 when both archives unpack to the same file names with the same bytes, in the same
     // order.

@@ -165,7 +165,6 @@ TEST_F(ZipHelperTest, DamagedAndEscapingArchivesFailWritingNothingOutside) {
         {"bad CRC", patched(central + 16, "\x01\x02\x03\x04")},
         {"lying size", patched(central + 24, std::string("\x10\x27\x00\x00", 4))},
         {"cut", bytes.substr(0, bytes.size() - 30)},
-        {"climbing name", patched(central + 46, "../..")},  // "a.txt" becomes "../.."
         {"empty archive", std::string("PK\x05\x06", 4) + std::string(18, '\0')},
     };
     for (const auto& c : cases) {
@@ -186,6 +185,26 @@ TEST_F(ZipHelperTest, DamagedAndEscapingArchivesFailWritingNothingOutside) {
     DebugCapture capture;
     EXPECT_EQ(CZuZipHelper::Instance()->DoDecompress(good.c_str(), nullptr, (root_ + "nowhere").c_str()), 0);
     EXPECT_NE(capture.text.find("出力フォルダが存在しない"), std::string::npos);
+}
+
+// An entry that would land outside the output folder is passed over; the others are
+// written and the unpacking succeeds.
+TEST_F(ZipHelperTest, EscapingEntriesArePassedOverAndTheRestUnpacked) {
+    fs::create_directories(root_ + "deep/out");
+    const std::string archive = root_ + "deep/out/mixed.zip";
+    ASSERT_EQ(zt::RunShell("python3 -c 'import sys,zipfile\nz=zipfile.ZipFile(sys.argv[1],\"w\")\n"
+                           "[z.writestr(n,\"x\") for n in (\"../up.txt\",\"ok.txt\",\"/abs.txt\","
+                           "\"C:drive.txt\",\"sub/../../up2.txt\",\"sub/in.txt\")]' " +
+                           zt::Quote(archive)),
+              0);
+    CStringList list;
+    EXPECT_EQ(CZuZipHelper::Instance()->DoDecompress(archive.c_str(), &list), 1);
+    std::vector<std::string> written;
+    for (POSITION p = list.GetHeadPosition(); p != nullptr;) written.emplace_back(list.GetNext(p).GetString());
+    EXPECT_EQ(written, (std::vector<std::string>{root_ + "deep/out/ok.txt", root_ + "deep/out/sub/in.txt"}));
+    std::vector<std::string> onDisk;
+    for (const auto& [name, content] : zt::ReadTree(root_ + "deep")) onDisk.push_back(name);
+    EXPECT_EQ(onDisk, (std::vector<std::string>{"out/", "out/mixed.zip", "out/ok.txt", "out/sub/", "out/sub/in.txt"}));
 }
 
 TEST_F(ZipHelperTest, TwoProcessesPackAtOnce) {

@@ -4,6 +4,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "cad/convkernel/xmlzip/zip_helper.h"
 #include "platform/files/test_folder.h"
@@ -52,6 +53,33 @@ TEST(ZipXmlDocument, SavedIntoAFolderAndReadBack) {
     InfoPart unpacked;
     ASSERT_EQ(unpacked.LoadDocument((folder.path() + "/unpacked").c_str()), 1);
     EXPECT_EQ(unpacked.GetHeaderVersion(), 101000);
+}
+
+// A part that writes its own way: saving into a folder goes through its override.
+class CountingPart : public CZuZipXmlDocument {
+public:
+    CountingPart() : CZuZipXmlDocument("Count.xml") {}
+    int SaveXml(const char* path, int mode) override {
+        saved.push_back(std::string(path) + "|" + std::to_string(mode));
+        return CZuZipXmlDocument::SaveXml(path, mode);
+    }
+    int LoadXml(const char* path) override {
+        ++loads;
+        return CZuZipXmlDocument::LoadXml(path);
+    }
+    using CZuZipXmlDocument::LoadXml;
+    std::vector<std::string> saved;
+    int loads = 0;
+};
+
+TEST(ZipXmlDocument, SavingAndLoadingGoThroughAPartsOverrides) {
+    platform::files::TestFolder folder("zuzipxmlvirt");
+    CountingPart part;
+    part.AddChildNode("Root");
+    ASSERT_EQ(part.SaveDocument(folder.path().c_str()), 1);
+    EXPECT_EQ(part.saved, std::vector<std::string>{folder.path() + "/Count.xml|0"});
+    ASSERT_EQ(part.LoadDocument(folder.path().c_str()), 1);
+    EXPECT_EQ(part.loads, 1);
 }
 
 TEST(ZipXmlDocument, WhatCannotBeLoadedOrSaved) {

@@ -125,12 +125,13 @@ int32_t SetOption(Option option, int32_t value) {
     return 1;
 }
 
-// Unpacks with the system's own reader, which refuses the whole archive when a member
-// would land outside the target folder.
+// Unpacks with the system's own reader, as the library's zip object does: a member that
+// would land outside the target folder is passed over.
 int32_t Unpack(const std::string& archive, const std::string& folder) {
     platform::zip::ArchiveReader reader;
     if (reader.Open(archive) != platform::zip::ZipError::Ok) return 0;
-    return platform::zip::Unpack(reader, folder).error == platform::zip::ZipError::Ok ? 1 : 0;
+    const platform::zip::UnpackResult result = platform::zip::Unpack(reader, folder, {}, /*skipUnsafeNames=*/true);
+    return result.error == platform::zip::ZipError::Ok ? 1 : 0;
 }
 
 }  // namespace
