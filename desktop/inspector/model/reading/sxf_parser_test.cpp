@@ -191,14 +191,14 @@ TEST_F(SxfFixtureTest, UnpacksArchivesIntoAFolderOfTheirOwn) {
     EXPECT_FALSE(DirectoryExistsEx(base));
 }
 
-TEST_F(SxfFixtureTest, AnArchiveThatClimbsOutWritesNothing) {
+// A member that climbs out of the folder is passed over; the drawing beside it is read.
+TEST_F(SxfFixtureTest, AnArchiveMemberThatClimbsOutIsPassedOver) {
     const std::string archive = Copy("ESCAPE01.P2Z");
     const std::string unpack = GetSxfDecompressFolder() + "Decompress/";
-    EXPECT_EQ(UnpackSxfArchive(archive), archive);
+    EXPECT_EQ(UnpackSxfArchive(archive), unpack + "ESCAPE01.P21");
     for (const std::string& outside : {GetSxfDecompressFolder(), GetTempDir(), Folder()}) {
         EXPECT_FALSE(platform::files::FileExists(outside + "ESCAPED.P21")) << outside;
     }
-    EXPECT_FALSE(platform::files::FileExists(unpack + "ESCAPE01.P21"));
 }
 
 TEST_F(SxfFixtureTest, RenamesRasterReferencesInDrawingAndAttributeFile) {
