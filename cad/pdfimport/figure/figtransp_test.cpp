@@ -4,6 +4,7 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
 #include <string>
 
 #include "cad/pdfimport/common/comerr.h"
@@ -458,6 +459,44 @@ TEST(SoftMask, PrintRoutesGoToTheTraceLog) {
         ASSERT_EQ(onDevice.DrawDocument(device.dc, &options), 0);
     });
     EXPECT_EQ(atDevice, "print_softmask(): start\r\nprint_softmask(): end\r\n");
+}
+
+// A copy holds its own content and mask: the settings and the mask origin come over, the
+// content and the mask are copies, and a target's earlier mask does not survive a copy
+// from a shape without one (it would draw through a mask that is not its source's).
+TEST(Transparency, CopiesItsSettingsContentAndMask) {
+    Cfigtransparent source;
+    Cfigbox* box = Box(10, 10, 20, 10, 255, 0, 0);
+    source.clipMembers.AddTail(box->kind, box);
+    source.composite = 0;
+    source.opacity = 40;
+    source.blendMode = 1;
+    source.maskOrigin = Cwbpos(3, 4);
+    source.maskBitmap.reset(Bands(4, 2, 255, 0));
+
+    std::unique_ptr<Cfigcom> made(source.Clone());
+    auto* copy = dynamic_cast<Cfigtransparent*>(made.get());
+    ASSERT_NE(copy, nullptr);
+    EXPECT_NE(copy->GetClipNumber(), source.GetClipNumber());
+    EXPECT_EQ(copy->composite, 0);
+    EXPECT_EQ(copy->opacity, 40);
+    EXPECT_EQ(copy->blendMode, 1);
+    EXPECT_EQ(copy->maskOrigin.x, 3);
+    EXPECT_EQ(copy->maskOrigin.y, 4);
+    ASSERT_NE(copy->maskBitmap, nullptr);
+    EXPECT_NE(copy->maskBitmap.get(), source.maskBitmap.get());
+    EXPECT_EQ(copy->maskBitmap->IsSame(*source.maskBitmap), 1);
+    ASSERT_EQ(copy->clipMembers.GetCount(), 1);
+    Cfigcom* member = copy->clipMembers.ShapeOf(copy->clipMembers.GetFirst());
+    ASSERT_NE(member, box);
+    member->Move(5, 0);
+    EXPECT_EQ(box->rect.x, 10);
+
+    Cfigtransparent plain;
+    ASSERT_EQ(plain.CopyTo(copy, nullptr), 0);
+    EXPECT_EQ(copy->maskBitmap, nullptr);
+    EXPECT_EQ(copy->clipMembers.GetCount(), 0);
+    EXPECT_EQ(copy->opacity, 100);
 }
 
 }  // namespace
