@@ -74,8 +74,8 @@ void Rotate(std::vector<DPoint>* points, const DPoint& base, double angle) {
     }
 }
 
+// The box of an outline of three or four corners.
 DRect BoundsOf(const std::vector<DPoint>& points) {
-    if (points.empty()) return DRect{};
     DRect box{points[0], points[0]};
     for (const DPoint& p : points) {
         box.Min = DPoint{std::min(box.Min.x, p.x), std::min(box.Min.y, p.y)};
@@ -187,10 +187,9 @@ int CZuCvNumberEntityProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam*, in
     ChrInfo info{};
     rec->GetDtChar(&base, &info, nullptr);
     EntNumberFrame frame;
-    if (!EntBuildNumberFrame(data.Type, base, info.Height, {1, 1}, &frame, true)) {
-        *rect = BoundsOf({});
-        return 1;
-    }
+    // A kind without a shape has an empty outline, which adds nothing: the rectangle
+    // stays as the caller gave it.
+    if (!EntBuildNumberFrame(data.Type, base, info.Height, {1, 1}, &frame, true)) return 1;
     if (frame.kind == 0) {
         const double r = std::fabs(frame.size) / 2;
         *rect = DRect{{base.x - r, base.y - r}, {base.x + r, base.y + r}};
