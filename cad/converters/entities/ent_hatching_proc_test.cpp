@@ -417,6 +417,27 @@ TEST_F(HatchingProcTest, AnOpenPolylineLoopIsClosedBeforeItsCornersAreEdited) {
     const DPoint last = after.GetLoopPolyLinePoint(0, 0, 3);
     EXPECT_DOUBLE_EQ(last.x, 0);
     EXPECT_DOUBLE_EQ(last.y, 0);
+
+    // A loop polyline flagged closed whose last point is not its first: the first point is
+    // appended and the flag cleared, so the ring is not closed twice.
+    CZuCvHatchingRec flagged;
+    const DtPolyLine closed{4, ring, kDtPolyClosed};
+    flagged.AddLoop(&closed);
+    flagged.AddLoop(static_cast<const DtElement*>(nullptr), 0, -1, -1);
+    flagged.SetParam(&param);
+    const long flaggedNo = flagged.ZuCvWrite(fig_.GetDtbCtrl(), dtb_, 1);
+    ASSERT_GT(flaggedNo, 0);
+    CZuCvRecord edited;
+    fig_.GetDtbCtrl()->Read(dtb_, static_cast<std::uint32_t>(flaggedNo), &edited);
+    const DPoint nearEdge{5, -0.1};
+    int element = -1, loop = -1, point = -2;
+    ASSERT_EQ(sub_->CanAddPass(&edited, &nearEdge, &element, &loop, &point), 1);
+    EXPECT_EQ(point, 0);
+    CZuCvHatchingRec closedAfter(&edited);
+    const DtElement* head = closedAfter.GetLoopElemPtr(0, 0);
+    ASSERT_NE(head, nullptr);
+    EXPECT_EQ(head->Elem.PolyLineFirst.Count, 5);
+    EXPECT_EQ(head->Elem.PolyLineFirst.Condition & kDtPolyClosed, 0);
 }
 
 // A pattern hatching: with its style switch its own colour counts; without it the colours

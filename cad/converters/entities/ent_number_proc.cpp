@@ -74,8 +74,8 @@ void Rotate(std::vector<DPoint>* points, const DPoint& base, double angle) {
     }
 }
 
+// The box of an outline of three or four corners.
 DRect BoundsOf(const std::vector<DPoint>& points) {
-    if (points.empty()) return DRect{};
     DRect box{points[0], points[0]};
     for (const DPoint& p : points) {
         box.Min = DPoint{std::min(box.Min.x, p.x), std::min(box.Min.y, p.y)};
@@ -99,10 +99,10 @@ int FrameColourIndex(const CQoDtbRecord* rec, const LinAttr& attr) {
 
 }  // namespace
 
-bool EntBuildNumberFrame(int kind, DPoint base, double height, DPoint scale, EntNumberFrame* frame) {
+bool EntBuildNumberFrame(int kind, DPoint base, double height, DPoint scale, EntNumberFrame* frame, bool anySize) {
     const double d = std::sqrt(13.0) / 2.0 * height;
     // A height that is no number gives no frame rather than one of NaN corners.
-    if (std::isnan(d) || d <= 0.0001 || kind < 0 || kind > 4) return false;
+    if (std::isnan(d) || (!anySize && d <= 0.0001) || kind < 0 || kind > 4) return false;
     frame->kind = kind;
     frame->size = d;
     frame->base = base;
@@ -187,12 +187,12 @@ int CZuCvNumberEntityProc::GetMaxRect(CQoDtbRecord* rec, const ArrangeParam*, in
     ChrInfo info{};
     rec->GetDtChar(&base, &info, nullptr);
     EntNumberFrame frame;
-    if (!EntBuildNumberFrame(data.Type, base, info.Height, {1, 1}, &frame)) {
-        *rect = BoundsOf({});
-        return 1;
-    }
+    // A kind without a shape has an empty outline, which adds nothing: the rectangle
+    // stays as the caller gave it.
+    if (!EntBuildNumberFrame(data.Type, base, info.Height, {1, 1}, &frame, true)) return 1;
     if (frame.kind == 0) {
-        *rect = DRect{{base.x - frame.size / 2, base.y - frame.size / 2}, {base.x + frame.size / 2, base.y + frame.size / 2}};
+        const double r = std::fabs(frame.size) / 2;
+        *rect = DRect{{base.x - r, base.y - r}, {base.x + r, base.y + r}};
         return 1;
     }
     const double angle = rec->GetDtb() != nullptr ? rec->GetDtb()->GetArrangeParam()->Angle : 0;

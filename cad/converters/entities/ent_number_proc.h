@@ -19,8 +19,10 @@ struct EntNumberFrame {
     std::vector<DPoint> outline;   // closed, for the kinds 1 to 4
 };
 // The frame before rotation with the scale factors; false (no frame) when D is not a
-// number above 0.0001 or the kind is none of 0 to 4.
-bool EntBuildNumberFrame(int kind, DPoint base, double height, DPoint scale, EntNumberFrame* frame);
+// number above 0.0001 or the kind is none of 0 to 4. The extent takes every D that is a
+// number (anySize): a frame too small to draw still lies at the base point.
+bool EntBuildNumberFrame(int kind, DPoint base, double height, DPoint scale, EntNumberFrame* frame,
+                         bool anySize = false);
 
 class CZuCvNumberEntityProc : public CZuCvCharEntityProc {
     VT_DECLARE_DYNCREATE(CZuCvNumberEntityProc)

@@ -70,6 +70,24 @@ TEST_F(NumberProcTest, FrameShapesAndExtents) {
         EXPECT_NEAR(box.Max.x, c.box.Max.x, 1e-9) << c.kind;
         EXPECT_NEAR(box.Max.y, c.box.Max.y, 1e-9) << c.kind;
     }
+    // A frame too small to draw still takes its place at the base point, not at the origin.
+    for (int kind : {0, 2}) {
+        CZuCvNumberRec tiny = Number(kind, 0.00005);
+        DRect box{};
+        ASSERT_EQ(proc_->GetMaxRect(&tiny, nullptr, 0, nullptr, &box), 1) << kind;
+        EXPECT_NEAR(box.Min.x, 50, 1e-3) << kind;
+        EXPECT_NEAR(box.Max.y, 60, 1e-3) << kind;
+        EXPECT_LT(box.Min.x, box.Max.x) << kind;
+    }
+    // A frame kind without a shape adds nothing: an empty rectangle stays empty, where a
+    // point at the origin would pull the drawing's extent there.
+    for (int kind : {5, 7}) {
+        CZuCvNumberRec unframed = Number(kind);
+        DRect box{{1, 1}, {-1, -1}};
+        ASSERT_EQ(proc_->GetMaxRect(&unframed, nullptr, 0, nullptr, &box), 1) << kind;
+        EXPECT_EQ(box.Min.x, 1) << kind;
+        EXPECT_EQ(box.Max.x, -1) << kind;
+    }
     CZuCvRecord plain;
     DRect box{};
     EXPECT_EQ(proc_->GetMaxRect(&plain, nullptr, 0, nullptr, &box), 0);

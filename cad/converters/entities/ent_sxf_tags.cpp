@@ -183,7 +183,7 @@ int EntAttrChildList::Add(CZuCvCustomSxfAttrTag* child, const std::function<int(
 void EntAttrChildList::RemoveAt(CQoSxfAttrChildren& model, int index) {
     if (index < 0 || index >= Count()) throw std::out_of_range("attribute child index");
     CObArray& children = model.GetChildren();
-    if (index >= children.GetSize()) throw std::out_of_range("model child index");
+    if (index >= children.GetSize()) throw std::invalid_argument("model child index");
     GetZuCvSxfAttrManager()->DeleteSxfAttrTag(m_items[static_cast<std::size_t>(index)]);
     m_items.erase(m_items.begin() + index);
     delete children.GetAt(index);
@@ -652,7 +652,7 @@ int CZuCvSxfTargetSetTagEnt::RemoveTarget(const char* id) {
 void CZuCvSxfTargetSetTagEnt::RemoveTargetAt(int index) {
     CQoSxfTargetSetTag* tag = ModelOf<CQoSxfTargetSetTag>(this);
     if (index < 0 || index >= static_cast<int>(m_targets.size())) throw std::out_of_range("target index");
-    if (tag == nullptr || index >= tag->GetTargetTagCount()) throw std::out_of_range("model target index");
+    if (tag == nullptr || index >= tag->GetTargetTagCount()) throw std::invalid_argument("model target index");
     GetZuCvSxfAttrManager()->DeleteSxfTargetTag(m_targets[static_cast<std::size_t>(index)]);
     m_targets.erase(m_targets.begin() + index);
     tag->RemoveTargetTag(index);

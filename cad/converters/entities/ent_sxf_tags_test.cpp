@@ -104,6 +104,13 @@ TEST(SxfTagEntities, TargetAttributesAcrossSubGroups) {
     auto* model = static_cast<CQoSxfAttributeSetTag*>(set->GetQoSxfTag());
     EXPECT_EQ(model->GetChildTagCount(0), set->GetChildCount());
     EXPECT_THROW(set->RemoveChildAt(5), std::out_of_range);
+    // A child entity whose model child is gone: the other error, and nothing is deleted.
+    CObArray& kids = model->GetChildren();
+    CObject* last = kids.GetAt(kids.GetSize() - 1);
+    kids.RemoveAt(kids.GetSize() - 1);
+    EXPECT_THROW(set->RemoveChildAt(1), std::invalid_argument);
+    kids.Add(last);
+    EXPECT_EQ(set->GetChildCount(), 2);
     Manager()->DeleteSxfAttributeSetTag(set);
 }
 
@@ -192,6 +199,10 @@ TEST(SxfTagEntities, TargetSetsCopyAndRemoveById) {
     EXPECT_EQ(set->GetTargetCount(), 1);
     EXPECT_STREQ(set->GetTarget(0)->GetId(), "6");
     EXPECT_EQ(set->RemoveTarget("5"), 0);
+    EXPECT_THROW(set->RemoveTargetAt(1), std::out_of_range);
+    // The model's target gone behind the entity's back: the other error, nothing deleted.
+    static_cast<CQoSxfTargetSetTag*>(set->GetQoSxfTag())->RemoveTargetTag(0);
+    EXPECT_THROW(set->RemoveTargetAt(0), std::invalid_argument);
     set->SetName("T");
     EXPECT_STREQ(set->GetName(), "T");
     Manager()->DeleteSxfTargetSetTag(set);

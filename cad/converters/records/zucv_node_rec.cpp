@@ -131,7 +131,9 @@ int CZuCvUnionNodeRec::InitUnionData(int dataType) {
     SetEtype(kEtypeNode);
     CarrowbyData saved{};
     const bool hadBase = GetZuCvBaseRecData(&saved) != 0;
-    ClearSubExAttr();
+    // Only the converter's own entries go: the SXF figure (and with it the contour data)
+    // that makes the node an SXF attribute or contour node stays.
+    ClearZuCvSubExAttr();
     InitZuCvBaseInfo();
     if (hadBase) SetZuCvBaseRecData(&saved);
     SetZuCvDataType(dataType);

@@ -142,11 +142,14 @@ TEST(ZuCvNodeRec, UnionBasedNodesKeepTheirBaseInformation) {
         rec.CZuCvRecord::SetSheetNo(7);
         rec.SetZuCvUserData("abc", 4);
         rec.SetZuCvSubEntityProc("COtherSubEntityProc", "x", 1);
+        rec.SetSubExAttr(kQoSxfFigureTag, "x", 1);
         ASSERT_EQ(c.init(rec), 1);
         EXPECT_EQ(rec.GetZuCvDataType(), c.dataType);
         EXPECT_EQ(rec.GetSheetNo(), 7);
+        // The converter's own entries go; the SXF figure and other entries stay.
         EXPECT_EQ(rec.GetZuCvUserData(nullptr), nullptr);
-        EXPECT_EQ(rec.FindSubExAttr("COtherSubEntityProc"), nullptr);
+        EXPECT_NE(rec.FindSubExAttr("COtherSubEntityProc"), nullptr);
+        EXPECT_NE(rec.FindSubExAttr(kQoSxfFigureTag), nullptr);
         EXPECT_EQ(rec.FindSubExAttr("CZuCvHeightLineSubEntityProc") != nullptr, c.heightLine);
     }
 }
@@ -183,6 +186,11 @@ TEST(ZuCvNodeRec, ContourNodesAreUnionNodesWithContourData) {
         rec.SetDtNode(c.unionNode ? "BaseModule::Union::u" : "BaseModule::Group::g");
         if (c.contour) rec.SetSubExAttr(kQoSxfFigureTag, "x", 1);
         EXPECT_EQ(CZuCvContourNodeRec::IsContourDtNode(rec), c.expected);
+        // Made a contour node, it keeps the contour data it was recognised by.
+        if (c.expected == 1) {
+            ASSERT_EQ(CZuCvRecord::KindView<CZuCvContourNodeRec>(rec).SetInitRecData(), 1);
+            EXPECT_EQ(CZuCvContourNodeRec::IsContourDtNode(rec), 1);
+        }
     }
     GetZuCvSxfAttrManager()->SetFigureTagRuntime(nullptr);
 }

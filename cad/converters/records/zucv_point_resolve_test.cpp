@@ -115,6 +115,55 @@ TEST(ZuCvPointResolve, SizesAndFills) {
     EXPECT_NE(square.children[0].GetDtPolyLine()->Condition & kDtPolyArea, 0);
 }
 
+// A marker resolved inside the node its caller writes into: the marker goes, and what the
+// caller writes next still lands in that node, after the marker's group.
+TEST(ZuCvPointResolve, LaterWritesStillGoIntoTheMarkersFather) {
+    CZuCvFig fig;
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    const int dtb = ctrl->FindName("STANDARD DTB");
+    std::uint32_t father = 0;
+    const int index = ctrl->WriteNodeBegin(dtb, "BaseModule::Group::G", 0, &father);
+    ASSERT_NE(father, 0u);
+    CZuCvPointRec rec;
+    rec.InitZuCvRecord();
+    const DPoint c{1, 2};
+    rec.SetDtPoint(&c);
+    PntAttr attr{};
+    attr.Style = 20;
+    rec.SetPointAttr(&attr);
+    rec.GetZuCvPointData()->Scale = 1;
+    const long marker = ctrl->Write(dtb, &rec);
+    ASSERT_GT(marker, 0);
+    CZuCvPointRec stored;
+    ASSERT_GE(ctrl->Read(dtb, static_cast<std::uint32_t>(marker), &stored), 0);
+    ArrangeParam place{};
+    place.Zoom = {1, 1};
+    ASSERT_EQ(stored.ResolvePoint(&place, ctrl, dtb, 0), 1);
+    CQoDtbRecord line;
+    const DtLine l{{0, 0}, {5, 5}};
+    line.SetDtLine(&l);
+    const long after = ctrl->Write(dtb, &line);
+    ASSERT_GT(after, 0);
+    ctrl->WriteNodeEnd(dtb, index);
+
+    CQoDtbRecord node;
+    ASSERT_GE(ctrl->Read(dtb, father, &node), 0);
+    std::vector<std::uint32_t> children;
+    std::vector<int> kinds;
+    for (std::uint32_t n = node.GetLinkChild(); n != 0 && children.size() < 10;) {
+        CQoDtbRecord child;
+        if (ctrl->Read(dtb, n, &child) < 0) break;
+        if (child.IsDelete() == 0) {  // a deleted record keeps its place in the chain
+            children.push_back(n);
+            kinds.push_back(child.GetEtype());
+        }
+        n = child.GetLinkNext();
+    }
+    EXPECT_EQ(kinds, (std::vector<int>{kEtypeNode, kEtypeLine}));
+    ASSERT_EQ(children.size(), 2u);
+    EXPECT_EQ(children[1], static_cast<std::uint32_t>(after));
+}
+
 TEST(ZuCvPointResolve, TheMarkerStaysInANestedPlacement) {
     EXPECT_FALSE(Resolve(20, 1, false, 1).markerGone);
     CZuCvPointRec bare;
