@@ -51,6 +51,7 @@
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_point.h"
 #include "cad/kernel/geom/dt_polyline.h"
+#include "platform/text/text.h"
 
 namespace {
 
@@ -221,7 +222,9 @@ int AddWithText(CQoSfcConv& conv, CQoFig* fig, REGISTERFEATUREPARAM* param, QoSx
         for (int i = 0; i < lines.GetSize(); ++i) {
             CString s;
             lines.GetAt(i)->GetDtCharString(s);
-            if (std::string(static_cast<const char*>(s)).find(dimString) != std::string::npos) {
+            // A match must start on a character: bytes that begin on the trail byte
+            // of a double-byte character are not the dimension string.
+            if (platform::text::FindOnCharacter(static_cast<const char*>(s), dimString) != std::string_view::npos) {
                 chosen = i;
                 break;
             }

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -16,6 +17,7 @@
 #include "cad/kernel/dimension/qo_dim_balloon.h"
 #include "cad/kernel/dimension/qo_dim_entity_proc.h"
 #include "cad/kernel/dimension/qo_dim_radius.h"
+#include "cad/kernel/dimension/qo_dim_text.h"
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_arrange_param.h"
@@ -257,6 +259,32 @@ TEST_F(SxfDimensionWrite, AnEditedDimensionIsWrittenFromItsGeometry) {
     EXPECT_NEAR(got.start.x, 55, 1e-9);
     EXPECT_NEAR(got.arrow.position.x, 65, 1e-9);
     EXPECT_EQ(got.arrow.direction, 1u);
+}
+
+// A text of two lines (the escape and "_" break the line) whose dimension string differs
+// from what is shown: the dimension takes the line that holds the string where a
+// character starts. "\x83\x52" (a katakana)
+// followed by "5" holds the bytes of "R5" from its trail byte on, and is not that line.
+TEST_F(SxfDimensionWrite, TheDimensionStringIsFoundWhereACharacterStarts) {
+    Load();
+    const Collect seen = DimensionsOf(&fig);
+    ASSERT_FALSE(seen.dims.empty());
+    CQoDtbRecord node = seen.dims[0].node;
+    std::unique_ptr<CQoDimEntity> dim = DimensionAt(node);
+    auto* linear = dynamic_cast<CQoDimension*>(dim.get());
+    ASSERT_NE(linear, nullptr);
+    if (CQoDimension* single = linear->FindDimension(0); single != nullptr) linear = single;
+    CQoDimText* text = nullptr;
+    POSITION pos = linear->GetEntHeadPosition();
+    while (pos != nullptr && text == nullptr) text = dynamic_cast<CQoDimText*>(linear->GetEntNext(pos));
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(text->ModifyDimString("R5", "\x83\x52" "5\x1b_", nullptr), 0);
+    ASSERT_GT(dim->Update(ctrl), 0);
+
+    const std::vector<std::string> written = FeatureFields(ReadFile(Save()), "linear_dim_feature");
+    ASSERT_FALSE(written.empty());
+    EXPECT_NE(std::find(written.begin(), written.end(), "R5"), written.end());
+    EXPECT_EQ(std::find(written.begin(), written.end(), "\x83\x52" "5"), written.end());
 }
 
 TEST_F(SxfDimensionWrite, ABentRadiusBecomesALabel) {

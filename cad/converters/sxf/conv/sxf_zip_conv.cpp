@@ -104,7 +104,9 @@ int CQoSfcConv::ExpandZipToWorkFolder(CQoFig* fig, const char* path, CString* fo
 
     const std::string inner = InnerExtension();
     const std::string expected = work + title + inner;
-    if (files::FileExists(expected)) return r == 0 ? 1 : 0;
+    // The drawing is whole once it lies there: a damaged image or other entry has been
+    // logged, and the drawing still loads.
+    if (files::FileExists(expected)) return 1;
     const UTY_S_FILEINFO* drawing = nullptr;
     for (const UTY_S_FILEINFO& info : expand.m_arrFileInfo)
         if (LowerExtension(info.fileName).find(inner) != std::string::npos) {

@@ -231,6 +231,23 @@ TEST(ZippedConverters, ArchivesOfEveryProducerLoadAndLeaveNoWorkFolder) {
         EXPECT_EQ(sync.logs[0], std::make_pair(1, std::string(message))) << file;
         EXPECT_TRUE(FigureFolders().empty()) << file;
     }
+
+    // A damaged entry behind the drawing: the damage is logged, and the drawing, unpacked
+    // whole under the archive's title, still loads.
+    fs::create_directories(dir + "/late");
+    fs::copy_file(dir + "/plan.sfc", dir + "/late/late.sfc");
+    WriteText(dir + "/late/note.txt", std::string(200, 'n') + "an image that follows the drawing");
+    ASSERT_EQ(Shell("cd " + dir + "/late && zip -q ../late.sfz late.sfc note.txt"), 0);
+    WriteText(dir + "/late.sfz", Damaged(ReadFile(dir + "/late.sfz")));
+    {
+        CQoFig fig{-1, DefaultFigServices()};
+        SyncLog sync;
+        EXPECT_EQ(SavrelSfzConverter().DoLoad((dir + "/late.sfz").c_str(), &fig, &sync, CQoConverter::LoadNormal), 1);
+        EXPECT_EQ(LineCount(fig), 2);
+        ASSERT_FALSE(sync.logs.empty());
+        EXPECT_EQ(sync.logs[0], std::make_pair(1, std::string("図面ファイルの解凍に失敗しました。")));
+        EXPECT_TRUE(FigureFolders().empty());
+    }
     qoSetTempPath(nullptr);
 }
 
