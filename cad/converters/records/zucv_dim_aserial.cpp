@@ -96,8 +96,13 @@ void CZuCvDimASerialRec::ApplyScaleText(const ArrangeParam* arrange) {
         if ((text->GetDimAttr() & DIMATTR_NARROW) != 0 && arc.IsOnLine(&at, 1) == 0) {
             const double turned = ZuCvDimTurnAngle(a) - ZuCvDimTurnAngle(t);
             if (turned < -45.0 || turned > 45.0) {
-                DtLine axis{tangent.Pos, DPoint{tangent.Pos.x + 100.0 * cosd(tangent.Angle),
-                                                tangent.Pos.y + 100.0 * sind(tangent.Angle)}};
+                // The text goes over to the other side of the arc, across its tangent at the
+                // arc's middle.
+                const DPoint middle = arc.GetMiddlePoint();
+                StLine across{};
+                arc.GetTangentLine(atan2d(middle.y - arc.Center.y, middle.x - arc.Center.x), &across);
+                DtLine axis{across.Pos, DPoint{across.Pos.x + 100.0 * cosd(across.Angle),
+                                               across.Pos.y + 100.0 * sind(across.Angle)}};
                 CZuCvProcCtrl::LookArrangeLine(&axis, arrange, &identity);
                 CZuCvProcCtrl::LookArrangePoint(&at, arrange, &identity);
                 DPoint foot{};

@@ -106,4 +106,47 @@ TEST_F(ASerialEdit, TextsTurnOnlyUnderAnUnequalScale) {
     EXPECT_GT(std::fabs(squashedAngle - plainAngle), 1.0);
 }
 
+// A narrow text turned far from the readable angle goes over to the other side of the
+// arc: mirrored on the arc's tangent at its middle, wherever the text stands along it.
+TEST_F(ASerialEdit, NarrowTextMirroredOnTheTangentAtTheArcMiddle) {
+    struct Exposed : CZuCvDimASerialRec {
+        using CZuCvDimASerialRec::CZuCvDimASerialRec;
+        using CZuCvDimASerialRec::ApplyScaleText;
+    };
+    const DimInfo setting = dim_testing::Setting();
+    auto s = Chain<Exposed>({0, 90}, setting);
+    ASSERT_EQ(s->ZuCvMakeDimension(DimArcPoint(45, 20), nullptr), 1);
+    auto* span = dynamic_cast<CQoDimArc*>(s->GetEntHead());
+    ASSERT_NE(span, nullptr);
+    CQoDimEntity* text = span->GetEntHead(DIMATTR_TEXT, 0);
+    ASSERT_NE(text, nullptr);
+    const CDtArc arc(CZuCvDimASerialRec::GetDtArc(*span, s->IsCW()));
+
+    // A rigid placement: the mirror is then the plain one of the drawing.
+    CQoArrangeParam place;
+    place.Angle = 30;
+    for (double at : {80.0, 45.0, 10.0}) {
+        const DPoint p = DimArcPoint(at, 25);  // off the arc
+        StLine local{};
+        arc.GetTangentLine(at, &local);
+        const DPoint unit{1, 1};
+        const double readable = CZuCvDimEntity::GetTextScaleAngle(local.Angle, &unit, place.Angle);
+        unsigned char h = 0, v = 0;
+        const CString string = text->GetText(nullptr, &h, &v, nullptr);
+        text->SetText(p, h, v, readable + 90.0, string, 0);
+        text->SetDimAttr(text->GetDimAttr() | DIMATTR_NARROW);
+        s->ApplyScaleText(&place);
+
+        const DPoint m = arc.GetMiddlePoint();
+        const double dir = std::atan2(m.y - arc.Center.y, m.x - arc.Center.x) + M_PI / 2;
+        const DPoint d{std::cos(dir), std::sin(dir)};
+        const double along = (p.x - m.x) * d.x + (p.y - m.y) * d.y;
+        const DPoint expected{2 * (m.x + along * d.x) - p.x, 2 * (m.y + along * d.y) - p.y};
+        DPoint got{};
+        text->GetText(&got, nullptr, nullptr, nullptr);
+        EXPECT_NEAR(got.x, expected.x, 1e-6) << at;
+        EXPECT_NEAR(got.y, expected.y, 1e-6) << at;
+    }
+}
+
 }  // namespace

@@ -268,7 +268,7 @@ unsigned char* Cwaesex::WorkBuffer(std::size_t size, Ccomlocalmem* once) {
 
 int Cwaesex::Encrypt(int mode, const unsigned char* key, int keyBits, const unsigned char* iv,
                      const unsigned char* input, std::size_t length, unsigned char* output, std::size_t* outLength) {
-    if (key == nullptr || (input == nullptr && length > 0) || output == nullptr) {
+    if (key == nullptr || input == nullptr || output == nullptr) {
         comerr_set(-11, nullptr, __LINE__);
         return -11;
     }

@@ -7,6 +7,7 @@
 #include <fstream>
 #include <iterator>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "cad/pdfimport/common/base64.h"
@@ -228,8 +229,10 @@ TEST(Aes, PaddingLengthsAndFaults) {
     const Bytes key = FromHex("2b7e151628aed2a6abf7158809cf4f3c");
     const Bytes iv(16, 7);
     for (std::size_t length = 0; length <= 40; ++length) {
-        Bytes plain(length);
+        // One spare byte, so that the empty message is still a given buffer.
+        Bytes plain(length + 1);
         for (std::size_t i = 0; i < length; ++i) plain[i] = static_cast<unsigned char>(i * 31);
+        plain.resize(length);
         Bytes cipher(length + 16);
         std::size_t n = 0;
         ASSERT_EQ(aes.Encrypt(1, key.data(), 128, iv.data(), plain.data(), length, cipher.data(), &n), 0);
@@ -252,6 +255,14 @@ TEST(Aes, PaddingLengthsAndFaults) {
         EXPECT_EQ(aes.Encrypt(mode, key.data(), bits, iv.data(), key.data(), 16, out.data(), &n), -11);
         EXPECT_EQ(out[0], 0xEE);
     }
+    // A missing key, input or output is refused, also for an empty message.
+    const unsigned char* noBytes = nullptr;
+    for (auto [k, in, length] : {std::tuple{noBytes, key.data(), std::size_t{16}}, {key.data(), noBytes, std::size_t{0}},
+                                 {key.data(), noBytes, std::size_t{16}}}) {
+        EXPECT_EQ(aes.Encrypt(1, k, 128, iv.data(), in, length, out.data(), &n), -11) << length;
+        EXPECT_EQ(out[0], 0xEE);
+    }
+    EXPECT_EQ(aes.Encrypt(1, key.data(), 128, iv.data(), key.data(), 0, nullptr, &n), -11);
     // Short or cut input is refused rather than read past.
     for (std::size_t length : {std::size_t{5}, std::size_t{15}, std::size_t{17}, std::size_t{31}}) {
         EXPECT_EQ(aes.Decrypt(1, key.data(), 128, iv.data(), out.data(), length, out.data(), &n), -23) << length;
