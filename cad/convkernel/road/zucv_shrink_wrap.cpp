@@ -4,6 +4,7 @@
 
 #include "cad/convkernel/base/install_folders.h"
 #include "cad/convkernel/base/scale_layout.h"
+#include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/drawing/zucv_dt_point_array.h"
 #include "cad/convkernel/geometry/zucv_dt_line.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -142,9 +143,10 @@ int CZuCvShrinkWrap::DoShrinkWrap() {
 
 int CZuCvShrinkWrap::IsAbort() const { return m_pProgress != nullptr && m_pProgress->IsCancel() != 0 ? 1 : 0; }
 
-void CZuCvShrinkWrap::ShowProgress(const char* text) const {
+// The step's title is a string of the kernel's language resources.
+void CZuCvShrinkWrap::ShowProgress(unsigned textId) const {
     if (m_pProgress == nullptr) return;
-    m_pProgress->ShowProgress(text, 100);
+    m_pProgress->ShowProgress(ZuCvString(textId), 100);
     m_pProgress->StepProgress(0);
 }
 
@@ -206,7 +208,7 @@ int CZuCvShrinkWrap::DtbLoopRead(PairFunc function, void* context) {
 }
 
 int CZuCvShrinkWrap::BindLine() {
-    ShowProgress("結合処理中…");
+    ShowProgress(16688);  // "結合処理中…"
     LoopContext context{this, nullptr};
     return DtbLoopRead(&CZuCvShrinkWrap::BindLineFunc, &context);
 }
@@ -238,7 +240,7 @@ int CZuCvShrinkWrap::BindLineFunc(CQoDtbRecord* first, CQoDtbRecord* second, voi
 }
 
 int CZuCvShrinkWrap::GetAllCrossPoints(CZuCvShrinkWrapPtArray& points) {
-    ShowProgress("交点算出中…");
+    ShowProgress(16692);  // "交点算出中…"
     points.RemoveAll();
     LoopContext context{this, &points};
     if (!DtbLoopRead(&CZuCvShrinkWrap::GetCrossPointFunc, &context)) return -1;
@@ -262,7 +264,7 @@ int CZuCvShrinkWrap::GetCrossPointFunc(CQoDtbRecord* first, CQoDtbRecord* second
 }
 
 int CZuCvShrinkWrap::FlexLine(CZuCvShrinkWrapPtArray& points) {
-    ShowProgress("伸縮処理中…");
+    ShowProgress(16689);  // "伸縮処理中…"
     LoopContext context{this, &points};
     return m_pWorkDtb->LoopRead(0x500, &CZuCvShrinkWrap::FlexLineFunc, reinterpret_cast<long>(&context), 1) < 0 ? 0 : 1;
 }
@@ -295,7 +297,7 @@ int CZuCvShrinkWrap::FlexLineFunc(std::uint32_t, CQoDtbRecord* record, int, int,
 }
 
 int CZuCvShrinkWrap::MakeOutShape(CZuCvShrinkWrapPtArray& points) {
-    ShowProgress("外形生成処理中…");
+    ShowProgress(16690);  // "外形生成処理中…"
     LoopContext context{this, &points};
     return m_pWorkDtb->LoopRead(0x100, &CZuCvShrinkWrap::RemoveUnOutShapeFunc, reinterpret_cast<long>(&context), 1) < 0
                ? 0
@@ -322,7 +324,7 @@ int CZuCvShrinkWrap::RemoveUnOutShapeFunc(std::uint32_t, CQoDtbRecord* record, i
 }
 
 int CZuCvShrinkWrap::RemoveAllCross(CZuCvShrinkWrapPtArray& points) {
-    ShowProgress("交点間要素の処理中…");
+    ShowProgress(16691);  // "交点間要素の処理中…"
     const long count = m_pWorkDtb->GetCount();
     CQoDtbRecord record;
     for (long n = count; n >= 1; --n) {

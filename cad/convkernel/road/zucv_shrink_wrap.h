@@ -87,7 +87,7 @@ private:
     CDtPolyLine TranslateBoundary(const CQoDtbRecord& record) const;
     const ArrangeParam* BaseArrangement(const CQoDtbRecord& record) const;
     int BaseLink(const CQoDtbRecord& record, int& baseDtb, int& baseElem) const;
-    void ShowProgress(const char* text) const;
+    void ShowProgress(unsigned textId) const;
     void StepProgress(long elemNo) const;
     // Splits the line into (start, first crossing) and (last crossing, end).
     void SplitOuter(CQoDtbRecord& record, const CDPointArray& sorted);

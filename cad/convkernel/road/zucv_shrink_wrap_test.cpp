@@ -5,6 +5,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <string>
+#include <vector>
 
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
@@ -115,6 +117,28 @@ TEST(ZuCvShrinkWrap, CancelEndsThePairLoop) {
     EXPECT_EQ(shrink.IsAbort(), 1);
     EXPECT_EQ(shrink.DoShrinkWrap(), 0);
     EXPECT_EQ(set.Lines(), (Lines{{0, 0, 10, 0}, {5, 0, 20, 0}}));
+}
+
+// Each step opens its progress with its own title from the kernel's strings, in the
+// order of the run.
+TEST(ZuCvShrinkWrap, EachStepShowsItsTitle) {
+    struct Titles : CQoSyncUI {
+        int IsCancel() override { return 0; }
+        int ShowProgress(const char* title, int range) override {
+            shown.push_back(title != nullptr ? title : "");
+            EXPECT_EQ(range, 100);
+            return 1;
+        }
+        std::vector<std::string> shown;
+    } titles;
+    LineSet set;
+    set.Line(-50, 0, 50, 0);
+    set.Line(0, -50, 0, 50);
+    CDtPolyLine boundary = Square(100);
+    CZuCvShrinkWrap shrink(&set.Work(), boundary, nullptr, &titles);
+    ASSERT_EQ(shrink.DoShrinkWrap(), 1);
+    EXPECT_EQ(titles.shown, (std::vector<std::string>{"結合処理中…", "交点算出中…", "伸縮処理中…", "外形生成処理中…",
+                                                       "交点間要素の処理中…"}));
 }
 
 TEST(ZuCvShrinkWrapPtArray, PairsStatusesAndSelection) {

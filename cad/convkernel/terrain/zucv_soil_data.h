@@ -257,17 +257,18 @@ CString ZuCvSoilAmountText(const CZuCvAmountInfoArray* array, std::uint32_t key,
 class CZuTreeIni;
 
 // Shared by both managers: the border items of a soil data file (the real children of the
-// section, in order) and the master file.
-void ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
-                         const std::function<void(int, std::uint32_t)>& setColor);
+// section, in order) and the master file. Gives each border's item name, which is also
+// the name of its amount row below every search point.
+std::vector<CString> ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
+                                         const std::function<void(int, std::uint32_t)>& setColor);
 void ZuCvSoilWriteBorders(CZuTreeIni& ini, const char* section, const CZuCvBorders& borders,
                           const std::function<std::uint32_t(int)>& color);
 // Calls visit with the path of every item below the section, in file order; 0 when the
 // section is missing.
 int ZuCvSoilForEachItem(CZuTreeIni& ini, const char* section, const std::function<void(const CString& path)>& visit);
-// Calls store(row, text) for every non-empty value of the key in the rows 0 to count - 1
-// below the search point's item.
-void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, int count, const char* key,
+// Calls store(border, text) for every non-empty value of the key in the border's row
+// (rows[border]) below the search point's item.
+void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, const std::vector<CString>& rows, const char* key,
                          const std::function<void(int, const CString&)>& store);
 int ZuCvSoilLoadMasterFile(const char* path, CZuCvSoilMasterData& master);
 int ZuCvSoilSaveMasterFile(const char* path, const CZuCvSoilMasterData& master);

@@ -2,6 +2,7 @@
 // soil data file and the master file (tree settings files). Keys, hashes and colours go
 // into the XML as signed decimals.
 #include <cmath>
+#include <cstring>
 #include <cstdlib>
 #include <optional>
 #include <tuple>
@@ -190,19 +191,22 @@ int ZuCvSoilForEachItem(CZuTreeIni& ini, const char* section, const std::functio
     return 1;
 }
 
-void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, int count, const char* key,
+void ZuCvSoilReadAmounts(CZuTreeIni& ini, const CString& item, const std::vector<CString>& rows, const char* key,
                          const std::function<void(int, const CString&)>& store) {
-    for (int j = 0; j < count; ++j) {
+    for (int j = 0; j < static_cast<int>(rows.size()); ++j) {
         CString row;
-        row.Format("%s\\%d", static_cast<const char*>(item), j);
+        row.Format("%s\\%s", static_cast<const char*>(item), static_cast<const char*>(rows[static_cast<std::size_t>(j)]));
         const CString text = ini.ReadString(row, key, "");
         if (!text.IsEmpty()) store(j, text);
     }
 }
 
-void ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
-                         const std::function<void(int, std::uint32_t)>& setColor) {
+std::vector<CString> ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& borders,
+                                         const std::function<void(int, std::uint32_t)>& setColor) {
+    std::vector<CString> rows;
+    const int skip = static_cast<int>(std::strlen(section)) + 1;
     ZuCvSoilForEachItem(ini, section, [&](const CString& path) {
+        rows.push_back(path.Mid(skip));
         const int index = borders.AddInfo(0, nullptr);
         borders.SetSymbol(index, ini.ReadString(path, "Symbol", ""), 0);
         borders.SetName(index, ini.ReadString(path, "Name", ""), 0);
@@ -211,6 +215,7 @@ void ZuCvSoilReadBorders(CZuTreeIni& ini, const char* section, CZuCvBorders& bor
             if (color != 0xFFFFFF) setColor(index, color);
         }
     });
+    return rows;
 }
 
 void ZuCvSoilWriteBorders(CZuTreeIni& ini, const char* section, const CZuCvBorders& borders,
@@ -224,13 +229,12 @@ void ZuCvSoilWriteBorders(CZuTreeIni& ini, const char* section, const CZuCvBorde
     }
 }
 
-void CZuCvSoilDataManager::LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type) {
+std::vector<CString> CZuCvSoilDataManager::LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type) {
     if (type == BorderTypeArea) {
-        ZuCvSoilReadBorders(ini, "DKUBORDER", *m_pAreaBorders,
-                            [this](int index, std::uint32_t color) { SetBorderColor(index, color, 0); });
-    } else {
-        ZuCvSoilReadBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
+        return ZuCvSoilReadBorders(ini, "DKUBORDER", *m_pAreaBorders,
+                                   [this](int index, std::uint32_t color) { SetBorderColor(index, color, 0); });
     }
+    return ZuCvSoilReadBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
 }
 
 void CZuCvSoilDataManager::SaveBorderToDataFile(CZuTreeIni& ini, BorderType type) const {
@@ -246,17 +250,18 @@ int CZuCvSoilDataManager::LoadFromDataFile(const char* path) {
     CZuTreeIni ini;
     if (!ini.LoadFromFile(path)) return 0;
     CZuCvSoilDataManager loaded;
-    loaded.LoadBorderFromDataFile(ini, BorderTypeArea);
-    loaded.LoadBorderFromDataFile(ini, BorderTypeSlope);
+    // Each border's amounts stand in the row of its own item's name.
+    const std::vector<CString> areaRows = loaded.LoadBorderFromDataFile(ini, BorderTypeArea);
+    const std::vector<CString> slopeRows = loaded.LoadBorderFromDataFile(ini, BorderTypeSlope);
     const int points = ZuCvSoilForEachItem(ini, "SEARCHPOINT", [&](const CString& base) {
         const int station = loaded.m_RosenData.Add();
         loaded.m_SearchPoints.AddInfo(loaded.m_RosenData.GetHashValue(station));
         const CString info = base + "\\BASEINFO";
         loaded.m_RosenData.SetStationPntName(station, ini.ReadString(info, "SEARCHNAME", ""));
         loaded.m_RosenData.SetDistance(station, ini.ReadString(info, "DISTANCE", ""));
-        ZuCvSoilReadAmounts(ini, base, loaded.m_pAreaBorders->GetInfoCount(), "Area",
+        ZuCvSoilReadAmounts(ini, base, areaRows, "Area",
                             [&](int j, const CString& text) { loaded.SetArea(j, text, 0, station); });
-        ZuCvSoilReadAmounts(ini, base, loaded.m_pSlopeBorders->GetInfoCount(), "Slope",
+        ZuCvSoilReadAmounts(ini, base, slopeRows, "Slope",
                             [&](int j, const CString& text) { loaded.SetSlope(j, text, 0, station); });
     });
     if (!points) return 0;

@@ -115,7 +115,7 @@ private:
     int HasAmounts(BorderType type) const;
     int LoadBorderFromXML(BorderType type, const CZuXmlNode& node);
     int LoadAmountData(BorderType type, const CZuXmlNode& node);
-    void LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type);
+    std::vector<CString> LoadBorderFromDataFile(CZuTreeIni& ini, BorderType type);
     void SaveBorderToDataFile(CZuTreeIni& ini, BorderType type) const;
     // The data of a manager that finished loading become this one's (observers, master
     // list, titles and kind stay).

@@ -292,17 +292,18 @@ int CZuCvSoilDataManagerOld::LoadFromDataFile(const char* path) {
     m_SearchPoints.RemoveAllData();
     m_Colors.RemoveAll();
     m_nActiveSearchPoint = -1;
-    ZuCvSoilReadBorders(ini, "DKUBORDER", *m_pAreaBorders,
-                        [this](int index, std::uint32_t color) { SetBorderColor(index, color, 0); });
-    ZuCvSoilReadBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
+    // Each border's amounts stand in the row of its own item's name.
+    const std::vector<CString> areaRows = ZuCvSoilReadBorders(
+        ini, "DKUBORDER", *m_pAreaBorders, [this](int index, std::uint32_t color) { SetBorderColor(index, color, 0); });
+    const std::vector<CString> slopeRows = ZuCvSoilReadBorders(ini, "NRGBORDER", *m_pSlopeBorders, nullptr);
     ZuCvSoilForEachItem(ini, "SEARCHPOINT", [&](const CString& base) {
         AddSearchPoint(1);
         const CString info = base + "\\BASEINFO";
         SetSearchName(ini.ReadString(info, "SEARCHNAME", ""), 0, 0);
         SetDistance(ini.ReadString(info, "DISTANCE", ""), 0);
-        ZuCvSoilReadAmounts(ini, base, m_pAreaBorders->GetInfoCount(), "Area",
+        ZuCvSoilReadAmounts(ini, base, areaRows, "Area",
                             [&](int j, const CString& text) { StoreAmount(1, j, text, 0); });
-        ZuCvSoilReadAmounts(ini, base, m_pSlopeBorders->GetInfoCount(), "Slope",
+        ZuCvSoilReadAmounts(ini, base, slopeRows, "Slope",
                             [&](int j, const CString& text) { StoreAmount(0, j, text, 0); });
     });
     int active = ini.ReadInteger("HEADERINFO", "ACTIVEINDEX", 0);

@@ -356,7 +356,8 @@ static void WriteDataHead(CZuTreeIni& ini, int active) {
 }
 
 // The older soil data file: borders from the real children of their sections (a gap in
-// the numbers skips nothing), stations with new hashes, an active index kept in range.
+// the numbers skips nothing) with the amounts of their own rows, stations with new hashes,
+// an active index kept in range.
 TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
     Soil s;
     const std::string path = s.folder.Path("old.ini");
@@ -371,7 +372,9 @@ TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
             const std::string base = "SEARCHPOINT\\" + std::to_string(i);
             ini.WriteString((base + "\\BASEINFO").c_str(), "SEARCHNAME", ("P" + std::to_string(i)).c_str());
             ini.WriteString((base + "\\BASEINFO").c_str(), "DISTANCE", "20.0");
-            ini.WriteString((base + "\\1").c_str(), "Area", "1.5");
+            // Rows follow the border items' names: row 2 is border "a2"'s, row 1 no one's.
+            ini.WriteString((base + "\\2").c_str(), "Area", "1.5");
+            ini.WriteString((base + "\\1").c_str(), "Area", "9.9");
             ini.WriteString((base + "\\0").c_str(), "Slope", i == 1 ? "2.0" : "");
         }
         ASSERT_EQ(ini.SaveToFile(path.c_str()), 1);
@@ -387,6 +390,7 @@ TEST(SoilFileTest, OldDataFileBecomesStationsAndAmounts) {
     EXPECT_EQ(Text(s.manager.GetSearchName(2)), "P2");
     EXPECT_EQ(Text(s.manager.GetRealDistance(2)), "20.00000000");
     EXPECT_EQ(Text(s.manager.GetArea(1, 1)), "1.5");
+    EXPECT_EQ(Text(s.manager.GetArea(0, 1)), "");
     EXPECT_EQ(Text(s.manager.GetSlope(0, 1)), "2.0");
     EXPECT_EQ(Text(s.manager.GetSlope(0, 0)), "");
     EXPECT_NE(s.manager.GetSPHashValue(0), 101u);

@@ -331,13 +331,9 @@ int CQoSxfAttributeXMLTag::GetFigExtraData(CQoFig* fig, CObArray& headers) {
 int CQoSxfAttributeXMLTag::SetFigExtraData(CQoFig* fig, CObArray& headers) {
     if (fig == nullptr || fig->GetExtraDataCtrl() == nullptr) return 0;
     CQoExtraDataCtrl* ctrl = fig->GetExtraDataCtrl();
-    // With nothing to keep, the drawing keeps no headers either: a block from an earlier
-    // attribute file would otherwise come back on the next save.
-    if (headers.GetSize() == 0) {
-        const int i = ctrl->GetIndex(kSxfAttrSetExtraData);
-        if (i >= 0) ctrl->Remove(i);
-        return 0;
-    }
+    // Nothing to store: a block already on the drawing stays as it is (the writer keeps
+    // only the headers its sets refer to, so older ones never reach a file unasked).
+    if (headers.GetSize() == 0) return 0;
     CMemFile file(1024);
     {
         CArchive ar(&file, CArchive::store, 4096);
