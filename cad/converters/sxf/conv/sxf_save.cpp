@@ -698,10 +698,11 @@ int CQoSfcConv::WriteBackgroundColor(CQoFig* fig, std::int32_t sheet) {
     char value[32];
     std::snprintf(value, sizeof value, "%d_%d_%d", static_cast<int>(colour & 255), static_cast<int>(colour >> 8 & 255),
                   static_cast<int>(colour >> 16 & 255));
-    // Background tags the drawing already holds take the colour too.
+    // Background tags the drawing already holds take the colour too: those named for the
+    // background, as the reader takes them, whatever their sets are called.
     for (int i = 0; i < m_xmlAttr.GetFigureTagCount(); ++i)
-        if (CQoSxfFigureTag* tag = m_xmlAttr.GetFigureTag(i); tag != nullptr)
-            if (CQoSxfAttrTag* attr = tag->FindAttrTag("色", "背景色"); attr != nullptr) attr->SetValue(value);
+        if (CQoSxfFigureTag* tag = m_xmlAttr.GetFigureTag(i); tag != nullptr && tag->GetName() == "背景色")
+            if (CQoSxfAttrTag* attr = tag->FindAttrTag("色", nullptr); attr != nullptr) attr->SetValue(value);
     const CString id = m_xmlAttr.CreateNewID();
     char spec[kQoSxfTextSize];
     std::snprintf(spec, sizeof spec, "$$ATRU$$%s$$背景色$$色$$%s", static_cast<const char*>(id), value);
