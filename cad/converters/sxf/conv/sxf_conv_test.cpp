@@ -690,6 +690,31 @@ TEST_F(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
 }
 
 
+// A face that the system lacks is reported with the substitute of the drawing's code page,
+// the font itself naming none.
+TEST_F(ReadTables, AMissingFaceNamesTheSubstituteOfTheDrawingsCodePage) {
+    struct Case {
+        std::uint32_t lcid;
+        const char* substitute;
+    };
+    for (const Case& k : {Case{1041, "ＭＳ ゴシック"}, Case{1033, "MS Gothic"}}) {
+        SCOPED_TRACE(k.lcid);
+        CQoFig local{-1, DefaultFigServices()};
+        local.GetFigInt()->SetLCID(k.lcid, 0);
+        CQoSfcConv reader;
+        reader.InitReadFigure(&local);
+        SyncLog log;
+        SxfReadContext read;
+        read.figure = &local;
+        read.converter = &reader;
+        read.sync = &log;
+        ASSERT_EQ(ReadSxfFont(1, "f", "NoSuchFaceAnywhere", 0, 0, &read), 1);
+        ASSERT_EQ(log.logs.size(), 1u);
+        EXPECT_NE(log.logs[0].second.find("NoSuchFaceAnywhere"), std::string::npos);
+        EXPECT_NE(log.logs[0].second.find(k.substitute), std::string::npos) << log.logs[0].second;
+    }
+}
+
 QoSxfAssemblyInfo Figure(const char* name, int type) {
     QoSxfAssemblyInfo info{};
     info.kind = kQoSxfSymbol;
