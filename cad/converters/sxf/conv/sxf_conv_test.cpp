@@ -153,17 +153,19 @@ bool WriteDrawing(const std::string& path, int mode) {
     return qoSXFWriteFile() >= 0;
 }
 
-// An attribute file of one figure (id 1, "部材") with one attribute.
-void WriteSaf(const std::string& path) {
+// An attribute file of one figure (id 1, "部材") with its attributes, by default a name
+// and a contour value (the one that a read at level 0 keeps).
+void WriteSaf(const std::string& path, const std::string& attrs = "\t\t\t<Attr name=\"名称\">柱</Attr>\r\n"
+                                                                  "\t\t\t<Attr name=\"等高線\">12</Attr>\r\n") {
     WriteText(path,
               "<?xml version=\"1.0\" encoding=\"Shift_JIS\"?>\r\n"
               "<SxfAttributeXML version=\"3.0\" date=\"2026-12-28\" sxfFile=\"plan.sfc\" application=\"t\">\r\n"
               "\t<Figure id=\"1\" name=\"部材\">\r\n"
-              "\t\t<AttributeSet name=\"S\" version=\"1.0\" designedBy=\"D\">\r\n"
-              "\t\t\t<Attr name=\"名称\">柱</Attr>\r\n"
-              "\t\t</AttributeSet>\r\n"
-              "\t</Figure>\r\n"
-              "</SxfAttributeXML>\r\n");
+              "\t\t<AttributeSet name=\"S\" version=\"1.0\" designedBy=\"D\">\r\n" +
+                  attrs +
+                  "\t\t</AttributeSet>\r\n"
+                  "\t</Figure>\r\n"
+                  "</SxfAttributeXML>\r\n");
 }
 
 struct Tally {
@@ -688,6 +690,31 @@ TEST_F(ReadTables, EntriesTheCallbacksTakeOrPassOver) {
 }
 
 
+// A face that the system lacks is reported with the substitute of the drawing's code page,
+// the font itself naming none.
+TEST_F(ReadTables, AMissingFaceNamesTheSubstituteOfTheDrawingsCodePage) {
+    struct Case {
+        std::uint32_t lcid;
+        const char* substitute;
+    };
+    for (const Case& k : {Case{1041, "ＭＳ ゴシック"}, Case{1033, "MS Gothic"}}) {
+        SCOPED_TRACE(k.lcid);
+        CQoFig local{-1, DefaultFigServices()};
+        local.GetFigInt()->SetLCID(k.lcid, 0);
+        CQoSfcConv reader;
+        reader.InitReadFigure(&local);
+        SyncLog log;
+        SxfReadContext read;
+        read.figure = &local;
+        read.converter = &reader;
+        read.sync = &log;
+        ASSERT_EQ(ReadSxfFont(1, "f", "NoSuchFaceAnywhere", 0, 0, &read), 1);
+        ASSERT_EQ(log.logs.size(), 1u);
+        EXPECT_NE(log.logs[0].second.find("NoSuchFaceAnywhere"), std::string::npos);
+        EXPECT_NE(log.logs[0].second.find(k.substitute), std::string::npos) << log.logs[0].second;
+    }
+}
+
 QoSxfAssemblyInfo Figure(const char* name, int type) {
     QoSxfAssemblyInfo info{};
     info.kind = kQoSxfSymbol;
@@ -1089,6 +1116,54 @@ TEST(Load, AMembersOwnAttributeJoinsTheGroupsFigure) {
         }
     }
     EXPECT_EQ(merged, 1);
+}
+
+TEST(Load, LevelZeroKeepsOnlyTheDrawingsOwnAttributesOfTheAttributeFile) {
+    struct Case {
+        const char* name;
+        int level;
+        bool contour;     // the figure holds a contour value beside its name
+        bool unionMade;   // the group becomes a union carrying the figure
+        bool nameKept;    // the figure's "名称" survives
+    };
+    const Case cases[] = {
+        {"level 0, name and contour", 0, true, true, false},
+        {"level 1, name and contour", 1, true, true, true},
+        {"level 0, name only", 0, false, false, false},
+        {"level 1, name only", 1, false, true, true},
+    };
+    for (const Case& k : cases) {
+        SCOPED_TRACE(k.name);
+        platform::files::TestFolder folder("savrel");
+        const std::string path = folder.path() + "/plan.sfc";
+        ASSERT_TRUE(WriteDrawing(path, 1));
+        if (k.contour)
+            WriteSaf(folder.path() + "/plan.SAF");
+        else
+            WriteSaf(folder.path() + "/plan.SAF", "\t\t\t<Attr name=\"名称\">柱</Attr>\r\n");
+        CQoFig fig{-1, DefaultFigServices()};
+        CQoSfcConv conv;
+        conv.m_nInputLevel = k.level;
+        ASSERT_EQ(conv.DoLoad(path.c_str(), &fig, nullptr, CQoConverter::LoadNormal), 1);
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        const int no = ctrl->FindName("STANDARD DTB");
+        const Tally t = StandardRecords(fig);
+        int unions = 0, tagged = 0, named = 0;
+        for (const CQoDtbRecord& r : t.records) {
+            CQoDtbRecord record;
+            ASSERT_GE(ctrl->Read(no, r.GetElemNo(), &record), 0);
+            CQoSxfFigureTag tag;
+            const bool hasTag = tag.GetRecordSubExAttr(&record) != 0;
+            if (r.IsNodeTypeUni() != 0) ++unions;
+            if (!hasTag) continue;
+            ++tagged;
+            EXPECT_EQ(tag.GetID(), "1");
+            if (tag.FindAttrTag("名称", nullptr) != nullptr) ++named;
+        }
+        EXPECT_EQ(unions, k.unionMade ? 1 : 0);
+        EXPECT_EQ(tagged, k.unionMade ? 1 : 0);
+        EXPECT_EQ(named, k.nameKept ? 1 : 0);
+    }
 }
 
 TEST(Load, AStopAndAMissingDatabaseFailWithTheToleranceKept) {

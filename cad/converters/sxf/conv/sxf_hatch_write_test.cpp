@@ -10,6 +10,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/conv/sxf_conv_testing.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/edit/qo_arrange_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
@@ -279,6 +280,66 @@ TEST(HatchWrite, KindsAndTheirFeatures) {
         EXPECT_EQ(w.plain > 0, c.plain);
     }
     conv.m_nOutputVer = 0;
+}
+
+// The colours of a hatching's fill and hatch lines, which no record of their own carries,
+// go into the colour table, so the file gives the hatching its own colours.
+TEST(HatchWrite, FillAndHatchLineColoursReachTheColourTable) {
+    struct Seen {
+        std::map<std::int32_t, std::uint32_t> user;  // code -> red | green << 8 | blue << 16
+        std::vector<std::int32_t> colours;            // of the fill or the first hatch-line set
+        static std::int32_t Colour(std::int32_t id, std::int32_t r, std::int32_t g, std::int32_t b, void* user) {
+            static_cast<Seen*>(user)->user[id] = static_cast<std::uint32_t>(r | g << 8 | b << 16);
+            return 1;
+        }
+        static std::int32_t Feature(QoSxfFeatureRecord* f, void* user) {
+            auto* seen = static_cast<Seen*>(user);
+            if (f->kind == kQoSxfHatchFill) seen->colours.push_back(f->hatchFill.color);
+            if (f->kind == kQoSxfHatchUser) seen->colours.push_back(f->hatchUser.colors[0]);
+            return 1;
+        }
+        static std::int32_t Assembly(QoSxfAssemblyInfo* a, void*) { return a->closing == 0 ? 5 : 1; }
+        static std::int32_t Member(QoSxfFeatureRecord*, void*) { return 1; }
+    };
+    for (const int kind : {static_cast<int>(CQoHatching::Fill), static_cast<int>(CQoHatching::Line)}) {
+        SCOPED_TRACE(kind);
+        platform::files::TestFolder folder("savrel-hatch-colour");
+        CQoFig fig{-1, DefaultFigServices()};
+        ColorInfo colors;
+        fig.GetFigInt()->GetColorInfo(&colors);
+        colors.Palette[49] = 0x5A3C1E;  // red 30, green 60, blue 90: used by the hatching only
+        fig.GetFigInt()->SetColorInfo(&colors);
+        _HatchParam p{};
+        p.Type = static_cast<std::uint32_t>(kind);
+        p.Option = 1;
+        if (kind == CQoHatching::Fill) {
+            p.Fill.Attr.ColorNo = 50;
+        } else {
+            p.Line.Attr.ColorNo = 50;
+            p.Line.nPitch = 1;
+            p.Line.Pitch[0] = 5;
+            p.Line.nAngle = 1;
+        }
+        BuildKind(fig, p, false);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = 1;
+        const std::string path = folder.path() + "/colour.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        Seen seen;
+        QoSxfOpenInfo info{};
+        info.userColorCallback = Seen::Colour;
+        info.userColorUser = &seen;
+        info.sheetFeatureCallback = Seen::Feature;
+        info.sheetFeatureUser = &seen;
+        info.assemblyCallback = Seen::Assembly;
+        info.curveMemberCallback = Seen::Member;
+        info.symbolMemberCallback = Seen::Member;
+        ASSERT_NE(qoSXFOpenFileSfc('r', path.c_str(), &info), 0);
+        qoSXFReadFile();
+        ASSERT_EQ(seen.colours.size(), 1u);
+        ASSERT_EQ(seen.user.count(seen.colours[0]), 1u) << seen.colours[0];
+        EXPECT_EQ(seen.user[seen.colours[0]], 0x5A3C1Eu);
+    }
 }
 
 }  // namespace

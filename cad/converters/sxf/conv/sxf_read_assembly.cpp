@@ -100,22 +100,31 @@ CQoSxfFigureTag* CQoSfcConv::MakeGroupTag(const char* name, int addToTree) {
     const std::string marker = Marker(name);
     const std::string id = SplitAttrMarker(2, name);
     std::unique_ptr<CQoSxfFigureTag> tag;
+    bool fromTree = false;
     if (marker == "ATRF") {
-        if (const CQoSxfFigureTag* found = m_xmlAttr.Find(id.c_str()); found != nullptr)
-            return new CQoSxfFigureTag(*found);
-        if (m_nInputLevel <= 0) return nullptr;
-        tag = std::make_unique<CQoSxfFigureTag>();
-        tag->SetID(id.c_str());
+        if (const CQoSxfFigureTag* found = m_xmlAttr.Find(id.c_str()); found != nullptr) {
+            tag = std::make_unique<CQoSxfFigureTag>(*found);
+            fromTree = true;
+        } else {
+            if (m_nInputLevel <= 0) return nullptr;
+            tag = std::make_unique<CQoSxfFigureTag>();
+            tag->SetID(id.c_str());
+        }
     } else if (marker == "ATRU" || marker == "ATRS") {
-        if (const CQoSxfFigureTag* found = m_xmlAttr.Find(id.c_str()); found != nullptr && addToTree != 0)
-            return new CQoSxfFigureTag(*found);
-        tag = std::make_unique<CQoSxfFigureTag>();
-        if (tag->SetAttributes(name) == 0) return nullptr;
+        if (const CQoSxfFigureTag* found = m_xmlAttr.Find(id.c_str()); found != nullptr && addToTree != 0) {
+            tag = std::make_unique<CQoSxfFigureTag>(*found);
+            fromTree = true;
+        } else {
+            tag = std::make_unique<CQoSxfFigureTag>();
+            if (tag->SetAttributes(name) == 0) return nullptr;
+        }
     } else {
         return nullptr;
     }
+    // Level 0 keeps only the contents the drawing itself needs, the attribute file's
+    // figures included.
     if (m_nInputLevel <= 0 && tag->OptCC1() == 0) return nullptr;
-    if (addToTree != 0) m_xmlAttr.Add(new CQoSxfFigureTag(*tag));
+    if (addToTree != 0 && !fromTree) m_xmlAttr.Add(new CQoSxfFigureTag(*tag));
     return tag.release();
 }
 

@@ -173,6 +173,23 @@ struct OneFeatureRead {
     const int no = ctrl->FindName("STANDARD DTB");
 };
 
+// Through the feature callback a layer code outside the table stops the read for every
+// dimension kind; a refused dimension on a known layer does not.
+TEST(SxfDimensionReader, ALayerOutsideTheTableStopsTheRead) {
+    for (const int kind : {kQoSxfDimLinear, kQoSxfDimAngular, kQoSxfDimRadius, kQoSxfDimDiameter, kQoSxfLabel,
+                           kQoSxfBalloon, kQoSxfDimCurve}) {
+        SCOPED_TRACE(kind);
+        for (const std::int32_t layer : {1, 2, -1}) {
+            OneFeatureRead read(2);
+            QoSxfFeatureRecord f{};
+            f.kind = kind;
+            // Every kind's body begins with its layer code.
+            std::memcpy(&f.dimLinear, &layer, sizeof layer);
+            EXPECT_EQ(ReadSheetFeature(&f, &read.context), layer == 1 ? 1 : 0) << layer;
+        }
+    }
+}
+
 TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
     OneFeatureRead read(2);
     CQoSfcConv& conv = read.conv;

@@ -215,16 +215,19 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
             }
             return 1;
         // Dimensions, labels and balloons have readers of their own; what they answer does
-        // not stop the read.
+        // not stop the read. A layer code outside the map does, as for every other feature.
         case kQoSxfDimLinear:
         case kQoSxfDimRadius:
         case kQoSxfDimDiameter:
         case kQoSxfLabel:
         case kQoSxfBalloon:
         case kQoSxfDimAngular:
-        case kQoSxfDimCurve:
+        case kQoSxfDimCurve: {
+            const int layer = LayerCodeOf(*feature);
+            if (layer < 0 || static_cast<std::size_t>(layer) >= m_arrLayerMap.size()) return 0;
             ReadDimension(ctrl, dtbNo, feature, mode == 1 ? ReadFigureFeature : ReadSheetFeature, context);
             return 1;
+        }
         default:
             break;
     }

@@ -328,7 +328,8 @@ std::int32_t ReadSxfFont(std::int32_t code, const char* name, const char* face, 
     style.SetDetailed(1);
     if (style.IsValid() == 0 && c->sync != nullptr) {
         char text[700];
-        const int codePage = style.GetCodePage() != 0 ? style.GetCodePage() : 932;
+        // A font without a code page of its own is shown in the drawing's.
+        const int codePage = style.GetCodePage() != 0 ? style.GetCodePage() : c->figure->GetFigInt()->GetCP();
         std::snprintf(text, sizeof text, SavrelString(7002), style.GetFaceName(),
                       CQoLocaleHelper::GetFixedWidthFont(codePage, style.GetFaceName()));
         c->sync->OutputLog(1, text);

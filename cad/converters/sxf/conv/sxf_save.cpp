@@ -89,19 +89,71 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
         // The font style; StyleNo is the character style.
         if constexpr (IsEtype<K, kEtypeChar>) f = record->RefDtbRecChar()->Info.Attr.FontNo;
     });
+    ColorInfo colors;
+    u->figure->GetFigInt()->GetColorInfo(&colors);
+    // A colour below 1 is the pen's.
+    const auto markColour = [&](int colour, int pen) {
+        if (colour < 1 && pen >= 0 && pen <= 15) colour = colors.Pen[pen].PenIndex + 1;
+        if (colour >= 1 && colour <= 256) conv.m_arrColorMap[static_cast<std::size_t>(colour)] = 1;
+    };
+    const auto markStyle = [&](int style) {
+        if (style >= 0 && style <= 255)
+            if (CQoLineStyle* used = u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(style)))
+                used->SetUsed(1);
+    };
+    if (kind == kEtypeNode && record->GetNodeType() == 4) {
+        // A hatching's fill and hatch lines are written with colours and styles that no
+        // record of their own carries: the tables must hold them.
+        CQoHatching hatching;
+        if (hatching.Attach(record, 1) != 0 && hatching.GetInfo() != nullptr) {
+            const _HatchInfo& info = *hatching.GetInfo();
+            const _HatchParam& h = info.Param;
+            const auto entry = [&](const _HatchAttr& a) {
+                p = a.Pen;
+                markColour(a.ColorNo, a.Pen);
+                markStyle(a.Style);
+            };
+            switch (h.Type) {
+                case CQoHatching::Fill: markColour(h.Fill.Attr.ColorNo, h.Fill.Attr.Pen); break;
+                case CQoHatching::Pattern:
+                case CQoHatching::Pattern2: markColour(h.Pattern.Attr.ColorNo, h.Pattern.Attr.Pen); break;
+                case CQoHatching::Line: entry(h.Line.Attr); break;
+                case CQoHatching::Line2:
+                    for (int i = 0; i < std::min(h.SxfLine.nLine, 4); ++i) entry(h.SxfLine.Line[i].Attr);
+                    break;
+                default: break;
+            }
+            // SXF 2.0 has no area control: only the loops it draws go out.
+            const bool drawnOnly = h.Type == CQoHatching::AreaControl && conv.m_nOutputVer == 0;
+            for (int loop = 0; loop < info.nLoop; ++loop) {
+                _HatchAttr attr{};
+                unsigned option = 0;
+                if (hatching.GetLoopAttr(loop, &attr, &option) == 0 || (drawnOnly && (option & 1) == 0)) continue;
+                entry(attr);
+            }
+            hatching.Detach();
+        }
+    } else if (kind == kEtypeNode && record->GetNodeType() == 3) {
+        // A placed marker or hatch-style symbol carries its colour in its placement.
+        const char* name = record->GetDtNode();
+        const _ArrangeExAttr* a = CQoArrangeProc::GetArrangeExAttr(record);
+        static const char* const kColouredSymbols[] = {
+            "BaseModule::Symbol::sxf_hatch_style_7_symbol", "BaseModule::Symbol::sxf_hatch_style_8_symbol",
+            "BaseModule::Symbol::Hatching::sxf_hatch_style_7_symbol",
+            "BaseModule::Symbol::Hatching::sxf_hatch_style_8_symbol"};
+        const bool coloured =
+            name != nullptr && (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0 ||
+                                std::any_of(std::begin(kColouredSymbols), std::end(kColouredSymbols),
+                                            [name](const char* n) { return std::strcmp(n, name) == 0; }));
+        if (coloured && a != nullptr && a->Link != 0 && (a->Cond & SMBCOND_EXATTR2) != 0) {
+            const auto* a2 = reinterpret_cast<const _ArrangeExAttr2*>(a);
+            if (std::strcmp(a2->Sign, "AG2") == 0 && a2->Color >= 1) c = a2->Color;
+        }
+    }
     if (kind != kEtypePoint && kind != kEtypeChar && p >= 0 && p <= 15)
         conv.m_arrWidthCode[static_cast<std::size_t>(p)] = 1;
-    if (c < 1 && p >= 0 && p <= 15) {
-        ColorInfo colors;
-        u->figure->GetFigInt()->GetColorInfo(&colors);
-        c = colors.Pen[p].PenIndex + 1;
-    }
-    if (c >= 1 && c <= 256) conv.m_arrColorMap[static_cast<std::size_t>(c)] = 1;
-    if (s >= 0 && s <= 255)
-        if (CQoLineStyle* style =
-                u->figure->GetLineStyleCtrl()->GetStyle(static_cast<std::uint16_t>(s));
-            style)
-            style->SetUsed(1);
+    markColour(c, p);
+    markStyle(s);
     if (f >= 0 && static_cast<std::size_t>(f) < conv.m_arrFontMap.size())
         conv.m_arrFontMap[static_cast<std::size_t>(f)] = 1;
     return 0;
@@ -698,10 +750,11 @@ int CQoSfcConv::WriteBackgroundColor(CQoFig* fig, std::int32_t sheet) {
     char value[32];
     std::snprintf(value, sizeof value, "%d_%d_%d", static_cast<int>(colour & 255), static_cast<int>(colour >> 8 & 255),
                   static_cast<int>(colour >> 16 & 255));
-    // Background tags the drawing already holds take the colour too.
+    // Background tags the drawing already holds take the colour too: those named for the
+    // background, as the reader takes them, whatever their sets are called.
     for (int i = 0; i < m_xmlAttr.GetFigureTagCount(); ++i)
-        if (CQoSxfFigureTag* tag = m_xmlAttr.GetFigureTag(i); tag != nullptr)
-            if (CQoSxfAttrTag* attr = tag->FindAttrTag("色", "背景色"); attr != nullptr) attr->SetValue(value);
+        if (CQoSxfFigureTag* tag = m_xmlAttr.GetFigureTag(i); tag != nullptr && tag->GetName() == "背景色")
+            if (CQoSxfAttrTag* attr = tag->FindAttrTag("色", nullptr); attr != nullptr) attr->SetValue(value);
     const CString id = m_xmlAttr.CreateNewID();
     char spec[kQoSxfTextSize];
     std::snprintf(spec, sizeof spec, "$$ATRU$$%s$$背景色$$色$$%s", static_cast<const char*>(id), value);

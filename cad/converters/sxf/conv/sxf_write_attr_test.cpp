@@ -13,9 +13,11 @@
 #include "cad/converters/sxf/conv/sxf_conv_testing.h"
 #include "cad/converters/sxf/conv/sxf_write_walk.h"
 #include "cad/kernel/calc/dtb_record.h"
+#include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/figure/qo_fig.h"
+#include "cad/kernel/figure/qo_fig_ctrl.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "cad/kernel/figure/qo_filter.h"
 #include "cad/kernel/figure/qo_layer.h"
@@ -269,6 +271,30 @@ TEST(AttrWrite, ARecordInsideADrawingPartGetsNoAttributeAssembly) {
                   std::string::npos);
         EXPECT_EQ(text.find("$$部材$$名称$$ボルト") != std::string::npos, times == 1);
     }
+}
+
+TEST(AttrWrite, TheBackgroundColourReachesTheFiguresNamedForItOnly) {
+    platform::files::TestFolder folder("savrel-attr-background");
+    CQoFig fig{-1, DefaultFigServices()};
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    ColorInfo colors;
+    fig.GetFigInt()->GetColorInfo(&colors);
+    colors.Palette[200] = 0x302010;  // red 16, green 32, blue 48
+    colors.SysPen[0].SysPenIndex = 200;
+    fig.GetFigInt()->SetColorInfo(&colors);
+    // A figure named for the background whose set has a name of its own, and a part whose
+    // set only happens to be called like the background.
+    CQoSxfFigureTag background = AttributeSetTag("2", "S", {{"色", "", "", "1_2_3"}});
+    background.SetName("背景色");
+    CQoSxfFigureTag part = AttributeSetTag("3", "背景色", {{"色", "", "", "9_9_9"}});
+    part.SetName("部材");
+    AddTaggedLine(fig, 10, background);
+    AddTaggedLine(fig, 20, part);
+    Save(fig, folder.path() + "/plan.sfc", 1, 0);
+    const std::string xml = ReadFile(folder.path() + "/plan.SAF");
+    EXPECT_EQ(xml.find("1_2_3"), std::string::npos);
+    EXPECT_NE(xml.find("16_32_48"), std::string::npos);
+    EXPECT_NE(xml.find("9_9_9"), std::string::npos);
 }
 
 }  // namespace
