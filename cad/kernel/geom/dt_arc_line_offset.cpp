@@ -648,6 +648,8 @@ int CDtArcLine::OffsetRun::Close() {
     if (ch.GetCount() == 0) return 0;
     const ArcLine E = ch.Item(ch.GetCount() - 1);
     if (CDtPoint::Compare(&ch.Item(0).Point, &E.Point)) ch.RemoveItem(ch.GetCount() - 1);
+    // A single item left by the closing corner is its own last item: nothing remains.
+    if (ch.GetCount() == 0) return 0;
     ch.Item(0) = E;
     ch.m_nClose = 1;
     return ch.TurnArcDelete() == 0 ? 0 : 1;

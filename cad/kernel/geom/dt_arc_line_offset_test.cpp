@@ -163,6 +163,60 @@ TEST(ChainOffset, TurnArcDeleteOnAnEmptyListLeavesTheChain) {
     EXPECT_EQ(lost.GetCount(), 0);
 }
 
+TEST(ChainOffset, DetoursFromTheStartOfAClosedChainAreCut) {
+    // The detour starts at item 0 and its second piece crosses the closing piece that leads
+    // into it: the loop (0, 0) - (0, 10) - (5, 5) goes and the closing piece ends at the
+    // crossing.
+    OffsetChain bow(Chain({{{0, 0}, 0}, {{0, 10}, 0}, {{10, 0}, 0}, {{10, 10}, 0}}, true));
+    TestChain::TurnArcArray().RemoveAll();
+    TestChain::TurnArcArray().Add(0);
+    EXPECT_EQ(bow.TurnArcDelete(), 1);
+    ExpectItems(bow, 1, {{{5, 5}, 0}, {{10, 0}, 0}, {{10, 10}, 0}});
+    EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+
+    // Closed sources of lines and arcs whose rounded offsets leave such a detour, or a
+    // single item after the closing corner: an offset or a clean failure, never an index
+    // out of range.
+    struct Case {
+        const char* what;
+        TestChain source;
+        double distance;
+        int side;
+        int result;
+    };
+    const std::vector<Case> cases = {
+        {"detour over the start",
+         Chain({{{73, 14}, 0}, {{51, 81}, 43.228641196189827}, {{48, 69}, 0},
+                {{80, 72}, 21.473670657773461}}, true),
+         20.380096352284884, 1, 1},
+        {"detour over the start, arcs only",
+         Chain({{{3, 62}, 0}, {{36, 95}, -124.16881149667292}, {{19, 42}, 31.236081445069182},
+                {{56, 98}, 35.555438098784713}}, true),
+         27.405660624504662, 1, 1},
+        {"one item left, right side",
+         Chain({{{47, 87}, 0}, {{14, 77}, 0}, {{45, 99}, 19.674950006772175}}, true),
+         29.059699475935705, 1, 0},
+        {"one item left, left side",
+         Chain({{{39, 50}, 0}, {{38, 30}, 0}, {{43, 55}, -15.316629161803903}}, true),
+         20.101851083957825, -1, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        OffsetChain out;
+        int r = -1;
+        EXPECT_NO_THROW(r = out.Offset(c.source, c.distance, c.side, 1));
+        EXPECT_EQ(r, c.result);
+        if (c.result == 0) {
+            EXPECT_EQ(out.GetCount(), 0);
+        } else {
+            EXPECT_EQ(out.IsClose(), 1);
+            EXPECT_GE(out.GetCount(), 2);
+            EXPECT_EQ(out.CheckSelfCross(nullptr), 0);
+        }
+        EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+    }
+}
+
 TEST(ChainOffset, TurnArcCrossPointAndStartPoint) {
     // Piece 3 runs back across piece 0: the crossing is found from both sides.
     OffsetChain loop(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{5, 5}, 0}, {{5, -5}, 0}}));

@@ -368,6 +368,15 @@ int CDtArcLine::TurnArcDelete() {
                     st.RemoveItems(0, d);
                     Item(0) = N; st.Dirty();
                     removed = 0;
+                } else if (m_nClose && d + 1 == GetCount()) {
+                    // The detour starts at item 0 and piece n crosses the closing piece
+                    // that leads into it: the items of the detour go, and the closing piece
+                    // now ends at P, keeping its own shape, where piece n's rest begins.
+                    const double closing = Item(0).Radius;
+                    st.RemoveItems(0, n);
+                    Item(0) = ArcLine{P, closing}; st.Dirty();
+                    st.Lower(0, n);
+                    removed = 0;
                 } else if (d + 2 >= GetCount()) {
                     st.RemoveItems(0, 1);
                     Item(d) = N; st.Dirty();

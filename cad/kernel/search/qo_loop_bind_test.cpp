@@ -365,6 +365,41 @@ TEST(LoopOffset, RandomPolygonsAgreeWithGeosBuffers) {
     EXPECT_EQ(compared, 240);
 }
 
+TEST(LoopOffset, OutlinesShrunkPastTheirWidthLeaveNothing) {
+    // Outlines of lines and arcs (counter-clockwise) whose chain offsets closed with a detour
+    // from their first item, or with a single item after the closing corner.
+    struct Case {
+        const char* what;
+        std::vector<ArcLine> items;  // item 0's Radius shapes the closing piece
+        double distance;
+    };
+    const std::vector<Case> cases = {
+        {"detour over the start",
+         {{{71, 62}, 0}, {{35, 50}, 0}, {{35, 49}, 0.9555906791675578}, {{18, 46}, 0},
+          {{47, 7}, 168.89489787165007}, {{51, 33}, 0}, {{57, 28}, 12.104950338968205},
+          {{60, 37}, 0}, {{65, 36}, -3.8414653208350198}},
+         23.57169105180197},
+        {"one item after the closing corner",
+         {{{64, 64}, 0}, {{37, 57}, 0}, {{42, 43}, -19.719424258083091},
+          {{75, 44}, -20.176352819411093}},
+         24.234753360141024},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        auto* loop = new CQoLoop;
+        for (const ArcLine& it : c.items) loop->AddPoint(&it.Point, it.Radius);
+        loop->SetClose(1, c.items[0].Radius);
+        loop->ResetInfo(3);
+        loop->SetDir(-1);
+        ASSERT_NEAR(loop_testing::Buffer(loop_testing::ToPolygon(*loop), -c.distance).Area(), 0.0, 1e-9);
+        CQoLoopArray src;
+        src.AddDt(loop);
+        CQoLoopArray out;
+        EXPECT_NO_THROW(src.Offset(&out, c.distance, -1, 1));
+        EXPECT_EQ(out.GetCount(), 0);
+    }
+}
+
 TEST(LoopOffset, NeighboursGrownIntoEachOtherAreBoundAsGeosDoes) {
     // Two rectangles a gap apart that the offset closes; the taller one passes the other's
     // top and bottom, so each corner arc of the smaller one crosses a straight side.
