@@ -318,6 +318,8 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
     sheet->rect.Set(v[0], v[1], v[2], v[3]);
     sheet->imageType = static_cast<std::int32_t>(kind);
     sheet->internal = static_cast<std::int32_t>(internal);
+    // A sheet of 4.1, or one that says it carries no data, keeps none of an earlier page.
+    if (wanted == 1 || (internal != 0 && embedded != 1)) sheet->FreeInternal();
     const char* bar = std::strchr(reader->value, '|');
     if (bar == nullptr) {
         sheet->SetFileName(nullptr);

@@ -793,6 +793,48 @@ TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
     EXPECT_EQ(back.page.sheet.rect.height, 60);
 }
 
+// An overlay whose sheet says "embedded, no data" (or a 4.1 sheet, which is never
+// embedded) leaves no picture data of an earlier overlay in the sheet.
+TEST(FigureTextFile, ASheetWithoutDataDropsTheDataItHeld) {
+    const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
+    Cfigs doc(&ThePapers().table);
+    doc.page.sheet.imageType = 7;
+    doc.page.sheet.internal = 1;
+    doc.page.sheet.internalImage = new Cfiginternalimage;
+    doc.page.sheet.internalImage->pixels.SetData(bytes, sizeof bytes);
+    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    const std::string embedded = Save(&doc, "sheetdata.vrd", 521);
+    const std::string text = Slurp(embedded);
+    const std::size_t from = text.find("sheet=");
+    const std::size_t to = text.find("figs={", from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string noData = Path("sheetnodata.vrd");
+    {
+        const std::string changed = text.substr(0, from) + "sheet=0 0 0 50 60 7 1 0 |\n" + text.substr(to);
+        std::FILE* f = std::fopen(noData.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(changed.data(), 1, changed.size(), f);
+        std::fclose(f);
+    }
+    Cfigs plain(&ThePapers().table);
+    plain.page.sheet.imageType = 7;
+    plain.page.sheet.rect.Set(0, 0, 50, 60);
+    const std::string old = Save(&plain, "sheet410.vrd", 410);
+    for (const std::string& path : {noData, old}) {
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        options.noImages = 1;
+        ASSERT_EQ(back.LoadWhole(embedded.c_str(), &options), 0);
+        ASSERT_NE(back.page.sheet.internalImage, nullptr);
+        Cfigropt again;
+        again.noImages = 1;
+        ASSERT_EQ(back.LoadWhole(path.c_str(), &again), 0) << path;
+        EXPECT_EQ(back.page.sheet.internalImage, nullptr) << path;
+        EXPECT_EQ(back.page.sheet.rect.height, 60) << path;
+    }
+}
+
 TEST(FigureTextFile, ReplaceableTextWithAndWithoutExpansion) {
     for (int expand : {0, 1}) {
         Cfigs doc(&ThePapers().table);
