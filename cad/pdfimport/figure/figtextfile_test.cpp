@@ -763,14 +763,19 @@ TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
     }
 }
 
+// A 50 x 60 background sheet of kind 7 holding the bytes as its embedded file.
+void EmbedSheet(Cfigs* doc, const unsigned char* bytes, std::size_t size) {
+    doc->page.sheet.imageType = 7;
+    doc->page.sheet.internal = 1;
+    doc->page.sheet.internalImage = new Cfiginternalimage;
+    doc->page.sheet.internalImage->pixels.SetData(bytes, size);
+    doc->page.sheet.rect.Set(0, 0, 50, 60);
+}
+
 TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
     const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
     Cfigs doc(&ThePapers().table);
-    doc.page.sheet.imageType = 7;
-    doc.page.sheet.internal = 1;
-    doc.page.sheet.internalImage = new Cfiginternalimage;
-    doc.page.sheet.internalImage->pixels.SetData(bytes, sizeof bytes);
-    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    EmbedSheet(&doc, bytes, sizeof bytes);
     auto* image = Add(&doc.page.shapes, new Cfiginsfile);
     image->rect.Set(1, 1, 1, 1);
     image->imageType = 88;
@@ -798,11 +803,7 @@ TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
 TEST(FigureTextFile, ASheetWithoutDataDropsTheDataItHeld) {
     const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
     Cfigs doc(&ThePapers().table);
-    doc.page.sheet.imageType = 7;
-    doc.page.sheet.internal = 1;
-    doc.page.sheet.internalImage = new Cfiginternalimage;
-    doc.page.sheet.internalImage->pixels.SetData(bytes, sizeof bytes);
-    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    EmbedSheet(&doc, bytes, sizeof bytes);
     const std::string embedded = Save(&doc, "sheetdata.vrd", 521);
     const std::string text = Slurp(embedded);
     const std::size_t from = text.find("sheet=");
