@@ -668,6 +668,7 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
     for (int n = 1; n <= count; ++n) {
         long offsets[2] = {0, 0};
         long written = 0;
+        writeOptions->PageBegun(destination, n);
         if (n == page.currentPage || page.pageCount == 0) {
             written = page.WritePageBlocks(out, destination, fig_pagehasoverlay(n, page), writeOptions, offsets, nullptr);
         } else {
@@ -686,6 +687,7 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
             r = static_cast<int>(written);
             break;
         }
+        writeOptions->PageDone(destination, n);
         if (offsets[0] != 0) lastOverlay = offsets[0];
         newOverlay.Add(lastOverlay);
         if (n <= page.pageOffsets.GetCount()) page.pageOffsets.SetAt(n - 1, offsets[1]);

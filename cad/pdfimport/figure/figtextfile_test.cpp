@@ -558,8 +558,19 @@ TEST(FigureTextFile, SavingAllPagesStopsAtAFailedPage) {
     const std::string copy = Path("stopped.vrd");
     std::ofstream(copy, std::ios::binary) << std::string(100, '#') << "\n";
     options.version = 513;
-    Cfigwopt wopt;
+    // The progress calls name the destination and the page; the failed page is begun,
+    // never done.
+    struct Progress : Cfigwopt {
+        std::string calls;
+        void PageBegun(const char* destination, int page) override {
+            calls += std::string("begun ") + destination + " " + std::to_string(page) + "\n";
+        }
+        void PageDone(const char* destination, int page) override {
+            calls += std::string("done ") + destination + " " + std::to_string(page) + "\n";
+        }
+    } wopt;
     EXPECT_EQ(doc.SaveAllPages(path.c_str(), copy.c_str(), &options, &wopt), -21);
+    EXPECT_EQ(wopt.calls, "begun " + copy + " 1\ndone " + copy + " 1\nbegun " + copy + " 2\n");
     EXPECT_EQ(options.version, 521);
     ASSERT_EQ(doc.page.overlayOffsets.GetCount(), 1);
     ASSERT_EQ(doc.page.pageOffsets.GetCount(), 3);
