@@ -518,8 +518,10 @@ int Cfigpage::ReadPageBlock(Cfigiodfile* file, Cfigropt* options) {
             continue;
         }
         if (Is(file, "figs") && selected != nullptr) {
+            // A list that meets the end of the data before its first shape is no block:
+            // its -9998 ends the page blocks.
             const int r = selected->ReadFigures(file, options);
-            if (r < 0 && r != -9998) return r;
+            if (r < 0) return r;
             return result;
         }
         com_debughook();

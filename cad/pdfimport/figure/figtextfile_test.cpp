@@ -601,6 +601,25 @@ TEST(FigureTextFile, NormalBlockBeforeAnyOverlayGetsZero) {
     EXPECT_NE(back.page.overlayOffsets.GetValue(1, nullptr), 0);
 }
 
+// A last page block cut off inside its figure list before any shape is no page; one cut
+// off after a shape is.
+TEST(FigureTextFile, APageCutOffBeforeItsFirstShapeIsNotIndexed) {
+    Cfigs doc(&ThePapers().table);
+    Fill(&doc);
+    const std::string plain = Slurp(Save(&doc, "whole.vrd", 521));
+    struct Case {
+        const char* tail;
+        int pages;
+    };
+    for (const Case& c : {Case{"page\nptype=normal\nfigs={\n", 1},
+                          Case{"page\nptype=normal\nfigs={\nB={\nxywh=1 2 3 4\n}\n", 2}}) {
+        const std::string path = TestFile("cut.vrd", plain + c.tail);
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        EXPECT_EQ(back.LoadFile(path.c_str(), &options), c.pages) << c.tail;
+    }
+}
+
 TEST(FigureTextFile, DamagedFilesAreRefused) {
     Cfigs doc(&ThePapers().table);
     Fill(&doc);
