@@ -323,6 +323,7 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
     const char* bar = std::strchr(reader->value, '|');
     if (bar == nullptr) {
         sheet->SetFileName(nullptr);
+        sheet->FreeImage();
         return 0;
     }
     sheet->SetFileName(bar[1] != '\0' ? bar + 1 : nullptr);
@@ -332,7 +333,10 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
                             options->blackAndWhite);
         return 0;
     }
-    if (embedded != 1) return 0;
+    if (embedded != 1) {
+        sheet->FreeImage();
+        return 0;
+    }
     int r = fig_expectkey(reader, "ind");
     if (r == 0) r = sheet->ReadKeyword(reader, options);
     if (r == 0 && !options->noImages && sheet->internalImage != nullptr)

@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale_testing.h"
@@ -864,6 +865,33 @@ TEST(FigureTextFile, ASheetWithoutDataDropsTheDataItHeld) {
         EXPECT_EQ(back.page.sheet.internalImage, nullptr) << path;
         EXPECT_EQ(back.page.sheet.rect.height, 60) << path;
     }
+}
+
+// A sheet line that names no picture and carries none leaves no picture of an earlier
+// overlay to be drawn.
+TEST(FigureTextFile, ASheetWithoutPictureDropsTheOneShownBefore) {
+    Cwbmp bitmap;
+    ASSERT_EQ(bitmap.Create(24, 2, 2, 0, nullptr, 0, nullptr), 0);
+    const std::string picture = Path("sheetpicture.bmp");
+    ASSERT_EQ(bitmap.SaveBmpFile(picture.c_str()), 0);
+    Cfigs doc(&ThePapers().table);
+    doc.page.sheet.imageType = 4;
+    doc.page.sheet.SetFileName(picture.c_str());
+    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    const std::string named = Save(&doc, "sheetnamed.vrd", 521);
+    std::string text = Slurp(named);
+    const std::size_t from = text.find("sheet=");
+    const std::size_t to = text.find("figs={", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string none = TestFile("sheetnone.vrd", text.substr(0, from) + "sheet=1 0 0 50 60 7 1 0 |\n" + text.substr(to));
+    Cfigs back(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(back.LoadWhole(named.c_str(), &options), 0);
+    ASSERT_TRUE(back.page.sheet.picture.IsLoaded());
+    EXPECT_STREQ(back.page.sheet.fileName, picture.c_str());
+    Cfigropt again;
+    ASSERT_EQ(back.LoadWhole(none.c_str(), &again), 0);
+    EXPECT_FALSE(back.page.sheet.picture.IsLoaded());
 }
 
 TEST(FigureTextFile, ReplaceableTextWithAndWithoutExpansion) {
