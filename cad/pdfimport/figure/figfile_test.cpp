@@ -254,7 +254,8 @@ TEST(FigureText, CodePageMarker) {
     for (const Case& c : {Case{"\x82\x6B\x82\x95\x82\x8D", 1, 932, 2}, Case{"\xA3\xCC\xA3\xF5\xA3\xED", 1, -932, 2},
                           Case{"\x82\x6A\x82\x89\x82\x92", 1, 932, 2}, Case{"\xA3\xCB\xA3\xE9\xA3\xF2", 1, -932, 2},
                           Case{"2.japanese", 1, 932, 2}, Case{"1.japanese", 1, 932, 1}, Case{"3.japanese", 0, 7, 3},
-                          Case{"2.", 0, 7, 2}, Case{"junk", 0, 7, 0}}) {
+                          Case{"2.", 0, 7, 2}, Case{"2.klingon", 0, 7, 2},
+                          Case{"junk", 0, 7, 0}}) {
         Cfigropt options;
         options.codePage = 7;
         EXPECT_EQ(options.ParseCodePageMarker(c.value), c.result) << c.value;

@@ -21,11 +21,11 @@
 namespace {
 
 int ReplaceText(char** slot, const char* value) {
+    // The copy is made before the old text goes: the value may be that text itself.
+    char* copy = value != nullptr ? com_strdup(value) : nullptr;
     com_strfree(*slot);
-    *slot = nullptr;
-    if (value == nullptr) return 0;
-    *slot = com_strdup(value);
-    if (*slot == nullptr) {
+    *slot = copy;
+    if (value != nullptr && copy == nullptr) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }

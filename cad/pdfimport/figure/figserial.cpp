@@ -427,6 +427,10 @@ int Cfigropt::ParseCodePageMarker(const char* text) {
     if ((codePageMode == 1 || codePageMode == 2) && dot != nullptr && dot[1] != '\0') {
         int status = 0;
         const int page = com_getlocale()->GetCodePageByName(dot + 1, &status);
+        // A name the loaded locale table does not hold gives no code page: the texts could
+        // not be converted, so the file is refused. Without a table no name can be judged,
+        // and the file keeps the process code page.
+        if (status >= 0 && page == 0) return 0;
         if (status >= 0) codePage = page;
         return 1;
     }

@@ -238,6 +238,10 @@ public:
     virtual int Reserved1() { return 0; }
     virtual int Reserved2() { return 0; }
     virtual int Reserved3() { return 0; }
+    // Told when saving every page of a paged document begins and finishes a page (1
+    // upwards), with the destination path; they do nothing here.
+    virtual void PageBegun(const char* /*destination*/, int /*page*/) {}
+    virtual void PageDone(const char* /*destination*/, int /*page*/) {}
 
     std::int32_t append = 0;
     std::int32_t compressed = 0;

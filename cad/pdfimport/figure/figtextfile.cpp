@@ -318,9 +318,12 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
     sheet->rect.Set(v[0], v[1], v[2], v[3]);
     sheet->imageType = static_cast<std::int32_t>(kind);
     sheet->internal = static_cast<std::int32_t>(internal);
+    // A sheet of 4.1, or one that says it carries no data, keeps none of an earlier page.
+    if (wanted == 1 || (internal != 0 && embedded != 1)) sheet->FreeInternal();
     const char* bar = std::strchr(reader->value, '|');
     if (bar == nullptr) {
         sheet->SetFileName(nullptr);
+        sheet->FreeImage();
         return 0;
     }
     sheet->SetFileName(bar[1] != '\0' ? bar + 1 : nullptr);
@@ -330,7 +333,10 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
                             options->blackAndWhite);
         return 0;
     }
-    if (embedded != 1) return 0;
+    if (embedded != 1) {
+        sheet->FreeImage();
+        return 0;
+    }
     int r = fig_expectkey(reader, "ind");
     if (r == 0) r = sheet->ReadKeyword(reader, options);
     if (r == 0 && !options->noImages && sheet->internalImage != nullptr)
@@ -516,8 +522,10 @@ int Cfigpage::ReadPageBlock(Cfigiodfile* file, Cfigropt* options) {
             continue;
         }
         if (Is(file, "figs") && selected != nullptr) {
+            // A list that meets the end of the data before its first shape is no block:
+            // its -9998 ends the page blocks.
             const int r = selected->ReadFigures(file, options);
-            if (r < 0 && r != -9998) return r;
+            if (r < 0) return r;
             return result;
         }
         com_debughook();
@@ -666,6 +674,7 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
     for (int n = 1; n <= count; ++n) {
         long offsets[2] = {0, 0};
         long written = 0;
+        writeOptions->PageBegun(destination, n);
         if (n == page.currentPage || page.pageCount == 0) {
             written = page.WritePageBlocks(out, destination, fig_pagehasoverlay(n, page), writeOptions, offsets, nullptr);
         } else {
@@ -684,6 +693,7 @@ int Cfigs::SaveAllPages(const char* source, const char* destination, Cfigropt* r
             r = static_cast<int>(written);
             break;
         }
+        writeOptions->PageDone(destination, n);
         if (offsets[0] != 0) lastOverlay = offsets[0];
         newOverlay.Add(lastOverlay);
         if (n <= page.pageOffsets.GetCount()) page.pageOffsets.SetAt(n - 1, offsets[1]);

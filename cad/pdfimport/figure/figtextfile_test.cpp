@@ -9,6 +9,7 @@
 #include <sstream>
 #include <string>
 
+#include "cad/pdfimport/common/bitmap.h"
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/file_testing.h"
 #include "cad/pdfimport/common/locale_testing.h"
@@ -558,8 +559,19 @@ TEST(FigureTextFile, SavingAllPagesStopsAtAFailedPage) {
     const std::string copy = Path("stopped.vrd");
     std::ofstream(copy, std::ios::binary) << std::string(100, '#') << "\n";
     options.version = 513;
-    Cfigwopt wopt;
+    // The progress calls name the destination and the page; the failed page is begun,
+    // never done.
+    struct Progress : Cfigwopt {
+        std::string calls;
+        void PageBegun(const char* destination, int page) override {
+            calls += std::string("begun ") + destination + " " + std::to_string(page) + "\n";
+        }
+        void PageDone(const char* destination, int page) override {
+            calls += std::string("done ") + destination + " " + std::to_string(page) + "\n";
+        }
+    } wopt;
     EXPECT_EQ(doc.SaveAllPages(path.c_str(), copy.c_str(), &options, &wopt), -21);
+    EXPECT_EQ(wopt.calls, "begun " + copy + " 1\ndone " + copy + " 1\nbegun " + copy + " 2\n");
     EXPECT_EQ(options.version, 521);
     ASSERT_EQ(doc.page.overlayOffsets.GetCount(), 1);
     ASSERT_EQ(doc.page.pageOffsets.GetCount(), 3);
@@ -588,6 +600,25 @@ TEST(FigureTextFile, NormalBlockBeforeAnyOverlayGetsZero) {
     ASSERT_EQ(back.page.overlayOffsets.GetCount(), 2);
     EXPECT_EQ(back.page.overlayOffsets.GetValue(0, nullptr), 0);
     EXPECT_NE(back.page.overlayOffsets.GetValue(1, nullptr), 0);
+}
+
+// A last page block cut off inside its figure list before any shape is no page; one cut
+// off after a shape is.
+TEST(FigureTextFile, APageCutOffBeforeItsFirstShapeIsNotIndexed) {
+    Cfigs doc(&ThePapers().table);
+    Fill(&doc);
+    const std::string plain = Slurp(Save(&doc, "whole.vrd", 521));
+    struct Case {
+        const char* tail;
+        int pages;
+    };
+    for (const Case& c : {Case{"page\nptype=normal\nfigs={\n", 1},
+                          Case{"page\nptype=normal\nfigs={\nB={\nxywh=1 2 3 4\n}\n", 2}}) {
+        const std::string path = TestFile("cut.vrd", plain + c.tail);
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        EXPECT_EQ(back.LoadFile(path.c_str(), &options), c.pages) << c.tail;
+    }
 }
 
 TEST(FigureTextFile, DamagedFilesAreRefused) {
@@ -763,14 +794,19 @@ TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
     }
 }
 
+// A 50 x 60 background sheet of kind 7 holding the bytes as its embedded file.
+void EmbedSheet(Cfigs* doc, const unsigned char* bytes, std::size_t size) {
+    doc->page.sheet.imageType = 7;
+    doc->page.sheet.internal = 1;
+    doc->page.sheet.internalImage = new Cfiginternalimage;
+    doc->page.sheet.internalImage->pixels.SetData(bytes, size);
+    doc->page.sheet.rect.Set(0, 0, 50, 60);
+}
+
 TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
     const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
     Cfigs doc(&ThePapers().table);
-    doc.page.sheet.imageType = 7;
-    doc.page.sheet.internal = 1;
-    doc.page.sheet.internalImage = new Cfiginternalimage;
-    doc.page.sheet.internalImage->pixels.SetData(bytes, sizeof bytes);
-    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    EmbedSheet(&doc, bytes, sizeof bytes);
     auto* image = Add(&doc.page.shapes, new Cfiginsfile);
     image->rect.Set(1, 1, 1, 1);
     image->imageType = 88;
@@ -791,6 +827,71 @@ TEST(FigureTextFile, EmbeddedPicturesOfTheSheetAndOfKind88) {
         EXPECT_EQ(read->imageType, 7);
     }
     EXPECT_EQ(back.page.sheet.rect.height, 60);
+}
+
+// An overlay whose sheet says "embedded, no data" (or a 4.1 sheet, which is never
+// embedded) leaves no picture data of an earlier overlay in the sheet.
+TEST(FigureTextFile, ASheetWithoutDataDropsTheDataItHeld) {
+    const unsigned char bytes[] = {'G', 'I', 'F', '\n', '}', 0};
+    Cfigs doc(&ThePapers().table);
+    EmbedSheet(&doc, bytes, sizeof bytes);
+    const std::string embedded = Save(&doc, "sheetdata.vrd", 521);
+    const std::string text = Slurp(embedded);
+    const std::size_t from = text.find("sheet=");
+    const std::size_t to = text.find("figs={", from);
+    ASSERT_NE(from, std::string::npos);
+    ASSERT_NE(to, std::string::npos);
+    const std::string noData = Path("sheetnodata.vrd");
+    {
+        const std::string changed = text.substr(0, from) + "sheet=0 0 0 50 60 7 1 0 |\n" + text.substr(to);
+        std::FILE* f = std::fopen(noData.c_str(), "wb");
+        ASSERT_NE(f, nullptr);
+        std::fwrite(changed.data(), 1, changed.size(), f);
+        std::fclose(f);
+    }
+    Cfigs plain(&ThePapers().table);
+    plain.page.sheet.imageType = 7;
+    plain.page.sheet.rect.Set(0, 0, 50, 60);
+    const std::string old = Save(&plain, "sheet410.vrd", 410);
+    for (const std::string& path : {noData, old}) {
+        Cfigs back(&ThePapers().table);
+        Cfigropt options;
+        options.noImages = 1;
+        ASSERT_EQ(back.LoadWhole(embedded.c_str(), &options), 0);
+        ASSERT_NE(back.page.sheet.internalImage, nullptr);
+        Cfigropt again;
+        again.noImages = 1;
+        ASSERT_EQ(back.LoadWhole(path.c_str(), &again), 0) << path;
+        EXPECT_EQ(back.page.sheet.internalImage, nullptr) << path;
+        EXPECT_EQ(back.page.sheet.rect.height, 60) << path;
+    }
+}
+
+// A sheet line that names no picture and carries none leaves no picture of an earlier
+// overlay to be drawn.
+TEST(FigureTextFile, ASheetWithoutPictureDropsTheOneShownBefore) {
+    Cwbmp bitmap;
+    ASSERT_EQ(bitmap.Create(24, 2, 2, 0, nullptr, 0, nullptr), 0);
+    const std::string picture = Path("sheetpicture.bmp");
+    ASSERT_EQ(bitmap.SaveBmpFile(picture.c_str()), 0);
+    Cfigs doc(&ThePapers().table);
+    doc.page.sheet.imageType = 4;
+    doc.page.sheet.SetFileName(picture.c_str());
+    doc.page.sheet.rect.Set(0, 0, 50, 60);
+    const std::string named = Save(&doc, "sheetnamed.vrd", 521);
+    std::string text = Slurp(named);
+    const std::size_t from = text.find("sheet=");
+    const std::size_t to = text.find("figs={", from);
+    ASSERT_NE(to, std::string::npos);
+    const std::string none = TestFile("sheetnone.vrd", text.substr(0, from) + "sheet=1 0 0 50 60 7 1 0 |\n" + text.substr(to));
+    Cfigs back(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(back.LoadWhole(named.c_str(), &options), 0);
+    ASSERT_TRUE(back.page.sheet.picture.IsLoaded());
+    EXPECT_STREQ(back.page.sheet.fileName, picture.c_str());
+    Cfigropt again;
+    ASSERT_EQ(back.LoadWhole(none.c_str(), &again), 0);
+    EXPECT_FALSE(back.page.sheet.picture.IsLoaded());
 }
 
 TEST(FigureTextFile, ReplaceableTextWithAndWithoutExpansion) {

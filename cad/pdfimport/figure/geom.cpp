@@ -15,13 +15,6 @@ bool NearPoint(double ax, double ay, double px, double py, double t) {
     return std::fabs(ax - px) < t && std::fabs(ay - py) < t;
 }
 
-// Outside [min(a, b), max(a, b)] by more than t.
-bool Beyond(double a, double b, double p, double t) {
-    const double low = a < b ? a : b;
-    const double high = a < b ? b : a;
-    return p < low - t || p > high + t;
-}
-
 // Where the lines through the two segments cross, as IntersectLines finds it; false for
 // parallel lines.
 bool LinesCross(double x1, double y1, double x2, double y2, double x3, double y3, double x4, double y4, double t,
@@ -112,8 +105,9 @@ double GetLineAngle(double x1, double y1, double x2, double y2) {
 
 int IsPointOnSegment(double x1, double y1, double x2, double y2, double px, double py, double t) {
     if (NearPoint(x1, y1, px, py, t) || NearPoint(x2, y2, px, py, t)) return 1;
-    // Between the ends by distance: a product of two distances is an area, not a length.
-    if (Beyond(x1, x2, px, t) || Beyond(y1, y2, py, t)) return 0;
+    // Between the ends: the product of the distances to the two ends is negative there,
+    // and the tolerance bounds it outside; the angle test then decides.
+    if ((x1 - px) * (x2 - px) > t || (y1 - py) * (y2 - py) > t) return 0;
     double f = GetLineAngle(x1, y1, x2, y2);
     double g = GetLineAngle(x1, y1, px, py);
     while (f < 0.0) f += kPi;

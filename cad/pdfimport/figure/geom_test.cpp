@@ -20,14 +20,14 @@ TEST(Geometry, LineAngles) {
     EXPECT_NEAR(GetLineAngle(0, 0, 1, -1), -0.7853981633974483, 1e-15);
 }
 
-TEST(Geometry, PointsOnSegmentsByDistance) {
+TEST(Geometry, PointsOnSegments) {
     struct Case {
         double px, py;
         int on;
     };
-    // Off the segment by more than the tolerance is off it, however short the distance
-    // to the ends' line looks as a product.
-    for (const Case& c : {Case{5, 0, 1}, Case{5, 0.00005, 1}, Case{5, 0.009, 0}, Case{5, 0.011, 0}, Case{11, 0, 0},
+    // Between the ends by the product of the distances to them (0.009 squared is within
+    // the tolerance, 0.011 squared is not), then within 0.01 of the segment's angle.
+    for (const Case& c : {Case{5, 0, 1}, Case{5, 0.00005, 1}, Case{5, 0.009, 1}, Case{5, 0.011, 0}, Case{11, 0, 0},
                           Case{-0.00005, 0, 1}, Case{10.00009, 0.00009, 1}, Case{-1, 0, 0}})
         EXPECT_EQ(IsPointOnSegment(0, 0, 10, 0, c.px, c.py, 0.0001), c.on) << c.px << "," << c.py;
     EXPECT_EQ(SegmentsHoldPoint(0, 0, 10, 0, 5, -5, 5, 5, 5, 0, 0.0001), 3);
