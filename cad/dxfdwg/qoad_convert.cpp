@@ -130,7 +130,8 @@ std::int32_t Output(QoadCtrl* control, std::int32_t resolve, QoadRecord* record,
 }
 
 std::int32_t OutputPieces(QoadCtrl* control, const QoadRecord& model, std::int32_t begin, std::int32_t end,
-                          QoadPieceTable* pieces, QoadOutput output, void* user, const char* operation) {
+                          QoadPieceTable* pieces, QoadOutput output, void* user, const char* operation,
+                          bool endOnlyIfBeginKept) {
     QoadRecord r;
     std::memset(&r, 0, sizeof r);
     r.head.reserved = model.head.reserved;
@@ -143,6 +144,8 @@ std::int32_t OutputPieces(QoadCtrl* control, const QoadRecord& model, std::int32
         SetError(kQoadRefused, operation);
         return 0;
     }
+    // A caller that retypes the begin record tells us it wants no closing frame.
+    const bool close = !endOnlyIfBeginKept || r.head.type == begin;
     for (std::int32_t i = 0; i < pieces->count; ++i) {
         QoadSegment s;
         if (!QoadReadSegment(pieces, i, &s)) break;
@@ -165,6 +168,7 @@ std::int32_t OutputPieces(QoadCtrl* control, const QoadRecord& model, std::int32
             return 0;
         }
     }
+    if (!close) return last;
     std::memset(&r.raw, 0, sizeof r.raw);
     r.head.type = end;
     last = output(control, &r, user);

@@ -70,6 +70,7 @@ std::int32_t ExcEllipse(QoadCtrl* control, std::int32_t resolve, QoadRecord* rec
 // Frames and fitted pieces of a point sequence: the begin record, each line or arc, the
 // end record; 112 when the callback refuses one.
 std::int32_t OutputPieces(QoadCtrl* control, const QoadRecord& model, std::int32_t begin, std::int32_t end,
-                          QoadPieceTable* pieces, QoadOutput output, void* user, const char* operation);
+                          QoadPieceTable* pieces, QoadOutput output, void* user, const char* operation,
+                          bool endOnlyIfBeginKept = false);
 
 }  // namespace qoad

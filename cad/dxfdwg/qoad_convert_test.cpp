@@ -566,6 +566,18 @@ TEST(QoadSplineExpansion, ExpandedSplineFramedAndFailures) {
     refusing.refuseAt = 0;
     EXPECT_EQ(qoadExpSpline(control.c, 0, &s.r, Collect, &refusing), 0);
     EXPECT_EQ(refusing.records.size(), 1u);
+    // A callback that retypes the begin record still gets the pieces but no end record.
+    Seen retyped;
+    auto retype = [](QoadCtrl* c, QoadRecord* r, void* user) -> std::int32_t {
+        const bool begin = r->head.type == kQoadSplineBegin;
+        const std::int32_t answer = Collect(c, r, user);
+        if (begin) r->head.type = kDxfLine;
+        return answer;
+    };
+    ASSERT_EQ(qoadExpSpline(control.c, 0, &s.r, retype, &retyped), 1);
+    ASSERT_EQ(retyped.records.size(), seen.records.size() - 1);
+    EXPECT_EQ(retyped.records.front().head.type, kQoadSplineBegin);
+    EXPECT_NE(retyped.records.back().head.type, kQoadSplineEnd);
 }
 
 TEST(QoadExcSpline, PointsMoveTangentsTurnAndTheRecordStays) {

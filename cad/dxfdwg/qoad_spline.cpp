@@ -425,7 +425,8 @@ std::int32_t qoadExpSpline(QoadCtrl* control, std::int32_t resolve, QoadRecord* 
     QoadRecord model = *spline;
     if (resolve) qoadResolveEntityAttr(control, &spline->head.attr, &model.head.attr);
     const std::int32_t r =
-        qoad::OutputPieces(control, model, kQoadSplineBegin, kQoadSplineEnd, pieces, output, user, "qoadExpSpline");
+        qoad::OutputPieces(control, model, kQoadSplineBegin, kQoadSplineEnd, pieces, output, user, "qoadExpSpline",
+                           true);
     qoadFreePieceTable(pieces);
     qoadDeletePGroup(&points);
     return r;
