@@ -409,6 +409,17 @@ int CZuCvDtHatchLoop::GetLinkCount(const CQoElemArray& loop, const CQoElem& elem
     return links;
 }
 
+int CZuCvDtHatchLoop::IsCross(const CQoElem& first, const CQoElem& second) {
+    CDtLine firstHead, firstTail, secondHead, secondTail;
+    if (GetTipLine(first, &firstHead, &firstTail) == 0 || GetTipLine(second, &secondHead, &secondTail) == 0) {
+        DebugAssert(0, "an element without tip segments");
+        return 0;
+    }
+    DPoint x;
+    if (firstTail.GetCrossPoint(&secondHead, &x) > 0) return 1;
+    return CZuCvDtPoint::IsSamePoint(&firstTail.End, &secondHead.Start, 0.0) ? 1 : 0;
+}
+
 int CZuCvDtHatchLoop::GetNoTipCrossCount(const CDPointArray& points, const DtArc* arc1, const DtLine* line,
                                           const DtArc* arc2, int exact) {
     DPoint fs{}, fe{}, ss{}, se{};
@@ -984,18 +995,17 @@ int CZuCvDtHatchLoop::GetLoopOverlapWithSummary(double* area, double* length) co
     return result;
 }
 
-namespace {
-
-// The loops classified into outlines and the holes they contain, and oriented.
-bool LoopArray(const CZuCvDtHatchLoop& view, CQoElemLoopArray& out) {
+int CZuCvDtHatchLoop::GetLoopArray(CQoElemLoopArray& out) const {
     std::vector<CQoElemArray> loops;
-    if (!view.GetDivideLoopArray(loops)) return false;
+    if (!GetDivideLoopArray(loops)) return 0;
     for (const auto& a : loops) out.AddDt(a);
     out.CheckPosition(0);
     out.CheckDir(0, 0);
     out.SortOrder();
-    return true;
+    return 1;
 }
+
+namespace {
 
 int AnalizeLoops(const CZuCvDtHatchLoop& view, CQoElemLoopArray& loops, double* length, double* area,
                  DPoint* centroid, DPoint* second, double* third) {
@@ -1056,7 +1066,7 @@ std::unique_ptr<std::uint8_t[]> SchLoopBlock(CQoSchLoop* loop, int* size) {
 
 int CZuCvDtHatchLoop::Analize(double* length, double* area, DPoint* centroid, DPoint* second, double* third) const {
     CQoElemLoopArray loops;
-    if (!LoopArray(*this, loops)) return 0;
+    if (!GetLoopArray(loops)) return 0;
     DPoint c{0, 0};
     int result = AnalizeLoops(*this, loops, length, area, &c, second, third);
     if (result == 1 && !IsQNaN(c.x) && (std::fabs(c.x) > 100000.0 || std::fabs(c.y) > 100000.0)) {
@@ -1089,7 +1099,7 @@ int CZuCvDtHatchLoop::Analize(_QoSPInfo* sp, double* area) const {
         return 0;
     }
     CQoElemLoopArray loops;
-    if (!LoopArray(*this, loops)) return 0;
+    if (!GetLoopArray(loops)) return 0;
     int result = AnalizeLoops(*this, loops, sp, area);
     if (result == 1 && !IsQNaN(sp->CenterX) && (std::fabs(sp->CenterX) > 100000.0 || std::fabs(sp->CenterY) > 100000.0)) {
         const double sx = sp->Sx, sy = sp->Sy;
@@ -1401,7 +1411,7 @@ bool LoopsMeet(const CQoElemArray& a, const CQoElemArray& b, double x) {
 int CZuCvDtHatchLoop::IsMiddleLoopOverOutsideLoop(double x) const {
     CErrDistKeep keep(kZuCvFineSlack);
     CQoElemLoopArray loops;
-    if (!LoopArray(*this, loops) || loops.GetCount() < 2) return 0;
+    if (!GetLoopArray(loops) || loops.GetCount() < 2) return 0;
     if (loops.GetOutLineCount() > 1) return 1;
     CQoElemLoopArray out;
     if (loops.GetOutLineLoop(&out, -1) == 0) return 1;
@@ -1417,7 +1427,7 @@ int CZuCvDtHatchLoop::IsMiddleLoopOverOutsideLoop(double x) const {
 int CZuCvDtHatchLoop::IsMiddleLoopFriendsOverlap(double x) const {
     CErrDistKeep keep(kZuCvFineSlack);
     CQoElemLoopArray loops;
-    if (!LoopArray(*this, loops) || loops.GetCount() < 3 || loops.GetOutLineCount() > 1) return 0;
+    if (!GetLoopArray(loops) || loops.GetCount() < 3 || loops.GetOutLineCount() > 1) return 0;
     CQoElemLoopArray out;
     if (loops.GetOutLineLoop(&out, -1) == 0) return 0;
     if (loops.GetCount() > 0) return 1;  // loops nested below an inner loop stay behind

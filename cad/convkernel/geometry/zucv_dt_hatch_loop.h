@@ -94,6 +94,9 @@ public:
     static void GetArcTipPoint(const DtArc* arc, DPoint* start, DPoint* end, int exact);
     // 1 for the elements before and after i each that link to element (0.001).
     static int GetLinkCount(const CQoElemArray& loop, const CQoElem& element, int i);
+    // The last segment of first crosses the first segment of second, or ends where that
+    // segment starts; 0 with a diagnostic when a tip segment is missing.
+    static int IsCross(const CQoElem& first, const CQoElem& second);
     // The crossing points less those that are only the shared tip of the two elements: the
     // first is arc1 when given, else line; the second line (when arc1 and line are given)
     // or arc2. Arc tips are taken exactly or from the road division.
@@ -139,6 +142,9 @@ public:
     // when a loop holds a cell that cannot be taken over (a polyline that does not fit,
     // a polyline reference, a stray continuation cell).
     bool GetDivideLoopArray(std::vector<CQoElemArray>& loops) const;
+    // The loops of GetDivideLoopArray classified into outlines and the holes they contain,
+    // and oriented; 0 when a loop cannot be taken over.
+    int GetLoopArray(CQoElemLoopArray& loops) const;
     // The distance of an element to a loop (a polyline taken segment by segment), and the
     // distance between two loops (0 as soon as they touch); 0 with a diagnostic for
     // elements without a distance here.

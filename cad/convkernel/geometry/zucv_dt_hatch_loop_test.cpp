@@ -402,6 +402,34 @@ TEST(ZuCvDtHatchLoopElements, TipSegmentsShortnessAndLines) {
         EXPECT_EQ(CZuCvDtHatchLoop::GetPolyLineSelfCount(c.element ? *c.element : openElem, *c.poly, c.n), c.expected) << c.n;
 }
 
+// Only the joint of the two is judged: the last segment of the first against the first
+// segment of the second.
+TEST(ZuCvDtHatchLoopElements, CrossingAtTheJoint) {
+    const DtLine base{{0, 0}, {10, 0}};
+    const DtLine fromEnd{{10, 0}, {10, 5}}, across{{5, -5}, {5, 5}}, apart{{20, 1}, {25, 5}},
+        nearEnd{{10.001, 0}, {10.001, 5}}, fromArcEnd{{-10, 0}, {-10, -5}};
+    const DtArc half{{0, 0}, 10, 0, 180, 0};
+    struct Case {
+        const char* name;
+        CQoElem first, second;
+        int cross;
+    } cases[] = {
+        {"joined end to start", CQoElem(&base), CQoElem(&fromEnd), 1},
+        {"crossing", CQoElem(&base), CQoElem(&across), 1},
+        {"apart", CQoElem(&base), CQoElem(&apart), 0},
+        {"a gap at the joint", CQoElem(&base), CQoElem(&nearEnd), 0},
+        // The polyline's last segment (0,5)-(0,-5) crosses the line; its first does not.
+        {"polyline's last segment", PolyElem({{20, 20}, {0, 5}, {0, -5}}, 0), CQoElem(&base), 1},
+        {"polyline's first segment only", CQoElem(&apart), PolyElem({{0, 5}, {0, -5}, {30, 30}}, 0), 0},
+        // The half circle's road division ends at (-10, 0); the line starts there.
+        {"arc joined to a line", CQoElem(&half), CQoElem(&fromArcEnd), 1},
+        {"arc apart from a line", CQoElem(&half), CQoElem(&apart), 0},
+    };
+    for (const Case& c : cases) EXPECT_EQ(CZuCvDtHatchLoop::IsCross(c.first, c.second), c.cross) << c.name;
+    const DPoint p{0, 0};
+    EXPECT_EQ(CZuCvDtHatchLoop::IsCross(CQoElem(&p), CQoElem(&base)), 0);  // no tip segment
+}
+
 TEST(ZuCvDtHatchLoopElements, CrossingsAtTheJoint) {
     const DtArc quarter{{0, 0}, 10, 0, 90, 0};  // from (10, 0) to (0, 10)
     const DtLine toStart{{20, 0}, {10, 0}}, chord{{0, 10}, {10, 0}};
