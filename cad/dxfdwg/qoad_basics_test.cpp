@@ -31,7 +31,7 @@ TEST(QoadLastError, CodesAndTranslation) {
     const std::vector<std::pair<int, std::uint32_t>> table = {
         {0, 0}, {1, 2}, {2, 3}, {3, 4}, {4, 100}, {5, 103}, {6, 10}, {7, 5}, {8, 11},
         {9, 104}, {10, 103}, {11, 103}, {12, 103}, {13, 111}, {14, 107}, {15, 200}, {-1, 200}};
-    for (const auto& [dxf, code] : table) EXPECT_EQ(qoad::DxfErrorToCode(dxf), code) << dxf;
+    for (const auto& [dxf, code] : table) EXPECT_EQ(qoad::qoadDxfErrorToCode(dxf), code) << dxf;
 }
 
 TEST(QoadMatrix, EdgesOfTheArithmetic) {

@@ -29,13 +29,13 @@ void SetError(std::uint32_t code, const char* operation) {
     g_name = operation ? std::string(operation).substr(0, 512) : std::string();
 }
 
-std::uint32_t DxfErrorToCode(std::int32_t dxfCode) {
+std::uint32_t qoadDxfErrorToCode(std::int32_t dxfCode) {
     static const std::uint32_t kTable[] = {0, 2, 3, 4, 100, 103, 10, 5, 11, 104, 103, 103, 103, 111, 107};
     return dxfCode >= 0 && dxfCode <= 14 ? kTable[dxfCode] : kQoadOther;
 }
 
 void SetDxfError(const char* operation) {
-    SetError(DxfErrorToCode(dxfGetLastError()), operation);
+    SetError(qoadDxfErrorToCode(dxfGetLastError()), operation);
 }
 
 const std::string& LastErrorName() {

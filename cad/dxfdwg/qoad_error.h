@@ -40,7 +40,7 @@ namespace qoad {
 
 void SetError(std::uint32_t code, const char* operation);
 // The DXF text layer's last error in this layer's codes.
-std::uint32_t DxfErrorToCode(std::int32_t dxfCode);
+std::uint32_t qoadDxfErrorToCode(std::int32_t dxfCode);
 // Records the translated DXF-layer error.
 void SetDxfError(const char* operation);
 // The operation name of the last error.

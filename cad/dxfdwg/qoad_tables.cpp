@@ -151,9 +151,10 @@ std::int32_t qoadAddEntityHandle(EntityHandle* handle, const EntityGroup* group)
         handle->capacity = 20;
         handle->count = 0;
     } else if (handle->count >= handle->capacity) {
-        if (const std::uint32_t code = GrowArrayIn<EntityGroup>(handle, &EntityHandle::groups, handle->capacity + 10)) {
+        // Any failed growth of the group array counts as out of memory.
+        if (GrowArrayIn<EntityGroup>(handle, &EntityHandle::groups, handle->capacity + 10) != 0) {
             handle->count = handle->capacity = 0;
-            qoad::SetError(code, "qoadAddEntityHandle");
+            qoad::SetError(kQoadNoMemory, "qoadAddEntityHandle");
             return 0;
         }
         handle->capacity += 10;

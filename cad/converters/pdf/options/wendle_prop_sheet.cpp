@@ -35,6 +35,7 @@
 #include "platform/qt/qt_text.h"
 #include "platform/ui/message_box.h"
 #include "platform/win/dynlib/dynlib.h"
+#include "platform/win/process/process.h"
 #include "platform/win/system/input_state.h"
 
 namespace {
@@ -307,7 +308,9 @@ CString CWendlePropPage::HelpFile() const { return m_strBaseFolder + "Wendle.chm
 LRESULT CWendlePropPage::OnCommandHelp(WPARAM, LPARAM) {
     const HtmlHelpProc help = HtmlHelp();
     if (help == nullptr) return 0;
-    help(nullptr, HelpFile(), 0, m_pTopic);
+    // Owned by the sheet's window.
+    const CWnd* sheet = GetParent();
+    help(sheet != nullptr ? reinterpret_cast<void*>(sheet->GetSafeHwnd()) : nullptr, HelpFile(), 0, m_pTopic);
     return 1;
 }
 
@@ -359,9 +362,13 @@ void CWendlePropPageFile::OnBrowse() {
     UpdateData(true);
     char folder[261] = {};
     std::string start = m_values.m_strFolder.str();
-    if (start.empty()) start = platform::files::ToAbsolutePath(".");
+    if (start.empty()) {
+        // No folder yet: the dialog starts in the running program's folder.
+        start = platform::win::process::ExecutableFolder();
+        if (start.size() > 1 && start.back() == '/') start.pop_back();
+    }
     std::strncpy(folder, start.c_str(), 260);
-    if (browse(nullptr, WendleText(8010), folder, 1) == 0) return;
+    if (browse(reinterpret_cast<void*>(GetSafeHwnd()), WendleText(8010), folder, 1) == 0) return;
     m_values.m_nFolderSpecify = 1;
     m_values.m_strFolder = folder;
     UpdateData(false);
