@@ -191,7 +191,7 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const int nodeType = node ? record->GetNodeType() : 0;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
     if (nodeType == 5 && c->raster[0] != -1) {
-        CQoSfcConv::PruneRaster(0, record, reinterpret_cast<long>(c->raster));
+        CQoSfcConv::CheckSxfRaster(0, record, reinterpret_cast<long>(c->raster));
         if (c->raster[2] != 0) return 0;
     }
     // A contour union goes out without a layer: its contour lines carry their own.
@@ -459,7 +459,7 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             return 0;
         }
         if (SxfIsUndefSbl(*record) != 0) {
-            CQoSfcConv::WriteUndefinedSymbol(0, record, target);
+            CQoSfcConv::WriteUndefSymbol(0, record, target);
             return 0;
         }
     }
@@ -480,7 +480,7 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             SxfFreeFeaturePoints(f);
             if (added <= 0) return -1;
             // SXF has no line ends: their shapes follow as features of their own.
-            if (!IsEtype<K, kEtypePoint>) WriteRecordTips(*w, record, width);
+            if (!IsEtype<K, kEtypePoint>) SxfWriteTipElement(*w, record, width);
             return 0;
         } else if constexpr (IsEtype<K, kEtypeChar>) {
             return WriteTextPieces(*w, record, layer) ? 0 : -1;
@@ -504,13 +504,13 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
                 }
                 // Written by the hatching that uses it.
                 if (std::strncmp(name, "BaseModule::Symbol::Hatching::", 30) == 0) return 0;
-                if (CQoSfcConv::IsHatchSymbolName(name, 1) != 0) {
-                    CQoSfcConv::WriteHatchSymbol(0, record, target);
+                if (CQoSfcConv::IsHatchStyleSymbolName(name, 1) != 0) {
+                    CQoSfcConv::WriteHatchStyleSymbol(0, record, target);
                     return 0;
                 }
             }
             if (type == 2 && local.hAssembly != 0) {
-                const int written = conv.WriteDimensionNode(record, &local);
+                const int written = conv.SxfWriteDimensionNode(record, &local);
                 if (written != -2) return written;
             }
             return WriteCompositeNode(*w, local, record, contour);

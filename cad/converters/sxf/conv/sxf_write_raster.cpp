@@ -185,7 +185,7 @@ int ExpandRecordTips(const CQoDtbRecord* record, CQoTipInfo* tips) {
     return tips->GetCount();
 }
 
-int WriteRecordTips(WalkContext& w, CQoDtbRecord* record, int widthCode) {
+int SxfWriteTipElement(WalkContext& w, CQoDtbRecord* record, int widthCode) {
     int start = 0, end = 0;
     record->GetTip(&start, &end);
     CQoTipInfoCtrl* sizes = w.figure->GetTipInfoCtrl();
@@ -326,7 +326,7 @@ int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* pa
     }
     if (convert) {
         // The file kind is the one the raster check of the save preparation judged by.
-        const int chosen = GetRasterKind(&picture);
+        const int chosen = GetSxfRasterKind(&picture);
         if (chosen == 0) return 0;
         const bool mono = chosen == kPictureTiffMono;
         const char* ext = mono ? "TIF" : "JPG";
