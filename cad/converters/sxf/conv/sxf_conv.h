@@ -224,10 +224,13 @@ public:
     int ExpandGroup(CQoDtbRecord& definition, const std::string& part, const QoSxfFigLocateBody& locate, int layer,
                     int dtbNo, SxfReadContext* context);
     int CopyGroupMember(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
-                    std::unique_ptr<CQoSxfFigureTag>* tag);
+                        std::unique_ptr<CQoSxfFigureTag>* tag);
     // With read option bit 0: the attribute unions remembered while reading give their
     // figure tags to their members and go. 0 when a union cannot be cut from them.
     int DissolveAttrUnions(CQoFig* fig);
+    // One member's share of a dissolved union: a copy of the union's tag, which keeps its
+    // SAF figure for the first member and gets a new one for every later member.
+    void CopyGroupTagToMember(CQoDtbCtrl* ctrl, CQoDtbRecord& member, const CQoSxfFigureTag& tag, bool first);
 
     // ---- Reading: composite curves and hatchings ----
     // The work database of the curves, made on first need; -1 when it cannot be made.
@@ -362,6 +365,11 @@ public:
     int FindLineTypeCode(CQoFig* fig, int styleNo) const;
     // The width code of pen p: 1 outside the table.
     int GetPenWidthCode(int p) const;
+    // The codes of one record: colour of points, curves and texts (else 0), line type of
+    // curves and marker of points (else 0), width of points, curves and texts (else 1).
+    int GetColorCode(const ColorInfo& colors, const CQoDtbRecord& record) const;
+    int GetLineTypeCode(CQoFig* fig, const CQoDtbRecord& record) const;
+    int GetLineWidthCode(const CQoDtbRecord& record) const;
     // The width code of pen p, registered with the exchange on first use.
     int EnsurePenWidthCode(const ColorInfo& colors, int p);
     // The font code written for the style (0 when it was not written); the slant follows

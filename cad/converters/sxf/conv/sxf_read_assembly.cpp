@@ -339,6 +339,19 @@ int CQoSfcConv::CopyGroupMember(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t firs
     return 1;
 }
 
+void CQoSfcConv::CopyGroupTagToMember(CQoDtbCtrl* ctrl, CQoDtbRecord& member, const CQoSxfFigureTag& tag,
+                                      bool first) {
+    CQoSxfFigureTag own(tag);
+    if (!first) own.SetID(m_xmlAttr.CreateNewID());
+    // A member with an attribute of its own keeps it inside the group's figure.
+    CQoSxfFigureTag mine;
+    if (mine.GetRecordSubExAttr(&member) != 0 && mine.GetKind() == kSxfFigureATRU && own.GetKind() == kSxfFigureATRF)
+        AddOwnAttribute(own, mine.GetAttr());
+    if (!first) m_xmlAttr.Add(new CQoSxfFigureTag(own));
+    own.SetRecordSubExAttr(&member, nullptr);
+    ctrl->Update(member);
+}
+
 int CQoSfcConv::DissolveAttrUnions(CQoFig* fig) {
     if ((m_nReadOption & 1u) == 0 || fig == nullptr) return 1;
     CQoDtbCtrl* ctrl = fig->GetDtbCtrl();
@@ -354,17 +367,7 @@ int CQoSfcConv::DissolveAttrUnions(CQoFig* fig) {
             CQoDtbRecord member;
             if (ctrl->Read(t.dtbNo, n, &member) < 0) break;
             n = member.GetLinkNext();
-            // The first member takes over the group's SAF figure; every other gets its own.
-            CQoSxfFigureTag own(tag);
-            if (index > 0) own.SetID(m_xmlAttr.CreateNewID());
-            // A member with an attribute of its own keeps it inside the group's figure.
-            CQoSxfFigureTag mine;
-            if (mine.GetRecordSubExAttr(&member) != 0 && mine.GetKind() == kSxfFigureATRU &&
-                own.GetKind() == kSxfFigureATRF)
-                AddOwnAttribute(own, mine.GetAttr());
-            if (index > 0) m_xmlAttr.Add(new CQoSxfFigureTag(own));
-            own.SetRecordSubExAttr(&member, nullptr);
-            ctrl->Update(member);
+            CopyGroupTagToMember(ctrl, member, tag, index == 0);
         }
         if (node.CutLinkChild() == 0) return 0;
         node.ClearExAttr();

@@ -395,7 +395,7 @@ bool WriteTextPiece(WalkContext& w, CQoDtbRecord* original, CQoDtbRecord* piece,
     QoSxfFeatureRecord f{};
     if (qoSxfRecordToCurve(piece, text, &f) == 0) return false;
     f.text.layer = layer;
-    f.text.color = SxfAtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+    f.text.color = SxfAtLeastOne(conv.GetColorCode(colors, *piece));
     f.text.font = SxfAtLeastOne(font);
     f.text.slant = slant;
     // SXF gives a text the width of its whole string.
@@ -430,9 +430,9 @@ bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
             QoSxfFeatureRecord f{};
             ok = qoSxfRecordToCurve(piece, nullptr, &f) != 0;
             if (!ok) break;
-            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
-                            SxfAtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
-                            SxfAtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
+            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(conv.GetColorCode(colors, *piece)),
+                               SxfAtLeastOne(conv.GetLineTypeCode(w.figure, *piece)),
+                               SxfAtLeastOne(conv.GetLineWidthCode(*piece)));
             ok = qoSXFAddFeature(w.param->hAssembly, &f) > 0;
             SxfFreeFeaturePoints(f);
         }
@@ -471,10 +471,9 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
-            const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
-            const int lineType =
-                IsEtype<K, kEtypePoint> ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
-            const int width = conv.GetPenWidthCode(record->GetPen() & 15);
+            const int colour = conv.GetColorCode(colors, *record);
+            const int lineType = conv.GetLineTypeCode(w->figure, *record);
+            const int width = conv.GetLineWidthCode(*record);
             SxfSetFeatureCodes(f, layer, SxfAtLeastOne(colour), SxfAtLeastOne(lineType), SxfAtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
             SxfFreeFeaturePoints(f);

@@ -248,8 +248,8 @@ int SxfWriteTipElement(WalkContext& w, CQoDtbRecord* record, int widthCode) {
         QoSxfFeatureRecord f{};
         if (qoSxfRecordToCurve(&scratch, nullptr, &f) == 0) continue;
         const int layer = conv.GetLayerIndex(static_cast<int>(scratch.GetLayNo()));
-        const int colour = conv.FindColorCode(colors, scratch.GetColorNo(), scratch.GetPen());
-        const int lineType = conv.FindLineTypeCode(w.figure, scratch.GetLineStyle());
+        const int colour = conv.GetColorCode(colors, scratch);
+        const int lineType = conv.GetLineTypeCode(w.figure, scratch);
         SxfSetFeatureCodes(f, SxfAtLeastOne(layer), SxfAtLeastOne(colour), SxfAtLeastOne(lineType),
                            SxfAtLeastOne(widthCode));
         const int added = qoSXFAddFeature(param.hAssembly, &f);
