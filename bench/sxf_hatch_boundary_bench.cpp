@@ -2,7 +2,7 @@
 // The boundary search of SXF hatches: 10,000 colour fills over 10,000 composite curves in
 // the converter's curve work database, each fill naming an outer curve and one hole.
 //
-// BM_BoundaryIndexAgainstScan: the fills read through the converter (ReadHatch, whose
+// BM_BoundaryIndexAgainstScan: the fills read through the converter (ReadHatching, whose
 // boundaries come from the id index in database order) against the same hatchings made
 // by a scan of the work database from record 1 for every fill, the way a search without
 // the index finds them. Both sides build the same loops; before timing, every fill's
@@ -101,7 +101,7 @@ void BM_BoundaryIndexAgainstScan(benchmark::State& state) {
     Drawing d;
     for (const QoSxfFeatureRecord& f : d.fills) {
         CQoHatching indexed, scanned;
-        d.conv.ReadHatch(&f, &d.figure, &indexed);
+        d.conv.ReadHatching(&f, &d.figure, &indexed);
         d.Scan(f, &scanned);
         if (indexed.GetLoopCount(-1) < 1 || Shape(indexed) != Shape(scanned)) {
             std::fprintf(stderr, "fill %d: %d loops indexed, %d scanned\n", f.hatchFill.outerId, indexed.GetLoopCount(-1), scanned.GetLoopCount(-1));
@@ -114,7 +114,7 @@ void BM_BoundaryIndexAgainstScan(benchmark::State& state) {
         [&] {
             for (const QoSxfFeatureRecord& f : d.fills) {
                 CQoHatching h;
-                d.conv.ReadHatch(&f, &d.figure, &h);
+                d.conv.ReadHatching(&f, &d.figure, &h);
                 benchmark::DoNotOptimize(h.GetLoopCount(-1));
             }
         },

@@ -222,12 +222,16 @@ void CQoSxfAttributeXMLTag::Serialize(CArchive& ar) {
 
 // ---- On records and on the drawing ----
 
-int CQoSxfFigureTag::SetRecordSubExAttr(CQoDtbRecord* record, CQoEntityProc*) {
-    if (record == nullptr) return 0;
+int SetObjectSubExAttr(CQoDtbRecord* record, CObject* object) {
+    if (record == nullptr || object == nullptr) return 0;
     std::uint32_t size = 0;
-    std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(Archive(*this, &size), &std::free);
+    std::unique_ptr<std::uint8_t, decltype(&std::free)> bytes(Archive(*object, &size), &std::free);
     if (size == 0) return 0;
-    const int result = record->SetSubExAttr(kSxfFigureTagEntry, bytes.get(), size);
+    return record->SetSubExAttr(object->GetRuntimeClass()->m_lpszClassName, bytes.get(), size);
+}
+
+int CQoSxfFigureTag::SetRecordSubExAttr(CQoDtbRecord* record, CQoEntityProc*) {
+    const int result = SetObjectSubExAttr(record, this);
     if (result != 0) {
         m_nDtbNo = record->GetDtbNo();
         m_dwElemNo = record->GetElemNo();

@@ -181,11 +181,16 @@ protected:
     int no = -1;
 };
 
-TEST_F(SxfAttrDrawing, TagsOnRecordsReadBackAndBind) {
+CQoDtbRecord PointAtOrigin() {
     CQoDtbRecord rec;
     const DPoint p{0, 0};
     rec.SetEtype(kEtypePoint);
     rec.SetDtPoint(&p);
+    return rec;
+}
+
+TEST_F(SxfAttrDrawing, TagsOnRecordsReadBackAndBind) {
+    CQoDtbRecord rec = PointAtOrigin();
     CQoSxfFigureTag tag;
     tag.SetAttributes("4", "F");
     ASSERT_NE(tag.SetRecordSubExAttr(&rec, nullptr), 0);
@@ -204,6 +209,26 @@ TEST_F(SxfAttrDrawing, TagsOnRecordsReadBackAndBind) {
     EXPECT_TRUE(back.GetID().IsEmpty());
     EXPECT_EQ(back.GetRecordSubExAttr(nullptr), 0);
     EXPECT_EQ(back.SetRecordSubExAttr(nullptr, nullptr), 0);
+}
+
+// Any object goes under its own class name; the figure tag's entry is the one its reader
+// looks for.
+TEST(SxfAttrStore, ObjectsStoreUnderTheirClassName) {
+    CQoDtbRecord rec = PointAtOrigin();
+    CQoSxfFigureTag tag;
+    tag.SetAttributes("7", "F");
+    CQoSxfAttrTag attr;
+    attr.SetAttribute("name", "value");
+    ASSERT_NE(SetObjectSubExAttr(&rec, &tag), 0);
+    ASSERT_NE(SetObjectSubExAttr(&rec, &attr), 0);
+    std::uint32_t size = 0;
+    EXPECT_NE(rec.GetSubExAttr("CQoSxfAttrTag", &size), nullptr);
+    EXPECT_GT(size, 0u);
+    CQoSxfFigureTag back;
+    ASSERT_EQ(back.GetRecordSubExAttr(&rec), 1);
+    EXPECT_TRUE(back == tag);
+    EXPECT_EQ(SetObjectSubExAttr(nullptr, &tag), 0);
+    EXPECT_EQ(SetObjectSubExAttr(&rec, nullptr), 0);
 }
 
 TEST_F(SxfAttrDrawing, BuildFindsNestedTagsAndRenumbersDuplicates) {

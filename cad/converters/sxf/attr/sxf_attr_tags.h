@@ -473,3 +473,7 @@ CString SxfProductApplication();
 
 // Deletes every object of the list and empties it.
 void SxfDeleteTags(CObArray& list);
+
+// Stores the object's serialised bytes on the record's sub-extended attribute named by the
+// object's class: the record's store result, or 0 for a null record or object or no bytes.
+int SetObjectSubExAttr(CQoDtbRecord* record, CObject* object);

@@ -195,15 +195,15 @@ public:
     // By the feature's kind: the reader of that kind, 0 for another kind.
     int ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                       SxfReadContext* context);
-    int ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+    int ReadLinearDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                             SxfReadContext* context);
-    int ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+    int ReadRadiusDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                             SxfReadContext* context);
-    int ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+    int ReadDiameterDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                               QoSxfFeatureCallback callback, SxfReadContext* context);
-    int ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+    int ReadAngularDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                              QoSxfFeatureCallback callback, SxfReadContext* context);
-    int ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
+    int ReadCurveDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback callback,
                            SxfReadContext* context);
     // What the angular (curve 0) and arc-length (curve 1) readers share.
     int ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, SxfReadContext* context, int curve);
@@ -223,11 +223,14 @@ public:
     int ReadPlacement(const QoSxfFeatureRecord& feature, CQoDtbRecord& record, int dtbNo, SxfReadContext* context);
     int ExpandGroup(CQoDtbRecord& definition, const std::string& part, const QoSxfFigLocateBody& locate, int layer,
                     int dtbNo, SxfReadContext* context);
-    int CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
-                    std::unique_ptr<CQoSxfFigureTag>* tag);
+    int CopyGroupMember(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
+                        std::unique_ptr<CQoSxfFigureTag>* tag);
     // With read option bit 0: the attribute unions remembered while reading give their
     // figure tags to their members and go. 0 when a union cannot be cut from them.
     int DissolveAttrUnions(CQoFig* fig);
+    // One member's share of a dissolved union: a copy of the union's tag, which keeps its
+    // SAF figure for the first member and gets a new one for every later member.
+    void CopyGroupTagToMember(CQoDtbCtrl* ctrl, CQoDtbRecord& member, const CQoSxfFigureTag& tag, bool first);
 
     // ---- Reading: composite curves and hatchings ----
     // The work database of the curves, made on first need; -1 when it cannot be made.
@@ -283,7 +286,7 @@ public:
     static constexpr int kDimFallback = -2;
     // A top-level dimension node of the save: 0 written (or nothing to do), -2 not
     // written as a dimension (the walk then writes it as a composite figure).
-    int WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
+    int SxfWriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     int WriteDimensionAsFeature(CQoDtbRecord* record, REGISTERFEATUREPARAM* param);
     // Kernel dimensions: the add result of the dimension's feature, 0 when nothing was
     // written (WriteDimLinear: kDimFallback for a dimension SXF cannot hold as one).
@@ -362,6 +365,11 @@ public:
     int FindLineTypeCode(CQoFig* fig, int styleNo) const;
     // The width code of pen p: 1 outside the table.
     int GetPenWidthCode(int p) const;
+    // The codes of one record: colour of points, curves and texts (else 0), line type of
+    // curves and marker of points (else 0), width of points, curves and texts (else 1).
+    int GetColorCode(const ColorInfo& colors, const CQoDtbRecord& record) const;
+    int GetLineTypeCode(CQoFig* fig, const CQoDtbRecord& record) const;
+    int GetLineWidthCode(const CQoDtbRecord& record) const;
     // The width code of pen p, registered with the exchange on first use.
     int EnsurePenWidthCode(const ColorInfo& colors, int p);
     // The font code written for the style (0 when it was not written); the slant follows
@@ -379,43 +387,43 @@ public:
     // The definition of a built-in tile symbol named by the kind-11 feature (the one there
     // is, when defined already): its record number, 0 for any other name or a failure.
     // Without lookUp the caller knows the figure holds no definition of that name.
-    std::uint32_t DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp = true);
+    std::uint32_t MakeHatchStyleSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp = true);
     // The feature as an undefined-symbol record into record (a fresh one when null),
     // written into the database: 1 written, else 0.
     int ReadUndefinedSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord* feature, CQoFig** figure,
                             CQoDtbRecord* record);
     // 1 for a name of the built-in tile symbols (with asDefinition: their definition names).
-    static int IsHatchSymbolName(const char* name, int asDefinition);
+    static int IsHatchStyleSymbolName(const char* name, int asDefinition);
     // The seven marker symbols (code 0) or one of them (1 to 7) into the figure, each only
     // when it is not defined yet, so that a second read adds nothing: for one code its
     // definition's number, for 0 the number of definitions there are afterwards; 0 for a
     // null figure or a code above 7. Code 0 sets m_bMarkerFlag. Without lookUp the caller
     // knows the figure holds none of them.
-    int DefineMarkerSymbols(int code, CQoFig* fig, bool lookUp = true);
+    int MakeMarkerSymbols(int code, CQoFig* fig, bool lookUp = true);
     // The kind-8 feature as a marker record, from the point record the dispatcher
     // prepared (its layer, pen, colour and point kind are kept): 1 written, else 0.
-    static int ReadMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared);
+    static int ReadPointMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared);
     // The fill or hatch feature (kinds 18 to 21) as a hatching with its boundary loops
     // from the curve work database: 1 (also for other kinds), 0 for a null argument. No
     // loop found leaves the hatching without loops and parameters.
-    int ReadHatch(const QoSxfFeatureRecord* feature, CQoFig** figure, CQoHatching* hatching);
+    int ReadHatching(const QoSxfFeatureRecord* feature, CQoFig** figure, CQoHatching* hatching);
     // The record numbers of the composite curves with those ids in the curve work
     // database, in database order, at most `limit` of them.
     std::vector<std::uint32_t> FindBoundaryNodes(const std::vector<int>& ids, std::size_t limit) const;
 
     // The picture's raster file kind: 12 TIFF, 10 JPEG, 0 none.
-    static int GetRasterKind(CQoPicture* picture);
+    static int GetSxfRasterKind(CQoPicture* picture);
     // The raster check of the save preparation (a record-walk callback; context: the
     // three words allowed, accepted, deleted flag): 0, -1 for a null context. Deletes
     // from the database walked, which is the working copy of a save.
-    static int PruneRaster(std::uint32_t flags, CQoDtbRecord* record, long context);
+    static int CheckSxfRaster(std::uint32_t flags, CQoDtbRecord* record, long context);
 
     // The writers of the record walk (target: the walk's context, figure and database).
     // Each answers what the last qoSXFAddFeature answered, 0 when the record is not one
     // it writes or a step fails.
-    static int WriteHatchSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
+    static int WriteHatchStyleSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
     // 0 is also reported to the target's progress log.
-    static int WriteUndefinedSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
+    static int WriteUndefSymbol(std::uint32_t flags, CQoDtbRecord* record, const SxfWriteTarget& target);
     // A marker record or a placement of a marker symbol as a point marker.
     static int WriteMarker(CQoDtbRecord* record, const SxfWriteTarget& target);
     // A hatching node as boundary assemblies and a hatch feature; 1 when it went out as

@@ -72,7 +72,7 @@ TEST(Rasters, KindOfOneBitAndColourPictures) {
         static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
             CQoPicture pic;
             if (r->IsNodeType() != 0 && r->GetNodeType() == 5 && pic.Attach(r, 0) != 0)
-                reinterpret_cast<Walk*>(data)->kinds->push_back(CQoSfcConv::GetRasterKind(&pic));
+                reinterpret_cast<Walk*>(data)->kinds->push_back(CQoSfcConv::GetSxfRasterKind(&pic));
             return 0;
         }
     } walk{&kinds};
@@ -80,7 +80,7 @@ TEST(Rasters, KindOfOneBitAndColourPictures) {
     ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, Walk::Visit, reinterpret_cast<long>(&walk));
     const bool jpeg = (qoImageCanHandle(".JPG", nullptr) & 2) != 0;
     EXPECT_EQ(kinds, (std::vector<int>{12, jpeg ? 10 : 0}));
-    EXPECT_EQ(CQoSfcConv::GetRasterKind(nullptr), 0);
+    EXPECT_EQ(CQoSfcConv::GetSxfRasterKind(nullptr), 0);
 }
 
 TEST(Rasters, PruningKeepsWhatCanBeWrittenUpToTheLimit) {
@@ -110,12 +110,12 @@ TEST(Rasters, PruningKeepsWhatCanBeWrittenUpToTheLimit) {
             AddPicture(fig, c.mono[i] ? images.mono : images.colour, 100.0 * static_cast<double>(i));
         std::int32_t context[3] = {c.allowed, 0, 0};
         CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
-        ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, &CQoSfcConv::PruneRaster, reinterpret_cast<long>(context));
+        ctrl->LoopRead(ctrl->FindName("STANDARD DTB"), 0x500, &CQoSfcConv::CheckSxfRaster, reinterpret_cast<long>(context));
         EXPECT_EQ(Pictures(fig), c.kept);
         EXPECT_EQ(context[1], c.counted);
     }
     CQoDtbRecord line;
-    EXPECT_EQ(CQoSfcConv::PruneRaster(0, &line, 0), 0);  // no picture: nothing to check
+    EXPECT_EQ(CQoSfcConv::CheckSxfRaster(0, &line, 0), 0);  // no picture: nothing to check
 }
 
 TEST(Rasters, SavesLimitTheOutputAndKeepTheFigure) {
@@ -152,7 +152,7 @@ TEST(Rasters, SavesLimitTheOutputAndKeepTheFigure) {
             static int Visit(std::uint32_t, CQoDtbRecord* r, long data) {
                 CQoPicture pic;
                 if (r->IsNodeType() != 0 && r->GetNodeType() == 5 && pic.Attach(r, 0) != 0 &&
-                    CQoSfcConv::GetRasterKind(&pic) == 12)
+                    CQoSfcConv::GetSxfRasterKind(&pic) == 12)
                     ++reinterpret_cast<Walk*>(data)->loaded;
                 return 0;
             }

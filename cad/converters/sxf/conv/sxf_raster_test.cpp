@@ -180,6 +180,39 @@ TEST(Raster, AColourImageNeedsVersionThreeAndGoesOutAsJpegUnderAnAttributeName) 
     }
 }
 
+// A picture that cannot go out as a raster leaves its layer and the frame's blue out of
+// the tables; one that can brings both in.
+TEST(Raster, OnlyAWrittenPictureUsesItsLayerAndTheFrameColour) {
+    platform::files::TestFolder folder("savrel-raster-usage");
+    const std::string bmp = folder.path() + "/photo.bmp";
+    ASSERT_TRUE(MakeImage(bmp, 24));
+    CQoFig fig{-1, DefaultFigServices()};
+    ASSERT_TRUE(LoadOneLine(folder.path(), fig));
+    CQoLayer own;
+    own.SetName("pictures");
+    const int layerNo = fig.GetLayerCtrl()->Add(own, -1);
+    ASSERT_GE(layerNo, 0);
+    const std::uint32_t no = AddPicture(fig, bmp, Placement{});
+    ASSERT_NE(no, 0u);
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    CQoDtbRecord record;
+    ASSERT_GE(ctrl->Read(ctrl->FindName("STANDARD DTB"), no, &record), 0);
+    record.SetLayNo(static_cast<std::uint32_t>(layerNo));
+    ASSERT_GE(ctrl->Update(record), 0);
+    for (const int version : {0, 1}) {
+        SCOPED_TRACE(version);
+        CQoSfcConv conv;
+        conv.m_nOutputVer = version;
+        const std::string path = folder.path() + "/plan.sfc";
+        ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+        const std::string written = ReadFile(path);
+        const bool out = version == 1;
+        EXPECT_EQ(written.find(R"(layer_feature(\'pictures\')") != std::string::npos, out);
+        EXPECT_EQ(written.find(R"(pre_defined_colour_feature(\'blue\'))") != std::string::npos, out);
+        EXPECT_NE(written.find(R"(layer_feature(\'a\')"), std::string::npos);
+    }
+}
+
 TEST(Raster, AtVersionTwoAColourPictureLeavesTheOnlyRasterPlaceToAOneBitOne) {
     platform::files::TestFolder folder("savrel-raster-choice");
     fs::create_directory(folder.path() + "/images");

@@ -142,12 +142,12 @@ int CQoSfcConv::ReadAssembly(QoSxfAssemblyInfo* a, SxfReadContext* c) {
         // differ), so they are not looked for one by one.
         const CQoDtb* arranges = CQoArrangeCtrl(fig).GetDtb();
         const bool lookUp = arranges == nullptr || arranges->GetRecordCount() != 0;
-        DefineMarkerSymbols(0, fig, lookUp);
+        MakeMarkerSymbols(0, fig, lookUp);
         for (const char* name : {"sxf_hatch_style_7_symbol", "sxf_hatch_style_8_symbol"}) {
             QoSxfFeatureRecord symbol{};
             symbol.kind = kQoSxfSymbolDefined;
             qoCopyString(symbol.symbolDefined.name, name, kQoSxfTextSize, 1);
-            DefineHatchSymbol(fig, &symbol, lookUp);
+            MakeHatchStyleSymbol(fig, &symbol, lookUp);
         }
     }
     switch (a->kind) {
@@ -298,7 +298,7 @@ int CQoSfcConv::ExpandGroup(CQoDtbRecord& definition, const std::string& part, c
             tag.reset();
         }
     }
-    const int copied = CopyMembers(ctrl, arrangeNo, definition.GetLinkChild(), dtbNo, &tag);
+    const int copied = CopyGroupMember(ctrl, arrangeNo, definition.GetLinkChild(), dtbNo, &tag);
     if (makeUnion) {
         ctrl->WriteUnionNodeEnd(dtbNo, -1);
         if ((m_nReadOption & 1u) != 0) m_arrRecTarget.push_back(RecTarget{dtbNo, static_cast<std::int32_t>(unionNo)});
@@ -307,7 +307,7 @@ int CQoSfcConv::ExpandGroup(CQoDtbRecord& definition, const std::string& part, c
     return copied;
 }
 
-int CQoSfcConv::CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
+int CQoSfcConv::CopyGroupMember(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, int toNo,
                             std::unique_ptr<CQoSxfFigureTag>* tag) {
     CQoDtb* target = ctrl->GetPtr(toNo);
     // The chain of a damaged definition ends after as many records as the database has.
@@ -330,13 +330,26 @@ int CQoSfcConv::CopyMembers(CQoDtbCtrl* ctrl, int fromNo, std::uint32_t first, i
                 t = RecTarget{toNo, static_cast<std::int32_t>(written)};
         if (member.IsNodeType() != 0 && target != nullptr) {
             const int opened = target->BeginNode(static_cast<std::uint32_t>(written));
-            const int ok = CopyMembers(ctrl, fromNo, child, toNo, nullptr);
+            const int ok = CopyGroupMember(ctrl, fromNo, child, toNo, nullptr);
             if (opened > 0) target->EndNode(-1);
             if (ok == 0) return 0;
         }
         n = next;
     }
     return 1;
+}
+
+void CQoSfcConv::CopyGroupTagToMember(CQoDtbCtrl* ctrl, CQoDtbRecord& member, const CQoSxfFigureTag& tag,
+                                      bool first) {
+    CQoSxfFigureTag own(tag);
+    if (!first) own.SetID(m_xmlAttr.CreateNewID());
+    // A member with an attribute of its own keeps it inside the group's figure.
+    CQoSxfFigureTag mine;
+    if (mine.GetRecordSubExAttr(&member) != 0 && mine.GetKind() == kSxfFigureATRU && own.GetKind() == kSxfFigureATRF)
+        AddOwnAttribute(own, mine.GetAttr());
+    if (!first) m_xmlAttr.Add(new CQoSxfFigureTag(own));
+    own.SetRecordSubExAttr(&member, nullptr);
+    ctrl->Update(member);
 }
 
 int CQoSfcConv::DissolveAttrUnions(CQoFig* fig) {
@@ -354,17 +367,7 @@ int CQoSfcConv::DissolveAttrUnions(CQoFig* fig) {
             CQoDtbRecord member;
             if (ctrl->Read(t.dtbNo, n, &member) < 0) break;
             n = member.GetLinkNext();
-            // The first member takes over the group's SAF figure; every other gets its own.
-            CQoSxfFigureTag own(tag);
-            if (index > 0) own.SetID(m_xmlAttr.CreateNewID());
-            // A member with an attribute of its own keeps it inside the group's figure.
-            CQoSxfFigureTag mine;
-            if (mine.GetRecordSubExAttr(&member) != 0 && mine.GetKind() == kSxfFigureATRU &&
-                own.GetKind() == kSxfFigureATRF)
-                AddOwnAttribute(own, mine.GetAttr());
-            if (index > 0) m_xmlAttr.Add(new CQoSxfFigureTag(own));
-            own.SetRecordSubExAttr(&member, nullptr);
-            ctrl->Update(member);
+            CopyGroupTagToMember(ctrl, member, tag, index == 0);
         }
         if (node.CutLinkChild() == 0) return 0;
         node.ClearExAttr();

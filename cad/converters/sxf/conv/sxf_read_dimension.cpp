@@ -347,20 +347,20 @@ int CQoSfcConv::ReadDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* f
                               QoSxfFeatureCallback callback, SxfReadContext* context) {
     if (feature == nullptr) return 0;
     switch (feature->kind) {
-        case kQoSxfDimLinear: return ReadLinearDimension(ctrl, dtbNo, feature, callback, context);
-        case kQoSxfDimRadius: return ReadRadiusDimension(ctrl, dtbNo, feature, callback, context);
-        case kQoSxfDimDiameter: return ReadDiameterDimension(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimLinear: return ReadLinearDim(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimRadius: return ReadRadiusDim(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimDiameter: return ReadDiameterDim(ctrl, dtbNo, feature, callback, context);
         case kQoSxfLabel: return ReadLabel(ctrl, dtbNo, feature, callback, context);
         case kQoSxfBalloon: return ReadBalloon(ctrl, dtbNo, feature, callback, context);
-        case kQoSxfDimAngular: return ReadAngularDimension(ctrl, dtbNo, feature, callback, context);
-        case kQoSxfDimCurve: return ReadCurveDimension(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimAngular: return ReadAngularDim(ctrl, dtbNo, feature, callback, context);
+        case kQoSxfDimCurve: return ReadCurveDim(ctrl, dtbNo, feature, callback, context);
         default: return 0;
     }
 }
 
 // ---- linear ----------------------------------------------------------------------------------
 
-int CQoSfcConv::ReadLinearDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+int CQoSfcConv::ReadLinearDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                     SxfReadContext* context) {
     if (!Usable(feature, context)) return 0;
     QoSxfDimLinearBody& b = feature->dimLinear;
@@ -565,7 +565,7 @@ public:
 
 }  // namespace
 
-int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+int CQoSfcConv::ReadRadiusDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                     SxfReadContext* context) {
     if (!Usable(feature, context)) return 0;
     const QoSxfDimRadiusBody& b = feature->dimRadius;
@@ -620,7 +620,7 @@ int CQoSfcConv::ReadRadiusDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRec
     return 1;
 }
 
-int CQoSfcConv::ReadDiameterDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
+int CQoSfcConv::ReadDiameterDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature,
                                       QoSxfFeatureCallback, SxfReadContext* context) {
     if (!Usable(feature, context)) return 0;
     const QoSxfDimDiameterBody& b = feature->dimDiameter;
@@ -1159,12 +1159,12 @@ int CQoSfcConv::ReadArcDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord
     return 1;
 }
 
-int CQoSfcConv::ReadAngularDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+int CQoSfcConv::ReadAngularDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                      SxfReadContext* context) {
     return ReadArcDimension(ctrl, dtbNo, feature, context, 0);
 }
 
-int CQoSfcConv::ReadCurveDimension(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
+int CQoSfcConv::ReadCurveDim(CQoDtbCtrl* ctrl, int dtbNo, QoSxfFeatureRecord* feature, QoSxfFeatureCallback,
                                    SxfReadContext* context) {
     return ReadArcDimension(ctrl, dtbNo, feature, context, 1);
 }

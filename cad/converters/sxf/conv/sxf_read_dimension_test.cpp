@@ -200,9 +200,9 @@ TEST(SxfDimensionReader, MissingInputAndALayerOutsideTheTableWriteNothing) {
     f.kind = kQoSxfDimLinear;
     f.dimLinear.layer = 2;  // the table's size
     f.dimLinear.endX = 10;
-    EXPECT_EQ(conv.ReadLinearDimension(ctrl, no, nullptr, nullptr, &context), 0);
-    EXPECT_EQ(conv.ReadLinearDimension(ctrl, no, &f, nullptr, nullptr), 0);
-    EXPECT_NO_THROW(EXPECT_EQ(conv.ReadLinearDimension(ctrl, no, &f, nullptr, &context), 0));
+    EXPECT_EQ(conv.ReadLinearDim(ctrl, no, nullptr, nullptr, &context), 0);
+    EXPECT_EQ(conv.ReadLinearDim(ctrl, no, &f, nullptr, nullptr), 0);
+    EXPECT_NO_THROW(EXPECT_EQ(conv.ReadLinearDim(ctrl, no, &f, nullptr, &context), 0));
     QoSxfFeatureRecord label{};
     label.kind = kQoSxfLabel;
     QoSxfPoint one{1, 1};
@@ -226,7 +226,7 @@ TEST(SxfDimensionReader, ADiameterWithAHalfLineOnTheFirstSideOnlyKeepsIt) {
     f.dimDiameter.startX = -10;
     f.dimDiameter.endX = 10;
     f.dimDiameter.arrow1 = {1, 2, -15, 0, 1.0};
-    ASSERT_EQ(read.conv.ReadDiameterDimension(read.ctrl, read.no, &f, nullptr, &read.context), 1);
+    ASSERT_EQ(read.conv.ReadDiameterDim(read.ctrl, read.no, &f, nullptr, &read.context), 1);
     const Collect seen = DimensionsOf(&read.fig);
     ASSERT_EQ(seen.dims.size(), 1u);
     // The kernel's dimension-line extension of a diameter carries no side bit.

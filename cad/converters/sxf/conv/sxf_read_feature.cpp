@@ -245,7 +245,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
 
     const int etype = record.GetEtype();
     if (etype == kEtypePoint) {
-        ReadMarker(feature, &context->figure, dtbNo, &record);
+        ReadPointMarker(feature, &context->figure, dtbNo, &record);
         return 1;
     }
     if (etype == kEtypePolyLine && feature->kind == kQoSxfPolyline && feature->assemblyInfo != nullptr &&
@@ -278,7 +278,7 @@ int CQoSfcConv::ReadSxfFeature(int mode, QoSxfFeatureRecord* feature, SxfReadCon
     if (areaControl && ReadBackground(*feature, context)) return 1;
     if (feature->kind >= kQoSxfHatchDefined && feature->kind <= kQoSxfHatchTiles) {
         CQoHatching hatching;
-        if (ReadHatch(feature, &context->figure, &hatching) != 0 && hatching.GetLoopCount(-1) > 0)
+        if (ReadHatching(feature, &context->figure, &hatching) != 0 && hatching.GetLoopCount(-1) > 0)
             hatching.Build(ctrl, dtbNo, 1, 1);
     }
     return 1;

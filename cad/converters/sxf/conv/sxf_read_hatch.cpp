@@ -65,7 +65,7 @@ std::vector<std::uint32_t> CQoSfcConv::FindBoundaryNodes(const std::vector<int>&
     return nodes;
 }
 
-int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatching* hatching) {
+int CQoSfcConv::ReadHatching(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatching* hatching) {
     if (f == nullptr || figure == nullptr || *figure == nullptr || hatching == nullptr) return 0;
     CQoFig* fig = *figure;
     const bool colours = fig->GetFigInt()->IsUsedPenAndColor() != 0;
@@ -158,7 +158,7 @@ int CQoSfcConv::ReadHatch(const QoSxfFeatureRecord* f, CQoFig** figure, CQoHatch
             p.Zoom = DPoint{h.scaleX, h.scaleY};
             p.Pitch[0] = {h.scaleX != 0 ? h.repeat1Length / h.scaleX : h.repeat1Length, h.repeat1Angle};
             p.Pitch[1] = {h.scaleY != 0 ? h.repeat2Length / h.scaleY : h.repeat2Length, h.repeat2Angle};
-            if (IsHatchSymbolName(h.name, 0) != 0) {
+            if (IsHatchStyleSymbolName(h.name, 0) != 0) {
                 char definition[kSxfNameBufferBytes];
                 std::snprintf(definition, sizeof definition, "%s%s%s", "BaseModule::", "Symbol::", h.name);
                 p.PatternNo = static_cast<std::int32_t>(CQoArrangeCtrl(fig).Find(definition));

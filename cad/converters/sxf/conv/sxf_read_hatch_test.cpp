@@ -59,7 +59,7 @@ QoSxfFeatureRecord Defined(const char* name, std::int32_t outer) {
     return r;
 }
 
-TEST(ReadHatch, StyleNamesGiveTheirKindsAndLineSets) {
+TEST(ReadHatching, StyleNamesGiveTheirKindsAndLineSets) {
     struct Case {
         const char* name;
         int kind;
@@ -82,7 +82,7 @@ TEST(ReadHatch, StyleNamesGiveTheirKindsAndLineSets) {
         Reading r;
         const QoSxfFeatureRecord f = Defined(c.name, 2);
         CQoHatching h;
-        ASSERT_EQ(r.conv.ReadHatch(&f, &r.figure, &h), 1);
+        ASSERT_EQ(r.conv.ReadHatching(&f, &r.figure, &h), 1);
         ASSERT_EQ(h.GetLoopCount(-1), 1);
         const _HatchParam& p = h.GetInfo()->Param;
         EXPECT_EQ(static_cast<int>(p.Type), c.kind);
@@ -104,7 +104,7 @@ TEST(ReadHatch, StyleNamesGiveTheirKindsAndLineSets) {
     }
 }
 
-TEST(ReadHatch, BoundarySearch) {
+TEST(ReadHatching, BoundarySearch) {
     struct Case {
         const char* what;
         std::int32_t outer;
@@ -127,7 +127,7 @@ TEST(ReadHatch, BoundarySearch) {
         f.kind = kQoSxfHatchFill;
         f.hatchFill = {1, 5, c.outer, static_cast<std::int32_t>(inner.size()), inner.data()};
         CQoHatching h;
-        ASSERT_EQ(r.conv.ReadHatch(&f, &r.figure, &h), 1);
+        ASSERT_EQ(r.conv.ReadHatching(&f, &r.figure, &h), 1);
         std::vector<int> colours;
         for (int i = 0; i < h.GetLoopCount(-1); ++i) {
             _HatchAttr attr{};
@@ -145,11 +145,11 @@ TEST(ReadHatch, BoundarySearch) {
     Reading r;
     QoSxfFeatureRecord f = Defined("sxf_hatch_style_1", 1);
     CQoHatching h;
-    EXPECT_EQ(r.conv.ReadHatch(nullptr, &r.figure, &h), 0);
+    EXPECT_EQ(r.conv.ReadHatching(nullptr, &r.figure, &h), 0);
     f.hatchDefined.layer = 7;
-    EXPECT_THROW(r.conv.ReadHatch(&f, &r.figure, &h), CInvalidArgException);
+    EXPECT_THROW(r.conv.ReadHatching(&f, &r.figure, &h), CInvalidArgException);
     f.kind = kQoSxfLine;
-    EXPECT_EQ(r.conv.ReadHatch(&f, &r.figure, &h), 1);
+    EXPECT_EQ(r.conv.ReadHatching(&f, &r.figure, &h), 1);
     EXPECT_EQ(h.GetLoopCount(-1), 0);
 }
 
@@ -173,7 +173,7 @@ TEST(ReadSymbol, AnUnwritableSymbolIsReportedNotPassedAsRead) {
     EXPECT_EQ(r.conv.ReadSymbol(ctrl, 0, &f, &sync, &r.figure), 0);
 }
 
-TEST(WriteUndefinedSymbol, ARefusedFeatureIsReported) {
+TEST(WriteUndefSymbol, ARefusedFeatureIsReported) {
     Reading r;
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfSymbolDefined;
@@ -187,11 +187,11 @@ TEST(WriteUndefinedSymbol, ARefusedFeatureIsReported) {
     CQoSxfRegParam param(1, nullptr, &sync, &r.conv, nullptr);
     const SxfWriteTarget target{&param, &r.fig, ctrl->FindName("STANDARD DTB")};
     // No file is open: the engine refuses the feature.
-    EXPECT_EQ(CQoSfcConv::WriteUndefinedSymbol(0, &point, target), 0);
+    EXPECT_EQ(CQoSfcConv::WriteUndefSymbol(0, &point, target), 0);
     ASSERT_EQ(sync.logs.size(), 1u);
     EXPECT_NE(sync.logs[0].second.find("north_arrow"), std::string::npos);
     CQoDtbRecord line;
-    EXPECT_EQ(CQoSfcConv::WriteUndefinedSymbol(0, &line, target), 0);
+    EXPECT_EQ(CQoSfcConv::WriteUndefSymbol(0, &line, target), 0);
     EXPECT_EQ(sync.logs.size(), 1u);
 }
 

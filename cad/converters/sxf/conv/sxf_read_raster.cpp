@@ -136,7 +136,7 @@ int CQoSfcConv::PlaceRaster(const QoSxfFeatureRecord& locate, const char* file, 
         if (tag->SetAttributes(l.name) == 0) tag.reset();
     }
     if (tag != nullptr) {
-        tag->SetRecordSubExAttr(&record, nullptr);
+        SetObjectSubExAttr(&record, tag.get());
         changed = true;
     }
     if (changed) ctrl->Update(record);

@@ -47,6 +47,7 @@
 #include "cad/kernel/figure/qo_layer.h"
 #include "cad/kernel/figure/qo_line_style.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/search/qo_hatching.h"
 #include "platform/files/durable_write.h"
 #include "platform/files/temporaries.h"
@@ -64,18 +65,65 @@ struct UsageContext {
     CQoSfcConv* conv;
 };
 
+// The symbols whose placements carry their colour, and whose definitions the converter
+// makes itself.
+bool IsColouredSymbolName(const char* name) {
+    static const char* const kColouredSymbols[] = {
+        "BaseModule::Symbol::sxf_hatch_style_7_symbol", "BaseModule::Symbol::sxf_hatch_style_8_symbol",
+        "BaseModule::Symbol::Hatching::sxf_hatch_style_7_symbol",
+        "BaseModule::Symbol::Hatching::sxf_hatch_style_8_symbol"};
+    return name != nullptr && (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0 ||
+                               std::any_of(std::begin(kColouredSymbols), std::end(kColouredSymbols),
+                                           [name](const char* n) { return std::strcmp(n, name) == 0; }));
+}
+
+bool IsSymbolNode(const CQoDtbRecord& record) {
+    return record.GetEtype() == kEtypeNode && record.GetNodeType() == 3;
+}
+
+// Records that are never written as they stand: a built-in symbol's definition and its
+// members (placements write the symbol), and the members of the attribute group.
+bool IsLeftOutOfUsage(CQoFig* figure, CQoDtbRecord* record) {
+    CQoDtbRecord father;
+    const bool hasFather = record->GetLinkFather() != 0 &&
+                           figure->GetDtbCtrl()->Read(record->GetDtbNo(), record->GetLinkFather(), &father) >= 0 &&
+                           father.GetEtype() == kEtypeNode;
+    CQoDtbRecord* reference = IsSymbolNode(*record) ? record : hasFather && IsSymbolNode(father) ? &father : nullptr;
+    if (reference != nullptr && IsColouredSymbolName(reference->GetDtNode())) {
+        const _ArrangeExAttr* a = CQoArrangeProc::GetArrangeExAttr(reference);
+        if (a == nullptr || a->Link == 0) return true;
+    }
+    const char* fatherName = hasFather ? father.GetDtNode() : nullptr;
+    return fatherName != nullptr && std::strcmp(fatherName, "BaseModule::Group::Attr") == 0;
+}
+
 // Marks the layer, pen, palette colour, line style and font style of one record used.
 int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
     auto* u = reinterpret_cast<UsageContext*>(data);
     if (u == nullptr || u->figure == nullptr || u->conv == nullptr) return -1;
     if (record->IsNoDisp() != 0) return 0;
+    if (IsLeftOutOfUsage(u->figure, record)) return 0;
     CQoSfcConv& conv = *u->conv;
     if (record->GetEtype() != kEtypeNode) conv.m_bHasFeatures = 1;
-    // A picture goes out with a frame of colour 4, line type 1 and width 1.
-    if (record->GetEtype() == kEtypeNode && record->GetNodeType() == 5) conv.m_bRasterOut = 1;
-    if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(static_cast<int>(record->GetLayNo()));
-        layer != nullptr)
-        layer->SetUsed(1);
+    const auto markLayer = [&](int layerNo) {
+        if (CQoLayer* layer = u->figure->GetLayerCtrl()->GetLayer(layerNo); layer != nullptr) layer->SetUsed(1);
+    };
+    if (record->GetEtype() == kEtypeNode && record->GetNodeType() == 5) {
+        // Only a picture that goes out as a raster (SXF 2.0 takes one-bit images only)
+        // uses its layer and the frame of colour 4, line type 1 and width 1.
+        CQoPicture picture;
+        if (picture.Attach(record, 0) != 0) {
+            const int rasterKind = CQoSfcConv::GetSxfRasterKind(&picture);
+            if (rasterKind != 0 && (conv.m_nOutputVer >= 1 || rasterKind == kPictureTiffMono)) {
+                conv.m_bRasterOut = 1;
+                markLayer(static_cast<int>(record->GetLayNo()));
+                const std::int32_t infoLayer = picture.GetInfo()->LayNo;
+                if (infoLayer < 0) markLayer(static_cast<int>(static_cast<std::uint32_t>(infoLayer) & 0x7FFFFFFFu));
+            }
+        }
+    } else {
+        markLayer(static_cast<int>(record->GetLayNo()));
+    }
     const int kind = record->GetEtype();
     int p = -1, c = -1, s = -1, f = -1;
     DispatchEtype(record->GetEtype(), [&](auto k) {
@@ -135,17 +183,8 @@ int CollectUsedStyles(std::uint32_t, CQoDtbRecord* record, long data) {
         }
     } else if (kind == kEtypeNode && record->GetNodeType() == 3) {
         // A placed marker or hatch-style symbol carries its colour in its placement.
-        const char* name = record->GetDtNode();
         const _ArrangeExAttr* a = CQoArrangeProc::GetArrangeExAttr(record);
-        static const char* const kColouredSymbols[] = {
-            "BaseModule::Symbol::sxf_hatch_style_7_symbol", "BaseModule::Symbol::sxf_hatch_style_8_symbol",
-            "BaseModule::Symbol::Hatching::sxf_hatch_style_7_symbol",
-            "BaseModule::Symbol::Hatching::sxf_hatch_style_8_symbol"};
-        const bool coloured =
-            name != nullptr && (std::strncmp(name, "BaseModule::Symbol::SXF_MARKER_", 31) == 0 ||
-                                std::any_of(std::begin(kColouredSymbols), std::end(kColouredSymbols),
-                                            [name](const char* n) { return std::strcmp(n, name) == 0; }));
-        if (coloured && a != nullptr && a->Link != 0 && (a->Cond & SMBCOND_EXATTR2) != 0) {
+        if (IsColouredSymbolName(record->GetDtNode()) && a != nullptr && a->Link != 0 && (a->Cond & SMBCOND_EXATTR2) != 0) {
             const auto* a2 = reinterpret_cast<const _ArrangeExAttr2*>(a);
             if (std::strcmp(a2->Sign, "AG2") == 0 && a2->Color >= 1) c = a2->Color;
         }
@@ -191,7 +230,7 @@ int ApplyUnionOverrides(std::uint32_t, CQoDtbRecord* record, long data) {
     const int nodeType = node ? record->GetNodeType() : 0;
     const bool overriding = c->pen >= 0 || c->colour >= 0;
     if (nodeType == 5 && c->raster[0] != -1) {
-        CQoSfcConv::PruneRaster(0, record, reinterpret_cast<long>(c->raster));
+        CQoSfcConv::CheckSxfRaster(0, record, reinterpret_cast<long>(c->raster));
         if (c->raster[2] != 0) return 0;
     }
     // A contour union goes out without a layer: its contour lines carry their own.
@@ -395,7 +434,7 @@ bool WriteTextPiece(WalkContext& w, CQoDtbRecord* original, CQoDtbRecord* piece,
     QoSxfFeatureRecord f{};
     if (qoSxfRecordToCurve(piece, text, &f) == 0) return false;
     f.text.layer = layer;
-    f.text.color = SxfAtLeastOne(conv.FindColorCode(colors, c->Info.Attr.ColorNo, c->Info.Attr.Pen));
+    f.text.color = SxfAtLeastOne(conv.GetColorCode(colors, *piece));
     f.text.font = SxfAtLeastOne(font);
     f.text.slant = slant;
     // SXF gives a text the width of its whole string.
@@ -430,9 +469,9 @@ bool WriteTextPieces(WalkContext& w, CQoDtbRecord* record, int layer) {
             QoSxfFeatureRecord f{};
             ok = qoSxfRecordToCurve(piece, nullptr, &f) != 0;
             if (!ok) break;
-            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(conv.FindColorCode(colors, piece->GetColorNo(), piece->GetPen())),
-                            SxfAtLeastOne(conv.FindLineTypeCode(w.figure, piece->GetLineStyle())),
-                            SxfAtLeastOne(conv.GetPenWidthCode(piece->GetPen() & 15)));
+            SxfSetFeatureCodes(f, layer, SxfAtLeastOne(conv.GetColorCode(colors, *piece)),
+                               SxfAtLeastOne(conv.GetLineTypeCode(w.figure, *piece)),
+                               SxfAtLeastOne(conv.GetLineWidthCode(*piece)));
             ok = qoSXFAddFeature(w.param->hAssembly, &f) > 0;
             SxfFreeFeaturePoints(f);
         }
@@ -459,7 +498,7 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             return 0;
         }
         if (SxfIsUndefSbl(*record) != 0) {
-            CQoSfcConv::WriteUndefinedSymbol(0, record, target);
+            CQoSfcConv::WriteUndefSymbol(0, record, target);
             return 0;
         }
     }
@@ -471,16 +510,15 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
             QoSxfFeatureRecord f{};
             if (qoSxfRecordToCurve(record, nullptr, &f) == 0) return -1;
             if (f.kind == 0) return 0;
-            const int colour = conv.FindColorCode(colors, record->GetColorNo(), record->GetPen());
-            const int lineType =
-                IsEtype<K, kEtypePoint> ? 1 : conv.FindLineTypeCode(w->figure, record->GetLineStyle());
-            const int width = conv.GetPenWidthCode(record->GetPen() & 15);
+            const int colour = conv.GetColorCode(colors, *record);
+            const int lineType = conv.GetLineTypeCode(w->figure, *record);
+            const int width = conv.GetLineWidthCode(*record);
             SxfSetFeatureCodes(f, layer, SxfAtLeastOne(colour), SxfAtLeastOne(lineType), SxfAtLeastOne(width));
             const int added = qoSXFAddFeature(local.hAssembly, &f);
             SxfFreeFeaturePoints(f);
             if (added <= 0) return -1;
             // SXF has no line ends: their shapes follow as features of their own.
-            if (!IsEtype<K, kEtypePoint>) WriteRecordTips(*w, record, width);
+            if (!IsEtype<K, kEtypePoint>) SxfWriteTipElement(*w, record, width);
             return 0;
         } else if constexpr (IsEtype<K, kEtypeChar>) {
             return WriteTextPieces(*w, record, layer) ? 0 : -1;
@@ -504,13 +542,13 @@ int WriteRecordFeatures(WalkContext* w, CQoDtbRecord* record, const std::string&
                 }
                 // Written by the hatching that uses it.
                 if (std::strncmp(name, "BaseModule::Symbol::Hatching::", 30) == 0) return 0;
-                if (CQoSfcConv::IsHatchSymbolName(name, 1) != 0) {
-                    CQoSfcConv::WriteHatchSymbol(0, record, target);
+                if (CQoSfcConv::IsHatchStyleSymbolName(name, 1) != 0) {
+                    CQoSfcConv::WriteHatchStyleSymbol(0, record, target);
                     return 0;
                 }
             }
             if (type == 2 && local.hAssembly != 0) {
-                const int written = conv.WriteDimensionNode(record, &local);
+                const int written = conv.SxfWriteDimensionNode(record, &local);
                 if (written != -2) return written;
             }
             return WriteCompositeNode(*w, local, record, contour);

@@ -175,7 +175,7 @@ ColorInfo ColoursOf(CQoFig* fig) {
 
 // ---- Tile symbols and undefined symbols ----
 
-int CQoSfcConv::IsHatchSymbolName(const char* name, int asDefinition) {
+int CQoSfcConv::IsHatchStyleSymbolName(const char* name, int asDefinition) {
     if (name == nullptr) return 0;
     for (const char* const* entry = kHatchSymbolNames; **entry != '\0'; ++entry) {
         const std::string candidate = asDefinition != 0 ? DefinitionName(*entry) : std::string(*entry);
@@ -184,7 +184,7 @@ int CQoSfcConv::IsHatchSymbolName(const char* name, int asDefinition) {
     return 0;
 }
 
-std::uint32_t CQoSfcConv::DefineHatchSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp) {
+std::uint32_t CQoSfcConv::MakeHatchStyleSymbol(CQoFig* fig, const QoSxfFeatureRecord* feature, bool lookUp) {
     if (fig == nullptr || feature == nullptr || feature->kind != kQoSxfSymbolDefined) return 0;
     CQoArrangeCtrl arrange(fig);
     const char* name = feature->symbolDefined.name;
@@ -247,11 +247,11 @@ int CQoSfcConv::ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord
         }
         return 0;
     };
-    if (IsHatchSymbolName(s.name, 0) == 0) return placeholder();
+    if (IsHatchStyleSymbolName(s.name, 0) == 0) return placeholder();
     const std::string definition = DefinitionName(s.name);
     CQoSymbolCtrl symbols(fig);
     std::uint32_t defNo = symbols.Find(definition.c_str());
-    if (defNo == 0) defNo = DefineHatchSymbol(fig, feature);
+    if (defNo == 0) defNo = MakeHatchStyleSymbol(fig, feature);
     if (defNo == 0) return placeholder();
     _ArrangeExAttr2 attr{};
     attr.ExAttr.Pos = DPoint{s.x, s.y};
@@ -267,10 +267,10 @@ int CQoSfcConv::ReadSymbol(CQoDtbCtrl* ctrl, int dtbNo, const QoSxfFeatureRecord
     return 1;
 }
 
-int CQoSfcConv::WriteHatchSymbol(std::uint32_t, CQoDtbRecord* record, const SxfWriteTarget& target) {
+int CQoSfcConv::WriteHatchStyleSymbol(std::uint32_t, CQoDtbRecord* record, const SxfWriteTarget& target) {
     const _ArrangeExAttr2* attr = record != nullptr ? PlacementAttr(record) : nullptr;
     const char* node = record != nullptr ? record->GetDtNode() : nullptr;
-    if (attr == nullptr || node == nullptr || IsHatchSymbolName(node, 1) == 0) return 0;
+    if (attr == nullptr || node == nullptr || IsHatchStyleSymbolName(node, 1) == 0) return 0;
     CQoSfcConv& conv = *target.param->pConv;
     QoSxfFeatureRecord f{};
     f.kind = kQoSxfSymbolDefined;
@@ -288,7 +288,7 @@ int CQoSfcConv::WriteHatchSymbol(std::uint32_t, CQoDtbRecord* record, const SxfW
     return qoSXFAddFeature(target.param->hAssembly, &f);
 }
 
-int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const SxfWriteTarget& target) {
+int CQoSfcConv::WriteUndefSymbol(std::uint32_t, CQoDtbRecord* record, const SxfWriteTarget& target) {
     if (record == nullptr || SxfIsUndefSbl(*record) == 0) return 0;
     const CQoSxfUndefSymbolRec::_UndefSblParam* p = SxfUndefSblParam(*record);
     if (p == nullptr) return 0;
@@ -318,7 +318,7 @@ int CQoSfcConv::WriteUndefinedSymbol(std::uint32_t, CQoDtbRecord* record, const 
 
 // ---- Point markers ----
 
-int CQoSfcConv::DefineMarkerSymbols(int code, CQoFig* fig, bool lookUp) {
+int CQoSfcConv::MakeMarkerSymbols(int code, CQoFig* fig, bool lookUp) {
     if (fig == nullptr || code < 0 || code > 7) return 0;
     CQoArrangeCtrl arrange(fig);
     const int arrangeNo = arrange.GetDtbNo();
@@ -346,7 +346,7 @@ int CQoSfcConv::DefineMarkerSymbols(int code, CQoFig* fig, bool lookUp) {
     return defined;
 }
 
-int CQoSfcConv::ReadMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared) {
+int CQoSfcConv::ReadPointMarker(const QoSxfFeatureRecord* feature, CQoFig** figure, int dtbNo, CQoDtbRecord* prepared) {
     if (feature == nullptr || figure == nullptr || *figure == nullptr || prepared == nullptr ||
         feature->kind != kQoSxfPointMarker)
         return 0;
@@ -408,7 +408,7 @@ int CQoSfcConv::WriteMarker(CQoDtbRecord* record, const SxfWriteTarget& target) 
 
 // ---- Rasters ----
 
-int CQoSfcConv::GetRasterKind(CQoPicture* picture) {
+int CQoSfcConv::GetSxfRasterKind(CQoPicture* picture) {
     if (picture == nullptr) return 0;
     const int format = picture->GetInfo()->Format;
     // A linked file (the header's loaded-from-file bit) of a kind SXF takes is copied. A
@@ -432,7 +432,7 @@ int CQoSfcConv::GetRasterKind(CQoPicture* picture) {
     return (qoImageCanHandle(".JPG", nullptr) & 2) != 0 ? kPictureJpeg : 0;
 }
 
-int CQoSfcConv::PruneRaster(std::uint32_t, CQoDtbRecord* record, long context) {
+int CQoSfcConv::CheckSxfRaster(std::uint32_t, CQoDtbRecord* record, long context) {
     if (record == nullptr || record->IsNodeType() == 0 || record->GetNodeType() != 5) return 0;
     auto* words = reinterpret_cast<std::int32_t*>(context);
     if (words == nullptr) return -1;
@@ -444,7 +444,7 @@ int CQoSfcConv::PruneRaster(std::uint32_t, CQoDtbRecord* record, long context) {
         if (picture.Attach(record, 0) == 0) return 0;
         // The check runs for SXF 2.0 only, whose rasters are TIFF files: a colour picture,
         // which the writer would make a JPEG of, cannot go out.
-        if (GetRasterKind(&picture) == kPictureTiffMono) {
+        if (GetSxfRasterKind(&picture) == kPictureTiffMono) {
             ++words[1];
             keep = words[1] <= words[0];
         }

@@ -327,20 +327,20 @@ TEST(SymbolsAndHatches, SymbolsAreDefinedOnceAndPlacementsWrittenAsMarkers) {
     ASSERT_EQ(qoGetFigManager().DoLoad(path.c_str(), &fig, nullptr, nullptr), 1);
     CQoSfcConv& conv = SavrelSfcConverter();
     auto records = [&] { return fig.GetDtbCtrl()->GetRecordCount(CQoArrangeCtrl(&fig).GetDtbNo()); };
-    EXPECT_EQ(conv.DefineMarkerSymbols(0, &fig), 7);
+    EXPECT_EQ(conv.MakeMarkerSymbols(0, &fig), 7);
     const long once = records();
     // A second read of the file defines them again: the ones there are are taken.
-    EXPECT_EQ(conv.DefineMarkerSymbols(0, &fig), 7);
-    EXPECT_EQ(conv.DefineMarkerSymbols(6, &fig),
+    EXPECT_EQ(conv.MakeMarkerSymbols(0, &fig), 7);
+    EXPECT_EQ(conv.MakeMarkerSymbols(6, &fig),
               static_cast<int>(CQoArrangeCtrl(&fig).Find("BaseModule::Symbol::SXF_MARKER_TRIANGLE")));
-    EXPECT_EQ(conv.DefineMarkerSymbols(8, &fig), 0);
+    EXPECT_EQ(conv.MakeMarkerSymbols(8, &fig), 0);
     QoSxfFeatureRecord tile = Symbol("sxf_hatch_style_7_symbol", 0, 0, 0);
-    EXPECT_EQ(conv.DefineHatchSymbol(&fig, &tile),
+    EXPECT_EQ(conv.MakeHatchStyleSymbol(&fig, &tile),
               CQoArrangeCtrl(&fig).Find("BaseModule::Symbol::sxf_hatch_style_7_symbol"));
     EXPECT_EQ(records(), once);
     EXPECT_EQ(MarkerDefinitions(fig), 7);
     tile = Symbol("not_built_in", 0, 0, 0);
-    EXPECT_EQ(conv.DefineHatchSymbol(&fig, &tile), 0u);
+    EXPECT_EQ(conv.MakeHatchStyleSymbol(&fig, &tile), 0u);
 
     PlaceMarker(fig, "SXF_MARKER_TRIANGLE", 500, false);
     PlaceMarker(fig, "SXF_MARKER_SQUARE", 600, true);  // no "AG2": not a point marker

@@ -1370,7 +1370,7 @@ void ExpandTipsBelow(CQoDtbRecord* node) {
 
 }  // namespace
 
-int CQoSfcConv::WriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
+int CQoSfcConv::SxfWriteDimensionNode(CQoDtbRecord* record, REGISTERFEATUREPARAM* param) {
     const int written = WriteDimensionAsFeature(record, param);
     if (written == -2 && record != nullptr) ExpandTipsBelow(record);
     return written;

@@ -431,7 +431,7 @@ TEST(SxfDimensionReadFailure, ADimensionTheKernelCannotBuildIsLoggedAndSkipped) 
     SxfReadContext context;
     context.figure = &fig;
     context.converter = &conv;
-    EXPECT_EQ(conv.ReadLinearDimension(seen.ctrl, seen.no, &f, nullptr, &context), 0);
+    EXPECT_EQ(conv.ReadLinearDim(seen.ctrl, seen.no, &f, nullptr, &context), 0);
 }
 
 }  // namespace

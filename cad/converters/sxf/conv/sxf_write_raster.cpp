@@ -185,7 +185,7 @@ int ExpandRecordTips(const CQoDtbRecord* record, CQoTipInfo* tips) {
     return tips->GetCount();
 }
 
-int WriteRecordTips(WalkContext& w, CQoDtbRecord* record, int widthCode) {
+int SxfWriteTipElement(WalkContext& w, CQoDtbRecord* record, int widthCode) {
     int start = 0, end = 0;
     record->GetTip(&start, &end);
     CQoTipInfoCtrl* sizes = w.figure->GetTipInfoCtrl();
@@ -248,8 +248,8 @@ int WriteRecordTips(WalkContext& w, CQoDtbRecord* record, int widthCode) {
         QoSxfFeatureRecord f{};
         if (qoSxfRecordToCurve(&scratch, nullptr, &f) == 0) continue;
         const int layer = conv.GetLayerIndex(static_cast<int>(scratch.GetLayNo()));
-        const int colour = conv.FindColorCode(colors, scratch.GetColorNo(), scratch.GetPen());
-        const int lineType = conv.FindLineTypeCode(w.figure, scratch.GetLineStyle());
+        const int colour = conv.GetColorCode(colors, scratch);
+        const int lineType = conv.GetLineTypeCode(w.figure, scratch);
         SxfSetFeatureCodes(f, SxfAtLeastOne(layer), SxfAtLeastOne(colour), SxfAtLeastOne(lineType),
                            SxfAtLeastOne(widthCode));
         const int added = qoSXFAddFeature(param.hAssembly, &f);
@@ -326,7 +326,7 @@ int CQoSfcConv::WriteRaster(long, CQoDtbRecord* record, REGISTERFEATUREPARAM* pa
     }
     if (convert) {
         // The file kind is the one the raster check of the save preparation judged by.
-        const int chosen = GetRasterKind(&picture);
+        const int chosen = GetSxfRasterKind(&picture);
         if (chosen == 0) return 0;
         const bool mono = chosen == kPictureTiffMono;
         const char* ext = mono ? "TIF" : "JPG";

@@ -356,6 +356,31 @@ int CQoSfcConv::GetPenWidthCode(int p) const {
     return m_arrWidthCode[static_cast<std::size_t>(p)];
 }
 
+namespace {
+bool CarriesPenAndColour(int etype) {
+    return etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
+           etype == kEtypePolyLine || etype == kEtypeChar;
+}
+}  // namespace
+
+int CQoSfcConv::GetColorCode(const ColorInfo& colors, const CQoDtbRecord& record) const {
+    if (!CarriesPenAndColour(record.GetEtype())) return 0;
+    return FindColorCode(colors, record.GetColorNo(), record.GetPen());
+}
+
+int CQoSfcConv::GetLineTypeCode(CQoFig* fig, const CQoDtbRecord& record) const {
+    const int etype = record.GetEtype();
+    if (etype == kEtypePoint) return GetSxfMarkerCode(fig, record.GetPointStyle());
+    if (etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse || etype == kEtypePolyLine)
+        return FindLineTypeCode(fig, record.GetLineStyle());
+    return 0;
+}
+
+int CQoSfcConv::GetLineWidthCode(const CQoDtbRecord& record) const {
+    if (!CarriesPenAndColour(record.GetEtype())) return 1;
+    return GetPenWidthCode(record.GetPen() & 15);
+}
+
 int CQoSfcConv::GetFontCode(CQoFig* fig, int fontStyleNo, double* slant) const {
     CQoFontStyleCtrl* fonts = fig != nullptr ? fig->GetFontStyleCtrl() : nullptr;
     const CQoFontStyle* style = fonts != nullptr && fontStyleNo >= 0

@@ -33,7 +33,7 @@ int WriteRecordAttributes(WalkContext& walk, CQoSxfRegParam& saved, CQoDtbRecord
 // The line-end shapes of a written curve as features of their own in the context's
 // assembly, in the record's layer and attributes with its width code; their size follows
 // the placement of the part being defined. The number of shapes' elements written.
-int WriteRecordTips(WalkContext& walk, CQoDtbRecord* record, int widthCode);
+int SxfWriteTipElement(WalkContext& walk, CQoDtbRecord* record, int widthCode);
 
 // SXF 3.1: a contour attribute in its own attribute assembly, the record written inside
 // it. 1 written whole, 0 nothing done (the tag may have changed), -1 failure.
