@@ -6,6 +6,7 @@
 
 #include "cad/converters/sxf/conv/sxf_conv.h"
 #include "cad/converters/sxf/procs/sxf_strings.h"
+#include "cad/kernel/calc/dtb_etype.h"
 #include "cad/kernel/dtb/color_info.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/figure/qo_fig_ctrl.h"
@@ -358,8 +359,9 @@ int CQoSfcConv::GetPenWidthCode(int p) const {
 
 namespace {
 bool CarriesPenAndColour(int etype) {
-    return etype == kEtypePoint || etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse ||
-           etype == kEtypePolyLine || etype == kEtypeChar;
+    return DispatchEtype(static_cast<std::uint16_t>(etype), [](auto k) {
+        return IsEtype<decltype(k), kEtypePoint, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine, kEtypeChar>;
+    });
 }
 }  // namespace
 
@@ -369,11 +371,13 @@ int CQoSfcConv::GetColorCode(const ColorInfo& colors, const CQoDtbRecord& record
 }
 
 int CQoSfcConv::GetLineTypeCode(CQoFig* fig, const CQoDtbRecord& record) const {
-    const int etype = record.GetEtype();
-    if (etype == kEtypePoint) return GetSxfMarkerCode(fig, record.GetPointStyle());
-    if (etype == kEtypeLine || etype == kEtypeArc || etype == kEtypeEllipse || etype == kEtypePolyLine)
-        return FindLineTypeCode(fig, record.GetLineStyle());
-    return 0;
+    return DispatchEtype(record.GetEtype(), [&](auto k) -> int {
+        using K = decltype(k);
+        if constexpr (IsEtype<K, kEtypePoint>) return GetSxfMarkerCode(fig, record.GetPointStyle());
+        if constexpr (IsEtype<K, kEtypeLine, kEtypeArc, kEtypeEllipse, kEtypePolyLine>)
+            return FindLineTypeCode(fig, record.GetLineStyle());
+        return 0;
+    });
 }
 
 int CQoSfcConv::GetLineWidthCode(const CQoDtbRecord& record) const {
