@@ -565,6 +565,11 @@ void CZuCvProcCtrl::KeepPaperSize(CQoDtbRecord* rec, const ArrangeParam& from, c
         }
         return;
     }
+    if (rec->IsNodeTypeDim() != 0) {
+        const DPoint scales[] = {f, to.Zoom};
+        ZuCvScaleDimInfo(rec, scales, 2, k);
+        return;
+    }
     if (auto* arrow = dynamic_cast<CQoDimTipArrowProc*>(rec->GetQoEntityProc(0))) {
         DimTipArrowAttr attr{};
         if (arrow->GetExAttr(rec, &attr) != 0 && (attr.SizeFlags & 0x10) != 0) arrow->SetScale(rec, attr.ScaleTips, attr.ScaleTipe * k);
