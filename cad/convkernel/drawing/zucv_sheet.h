@@ -265,3 +265,7 @@ int ZuCvSheetNoOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb);
 // a work database is, which may also be an overlay of the kernel's own class, and for a
 // control of another figure than the converter kernel's or one that does not hold it.
 CZuCvSheet* ZuCvSheetOfDtb(const CQoDtbCtrl* ctrl, CQoDtb* dtb);
+// A dimension record's information resized: its text zoomed by each of the scales in
+// turn, its lengths that follow the drawing scale multiplied by the factor. 1 when the
+// record took the changed dimension.
+int ZuCvScaleDimInfo(CQoDtbRecord* rec, const DPoint* scales, int scaleCount, double factor);

@@ -178,26 +178,24 @@ int CZuCvSheetCtrl::pFixCharSize(CQoDtbRecord* rec, CQoProcCtrl*, long) {
     return 1;
 }
 
-int CZuCvSheetCtrl::pFixDimInfo(CQoDtbRecord* rec, CQoProcCtrl*, long) {
-    DPoint scale;
-    if (rec == nullptr || !SizeScale(rec, &scale)) return 0;
-    auto* proc = dynamic_cast<CQoDimEntityProc*>(rec->GetQoEntityProc(0));
+int ZuCvScaleDimInfo(CQoDtbRecord* rec, const DPoint* scales, int scaleCount, double factor) {
+    auto* proc = rec != nullptr ? dynamic_cast<CQoDimEntityProc*>(rec->GetQoEntityProc(0)) : nullptr;
     CQoDimEntity* object = proc != nullptr ? proc->CreateDimObject(rec) : nullptr;
     if (object == nullptr) return 0;
     int result = 0;
     auto* dim = dynamic_cast<CQoDimension*>(object);
     DimInfo info{};
-    if (dim != nullptr && !BothOne(scale) && dim->GetDimInfo(&info) != 0) {
-        qoZoomCharInfo(&scale, &info.CharInfo);
+    if (dim != nullptr && dim->GetDimInfo(&info) != 0) {
+        for (int i = 0; i < scaleCount; ++i) qoZoomCharInfo(&scales[i], &info.CharInfo);
         // The lengths that follow the drawing scale; the text gap is in paper units.
-        info.ELExtension *= scale.x;
-        info.ELOffset *= scale.x;
-        info.DLExtension *= scale.x;
-        info.DLOffset *= scale.x;
-        info.Ballrad *= scale.x;
-        info.FinishSize *= scale.x;
-        info.WeldSize *= scale.x;
-        info.WeldExtension *= scale.x;
+        info.ELExtension *= factor;
+        info.ELOffset *= factor;
+        info.DLExtension *= factor;
+        info.DLOffset *= factor;
+        info.Ballrad *= factor;
+        info.FinishSize *= factor;
+        info.WeldSize *= factor;
+        info.WeldExtension *= factor;
         dim->SetDimInfo(&info);
         if (CQoDimEntity* clone = dim->Clone()) {
             delete clone;
@@ -206,6 +204,12 @@ int CZuCvSheetCtrl::pFixDimInfo(CQoDtbRecord* rec, CQoProcCtrl*, long) {
     }
     delete object;
     return result;
+}
+
+int CZuCvSheetCtrl::pFixDimInfo(CQoDtbRecord* rec, CQoProcCtrl*, long) {
+    DPoint scale;
+    if (rec == nullptr || !SizeScale(rec, &scale) || BothOne(scale)) return 0;
+    return ZuCvScaleDimInfo(rec, &scale, 1, scale.x);
 }
 
 int CZuCvSheetCtrl::pFixBalloomSize(CQoDtbRecord* rec, CQoProcCtrl*, long) {

@@ -403,7 +403,22 @@ int CZuCvProcCtrl::CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count) {
     DoModifyDtb(GetFigDir(), dtb);
     PicCopy(fig, dtb, count);
     m_PictureWork.Close();
+    if (m_Settings.SxfAttrChange != 0) TidySxfAttrsAfterCopy();
     return result;
+}
+
+void CZuCvProcCtrl::TidySxfAttrsAfterCopy() {
+    CZuCvFig* dirFig = ZuCvFig(GetFigDir());
+    CZuCvDtbCtrl* dtbs = dirFig != nullptr ? dirFig->GetZuCvDtbCtrl() : nullptr;
+    if (dtbs == nullptr) return;
+    dtbs->AdjustSxfTargetTag();
+    if (GetFigDir() == GetFigSrc()) return;
+    // The copies arrive one record per attribute: the destination keeps its attributes
+    // the way it holds the others, resolved or bound under union nodes.
+    if (dtbs->IsResolveSxfAttrNode() != 0)
+        dtbs->ResolveSxfAttrNode();
+    else
+        dtbs->PackSxfAttrNode();
 }
 
 int CZuCvProcCtrl::Move(CQoFig* fig, CQoDtb* dtb) {
@@ -548,6 +563,11 @@ void CZuCvProcCtrl::KeepPaperSize(CQoDtbRecord* rec, const ArrangeParam& from, c
             qoZoomCharInfo(&scale, &info);
             rec->SetDtChar(&at, &info, style);
         }
+        return;
+    }
+    if (rec->IsNodeTypeDim() != 0) {
+        const DPoint scales[] = {f, to.Zoom};
+        ZuCvScaleDimInfo(rec, scales, 2, k);
         return;
     }
     if (auto* arrow = dynamic_cast<CQoDimTipArrowProc*>(rec->GetQoEntityProc(0))) {

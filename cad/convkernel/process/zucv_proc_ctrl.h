@@ -254,6 +254,8 @@ private:
     int RunUndoable(CQoFig* fig, const std::function<int()>& pass);
     int MoveWithSheet(CQoFig* fig, CQoDtb* dtb, bool sheetGiven);
     int CopyWithSheet(CQoFig* fig, CQoDtb* dtb, int count);
+    // The destination's SXF attributes after a copy with the attribute setting.
+    void TidySxfAttrsAfterCopy();
     // The placed part's definition number in the destination, copied there when missing.
     void LinkDefinition(CQoDtbRecord* rec, struct _ArrangeExAttr* attr, CQoFig* dir);
     // A node that the copies are being written into, in its own database: copied, it would

@@ -61,8 +61,6 @@ void PrepareCurve(CQoDtbRecord& rec) {
     view.SetZuCvTipInfo(&tips);
 }
 
-int RemoveSxf(CQoDtbRecord& rec) { return rec.DeleteSubExAttr(kQoSxfFigureTag) != 0 ? 1 : 0; }
-
 struct CutStep {
     CutSets* sets;
     CQoFig* fig;
@@ -139,6 +137,7 @@ int CZuCvProcCtrl::PreCutDeleteRemoveSxfAttr(CQoWorkDtb& cut) {
     CQoFig* fig = GetFigSrc() != nullptr ? GetFigSrc() : cut.GetFig();
     CQoDtbCtrl* ctrl = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (ctrl == nullptr || cut.GetDtbTemp() == nullptr) return 0;
+    CZuCvDtbCtrl* zctrl = ZuCvFig(fig) != nullptr ? ZuCvFig(fig)->GetZuCvDtbCtrl() : nullptr;
     int result = 0;
     const int count = static_cast<int>(cut.GetDtbTemp()->GetRecordCount());
     for (int i = 1; i <= count; ++i) {
@@ -148,8 +147,13 @@ int CZuCvProcCtrl::PreCutDeleteRemoveSxfAttr(CQoWorkDtb& cut) {
         if (ctrl->Read(d, static_cast<std::uint32_t>(e), &element) < 0) continue;
         if (element.IsNoDisp() != 0 || element.IsNodeType() != 0 || piece.IsNodeType() != 0) continue;
         if (ZERO(piece.GetLength() - element.GetLength())) continue;
-        result |= RemoveSxf(element);
-        RemoveSxf(piece);
+        // Forced: the title item, the sub-processes and the drawing's references to the
+        // figure follow, as for any record that gives up its attribute.
+        if (zctrl != nullptr) {
+            CZuCvRecord cutView = CZuCvRecord::View(element), pieceView = CZuCvRecord::View(piece);
+            result |= zctrl->ForceDeleteSxfAttr(&cutView, 0);
+            zctrl->ForceDeleteSxfAttr(&pieceView, 0);
+        }
         ctrl->Update(element);
         cut.Update(&piece, nullptr, nullptr, nullptr);
     }

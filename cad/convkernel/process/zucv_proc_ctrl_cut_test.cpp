@@ -9,8 +9,10 @@
 #include "cad/convkernel/drawing/zucv_search_testing.h"
 #include "cad/convkernel/drawing/zucv_sheet.h"
 #include "cad/convkernel/drawing/zucv_work_dtb_list.h"
+#include "cad/convkernel/entity/zucv_record.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/convkernel/sxfattr/testdata/zucv_sxf_test_tags.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_undo_ctrl.h"
@@ -119,6 +121,36 @@ TEST_F(CutMove, AFailedMoveIsReportedAndUndone) {
     const std::vector<Line> got = Lines();
     ASSERT_EQ(got.size(), 1u);
     ExpectLine(got[0], {-10, 5, 30, 5, 3, 5}, "the line as it was");
+}
+
+TEST_F(CutMove, ACutLineGivesUpItsSxfFigureAndTheDrawingsReferencesFollow) {
+    RegisterTestSxfTags();
+    CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+    TestSxfStore& store = TestSxfStores()[ctrl];
+    // Figure "1" still names "9", a figure the drawing no longer holds.
+    store.figures = {{"1", "A", 1, paper->GetDtbNo(), {}, {"9"}, {}}};
+    CQoDtbRecord cut;
+    ASSERT_GE(ctrl->Read(paper->GetDtbNo(), line, &cut), 0);
+    cut.SetSubExAttr(kQoSxfFigureTag, "9", 2);
+    ctrl->Update(cut);
+    CZuCvProcCtrl move;
+    move.SetData(&fig, paper, nullptr, 0, 0);
+    move.SetPrll({0, 0}, {0, 100});
+    EXPECT_EQ(move.CutMove(&fig, paper, nullptr, *pieces.GetPtr(paper->GetDtbNo())), 1);
+    ASSERT_EQ(Lines().size(), 3u);
+    for (std::uint32_t n = before + 1; n <= paper->GetRecordCount(); ++n) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(paper->GetDtbNo(), n, &rec) < 0 || rec.IsDelete() != 0) continue;
+        EXPECT_EQ(rec.GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)), nullptr) << n;
+    }
+    EXPECT_TRUE(store.figures[0].targets.empty());
+    TestSxfStores().erase(ctrl);
+    CZuCvSxfAttrManager* manager = GetZuCvSxfAttrManager();
+    manager->SetFigureTagRuntime(nullptr);
+    manager->SetAttrTagRuntime(nullptr);
+    manager->SetAttrGroupTagRuntime(nullptr);
+    manager->SetTargetTagRuntime(nullptr);
+    manager->SetAttributeXMLTagRuntime(nullptr);
 }
 
 TEST_F(CutMove, CutDeleteRemovesOnlyTheInside) {

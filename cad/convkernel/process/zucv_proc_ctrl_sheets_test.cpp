@@ -15,6 +15,10 @@
 #include "cad/convkernel/model/zucv_extra_data.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/convkernel/process/zucv_proc_ctrl.h"
+#include "cad/kernel/dimension/qo_dim_entity_proc.h"
+#include "cad/kernel/dimension/qo_dim_line_testing.h"
+#include "cad/kernel/dimension/qo_dim_serial.h"
+#include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/dtb/qo_dtb_ctrl.h"
 #include "cad/kernel/dtb/qo_dtb_temp.h"
@@ -231,6 +235,48 @@ TEST(ZuCvProcCtrlSheets, TextsZoomedAndTurnedOnThePaperKeepTheirLook) {
     read(turned, &base, &info);
     ExpectNear(OnPaper(base, a), {centre.x - (before.y - centre.y), centre.y + (before.x - centre.x)}, "turned base");
     EXPECT_NEAR(info.Slope, 100, 1e-9);  // turned with the paper
+}
+
+TEST(ZuCvProcCtrlSheets, WithoutScaleSizeADimensionKeepsItsSizeOnThePaper) {
+    Drawing d({{"A", {{0, 0}, 0, 1, 2, 1, 2}}});
+    CQoDtb* a = d.Sheet(0);
+    CQoDimLSerial chain(&d.fig);
+    const DimInfo setting = DimLineSetting();
+    chain.SetDimInfo(&setting);
+    for (double x : {0.0, 10.0}) chain.AddElemAndSort(DimPointTarget(x, 0), 1);
+    ASSERT_EQ(chain.MakeDimension(DPoint{0, 10}, 0, nullptr), 1);
+    const int node = chain.Write(d.fig.GetDtbCtrl(), a->GetDtbNo(), 1);
+    ASSERT_GT(node, 0);
+    CZuCvRecord rec;
+    ASSERT_GE(d.fig.GetDtbCtrl()->Read(a->GetDtbNo(), static_cast<std::uint32_t>(node), &rec), 0);
+    rec.InitZuCvBaseInfo();
+    rec.SetSheetNo(d.numbers[0]);
+    ASSERT_GE(d.fig.GetDtbCtrl()->Update(a->GetDtbNo(), static_cast<std::uint32_t>(node), rec), 0);
+    const auto info = [&](DimInfo* out) {
+        CQoDtbRecord stored;
+        ASSERT_GE(d.fig.GetDtbCtrl()->Read(a->GetDtbNo(), static_cast<std::uint32_t>(node), &stored), 0);
+        auto* proc = dynamic_cast<CQoDimEntityProc*>(stored.GetQoEntityProc(0));
+        ASSERT_NE(proc, nullptr);
+        CQoDimEntity* object = proc->CreateDimObject(&stored);
+        auto* dim = dynamic_cast<CQoDimension*>(object);
+        ASSERT_NE(dim, nullptr);
+        EXPECT_NE(dim->GetDimInfo(out), 0);
+        delete object;
+    };
+    DimInfo before{};
+    info(&before);
+    CZuCvProcCtrl move;
+    const int selected = node;
+    move.SetData(&d.fig, a, &selected, 1, 0);
+    move.SetPrll({0, 0}, {5, 0});
+    move.SetNoScaleSize(1);
+    ASSERT_GE(move.Move(&d.fig, d.Sheets().GetLayoutPaper(), nullptr), 0);
+    DimInfo after{};
+    info(&after);
+    // Half scale to the paper: the text and the lengths that follow the scale double.
+    EXPECT_NEAR(after.CharInfo.Height, 2 * before.CharInfo.Height, 1e-9);
+    EXPECT_NEAR(after.ELOffset, 2 * before.ELOffset, 1e-9);
+    EXPECT_NEAR(after.TextGapL, before.TextGapL, 1e-9);  // in paper units already
 }
 
 TEST(ZuCvProcCtrlSheets, CopyIntoAnotherDrawingMapsSheetsByNameAndPensByWidth) {

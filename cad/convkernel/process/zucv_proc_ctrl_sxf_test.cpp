@@ -2,6 +2,7 @@
 // and the placeholder that reserves a destination ID.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -156,6 +157,13 @@ protected:
         return out;
     }
 
+    // The records of PLAN copied with the SXF attribute setting; the copy's result.
+    int CopyPlan(CZuCvProcCtrl& copy, CZuCvFig& to, CQoDtb* into) {
+        copy.SetData(&src, plan, nullptr, 0, 0);
+        copy.SetSxfAttrChange(1);
+        return copy.Copy(&to, into, 1);
+    }
+
     CZuCvFig src, dir;
     CZuCvSheet* plan = nullptr;
 };
@@ -165,10 +173,9 @@ TEST_F(SxfIds, ACopyIntoAnotherDrawingGetsFreshIdsSharedAsBefore) {
     Line(src, plan, "B");
     Line(src, plan, "A");
     Line(src, plan, nullptr);
+    dir.GetZuCvDtbCtrl()->ResolveSxfAttrNode();  // records keep their own tags there
     CZuCvProcCtrl copy;
-    copy.SetData(&src, plan, nullptr, 0, 0);
-    copy.SetSxfAttrChange(1);
-    ASSERT_GE(copy.Copy(&dir, nullptr, 1), 0);
+    ASSERT_GE(CopyPlan(copy, dir, nullptr), 0);
     CZuCvSheet* got = ZuCvSheetCtrl(&dir)->GetSheet("PLAN");
     ASSERT_NE(got, nullptr);
     const std::vector<std::string> ids = Ids(dir, got);
@@ -185,14 +192,47 @@ TEST_F(SxfIds, ACopyIntoAnotherDrawingGetsFreshIdsSharedAsBefore) {
     EXPECT_EQ(doc->Find(ids[0])->impType, 1);
 }
 
+TEST_F(SxfIds, CopiesIntoADrawingOfPackedAttributesAreBoundUnderOneUnionNode) {
+    Line(src, plan, "A");
+    Line(src, plan, "A");
+    Line(src, plan, "B");
+    CZuCvProcCtrl copy;
+    ASSERT_GE(CopyPlan(copy, dir, nullptr), 0);
+    CZuCvSheet* got = ZuCvSheetCtrl(&dir)->GetSheet("PLAN");
+    ASSERT_NE(got, nullptr);
+    CQoDtbCtrl* ctrl = dir.GetDtbCtrl();
+    std::vector<std::string> nodes, lines;
+    std::vector<std::uint32_t> children;
+    for (std::uint32_t no = 1; no <= static_cast<std::uint32_t>(ctrl->GetRecordCount(got->GetDtbNo())); ++no) {
+        CQoDtbRecord rec;
+        if (ctrl->Read(got->GetDtbNo(), no, &rec) < 0 || rec.IsDelete() != 0) continue;
+        if (rec.IsNodeType() != 0) {
+            nodes.push_back(StoredId(rec));
+            rec.LoopChildLink(0x500,
+                              [](std::uint32_t, CQoDtbRecord* child, long out) {
+                                  reinterpret_cast<std::vector<std::uint32_t>*>(out)->push_back(child->GetElemNo());
+                                  return 0;
+                              },
+                              reinterpret_cast<long>(&children));
+        } else {
+            lines.push_back(StoredId(rec));
+        }
+    }
+    // The two copies of "A" share a new ID carried by their union node; "B" had one record.
+    ASSERT_EQ(nodes.size(), 1u);
+    EXPECT_NE(nodes[0], "");
+    EXPECT_NE(nodes[0], "A");
+    EXPECT_EQ(children.size(), 2u);
+    ASSERT_EQ(lines.size(), 3u);
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string()), 2);
+}
+
 TEST_F(SxfIds, WithinOneDrawingACopyRenamesAndAMoveKeeps) {
     CZuCvSheet* side = ZuCvSheetCtrl(&src)->GetSheet(ZuCvSheetCtrl(&src)->Add("SIDE"));
     Line(src, plan, "A");
     Line(src, plan, "A");
     CZuCvProcCtrl copy;
-    copy.SetData(&src, plan, nullptr, 0, 0);
-    copy.SetSxfAttrChange(1);
-    ASSERT_GE(copy.Copy(&src, side, 1), 0);
+    ASSERT_GE(CopyPlan(copy, src, side), 0);
     const std::vector<std::string> copies = Ids(src, side);
     ASSERT_EQ(copies.size(), 2u);
     EXPECT_NE(copies[0], "A");  // the document knows "A": a new ID
@@ -423,6 +463,7 @@ TEST_F(CopiedTitleTexts, TakeTheNextLinesOfTheDestinationsTitle) {
     CQoDtb* dirStandard = dir.GetDtbCtrl()->GetPtr(dir.GetDtbCtrl()->FindName("STANDARD DTB"));
     Bound(dir, dirStandard, "既設", 1);
     Bound(dir, dirStandard, "C-99", 3);
+    dir.GetZuCvDtbCtrl()->ResolveSxfAttrNode();  // as a loaded SXF drawing: tags on the records
     const std::vector<std::string> before = Texts(src, plan);
 
     CZuCvProcCtrl copy;
