@@ -80,9 +80,10 @@ std::vector<std::uint8_t> CZuCvFileInfoCache::MakeEntry() const {
 }
 
 bool CZuCvFileInfoCache::ReadEntry(const std::vector<std::uint8_t>& block) {
-    // A block from the catalog file is checked before any field of it is read.
+    // A block from the catalog file is checked before any field of it is read. Only the
+    // old version 100 has another layout; every other version is read as this one.
     if (block.size() <= kTextsAt || block.back() != 0 || std::memcmp(block.data(), kMagic, 3) != 0 ||
-        Get<std::int32_t>(block, 4) != kZuCvFigInfoEntryVersion)
+        Get<std::int32_t>(block, 4) == kZuCvFigInfoOldVersion)
         return false;
     m_nFileType = Get<std::int32_t>(block, 8);
     m_nFileVersion = Get<std::int32_t>(block, 12);

@@ -17,6 +17,8 @@ class CQoFileInfoCache;
 
 inline constexpr char kZuCvFigInfoEntryName[] = "ZuCvFigInfo";
 inline constexpr std::int32_t kZuCvFigInfoEntryVersion = 101;
+// Blocks of this version have an older layout and are made again from the drawing.
+inline constexpr std::int32_t kZuCvFigInfoOldVersion = 100;
 
 class CZuCvFileInfoCache : public CObject {
 public:

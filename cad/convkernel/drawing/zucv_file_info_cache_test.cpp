@@ -122,6 +122,23 @@ TEST_F(FileInfoCacheTest, DamagedOrOldEntriesAreReplacedByAFreshOne) {
     }
 }
 
+TEST_F(FileInfoCacheTest, AnEntryOfAnotherVersionThanTheOldOneIsReadAsItStands) {
+    CString path = Drawing("v.qvx");
+    CZuCvFileInfoCache cache;
+    ASSERT_EQ(cache.FindZuCvFigInfoEntry(path), 1);
+    std::vector<std::uint8_t> other = StoredBlock(path);
+    ASSERT_GE(other.size(), 65u);
+    other[4] = 102;
+    Store(path, other);
+    converter_.name = "再読込";
+    const std::size_t loads = converter_.loaded.size();
+    CZuCvFileInfoCache again;
+    ASSERT_EQ(again.FindZuCvFigInfoEntry(path), 1);
+    EXPECT_EQ(converter_.loaded.size(), loads);
+    EXPECT_STREQ(again.GetFigrNmae(), "平面図");
+    EXPECT_EQ(StoredBlock(path), other);
+}
+
 TEST_F(FileInfoCacheTest, EmptyTextsAreStoredAsBlanksAndAFailedLoadKeepsTheValues) {
     CZuCvFileInfoCache cache;
     const std::vector<std::uint8_t> block = cache.MakeEntry();

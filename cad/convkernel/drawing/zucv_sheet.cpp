@@ -516,10 +516,15 @@ void CZuCvSheetCtrl::SheetToDtbName() {
 
 void CZuCvSheetCtrl::DtbToSheetName() {
     CPtrArray list;
-    GetSheets(list, 0);
+    GetSheets(list, 1);
     for (int i = 0; i < list.GetSize(); ++i) {
         auto* sheet = ZuCvCast<CZuCvSheet>(*this, static_cast<CQoDtb*>(list[i]));
-        sheet->SetName(NamePart(sheet->CQoDtb::GetName()).c_str());
+        if (!sheet->IsLayoutPaper()) {
+            sheet->SetName(NamePart(sheet->CQoDtb::GetName()).c_str());
+        } else if (SheetInfo* info = sheet->GetSheetInfo()) {
+            // The paper's own name is the shown one; SetName refuses the paper.
+            PutName(info->Name, ZuCvString(16412));
+        }
     }
 }
 

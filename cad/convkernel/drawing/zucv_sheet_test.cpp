@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include "cad/convkernel/base/convkernel_testing.h"
+#include "cad/convkernel/base/zucv_consts.h"
 #include "cad/convkernel/model/zucv_fig.h"
 #include "cad/kernel/figure/qo_fig_manager.h"
 #include "platform/files/test_folder.h"
@@ -129,6 +130,7 @@ TEST(ZuCvSheet, ThreeSheetsThroughTheFigureFile) {
     ASSERT_EQ(back.Load(path.c_str(), 0, 1), 1);
     CZuCvSheetCtrl& sheets = *ZuCvSheetCtrl(&back);
     sheets.DtbToSheetName();
+    EXPECT_STREQ(sheets.GetLayoutPaper()->GetSheetInfo()->Name, ZuCvString(16412));
     EXPECT_EQ(sheets.GetSheetCount(0), 2);
     ASSERT_NE(sheets.GetSheet("平面図"), nullptr);
     ASSERT_NE(sheets.GetSheet("縦断図"), nullptr);

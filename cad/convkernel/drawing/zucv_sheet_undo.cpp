@@ -164,11 +164,14 @@ int CZuCvSheetUndo::Replay(bool undo) {
         }
         default: break;
     }
+    // Through the sheet control, so that the active sheet stays shown, selectable and
+    // ungrayed whatever its stored conditions are.
     for (int i = 0; i < sheets->GetSheetCount(1); ++i) {
         CZuCvSheet* sheet = sheets->GetAt(i);
         if (sheet == nullptr) continue;
-        sheet->SetDispCondition(sheet->GetDispCondition());
-        sheet->SetGrayCondition(sheet->GetGrayCondition());
+        const int number = sheet->GetSheetNo();
+        sheets->SetDispCondition(number, sheets->GetDispCondition(number));
+        sheets->SetGrayCondition(number, sheets->GetGrayCondition(number), 1);
     }
     if (IsZombiDtb(sheets->GetActiveDtbNo()) != 0) {
         sheets->SetActiveDtbNo(sheets->FindName("STANDARD DTB"));

@@ -143,6 +143,29 @@ TEST_F(SheetUndo, EditUndoneRestoresTheSheetsBytes) {
     EXPECT_EQ(std::memcmp(&back, &newParam, sizeof back), 0);
 }
 
+TEST_F(SheetUndo, ReappliedConditionsKeepTheActiveSheetShownAndUngrayed) {
+    ASSERT_EQ(sheets->SetActiveNo(one), 1);
+    ASSERT_EQ(sheets->SetDispCondition(one, 0), 1);
+    ASSERT_EQ(sheets->SetGrayCondition(one, 1, 1), 1);
+    CZuCvSheet* active = sheets->GetSheet(one);
+    ASSERT_EQ(active->GetCondition() & 0x201u, 0u);
+    CZuCvSheet* other = sheets->GetSheet(two);
+    other->SetDispCondition(0);
+    const SheetInfo info = *other->GetSheetInfo();
+    ArrangeParam param;
+    other->GetArrangeParam(&param);
+    Record("edit", [&](CZuCvSheetUndo& rec) {
+        return rec.OperationEditSheet(other->GetDtbNo(), &info, &info, &param, &param);
+    });
+    ASSERT_EQ(undo->DoUndo(), 1);
+    EXPECT_EQ(sheets->GetActiveNo(), one);
+    EXPECT_EQ(active->GetCondition() & 0x201u, 0u);
+    EXPECT_EQ(active->GetColorNo(), -1);
+    EXPECT_EQ(active->GetDispCondition(), 0u);  // the stored settings stay
+    EXPECT_EQ(active->GetGrayCondition(), 1);
+    EXPECT_EQ(other->GetCondition() & 0x201u, 0x201u);
+}
+
 TEST_F(SheetUndo, ADamagedBlockDoesNothing) {
     CZuCvSheetUndo rec(&fig);
     rec.OperationMoveSheet(one, two);
