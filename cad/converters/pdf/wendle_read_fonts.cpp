@@ -447,7 +447,10 @@ int CQoWendle::LoadPDFFonts(const std::vector<_PDFLABELTOOBJNO>& list) {
             if (style != nullptr) styleNo = style->GetStyleNo();
         }
         if (trueType && style != nullptr && m_hMeasurePdf != nullptr) {
-            const int cp = style->GetCodePage();
+            // The CJK code pages and 1258 keep their own encoding; every other one is
+            // loaded, and measured, as code page 932.
+            int cp = style->GetCodePage();
+            if (cp != 936 && cp != 950 && cp != 949 && cp != 1258) cp = 932;
             encoding = cp == 936 ? "GBK-EUC-H" : cp == 950 ? "ETen-B5-H" : cp == 949 ? "KSC-EUC-H" : cp == 1258 ? "CP1258" : "90ms-RKSJ-H";
             char loaded[128] = {};
             HPDF_Doc saved = m_hPdf;

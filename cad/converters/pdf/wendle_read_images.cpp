@@ -20,6 +20,7 @@
 #include "cad/kernel/image/image_io.h"
 #include "cad/kernel/image/qo_picture.h"
 #include "cad/kernel/util/path_util.h"
+#include "cad/kernel/util/time_print.h"
 #include "platform/files/files.h"
 #include "platform/imaging/tiff_library.h"
 
@@ -526,7 +527,7 @@ int CQoWendle::DrawPDFImage(const _PDFIMAGEINFO& entry, int layer, int dtb) {
             std::snprintf(line, sizeof line, "%s画像ファイル [%s] の読み込みが出来ませんでした。", EmbedPic ? "同梱" : "参照",
                           entry.FileName.c_str());
             m_pReadSync->OutputLog(1, line);
-            std::fprintf(stderr, "%s\n", line);
+            qoDebugPrint("%s\n", line);
         }
         return 0;
     }

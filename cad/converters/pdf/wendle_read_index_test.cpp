@@ -221,6 +221,26 @@ TEST(WendleReadIndex, ObjectStreamsFromQpdf) {
     EXPECT_NE(r.w.FindPDFObjByType(CQoWendle::kKindPages, -1), nullptr);
 }
 
+// The objects of an object stream start where /First says: a stream whose first object is
+// a number has its first dictionary inside the second object, and offsets taken from
+// there would cut every object at the wrong place.
+TEST(WendleReadIndex, ObjectStreamObjectsStartAtFirst) {
+    const std::string header = "5 0 6 3 7 34 ";
+    const std::string objects = "42 <</Type /Pages /Kids [3 0 R]>> [1 2 3]";
+    PdfBuilder b;
+    b.Add("1 0 obj\n<</Type /Catalog /Pages 6 0 R>>\nendobj\n");
+    b.Add(b.Stream(4, "/Type /ObjStm /N 3 /First " + std::to_string(header.size()) + " /Filter /FlateDecode",
+                   Deflate(header + objects)));
+    Reader r(b.Finish(1));
+    EXPECT_EQ(r.Data(5, 0), "42 ");
+    EXPECT_EQ(r.Data(6, 0), "<</Type /Pages /Kids [3 0 R]>> ");
+    EXPECT_EQ(r.Data(7, 0), "[1 2 3]");
+    const _tPDFObj* pages = r.w.FindPDFObjByType(CQoWendle::kKindPages, -1);
+    ASSERT_NE(pages, nullptr);
+    EXPECT_EQ(pages->ObjNo, 6);
+    EXPECT_EQ(pages->Container, 4);
+}
+
 TEST(WendleReadIndex, Parsers) {
     CQoWendle w;
     std::vector<std::int32_t> nos;

@@ -13,6 +13,7 @@
 
 #include "cad/converters/pdf/wendle.h"
 #include "cad/kernel/geom/sync_ui.h"
+#include "cad/kernel/util/time_print.h"
 
 namespace {
 
@@ -53,6 +54,7 @@ int CQoWendle::ReadPDFPage(int objNo) {
     const char* text = nullptr;
     const char* end = nullptr;
     if (GetPDFObj(objNo, &text, &end, 0, nullptr) == nullptr || text == nullptr) return -1;
+    qoDebugPrint("----- PDF Page [%2d] ---------- ObjID=[%d]\n", m_nPageCounter, objNo);
     // The pages' forms share the document's work, a page read again getting back what it
     // spent before; what the page leaves out is told with it.
     m_FormWork.StartPage(objNo);
@@ -154,7 +156,7 @@ int CQoWendle::ReadPDFPage(int objNo) {
         const char* dataEnd = nullptr;
         int status = 0;
         _tPDFObj* obj = GetPDFObj(contents[i], &data, &dataEnd, 1, &status);
-        if (status != 0) std::fprintf(stderr, "<CQoWendle::GetPDFObj> objID=%d, Ret(%d)\n", contents[i], status);
+        if (status != 0) qoDebugPrint("<CQoWendle::GetPDFObj> objID=%d, Ret(%d) -- 展開失敗\n", contents[i], status);
         if (obj != nullptr && data != nullptr) InterpretContent(obj, data, dataEnd, static_cast<int>(i));
     }
     TellPageLeftOut();
