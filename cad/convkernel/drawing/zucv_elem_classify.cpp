@@ -70,10 +70,16 @@ bool CZuCvColorClassifyItem::ElemHatchingCheck(const CQoDtbRecord* record, unsig
     _HatchParam param;
     std::memcpy(&param, reinterpret_cast<const std::uint8_t*>(info) + offsetof(_HatchInfo, Param), sizeof param);
     int colorNo = -1;
+    _HatchLoopNum firstArea;
     switch (param.Type) {
     case CQoHatching::Fill:
-    case CQoHatching::AreaControl:
         colorNo = param.Fill.Attr.ColorNo;
+        break;
+    case CQoHatching::AreaControl:
+        // An area-control region is known by the frame of its first area; without a loop
+        // only its own colour is left.
+        colorNo = CZuCvDtHatchLoop(info, size).GetLoopRecord(0, &firstArea) != 0 ? firstArea.Attr.ColorNo
+                                                                                 : param.Fill.Attr.ColorNo;
         break;
     case CQoHatching::Pattern:
         colorNo = param.Pattern.Attr.ColorNo;

@@ -24,8 +24,9 @@ protected:
         ASSERT_GE(work.Open(&fig), 0);
     }
     // A hatching of one square loop of the given side, of kind type and colour number,
-    // stored in the figure and referenced from the work database.
-    void Hatching(int type, int colorNo, double side) {
+    // stored in the figure and referenced from the work database; its loop outline takes
+    // loopColorNo when that is given.
+    void Hatching(int type, int colorNo, double side, int loopColorNo = -1) {
         CQoHatching h;
         _HatchParam param{};
         param.Type = static_cast<std::uint32_t>(type);
@@ -36,11 +37,18 @@ protected:
         const DtPolyLine pl{4, const_cast<DPoint*>(pts), kDtPolyClosed};
         h.AddLoop(&pl);
         h.AddLoop(nullptr, 0, -1, -1);
+        if (loopColorNo >= 0) {
+            _HatchAttr attr{};
+            attr.ColorNo = static_cast<std::uint16_t>(loopColorNo);
+            ASSERT_NE(h.SetLoopAttr(0, &attr, 0), 0);
+        }
         int size = 0;
         _HatchInfo* block = h.CreateInfo(&size);
         CQoDtbRecord rec;
         rec.SetEtype(kEtypeNode);
-        rec.SetDtNode(type == CQoHatching::Fill ? "BaseModule::Hatching::Fill" : "BaseModule::Hatching::Line");
+        rec.SetDtNode(type == CQoHatching::Fill          ? "BaseModule::Hatching::Fill"
+                      : type == CQoHatching::AreaControl ? "BaseModule::Hatching::Area_control"
+                                                         : "BaseModule::Hatching::Line");
         rec.SetEntityProc(CQoHatching::GetEntityClassName(), block, static_cast<std::uint32_t>(size));
         delete[] reinterpret_cast<std::uint8_t*>(block);
         rec.SetLayNo(1);
@@ -85,6 +93,20 @@ TEST_F(AreaClassify, SumsTheHatchedAreaOfOneColourOnce) {
     EXPECT_DOUBLE_EQ(area, -7);
     ASSERT_NE(classify.FindItem(Rgb(3)), nullptr);
     EXPECT_EQ(classify.FindItem(Rgb(5)), nullptr);
+}
+
+TEST_F(AreaClassify, AnAreaControlRegionCountsByTheColourOfItsFirstArea) {
+    Hatching(CQoHatching::AreaControl, 3, 4, 5);
+    CZuCvAreaClassify classify;
+    classify.AddCondition(Rgb(3));
+    classify.AddCondition(Rgb(5));
+    classify.SetData(&fig, &work);
+    ASSERT_EQ(classify.DoElemClassify(), 1);
+    double area = -1;
+    ASSERT_EQ(classify.GetArea(Rgb(5), area), 1);
+    EXPECT_DOUBLE_EQ(area, 16);
+    ASSERT_EQ(classify.GetArea(Rgb(3), area), 1);
+    EXPECT_DOUBLE_EQ(area, 0);
 }
 
 // A class that remembers what it is given.

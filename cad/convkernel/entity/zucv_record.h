@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <cstring>
 #include <type_traits>
+#include <vector>
 
 #include "cad/kernel/dtb/dtb_record_object.h"
 #include "platform/mfc/mfc_string.h"
@@ -24,6 +25,7 @@ class CCarrowbySubEntityProc;
 class CZuCvCPEStyle;
 class CZuCvPropertyEntityProc;
 class CZuCvCustomStdCheckEntityProc;
+class CZuCvSxfFigureTag;
 struct ZuCvPntAttr;
 struct ZuCvLinAttr;
 struct _ZuCvTipInfo;
@@ -397,8 +399,10 @@ public:
     int RemoveSxfAttr(int all, int force);
     // An SXF attribute node or contour node whose children carry no SXF attribute is
     // dissolved, each child taking the node's tag (with reorder, a top-level node's
-    // children then stand where it stood); 1 when children took it. A node with a single
-    // child and any other record: 0.
+    // children then stand where it stood); 1 when children took it. When children carry
+    // attributes of their own, each child is put under a new resolve node carrying the
+    // node's tag, in the node's place, and the node is dissolved; 1 when children were
+    // visited. A node with a single child and any other record: 0.
     int ResolveSxfAttrNode(int reorder);
     // 1 when the record carries a tag whose figure ID is also that of the previous or the
     // next record: one of several records of one SXF figure.
@@ -473,4 +477,5 @@ private:
     int HoldsDataEntry() const;
     const CarrowbyData* Data() const;
     CarrowbyData* MutableData() const;
+    int WrapChildrenInResolveNodes(CZuCvSxfFigureTag& tag, const std::vector<std::uint32_t>& children);
 };

@@ -253,7 +253,7 @@ int CZuCvRecord::ResolveSxfAttrNode(int reorder) {
     if (HasSxfAttr() == 0 || (IsZuCvSxfAttrNodeRec() == 0 && IsZuCvContourNodeRec() == 0)) return 0;
     CQoDtbCtrl* ctrl = GetDtbCtrl();
     FigureTag tag = ReadTag(*this);
-    if (ctrl == nullptr || tag == nullptr || IsChildNonSxfAttr() == 0) return 0;
+    if (ctrl == nullptr || tag == nullptr) return 0;
     struct Children {
         CZuCvSxfFigureTag* tag;
         CQoDtbCtrl* ctrl;
@@ -269,6 +269,7 @@ int CZuCvRecord::ResolveSxfAttrNode(int reorder) {
         },
         reinterpret_cast<long>(&children));
     if (children.numbers.size() < 2) return 0;
+    if (IsChildNonSxfAttr() == 0) return WrapChildrenInResolveNodes(*tag, children.numbers);
     for (const std::uint32_t no : children.numbers) {
         CQoDtbRecord child;
         if (ctrl->Read(GetDtbNo(), no, &child) < 0) continue;
@@ -283,4 +284,47 @@ int CZuCvRecord::ResolveSxfAttrNode(int reorder) {
                                static_cast<long>(place)) == 0
                ? 1
                : 0;
+}
+
+// Children that carry attributes of their own keep them: each goes under a resolve node of
+// its own that carries the node's attribute, and the node itself is dissolved.
+int CZuCvRecord::WrapChildrenInResolveNodes(CZuCvSxfFigureTag& tag, const std::vector<std::uint32_t>& children) {
+    CQoDtbCtrl* ctrl = GetDtbCtrl();
+    const int dtbNo = GetDtbNo();
+    const std::uint32_t father = GetLinkFather();
+    const std::uint32_t previous = GetLinkPrevious();
+    CString group;
+    tag.MakeGroupName(group);
+    const CString name = CString("BaseModule::") + "Union::" + "[#A]_$$RESOLVE$$" + group;
+    std::vector<std::uint32_t> made;
+    long after = father != 0 && previous != father ? static_cast<long>(previous) : 0;
+    int visited = 0;
+    for (const std::uint32_t no : children) {
+        CZuCvRecord child;
+        if (ctrl->Read(dtbNo, no, &child) < 0) continue;
+        visited = 1;
+        CZuCvRecord node;
+        node.SetFig(child.GetFig());
+        node.SetDtbCtrl(ctrl);
+        node.SetDtb(child.GetDtb());
+        node.SetEtype(kEtypeNode);
+        node.SetDtNode(name);
+        node.SetLayNo(0xFFFF);
+        tag.WriteToRecord(&node);
+        node.ConvertToCarrowby();
+        const long written = ctrl->Write(dtbNo, &node);
+        if (written <= 0) continue;
+        const auto nodeNo = static_cast<std::uint32_t>(written);
+        ctrl->InsertLink(dtbNo, nodeNo, 0, no);
+        if (father != 0) {
+            ctrl->InsertLink(dtbNo, father, after, nodeNo);
+            after = static_cast<long>(nodeNo);
+        }
+        made.push_back(nodeNo);
+    }
+    if (father == 0 && !made.empty())
+        ctrl->MoveElemOrder(dtbNo, static_cast<std::uint32_t>(made.size()), made.data(), static_cast<long>(GetElemNo()));
+    CZuCvRecord again;
+    if (ctrl->Read(dtbNo, GetElemNo(), &again) >= 0) again.ZuCvLinkRelease();
+    return visited;
 }

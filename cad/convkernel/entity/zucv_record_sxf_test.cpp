@@ -222,6 +222,18 @@ TEST_F(RecordSxf, RemovingTellsTheRecordsThreeProcessesOnce) {
     }
 }
 
+// The stored node made an SXF attribute node (210) of figure "N1", read back.
+CZuCvRecord AttributeNode(CQoDtbCtrl* ctrl, int dtb, std::uint32_t no) {
+    CZuCvRecord rec;
+    ctrl->Read(dtb, no, &rec);
+    rec.InitZuCvBaseInfo();
+    rec.SetZuCvDataType(210);
+    rec.SetSxfAttrU("N1", "名", "", "", "", "");
+    ctrl->Update(rec);
+    ctrl->Read(dtb, no, &rec);
+    return rec;
+}
+
 TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
     CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
     const int dtb = ctrl->FindName("STANDARD DTB");
@@ -230,14 +242,7 @@ TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
         ctrl->WriteNodeBegin(dtb, 0, "BaseModule::Group::S", 0, &no);
         for (int i = 0; i < children; ++i) ctrl->Write(dtb, 0, DtLine{{0, 1.0 * i}, {1, 1.0 * i}}, LinAttr{1, 1, 1, 0, 0, 0});
         ctrl->WriteNodeEnd(dtb, -2);
-        CZuCvRecord rec;
-        ctrl->Read(dtb, no, &rec);
-        rec.InitZuCvBaseInfo();
-        rec.SetZuCvDataType(210);
-        rec.SetSxfAttrU("N1", "名", "", "", "", "");
-        ctrl->Update(rec);
-        ctrl->Read(dtb, no, &rec);
-        return rec;
+        return AttributeNode(ctrl, dtb, no);
     };
     CZuCvRecord single = node(1);
     EXPECT_EQ(single.ResolveSxfAttrNode(0), 0);
@@ -250,6 +255,66 @@ TEST_F(RecordSxf, AnAttributeNodeHandsItsTagToItsChildren) {
     EXPECT_EQ(child.GetLinkFather(), 0u);  // the node is gone
     CZuCvRecord plain;
     EXPECT_EQ(plain.ResolveSxfAttrNode(0), 0);
+}
+
+// A node inside a group and a top-level one: in both places each line ends up alone under
+// a resolve node carrying the node's attribute, in the lines' order where the node stood;
+// the line that had its own attribute keeps it, and the attribute node is gone.
+TEST_F(RecordSxf, ChildrenWithAttributesOfTheirOwnGoUnderResolveNodes) {
+    for (const bool nested : {false, true}) {
+        CZuCvFig fig;
+        fig.InitZuCvFig();
+        CQoDtbCtrl* ctrl = fig.GetDtbCtrl();
+        const int dtb = ctrl->FindName("STANDARD DTB");
+        std::uint32_t outer = 0, no = 0;
+        const int outerLevel = nested ? ctrl->WriteNodeBegin(dtb, 0, "BaseModule::Group::O", 0, &outer) : 0;
+        const int level = ctrl->WriteNodeBegin(dtb, 0, "BaseModule::Group::S", 0, &no);
+        ctrl->Write(dtb, 0, DtLine{{0, 0}, {1, 0}}, LinAttr{1, 1, 1, 0, 0, 0});
+        ctrl->Write(dtb, 0, DtLine{{0, 1}, {1, 1}}, LinAttr{1, 1, 1, 0, 0, 0});
+        ctrl->WriteNodeEnd(dtb, level);
+        if (nested) ctrl->WriteNodeEnd(dtb, outerLevel);
+        CZuCvRecord own;
+        ASSERT_GE(ctrl->Read(dtb, no + 2, &own), 0);
+        own.SetSxfAttrU("C2", "子", "", "", "", "");
+        ctrl->Update(own);
+        CZuCvRecord node = AttributeNode(ctrl, dtb, no);
+        ASSERT_EQ(node.IsChildNonSxfAttr(), 0);
+        ASSERT_EQ(node.ResolveSxfAttrNode(0), 1) << nested;
+        // The records where the node stood, in their order: the group's chain, or the
+        // database's top level.
+        std::vector<std::uint32_t> placed;
+        if (nested) {
+            CZuCvRecord group;
+            ASSERT_GE(ctrl->Read(dtb, outer, &group), 0);
+            for (std::uint32_t at = group.GetLinkChild(); at != 0 && placed.size() < 10;) {
+                placed.push_back(at);
+                CZuCvRecord next;
+                if (ctrl->Read(dtb, at, &next) < 0) break;
+                at = next.GetLinkNext();
+            }
+        } else {
+            for (long i = 1; i <= ctrl->GetRecordCount(dtb); ++i) placed.push_back(static_cast<std::uint32_t>(i));
+        }
+        std::vector<CString> childIds;
+        int attributeNodes = 0;
+        for (const std::uint32_t at : placed) {
+            CZuCvRecord rec;
+            if (ctrl->Read(dtb, at, &rec) < 0 || rec.IsDelete() || !rec.IsNodeType()) continue;
+            const CString name(rec.GetDtNode());
+            if (name == "BaseModule::Group::S") ++attributeNodes;
+            if (name.Find("BaseModule::Union::[#A]_$$RESOLVE$$") != 0) continue;
+            EXPECT_EQ(rec.GetSxfFigureID(), CString("N1"));
+            EXPECT_EQ(rec.GetLayNo(), 0xFFFFu);
+            EXPECT_EQ(rec.GetLinkFather(), outer);
+            CZuCvRecord child;
+            ASSERT_GE(ctrl->Read(dtb, rec.GetLinkChild(), &child), 0);
+            EXPECT_TRUE(child.IsLineType());
+            EXPECT_EQ(child.GetLinkNext(), 0u);
+            childIds.push_back(child.GetSxfFigureID());
+        }
+        EXPECT_EQ(attributeNodes, 0) << nested;
+        EXPECT_EQ(childIds, (std::vector<CString>{CString(""), CString("C2")})) << nested;
+    }
 }
 
 // The property grid's contour rows over a record carrying the contour attribute: a changed
