@@ -123,8 +123,11 @@ int CZuCvRecord::ZuCvMoveZoom(const DPoint* base, const DPoint* factor, unsigned
             SetDimTextAuto(1);
             GetDtCharString(kept);
         }
+        // Only the run through the entity process marks a text's zoom: the plain run
+        // before it keeps the caller's flags.
         const unsigned long second = text ? flags | 2 : flags;
-        result = DefaultProcEdit(*this, [&] { return MoveZoom(base, factor, second); });
+        int run = 0;
+        result = DefaultProcEdit(*this, [&] { return MoveZoom(base, factor, run++ == 0 ? flags : second); });
         if (text) {
             if ((flags & 2) != 0) {
                 if (CZuCvEntityProc* proc = GetZuCvEntityProc("CZuCvDimTextEntityProc")) proc->AutoDimText(this, nullptr);
