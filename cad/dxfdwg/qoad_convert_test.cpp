@@ -318,6 +318,25 @@ TEST(QoadExcSolid, OutlinesOfThreeAndFourCorners) {
     EXPECT_EQ(seen.records.size(), 3u);
 }
 
+TEST(QoadExcSolid, CornersOfAMirroredSolidComeOutInWorldCoordinates) {
+    // Corners are object coordinates; the outline lines are world lines, so a solid
+    // drawn with extrusion (0, 0, -1) lies mirrored in x and its lines point up.
+    Control control;
+    QoadRecord solid = Record(kDxfSolid);
+    solid.head.extrusion[2] = -1;
+    const double corners[4][2] = {{1, 0}, {2, 0}, {1, 1}, {2, 1}};
+    for (int k = 0; k < 4; ++k) solid.solid.corner[k][0] = corners[k][0], solid.solid.corner[k][1] = corners[k][1];
+    Seen seen;
+    ASSERT_EQ(qoadAxisExchange(control.c, 0, &solid, Collect, &seen), 1);
+    ASSERT_EQ(seen.records.size(), 4u);
+    const double expected[4][2] = {{-1, 0}, {-2, 0}, {-2, 1}, {-1, 1}};  // P1-P2, P2-P4, P4-P3, P3-P1
+    for (int k = 0; k < 4; ++k) {
+        EXPECT_NEAR(seen.records[k].line.start[0], expected[k][0], 1e-9) << k;
+        EXPECT_NEAR(seen.records[k].line.start[1], expected[k][1], 1e-9) << k;
+        EXPECT_EQ(seen.records[k].head.extrusion[2], 1.0) << k;
+    }
+}
+
 // A polyline record with its vertex table.
 struct Poly {
     QoadRecord r;
