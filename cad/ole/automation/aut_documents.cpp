@@ -11,6 +11,7 @@
 #include "platform/mfc/document.h"
 #include "platform/mfc/ole_lock.h"
 #include "platform/mfc/win_app.h"
+#include "platform/mfc/wnd.h"
 #include "platform/text/text.h"
 
 using namespace platform::com;
@@ -126,10 +127,21 @@ VARIANT CAutDocuments::OpenDocument(const VARIANT& filename) {
 }
 
 void CAutDocuments::CloseAllDocument() {
-    if (CDocTemplate* t = m_pTemplate.Get()) t->CloseAllDocuments(false);
+    if (CDocTemplate* t = m_pTemplate.Get()) t->CloseAllDocuments(true);
 }
 
-IDispatch* CAutDocuments::GetActiveDocument() { return dorrit::ActiveDocumentOfHost(); }
+// Unlike the application's, the collection's active document is only an active MDI
+// child's: an MDI main window without one gives none.
+IDispatch* CAutDocuments::GetActiveDocument() {
+    CWinApp* app = AfxGetApp();
+    CWnd* main = app ? app->m_pMainWnd : nullptr;
+    if (!main) return nullptr;
+    auto* mdi = dynamic_cast<CMDIFrameWnd*>(main);
+    CFrameWnd* frame = mdi ? mdi->MDIGetActive() : dynamic_cast<CFrameWnd*>(main);
+    CDocument* doc = frame ? frame->GetActiveDocument() : nullptr;
+    if (!doc) return nullptr;
+    return dorrit::HandOut(CAutDocument::CreateAutDocument(doc, 0));
+}
 
 VARIANT CAutDocuments::GetNewEnum() {
     CDocTemplate* t = m_pTemplate.Get();

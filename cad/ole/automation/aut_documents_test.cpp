@@ -137,6 +137,25 @@ TEST(DocumentsCollection, AddOpenCloseAndTheActiveDocument) {
     EXPECT_EQ(opened.Object("qoFig").get(), nullptr);
 }
 
+TEST(DocumentsCollection, ActiveDocumentIsTheActiveChildsOnly) {
+    HostApp host;
+    DispatchHost app = host.Application();
+    DispatchHost documents = app.Object("Documents");
+    // With no MDI child active the application falls back to the main frame's document;
+    // the collection gives none.
+    CDocument loose;
+    loose.SetTitle("Loose");
+    host.mainFrame.m_pDocumentForNoView = &loose;
+    EXPECT_EQ(app.Object("ActiveDocument").Text("Name"), "Loose");
+    VARIANT none = documents.Call("ActiveDocument");
+    EXPECT_EQ(none.vt, VT_DISPATCH);
+    EXPECT_EQ(none.pdispVal, nullptr);
+    host.NewDocument("Plan");
+    EXPECT_EQ(documents.Object("ActiveDocument").Text("Name"), "Plan");
+    EXPECT_EQ(app.Object("ActiveDocument").Text("Name"), "Plan");
+    host.mainFrame.m_pDocumentForNoView = nullptr;
+}
+
 TEST(DocumentObject, NamesPathAndSaving) {
     HostApp host;
     host.NewDocument("plan.dwg", "C:\\Data\\plan.dwg");
