@@ -140,16 +140,17 @@ TEST(ContainerRecord, NoClientItemRemovesTheRecordAndOtherModesAreRefused) {
     EXPECT_FALSE(unbound.OnPreSaveDocument(&noFigure));
 }
 
-TEST(ContainerRecord, AnItemThatFailsToWriteLeavesThePreviousRecord) {
+TEST(ContainerRecord, AnItemThatFailsToWriteRemovesThePreviousRecord) {
     Host host;
     host.NewItem();
     HostItem* second = host.NewItem();
     ASSERT_TRUE(host.helper->OnPreSaveDocument(host.doc));
-    const Bytes saved = RecordBytes(host.fig);
+    ASSERT_GE(host.fig->GetExtraDataCtrl()->GetIndex("OLEContainer"), 0);
     host.NewItem();
     second->failWrite = true;
     EXPECT_FALSE(host.helper->OnPreSaveDocument(host.doc));
-    EXPECT_EQ(RecordBytes(host.fig), saved);
+    // Neither a partial set nor the last save's outdated one stays in the figure.
+    EXPECT_EQ(host.fig->GetExtraDataCtrl()->GetIndex("OLEContainer"), -1);
     // Without a record before, none is made.
     Host fresh;
     fresh.NewItem()->failWrite = true;

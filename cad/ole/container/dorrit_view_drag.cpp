@@ -111,7 +111,10 @@ std::uint32_t CDorritViewHelper::OnDragOver(const DataObject& data, std::uint32_
     if (!HasDragObject(data)) return kDropNone;
     const POINT p{point.x - m_dragOffset.cx, point.y - m_dragOffset.cy};
     RECT object{p.x, p.y, p.x + m_dragSize.cx, p.y + m_dragSize.cy};
-    if (object.right <= object.left || object.bottom <= object.top) object = {p.x - 1, p.y - 1, p.x + 1, p.y + 1};
+    // An empty rectangle grows by a pixel on each side, so that a line-thin object still
+    // meets the view along its length.
+    if (object.right <= object.left || object.bottom <= object.top)
+        object = {object.left - 1, object.top - 1, object.right + 1, object.bottom + 1};
     const std::uint32_t effect = DropEffectOf(keyState, object, GetClientRect());
     if (std::abs(p.x - m_dragPoint.x) < 5 && std::abs(p.y - m_dragPoint.y) < 5) return effect;
     if (m_prevDropEffect != 0) DrawDragFeedback(m_dragPoint, m_dragSize);

@@ -27,14 +27,14 @@ std::string FileBytes(const char* name) {
 
 // A picture with a descriptor of 2540 x 1270 HIMETRIC (96 x 48 pixels), grabbed 10, 5
 // pixels from its corner.
-DataObject DraggedPicture() {
+DataObject DraggedPicture(SIZE extent = {2540, 1270}, POINT grab = {265, 133}) {
     DataObject data;
     data.SetData(CF_DIB, FileBytes("magick_30x20.dib"));
     OBJECTDESCRIPTOR desc{};
     desc.cbSize = sizeof desc;
     desc.dwDrawAspect = 1;
-    desc.sizel = {2540, 1270};
-    desc.pointl = {265, 133};
+    desc.sizel = extent;
+    desc.pointl = grab;
     data.SetData(RegisterClipboardFormatA("Object Descriptor"), std::string(reinterpret_cast<const char*>(&desc), sizeof desc));
     return data;
 }
@@ -84,6 +84,16 @@ TEST(DragAndDrop, TheFeedbackMovesOnlyFromFivePixelsAndLeavesWithTheObject) {
     helper.OnDragOver(data, 0, POINT{120, 50});
     EXPECT_FALSE(std::equal(before.begin(), before.end(), host.surface->Bits()));  // feedback drawn
     helper.OnDragLeave();
+}
+
+TEST(DragAndDrop, AnObjectWithoutWidthStillMeetsTheViewAlongItsHeight) {
+    // 0 x 96 pixels, its top 50 pixels above the view: grown by a pixel on each side it
+    // reaches into the client area.
+    Host host;
+    const DataObject data = DraggedPicture({0, 2540}, {0, 0});
+    EXPECT_EQ(host.helper->OnDragEnter(data, 0, POINT{50, -50}), H::kDropMove);
+    EXPECT_EQ(host.helper->OnDragOver(data, 0, POINT{50, -100}), H::kDropNone);
+    host.helper->OnDragLeave();
 }
 
 TEST(DragAndDrop, ADropLandsAtItsWorldPointAndAMoveAtItsOwnPlaceDoesNothing) {

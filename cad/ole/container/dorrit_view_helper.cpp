@@ -383,11 +383,17 @@ bool CDorritViewHelper::WriteContainerData(COleDocument* pDoc, CQoFig* fig) {
         }
         ar.Close();
     }
-    // A failing item leaves the record as the last good save wrote it: the objects it
-    // holds are not given up for a partial set.
-    if (failed) return false;
-    const std::uint64_t length = file.GetLength();
+    // A failing item stores nothing, and the last save's record goes as well: the saved
+    // figure carries no OLE objects rather than a partial or an outdated set.
     CQoExtraData* record = ctrl->GetData(kRecordName);
+    if (failed) {
+        if (record) {
+            const int index = ctrl->GetIndex(kRecordName);
+            if (index >= 0) ctrl->Remove(index);
+        }
+        return false;
+    }
+    const std::uint64_t length = file.GetLength();
     if (!record) {
         const int index = ctrl->Add();
         record = index >= 0 ? ctrl->GetAt(index) : nullptr;

@@ -218,31 +218,32 @@ void CDorritViewHelper::OnEditPaste() {
     m_bPastePos = 0;
     POINT point{};
     if (usePosition) WtoD(m_ptPaste, &point);
+    CQoCntrItem* item = nullptr;
     if (IsDirectPaste(GetObjDesc(nullptr), 512)) {
         // The host's own objects (and charts) are pasted as new objects, never as the
         // host's item; such an item is not named, selected or announced.
         COleClientItem* client = CreateClientItem(GetDocument());
-        CQoCntrItem* direct = client ? CQoCntrItem::GetQoCntrItem(client) : nullptr;
-        if (!direct) {
+        item = client ? CQoCntrItem::GetQoCntrItem(client) : nullptr;
+        if (!item) {
             if (client) client->Delete(true);
             throw CMemoryException();
         }
         const POINT fallback = DefaultPastePoint();
         try {
-            DoPasteStandard(false, DataObject::OnClipboard(), usePosition ? &point : &fallback, direct, 0);
+            DoPasteStandard(false, DataObject::OnClipboard(), usePosition ? &point : &fallback, item, 0);
         } catch (const CException&) {
             client->Delete(true);
             ShowString(kPasteFailed, platform::ui::MB_OK);
             return;
         }
-        MakeUndoRec(kUndoNew, direct, nullptr, true);
-        return;
+    } else {
+        item = DoPasteItem(false, nullptr, usePosition ? &point : nullptr, 0, nullptr);
+        if (!item) {
+            ShowString(kPasteFailed, platform::ui::MB_OK);
+            return;
+        }
     }
-    CQoCntrItem* item = DoPasteItem(false, nullptr, usePosition ? &point : nullptr, 0, nullptr);
-    if (!item) {
-        ShowString(kPasteFailed, platform::ui::MB_OK);
-        return;
-    }
+    // Either route's picture has had its check: a failed one stays only when the user says so.
     if (item->m_dwLastError == static_cast<std::uint32_t>(kDV_E_CLIPFORMAT) &&
         ShowString(kPastedDamaged, 0x10031) != 1) {
         DeleteItem(item);

@@ -182,18 +182,35 @@ TEST(PastedItemCheck, APictureMustComeBackTheSameAfterAStoreAndReload) {
 }
 
 TEST(PasteCommands, APastedItemThatFailsItsCheckIsKeptOnlyWhenTheUserSaysSo) {
-    for (const int answer : {platform::ui::kResultOk, platform::ui::kResultCancel}) {
-        platform::ui::ScriptedMessages messages;
-        messages.Answer(answer);
-        Host host;
-        platform::ui::MemoryClipboard clipboard;
-        // A metafile picture whose box runs right to left: it draws, but its width is
-        // not positive, so the check cannot pass it.
-        clipboard.SetData("image/x-wmf", PlaceableWmf(100, 0, 0, 100), false);
-        host.helper->OnEditPaste();
-        ASSERT_EQ(messages.Shown().size(), 1u);
-        EXPECT_EQ(messages.Shown()[0].buttons, platform::ui::kOk | platform::ui::kCancel);
-        EXPECT_EQ(host.Items().size(), answer == platform::ui::kResultOk ? 1u : 0u);
+    // Pasted as the host's item, and directly as an object of the host's family.
+    for (const bool direct : {false, true}) {
+        for (const int answer : {platform::ui::kResultOk, platform::ui::kResultCancel}) {
+            SCOPED_TRACE(direct ? "direct" : "as an item");
+            platform::ui::ScriptedMessages messages;
+            messages.Answer(answer);
+            Host host;
+            host.helper->RegisterClipFormat("DrawHost Item");
+            platform::ui::MemoryClipboard clipboard;
+            // A metafile picture whose box runs right to left: it draws, but its width is
+            // not positive, so the check cannot pass it.
+            DataObject offer;
+            offer.SetData(CF_METAFILEPICT, PlaceableWmf(100, 0, 0, 100));
+            if (direct) {
+                OBJECTDESCRIPTOR desc{};
+                desc.cbSize = sizeof desc;
+                desc.clsid = *CDorritViewHelper::GetDocCLSID();
+                offer.SetData(CDorritViewHelper::m_cfObjectDescriptor,
+                              std::string(reinterpret_cast<const char*>(&desc), sizeof desc));
+            }
+            offer.SetClipboard();
+            host.helper->OnEditPaste();
+            ASSERT_EQ(messages.Shown().size(), 1u);
+            EXPECT_EQ(messages.Shown()[0].buttons, platform::ui::kOk | platform::ui::kCancel);
+            EXPECT_EQ(host.Items().size(), answer == platform::ui::kResultOk ? 1u : 0u);
+            if (direct && !host.Items().empty()) {
+                EXPECT_EQ(host.helper->GetSelectedItem(), nullptr);  // the direct route
+            }
+        }
     }
 }
 
