@@ -428,8 +428,8 @@ void CQoCntrItem::Serialize(CArchive& ar) {
     ar >> m_nExtra2 >> n;
     std::uint8_t reserved[24];
     ar.EnsureRead(reserved, sizeof reserved);
-    if (n < 0) throw CArchiveException(CArchiveException::endOfFile, ar.m_strFileName);
-    if (n == 0) return;
+    // A length of zero or below announces no image: the item ends with the reserved bytes.
+    if (n <= 0) return;
     ar.CheckRemaining(static_cast<std::uint64_t>(n), 1);
     std::vector<BYTE> bytes(static_cast<std::size_t>(n));
     ar.EnsureRead(bytes.data(), static_cast<unsigned>(n));

@@ -56,10 +56,11 @@ CQoCntrItem* CQoCntrItem::SaveAndReload() {
         CArchive ar(&copy, CArchive::load, 4096);
         COleDocument* doc = client->GetDocument();
         ar.m_pDocument = doc;
-        // The item leaves its document and joins it again as it reads itself back.
+        // The item leaves its document and joins it again before it reads itself back, so
+        // that a failing read leaves it in the document rather than lost to it.
         client->Delete(false);
+        if (doc) doc->AddItem(client);
         client->Serialize(ar);
-        if (doc && client->GetDocument() != doc) doc->AddItem(client);
         ar.Close();
     } catch (...) {
         std::free(buffer);

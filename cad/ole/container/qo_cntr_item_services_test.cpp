@@ -4,6 +4,7 @@
 
 #include "cad/ole/container/qo_cntr_item.h"
 #include "cad/ole/container/testdata/cntr_host.h"
+#include "platform/mfc/exceptions.h"
 
 namespace {
 
@@ -43,6 +44,18 @@ TEST(ItemServices, SaveAndReloadPutsTheSameItemBackInItsDocument) {
     ASSERT_TRUE(client->GetCachedExtent(&cx, &cy));
     EXPECT_EQ(cx, 3000);
     EXPECT_EQ(item->GetPosition().x, 4);
+}
+
+TEST(ItemServices, AReloadThatFailsLeavesTheItemInItsDocument) {
+    Host host;
+    cntr_testing::HostItem* other = host.NewItem();
+    cntr_testing::HostItem* client = host.NewItem();
+    client->failRead = true;
+    EXPECT_THROW(client->Item()->SaveAndReload(), COleException);
+    ASSERT_EQ(host.Items().size(), 2u);
+    EXPECT_EQ(host.Items()[0], other);
+    EXPECT_EQ(host.Items()[1], client);
+    EXPECT_EQ(client->GetDocument(), host.doc);
 }
 
 }  // namespace

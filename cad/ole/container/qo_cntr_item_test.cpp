@@ -113,7 +113,7 @@ TEST(ContainerItemArchive, NamesTakeEveryLengthFormAndAnyVersionReads) {
     EXPECT_EQ(back.GetFigOrder(), 7);
 }
 
-TEST(ContainerItemArchive, DamagedItemsAreRefusedWithinTheirBytes) {
+TEST(ContainerItemArchive, DamagedItemsAreRefusedWithinTheirBytesAndNoImageLengthReadsOn) {
     struct Case {
         const char* what;
         Bytes bytes;
@@ -123,14 +123,11 @@ TEST(ContainerItemArchive, DamagedItemsAreRefusedWithinTheirBytes) {
     Bytes hugeImage = HexBytes(kItemWithoutImage);
     for (int i = 0; i < 3; ++i) hugeImage[hugeImage.size() - 28 + i] = 0xFF;
     hugeImage[hugeImage.size() - 25] = 0x7F;
-    Bytes negative = HexBytes(kItemWithoutImage);
-    negative[negative.size() - 25] = 0x80;
     const Bytes plain = HexBytes(kItemWithoutImage);
     const Bytes cut(plain.begin(), plain.end() - 30);
     const Case cases[] = {
         {"image longer than the bytes left", longImage},
         {"image of two gigabytes", hugeImage},
-        {"negative image length", negative},
         {"cut inside the words", cut},
     };
     for (const Case& c : cases) {
@@ -140,17 +137,23 @@ TEST(ContainerItemArchive, DamagedItemsAreRefusedWithinTheirBytes) {
             << c.what;
         EXPECT_EQ(item.GetEnhMetafile(), nullptr) << c.what;
     }
-    // Bytes that are no picture are taken from the archive and leave the item without one.
+    // A negative length announces no image, as zero does; bytes that are no picture are
+    // taken from the archive. Either way the item reads whole and stays without an image.
+    Bytes negative = HexBytes(kItemWithoutImage);
+    negative[negative.size() - 25] = 0x80;
     Bytes notPicture = HexBytes(kItemWithoutImage);
     notPicture[notPicture.size() - 28] = 4;
     notPicture.insert(notPicture.end(), {1, 2, 3, 4});
-    CQoCntrItem item;
-    Load(notPicture, [&](CArchive& ar) {
-        item.Serialize(ar);
-        EXPECT_EQ(ar.GetRemainingBytes(), 0u);
-    });
-    EXPECT_EQ(item.GetEnhMetafile(), nullptr);
-    EXPECT_EQ(item.m_bImageCached, 0);
+    const Case withoutImage[] = {{"negative image length", negative}, {"bytes that are no picture", notPicture}};
+    for (const Case& c : withoutImage) {
+        CQoCntrItem item;
+        Load(c.bytes, [&](CArchive& ar) {
+            item.Serialize(ar);
+            EXPECT_EQ(ar.GetRemainingBytes(), 0u) << c.what;
+        });
+        EXPECT_EQ(item.GetEnhMetafile(), nullptr) << c.what;
+        EXPECT_EQ(item.m_bImageCached, 0) << c.what;
+    }
 }
 
 TEST(ContainerItem, TheRegistryFindsCompanionsWhileTheyLive) {

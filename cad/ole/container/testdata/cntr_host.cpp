@@ -37,6 +37,7 @@ HostItem::~HostItem() {
 }
 
 void HostItem::Serialize(CArchive& ar) {
+    if (!ar.IsStoring() && failRead) throw COleException();
     COleClientItem::Serialize(ar);
     if (ar.IsStoring() && failWrite) throw COleException();
     m_pItem->Serialize(ar);

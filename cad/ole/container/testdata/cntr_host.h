@@ -31,6 +31,8 @@ public:
     CQoCntrItem* Item() const { return m_pItem; }
     // Raise COleException when stored.
     bool failWrite = false;
+    // Raise COleException when loaded, before the framework's part is read.
+    bool failRead = false;
     // Draw answers false, as an object whose drawing failed.
     bool failDraw = false;
     // Draw paints 10 pixels beyond the rectangle it is given, all round.
