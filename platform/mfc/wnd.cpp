@@ -132,6 +132,12 @@ void CWnd::Invalidate(bool) {
     if (m_bExists) ++m_nInvalidated;
 }
 
+void CWnd::InvalidateRect(const RECT& rect, bool) {
+    if (!m_bExists) return;
+    ++m_nInvalidated;
+    m_invalidatedRects.push_back(rect);
+}
+
 bool CWnd::SetForegroundWindow() {
     if (!m_bExists) return false;
     Foreground().Set(this);

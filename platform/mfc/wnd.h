@@ -19,10 +19,12 @@
 #include "platform/mfc/cmd_target.h"
 #include "platform/mfc/mfc_string.h"
 #include "platform/mfc/weak_ref.h"
+#include "platform/win/types.h"
 
 using WPARAM = std::uintptr_t;
 using LPARAM = std::intptr_t;
 using LRESULT = std::intptr_t;
+using platform::win::RECT;
 
 constexpr unsigned WM_CLOSE = 0x0010;
 constexpr unsigned WM_COMMAND = 0x0111;
@@ -93,7 +95,11 @@ public:
     bool PostMessage(unsigned message, WPARAM wParam = 0, LPARAM lParam = 0);
 
     void Invalidate(bool bErase = true);
+    // A part of the client area to repaint; counted as Invalidate is, and kept so that
+    // one can see which part was asked for.
+    void InvalidateRect(const RECT& rect, bool bErase = true);
     int GetInvalidateCount() const { return m_nInvalidated; }
+    const std::vector<RECT>& GetInvalidatedRects() const { return m_invalidatedRects; }
     bool SetForegroundWindow();
     static CWnd* GetForegroundWindow();
 
@@ -111,6 +117,7 @@ private:
     bool m_bVisible = false;
     ShowState m_showState = ShowState::Normal;
     int m_nInvalidated = 0;
+    std::vector<RECT> m_invalidatedRects;
 };
 
 // Delivers the posted messages whose windows still exist, in the order posted; the

@@ -259,8 +259,8 @@ void CDorritViewHelper::SetSelection(CQoCntrItem* pItem) {
         SetupTracker(&tracker, m_pSelection, &newRect);
     }
     if (m_pView) {
-        if (oldRect.right > oldRect.left && oldRect.bottom > oldRect.top) m_pView->Invalidate(true);
-        if (newRect.right > newRect.left && newRect.bottom > newRect.top) m_pView->Invalidate(true);
+        if (oldRect.right > oldRect.left && oldRect.bottom > oldRect.top) m_pView->InvalidateRect(oldRect, true);
+        if (newRect.right > newRect.left && newRect.bottom > newRect.top) m_pView->InvalidateRect(newRect, true);
     }
 }
 

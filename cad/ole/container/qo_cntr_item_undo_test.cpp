@@ -40,9 +40,28 @@ TEST_F(Commands, SelectingClosesTheItemActiveInTheView) {
     EXPECT_EQ(b->GetItemState(), COleClientItem::activeState);
     EXPECT_EQ(helper.GetSelectedItem(), b->Item());
     const int invalidated = host.view->GetInvalidateCount();
+    const std::size_t rects = host.view->GetInvalidatedRects().size();
     helper.SetSelection(a->Item());
     EXPECT_EQ(b->GetItemState(), COleClientItem::loadedState);
     EXPECT_EQ(host.view->GetInvalidateCount(), invalidated + 2);
+    // Only the old and the new selection's frames, handles included, are repainted.
+    RECT oldFrame{}, newFrame{};
+    {
+        CRectTracker tracker;
+        helper.SetupTracker(&tracker, b->Item(), &oldFrame);
+    }
+    {
+        CRectTracker tracker;
+        helper.SetupTracker(&tracker, a->Item(), &newFrame);
+    }
+    const std::vector<RECT>& asked = host.view->GetInvalidatedRects();
+    ASSERT_EQ(asked.size(), rects + 2);
+    const auto same = [](const RECT& p, const RECT& q) {
+        return p.left == q.left && p.top == q.top && p.right == q.right && p.bottom == q.bottom;
+    };
+    EXPECT_TRUE(same(asked[rects], oldFrame));
+    EXPECT_TRUE(same(asked[rects + 1], newFrame));
+    EXPECT_FALSE(same(oldFrame, newFrame));
 }
 
 TEST_F(Commands, TheTrackerShowsSelectionLinksAndOpenItems) {
