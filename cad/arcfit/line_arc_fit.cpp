@@ -34,21 +34,6 @@ double DirectionAngle(double dy, double dx) {
     return a;
 }
 
-// The circle through three points; false when they are collinear.
-bool CircleThrough(const Point& p0, const Point& p1, const Point& p2, Point& centre, double& radius) {
-    const double ax = p1.x - p0.x, ay = p1.y - p0.y;
-    const double bx = p2.x - p0.x, by = p2.y - p0.y;
-    const double d = 2.0 * (ax * by - ay * bx);
-    const double scale = std::hypot(ax, ay) * std::hypot(bx, by);
-    if (!(std::fabs(d) > 1e-12 * scale)) return false;
-    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
-    const double ux = (by * a2 - ay * b2) / d;
-    const double uy = (ax * b2 - bx * a2) / d;
-    centre = {p0.x + ux, p0.y + uy};
-    radius = std::hypot(ux, uy);
-    return std::isfinite(radius);
-}
-
 double Distance(const Point& a, const Point& b) {
     return std::hypot(a.x - b.x, a.y - b.y);
 }
@@ -260,9 +245,11 @@ std::int32_t qoadFitArcsToPoints(std::int32_t mode, double tolerance, QoadPointL
         double polyLength = Distance(ps, P(s + 1));
         for (int e = s + 2; e <= n - 1; ++e) {
             polyLength += Distance(P(e - 1), P(e));
-            Point c;
-            double r;
-            if (!CircleThrough(ps, P(s + 1), P(e), c, r)) continue;
+            const double first[2] = {ps.x, ps.y}, middle[2] = {P(s + 1).x, P(s + 1).y}, last[2] = {P(e).x, P(e).y};
+            double centre[2], r, angles[2];
+            // Points that are not numbers make no circle either.
+            if (qoCalArc3pCenter(first, middle, last, centre, &r, angles) != 0 || !std::isfinite(r)) continue;
+            const Point c{centre[0], centre[1]};
             auto off = [&](const Point& q) { return std::fabs(Distance(q, c) - r); };
             auto mid = [&](const Point& p, const Point& q) { return Point{(p.x + q.x) / 2, (p.y + q.y) / 2}; };
             bool fits = true;
@@ -341,6 +328,27 @@ double qoadCosDeg(double angle) {
 
 double qoadCalcAngle(double dy, double dx) {
     return DirectionAngle(dy, dx);
+}
+
+std::int32_t qoCalArc3pCenter(const double first[2], const double middle[2], const double last[2],
+                              double centre[2], double* radius, double angles[2]) {
+    const double ax = middle[0] - first[0], ay = middle[1] - first[1];
+    const double bx = last[0] - first[0], by = last[1] - first[1];
+    const double cross = ax * by - ay * bx;
+    if (std::fabs(cross) < 1e-6) return 1;
+    const double a2 = ax * ax + ay * ay, b2 = bx * bx + by * by;
+    const double ux = (by * a2 - ay * b2) / (2.0 * cross);
+    const double uy = (ax * b2 - bx * a2) / (2.0 * cross);
+    centre[0] = first[0] + ux;
+    centre[1] = first[1] + uy;
+    *radius = std::hypot(ux, uy);
+    const double a = DirectionAngle(first[1] - centre[1], first[0] - centre[0]);
+    const double b = DirectionAngle(last[1] - centre[1], last[0] - centre[0]);
+    // Points turning counter-clockwise lie on the arc that runs counter-clockwise from the
+    // first to the last; turning clockwise, the way round from the last passes the middle.
+    angles[0] = cross > 0 ? a : b;
+    angles[1] = cross > 0 ? b : a;
+    return 0;
 }
 
 std::int32_t qoadProjectPoint(const double a[2], const double b[2], const double p[2], double foot[2],

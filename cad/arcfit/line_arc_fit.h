@@ -87,6 +87,12 @@ double qoadSinDeg(double angle);
 double qoadCosDeg(double angle);
 // The direction of (dx, dy) in [0, 360); 0 when both are 0.
 double qoadCalcAngle(double dy, double dx);
+// The circle through three plane points: 0 with its centre, radius and the angles of the
+// first and the last point about it in [0, 360), in the order whose counter-clockwise way
+// passes the middle point; 1, nothing written, when the points are collinear (the cross
+// product of their differences below 1e-6).
+std::int32_t qoCalArc3pCenter(const double first[2], const double middle[2], const double last[2],
+                              double centre[2], double* radius, double angles[2]);
 // qoadPerpendicularFoot.
 std::int32_t qoadProjectPoint(const double a[2], const double b[2], const double p[2], double foot[2],
                               double* distance);

@@ -115,6 +115,41 @@ TEST(FitArcsToPoints, QuarterCircleGivesOneArcTurningItsWay) {
     EXPECT_NEAR(segments[0].startAngle, 90, 1e-9);
 }
 
+TEST(CircleThroughThreePoints, CentreRadiusAndAnglesInTheOrderThatPassesTheMiddle) {
+    struct Case {
+        double first[2], middle[2], last[2];
+        std::int32_t result;
+        double cx, cy, radius, from, to;
+    };
+    const Case cases[] = {
+        {{10, 0}, {0, 10}, {-10, 0}, 0, 0, 0, 10, 0, 180},   // counter-clockwise
+        {{10, 0}, {0, -10}, {-10, 0}, 0, 0, 0, 10, 180, 0},  // clockwise: from the last
+        {{0, 0}, {1, 1}, {2, 2}, 1, 0, 0, 0, 0, 0},
+        // The cross product is 5e-7: as good as collinear, however round the points lie.
+        {{0.0005, 0}, {0, 0.0005}, {-0.0005, 0}, 1, 0, 0, 0, 0, 0},
+    };
+    for (const Case& c : cases) {
+        double centre[2] = {-1, -1}, radius = -1, angles[2] = {-1, -1};
+        ASSERT_EQ(qoCalArc3pCenter(c.first, c.middle, c.last, centre, &radius, angles), c.result);
+        if (c.result != 0) {
+            EXPECT_EQ(radius, -1);  // nothing written
+            EXPECT_EQ(centre[0], -1);
+            continue;
+        }
+        EXPECT_NEAR(centre[0], c.cx, 1e-9);
+        EXPECT_NEAR(centre[1], c.cy, 1e-9);
+        EXPECT_NEAR(radius, c.radius, 1e-9);
+        EXPECT_NEAR(angles[0], c.from, 1e-9);
+        EXPECT_NEAR(angles[1], c.to, 1e-9);
+    }
+    // Points that make no circle make no arc: three on a circle of radius 0.0005 stay two
+    // lines, though an arc through them would keep within the tolerance.
+    const auto segments = Fit(0, 0.0001, {{0.0005, 0}, {0, 0.0005}, {-0.0005, 0}});
+    ASSERT_EQ(segments.size(), 2u);
+    EXPECT_EQ(segments[0].type, kQoadLineSegment);
+    EXPECT_EQ(segments[1].type, kQoadLineSegment);
+}
+
 TEST(FitArcsToPoints, LinesOnlyStayWithinHalfTheTolerance) {
     const auto points = QuarterCircle(10, 90);
     const auto segments = Fit(1, 0.1, points);

@@ -142,7 +142,7 @@ double Bezier::Y(double t) const {
     return b[0] * y[0] + b[1] * y[1] + b[2] * y[2] + b[3] * y[3];
 }
 
-double BezierMidDeviation(const Bezier& s, double t0, double tm, double t1) {
+double qoadBezierMidDeviation(const Bezier& s, double t0, double tm, double t1) {
     const double ax = s.X(t0), ay = s.Y(t0), bx = s.X(t1), by = s.Y(t1), px = s.X(tm), py = s.Y(tm);
     const double dx = bx - ax, dy = by - ay;
     const double length = std::hypot(dx, dy);
@@ -150,7 +150,7 @@ double BezierMidDeviation(const Bezier& s, double t0, double tm, double t1) {
     return std::fabs((px - ax) * dy - (py - ay) * dx) / length;
 }
 
-PGroup BezierToPGroup(const std::vector<double>& xs, const std::vector<double>& ys, double tolerance) {
+PGroup qoadBezierToPGroup(const std::vector<double>& xs, const std::vector<double>& ys, double tolerance) {
     PGroup group{};
     const std::size_t c = xs.size();
     if (c < 4 || (c - 1) % 3 != 0) return group;
@@ -167,12 +167,12 @@ PGroup BezierToPGroup(const std::vector<double>& xs, const std::vector<double>& 
         double step = 0.01, t0 = 0.0, t1 = 0.01;
         add(s, t0);
         while (t1 < 1.0) {
-            if (BezierMidDeviation(s, t0, (t0 + t1) / 2, t1) >= tolerance && step > kSmallestStep) {
+            if (qoadBezierMidDeviation(s, t0, (t0 + t1) / 2, t1) >= tolerance && step > kSmallestStep) {
                 step /= 2;
                 t1 = t0 + step;
                 continue;
             }
-            while (t1 < 1.0 && BezierMidDeviation(s, t0, (t0 + t1) / 2, t1) < tolerance) t1 += step;
+            while (t1 < 1.0 && qoadBezierMidDeviation(s, t0, (t0 + t1) / 2, t1) < tolerance) t1 += step;
             if (t1 >= 1.0) break;
             if (t1 - step > t0) t1 -= step;
             add(s, t1);
@@ -395,7 +395,7 @@ std::int32_t qoadSplineToPGroup(QoadRecord* spline, PGroup* out, double toleranc
     if (tolerance == 0.0)
         tolerance = std::max(ChainLength(cx, cy) / static_cast<double>(cx.size()) / 1000.0, 0.0001);
     g_fitTolerance = tolerance / 5.0;
-    *out = qoad::BezierToPGroup(cx, cy, tolerance);
+    *out = qoad::qoadBezierToPGroup(cx, cy, tolerance);
     return out->points ? 1 : 0;
 }
 

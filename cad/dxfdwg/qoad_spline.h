@@ -42,8 +42,8 @@ struct Bezier {
     double X(double t) const;
     double Y(double t) const;
 };
-double BezierMidDeviation(const Bezier& segment, double t0, double tm, double t1);
+double qoadBezierMidDeviation(const Bezier& segment, double t0, double tm, double t1);
 // The chain's points (3n + 1) sampled within the tolerance.
-PGroup BezierToPGroup(const std::vector<double>& xs, const std::vector<double>& ys, double tolerance);
+PGroup qoadBezierToPGroup(const std::vector<double>& xs, const std::vector<double>& ys, double tolerance);
 
 }  // namespace qoad
