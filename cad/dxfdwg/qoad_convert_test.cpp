@@ -276,6 +276,8 @@ TEST(QoadBulges, SegmentsToLinesAndArcs) {
     QoadRecord a = Record(kDxfVertex), b = Record(kDxfVertex), out;
     b.vertex.location[0] = 2;
     a.vertex.location[2] = 1, b.vertex.location[2] = 3;
+    // The piece takes the first vertex's head, whatever the second's.
+    a.head.invisible = 1, a.head.extrusion[2] = -1;
     struct Case {
         double bulge;
         std::int32_t type;
@@ -285,7 +287,10 @@ TEST(QoadBulges, SegmentsToLinesAndArcs) {
         a.vertex.bulge = c.bulge;
         ASSERT_EQ(qoad2VertexesToEntity(&a, &b, &out), 1);
         ASSERT_EQ(out.head.type, c.type);
+        EXPECT_EQ(out.head.invisible, 1);
+        EXPECT_EQ(out.head.extrusion[2], -1.0);
         if (c.type == kDxfArc) {
+            EXPECT_EQ(out.arc.centre[2], 1.0);  // the first vertex's z
             EXPECT_NEAR(out.arc.centre[0], 1, 1e-12);
             EXPECT_NEAR(out.arc.centre[1], 0, 1e-12);
             EXPECT_NEAR(out.arc.radius, 1, 1e-12);
