@@ -381,6 +381,20 @@ TEST(ReadOrder, WithoutASheetTheReadFails) {
     EXPECT_NE(recording.library().Record().find("SXFclose_part21 -> 0"), std::string::npos);
 }
 
+// A sheet without features is a whole drawing: the library's "no feature left" that ends
+// its read is no failure.
+TEST(ReadOrder, ASheetWithoutFeaturesReadsWhole) {
+    const std::string data = "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('SCADEC level2 feature_mode'),'2;1');\n"
+                             "FILE_NAME('a.sfc','2026-1-1T0:0:0',(''),(''),'X$$3.1','','');\n"
+                             "FILE_SCHEMA(('ASSOCIATIVE_DRAUGHTING'));\nENDSEC;\nDATA;\n"
+                             "\n/*SXF\n#10 = layer_feature(\\'L\\','1')\nSXF*/\n"
+                             "\n/*SXF\n#40 = drawing_sheet_feature(\\'S\\','3','0','0','0')\nSXF*/\n"
+                             "ENDSEC;\nEND-ISO-10303-21;\n";
+    const std::string out = dump::DumpSxfFile(WriteBytes("empty_sheet.sfc", data), {});
+    EXPECT_NE(out.find("sheet 1 'S'"), std::string::npos) << out;
+    EXPECT_NE(out.find("read 1 features 0"), std::string::npos) << out;
+}
+
 // The placements of "inner" as collected while the sheet is read.
 struct FiglocProbe {
     std::vector<std::int32_t> counts;
