@@ -309,6 +309,8 @@ void Cpdftofig::ClearPageResources() {
                                &m_properties})
         index->RemoveAll();
     m_retained.RemoveAll();
+    // Groups met in this page's forms are layers of this page only.
+    m_childgroups.clear();
     auto dropDirect = [](std::vector<Cached>& cache, void (*deleter)(void*)) {
         for (auto it = cache.begin(); it != cache.end();) {
             if (it->number == 0) {

@@ -396,6 +396,36 @@ TEST(PageConverter, OptionalContentLayers) {
     EXPECT_EQ(page.document->layers.GetCount(), 2);
 }
 
+// A group met only inside a form is a layer of the page that drew the form, not of the
+// pages after it.
+TEST(PageConverter, GroupsMetInFormsAreLayersOfTheirOwnPage) {
+    std::map<int, std::string> objects = {
+        {1, "<< /Type /Catalog /Pages 2 0 R /OCProperties << /OCGs [10 0 R] /D << /Order [10 0 R] >> >> >>"},
+        {2, "<< /Type /Pages /Kids [3 0 R 5 0 R] /Count 2 >>"},
+        {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Resources << /XObject << /Fm 6 0 R >> >> "
+            "/Contents 4 0 R >>"},
+        {4, StreamObject("/Fm Do")},
+        {5, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 200 100] /Contents 7 0 R >>"},
+        {6, StreamObject("/OC /L BDC 0 0 m 10 10 l S EMC",
+                         "/Subtype /Form /BBox [0 0 20 20] /Resources << /Properties << /L 10 0 R >> >>")},
+        {7, StreamObject("0 0 m 10 10 l S")},
+        {10, "<< /Type /OCG /Name (InForm) >>"},
+    };
+    TestPageConverter converter(BuildPdf(objects));
+    ASSERT_EQ(converter.OpenDocument("memory.pdf", "", 0, 0), 2);
+    for (int round = 0; round < 2; ++round) {
+        Cfigs first(nullptr), second(nullptr);
+        ASSERT_EQ(converter.SelectPage(1), 0);
+        ASSERT_EQ(converter.ConvertPage(&first, 0, 1, 1, nullptr), 0);
+        ASSERT_EQ(converter.SelectPage(2), 0);
+        ASSERT_EQ(converter.ConvertPage(&second, 0, 1, 1, nullptr), 0);
+        ASSERT_NE(first.layers.FindLayer(10), nullptr) << round;
+        EXPECT_STREQ(first.layers.FindLayer(10)->name.GetText(), "InForm");
+        EXPECT_EQ(first.layers.GetCount(), 1) << round;
+        EXPECT_EQ(second.layers.GetCount(), 0) << round;
+    }
+}
+
 TEST(PageConverter, RotatedPagesAndSeveralStreams) {
     std::map<int, std::string> more = {{4, "[5 0 R 9 0 R 6 0 R]"},
                                        {5, StreamObject("0 0 m")},
