@@ -270,6 +270,31 @@ TEST(PdfReader, NumbersWithAPointOrASign) {
     }
 }
 
+TEST(PdfReader, NameKeysHoldingOtherValuesReadOn) {
+    // A name key whose value is no name takes its first token as the name, which matches
+    // nothing; the keys after it, and not those inside it, are read on.
+    struct {
+        const char* keys;
+        const char* layout;
+    } cases[] = {
+        {"/PageLayout /OneColumn /PageMode /UseOutlines", "/OneColumn"},
+        {"/PageLayout null /PageMode /UseOutlines", "null"},
+        {"/PageLayout 5 /PageMode /UseOutlines", "5"},
+        {"/PageLayout (SinglePage) /PageMode /UseOutlines", "("},
+        {"/PageMode /UseOutlines /PageLayout << /PageMode /UseNone >>", "<<"},
+        {"/PageMode /UseOutlines /PageLayout [/PageMode /UseNone]", "["},
+    };
+    for (const auto& c : cases) {
+        TestPdfDocument doc(BuildPdf({{1, std::string("<< /Type /Catalog /Pages 2 0 R ") + c.keys + " >>"},
+                                      {2, "<< /Type /Pages /Count 1 /Kids [3 0 R] >>"},
+                                      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}}));
+        ASSERT_EQ(doc.OpenAll(), 0) << c.keys;
+        EXPECT_EQ(doc.GetPageCount(), 1) << c.keys;
+        EXPECT_STREQ(doc.GetRoot().m_pagelayout, c.layout) << c.keys;
+        EXPECT_STREQ(doc.GetRoot().m_pagemode, "/UseOutlines") << c.keys;
+    }
+}
+
 TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
     std::vector<std::size_t> offsets;
     const std::string body = SmallBody(&offsets);
