@@ -397,14 +397,22 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
         stream.Bind(doc.GetInput(), &doc);
         EXPECT_LT(stream.Read(), 0);
     }
-    // /Size and /Index naming more rows than the stream holds are refused before use.
+    // /Size naming more rows than the stream holds: the rows it holds are found, and a row
+    // it does not hold cannot be read.
     {
         std::string file = "%PDF-1.5\n";
         const std::size_t at = file.size();
-        file += "1 0 obj\n<< /Type /XRef /Size 2000000000 /W [1 4 4] /Length 9 >>\nstream\n\x01\x00\x00\x00\x09\x00\x00\x00\x00\nendstream\nendobj\n";
+        file += "1 0 obj\n<< /Type /XRef /Size 2000000000 /W [1 4 4] /Length 18 >>\nstream\n" +
+                std::string("\x00\x00\x00\x00\x00\x00\x00\xFF\xFF\x01\x00\x00\x00\x09\x00\x00\x00\x00", 18) +
+                "\nendstream\nendobj\n";
         file += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
         TestPdfDocument doc(file);
-        EXPECT_EQ(doc.Open(), -23);
+        ASSERT_EQ(doc.Open(), 0);
+        ResolvedObject object;
+        EXPECT_EQ(ResolveObject(doc, 1, &object), 0);
+        EXPECT_EQ(object.type, "/XRef");
+        EXPECT_EQ(doc.GotoObject(2), -21);
+        EXPECT_EQ(doc.GotoObject(1999999999), -21);
     }
 }
 
