@@ -354,7 +354,9 @@ int Cpdfbase::GotoArray(Cpdfreadsts* back, int* followed) {
 int Cpdfbase::ConvertTyped(int kind, const char* token, void* out) {
     switch (kind) {
         case kName: {
-            if (token[0] != '/') return Record(-23);
+            // The first token is taken as the name whatever it is (null, a number, the
+            // opening of a string or dictionary): it matches no name its reader knows, and
+            // the key walk steps over the rest of the value.
             const std::size_t n = std::strlen(token);
             if (n >= 128) return Record(-23);
             std::memcpy(out, token, n + 1);

@@ -251,7 +251,9 @@ public:
     int FindKey(const char* key);
     int GotoDictionary(Cpdfreadsts* back, int* followed);
     int GotoArray(Cpdfreadsts* back, int* followed);
-    int ReadName(char* buffer);  // 128 bytes
+    // The value's first token into 128 bytes, a name or not; -23 for 128 characters or
+    // more, or when the object ends first.
+    int ReadName(char* buffer);
     int ReadReal(double* value);
     int ReadInteger(int* value);
     int ReadUnsigned(unsigned long* value);

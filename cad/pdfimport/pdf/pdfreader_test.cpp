@@ -270,6 +270,31 @@ TEST(PdfReader, NumbersWithAPointOrASign) {
     }
 }
 
+TEST(PdfReader, NameKeysHoldingOtherValuesReadOn) {
+    // A name key whose value is no name takes its first token as the name, which matches
+    // nothing; the keys after it, and not those inside it, are read on.
+    struct {
+        const char* keys;
+        const char* layout;
+    } cases[] = {
+        {"/PageLayout /OneColumn /PageMode /UseOutlines", "/OneColumn"},
+        {"/PageLayout null /PageMode /UseOutlines", "null"},
+        {"/PageLayout 5 /PageMode /UseOutlines", "5"},
+        {"/PageLayout (SinglePage) /PageMode /UseOutlines", "("},
+        {"/PageMode /UseOutlines /PageLayout << /PageMode /UseNone >>", "<<"},
+        {"/PageMode /UseOutlines /PageLayout [/PageMode /UseNone]", "["},
+    };
+    for (const auto& c : cases) {
+        TestPdfDocument doc(BuildPdf({{1, std::string("<< /Type /Catalog /Pages 2 0 R ") + c.keys + " >>"},
+                                      {2, "<< /Type /Pages /Count 1 /Kids [3 0 R] >>"},
+                                      {3, "<< /Type /Page /Parent 2 0 R /MediaBox [0 0 10 10] >>"}}));
+        ASSERT_EQ(doc.OpenAll(), 0) << c.keys;
+        EXPECT_EQ(doc.GetPageCount(), 1) << c.keys;
+        EXPECT_STREQ(doc.GetRoot().m_pagelayout, c.layout) << c.keys;
+        EXPECT_STREQ(doc.GetRoot().m_pagemode, "/UseOutlines") << c.keys;
+    }
+}
+
 TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
     std::vector<std::size_t> offsets;
     const std::string body = SmallBody(&offsets);
@@ -372,14 +397,22 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
         stream.Bind(doc.GetInput(), &doc);
         EXPECT_LT(stream.Read(), 0);
     }
-    // /Size and /Index naming more rows than the stream holds are refused before use.
+    // /Size naming more rows than the stream holds: the rows it holds are found, and a row
+    // it does not hold cannot be read.
     {
         std::string file = "%PDF-1.5\n";
         const std::size_t at = file.size();
-        file += "1 0 obj\n<< /Type /XRef /Size 2000000000 /W [1 4 4] /Length 9 >>\nstream\n\x01\x00\x00\x00\x09\x00\x00\x00\x00\nendstream\nendobj\n";
+        file += "1 0 obj\n<< /Type /XRef /Size 2000000000 /W [1 4 4] /Length 18 >>\nstream\n" +
+                std::string("\x00\x00\x00\x00\x00\x00\x00\xFF\xFF\x01\x00\x00\x00\x09\x00\x00\x00\x00", 18) +
+                "\nendstream\nendobj\n";
         file += "startxref\n" + std::to_string(at) + "\n%%EOF\n";
         TestPdfDocument doc(file);
-        EXPECT_EQ(doc.Open(), -23);
+        ASSERT_EQ(doc.Open(), 0);
+        ResolvedObject object;
+        EXPECT_EQ(ResolveObject(doc, 1, &object), 0);
+        EXPECT_EQ(object.type, "/XRef");
+        EXPECT_EQ(doc.GotoObject(2), -21);
+        EXPECT_EQ(doc.GotoObject(1999999999), -21);
     }
 }
 

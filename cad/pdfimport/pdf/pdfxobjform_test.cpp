@@ -94,7 +94,7 @@ TEST(PdfGraphicsState, ParameterDictionaries) {
                              {6, Stream("/Subtype /Form /BBox [0 0 10 10] /Group << /S /Transparency >>", "")},
                              {7, "0.25"},
                              {8, "<< /SMask << /S /Shape /G 99 0 R >> >>"},
-                             {9, "<< /SMask << /S /Alpha /G 6 0 R >> /BM [/Multiply] >>"}}));
+                             {9, "<< /SMask << /S /Alpha /G 6 0 R >> /BM [/Multiply /Normal] /ca 0.5 >>"}}));
     ASSERT_EQ(doc.OpenAll(), 0);
     Cpdfextgstate plain;
     ASSERT_EQ(ReadObject(doc, 3, &plain), 0);
@@ -127,9 +127,12 @@ TEST(PdfGraphicsState, ParameterDictionaries) {
     EXPECT_EQ(missing.m_softmask->m_group, nullptr);
     EXPECT_EQ(missing.m_softmask->m_subtype, kSoftMaskUnknown);
 
-    // A blend mode given as an array is a value of the wrong kind; the mask before it stays.
+    // A blend mode given as an array is no name of the table: Normal, and the keys around
+    // it are read.
     Cpdfextgstate array;
-    EXPECT_EQ(ReadObject(doc, 9, &array), -23);
+    EXPECT_EQ(ReadObject(doc, 9, &array), 0);
+    EXPECT_EQ(array.m_blendmode, kBlendNormal);
+    EXPECT_EQ(array.m_fillalpha, 0.5);
     ASSERT_NE(array.m_softmask, nullptr);
     EXPECT_EQ(array.m_softmask->m_subtype, kSoftMaskAlpha);
 }

@@ -610,7 +610,6 @@ int Cpdfbase::ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hy
     auto rows = std::make_shared<Cxrefrows>();
     if (stream.GetData() != nullptr) rows->bytes.assign(reinterpret_cast<const char*>(stream.GetData()), static_cast<std::size_t>(stream.GetLength()));
     stream.DropData();
-    const std::int64_t available = static_cast<std::int64_t>(rows->bytes.size()) / rowSize;
     Clongtbl pairs;
     if (stream.m_index.GetCount() == 0) {
         pairs.Add(0);
@@ -623,10 +622,10 @@ int Cpdfbase::ReadXrefStream(std::int64_t offset, std::int64_t* previous, int hy
         Clongval first = 0, count = 0;
         pairs.GetAt(i, &first);
         pairs.GetAt(i + 1, &count);
-        // The rows a subsection names must be in the decoded data.
-        if (first < 0 || count < 0 || first + count > 0x7FFFFFFF || rowsBefore + count > available) {
+        // A row the decoded data does not hold is looked up as a row that cannot be read.
+        if (first < 0 || count < 0 || first + count > 0x7FFFFFFF) {
             comerr_set(-23, nullptr, __LINE__);
-            comerr_addstr("xref", "/Index or /Size beyond the stream's rows");
+            comerr_addstr("xref", "/Index or /Size out of range");
             return -23;
         }
         auto* block = new (std::nothrow) Cxrefstream(rows, this);
