@@ -297,7 +297,10 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
 
 int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName,
                            Cstrtbl* pageFiles, platform::files::DurableBatch* batch) {
+    // The page dumps are figure text of version 513, a new file each, neither compressed
+    // nor scrambled: the form the figure tools read these dumps in.
     Cfigwopt dumpOptions;
+    dumpOptions.version = 513;
     Cfigtosxf writer;
     auto sxfOptions = std::make_unique<Cfigtosxfopt>();
     Cfigpaperdeftbl papers;
