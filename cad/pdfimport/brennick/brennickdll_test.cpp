@@ -85,6 +85,8 @@ TEST_F(BrennickFiles, SfcAndP21OutputsReadBackWithTheirDescription) {
         for (const char* kind : {".sfc", ".p21"}) {
             const std::string sxf = out + "/" + fs::path(name).stem().string() + kind;
             ASSERT_EQ(brennick_brennick(h, Pdf(name).c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(h);
+            // The conversion listed the installed faces.
+            EXPECT_GE(static_cast<Cbrennickdll*>(h)->options.installedFontNames.IndexOfString("Liberation Sans"), 0);
             const bool p21 = std::string(kind) == ".p21";
             // The head the drawing-file sniffing looks for.
             const std::string head = std::string("ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 ") +
