@@ -16,6 +16,8 @@
 #include "cad/pdfimport/brennick/brennick_api.h"
 #include "cad/pdfimport/brennick/brennickdll.h"
 #include "cad/pdfimport/common/file_testing.h"
+#include "cad/pdfimport/figure/figs.h"
+#include "cad/pdfimport/figure/figserial.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
 #include "cad/pdfimport/pipeline/figtosxf_testing.h"
 
@@ -83,6 +85,8 @@ TEST_F(BrennickFiles, SfcAndP21OutputsReadBackWithTheirDescription) {
         for (const char* kind : {".sfc", ".p21"}) {
             const std::string sxf = out + "/" + fs::path(name).stem().string() + kind;
             ASSERT_EQ(brennick_brennick(h, Pdf(name).c_str(), nullptr, sxf.c_str()), 0) << brennick_geterrormsg(h);
+            // The conversion listed the installed faces.
+            EXPECT_GE(static_cast<Cbrennickdll*>(h)->options.installedFontNames.IndexOfString("Liberation Sans"), 0);
             const bool p21 = std::string(kind) == ".p21";
             // The head the drawing-file sniffing looks for.
             const std::string head = std::string("ISO-10303-21;\r\nHEADER;\r\nFILE_DESCRIPTION(('SCADEC level2 ") +
@@ -172,8 +176,19 @@ TEST_F(BrennickFiles, DumpsAreWrittenButNotListed) {
     ASSERT_EQ(brennick_init(h, etc.c_str()), 0);
     ASSERT_EQ(brennick_brennick(h, Pdf("drawing-gs.pdf").c_str(), nullptr, (out + "/plan.sfc").c_str()), 0)
         << brennick_geterrormsg(h);
-    EXPECT_TRUE(fs::exists(out + "/plan.sfc.vrd"));
-    EXPECT_TRUE(fs::exists(out + "/plan.sfc.figcnv.vrd"));
+    // Both dumps are figure text of version 513 that the figure model reads back whole.
+    for (const char* dump : {"/plan.sfc.vrd", "/plan.sfc.figcnv.vrd"}) {
+        std::ifstream in(out + dump, std::ios::binary);
+        std::string head;
+        while (head.empty() && std::getline(in, head)) {
+        }
+        EXPECT_EQ(head.rfind("#V5.1.3", 0), 0u) << dump << ": " << head;
+        Cfigpaperdeftbl papers;
+        Cfigs back(&papers);
+        Cfigropt read;
+        EXPECT_EQ(back.LoadWhole((out + dump).c_str(), &read), 0) << dump;
+        EXPECT_GT(back.page.shapes.GetCount(), 0) << dump;
+    }
     EXPECT_EQ(brennick_getoutsxffilecount(h), 1);
     EXPECT_EQ(brennick_getoutjpegfilecount(h, 0), 0);
     brennick_release(h);

@@ -17,6 +17,7 @@
 #include "cad/pdfimport/figure/figs.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pipeline/callcnv.h"
+#include "cad/pdfimport/pipeline/cnvfontlist.h"
 #include "cad/pdfimport/pipeline/figtosxf.h"
 #include "cad/pdfimport/pipeline/figtosxfshapes.h"
 #include "cad/pdfimport/pipeline/pdfhelpers.h"
@@ -55,7 +56,26 @@ int Cbrennickopt::CopySettingsFrom(const Cbrennickopt& other) {
     envFolder.Copy(other.envFolder);
     int r = settings.CopyFrom(other.settings);
     if (r >= 0) r = targetPages.CopyFrom(other.targetPages);
+    if (r >= 0) r = installedFonts.CopyFrom(other.installedFonts);
+    if (r >= 0) r = installedFontNames.CopyFrom(other.installedFontNames);
+    if (r >= 0) r = installedFontNamesNoBlanks.CopyFrom(other.installedFontNamesNoBlanks);
     return r < 0 ? r : 0;
+}
+
+int Cbrennickopt::BuildFontNameLists() {
+    // TrueType faces of every character set, each once, vertical faces left out.
+    int r = installedFonts.EnumerateLocal(2, 1, 1, 1);
+    if (r < 0) return r;
+    installedFontNames.RemoveAll();
+    installedFontNamesNoBlanks.RemoveAll();
+    for (int i = 0; i < installedFonts.GetCount(); ++i) {
+        const char* face = installedFonts.GetFaceName(i);
+        if (face == nullptr) return Recorded(-200, __LINE__);
+        if ((r = installedFontNames.AddString(face)) < 0 ||
+            (r = installedFontNamesNoBlanks.AddString(cnv_without_blanks(face).c_str())) < 0)
+            return r;
+    }
+    return 0;
 }
 
 int Cbrennickopt::IsTargetPage(int page) const {
@@ -297,7 +317,10 @@ int Cbrennick::RunPasses(Cfigtosxfopt* options, Cfigs* document) {
 
 int Cbrennick::ConvertPage(Cbrennickopt* options, Cpdftofig* converter, int page, const char* outputName,
                            Cstrtbl* pageFiles, platform::files::DurableBatch* batch) {
+    // The page dumps are figure text of version 513, a new file each, neither compressed
+    // nor scrambled: the form the figure tools read these dumps in.
     Cfigwopt dumpOptions;
+    dumpOptions.version = 513;
     Cfigtosxf writer;
     auto sxfOptions = std::make_unique<Cfigtosxfopt>();
     Cfigpaperdeftbl papers;
@@ -398,6 +421,10 @@ int Cbrennick::ConvertDocument(Cbrennickopt* options) {
     const int pages =
         OpenDocument(options, options->pdfPath.GetStr(), options->password.GetStr(), options->etcFolder.GetStr(), 1);
     if (pages < 0) return pages;
+    if ((r = options->BuildFontNameLists()) < 0) {
+        m_converter->Close();
+        return r;
+    }
     // A target page the document does not have would convert nothing without a word.
     for (int i = 0; i < options->targetPages.GetCount(); ++i) {
         const long page = static_cast<long>(options->targetPages.GetValue(i, nullptr));

@@ -45,6 +45,32 @@ TEST(BrennickDriver, TargetPagesDecideWhatIsConvertedAndWhetherNamesAreNumbered)
     EXPECT_EQ(Cbrennick::HasSeveralTargets(options, 3), 1);
 }
 
+// The installed faces as a conversion lists them: each face once, vertical faces left
+// out, the second table holding the same names without blanks; a page's options copy them.
+TEST(BrennickDriver, InstalledFontNamesAreListedWithAndWithoutBlanks) {
+    Cbrennickopt options;
+    for (int build = 0; build < 2; ++build) {
+        ASSERT_EQ(options.BuildFontNameLists(), 0);
+        const Cstrtbl& names = options.installedFontNames;
+        ASSERT_EQ(names.GetCount(), options.installedFonts.GetCount());
+        ASSERT_EQ(options.installedFontNamesNoBlanks.GetCount(), names.GetCount());
+        for (int i = 0; i < names.GetCount(); ++i) {
+            EXPECT_NE(names.GetString(i)[0], '@') << names.GetString(i);
+            EXPECT_EQ(names.IndexOfString(names.GetString(i)), i) << names.GetString(i);
+        }
+        const int at = names.IndexOfString("Liberation Sans");
+        ASSERT_GE(at, 0);
+        EXPECT_STREQ(options.installedFontNamesNoBlanks.GetString(at), "LiberationSans");
+    }
+    Cfigtosxfopt page;
+    ASSERT_EQ(page.CopyFrom(options), 0);
+    EXPECT_EQ(page.installedFonts.GetCount(), options.installedFonts.GetCount());
+    EXPECT_EQ(page.installedFontNames.IndexOfString("Liberation Sans"),
+              options.installedFontNames.IndexOfString("Liberation Sans"));
+    EXPECT_EQ(page.installedFontNamesNoBlanks.IndexOfString("LiberationSans"),
+              options.installedFontNames.IndexOfString("Liberation Sans"));
+}
+
 TEST(BrennickDriver, PasswordResultsBecomeTheirMessages) {
     struct Case {
         int result;

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "cad/pdfimport/common/fontlist.h"
 #include "cad/pdfimport/common/tables.h"
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/pipeline/brennickini.h"
@@ -35,6 +36,10 @@ public:
     int CopySettingsFrom(const Cbrennickopt& other);
     // 1 when the target list is empty or holds the page.
     int IsTargetPage(int page) const;
+    // The fonts installed in the system into installedFonts, their face names into
+    // installedFontNames and the same names without blanks into installedFontNamesNoBlanks;
+    // 0, -200 for an entry without a name, or the code of a failing append.
+    int BuildFontNameLists();
 
     Cwstring pdfPath;
     Cwstring password;
@@ -51,6 +56,10 @@ public:
     Cwstring localeFolder;
     // Only valid during a conversion; not owned.
     Cwdglobalfont* fontContext = nullptr;
+    // The installed TrueType faces as the conversion found them, read once per conversion.
+    Ccomfontlist installedFonts;
+    Cstrtbl installedFontNames{1};
+    Cstrtbl installedFontNamesNoBlanks{1};
     // Every file the running conversion wrote, in writing order.
     Cstrtbl filesWritten{1};
     Cwstring envFolder;

@@ -386,7 +386,8 @@ int Ccnvconnecttext::TryJoin(Cfigtextfixed* pending, const Cfigtextfixed& text) 
     const double glyphs = GlyphLength(*pending);
     const double gap = GapTo(*pending, text, glyphs + PitchTotal(pendingTally, *pending));
     if (count <= 1) {
-        if (cnv_compare_tol(0.0, std::fabs(gap), size * options.maxPitch / 100.0) == -1) return 0;
+        // At most the largest pitch, within the lengths' tolerance.
+        if (cnv_compare(size * options.maxPitch / 100.0, std::fabs(gap)) == -1) return 0;
     } else if (cnv_compare_tol(pending->pitch.doubleByte.ToPoints(), gap, size * options.pitchTolerance / 100.0) != 0) {
         return 0;
     }

@@ -102,6 +102,16 @@ TEST(ConnectText, WhatKeepsTextsApart) {
         }
     }
 
+    // After a single character the gap may reach the largest pitch (110 % of the size 10)
+    // within 0.00001.
+    for (const auto& [beyond, texts] : {std::pair{0.000005, "AA|"}, std::pair{0.00002, "A|A|"}}) {
+        Cfigcininfo chain;
+        chain.AddTail(kFigTextFixed, Char("A", 100));
+        chain.AddTail(kFigTextFixed, Char("A", 100 + c.step + 11.0 + beyond));
+        ASSERT_EQ(c.pass.ConvertChain(&chain), 0) << beyond;
+        EXPECT_EQ(Texts(chain), texts) << beyond;
+    }
+
     ConnectPass off;
     off.options.connectStrings = 0;
     Cfigcininfo chain;

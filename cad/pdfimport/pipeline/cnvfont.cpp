@@ -47,13 +47,6 @@ bool FindFace(HDC dc, const char* face, LOGFONTA* out) {
     return search.found;
 }
 
-std::string WithoutBlanks(const char* text) {
-    std::string out;
-    for (const char* p = text; *p != '\0'; ++p)
-        if (*p != ' ') out += *p;
-    return out;
-}
-
 int HexDigit(char c) {
     if (c >= '0' && c <= '9') return c - '0';
     if (c >= 'a' && c <= 'f') return c - 'a' + 10;
@@ -164,7 +157,7 @@ int Ccnvfont::ListFaces() {
     const auto wanted = [this](std::string_view face) { return m_aliasFaces.count(face) != 0; };
     for (const std::string& face : LocalFaceNames(1, 0, wanted)) {
         int r = lists->faces.AddString(face.c_str());
-        if (r >= 0) r = lists->facesNoBlanks.AddString(WithoutBlanks(face.c_str()).c_str());
+        if (r >= 0) r = lists->facesNoBlanks.AddString(cnv_without_blanks(face.c_str()).c_str());
         if (r < 0) return r;
     }
     m_faces = lists;
@@ -183,7 +176,7 @@ int Ccnvfont::ListFacesFor(const char* name) {
         std::vector<Forms> out;
         for (const std::string& face : platform::fonts::AliasFaces()) {
             const std::string vertical = "@" + face;
-            out.push_back({face, vertical, WithoutBlanks(face.c_str()), WithoutBlanks(vertical.c_str())});
+            out.push_back({face, vertical, cnv_without_blanks(face.c_str()), cnv_without_blanks(vertical.c_str())});
         }
         return out;
     }();

@@ -7,6 +7,13 @@
 #include "cad/pdfimport/common/wstring.h"
 #include "cad/pdfimport/figure/figtext.h"
 
+std::string cnv_without_blanks(const char* name) {
+    std::string out;
+    for (const char* p = name != nullptr ? name : ""; *p != '\0'; ++p)
+        if (*p != ' ') out += *p;
+    return out;
+}
+
 int Cfontstylelist::StyleOfName(const char* name) {
     static const char* const names[] = {"", "B", "I", "BI"};
     for (int i = 0; i < 4; ++i)

@@ -2,9 +2,15 @@
 // (source name, replacement name, style) and style changes by name suffix.
 #pragma once
 
+#include <string>
+
 #include "cad/pdfimport/common/tables.h"
 
 class Cfigtcom;
+
+// A face name with every blank removed, as the name lists of installed faces hold it
+// beside the name itself.
+std::string cnv_without_blanks(const char* name);
 
 // Style numbers: no change, bold, italic, bold and italic.
 enum : int { kStyleNone = 1, kStyleBold = 2, kStyleItalic = 3, kStyleBoldItalic = 4 };

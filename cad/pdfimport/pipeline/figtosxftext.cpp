@@ -43,6 +43,12 @@ int figtosxf_isprintable(const char* text) {
     for (const char* p = text; *p != '\0';) {
         const int n = CharBytes(p);
         const auto c = static_cast<unsigned char>(p[0]);
+        // A lead byte at the end pairs with the terminator, a control character (the
+        // lead tests ask for a next byte, so it is asked with one).
+        if (n == 1 && c >= 0x80) {
+            const char followed[] = {p[0], 'A', '\0'};
+            if (IsDbcsLeadChar(followed)) return 0;
+        }
         if (n == 2) {
             if (!IsPrintableByte(static_cast<unsigned char>(p[1]))) return 0;
         } else if (!IsPrintableByte(c) && c != '\t' && c < 0x80) {

@@ -37,7 +37,9 @@ TEST_F(FigToSxfText, OnlyPrintableTextsAreWritten) {
     struct Case {
         const char* text;
         int printable;
-    } cases[] = {{"", 0}, {"\t", 0}, {"\n", 0}, {"a\tb", 1}, {"図面", 1}, {"a\nb", 0}, {"\x81\x0a", 0}, {"ｱ", 1}};
+    } cases[] = {{"", 0}, {"\t", 0}, {"\n", 0}, {"a\tb", 1}, {"図面", 1}, {"a\nb", 0}, {"\x81\x0a", 0}, {"ｱ", 1},
+                   // A lead byte at the end has the terminator for its second byte.
+                   {"a\x81", 0}, {"a\x81\x40", 1}};
     for (const Case& c : cases) EXPECT_EQ(figtosxf_isprintable(c.text), c.printable) << c.text;
 }
 
