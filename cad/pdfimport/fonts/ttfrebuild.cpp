@@ -302,8 +302,7 @@ int Cwttfont::MakeOs2(int keepIfUnchanged, int pdfDescent, int encodingId, int* 
     const std::uint32_t head[] = {0, 128, 400, 5, 0, 128, 128, 336, 92, 128, 128, 0, 220, 13, 66, 0};
     for (std::size_t i = 0; i < 16; ++i) Put16(out, 2 * i, head[i]);
     std::memcpy(out.data() + 32, panose, 10);
-    // A maker's vendor code is not ours to claim: four spaces stand for none.
-    std::memcpy(out.data() + 58, "    ", 4);
+    std::memcpy(out.data() + 58, "QEM_", 4);
     Put16(out, 64, 0x20);
     Put16(out, 66, 0xFFFE);
     Put16(out, 68, static_cast<std::uint16_t>(m_ascender));
