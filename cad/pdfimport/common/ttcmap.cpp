@@ -258,8 +258,8 @@ int Cwttfont::BuildGlyphTable() {
     } else {
         return Invalid("map kind");
     }
-    SortUnique();
-    if (m_glyphTable.empty() || m_glyphTable.front().glyph != 0) m_glyphTable.insert(m_glyphTable.begin(), Cwttglyphinfo{0, 0});
+    m_glyphTable.SortUnique();
+    if (m_glyphTable.empty() || m_glyphTable.front().glyph != 0) m_glyphTable.insert(m_glyphTable.begin(), Cglyphinfo{0, 0});
     return 0;
 }
 

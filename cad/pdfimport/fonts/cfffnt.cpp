@@ -285,7 +285,10 @@ int Ccfffnt::ReadPrivate(Ctoread* reader) {
 }
 
 int Ccfffnt::ReadCharset(Ctoread* reader) {
-    const bool cid = m_fdArray != 0;
+    // A predefined charset names its glyphs, in a CID-keyed program too; only a charset
+    // of the program's own gives CIDs there.
+    const bool predefined = m_charset >= 0 && m_charset <= 2;
+    const bool cid = m_fdArray != 0 && !predefined;
     auto add = [&](int sid) -> int {
         auto* letter = new (std::nothrow) Ctoletter;
         if (letter == nullptr || m_letters.AddItem(letter) < 0) {
@@ -303,7 +306,7 @@ int Ccfffnt::ReadCharset(Ctoread* reader) {
         if (letter->name.Set(name) < 0) return -201;
         return AddNameIndex(letter);
     };
-    if (!cid && m_charset >= 0 && m_charset <= 2) {
+    if (predefined) {
         const Ccffrange* table = m_charset == 0 ? kCffIsoAdobeCharset
                                  : m_charset == 1 ? kCffExpertCharset
                                                   : kCffExpertSubsetCharset;

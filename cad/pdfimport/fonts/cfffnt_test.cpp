@@ -300,6 +300,21 @@ TEST(CffProgram, CidKeyedProgramsAnswerByCid) {
     Cfigreggon figure;
     EXPECT_EQ(font.nametopath("A", &figure, 0, 0, 10, 0, 1), 0);
     EXPECT_EQ(figure.path.GetCount(), 0);
+
+    // Without a charset of its own (the Top DICT's default 0) the glyphs take the
+    // predefined ISOAdobe names, not CIDs read from the header's bytes.
+    f.charsetBytes.clear();
+    f.charset = 0;
+    f.charStrings = {"endchar", "0 0 rmoveto 10 0 rlineto endchar"};
+    Ccfffnt named;
+    ASSERT_EQ(Read(&named, fpt::BuildCff(f)), 0);
+    Cfigreggon space;
+    EXPECT_EQ(named.nametopath("space", &space, 0, 0, 10, 0, 1), 0);
+    EXPECT_EQ(PointCount(space), 2);
+    int notFound = 0;
+    Cfigreggon byCode;
+    EXPECT_EQ(named.codetopath(1, &byCode, 0, 0, 10, 0, 1, &notFound), 0);
+    EXPECT_EQ(notFound, 1);
 }
 
 // Every named glyph against FreeType's outline of the same program.

@@ -133,7 +133,7 @@ std::uint16_t Csglsubstsubtbl::SubstituteGlyph(std::uint16_t glyph) {
 
 Csubtblcom* Clookuptbl::createsubtableobj(int lookupType) {
     if (lookupType == 1) return new (std::nothrow) Csglsubstsubtbl(m_owner, m_file);
-    if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("createsubtableobj(): unsupported type[%d]\n", lookupType);
+    if (Cwlog* log = GetTraceLog(); log->IsEnabled()) log->Print("createsubtableobj(): unsupported type[%d]", lookupType);
     return nullptr;
 }
 

@@ -123,7 +123,8 @@ TEST(GlyphSubstitution, UnsupportedLookupsAreSkipped) {
     std::rewind(trace.get());
     char text[200] = {};
     const std::size_t n = std::fread(text, 1, sizeof text - 1, trace.get());
-    EXPECT_EQ(std::string(text, n), "createsubtableobj(): unsupported type[4]\ncreatesubtableobj(): unsupported type[4]\n");
+    // The line is written as it stands, without a line end of its own.
+    EXPECT_EQ(std::string(text, n), "createsubtableobj(): unsupported type[4]createsubtableobj(): unsupported type[4]");
 }
 
 // A table cut short, and a count that runs past the table, are read errors.

@@ -367,7 +367,7 @@ int Cwttfont::LookupFormat4(std::uint32_t offset, std::uint32_t code, std::int32
 }
 
 int Cwttfont::LookupGlyphInfo0(std::uint32_t offset) {
-    for (Cwttglyphinfo& info : m_glyphTable) {
+    for (Cglyphinfo& info : m_glyphTable) {
         const int error = LookupFormat0(offset, info.code, &info.glyph);
         if (error < 0) return error;
     }
@@ -375,7 +375,7 @@ int Cwttfont::LookupGlyphInfo0(std::uint32_t offset) {
 }
 
 int Cwttfont::LookupGlyphInfo4(std::uint32_t offset) {
-    for (Cwttglyphinfo& info : m_glyphTable) {
+    for (Cglyphinfo& info : m_glyphTable) {
         const int error = LookupFormat4(offset, info.code, &info.glyph);
         if (error < 0) return error;
     }
@@ -388,7 +388,7 @@ int Cwttfont::ConvertGlyphInfoCodes(int kind) {
     if (!((kind == 0 && (from == 1 || from == 2)) || (kind == 1 && (from == 0 || from == 2)))) return Fail(-23, __LINE__);
     if (m_glyphTable.empty()) return 0;
     if (m_unicode == nullptr) return NoUnicode(__LINE__);
-    for (Cwttglyphinfo& info : m_glyphTable) {
+    for (Cglyphinfo& info : m_glyphTable) {
         unsigned char ucs[2] = {static_cast<unsigned char>(info.code >> 8), static_cast<unsigned char>(info.code)};
         char local[3] = {};
         if (from != 0) {
@@ -421,13 +421,12 @@ int Cwttfont::ConvertCode(std::uint32_t code, std::uint32_t* converted) {
     return 0;
 }
 
-void Cwttfont::SortUnique() {
-    std::stable_sort(m_glyphTable.begin(), m_glyphTable.end(), [](const Cwttglyphinfo& a, const Cwttglyphinfo& b) {
+void Cglphinftbl::SortUnique() {
+    std::stable_sort(begin(), end(), [](const Cglyphinfo& a, const Cglyphinfo& b) {
         return static_cast<std::uint16_t>(a.glyph) < static_cast<std::uint16_t>(b.glyph);
     });
-    m_glyphTable.erase(std::unique(m_glyphTable.begin(), m_glyphTable.end(),
-                                   [](const Cwttglyphinfo& a, const Cwttglyphinfo& b) { return a.glyph == b.glyph; }),
-                       m_glyphTable.end());
+    erase(std::unique(begin(), end(), [](const Cglyphinfo& a, const Cglyphinfo& b) { return a.glyph == b.glyph; }),
+          end());
 }
 
 int Cwttfont::ListOutlineGlyphs(Clongtbl* list, int face) {

@@ -51,6 +51,12 @@ void SetData(Ctblinf* record, std::vector<std::uint8_t> bytes) {
     record->keep = 1;
 }
 
+// One record of a name table being built, with its string's bytes.
+struct Cnamerec {
+    std::uint16_t platformID = 0, encodingID = 0, languageID = 0, nameID = 0, length = 0;
+    std::vector<std::uint8_t> bytes;
+};
+
 Cwttpair PairElement(const void* elements, int index) {
     const auto* list = static_cast<const std::pair<const Cwttpair*, int>*>(elements);
     return index < list->second ? list->first[index] : Cwttpair{0xFFFF, 0};
@@ -252,29 +258,40 @@ int Cwttfont::MakeName(const char* fontName, int encodingId) {
     if (m_unicode == nullptr) return Missing("m_unicode is NULL", __LINE__);
     const char* name = fontName != nullptr ? fontName : "fontname";
     const char* texts[8] = {"copyright", name, "Regular", name, name, "1.00", name, " "};
-    std::vector<std::uint8_t> strings[16];
-    for (int i = 0; i < 8; ++i) {
-        strings[i].assign(texts[i], texts[i] + std::strlen(texts[i]));
-        std::vector<unsigned char> ucs(2 * std::strlen(texts[i]) + 2, 0);
-        m_unicode->LocalToUnicodeString(texts[i], ucs.data());
-        const int units = UnicodeLength(ucs.data());
-        strings[8 + i].assign(ucs.begin(), ucs.begin() + 2 * units);
+    // Eight Macintosh records with the local bytes, then eight Windows records in UCS-2.
+    Cnamerec records[16];
+    for (int r = 0; r < 16; ++r) {
+        Cnamerec& record = records[r];
+        const char* text = texts[r % 8];
+        record.platformID = r < 8 ? 1 : 3;
+        record.encodingID = r < 8 ? 0 : static_cast<std::uint16_t>(encodingId);
+        record.languageID = 0x409;
+        record.nameID = static_cast<std::uint16_t>(r % 8);
+        if (r < 8) {
+            record.bytes.assign(text, text + std::strlen(text));
+        } else {
+            std::vector<unsigned char> ucs(2 * std::strlen(text) + 2, 0);
+            m_unicode->LocalToUnicodeString(text, ucs.data());
+            record.bytes.assign(ucs.begin(), ucs.begin() + 2 * UnicodeLength(ucs.data()));
+        }
+        record.length = static_cast<std::uint16_t>(record.bytes.size());
     }
     std::vector<std::uint8_t> out(198, 0);
     Put16(out, 2, 16);
     Put16(out, 4, 198);
     std::uint32_t offset = 0;
     for (int r = 0; r < 16; ++r) {
+        const Cnamerec& record = records[r];
         const std::size_t at = 6 + 12 * r;
-        Put16(out, at, r < 8 ? 1 : 3);
-        Put16(out, at + 2, r < 8 ? 0 : static_cast<std::uint32_t>(encodingId));
-        Put16(out, at + 4, 0x409);
-        Put16(out, at + 6, static_cast<std::uint32_t>(r % 8));
-        Put16(out, at + 8, static_cast<std::uint32_t>(strings[r].size()));
+        Put16(out, at, record.platformID);
+        Put16(out, at + 2, record.encodingID);
+        Put16(out, at + 4, record.languageID);
+        Put16(out, at + 6, record.nameID);
+        Put16(out, at + 8, record.length);
         Put16(out, at + 10, offset);
-        offset += static_cast<std::uint32_t>(strings[r].size());
+        offset += record.length;
     }
-    for (const auto& s : strings) out.insert(out.end(), s.begin(), s.end());
+    for (const Cnamerec& record : records) out.insert(out.end(), record.bytes.begin(), record.bytes.end());
     SetData(FindOrAddTable("name"), std::move(out));
     return 0;
 }
@@ -302,8 +319,7 @@ int Cwttfont::MakeOs2(int keepIfUnchanged, int pdfDescent, int encodingId, int* 
     const std::uint32_t head[] = {0, 128, 400, 5, 0, 128, 128, 336, 92, 128, 128, 0, 220, 13, 66, 0};
     for (std::size_t i = 0; i < 16; ++i) Put16(out, 2 * i, head[i]);
     std::memcpy(out.data() + 32, panose, 10);
-    // A maker's vendor code is not ours to claim: four spaces stand for none.
-    std::memcpy(out.data() + 58, "    ", 4);
+    std::memcpy(out.data() + 58, "QEM_", 4);
     Put16(out, 64, 0x20);
     Put16(out, 66, 0xFFFE);
     Put16(out, 68, static_cast<std::uint16_t>(m_ascender));

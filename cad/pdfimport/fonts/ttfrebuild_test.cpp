@@ -310,7 +310,7 @@ TEST(TrueTypeRebuild, Os2Descent) {
     EXPECT_EQ(descent, -292);
     EXPECT_EQ(Get16(font.Record("OS/2")->data, 76), 600u);
     EXPECT_EQ(font.Record("OS/2")->dataLength, 78u);
-    EXPECT_EQ(std::string(font.Record("OS/2")->data.begin() + 58, font.Record("OS/2")->data.begin() + 62), "    ");
+    EXPECT_EQ(std::string(font.Record("OS/2")->data.begin() + 58, font.Record("OS/2")->data.begin() + 62), "QEM_");
 
     // Without a descent output the PDF's descent stands: 200 × 2048 / 1000, truncated.
     ASSERT_EQ(font.MakeOs2(1, -200, 1, nullptr, 0), 0);

@@ -119,9 +119,17 @@ public:
 std::uint16_t ttf_fmt4lookup(const Cfmt4array& table, std::uint32_t code);
 
 // A character code and the glyph it maps to.
-struct Cwttglyphinfo {
+struct Cglyphinfo {
     std::uint32_t code;
     std::int32_t glyph;
+};
+
+// The glyph-information table: entries in the order they were made until sorted.
+class Cglphinftbl : public std::vector<Cglyphinfo> {
+public:
+    // Sorts by glyph (unsigned) and drops every entry whose glyph equals that of the
+    // entry before it; entries of one glyph keep their order, so the first stays.
+    void SortUnique();
 };
 
 class Cfmt6array {
@@ -195,8 +203,6 @@ public:
     int LookupGlyphInfo4(std::uint32_t offset);
     // Converts the codes of the glyph information table to the map's code kind.
     int ConvertGlyphInfoCodes(int kind);
-    // Sorts the glyph information table by glyph and drops repeated glyphs.
-    void SortUnique();
     // Appends every glyph but glyph 0 whose outline data is not empty.
     int ListOutlineGlyphs(Clongtbl* list, int face);
 
@@ -266,8 +272,8 @@ public:
 
     int GetMapKind() const { return m_mapKind; }
     int GetFormat4Mode() const { return m_format4Mode; }
-    const std::vector<Cwttglyphinfo>& GetGlyphTable() const { return m_glyphTable; }
-    std::vector<Cwttglyphinfo>& GlyphTable() { return m_glyphTable; }
+    const Cglphinftbl& GetGlyphTable() const { return m_glyphTable; }
+    Cglphinftbl& GlyphTable() { return m_glyphTable; }
     int GetCodeConversionState() const { return m_conversionState; }
     int GetLocaFormat() const { return m_indexToLocFormat; }
     int GetNumGlyphs() const { return m_numGlyphs; }
@@ -286,7 +292,7 @@ protected:
     Cwunicode* m_unicode = nullptr;
     int m_fileKind = 0;  // 0 unknown, 1 single font, 2 collection
     Ctblinftbl m_tables;
-    std::vector<Cwttglyphinfo> m_glyphTable;
+    Cglphinftbl m_glyphTable;
     int m_indexToLocFormat = 0;
     std::uint16_t m_numGlyphs = 0;
     int m_glyphInfoCodeKind = 0;  // 0 UCS-2, 1 Shift-JIS, 2 EUC-JP
