@@ -350,7 +350,8 @@ int Cpdfbase::ReadIndexedSpace(Cpdfcscom* base) {
     auto* space = static_cast<Cpdfcsindexed*>(base);
     int error = 0;
     space->m_base.reset(ReadColorSpace(&error));
-    if (!space->m_base) return error < 0 ? error : Record(-23);
+    // A base that is a missing object leaves the space without one: it converts nothing.
+    if (error < 0) return error;
     if (int r = ReadInteger(&space->m_hival); r < 0) return r;
     const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;

@@ -178,6 +178,7 @@ TEST(PdfColorSpaces, ReadFromTheFile) {
         {"[/Indexed /DeviceRGB 1 <0000FFFF0000>]", {1}, {0, 255, 0, 0}},
         {"[/Indexed /DeviceRGB 1 3 0 R]", {0}, {0, 0, 0, 255}},
         {"[/Indexed /DeviceRGB 1 9 0 R]", {0}, {0, -1, -1, -1}},  // missing lookup: nothing written
+        {"[/Indexed 9 0 R 1 <0000FFFF0000>]", {0}, {0, -1, -1, -1}},  // missing base: nothing written
         {"[/ICCBased 4 0 R]", {0, 1, 0}, {0, 0, 255, 0}},
         {"[/CalRGB << /WhitePoint [0.95 1 1.09] /Gamma [2.2 2.2 2.2] >>]", {1, 0, 1}, {0, 255, 0, 255}},
         {"[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>]", {1}, {0, 255, 0, 0}},
