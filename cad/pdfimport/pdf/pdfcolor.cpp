@@ -214,11 +214,12 @@ int StepToken(Cpdfinput* in) {
     return 0;
 }
 
-// A nested space, marked as such; null with the error (-23 when none is given).
+// A nested space, marked as such; null with the error, or with 0 for a reference to a
+// missing object (a space without it converts nothing).
 int NestedSpace(Cpdfbase* doc, std::unique_ptr<Cpdfcscom>* out) {
     int error = 0;
     out->reset(doc->ReadColorSpace(&error));
-    if (!*out) return error < 0 ? error : Record(-23);
+    if (!*out) return error;
     (*out)->m_objectmark = -1;
     return 0;
 }
