@@ -214,11 +214,12 @@ int StepToken(Cpdfinput* in) {
     return 0;
 }
 
-// A nested space, marked as such; null with the error (-23 when none is given).
+// A nested space, marked as such; null with the error, or with 0 for a reference to a
+// missing object (a space without it converts nothing).
 int NestedSpace(Cpdfbase* doc, std::unique_ptr<Cpdfcscom>* out) {
     int error = 0;
     out->reset(doc->ReadColorSpace(&error));
-    if (!*out) return error < 0 ? error : Record(-23);
+    if (!*out) return error;
     (*out)->m_objectmark = -1;
     return 0;
 }
@@ -350,7 +351,8 @@ int Cpdfbase::ReadIndexedSpace(Cpdfcscom* base) {
     auto* space = static_cast<Cpdfcsindexed*>(base);
     int error = 0;
     space->m_base.reset(ReadColorSpace(&error));
-    if (!space->m_base) return error < 0 ? error : Record(-23);
+    // A base that is a missing object leaves the space without one: it converts nothing.
+    if (error < 0) return error;
     if (int r = ReadInteger(&space->m_hival); r < 0) return r;
     const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;

@@ -178,10 +178,13 @@ TEST(PdfColorSpaces, ReadFromTheFile) {
         {"[/Indexed /DeviceRGB 1 <0000FFFF0000>]", {1}, {0, 255, 0, 0}},
         {"[/Indexed /DeviceRGB 1 3 0 R]", {0}, {0, 0, 0, 255}},
         {"[/Indexed /DeviceRGB 1 9 0 R]", {0}, {0, -1, -1, -1}},  // missing lookup: nothing written
+        {"[/Indexed 9 0 R 1 <0000FFFF0000>]", {0}, {0, -1, -1, -1}},  // missing base: nothing written
         {"[/ICCBased 4 0 R]", {0, 1, 0}, {0, 0, 255, 0}},
         {"[/CalRGB << /WhitePoint [0.95 1 1.09] /Gamma [2.2 2.2 2.2] >>]", {1, 0, 1}, {0, 255, 0, 255}},
         {"[/Separation /Spot /DeviceRGB << /FunctionType 2 /Domain [0 1] /C0 [1 1 1] /C1 [1 0 0] /N 1 >>]", {1}, {0, 255, 0, 0}},
         {"[/Separation /Spot /DeviceRGB 9 0 R]", {1}, {0, -1, -1, -1}},  // missing tint transform
+        {"[/Separation /Spot 9 0 R << /FunctionType 2 /Domain [0 1] /C0 [1] /C1 [0] /N 1 >>]", {1}, {0, -1, -1, -1}},
+        {"[/ICCBased << /Alternate 9 0 R /N 1 >>]", {0.5}, {0, 127, 127, 127}},  // missing alternate: by /N
         {"[/DeviceN [/Cyan /Magenta] /DeviceCMYK 5 0 R << /Subtype /NChannel >>]", {1, 0}, {0, 0, 255, 255}},
         {"[/DeviceN /Spot /DeviceCMYK 5 0 R << /Colorants << /Spot [/Indexed /DeviceGray 1 <00FF>] >> >>]", {1}, {0, 255, 255, 255}},
         {"[/Pattern 6 0 R]", {0, 1}, {0, 255, 0, 255}},

@@ -214,8 +214,8 @@ int Cpdffunction::EvaluateSampled(const Ccomdoubletbl& in, Ccomdoubletbl* out) {
     const int n = m_range.GetCount() / 2;
     if (m > kMaxSampledDims || n > kMaxSampledDims) return Record(-23);
     const int bits = m_bitspersample;
-    if (bits != 1 && bits != 2 && bits != 4 && bits != 8 && bits != 12 && bits != 16 && bits != 24 && bits != 32)
-        return Record(-23);
+    // Samples of no bits have no scale, and more than 32 do not fit a sample.
+    if (bits < 1 || bits > 32) return Record(-23);
     // The sample offset in samples; every index stays inside its size, so the offset
     // stays inside the table, whose bit length is checked against the data below.
     std::uint64_t offset = 0, stride = 1;
@@ -377,10 +377,20 @@ int Cpdffunction::EvaluateCalculator(const Ccomdoubletbl& in, Ccomdoubletbl* out
                 if ((r = stack.Peek(static_cast<int>(Clamp(a, -1.0, 1000.0)), &b)) < 0 || (r = stack.Push(b)) < 0) return r;
             } else if (std::strcmp(token, "roll") == 0) {
                 if ((r = stack.Pop(&b)) < 0 || (r = stack.Pop(&a)) < 0) return r;
-                // Counts beyond the stack's room cannot be meant; they would only spin.
-                const int n = static_cast<int>(Clamp(a, -1.0, 1000.0));
-                int j = static_cast<int>(Clamp(b, -1000.0, 1000.0));
-                if (n > 0) j %= n;
+                // n turns of a window of n values leave it as it was, so only j modulo the
+                // window is done. A window deeper than the stack turns the whole stack when
+                // the values go down (they go in at the bottom); going up it fails at the
+                // first value taken from below the stack.
+                const double nd = std::trunc(Clamp(a, -1.0, 1e9));
+                const double jd = std::trunc(Clamp(b, -1e9, 1e9));
+                const int count = stack.GetCount();
+                int n = static_cast<int>(std::min(nd, static_cast<double>(count) + 1));
+                int j = jd > 0 ? 1 : jd < 0 ? -1 : 0;
+                if (nd >= 1 && count > 0 && (jd > 0 || nd <= count)) {
+                    const double window = jd > 0 ? std::min(nd, static_cast<double>(count)) : nd;
+                    n = static_cast<int>(window);
+                    j = static_cast<int>(std::fmod(jd, window));
+                }
                 for (int t = 0; t < std::abs(j); ++t) {
                     if (j > 0) {
                         if ((r = stack.Pop(&a)) < 0 || (r = stack.InsertAt(n - 1, a)) < 0) return r;

@@ -74,7 +74,8 @@ TEST(PdfFunctions, SampledAtEveryWidth) {
         int bits;
         std::string data;
     } widths[] = {{1, "\x40"}, {2, "\x30"}, {4, "\x0F"}, {8, std::string("\x00\xFF", 2)},
-                  {12, std::string("\x00\x0F\xFF", 3)}, {16, std::string("\x00\x00\xFF\xFF", 4)}};
+                  {12, std::string("\x00\x0F\xFF", 3)}, {16, std::string("\x00\x00\xFF\xFF", 4)},
+                  {3, "\x1C"}, {24, std::string("\x00\x00\x00\xFF\xFF\xFF", 6)}};
     for (const auto& w : widths) {
         const std::string body =
             Stream("/FunctionType 0 /Domain [0 1] /Size [2] /Range [0 1] /BitsPerSample " + std::to_string(w.bits), w.data);
@@ -83,6 +84,9 @@ TEST(PdfFunctions, SampledAtEveryWidth) {
         ExpectValues(Evaluated(body, {0.99}), 0, {0}, what);
         ExpectValues(Evaluated(body, {1}), 0, {1}, what);
     }
+    // Samples of no bits have no scale.
+    ExpectValues(Evaluated(Stream("/FunctionType 0 /Domain [0 1] /Size [2] /Range [0 1] /BitsPerSample 0", "ab"), {1}),
+                 -23, {}, "bits 0");
 }
 
 TEST(PdfFunctions, SampledTwoInputsDecodeAndBounds) {
@@ -144,6 +148,14 @@ TEST(PdfFunctions, Calculator) {
         {"/Domain [0 1] /Range [0 10]", "{ 3 add } 5 add", {0.5}, 0, {3.5}},  // nothing after the brace
         {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 3 1 roll }", {0.1, 0.2, 0.3}, 0, {0.3, 0.1, 0.2}},
         {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 3 -1 roll }", {0.1, 0.2, 0.3}, 0, {0.2, 0.3, 0.1}},
+        // Turns counted past a thousand: 3002 turns of three values are two turns.
+        {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 3 3002 roll }", {0.1, 0.2, 0.3}, 0, {0.2, 0.3, 0.1}},
+        {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 3 -3002 roll }", {0.1, 0.2, 0.3}, 0, {0.3, 0.1, 0.2}},
+        // A window deeper than the stack: values going down land at the bottom; going up,
+        // the first value taken from below the stack fails.
+        {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 5000 1 roll }", {0.1, 0.2, 0.3}, 0, {0.3, 0.1, 0.2}},
+        {"/Domain [0 1 0 1 0 1] /Range [0 1 0 1 0 1]", "{ 4 -1 roll }", {0.1, 0.2, 0.3}, -200, {}},
+        {"/Domain [0 1] /Range [0 1]", "{ pop 0 1 roll }", {0.5}, -200, {}},
         {"/Domain [0 1 0 1] /Range [0 1 0 1 0 1]", "{ 1 index }", {0.1, 0.2}, 0, {0.1, 0.2, 0.1}},
         {"/Domain [0 1 0 1] /Range [0 1]", "{ pop cvr }", {0.1, 0.2}, 0, {0.1}},
         {"/Range [0 10]", "{ 7 }", {0.5}, 0, {7}},  // no domain: no input is pushed

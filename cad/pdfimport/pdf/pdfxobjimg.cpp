@@ -331,7 +331,10 @@ int Cpdfxobjimg::PostProcess() {
         if (std::fabs(v - (i % 2 == 0 ? 0.0 : 1.0)) > 0.0001) identity = false;
     }
     if (identity && !m_imagemask && key == nullptr) return 0;
-    if (values == 2 && !m_imagemask && key == nullptr && m_bitspercomponent == 1 &&
+    // [1 0] turns every sample into its complement, whatever its width and components.
+    // An indexed image's array counts in indices: [1 0] maps onto indices 1 and 0 below.
+    const bool indexedSpace = m_colorspace != nullptr && m_colorspace->m_kind == 3;
+    if (values == 2 && !m_imagemask && key == nullptr && !indexedSpace &&
         std::fabs(m_decode.GetValue(0, nullptr) - 1) < 0.0001 && std::fabs(m_decode.GetValue(1, nullptr)) < 0.0001) {
         auto* data = static_cast<unsigned char*>(m_data.GetData());
         for (std::int64_t i = 0; i < m_length; ++i) data[i] = static_cast<unsigned char>(~data[i]);
