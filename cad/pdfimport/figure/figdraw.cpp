@@ -406,8 +406,10 @@ int Cfigs::DrawChain(HDC hdc, Cdrawopt* options, const Cfigcininfo& chain) {
             if (marks && options != nullptr && options->handleLayer != 0 && shape->layer != options->handleLayer)
                 marks = false;
             if (marks && &chain != GetEditChain()) marks = false;
+            // A group's own node is not drawn in the editing modes, yet its handles
+            // are what shows it selected: marks do not wait for the shape's drawing.
             if (drawn) r = shape->DrawBody(hdc, options);
-            if (r >= 0 && drawn && marks) r = shape->DrawGrips(hdc, options);
+            if (r >= 0 && marks) r = shape->DrawGrips(hdc, options);
         }
         if (r < 0) return r;
         if (IsCancelled()) return -999;

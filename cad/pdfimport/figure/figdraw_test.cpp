@@ -85,9 +85,11 @@ TEST(FigureDrawing, ModesDecideShapesAndMarks) {
     } cases[] = {
         {0, "a m "},
         {1, "a a* m m* "},
-        {2, "a a* m "},  // inside a group: drawn, no marks
-        {8, "a m "},
-        {5, "a a* m "},
+        // Inside a group: drawn, no marks; the group's own node is not drawn, but gets
+        // its marks where the mode marks top-level shapes.
+        {2, "a a* m g* "},
+        {8, "a m g* "},
+        {5, "a a* m g* "},
         {1003, "a m g "},
         {-1, "a m g "},
     };
