@@ -690,7 +690,8 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
         }
         if (c.kind == kFigGroup) out->Put(I(own) + "\n");
         if (auto* f = dynamic_cast<const Cfiginsfile*>(&c)) {
-            const int embedded = f->internal != 0 && f->internalImage != nullptr ? 1 : 0;
+            // The flag is the shape's own; an embedded picture without data is the line "0".
+            const int embedded = f->internal != 0 ? 1 : 0;
             out->Put(I(f->WrittenKind()) + " " + I(f->fitMode) + " " + I(embedded) + "\n");
             if (embedded) {
                 if ((r = WriteImage(*f, out)) < 0) return r;
@@ -932,9 +933,9 @@ int ReadList(Cfigposin& in, Cfigropt* options, Cfigcininfo* list, bool clip) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
-        if (kind == kFigOle) continue;
         int group = 0, own = 0;
-        const int r = ReadShape(in, options, shape.get(), &group, &own);
+        // The OLE shape's record is its kind code alone: an empty OLE shape in no group.
+        const int r = kind == kFigOle ? 0 : ReadShape(in, options, shape.get(), &group, &own);
         if (r < 0) return r;
         if (kind != kFigGroup) {
             if (!shape->IsAcceptable()) continue;
@@ -1092,9 +1093,20 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
 int Cfigs::ReadPositionalVersion(Cfigposin* input) {
     Cfigposin& in = *input;
     std::string line;
-    for (;;) {
-        if (!in.Line(&line, 1023)) return FAULT();
-        if (line.compare(0, 4, "#Ver") == 0) break;
+    // Lines are taken as a line buffer of 1023 characters takes them: a longer line is
+    // several pieces, and any piece may be the "#Ver" line.
+    constexpr std::size_t kPiece = 1023;
+    for (bool found = false; !found;) {
+        const std::size_t start = in.Position();
+        if (!in.Line(&line, in.Size())) return FAULT();
+        for (std::size_t at = 0; at == 0 || at < line.size(); at += kPiece) {
+            if (line.compare(at, 4, "#Ver") == 0) {
+                // What follows the piece on its line is read as values.
+                if (at + kPiece < line.size()) in.Seek(start + at + kPiece);
+                found = true;
+                break;
+            }
+        }
     }
     std::string word;
     for (;;) {

@@ -409,6 +409,46 @@ TEST(PositionalFile, HeaderLinesAndComments) {
     Cfigs doc(&Papers());
     EXPECT_EQ(LoadText("first line\n" + Replaced(good, "#Ver\n", "#Ver\n# a comment\n"), &doc), 0) << comerr_getno();
     EXPECT_EQ(doc.version, 521);
+    // Lines before the head are read in pieces of 1023 characters: a longer line is no
+    // damage, and a piece that begins with "#Ver" is the head.
+    for (const std::string& before : {std::string(2000, 'x') + "\n", std::string(1023, 'y')}) {
+        Cfigs other(&Papers());
+        EXPECT_EQ(LoadText(before + good, &other), 0) << before.size() << " " << comerr_getno();
+        EXPECT_EQ(other.version, 521);
+        EXPECT_EQ(Chain(other.page.shapes), Chain(doc.page.shapes));
+    }
+}
+
+// The OLE shape's record is its kind code alone; it is kept in the list as any shape.
+TEST(PositionalFile, AnOleRecordIsItsKindCodeAlone) {
+    const std::string good = Written();
+    const std::size_t box = good.find("\n4 0 0 box_one");
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(good.substr(0, box) + "\n30" + good.substr(box), &doc), 0) << comerr_getno();
+    const Ccindata* first = doc.page.shapes.GetFirst();
+    ASSERT_EQ(first->GetKind(), kFigOle);
+    EXPECT_EQ(first->GetParentId(), 0);
+    EXPECT_EQ(first->GetNext()->GetKind(), kFigBox);
+}
+
+// An image file marked embedded keeps the mark without picture data: the data are the
+// line "0".
+TEST(PositionalFile, AnEmbeddedPictureWithoutDataKeepsItsMark) {
+    Cfigs doc(&Papers());
+    auto* picture = new Cfiginsfile;
+    picture->rect.Set(0, 0, 5, 5);
+    picture->imageType = 4;
+    picture->internal = 1;
+    doc.page.shapes.AddTail(picture->kind, picture);
+    Cfigwopt options;
+    const std::string path = Path("nodata.pos");
+    ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    EXPECT_NE(Slurp(path).find("\n0 0 5 5\n4 1 1\n0\n}\n"), std::string::npos) << Slurp(path);
+    Cfigs back(&Papers());
+    ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
+    const auto* read = static_cast<const Cfiginsfile*>(back.page.shapes.ShapeOf(back.page.shapes.GetFirst()));
+    EXPECT_EQ(read->internal, 1);
+    EXPECT_EQ(read->internalImage, nullptr);
 }
 
 // A list that ends at the end of the file without "}" is whole; a group whose number no
