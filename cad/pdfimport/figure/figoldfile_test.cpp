@@ -337,3 +337,24 @@ TEST(OldFigureText, TruncatedFilesNeverReadPast) {
         }
     }
 }
+
+// Each block takes only its own keywords; any other line is skipped, even one that
+// another block would take ("pat" in a line, the pen and fill in an image file).
+TEST(OldFigureText, BlocksSkipTheKeywordsTheyDoNotTake) {
+    const std::string text =
+        "#V2.60\npagesize a4 h 210mm 297mm\nscale 1\npage 1\n"
+        "line\npattern 3\npat 9\npoint 2\np 0 0\np 5 5\ne\n}\n"
+        "ellipse\nxy 1 1\nradius 2 2\npattern 4\npat 7\n}\n"
+        "file\nxywh 0 0 10 10\nftype 4\nwidth 8\nfc 255\npattern 5\nlc 65280\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("keywords.vrd", text), &doc), 0) << comerr_getno();
+    ASSERT_EQ(Kinds(doc), "999 3 1 25 ");
+    const auto s = Shapes(doc);
+    EXPECT_EQ(s[1]->fill.kind, 2);
+    EXPECT_EQ(s[2]->fill.kind, 3);
+    const Cfiginsfile plain;
+    EXPECT_EQ(s[3]->pen.width, plain.pen.width / 2);
+    EXPECT_EQ(s[3]->fill.colour.red, plain.fill.colour.red);
+    EXPECT_EQ(s[3]->fill.kind, plain.fill.kind);
+    EXPECT_EQ(s[3]->pen.colour.green, 255);
+}
