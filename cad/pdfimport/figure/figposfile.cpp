@@ -794,7 +794,8 @@ int ReadBoxKind(Cfigposin& in, Cfigcom* c) {
     } else if (auto* f = dynamic_cast<Cfigtextframe*>(c)) {
         Cfigtcom& t = f->text;
         if (in.version < 450) {
-            if (!in.Int(&t.flags) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
+            // The first value is the frame's "tuf" of the keyword form: the font family.
+            if (!in.Int(&t.fontFamily) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
                 return FAULT();
             in.SkipLine();
             return fig_readfacenames(in, &t);

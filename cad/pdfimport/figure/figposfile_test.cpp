@@ -513,6 +513,31 @@ TEST(PositionalFile, Version41Layout) {
     EXPECT_STREQ(picture->name, "pic");
 }
 
+// A text frame before 4.5 holds the values of its old keyword block: font family, size,
+// line pitch, text colour and the three font names.
+TEST(PositionalFile, OldTextFramesReadTheirKeywordValues) {
+    const std::string good = Written();
+    const std::size_t open = good.find("|\n{\n") + 2, close = good.find("}\n", open) + 2;
+    const std::string sheet = "25 0 0 ? 1 0 0 0 0 0\n-1 0 0 0\n0 0 0 0\n4 1\n|\n1\n";
+    const std::string text = "#Ver\n4.1\nPlan|\n|\n|\n|\n" + good.substr(open, close - open) +
+                             "4 9 1 a4 595 842\n0\n0 9 1 a4 595 842\n0 0 100 1 0 0\n1 1 10 10 1 10 10 1\n100 2 0\n" +
+                             sheet + "255 255 255\n0 9 1 a4 595 842\n" + sheet +
+                             "op={\n}\nnp={\n"
+                             "24 0 0 ? 1 0.5 0 0 0 0\n-1 0 0 0\n0 0 50 20\n1 9.5 2 0 128 0\nArial|Gothic||\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(text, &doc), 0) << comerr_getno();
+    ASSERT_EQ(doc.page.shapes.GetCount(), 1);
+    const auto* frame = static_cast<const Cfigtextframe*>(doc.page.shapes.ShapeOf(doc.page.shapes.GetFirst()));
+    ASSERT_EQ(frame->kind, kFigTextFrame);
+    EXPECT_EQ(frame->text.fontFamily, 1);
+    EXPECT_EQ(frame->text.flags, Cfigtextframe().text.flags);
+    EXPECT_EQ(frame->text.height, 9.5);
+    EXPECT_EQ(frame->linePitch, 2);
+    EXPECT_EQ(frame->text.textColour.green, 128);
+    EXPECT_STREQ(frame->text.singleByteFace, "Arial");
+    EXPECT_STREQ(frame->text.doubleByteFace, "Gothic");
+}
+
 TEST(PositionalFile, WriteFailuresAreReported) {
     Cfigs doc(&Papers());
     Fill(&doc);
