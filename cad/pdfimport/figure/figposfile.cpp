@@ -157,7 +157,7 @@ namespace {
 struct Out {
     std::FILE* file;
     const char* path;
-    std::int32_t* omitted = nullptr;
+    Cfigwopt* options = nullptr;
     int failed = 0;
     void Put(const std::string& text) {
         if (!failed && std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = 1;
@@ -674,7 +674,7 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
     if (!KnownKind(c.kind)) {
         // Kinds the reader has no record for are left out, as the keyword form does,
         // so that the file stays readable.
-        if (out->omitted != nullptr) ++*out->omitted;
+        if (out->options != nullptr) ++out->options->omitted;
         return 0;
     }
     int r = WriteHead(c, c.kind, group, out);
@@ -726,6 +726,9 @@ int WriteList(const Cfigcininfo& list, Out* out, bool clip) {
     for (const Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext()) {
         const Cfigcom* c = list.ShapeOf(n);
         if (c == nullptr) continue;
+        // A clip's members leave the slot as it is but write their own node's number, so
+        // that a group among them never carries its clip's number.
+        if (!clip && out->options != nullptr) out->options->ownNumber = n->GetOwnId();
         const int r = WriteShape(*c, n->GetParentId(), n->GetOwnId(), out);
         if (r < 0) return r;
     }
@@ -1043,6 +1046,7 @@ int Cfigs::SavePositional(const char* path, Cfigwopt* options) {
         return -20;
     }
     options->omitted = 0;
+    options->document = this;
     int r = WritePositional(f, path, options);
     if (std::fclose(f) != 0 && r == 0) {
         comerr_set(-22, nullptr, __LINE__);
@@ -1057,7 +1061,7 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
         comerr_set(-200, nullptr, __LINE__);
         return -200;
     }
-    Out out{file, path, options != nullptr ? &options->omitted : nullptr};
+    Out out{file, path, options};
     char marker[80];
     out.Put(std::string("#Ver\n5.2.1\n") + Cfigropt::WriteCodePageMarker(marker, 513) + "\n");
     // Document information.

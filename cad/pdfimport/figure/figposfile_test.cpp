@@ -255,6 +255,11 @@ TEST(PositionalFile, EveryKindReadsBackAsWritten) {
     Cfigwopt options;
     const std::string path = Path("round.pos");
     ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    // The write options name the document written and the own number of the last node
+    // written, the outer group's.
+    EXPECT_EQ(options.document, &doc);
+    EXPECT_EQ(options.ownNumber, doc.page.shapes.GetLast()->GetOwnId());
+    EXPECT_NE(options.ownNumber, 0);
     Cfigs back(&Papers());
     ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
     EXPECT_EQ(back.version, 521);

@@ -160,6 +160,7 @@ public:
 };
 
 class Cfigdocinf;
+class Cfigs;
 
 class Cfigropt {
 public:
@@ -257,6 +258,10 @@ public:
     std::int32_t keyLength = 5;
     unsigned char key[5] = {};
     std::int32_t further[4] = {0, 0, 0, 0};
+    // The positional writer's slots: the document being written, and the own number of
+    // the list node whose shape it writes (a group record ends with it).
+    const Cfigs* document = nullptr;
+    std::int32_t ownNumber = 0;
     // Shapes of kinds the figure text has no block for, left out of the last save.
     std::int32_t omitted = 0;
     Cfigserialw output;
