@@ -629,7 +629,8 @@ int fig_addnullplaceholder(Cfigcininfo* list) {
     return 0;
 }
 
-int fig_readoldheader(Cfigs* doc, Cfigposin* input, Cfigropt* options) {
+int Cfigs::ReadOldHeader(Cfigposin* input, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
     const int version = options->version;
     in.Seek(0);
@@ -721,9 +722,10 @@ int fig_readoldheader(Cfigs* doc, Cfigposin* input, Cfigropt* options) {
     return 0;
 }
 
-int fig_indexoldpages(Cfigs* doc, Cfigposin* input, Cfigropt* options, int* count) {
+int Cfigs::IndexOldPages(Cfigposin* input, Cfigropt* options, int* count) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
-    int r = fig_readoldheader(doc, input, options);
+    int r = ReadOldHeader(input, options);
     if (r < 0) return r;
     doc->page.overlayOffsets.RemoveAll();
     doc->page.pageOffsets.RemoveAll();
@@ -747,7 +749,8 @@ int fig_indexoldpages(Cfigs* doc, Cfigposin* input, Cfigropt* options, int* coun
     return 0;
 }
 
-int fig_readoldpage(Cfigs* doc, Cfigposin* input, Cfigpage* target, Cfigropt* options) {
+int Cfigs::ReadOldPage(Cfigposin* input, Cfigpage* target, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
     if (target != &doc->page) {
         target->paper.Copy(doc->page.paper);
@@ -787,15 +790,16 @@ int fig_readoldpage(Cfigs* doc, Cfigposin* input, Cfigpage* target, Cfigropt* op
     }
 }
 
-int fig_loadoldfile(Cfigs* doc, const char* path, Cfigropt* options) {
+int Cfigs::LoadOldFile(const char* path, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin in;
     int r = in.Load(path);
     if (r < 0) return r;
     in.version = options->version;
     doc->version = options->version;
-    if ((r = fig_readoldheader(doc, &in, options)) < 0) return r;
+    if ((r = ReadOldHeader(&in, options)) < 0) return r;
     for (;;) {
-        r = fig_readoldpage(doc, &in, &doc->page, options);
+        r = ReadOldPage(&in, &page, options);
         if (r == -9998) break;
         if (r < 0) return r;
     }

@@ -539,7 +539,7 @@ int WriteStoredBytes(const Cfiginszdata& data, Out* out) {
     return r < 0 ? r : out->Result();
 }
 
-int WriteImage(const Cfiginsfile& f, Out* out) {
+int WritePositionalImage(const Cfiginsfile& f, Out* out) {
     const Cfiginternalimage* image = f.internalImage;
     if (image == nullptr || image->pixels.GetStored() == nullptr) {
         out->Put("0\n");
@@ -581,7 +581,7 @@ int ReadStoredBytes(Cfigposin& in, Cfiginszdata* data, bool compressed, long unp
     return 0;
 }
 
-int ReadImage(Cfigposin& in, Cfiginsfile* f) {
+int ReadPositionalImage(Cfigposin& in, Cfiginsfile* f) {
     f->FreeInternal();
     int present = 0;
     if (!in.Int(&present)) return FAULT();
@@ -694,7 +694,7 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
             const int embedded = f->internal != 0 ? 1 : 0;
             out->Put(I(f->WrittenKind()) + " " + I(f->fitMode) + " " + I(embedded) + "\n");
             if (embedded) {
-                if ((r = WriteImage(*f, out)) < 0) return r;
+                if ((r = WritePositionalImage(*f, out)) < 0) return r;
             } else {
                 out->Put(T(f->fileName));
             }
@@ -839,7 +839,7 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
             in.SkipLine();
             if (embedded != 0) {
                 f->internal = 1;
-                if ((r = ReadImage(in, f)) < 0) return r;
+                if ((r = ReadPositionalImage(in, f)) < 0) return r;
                 // A picture that cannot be made from its data is dropped, the shape kept.
                 if (!options->noImages && f->internalImage != nullptr &&
                     f->MakeImageFromInternal(options->blackAndWhite) < 0)
@@ -1002,7 +1002,7 @@ int ReadPaper(Cfigposin& in, Cfigpaper* paper) {
     return 0;
 }
 
-int ReadSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) {
+int ReadPositionalSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) {
     int kind = 0, group = 0, own = 0;
     if (!in.Int(&kind)) return FAULT();
     int r = ReadShape(in, options, sheet, &group, &own);
@@ -1012,7 +1012,7 @@ int ReadSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) 
     return 0;
 }
 
-int WriteSheet(const Cfigsheet& sheet, Out* out) {
+int WritePositionalSheet(const Cfigsheet& sheet, Out* out) {
     const int r = WriteShape(sheet, 0, 0, out);
     if (r < 0) return r;
     out->Put(I(sheet.fixedSize) + "\n");
@@ -1086,7 +1086,7 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
         out.Put("1\n");
     }
     out.Put(C(option.colour) + PaperRecord(page.paper));
-    if ((r = WriteSheet(page.sheet, &out)) < 0) return r;
+    if ((r = WritePositionalSheet(page.sheet, &out)) < 0) return r;
     out.Put("op={\n");
     if ((r = WriteList(page.overlay, &out, false)) < 0) return r;
     out.Put("}\nnp={\n");
@@ -1190,11 +1190,11 @@ int Cfigs::ReadPositional(Cfigposin* input, Cfigropt* options) {
     if (show.savedOperation != 0) operation.operation = show.savedOperation;
     {
         Cfigsheet ignored;
-        if ((r = ReadSheet(in, options, &ignored, false)) < 0) return r;
+        if ((r = ReadPositionalSheet(in, options, &ignored, false)) < 0) return r;
     }
     if (!Colour(in, &option.colour)) return FAULT();
     if ((r = ReadPaper(in, &page.paper)) < 0) return r;
-    if ((r = ReadSheet(in, options, &page.sheet, true)) < 0) return r;
+    if ((r = ReadPositionalSheet(in, options, &page.sheet, true)) < 0) return r;
     if ((r = ReadList(in, options, &page.overlay, false)) < 0) return r;
     return ReadList(in, options, &page.shapes, false);
 }

@@ -820,7 +820,7 @@ int Cfigs::OpenAndRead(const char* path, Cfigropt* options, bool wholeHead) {
         if ((r = old.Load(path)) < 0) return r;
         old.version = options->version;
         version = options->version;
-        return fig_readoldheader(this, &old, options);
+        return ReadOldHeader(&old, options);
     }
     return wholeHead ? ReadHead(&textFile, options) : ReadDocInfo(&textFile, options);
 }
@@ -862,7 +862,7 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     if (r < 410) {
         Cfigposin old;
         int count = 0;
-        if ((r = old.Load(path)) < 0 || (r = fig_indexoldpages(this, &old, options, &count)) < 0) return r;
+        if ((r = old.Load(path)) < 0 || (r = IndexOldPages(&old, options, &count)) < 0) return r;
         page.pageCount = count;
         return count;
     }
@@ -919,7 +919,7 @@ int Cfigs::LoadPage(const char* path, Cfigropt* options, int pageNumber) {
         old.version = options->version;
         old.Seek(static_cast<std::size_t>(start));
         page.ClearShapes();
-        if ((r = fig_readoldpage(this, &old, &page, options)) < 0) return r == -9998 ? fig_posfault(old, __LINE__) : r;
+        if ((r = ReadOldPage(&old, &page, options)) < 0) return r == -9998 ? fig_posfault(old, __LINE__) : r;
         page.currentPage = pageNumber;
         return 0;
     }
@@ -968,7 +968,7 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     }
     if (r < 0 && r != -410) return r;
     if (r == -410) return fig_readvrelkahead(&file, &page);
-    if (r < 410) return fig_loadoldfile(this, path, options);
+    if (r < 410) return LoadOldFile(path, options);
     if ((r = ReadHead(&file, options)) < 0) return r;
     for (;;) {
         r = ReadPage(&file, &page, options);
