@@ -49,10 +49,6 @@ int Opener(Cfigserialw* out, const char* key) { return out->AddKeyValue(key, "{"
 
 int Close(Cfigserialw* out) { return out->AddKeyValue("}", nullptr, 1, 0); }
 
-// The closing line only when the running writer is the shape's own class, so that a
-// derived class's keywords land inside the same block.
-int CloseIf(const Cfigcom& shape, int kind, Cfigserialw* out) { return shape.kind == kind ? Close(out) : 0; }
-
 bool Is(const Cfigiodfile* reader, const char* key) { return std::strcmp(reader->key, key) == 0; }
 
 int ReadColour(Cfigiodfile* reader, Cfigcolor* colour) {
@@ -74,7 +70,7 @@ int ReadReal(Cfigiodfile* reader, double* out) {
     return 0;
 }
 
-int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
+int fig_writelinekind(const Cfiglkind& kind, int version, Cfigserialw* out) {
     std::string value = std::to_string(kind.kind);
     if (kind.kind == -2) {
         value += " " + std::to_string(kind.baseKind) + " " + std::to_string(kind.GetCount());
@@ -86,7 +82,7 @@ int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
     return Put(out, "pk=", value);
 }
 
-int ReadLineKind(Cfigiodfile* reader, Cfiglkind* kind) {
+int fig_parselinekind(Cfigiodfile* reader, Cfiglkind* kind) {
     kind->Reset();
     const char* p = reader->value;
     char* end = nullptr;
@@ -143,7 +139,23 @@ int WriteFillBitmap(const Cfigbmp& bitmap, Cfigserialw* out) {
     return r;
 }
 
-int ReadFillBitmap(Cfigiodfile* reader, Cfigropt* options) {
+// Whether two fill bitmaps would be written differently: one missing, or another size,
+// depth, palette (as written) or pixel rows.
+bool fig_bmpdiffers(const Cfigbmp* a, const Cfigbmp* b) {
+    if (a == nullptr || b == nullptr) return a != b;
+    if (a == b) return false;
+    const int bits = a->GetBitCount(), width = a->GetWidth(), height = a->GetHeight();
+    if (bits != b->GetBitCount() || width != b->GetWidth() || height != b->GetHeight()) return true;
+    if (fig_fillpalettebytes(*a) != fig_fillpalettebytes(*b)) return true;
+    const std::size_t length = static_cast<std::size_t>((static_cast<long>(bits) * width + 31) / 32 * 4) *
+                               static_cast<std::size_t>(height);
+    const unsigned char *p = a->GetBits(), *q = b->GetBits();
+    if (length == 0 || (p == nullptr && q == nullptr)) return false;
+    if (p == nullptr || q == nullptr || a->GetBitsSize() < length || b->GetBitsSize() < length) return true;
+    return std::memcmp(p, q, length) != 0;
+}
+
+int fig_readfillbmp(Cfigiodfile* reader, Cfigropt* options) {
     Cfigiodstack& state = options->stack;
     long zero = 1;
     if (fig_scanints(reader->value, 1, &zero) == 1 && zero == 0) {
@@ -300,6 +312,10 @@ int WritePoints(const Cwbposlist& points, Cfigserialw* out) {
 
 }  // namespace
 
+int fig_closeblock(const Cfigcom& shape, int kind, Cfigserialw* out) {
+    return shape.kind == kind ? out->AddKeyValue("}", nullptr, 1, 0) : 0;
+}
+
 // ---- Character pitch ----
 
 int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out) {
@@ -453,7 +469,7 @@ int fig_writeattributes(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* ou
     }
     if (r == 0 && (!valid || state.pen.lineKind.kind != shape.pen.lineKind.kind ||
                    !state.pen.lineKind.IsEqual(shape.pen.lineKind))) {
-        r = WriteLineKind(shape.pen.lineKind, version, out);
+        r = fig_writelinekind(shape.pen.lineKind, version, out);
         state.pen.lineKind.Copy(shape.pen.lineKind);
     }
     if (r == 0 && (!valid || !state.pen.colour.IsEqual(&shape.pen.colour))) {
@@ -464,15 +480,24 @@ int fig_writeattributes(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* ou
         r = out->AddInt("ff=", version < 413 && shape.fill.kind == -3 ? -1 : shape.fill.kind, 1);
         state.fill.kind = shape.fill.kind;
     }
+    // The reader forgets its bitmap at every fill kind but -3: so does the writer, else a
+    // later shape would count on a bitmap the reader no longer has.
+    if (shape.fill.kind != -3) state.lastPattern = nullptr;
     if (r == 0 && (!valid || !state.fill.colour.IsEqual(&shape.fill.colour))) {
         r = Put(out, "fc=", Colour(shape.fill.colour));
         state.fill.colour.Copy(shape.fill.colour);
     }
     if (r == 0 && version >= 413) {
+        // The state remembers a copy of the bitmap last written, so that a shape whose
+        // bitmap equals it writes none.
         const Cfigbmp* pattern = shape.fill.pattern;
-        if (!valid || state.lastPattern != pattern) {
+        if (!valid || fig_bmpdiffers(pattern, state.lastPattern)) {
             r = pattern != nullptr ? WriteFillBitmap(*pattern, out) : out->AddInt("fb=", 0, 1);
-            state.lastPattern = pattern;
+            state.lastPattern = nullptr;
+            if (r == 0 && pattern != nullptr && shape.fill.kind == -3) {
+                if (state.pattern.CopyFrom(pattern) < 0) return -201;
+                state.lastPattern = &state.pattern;
+            }
         }
         const int join = version <= kFigLayerVersion && shape.join.join == 0 ? 2 : shape.join.join;
         if (r == 0 && (!valid || state.join.join != shape.join.join)) {
@@ -496,7 +521,7 @@ int fig_readattribute(Cfigiodfile* reader, Cfigropt* options) {
     Cfigiodstack& s = options->stack;
     if (Is(reader, "pf")) return ReadInt(reader, &s.pen.visible);
     if (Is(reader, "pw")) return ReadReal(reader, &s.pen.width);
-    if (Is(reader, "pk")) return ReadLineKind(reader, &s.pen.lineKind);
+    if (Is(reader, "pk")) return fig_parselinekind(reader, &s.pen.lineKind);
     if (Is(reader, "pc")) return ReadColour(reader, &s.pen.colour);
     if (Is(reader, "ff")) {
         const int r = ReadInt(reader, &s.fill.kind);
@@ -509,7 +534,7 @@ int fig_readattribute(Cfigiodfile* reader, Cfigropt* options) {
         return r;
     }
     if (Is(reader, "fb")) {
-        const int r = ReadFillBitmap(reader, options);
+        const int r = fig_readfillbmp(reader, options);
         if (s.fill.kind != -3) s.fill.pattern = nullptr;
         return r;
     }
@@ -573,7 +598,7 @@ int Cfigellipse::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble2("xy=", centre.x, centre.y, 1);
     if (r == 0) r = output->AddDouble2("rad=", radii.x, radii.y, 1);
-    if (r == 0) r = CloseIf(*this, kFigEllipse, output);
+    if (r == 0) r = fig_closeblock(*this, kFigEllipse, output);
     return r;
 }
 
@@ -591,7 +616,7 @@ int Cfigellarc::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigellipse::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("arc=", arcKind, 1);
     if (r == 0) r = output->AddDouble2("ang=", range.GetStart(), range.GetSweep(), 1);
-    if (r == 0) r = CloseIf(*this, kFigEllarc, output);
+    if (r == 0) r = fig_closeblock(*this, kFigEllarc, output);
     return r;
 }
 
@@ -611,7 +636,7 @@ int Cfigellarc::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 int Cfigbox::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble4("xywh=", rect.x, rect.y, rect.width, rect.height, 1);
-    if (r == 0) r = CloseIf(*this, kFigBox, output);
+    if (r == 0) r = fig_closeblock(*this, kFigBox, output);
     return r;
 }
 
@@ -629,7 +654,7 @@ int Cfigbox::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 int Cfigpolyline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = WritePoints(points, output);
-    if (r == 0) r = CloseIf(*this, kFigPolyline, output);
+    if (r == 0) r = fig_closeblock(*this, kFigPolyline, output);
     return r;
 }
 
@@ -664,7 +689,7 @@ int Cfigregline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     }
     if (r == 0) r = Close(output);
     // The clip and the transparency close their blocks after their own keywords.
-    if (r == 0 && kind != kFigClip && kind != kFigTransparent) r = CloseIf(*this, kind, output);
+    if (r == 0 && kind != kFigClip && kind != kFigTransparent) r = fig_closeblock(*this, kind, output);
     return r;
 }
 
@@ -705,7 +730,7 @@ int Cfigclip::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = Opener(output, "figs=");
     if (r == 0) r = clipMembers.WriteFigures(options, output);
     if (r == 0) r = Close(output);
-    if (r == 0) r = CloseIf(*this, kFigClip, output);
+    if (r == 0) r = fig_closeblock(*this, kFigClip, output);
     return r;
 }
 
@@ -821,7 +846,7 @@ int Cfigtextfixed::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = output->AddDouble2("xy=", position.x, position.y, 1);
     if (r == 0) r = fig_writepitch(pitch, options->version, output);
     if (r == 0 && kind == kFigTextFixed) r = Put(output, "str=", text != nullptr ? text : "");
-    if (r == 0) r = CloseIf(*this, kFigTextFixed, output);
+    if (r == 0) r = fig_closeblock(*this, kFigTextFixed, output);
     return r;
 }
 
@@ -842,7 +867,7 @@ int Cfigtextreplace::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigtextfixed::WriteBlock(options, output);
     if (r == 0) r = Put(output, "id=", com_isempty(fieldName) ? "none" : fieldName);
     if (r == 0) r = Put(output, "fm=", com_isempty(picture) ? "X(8)" : picture);
-    if (r == 0) r = CloseIf(*this, kFigTextReplace, output);
+    if (r == 0) r = fig_closeblock(*this, kFigTextReplace, output);
     return r;
 }
 
@@ -911,7 +936,7 @@ int Cfiginsfile::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0 && !com_isempty(fileName)) r = Put(output, "fn=", fileName);
     if (r == 0) r = output->AddInt("in=", internal, 1);
     if (r == 0 && embedded) r = WriteInternal(output);
-    if (r == 0) r = CloseIf(*this, kFigInsFile, output);
+    if (r == 0) r = fig_closeblock(*this, kFigInsFile, output);
     return r;
 }
 
@@ -919,7 +944,7 @@ int Cfigole::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigbox::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("id=", objectNumber, 1);
     if (r == 0) r = output->AddInt("lockwh=", lockSize, 1);
-    if (r == 0) r = CloseIf(*this, kFigOle, output);
+    if (r == 0) r = fig_closeblock(*this, kFigOle, output);
     return r;
 }
 

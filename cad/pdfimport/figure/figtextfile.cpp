@@ -8,6 +8,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figposfile.h"
 #include "cad/pdfimport/figure/figrecfile.h"
@@ -237,11 +238,6 @@ int WriteLayers(const Cfiglayerlist& layers, Cfigserialw* out) {
     return failed < 0 ? failed : r;
 }
 
-int ParseBool(const char* value) {
-    const char c = value != nullptr ? value[0] : 0;
-    return c == 'y' || c == 't' || c == '1' || c == 'Y' || c == 'T' ? 1 : 0;
-}
-
 int ReadLayers(Cfigiodfile* reader, Cfiglayerlist* layers) {
     int r = fig_expectkey(reader, "ll");
     if (r < 0) return r;
@@ -262,11 +258,11 @@ int ReadLayers(Cfigiodfile* reader, Cfiglayerlist* layers) {
             if (Is(reader, "}")) break;
             if (Is(reader, "no")) layer->number = std::atoi(reader->value);
             else if (Is(reader, "nm")) layer->name.Set(reader->value);
-            else if (Is(reader, "show")) layer->show = ParseBool(reader->value);
-            else if (Is(reader, "loc")) layer->locked = ParseBool(reader->value);
-            else if (Is(reader, "hid")) layer->hidden = ParseBool(reader->value);
-            else if (Is(reader, "pri")) layer->print = ParseBool(reader->value);
-            else if (Is(reader, "exp")) layer->exported = ParseBool(reader->value);
+            else if (Is(reader, "show")) layer->show = com_parsebool(reader->value);
+            else if (Is(reader, "loc")) layer->locked = com_parsebool(reader->value);
+            else if (Is(reader, "hid")) layer->hidden = com_parsebool(reader->value);
+            else if (Is(reader, "pri")) layer->print = com_parsebool(reader->value);
+            else if (Is(reader, "exp")) layer->exported = com_parsebool(reader->value);
             else {
                 delete layer;
                 r = fig_readfault(reader, __LINE__);
