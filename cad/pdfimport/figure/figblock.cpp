@@ -298,7 +298,7 @@ int WriteCommonHead(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* out, i
     if (r == 0 && shape.name != nullptr && (emptyNameToo || shape.name[0] != '\0')) r = Put(out, "name=", shape.name);
     if (r == 0) r = WriteLink(shape.link, out);
     if (r == 0 && options->version > kFigLayerVersion && shape.layerIds.GetCount() > 0)
-        r = out->AddIdList("tll=", shape.layerIds, 1);
+        r = shape.layerIds.WriteKeywords(out);
     return r;
 }
 
@@ -318,21 +318,89 @@ int fig_closeblock(const Cfigcom& shape, int kind, Cfigserialw* out) {
 
 // ---- Character pitch ----
 
-int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out) {
-    if (pitch.mode == 0 && pitch.singleByte.value == 0 && pitch.doubleByte.value == 0) return 0;
+int Cfigpitch::WriteKeywords(int version, Cfigserialw* out) const {
+    if (mode == 0 && singleByte.value == 0 && doubleByte.value == 0) return 0;
     return Put(out, version < 450 ? "pc=" : "cs=",
-               std::to_string(pitch.mode) + " " + fig_lengthtext(pitch.singleByte) + " " + fig_lengthtext(pitch.doubleByte));
+               std::to_string(mode) + " " + fig_lengthtext(singleByte) + " " + fig_lengthtext(doubleByte));
 }
 
-int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch) {
+int Cfigpitch::ReadKeywords(Cfigiodfile* reader) {
     char first[64] = {}, second[400] = {}, third[400] = {};
     if (std::sscanf(reader->value, "%63s %399s %399s", first, second, third) != 3)
         return fig_readfault(reader, __LINE__);
-    pitch->mode = std::atoi(first);
-    pitch->singleByte.Parse(second);
-    pitch->doubleByte.Parse(third);
+    mode = std::atoi(first);
+    singleByte.Parse(second);
+    doubleByte.Parse(third);
     return 0;
 }
+
+// ---- Pen, fill, join and layer ids: only what changed against the running state ----
+
+namespace {
+
+// The value under its key when the running state is not valid or holds another value,
+// which it then takes; written is the form the file gets.
+int PutIfChanged(Cfigserialw* out, const char* key, int valid, std::int32_t* running, std::int32_t value,
+                 std::int32_t written) {
+    if (valid && *running == value) return 0;
+    *running = value;
+    return out->AddInt(key, written, 1);
+}
+
+int PutIfChanged(Cfigserialw* out, const char* key, int valid, double* running, double value) {
+    if (valid && *running == value) return 0;
+    *running = value;
+    return out->AddDouble(key, value, 1);
+}
+
+}  // namespace
+
+int Cfigpen::WriteKeywords(Cfigpen* running, int valid, int version, Cfigserialw* out) const {
+    int r = PutIfChanged(out, "pf=", valid, &running->visible, visible, visible);
+    if (r == 0) r = PutIfChanged(out, "pw=", valid, &running->width, width);
+    if (r == 0 && (!valid || running->lineKind.kind != lineKind.kind || !running->lineKind.IsEqual(lineKind))) {
+        r = fig_writelinekind(lineKind, version, out);
+        running->lineKind.Copy(lineKind);
+    }
+    if (r == 0 && (!valid || !running->colour.IsEqual(&colour))) {
+        r = Put(out, "pc=", Colour(colour));
+        running->colour.Copy(colour);
+    }
+    return r;
+}
+
+int Cfigfill::WriteKeywords(Cfigiodstack* running, int valid, int version, Cfigserialw* out) const {
+    Cfigfill& state = running->fill;
+    int r = PutIfChanged(out, "ff=", valid, &state.kind, kind, version < 413 && kind == -3 ? -1 : kind);
+    // The reader forgets its bitmap at every fill kind but -3: so does the writer, else a
+    // later shape would count on a bitmap the reader no longer has.
+    if (kind != -3) running->lastPattern = nullptr;
+    if (r == 0 && (!valid || !state.colour.IsEqual(&colour))) {
+        r = Put(out, "fc=", Colour(colour));
+        state.colour.Copy(colour);
+    }
+    // The state remembers a copy of the bitmap last written, so that a shape whose bitmap
+    // equals it writes none.
+    if (r == 0 && version >= 413 && (!valid || fig_bmpdiffers(pattern, running->lastPattern))) {
+        r = pattern != nullptr ? WriteFillBitmap(*pattern, out) : out->AddInt("fb=", 0, 1);
+        running->lastPattern = nullptr;
+        if (r == 0 && pattern != nullptr && kind == -3) {
+            if (running->pattern.CopyFrom(pattern) < 0) return -201;
+            running->lastPattern = &running->pattern;
+        }
+    }
+    return r;
+}
+
+int Cfigjoin::WriteKeywords(Cfigjoin* running, int valid, int version, Cfigserialw* out) const {
+    if (version < 413) return 0;
+    int r = PutIfChanged(out, "jo=", valid, &running->join, join, version <= kFigLayerVersion && join == 0 ? 2 : join);
+    if (r == 0) r = PutIfChanged(out, "ml=", valid, &running->miterLimit, miterLimit);
+    if (r == 0 && version > kFigLayerVersion) r = PutIfChanged(out, "ec=", valid, &running->cap, cap, cap);
+    return r;
+}
+
+int Cfiglayeridlist::WriteKeywords(Cfigserialw* out) const { return out->AddIdList("tll=", *this, 1); }
 
 // ---- Tags ----
 
@@ -456,63 +524,11 @@ int fig_scanreals(const char* value, int n, double* out) {
 
 int fig_writeattributes(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* out) {
     Cfigiodstack& state = options->stack;
-    const bool valid = state.commonSet != 0;
+    const int valid = state.commonSet != 0 ? 1 : 0;
     const int version = options->version;
-    int r = 0;
-    if (!valid || state.pen.visible != shape.pen.visible) {
-        r = out->AddInt("pf=", shape.pen.visible, 1);
-        state.pen.visible = shape.pen.visible;
-    }
-    if (r == 0 && (!valid || state.pen.width != shape.pen.width)) {
-        r = out->AddDouble("pw=", shape.pen.width, 1);
-        state.pen.width = shape.pen.width;
-    }
-    if (r == 0 && (!valid || state.pen.lineKind.kind != shape.pen.lineKind.kind ||
-                   !state.pen.lineKind.IsEqual(shape.pen.lineKind))) {
-        r = fig_writelinekind(shape.pen.lineKind, version, out);
-        state.pen.lineKind.Copy(shape.pen.lineKind);
-    }
-    if (r == 0 && (!valid || !state.pen.colour.IsEqual(&shape.pen.colour))) {
-        r = Put(out, "pc=", Colour(shape.pen.colour));
-        state.pen.colour.Copy(shape.pen.colour);
-    }
-    if (r == 0 && (!valid || state.fill.kind != shape.fill.kind)) {
-        r = out->AddInt("ff=", version < 413 && shape.fill.kind == -3 ? -1 : shape.fill.kind, 1);
-        state.fill.kind = shape.fill.kind;
-    }
-    // The reader forgets its bitmap at every fill kind but -3: so does the writer, else a
-    // later shape would count on a bitmap the reader no longer has.
-    if (shape.fill.kind != -3) state.lastPattern = nullptr;
-    if (r == 0 && (!valid || !state.fill.colour.IsEqual(&shape.fill.colour))) {
-        r = Put(out, "fc=", Colour(shape.fill.colour));
-        state.fill.colour.Copy(shape.fill.colour);
-    }
-    if (r == 0 && version >= 413) {
-        // The state remembers a copy of the bitmap last written, so that a shape whose
-        // bitmap equals it writes none.
-        const Cfigbmp* pattern = shape.fill.pattern;
-        if (!valid || fig_bmpdiffers(pattern, state.lastPattern)) {
-            r = pattern != nullptr ? WriteFillBitmap(*pattern, out) : out->AddInt("fb=", 0, 1);
-            state.lastPattern = nullptr;
-            if (r == 0 && pattern != nullptr && shape.fill.kind == -3) {
-                if (state.pattern.CopyFrom(pattern) < 0) return -201;
-                state.lastPattern = &state.pattern;
-            }
-        }
-        const int join = version <= kFigLayerVersion && shape.join.join == 0 ? 2 : shape.join.join;
-        if (r == 0 && (!valid || state.join.join != shape.join.join)) {
-            r = out->AddInt("jo=", join, 1);
-            state.join.join = shape.join.join;
-        }
-        if (r == 0 && (!valid || state.join.miterLimit != shape.join.miterLimit)) {
-            r = out->AddDouble("ml=", shape.join.miterLimit, 1);
-            state.join.miterLimit = shape.join.miterLimit;
-        }
-        if (r == 0 && version > kFigLayerVersion && (!valid || state.join.cap != shape.join.cap)) {
-            r = out->AddInt("ec=", shape.join.cap, 1);
-            state.join.cap = shape.join.cap;
-        }
-    }
+    int r = shape.pen.WriteKeywords(&state.pen, valid, version, out);
+    if (r == 0) r = shape.fill.WriteKeywords(&state, valid, version, out);
+    if (r == 0) r = shape.join.WriteKeywords(&state.join, valid, version, out);
     if (r == 0) state.commonSet = 1;
     return r;
 }
@@ -844,7 +860,7 @@ int Cfigtextfixed::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (kind == kFigTextFixed && com_isempty(text)) return 0;
     int r = Cfigtcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble2("xy=", position.x, position.y, 1);
-    if (r == 0) r = fig_writepitch(pitch, options->version, output);
+    if (r == 0) r = pitch.WriteKeywords(options->version, output);
     if (r == 0 && kind == kFigTextFixed) r = Put(output, "str=", text != nullptr ? text : "");
     if (r == 0) r = fig_closeblock(*this, kFigTextFixed, output);
     return r;
@@ -858,7 +874,7 @@ int Cfigtextfixed::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
         position.y = v[1];
         return 0;
     }
-    if (Is(reader, "pc") || Is(reader, "cs")) return fig_readpitch(reader, &pitch);
+    if (Is(reader, "pc") || Is(reader, "cs")) return pitch.ReadKeywords(reader);
     if (Is(reader, "str")) return SetText(options->ToRunningCode(reader->value));
     return Cfigtcom::ReadKeyword(reader, options);
 }
@@ -895,30 +911,44 @@ int Cfiginsfile::WrittenKind() const {
     return imageType == 88 && embedded ? HolderKindToType(picture.GetKind()) : imageType;
 }
 
-int Cfiginsfile::WriteInternal(Cfigserialw* output) const {
+namespace {
+
+// The bitmap form of embedded image data (file kinds 1, 2 and 4).
+int fig_writeimagebmp(const Cfiginternalimage& image, Cfigserialw* output) {
+    const char* z = image.pixels.IsCompressed() ? "z" : "";
+    int r = Put(output, "b=",
+                std::to_string(image.bitCount) + " " + std::to_string(image.width) + " " + std::to_string(image.height) +
+                    " " + std::to_string(image.value4) + " " + std::to_string(image.paletteEntries) + " " +
+                    (image.value6 == 1 ? "t" : "b") + z + " " + std::to_string(image.pixels.GetUncompressedLength()) +
+                    " " + std::to_string(image.pixels.GetStoredLength()));
+    if (r == 0) r = WriteStored(output, "bd=", image.pixels);
+    if (r == 0 && image.paletteEntries != 0) {
+        r = Put(output, "p=", std::string(image.palette.IsCompressed() ? "z " : "n ") +
+                                  std::to_string(image.palette.GetStoredLength()));
+        if (r == 0) r = WriteStored(output, "pd=", image.palette);
+    }
+    return r;
+}
+
+// The file form of embedded image data (file kinds 7 and 10 to 13).
+int fig_writeimagefile(const Cfiginternalimage& image, Cfigserialw* output) {
+    const int r = Put(output, "f=", std::string(image.pixels.IsCompressed() ? "z " : "n ") +
+                                        std::to_string(image.pixels.GetUncompressedLength()) + " " +
+                                        std::to_string(image.pixels.GetStoredLength()));
+    return r == 0 ? WriteStored(output, "fd=", image.pixels) : r;
+}
+
+}  // namespace
+
+int Cfiginsfile::WriteImageData(Cfigserialw* output) const {
     const int imageType = WrittenKind();
     const Cfiginternalimage* image = internalImage;
     if (image == nullptr) return 0;
     int r = Opener(output, "ind=");
-    const char* z = image->pixels.IsCompressed() ? "z" : "";
     if (r == 0 && (imageType == 1 || imageType == 2 || imageType == 4)) {
-        r = Put(output, "b=",
-                std::to_string(image->bitCount) + " " + std::to_string(image->width) + " " +
-                    std::to_string(image->height) + " " + std::to_string(image->value4) + " " +
-                    std::to_string(image->paletteEntries) + " " + (image->value6 == 1 ? "t" : "b") + z + " " +
-                    std::to_string(image->pixels.GetUncompressedLength()) + " " +
-                    std::to_string(image->pixels.GetStoredLength()));
-        if (r == 0) r = WriteStored(output, "bd=", image->pixels);
-        if (r == 0 && image->paletteEntries != 0) {
-            r = Put(output, "p=", std::string(image->palette.IsCompressed() ? "z " : "n ") +
-                                      std::to_string(image->palette.GetStoredLength()));
-            if (r == 0) r = WriteStored(output, "pd=", image->palette);
-        }
+        r = fig_writeimagebmp(*image, output);
     } else if (r == 0 && (imageType == 7 || (imageType >= 10 && imageType <= 13))) {
-        r = Put(output, "f=", std::string(image->pixels.IsCompressed() ? "z " : "n ") +
-                                  std::to_string(image->pixels.GetUncompressedLength()) + " " +
-                                  std::to_string(image->pixels.GetStoredLength()));
-        if (r == 0) r = WriteStored(output, "fd=", image->pixels);
+        r = fig_writeimagefile(*image, output);
     } else if (r == 0) {
         comerr_set(-200, nullptr, __LINE__);
         return -200;
@@ -935,7 +965,7 @@ int Cfiginsfile::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = output->AddInt("usewh=", fitMode, 1);
     if (r == 0 && !com_isempty(fileName)) r = Put(output, "fn=", fileName);
     if (r == 0) r = output->AddInt("in=", internal, 1);
-    if (r == 0 && embedded) r = WriteInternal(output);
+    if (r == 0 && embedded) r = WriteImageData(output);
     if (r == 0) r = fig_closeblock(*this, kFigInsFile, output);
     return r;
 }

@@ -439,7 +439,7 @@ int Cfigtextframe::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         if (r == 0 && marginSides != 0) r = Put(output, "mp=", GetMarginLetters(letters));
         if (r == 0 && margin != 0) r = output->AddDouble("mv=", margin, 1);
         if (r == 0 && marginFrame != 0) r = output->AddInt("mf=", marginFrame, 1);
-        if (r == 0) r = fig_writepitch(pitch, options->version, output);
+        if (r == 0) r = pitch.WriteKeywords(options->version, output);
     }
     if (r == 0) r = fig_closeblock(*this, kFigTextFrame, output);
     return r;
@@ -467,6 +467,6 @@ int Cfigtextframe::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
         marginFrame = com_parsebool(reader->value);
         return 0;
     }
-    if (Is(reader, "pc") || Is(reader, "cs")) return fig_readpitch(reader, &pitch);
+    if (Is(reader, "pc") || Is(reader, "cs")) return pitch.ReadKeywords(reader);
     return Cfigbox::ReadKeyword(reader, options);
 }

@@ -75,7 +75,7 @@ int Missing(int line) {
 
 // ---- Document information ----
 
-int WriteDocBlock(const Cfigdocinf& info, Cfigserialw* out) {
+int AppendBlock(const Cfigdocinf& info, Cfigserialw* out) {
     int r = out->AddKeyValue("doc=", "{", 1, 0);
     if (r == 0) r = Put(out, "t=", info.title.GetStr());
     if (r == 0) r = Put(out, "st=", info.subject.GetStr());
@@ -288,7 +288,7 @@ int WriteSheet(const Cfigsheet& sheet, int version, Cfigserialw* out) {
     if (version > 410) value += " " + std::to_string(sheet.internal) + " " + std::to_string(embedded);
     value += std::string(" |") + (sheet.fileName != nullptr ? sheet.fileName : "");
     int r = Put(out, "sheet=", value);
-    if (r == 0 && embedded) r = sheet.WriteInternal(out);
+    if (r == 0 && embedded) r = sheet.WriteImageData(out);
     return r;
 }
 
@@ -342,7 +342,7 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
 
 // ---- Storing blocks ----
 
-int StoreBlock(std::FILE* file, const char* path, Cfigwopt* options, std::uint32_t number) {
+int fig_writebody(std::FILE* file, const char* path, Cfigwopt* options, std::uint32_t number) {
     int length = 0;
     const char* text = options->output.GetText(&length);
     return fig_storeblock(file, path, text, length, options->compressed, options->scrambled, options->key,
@@ -482,7 +482,7 @@ long Cfigpage::WritePageBlocks(std::FILE* file, const char* path, int writeOverl
         if (r == 0) r = list->WriteFigures(options, out);
         if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
         if (r < 0) return r;
-        if ((r = StoreBlock(file, path, options, kFigPageBlockNumber)) < 0) return r;
+        if ((r = fig_writebody(file, path, options, kFigPageBlockNumber)) < 0) return r;
     }
     return last;
 }
@@ -577,12 +577,12 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
         copy.CopyFrom(info);
         const unsigned char zeros[5] = {};
         copy.SetKey(zeros);
-        r = WriteDocBlock(copy, out);
+        r = AppendBlock(copy, out);
     } else {
-        r = WriteDocBlock(info, out);
+        r = AppendBlock(info, out);
     }
     if (r < 0) return LastError(r);
-    if ((r = StoreBlock(file, path, options, kFigHeaderBlockNumber)) < 0) return r;
+    if ((r = fig_writebody(file, path, options, kFigHeaderBlockNumber)) < 0) return r;
     out->Reset();
     r = WritePaper(page.paper, options->version, out);
     if (r == 0) r = WritePrint(print, out);
@@ -591,7 +591,7 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
     if (r == 0 && options->version > kFigLayerVersion) r = WriteLayers(layers, out);
     if (r == 0) r = WriteAddedOle(options);
     if (r < 0) return LastError(r);
-    return StoreBlock(file, path, options, kFigSettingsBlockNumber);
+    return fig_writebody(file, path, options, kFigSettingsBlockNumber);
 }
 
 int Cfigs::SaveFile(const char* path, Cfigwopt* options) {
