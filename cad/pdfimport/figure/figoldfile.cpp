@@ -42,7 +42,16 @@ struct Quoted {
 // taken for a quote or a backslash. False for no quote or an empty string.
 bool ReadQuoted(Cfigposin& in, Quoted* out) {
     std::string line;
-    if (!in.Line(&line, 2048)) return false;
+    const std::size_t start = in.Position();
+    if (!in.Line(&line, in.Size())) return false;
+    // The rest of the line as a buffer of 2048 bytes takes it: at most 2047 characters,
+    // the last of them dropped (the line end, when the line fits); what a longer line
+    // holds beyond them is read on as words.
+    constexpr std::size_t kPiece = 2047;
+    if (line.size() >= kPiece) {
+        in.Seek(start + kPiece);
+        line.resize(kPiece - 1);
+    }
     const std::size_t open = line.find('"');
     if (open == std::string::npos) return false;
     out->text.clear();

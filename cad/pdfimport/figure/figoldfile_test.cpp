@@ -358,3 +358,17 @@ TEST(OldFigureText, BlocksSkipTheKeywordsTheyDoNotTake) {
     EXPECT_EQ(s[3]->fill.kind, plain.fill.kind);
     EXPECT_EQ(s[3]->pen.colour.green, 255);
 }
+
+// A quoted string is taken from at most 2047 characters of its line: a longer text is
+// cut there, not lost, and the rest of its line is passed over as unknown words.
+TEST(OldFigureText, LongQuotedStringsAreCutNotLost) {
+    const std::string text = "#V2.60\npagesize a4 h 210mm 297mm\nscale 1\npage 1\n"
+                             "text\nxy 1 2\nstr \"" + std::string(3000, 'a') + "\"\nsiz 9\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("longtext.vrd", text), &doc), 0) << comerr_getno();
+    ASSERT_EQ(Kinds(doc), "999 13 ");
+    const auto* t = static_cast<const Cfigtextfixed*>(Shapes(doc)[1]);
+    ASSERT_NE(t->GetText(), nullptr);
+    EXPECT_EQ(std::string(t->GetText()), std::string(2044, 'a'));
+    EXPECT_EQ(t->height, 9);
+}
