@@ -752,7 +752,8 @@ int Cfigs::IndexOldPages(Cfigposin* input, Cfigropt* options, int* count) {
         doc->page.overlayOffsets.Add(0);
         doc->page.pageOffsets.Add(static_cast<long>(start));
         ++pages;
-        if (pages >= 2 && options->pageDone != nullptr) options->pageDone(pages - 1, options->pageDoneUser);
+        if (pages >= 2 && options->pageCallback != nullptr)
+            options->pageCallback(in.name.c_str(), pages - 1, options->pageCallbackUser);
     }
     *count = pages;
     return 0;

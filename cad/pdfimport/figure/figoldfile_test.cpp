@@ -229,7 +229,14 @@ TEST(OldFigureText, PageIndexAndPageLoads) {
     Cfigs doc(&Papers());
     Cfigropt options;
     options.noImages = 1;
+    // Every page after the first is announced with the file's name and its index.
+    std::string calls;
+    options.pageCallbackUser = &calls;
+    options.pageCallback = [](const char* name, int index, void* user) {
+        *static_cast<std::string*>(user) += std::string(name) + ":" + std::to_string(index) + " ";
+    };
     ASSERT_EQ(doc.LoadFile(path.c_str(), &options), 2);
+    EXPECT_EQ(calls, path + ":1 ");
     const std::string text = Slurp(path);
     long overlay = -1, start = 0;
     doc.page.GetPageOffsets(2, &overlay, &start);

@@ -208,6 +208,10 @@ public:
     // Called with the number of pages indexed so far, from the second page on.
     void (*pageDone)(int pages, void* user) = nullptr;
     void* pageDoneUser = nullptr;
+    // Called by the old form's page index for every page after the first, with the file's
+    // name and the page's index (0 for the first page).
+    void (*pageCallback)(const char* fileName, int index, void* user) = nullptr;
+    void* pageCallbackUser = nullptr;
 };
 
 // Pairs of texts (first, second), ordered by their first texts byte by byte.
