@@ -72,7 +72,8 @@ public:
     virtual int GetSelectedReplaceTextCount() const { return selectedReplaceCount; }
     // A new OLE shape, not attached anywhere; null when memory fails.
     virtual Cfigole* CreateOle();
-    virtual int Slot6() { return 1; }
+    // Takes three values and ignores them.
+    virtual int Slot6(void* /*first*/, void* /*second*/, void* /*third*/) { return 1; }
     // The shape at the point (within the tolerance) in the record's direction; null.
     virtual Cfigcom* HitSearch(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchBackward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
