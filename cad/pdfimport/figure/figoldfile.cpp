@@ -644,8 +644,9 @@ int Cfigs::ReadOldHeader(Cfigposin* input, Cfigropt* options) {
     const int version = options->version;
     in.Seek(0);
     std::string line;
+    // Header lines are read whole, however long a comment among them is.
     for (;;) {
-        if (!in.Line(&line, 4100)) return FAULT();
+        if (!in.Line(&line, in.Size())) return FAULT();
         char first[16] = {};
         if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%15s", first) != 1) continue;
         if (std::strcmp(first, "pagesize") == 0) break;

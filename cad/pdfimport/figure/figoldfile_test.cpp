@@ -247,6 +247,18 @@ TEST(OldFigureText, PageIndexAndPageLoads) {
     EXPECT_EQ(doc.page.currentPage, 2);
 }
 
+// Header lines are read whole: a long comment before the paper line is passed over.
+TEST(OldFigureText, LongHeaderCommentsArePassedOver) {
+    std::string text = Slurp(Fixture("old300.vrd"));
+    text.insert(text.find("pagesize"), "# " + std::string(5000, 'c') + "\n");
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("longhead.vrd", text), &doc), 0) << comerr_getno();
+    Cfigs plain(&Papers());
+    ASSERT_EQ(LoadWhole(Fixture("old300.vrd"), &plain), 0);
+    EXPECT_EQ(Kinds(doc), Kinds(plain));
+    EXPECT_STREQ(doc.page.paper.name.GetStr(), plain.page.paper.name.GetStr());
+}
+
 // A very long line before a page does not hide the pages after it.
 TEST(OldFigureText, LongLinesDoNotEndThePageIndex) {
     std::string text = Slurp(Fixture("old300.vrd"));
