@@ -285,3 +285,9 @@ int com_yesno(const char* text) {
     if (text == nullptr) return 0;
     return std::strchr("yt1YT", *text) != nullptr && *text != '\0' ? 1 : 0;
 }
+
+int com_parsebool(const char* text) {
+    const int yes = com_yesno(text);
+    if (yes == 0 && (text == nullptr || *text == '\0' || std::strchr("nf0NF", *text) == nullptr)) com_debughook();
+    return yes;
+}

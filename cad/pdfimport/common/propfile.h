@@ -109,3 +109,6 @@ void com_trimrightset(char* text, const char* set, int single);
 void com_trimset(char* text, const char* set, int single);
 // 1 when the first character is one of "yt1YT".
 int com_yesno(const char* text);
+// The same for a switch read from a file; a first character that is neither a yes nor one
+// of "nf0NF" is noted through com_debughook.
+int com_parsebool(const char* text);

@@ -49,10 +49,6 @@ int Opener(Cfigserialw* out, const char* key) { return out->AddKeyValue(key, "{"
 
 int Close(Cfigserialw* out) { return out->AddKeyValue("}", nullptr, 1, 0); }
 
-// The closing line only when the running writer is the shape's own class, so that a
-// derived class's keywords land inside the same block.
-int CloseIf(const Cfigcom& shape, int kind, Cfigserialw* out) { return shape.kind == kind ? Close(out) : 0; }
-
 bool Is(const Cfigiodfile* reader, const char* key) { return std::strcmp(reader->key, key) == 0; }
 
 int ReadColour(Cfigiodfile* reader, Cfigcolor* colour) {
@@ -74,7 +70,7 @@ int ReadReal(Cfigiodfile* reader, double* out) {
     return 0;
 }
 
-int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
+int fig_writelinekind(const Cfiglkind& kind, int version, Cfigserialw* out) {
     std::string value = std::to_string(kind.kind);
     if (kind.kind == -2) {
         value += " " + std::to_string(kind.baseKind) + " " + std::to_string(kind.GetCount());
@@ -86,7 +82,7 @@ int WriteLineKind(const Cfiglkind& kind, int version, Cfigserialw* out) {
     return Put(out, "pk=", value);
 }
 
-int ReadLineKind(Cfigiodfile* reader, Cfiglkind* kind) {
+int fig_parselinekind(Cfigiodfile* reader, Cfiglkind* kind) {
     kind->Reset();
     const char* p = reader->value;
     char* end = nullptr;
@@ -143,7 +139,23 @@ int WriteFillBitmap(const Cfigbmp& bitmap, Cfigserialw* out) {
     return r;
 }
 
-int ReadFillBitmap(Cfigiodfile* reader, Cfigropt* options) {
+// Whether two fill bitmaps would be written differently: one missing, or another size,
+// depth, palette (as written) or pixel rows.
+bool fig_bmpdiffers(const Cfigbmp* a, const Cfigbmp* b) {
+    if (a == nullptr || b == nullptr) return a != b;
+    if (a == b) return false;
+    const int bits = a->GetBitCount(), width = a->GetWidth(), height = a->GetHeight();
+    if (bits != b->GetBitCount() || width != b->GetWidth() || height != b->GetHeight()) return true;
+    if (fig_fillpalettebytes(*a) != fig_fillpalettebytes(*b)) return true;
+    const std::size_t length = static_cast<std::size_t>((static_cast<long>(bits) * width + 31) / 32 * 4) *
+                               static_cast<std::size_t>(height);
+    const unsigned char *p = a->GetBits(), *q = b->GetBits();
+    if (length == 0 || (p == nullptr && q == nullptr)) return false;
+    if (p == nullptr || q == nullptr || a->GetBitsSize() < length || b->GetBitsSize() < length) return true;
+    return std::memcmp(p, q, length) != 0;
+}
+
+int fig_readfillbmp(Cfigiodfile* reader, Cfigropt* options) {
     Cfigiodstack& state = options->stack;
     long zero = 1;
     if (fig_scanints(reader->value, 1, &zero) == 1 && zero == 0) {
@@ -286,7 +298,7 @@ int WriteCommonHead(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* out, i
     if (r == 0 && shape.name != nullptr && (emptyNameToo || shape.name[0] != '\0')) r = Put(out, "name=", shape.name);
     if (r == 0) r = WriteLink(shape.link, out);
     if (r == 0 && options->version > kFigLayerVersion && shape.layerIds.GetCount() > 0)
-        r = out->AddIdList("tll=", shape.layerIds, 1);
+        r = shape.layerIds.WriteKeywords(out);
     return r;
 }
 
@@ -300,23 +312,95 @@ int WritePoints(const Cwbposlist& points, Cfigserialw* out) {
 
 }  // namespace
 
-// ---- Character pitch ----
-
-int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out) {
-    if (pitch.mode == 0 && pitch.singleByte.value == 0 && pitch.doubleByte.value == 0) return 0;
-    return Put(out, version < 450 ? "pc=" : "cs=",
-               std::to_string(pitch.mode) + " " + fig_lengthtext(pitch.singleByte) + " " + fig_lengthtext(pitch.doubleByte));
+int fig_closeblock(const Cfigcom& shape, int kind, Cfigserialw* out) {
+    return shape.kind == kind ? out->AddKeyValue("}", nullptr, 1, 0) : 0;
 }
 
-int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch) {
+// ---- Character pitch ----
+
+int Cfigpitch::WriteKeywords(int version, Cfigserialw* out) const {
+    if (mode == 0 && singleByte.value == 0 && doubleByte.value == 0) return 0;
+    return Put(out, version < 450 ? "pc=" : "cs=",
+               std::to_string(mode) + " " + fig_lengthtext(singleByte) + " " + fig_lengthtext(doubleByte));
+}
+
+int Cfigpitch::ReadKeywords(Cfigiodfile* reader) {
     char first[64] = {}, second[400] = {}, third[400] = {};
     if (std::sscanf(reader->value, "%63s %399s %399s", first, second, third) != 3)
         return fig_readfault(reader, __LINE__);
-    pitch->mode = std::atoi(first);
-    pitch->singleByte.Parse(second);
-    pitch->doubleByte.Parse(third);
+    mode = std::atoi(first);
+    singleByte.Parse(second);
+    doubleByte.Parse(third);
     return 0;
 }
+
+// ---- Pen, fill, join and layer ids: only what changed against the running state ----
+
+namespace {
+
+// The value under its key when the running state is not valid or holds another value,
+// which it then takes; written is the form the file gets.
+int PutIfChanged(Cfigserialw* out, const char* key, int valid, std::int32_t* running, std::int32_t value,
+                 std::int32_t written) {
+    if (valid && *running == value) return 0;
+    *running = value;
+    return out->AddInt(key, written, 1);
+}
+
+int PutIfChanged(Cfigserialw* out, const char* key, int valid, double* running, double value) {
+    if (valid && *running == value) return 0;
+    *running = value;
+    return out->AddDouble(key, value, 1);
+}
+
+}  // namespace
+
+int Cfigpen::WriteKeywords(Cfigpen* running, int valid, int version, Cfigserialw* out) const {
+    int r = PutIfChanged(out, "pf=", valid, &running->visible, visible, visible);
+    if (r == 0) r = PutIfChanged(out, "pw=", valid, &running->width, width);
+    if (r == 0 && (!valid || running->lineKind.kind != lineKind.kind || !running->lineKind.IsEqual(lineKind))) {
+        r = fig_writelinekind(lineKind, version, out);
+        running->lineKind.Copy(lineKind);
+    }
+    if (r == 0 && (!valid || !running->colour.IsEqual(&colour))) {
+        r = Put(out, "pc=", Colour(colour));
+        running->colour.Copy(colour);
+    }
+    return r;
+}
+
+int Cfigfill::WriteKeywords(Cfigiodstack* running, int valid, int version, Cfigserialw* out) const {
+    Cfigfill& state = running->fill;
+    int r = PutIfChanged(out, "ff=", valid, &state.kind, kind, version < 413 && kind == -3 ? -1 : kind);
+    // The reader forgets its bitmap at every fill kind but -3: so does the writer, else a
+    // later shape would count on a bitmap the reader no longer has.
+    if (kind != -3) running->lastPattern = nullptr;
+    if (r == 0 && (!valid || !state.colour.IsEqual(&colour))) {
+        r = Put(out, "fc=", Colour(colour));
+        state.colour.Copy(colour);
+    }
+    // The state remembers a copy of the bitmap last written, so that a shape whose bitmap
+    // equals it writes none.
+    if (r == 0 && version >= 413 && (!valid || fig_bmpdiffers(pattern, running->lastPattern))) {
+        r = pattern != nullptr ? WriteFillBitmap(*pattern, out) : out->AddInt("fb=", 0, 1);
+        running->lastPattern = nullptr;
+        if (r == 0 && pattern != nullptr && kind == -3) {
+            if (running->pattern.CopyFrom(pattern) < 0) return -201;
+            running->lastPattern = &running->pattern;
+        }
+    }
+    return r;
+}
+
+int Cfigjoin::WriteKeywords(Cfigjoin* running, int valid, int version, Cfigserialw* out) const {
+    if (version < 413) return 0;
+    int r = PutIfChanged(out, "jo=", valid, &running->join, join, version <= kFigLayerVersion && join == 0 ? 2 : join);
+    if (r == 0) r = PutIfChanged(out, "ml=", valid, &running->miterLimit, miterLimit);
+    if (r == 0 && version > kFigLayerVersion) r = PutIfChanged(out, "ec=", valid, &running->cap, cap, cap);
+    return r;
+}
+
+int Cfiglayeridlist::WriteKeywords(Cfigserialw* out) const { return out->AddIdList("tll=", *this, 1); }
 
 // ---- Tags ----
 
@@ -440,54 +524,11 @@ int fig_scanreals(const char* value, int n, double* out) {
 
 int fig_writeattributes(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* out) {
     Cfigiodstack& state = options->stack;
-    const bool valid = state.commonSet != 0;
+    const int valid = state.commonSet != 0 ? 1 : 0;
     const int version = options->version;
-    int r = 0;
-    if (!valid || state.pen.visible != shape.pen.visible) {
-        r = out->AddInt("pf=", shape.pen.visible, 1);
-        state.pen.visible = shape.pen.visible;
-    }
-    if (r == 0 && (!valid || state.pen.width != shape.pen.width)) {
-        r = out->AddDouble("pw=", shape.pen.width, 1);
-        state.pen.width = shape.pen.width;
-    }
-    if (r == 0 && (!valid || state.pen.lineKind.kind != shape.pen.lineKind.kind ||
-                   !state.pen.lineKind.IsEqual(shape.pen.lineKind))) {
-        r = WriteLineKind(shape.pen.lineKind, version, out);
-        state.pen.lineKind.Copy(shape.pen.lineKind);
-    }
-    if (r == 0 && (!valid || !state.pen.colour.IsEqual(&shape.pen.colour))) {
-        r = Put(out, "pc=", Colour(shape.pen.colour));
-        state.pen.colour.Copy(shape.pen.colour);
-    }
-    if (r == 0 && (!valid || state.fill.kind != shape.fill.kind)) {
-        r = out->AddInt("ff=", version < 413 && shape.fill.kind == -3 ? -1 : shape.fill.kind, 1);
-        state.fill.kind = shape.fill.kind;
-    }
-    if (r == 0 && (!valid || !state.fill.colour.IsEqual(&shape.fill.colour))) {
-        r = Put(out, "fc=", Colour(shape.fill.colour));
-        state.fill.colour.Copy(shape.fill.colour);
-    }
-    if (r == 0 && version >= 413) {
-        const Cfigbmp* pattern = shape.fill.pattern;
-        if (!valid || state.lastPattern != pattern) {
-            r = pattern != nullptr ? WriteFillBitmap(*pattern, out) : out->AddInt("fb=", 0, 1);
-            state.lastPattern = pattern;
-        }
-        const int join = version <= kFigLayerVersion && shape.join.join == 0 ? 2 : shape.join.join;
-        if (r == 0 && (!valid || state.join.join != shape.join.join)) {
-            r = out->AddInt("jo=", join, 1);
-            state.join.join = shape.join.join;
-        }
-        if (r == 0 && (!valid || state.join.miterLimit != shape.join.miterLimit)) {
-            r = out->AddDouble("ml=", shape.join.miterLimit, 1);
-            state.join.miterLimit = shape.join.miterLimit;
-        }
-        if (r == 0 && version > kFigLayerVersion && (!valid || state.join.cap != shape.join.cap)) {
-            r = out->AddInt("ec=", shape.join.cap, 1);
-            state.join.cap = shape.join.cap;
-        }
-    }
+    int r = shape.pen.WriteKeywords(&state.pen, valid, version, out);
+    if (r == 0) r = shape.fill.WriteKeywords(&state, valid, version, out);
+    if (r == 0) r = shape.join.WriteKeywords(&state.join, valid, version, out);
     if (r == 0) state.commonSet = 1;
     return r;
 }
@@ -496,7 +537,7 @@ int fig_readattribute(Cfigiodfile* reader, Cfigropt* options) {
     Cfigiodstack& s = options->stack;
     if (Is(reader, "pf")) return ReadInt(reader, &s.pen.visible);
     if (Is(reader, "pw")) return ReadReal(reader, &s.pen.width);
-    if (Is(reader, "pk")) return ReadLineKind(reader, &s.pen.lineKind);
+    if (Is(reader, "pk")) return fig_parselinekind(reader, &s.pen.lineKind);
     if (Is(reader, "pc")) return ReadColour(reader, &s.pen.colour);
     if (Is(reader, "ff")) {
         const int r = ReadInt(reader, &s.fill.kind);
@@ -509,7 +550,7 @@ int fig_readattribute(Cfigiodfile* reader, Cfigropt* options) {
         return r;
     }
     if (Is(reader, "fb")) {
-        const int r = ReadFillBitmap(reader, options);
+        const int r = fig_readfillbmp(reader, options);
         if (s.fill.kind != -3) s.fill.pattern = nullptr;
         return r;
     }
@@ -573,7 +614,7 @@ int Cfigellipse::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble2("xy=", centre.x, centre.y, 1);
     if (r == 0) r = output->AddDouble2("rad=", radii.x, radii.y, 1);
-    if (r == 0) r = CloseIf(*this, kFigEllipse, output);
+    if (r == 0) r = fig_closeblock(*this, kFigEllipse, output);
     return r;
 }
 
@@ -591,7 +632,7 @@ int Cfigellarc::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigellipse::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("arc=", arcKind, 1);
     if (r == 0) r = output->AddDouble2("ang=", range.GetStart(), range.GetSweep(), 1);
-    if (r == 0) r = CloseIf(*this, kFigEllarc, output);
+    if (r == 0) r = fig_closeblock(*this, kFigEllarc, output);
     return r;
 }
 
@@ -611,7 +652,7 @@ int Cfigellarc::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 int Cfigbox::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble4("xywh=", rect.x, rect.y, rect.width, rect.height, 1);
-    if (r == 0) r = CloseIf(*this, kFigBox, output);
+    if (r == 0) r = fig_closeblock(*this, kFigBox, output);
     return r;
 }
 
@@ -629,7 +670,7 @@ int Cfigbox::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
 int Cfigpolyline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigcom::WriteBlock(options, output);
     if (r == 0) r = WritePoints(points, output);
-    if (r == 0) r = CloseIf(*this, kFigPolyline, output);
+    if (r == 0) r = fig_closeblock(*this, kFigPolyline, output);
     return r;
 }
 
@@ -664,7 +705,7 @@ int Cfigregline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     }
     if (r == 0) r = Close(output);
     // The clip and the transparency close their blocks after their own keywords.
-    if (r == 0 && kind != kFigClip && kind != kFigTransparent) r = CloseIf(*this, kind, output);
+    if (r == 0 && kind != kFigClip && kind != kFigTransparent) r = fig_closeblock(*this, kind, output);
     return r;
 }
 
@@ -705,7 +746,7 @@ int Cfigclip::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = Opener(output, "figs=");
     if (r == 0) r = clipMembers.WriteFigures(options, output);
     if (r == 0) r = Close(output);
-    if (r == 0) r = CloseIf(*this, kFigClip, output);
+    if (r == 0) r = fig_closeblock(*this, kFigClip, output);
     return r;
 }
 
@@ -819,9 +860,9 @@ int Cfigtextfixed::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (kind == kFigTextFixed && com_isempty(text)) return 0;
     int r = Cfigtcom::WriteBlock(options, output);
     if (r == 0) r = output->AddDouble2("xy=", position.x, position.y, 1);
-    if (r == 0) r = fig_writepitch(pitch, options->version, output);
+    if (r == 0) r = pitch.WriteKeywords(options->version, output);
     if (r == 0 && kind == kFigTextFixed) r = Put(output, "str=", text != nullptr ? text : "");
-    if (r == 0) r = CloseIf(*this, kFigTextFixed, output);
+    if (r == 0) r = fig_closeblock(*this, kFigTextFixed, output);
     return r;
 }
 
@@ -833,7 +874,7 @@ int Cfigtextfixed::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
         position.y = v[1];
         return 0;
     }
-    if (Is(reader, "pc") || Is(reader, "cs")) return fig_readpitch(reader, &pitch);
+    if (Is(reader, "pc") || Is(reader, "cs")) return pitch.ReadKeywords(reader);
     if (Is(reader, "str")) return SetText(options->ToRunningCode(reader->value));
     return Cfigtcom::ReadKeyword(reader, options);
 }
@@ -842,7 +883,7 @@ int Cfigtextreplace::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigtextfixed::WriteBlock(options, output);
     if (r == 0) r = Put(output, "id=", com_isempty(fieldName) ? "none" : fieldName);
     if (r == 0) r = Put(output, "fm=", com_isempty(picture) ? "X(8)" : picture);
-    if (r == 0) r = CloseIf(*this, kFigTextReplace, output);
+    if (r == 0) r = fig_closeblock(*this, kFigTextReplace, output);
     return r;
 }
 
@@ -870,30 +911,44 @@ int Cfiginsfile::WrittenKind() const {
     return imageType == 88 && embedded ? HolderKindToType(picture.GetKind()) : imageType;
 }
 
-int Cfiginsfile::WriteInternal(Cfigserialw* output) const {
+namespace {
+
+// The bitmap form of embedded image data (file kinds 1, 2 and 4).
+int fig_writeimagebmp(const Cfiginternalimage& image, Cfigserialw* output) {
+    const char* z = image.pixels.IsCompressed() ? "z" : "";
+    int r = Put(output, "b=",
+                std::to_string(image.bitCount) + " " + std::to_string(image.width) + " " + std::to_string(image.height) +
+                    " " + std::to_string(image.value4) + " " + std::to_string(image.paletteEntries) + " " +
+                    (image.value6 == 1 ? "t" : "b") + z + " " + std::to_string(image.pixels.GetUncompressedLength()) +
+                    " " + std::to_string(image.pixels.GetStoredLength()));
+    if (r == 0) r = WriteStored(output, "bd=", image.pixels);
+    if (r == 0 && image.paletteEntries != 0) {
+        r = Put(output, "p=", std::string(image.palette.IsCompressed() ? "z " : "n ") +
+                                  std::to_string(image.palette.GetStoredLength()));
+        if (r == 0) r = WriteStored(output, "pd=", image.palette);
+    }
+    return r;
+}
+
+// The file form of embedded image data (file kinds 7 and 10 to 13).
+int fig_writeimagefile(const Cfiginternalimage& image, Cfigserialw* output) {
+    const int r = Put(output, "f=", std::string(image.pixels.IsCompressed() ? "z " : "n ") +
+                                        std::to_string(image.pixels.GetUncompressedLength()) + " " +
+                                        std::to_string(image.pixels.GetStoredLength()));
+    return r == 0 ? WriteStored(output, "fd=", image.pixels) : r;
+}
+
+}  // namespace
+
+int Cfiginsfile::WriteImageData(Cfigserialw* output) const {
     const int imageType = WrittenKind();
     const Cfiginternalimage* image = internalImage;
     if (image == nullptr) return 0;
     int r = Opener(output, "ind=");
-    const char* z = image->pixels.IsCompressed() ? "z" : "";
     if (r == 0 && (imageType == 1 || imageType == 2 || imageType == 4)) {
-        r = Put(output, "b=",
-                std::to_string(image->bitCount) + " " + std::to_string(image->width) + " " +
-                    std::to_string(image->height) + " " + std::to_string(image->value4) + " " +
-                    std::to_string(image->paletteEntries) + " " + (image->value6 == 1 ? "t" : "b") + z + " " +
-                    std::to_string(image->pixels.GetUncompressedLength()) + " " +
-                    std::to_string(image->pixels.GetStoredLength()));
-        if (r == 0) r = WriteStored(output, "bd=", image->pixels);
-        if (r == 0 && image->paletteEntries != 0) {
-            r = Put(output, "p=", std::string(image->palette.IsCompressed() ? "z " : "n ") +
-                                      std::to_string(image->palette.GetStoredLength()));
-            if (r == 0) r = WriteStored(output, "pd=", image->palette);
-        }
+        r = fig_writeimagebmp(*image, output);
     } else if (r == 0 && (imageType == 7 || (imageType >= 10 && imageType <= 13))) {
-        r = Put(output, "f=", std::string(image->pixels.IsCompressed() ? "z " : "n ") +
-                                  std::to_string(image->pixels.GetUncompressedLength()) + " " +
-                                  std::to_string(image->pixels.GetStoredLength()));
-        if (r == 0) r = WriteStored(output, "fd=", image->pixels);
+        r = fig_writeimagefile(*image, output);
     } else if (r == 0) {
         comerr_set(-200, nullptr, __LINE__);
         return -200;
@@ -910,8 +965,8 @@ int Cfiginsfile::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0) r = output->AddInt("usewh=", fitMode, 1);
     if (r == 0 && !com_isempty(fileName)) r = Put(output, "fn=", fileName);
     if (r == 0) r = output->AddInt("in=", internal, 1);
-    if (r == 0 && embedded) r = WriteInternal(output);
-    if (r == 0) r = CloseIf(*this, kFigInsFile, output);
+    if (r == 0 && embedded) r = WriteImageData(output);
+    if (r == 0) r = fig_closeblock(*this, kFigInsFile, output);
     return r;
 }
 
@@ -919,7 +974,7 @@ int Cfigole::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigbox::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("id=", objectNumber, 1);
     if (r == 0) r = output->AddInt("lockwh=", lockSize, 1);
-    if (r == 0) r = CloseIf(*this, kFigOle, output);
+    if (r == 0) r = fig_closeblock(*this, kFigOle, output);
     return r;
 }
 

@@ -36,10 +36,9 @@ int fig_scanints(const char* value, int n, long* out);
 int fig_scanreals(const char* value, int n, double* out);
 
 class Cfigpitch;
-// The pitch line ("pc=" before 450, "cs=" from it); nothing for a pitch of 0 and 0.
-int fig_writepitch(const Cfigpitch& pitch, int version, Cfigserialw* out);
-// The kind and two lengths of a pitch line; -21 when one is missing.
-int fig_readpitch(Cfigiodfile* reader, Cfigpitch* pitch);
+// The closing "}" of a shape's block, written only when the running writer is the class
+// of the shape's own kind, so that a derived class's keywords land inside the same block.
+int fig_closeblock(const Cfigcom& shape, int kind, Cfigserialw* out);
 
 // Pen, fill and join keywords that differ from the writer's running state; 0 or -201.
 int fig_writeattributes(const Cfigcom& shape, Cfigwopt* options, Cfigserialw* output);

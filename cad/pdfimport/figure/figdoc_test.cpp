@@ -309,7 +309,7 @@ TEST(FigureDocument, NewDocumentSelectionAndScale) {
     ASSERT_NE(doc.workBuffer, nullptr);
     EXPECT_EQ(doc.page.paper.table, &table);
     EXPECT_EQ(doc.print.paper.table, &table);
-    EXPECT_EQ(doc.Slot6(), 1);
+    EXPECT_EQ(doc.Slot6(nullptr, &doc, nullptr), 1);
 
     Cfigtextreplace field;
     Cfigbox box;

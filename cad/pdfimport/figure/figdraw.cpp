@@ -403,11 +403,16 @@ int Cfigs::DrawChain(HDC hdc, Cdrawopt* options, const Cfigcininfo& chain) {
         } else if (shape->IsDrawable(options)) {
             bool drawn = false, marks = false;
             ModeRule(mode, node, &drawn, &marks);
+            // A group is never drawn itself, in no mode: its members stand in the same
+            // chain before it and are drawn there (its own chain only refers to them).
+            if (shape->kind == kFigGroup) drawn = false;
             if (marks && options != nullptr && options->handleLayer != 0 && shape->layer != options->handleLayer)
                 marks = false;
             if (marks && &chain != GetEditChain()) marks = false;
+            // A group's own node is not drawn in the editing modes, yet its handles
+            // are what shows it selected: marks do not wait for the shape's drawing.
             if (drawn) r = shape->DrawBody(hdc, options);
-            if (r >= 0 && drawn && marks) r = shape->DrawGrips(hdc, options);
+            if (r >= 0 && marks) r = shape->DrawGrips(hdc, options);
         }
         if (r < 0) return r;
         if (IsCancelled()) return -999;

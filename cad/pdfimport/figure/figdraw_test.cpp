@@ -56,6 +56,24 @@ private:
     std::string m_tag;
 };
 
+// A group's own shape that notes what was asked of it.
+class GroupProbe : public Cfiggroup {
+public:
+    GroupProbe(std::string* log, std::string tag) : m_log(log), m_tag(std::move(tag)) {}
+    int DrawBody(HDC, const Cdrawopt*) override {
+        *m_log += m_tag + " ";
+        return 0;
+    }
+    int DrawGrips(HDC, const Cdrawopt*) override {
+        *m_log += m_tag + "* ";
+        return 0;
+    }
+
+private:
+    std::string* m_log;
+    std::string m_tag;
+};
+
 struct Page {
     Cfigs doc{&Papers()};
     std::string log;
@@ -78,18 +96,23 @@ TEST(FigureDrawing, ModesDecideShapesAndMarks) {
     Page page;
     page.Add("a");
     page.Add("m", 7);  // inside group 7
-    page.Add("g", 0, 7);  // a node of the group itself
+    // The node of the group itself, and a shape that is no group on a node with an own id.
+    page.doc.page.shapes.AddTail(kFigGroup, new GroupProbe(&page.log, "g"))->SetIds(0, 7);
+    page.Add("o", 0, 9);
     struct Case {
         int mode;
         const char* log;
     } cases[] = {
         {0, "a m "},
         {1, "a a* m m* "},
-        {2, "a a* m "},  // inside a group: drawn, no marks
-        {8, "a m "},
-        {5, "a a* m "},
-        {1003, "a m g "},
-        {-1, "a m g "},
+        // Inside a group: drawn, no marks; the group's own node is not drawn, but gets
+        // its marks where the mode marks top-level shapes.
+        {2, "a a* m g* o* "},
+        {8, "a m g* o* "},
+        {5, "a a* m g* o* "},
+        // The output modes draw every shape but the group itself.
+        {1003, "a m o "},
+        {-1, "a m o "},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(page.Draw(dc.dc, c.mode), 0);

@@ -113,7 +113,7 @@ int Cfiggraph::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         }
         r = Put(output, "pat=", value);
     }
-    if (r == 0 && kind == kFigGraph) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigGraph, output);
     return r;
 }
 
@@ -202,7 +202,7 @@ int Cfigbar1d::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     if (r == 0 && fixedWidthOn) r = Put(output, "fw=", std::to_string(fixedWidthOn) + " " + FixedLength(fixedWidth));
     if (r == 0 && options->version >= 480 && !font.IsEmpty()) r = Put(output, "font=", font.GetStr());
     if (r == 0 && options->version >= 500 && !barData.IsEmpty()) r = Put(output, "bdt=", barData.GetStr());
-    if (r == 0 && kind == kFigBar1d) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigBar1d, output);
     return r;
 }
 
@@ -285,7 +285,7 @@ int Cfigbar2d::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         if (r == 0) r = output->AddBytes(GetData(), dataLength, 1);
         if (r == 0) r = output->AddKeyValue("}", nullptr, 1, 0);
     }
-    if (r == 0 && kind == kFigBar2d) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigBar2d, output);
     return r;
 }
 
@@ -439,9 +439,9 @@ int Cfigtextframe::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
         if (r == 0 && marginSides != 0) r = Put(output, "mp=", GetMarginLetters(letters));
         if (r == 0 && margin != 0) r = output->AddDouble("mv=", margin, 1);
         if (r == 0 && marginFrame != 0) r = output->AddInt("mf=", marginFrame, 1);
-        if (r == 0) r = fig_writepitch(pitch, options->version, output);
+        if (r == 0) r = pitch.WriteKeywords(options->version, output);
     }
-    if (r == 0 && kind == kFigTextFrame) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigTextFrame, output);
     return r;
 }
 
@@ -464,9 +464,9 @@ int Cfigtextframe::ReadKeyword(Cfigiodfile* reader, Cfigropt* options) {
         return 0;
     }
     if (Is(reader, "mf")) {
-        marginFrame = reader->value[0] != '\0' && std::strchr("yt1YT", reader->value[0]) != nullptr ? 1 : 0;
+        marginFrame = com_parsebool(reader->value);
         return 0;
     }
-    if (Is(reader, "pc") || Is(reader, "cs")) return fig_readpitch(reader, &pitch);
+    if (Is(reader, "pc") || Is(reader, "cs")) return pitch.ReadKeywords(reader);
     return Cfigbox::ReadKeyword(reader, options);
 }

@@ -122,7 +122,7 @@ Cfigcom* Cfigpolygon::Clone() const { return fig_clone(*this); }
 
 int Cfigpolygon::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigpolyline::WriteBlock(options, output);
-    if (r == 0 && kind == kFigPolygon) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigPolygon, output);
     return r;
 }
 
@@ -160,7 +160,7 @@ int Cfigrbox::ToPath(Cfigregline* target, Cwdtattr* attributes, int reserved, in
 int Cfigrbox::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigbox::WriteBlock(options, output);
     if (r == 0) r = output->AddInt("cr=", cornerSize, 1);
-    if (r == 0 && kind == kFigRbox) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigRbox, output);
     return r;
 }
 
@@ -182,7 +182,7 @@ int Cfigospline::ToPath(Cfigregline* target, Cwdtattr*, int, int clearFirst) con
 
 int Cfigospline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigpolyline::WriteBlock(options, output);
-    if (r == 0 && kind == kFigOspline) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigOspline, output);
     return r;
 }
 
@@ -194,6 +194,6 @@ int Cfigcspline::ToPath(Cfigregline* target, Cwdtattr*, int, int clearFirst) con
 
 int Cfigcspline::WriteBlock(Cfigwopt* options, Cfigserialw* output) {
     int r = Cfigpolygon::WriteBlock(options, output);
-    if (r == 0 && kind == kFigCspline) r = output->AddKeyValue("}", nullptr, 1, 0);
+    if (r == 0) r = fig_closeblock(*this, kFigCspline, output);
     return r;
 }

@@ -315,6 +315,56 @@ int Expect(Cfigiodfile* reader, const char* key) {
 
 }  // namespace
 
+namespace {
+
+// The bitmap form of embedded image data (file kinds 1, 2 and 4) into the image.
+int fig_readimagebmp(Cfigiodfile* reader, Cfiginternalimage* image) {
+    int result = Expect(reader, "b");
+    if (result < 0) return result;
+    char code[8] = {};
+    int dataLength = 0, storedLength = 0;
+    if (std::sscanf(reader->value, "%d %d %d %d %d %7s %d %d", &image->bitCount, &image->width, &image->height,
+                    &image->value4, &image->paletteEntries, code, &dataLength, &storedLength) != 8 ||
+        (code[0] != 't' && code[0] != 'b') || (code[1] != '\0' && code[1] != 'z' && code[1] != 'n'))
+        return ReadFault(reader, __LINE__);
+    image->value6 = code[0] == 't' ? 1 : 0;
+    if ((result = Expect(reader, "bd")) < 0 ||
+        (result = fig_readstoreddata(reader, &image->pixels, code[1] == 'z', dataLength, storedLength)) < 0 ||
+        (result = Expect(reader, "}")) < 0)
+        return result;
+    if (image->paletteEntries == 0) return 0;
+    char letter[8] = {};
+    if ((result = Expect(reader, "p")) < 0) return result;
+    if (std::sscanf(reader->value, "%7s %d", letter, &storedLength) != 2 ||
+        (std::strcmp(letter, "z") != 0 && std::strcmp(letter, "n") != 0) || image->paletteEntries < 0 ||
+        image->paletteEntries > 256)
+        return ReadFault(reader, __LINE__);
+    if ((result = Expect(reader, "pd")) < 0 ||
+        (result = fig_readstoreddata(reader, &image->palette, letter[0] == 'z', image->paletteEntries * 3,
+                                     storedLength)) < 0 ||
+        (result = Expect(reader, "}")) < 0)
+        return result;
+    return 0;
+}
+
+// The file form of embedded image data (file kinds 7 and 10 to 13) into the image.
+int fig_readimagefile(Cfigiodfile* reader, Cfiginternalimage* image) {
+    int result = Expect(reader, "f");
+    if (result < 0) return result;
+    char code[8] = {};
+    int dataLength = 0, storedLength = 0;
+    if (std::sscanf(reader->value, "%7s %d %d", code, &dataLength, &storedLength) != 3)
+        return ReadFault(reader, __LINE__);
+    if ((result = Expect(reader, "fd")) < 0 ||
+        (result = fig_readstoreddata(reader, &image->pixels, std::strcmp(code, "z") == 0, dataLength, storedLength)) <
+            0 ||
+        (result = Expect(reader, "}")) < 0)
+        return result;
+    return 0;
+}
+
+}  // namespace
+
 int Cfiginsfile::ReadInternal(Cfigiodfile* reader, Cfigropt*) {
     FreeInternal();
     auto* image = new (std::nothrow) Cfiginternalimage;
@@ -322,50 +372,13 @@ int Cfiginsfile::ReadInternal(Cfigiodfile* reader, Cfigropt*) {
         comerr_set(-201, nullptr, __LINE__);
         return -201;
     }
-    auto fail = [&](int code) {
-        delete image;
-        return code;
-    };
     int result = 0;
-    if (imageType == 1 || imageType == 2 || imageType == 4) {
-        if ((result = Expect(reader, "b")) < 0) return fail(result);
-        char code[8] = {};
-        int dataLength = 0, storedLength = 0;
-        if (std::sscanf(reader->value, "%d %d %d %d %d %7s %d %d", &image->bitCount, &image->width, &image->height,
-                        &image->value4, &image->paletteEntries, code, &dataLength, &storedLength) != 8 ||
-            (code[0] != 't' && code[0] != 'b') || (code[1] != '\0' && code[1] != 'z' && code[1] != 'n'))
-            return fail(ReadFault(reader, __LINE__));
-        image->value6 = code[0] == 't' ? 1 : 0;
-        if ((result = Expect(reader, "bd")) < 0 ||
-            (result = fig_readstoreddata(reader, &image->pixels, code[1] == 'z', dataLength, storedLength)) < 0 ||
-            (result = Expect(reader, "}")) < 0)
-            return fail(result);
-        if (image->paletteEntries != 0) {
-            char letter[8] = {};
-            if ((result = Expect(reader, "p")) < 0) return fail(result);
-            if (std::sscanf(reader->value, "%7s %d", letter, &storedLength) != 2 ||
-                (std::strcmp(letter, "z") != 0 && std::strcmp(letter, "n") != 0) || image->paletteEntries < 0 ||
-                image->paletteEntries > 256)
-                return fail(ReadFault(reader, __LINE__));
-            if ((result = Expect(reader, "pd")) < 0 ||
-                (result = fig_readstoreddata(reader, &image->palette, letter[0] == 'z', image->paletteEntries * 3,
-                                             storedLength)) < 0 ||
-                (result = Expect(reader, "}")) < 0)
-                return fail(result);
-        }
-    } else if (imageType == 7 || (imageType >= 10 && imageType <= 13)) {
-        if ((result = Expect(reader, "f")) < 0) return fail(result);
-        char code[8] = {};
-        int dataLength = 0, storedLength = 0;
-        if (std::sscanf(reader->value, "%7s %d %d", code, &dataLength, &storedLength) != 3)
-            return fail(ReadFault(reader, __LINE__));
-        if ((result = Expect(reader, "fd")) < 0 ||
-            (result = fig_readstoreddata(reader, &image->pixels, std::strcmp(code, "z") == 0, dataLength,
-                                         storedLength)) < 0 ||
-            (result = Expect(reader, "}")) < 0)
-            return fail(result);
-    } else {
-        return fail(ReadFault(reader, __LINE__));
+    if (imageType == 1 || imageType == 2 || imageType == 4) result = fig_readimagebmp(reader, image);
+    else if (imageType == 7 || (imageType >= 10 && imageType <= 13)) result = fig_readimagefile(reader, image);
+    else result = ReadFault(reader, __LINE__);
+    if (result < 0) {
+        delete image;
+        return result;
     }
     internalImage = image;
     // The "}" of the block.

@@ -27,7 +27,7 @@ public:
     int ReadBlock(Cfigiodfile* reader, Cfigropt* options) override;
     int ReadKeyword(Cfigiodfile* reader, Cfigropt* options) override;
     // The ind block of the embedded image; 0 without one, -200 for a kind without form.
-    int WriteInternal(Cfigserialw* output) const;
+    int WriteImageData(Cfigserialw* output) const;
     // The file kind as written: an embedded picture of kind 88 as the kind it holds.
     int WrittenKind() const;
     int WriteBlock(Cfigwopt* options, Cfigserialw* output) override;

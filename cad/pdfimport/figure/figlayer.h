@@ -66,6 +66,8 @@ public:
 
 // The layer numbers of a shape. Most shapes of a page are on no layer: the table is made
 // with the first number.
+class Cfigserialw;
+
 class Cfiglayeridlist : public Cfiglazytbl<Cfiglayeridtbl, Clongval> {
 public:
     // 0, or -1 when memory runs out.
@@ -76,6 +78,8 @@ public:
     // Appends the numbers of a "tll" value (blank separated); a number not greater than
     // 0 records -21 with the file name and the key and value, and stops there.
     int ReadValue(const char* key, const char* value, const char* fileName);
+    // The "tll=" line of the numbers, blank separated; 0 or the buffer's error.
+    int WriteKeywords(Cfigserialw* out) const;
     // The last number, the one the SXF writer takes; 0 when empty.
     int GetLastId() const { return GetCount() > 0 ? static_cast<int>(GetValue(GetCount() - 1, nullptr)) : 0; }
 };

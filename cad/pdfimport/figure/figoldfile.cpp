@@ -42,7 +42,16 @@ struct Quoted {
 // taken for a quote or a backslash. False for no quote or an empty string.
 bool ReadQuoted(Cfigposin& in, Quoted* out) {
     std::string line;
-    if (!in.Line(&line, 2048)) return false;
+    const std::size_t start = in.Position();
+    if (!in.Line(&line, in.Size())) return false;
+    // The rest of the line as a buffer of 2048 bytes takes it: at most 2047 characters,
+    // the last of them dropped (the line end, when the line fits); what a longer line
+    // holds beyond them is read on as words.
+    constexpr std::size_t kPiece = 2047;
+    if (line.size() >= kPiece) {
+        in.Seek(start + kPiece);
+        line.resize(kPiece - 1);
+    }
     const std::size_t open = line.find('"');
     if (open == std::string::npos) return false;
     out->text.clear();
@@ -82,9 +91,12 @@ std::string Cut(const std::string& text, std::size_t size) {
     return out;
 }
 
-// The keywords that several blocks accept; 1 when taken, 0 when not one of them, or a
-// negative error.
-int CommonKeyword(Cfigposin& in, const std::string& w, Cfigcom* c, int* pattern) {
+// The keywords that several blocks share, as far as the block accepts them (accepted is
+// a blank-separated list): 1 when taken, 0 when not accepted or not one of them (its line
+// is then skipped), or a negative error.
+int CommonKeyword(Cfigposin& in, const std::string& w, Cfigcom* c, int* pattern, const char* accepted) {
+    const std::string list = std::string(" ") + accepted + " ";
+    if (list.find(" " + w + " ") == std::string::npos) return 0;
     if (w == "name") {
         Quoted q;
         if (ReadQuoted(in, &q)) c->SetName(q.text.c_str());
@@ -137,7 +149,7 @@ int PointBlock(Cfigposin& in, Cfigpolyline* p, int version) {
     bool patternGiven = false;
     const int r = Block(in, [&](const std::string& w) {
         if (w == "pattern") patternGiven = true;
-        if (const int t = CommonKeyword(in, w, p, &pattern); t != 0) return t;
+        if (const int t = CommonKeyword(in, w, p, &pattern, "name width type pattern frame lc fc"); t != 0) return t;
         if (w == "arrow") {
             int dropped = 0;
             return in.Int(&dropped) ? 1 : FAULT();
@@ -177,10 +189,13 @@ int BoxBlock(Cfigposin& in, Cfigrbox* box, Cfigole* ole, int version) {
     Cfigcom* target = ole != nullptr ? static_cast<Cfigcom*>(ole) : box;
     Cwdrect* rect = ole != nullptr ? &ole->rect : &box->rect;
     const int r = Block(in, [&](const std::string& w) {
-        if (w == "pattern" || w == "pat") patternGiven = true;
-        if (const int t = CommonKeyword(in, w, target, &pattern); t != 0) return t;
+        // The OLE block of the head has neither "pat" nor "smooth".
+        const char* accepted = ole != nullptr ? "name width type pattern frame lc fc"
+                                              : "name width type pattern pat frame lc fc";
+        if (w == "pattern" || (w == "pat" && ole == nullptr)) patternGiven = true;
+        if (const int t = CommonKeyword(in, w, target, &pattern, accepted); t != 0) return t;
         if (w == "xywh" || w == "pointxywh") return ReadRect(in, rect) < 0 ? -21 : 1;
-        if (w == "smooth") return in.Int(&corner) ? 1 : FAULT();
+        if (w == "smooth" && ole == nullptr) return in.Int(&corner) ? 1 : FAULT();
         if (ole != nullptr && w == "id") return in.Int(&ole->objectNumber) ? 1 : FAULT();
         if (ole != nullptr && w == "lockwh") return in.Int(&ole->lockSize) ? 1 : FAULT();
         return 0;
@@ -196,7 +211,8 @@ int RegionBlock(Cfigposin& in, Cfigregline* region, int version) {
     bool patternGiven = false;
     const int r = Block(in, [&](const std::string& w) {
         if (w == "pattern" || w == "pat") patternGiven = true;
-        if (const int t = CommonKeyword(in, w, region, &pattern); t != 0) return t;
+        if (const int t = CommonKeyword(in, w, region, &pattern, "name width type pattern pat frame lc fc"); t != 0)
+            return t;
         if (w != "p") return 0;
         std::string open;
         if (!in.Word(&open) || region->path.AddEmpty() < 0) return FAULT();
@@ -226,7 +242,7 @@ int EllipseBlock(Cfigposin& in, Cfigellipse* e, int version) {
     auto* arc = dynamic_cast<Cfigellarc*>(e);
     const int r = Block(in, [&](const std::string& w) {
         if (w == "pattern") patternGiven = true;
-        if (const int t = CommonKeyword(in, w, e, &pattern); t != 0) return t;
+        if (const int t = CommonKeyword(in, w, e, &pattern, "name width type pattern frame lc fc"); t != 0) return t;
         double x = 0, y = 0;
         if (w == "xy" || w == "pointxy") {
             if (!in.Real(&x) || !in.Real(&y)) return FAULT();
@@ -270,7 +286,7 @@ int ImageBlock(Cfigposin& in, Cfiginsfile* f, Cfigropt* options, int version) {
     f->pen.visible = 0;
     std::string fileName;
     const int r = Block(in, [&](const std::string& w) {
-        if (const int t = CommonKeyword(in, w, f, &pattern); t != 0) return t;
+        if (const int t = CommonKeyword(in, w, f, &pattern, "name frame lc"); t != 0) return t;
         if (w == "xywh" || w == "pointxywh") return ReadRect(in, &f->rect) < 0 ? -21 : 1;
         if (w == "ftype") return in.Int(&f->imageType) ? 1 : FAULT();
         if (w == "usewh") return in.Int(&f->fitMode) ? 1 : FAULT();
@@ -301,7 +317,7 @@ int TextBlock(Cfigposin& in, Cfigs* doc, Cfigtextreplace* t, int version, bool* 
     bool haveText = false;
     std::string id, format;
     const int r = Block(in, [&](const std::string& w) -> int {
-        if (w == "name" || w == "lc") return CommonKeyword(in, w, t, &pattern);
+        if (w == "name" || w == "lc") return CommonKeyword(in, w, t, &pattern, "name lc");
         double x = 0, y = 0;
         Quoted q;
         if (w == "xy" || w == "pointxy") {
@@ -387,7 +403,7 @@ int BarBlock(Cfigposin& in, Cfigbar1d* bar, int version) {
     if (version >= 300) bar->fill.colour.SetWhite();
     int pattern = 0;
     return Block(in, [&](const std::string& w) {
-        if (w == "name" || w == "fc" || w == "lc") return CommonKeyword(in, w, bar, &pattern);
+        if (w == "name" || w == "fc" || w == "lc") return CommonKeyword(in, w, bar, &pattern, "name fc lc");
         if (w == "xywh" || w == "pointxywh") return ReadRect(in, &bar->rect) < 0 ? -21 : 1;
         if (w == "barcode_type" || w == "barcode") {
             if (!in.Int(&bar->barKind)) return FAULT();
@@ -412,8 +428,7 @@ int FrameBlock(Cfigposin& in, Cfigtextframe* frame) {
     bool patternGiven = false;
     const int r = Block(in, [&](const std::string& w) {
         if (w == "pattern" || w == "pat") patternGiven = true;
-        if (w != "width" && w != "type")
-            if (const int t = CommonKeyword(in, w, frame, &pattern); t != 0) return t;
+        if (const int t = CommonKeyword(in, w, frame, &pattern, "name pattern pat frame lc fc"); t != 0) return t;
         if (w == "xywh" || w == "pointxywh") return ReadRect(in, &frame->rect) < 0 ? -21 : 1;
         Quoted q;
         if (w == "fon" || w == "font") {
@@ -440,7 +455,7 @@ int FrameBlock(Cfigposin& in, Cfigtextframe* frame) {
 int GraphBlock(Cfigposin& in, Cfiggraph* graph, int version) {
     int pattern = 0;
     const int r = Block(in, [&](const std::string& w) {
-        if (w == "name") return CommonKeyword(in, w, graph, &pattern);
+        if (w == "name") return CommonKeyword(in, w, graph, &pattern, "name");
         if (w == "xywh" || w == "pointxywh") return ReadRect(in, &graph->rect) < 0 ? -21 : 1;
         if (w == "graph_type") return in.Int(&graph->graphKind) ? 1 : FAULT();
         if (w == "data_type") {
@@ -623,13 +638,15 @@ int fig_addnullplaceholder(Cfigcininfo* list) {
     return 0;
 }
 
-int fig_readoldheader(Cfigs* doc, Cfigposin* input, Cfigropt* options) {
+int Cfigs::ReadOldHeader(Cfigposin* input, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
     const int version = options->version;
     in.Seek(0);
     std::string line;
+    // Header lines are read whole, however long a comment among them is.
     for (;;) {
-        if (!in.Line(&line, 4100)) return FAULT();
+        if (!in.Line(&line, in.Size())) return FAULT();
         char first[16] = {};
         if (line.empty() || line[0] == '#' || std::sscanf(line.c_str(), "%15s", first) != 1) continue;
         if (std::strcmp(first, "pagesize") == 0) break;
@@ -715,9 +732,10 @@ int fig_readoldheader(Cfigs* doc, Cfigposin* input, Cfigropt* options) {
     return 0;
 }
 
-int fig_indexoldpages(Cfigs* doc, Cfigposin* input, Cfigropt* options, int* count) {
+int Cfigs::IndexOldPages(Cfigposin* input, Cfigropt* options, int* count) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
-    int r = fig_readoldheader(doc, input, options);
+    int r = ReadOldHeader(input, options);
     if (r < 0) return r;
     doc->page.overlayOffsets.RemoveAll();
     doc->page.pageOffsets.RemoveAll();
@@ -735,13 +753,15 @@ int fig_indexoldpages(Cfigs* doc, Cfigposin* input, Cfigropt* options, int* coun
         doc->page.overlayOffsets.Add(0);
         doc->page.pageOffsets.Add(static_cast<long>(start));
         ++pages;
-        if (pages >= 2 && options->pageDone != nullptr) options->pageDone(pages - 1, options->pageDoneUser);
+        if (pages >= 2 && options->pageCallback != nullptr)
+            options->pageCallback(in.name.c_str(), pages - 1, options->pageCallbackUser);
     }
     *count = pages;
     return 0;
 }
 
-int fig_readoldpage(Cfigs* doc, Cfigposin* input, Cfigpage* target, Cfigropt* options) {
+int Cfigs::ReadOldPage(Cfigposin* input, Cfigpage* target, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin& in = *input;
     if (target != &doc->page) {
         target->paper.Copy(doc->page.paper);
@@ -781,15 +801,16 @@ int fig_readoldpage(Cfigs* doc, Cfigposin* input, Cfigpage* target, Cfigropt* op
     }
 }
 
-int fig_loadoldfile(Cfigs* doc, const char* path, Cfigropt* options) {
+int Cfigs::LoadOldFile(const char* path, Cfigropt* options) {
+    Cfigs* doc = this;
     Cfigposin in;
     int r = in.Load(path);
     if (r < 0) return r;
     in.version = options->version;
     doc->version = options->version;
-    if ((r = fig_readoldheader(doc, &in, options)) < 0) return r;
+    if ((r = ReadOldHeader(&in, options)) < 0) return r;
     for (;;) {
-        r = fig_readoldpage(doc, &in, &doc->page, options);
+        r = ReadOldPage(&in, &page, options);
         if (r == -9998) break;
         if (r < 0) return r;
     }

@@ -229,7 +229,14 @@ TEST(OldFigureText, PageIndexAndPageLoads) {
     Cfigs doc(&Papers());
     Cfigropt options;
     options.noImages = 1;
+    // Every page after the first is announced with the file's name and its index.
+    std::string calls;
+    options.pageCallbackUser = &calls;
+    options.pageCallback = [](const char* name, int index, void* user) {
+        *static_cast<std::string*>(user) += std::string(name) + ":" + std::to_string(index) + " ";
+    };
     ASSERT_EQ(doc.LoadFile(path.c_str(), &options), 2);
+    EXPECT_EQ(calls, path + ":1 ");
     const std::string text = Slurp(path);
     long overlay = -1, start = 0;
     doc.page.GetPageOffsets(2, &overlay, &start);
@@ -238,6 +245,18 @@ TEST(OldFigureText, PageIndexAndPageLoads) {
     ASSERT_EQ(doc.LoadPage(path.c_str(), &options, 2), 0) << comerr_getno();
     EXPECT_EQ(Kinds(doc), "999 3 ");
     EXPECT_EQ(doc.page.currentPage, 2);
+}
+
+// Header lines are read whole: a long comment before the paper line is passed over.
+TEST(OldFigureText, LongHeaderCommentsArePassedOver) {
+    std::string text = Slurp(Fixture("old300.vrd"));
+    text.insert(text.find("pagesize"), "# " + std::string(5000, 'c') + "\n");
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("longhead.vrd", text), &doc), 0) << comerr_getno();
+    Cfigs plain(&Papers());
+    ASSERT_EQ(LoadWhole(Fixture("old300.vrd"), &plain), 0);
+    EXPECT_EQ(Kinds(doc), Kinds(plain));
+    EXPECT_STREQ(doc.page.paper.name.GetStr(), plain.page.paper.name.GetStr());
 }
 
 // A very long line before a page does not hide the pages after it.
@@ -336,4 +355,39 @@ TEST(OldFigureText, TruncatedFilesNeverReadPast) {
             ASSERT_TRUE(r == 0 || r == -21) << name << " " << n << " " << r;
         }
     }
+}
+
+// Each block takes only its own keywords; any other line is skipped, even one that
+// another block would take ("pat" in a line, the pen and fill in an image file).
+TEST(OldFigureText, BlocksSkipTheKeywordsTheyDoNotTake) {
+    const std::string text =
+        "#V2.60\npagesize a4 h 210mm 297mm\nscale 1\npage 1\n"
+        "line\npattern 3\npat 9\npoint 2\np 0 0\np 5 5\ne\n}\n"
+        "ellipse\nxy 1 1\nradius 2 2\npattern 4\npat 7\n}\n"
+        "file\nxywh 0 0 10 10\nftype 4\nwidth 8\nfc 255\npattern 5\nlc 65280\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("keywords.vrd", text), &doc), 0) << comerr_getno();
+    ASSERT_EQ(Kinds(doc), "999 3 1 25 ");
+    const auto s = Shapes(doc);
+    EXPECT_EQ(s[1]->fill.kind, 2);
+    EXPECT_EQ(s[2]->fill.kind, 3);
+    const Cfiginsfile plain;
+    EXPECT_EQ(s[3]->pen.width, plain.pen.width / 2);
+    EXPECT_EQ(s[3]->fill.colour.red, plain.fill.colour.red);
+    EXPECT_EQ(s[3]->fill.kind, plain.fill.kind);
+    EXPECT_EQ(s[3]->pen.colour.green, 255);
+}
+
+// A quoted string is taken from at most 2047 characters of its line: a longer text is
+// cut there, not lost, and the rest of its line is passed over as unknown words.
+TEST(OldFigureText, LongQuotedStringsAreCutNotLost) {
+    const std::string text = "#V2.60\npagesize a4 h 210mm 297mm\nscale 1\npage 1\n"
+                             "text\nxy 1 2\nstr \"" + std::string(3000, 'a') + "\"\nsiz 9\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadWhole(Written("longtext.vrd", text), &doc), 0) << comerr_getno();
+    ASSERT_EQ(Kinds(doc), "999 13 ");
+    const auto* t = static_cast<const Cfigtextfixed*>(Shapes(doc)[1]);
+    ASSERT_NE(t->GetText(), nullptr);
+    EXPECT_EQ(std::string(t->GetText()), std::string(2044, 'a'));
+    EXPECT_EQ(t->height, 9);
 }

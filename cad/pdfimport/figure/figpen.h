@@ -9,6 +9,9 @@
 #include "cad/pdfimport/figure/figcolor.h"
 
 class Cfigbmp;
+class Cfigiodfile;
+class Cfigiodstack;
+class Cfigserialw;
 
 // A pen's line kind: 0 or 1 solid, 2 to 5 the predefined broken kinds, -2 the user dash
 // pattern held in the table (drawn and blank lengths in turn, in figure units). Few pens
@@ -79,6 +82,10 @@ public:
     void Reset(int keepKindAndColour);
 
     int Copy(const Cfigpen& source);
+    // The figure text's pen lines ("pf=", "pw=", "pk=", "pc=") that differ from the
+    // writer's running pen, or all of them when that is not valid; each written value
+    // goes into the running pen. 0 or the buffer's error.
+    int WriteKeywords(Cfigpen* running, int valid, int version, Cfigserialw* out) const;
 
     // The pen, fill and join of every shape have no virtual functions and keep their
     // wider fields first: a page has shapes by the ten thousand.
@@ -101,6 +108,9 @@ public:
     int Copy(const Cfigfill& source);
     // Takes the bitmap over (null drops the pattern).
     void SetPattern(Cfigbmp* pattern);
+    // The figure text's fill lines ("ff=", "fc=" and, from 4.1.3, "fb=") that differ
+    // from the writer's running state, as the pen's; 0, -201, or the buffer's error.
+    int WriteKeywords(Cfigiodstack* running, int valid, int version, Cfigserialw* out) const;
 
     std::int32_t kind = -1;
     Cfigcolor colour;
@@ -119,6 +129,9 @@ public:
     }
     // A null source changes nothing. 0.
     int Copy(const Cfigjoin* source);
+    // The figure text's join lines ("jo=", "ml=", "ec=" above 5.2.0) that differ from the
+    // writer's running join, as the pen's (from 4.1.3 only).
+    int WriteKeywords(Cfigjoin* running, int valid, int version, Cfigserialw* out) const;
 
     std::int32_t join = 0;
     std::int32_t cap = 0;
@@ -143,6 +156,11 @@ public:
         doubleByte.Copy(source.doubleByte);
         return 0;
     }
+    // The pitch line ("pc=" before 450, "cs=" from it); nothing for a pitch of 0 and 0.
+    int WriteKeywords(int version, Cfigserialw* out) const;
+    // The kind and the two lengths of a "pc" or "cs" value; -21 with "Filename" when one
+    // is missing.
+    int ReadKeywords(Cfigiodfile* reader);
 
     // Carried with the lengths; the model does not interpret it.
     std::int32_t mode = 0;

@@ -157,7 +157,7 @@ namespace {
 struct Out {
     std::FILE* file;
     const char* path;
-    std::int32_t* omitted = nullptr;
+    Cfigwopt* options = nullptr;
     int failed = 0;
     void Put(const std::string& text) {
         if (!failed && std::fwrite(text.data(), 1, text.size(), file) != text.size()) failed = 1;
@@ -539,7 +539,7 @@ int WriteStoredBytes(const Cfiginszdata& data, Out* out) {
     return r < 0 ? r : out->Result();
 }
 
-int WriteImage(const Cfiginsfile& f, Out* out) {
+int WritePositionalImage(const Cfiginsfile& f, Out* out) {
     const Cfiginternalimage* image = f.internalImage;
     if (image == nullptr || image->pixels.GetStored() == nullptr) {
         out->Put("0\n");
@@ -581,7 +581,7 @@ int ReadStoredBytes(Cfigposin& in, Cfiginszdata* data, bool compressed, long unp
     return 0;
 }
 
-int ReadImage(Cfigposin& in, Cfiginsfile* f) {
+int ReadPositionalImage(Cfigposin& in, Cfiginsfile* f) {
     f->FreeInternal();
     int present = 0;
     if (!in.Int(&present)) return FAULT();
@@ -674,7 +674,7 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
     if (!KnownKind(c.kind)) {
         // Kinds the reader has no record for are left out, as the keyword form does,
         // so that the file stays readable.
-        if (out->omitted != nullptr) ++*out->omitted;
+        if (out->options != nullptr) ++out->options->omitted;
         return 0;
     }
     int r = WriteHead(c, c.kind, group, out);
@@ -690,10 +690,11 @@ int WriteShape(const Cfigcom& c, int group, int own, Out* out) {
         }
         if (c.kind == kFigGroup) out->Put(I(own) + "\n");
         if (auto* f = dynamic_cast<const Cfiginsfile*>(&c)) {
-            const int embedded = f->internal != 0 && f->internalImage != nullptr ? 1 : 0;
+            // The flag is the shape's own; an embedded picture without data is the line "0".
+            const int embedded = f->internal != 0 ? 1 : 0;
             out->Put(I(f->WrittenKind()) + " " + I(f->fitMode) + " " + I(embedded) + "\n");
             if (embedded) {
-                if ((r = WriteImage(*f, out)) < 0) return r;
+                if ((r = WritePositionalImage(*f, out)) < 0) return r;
             } else {
                 out->Put(T(f->fileName));
             }
@@ -725,6 +726,9 @@ int WriteList(const Cfigcininfo& list, Out* out, bool clip) {
     for (const Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext()) {
         const Cfigcom* c = list.ShapeOf(n);
         if (c == nullptr) continue;
+        // A clip's members leave the slot as it is but write their own node's number, so
+        // that a group among them never carries its clip's number.
+        if (!clip && out->options != nullptr) out->options->ownNumber = n->GetOwnId();
         const int r = WriteShape(*c, n->GetParentId(), n->GetOwnId(), out);
         if (r < 0) return r;
     }
@@ -793,7 +797,8 @@ int ReadBoxKind(Cfigposin& in, Cfigcom* c) {
     } else if (auto* f = dynamic_cast<Cfigtextframe*>(c)) {
         Cfigtcom& t = f->text;
         if (in.version < 450) {
-            if (!in.Int(&t.flags) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
+            // The first value is the frame's "tuf" of the keyword form: the font family.
+            if (!in.Int(&t.fontFamily) || !in.Real(&t.height) || !in.Real(&f->linePitch) || !Colour(in, &t.textColour))
                 return FAULT();
             in.SkipLine();
             return fig_readfacenames(in, &t);
@@ -834,7 +839,7 @@ int ReadShape(Cfigposin& in, Cfigropt* options, Cfigcom* c, int* group, int* own
             in.SkipLine();
             if (embedded != 0) {
                 f->internal = 1;
-                if ((r = ReadImage(in, f)) < 0) return r;
+                if ((r = ReadPositionalImage(in, f)) < 0) return r;
                 // A picture that cannot be made from its data is dropped, the shape kept.
                 if (!options->noImages && f->internalImage != nullptr &&
                     f->MakeImageFromInternal(options->blackAndWhite) < 0)
@@ -932,9 +937,9 @@ int ReadList(Cfigposin& in, Cfigropt* options, Cfigcininfo* list, bool clip) {
             comerr_set(-201, nullptr, __LINE__);
             return -201;
         }
-        if (kind == kFigOle) continue;
         int group = 0, own = 0;
-        const int r = ReadShape(in, options, shape.get(), &group, &own);
+        // The OLE shape's record is its kind code alone: an empty OLE shape in no group.
+        const int r = kind == kFigOle ? 0 : ReadShape(in, options, shape.get(), &group, &own);
         if (r < 0) return r;
         if (kind != kFigGroup) {
             if (!shape->IsAcceptable()) continue;
@@ -997,7 +1002,7 @@ int ReadPaper(Cfigposin& in, Cfigpaper* paper) {
     return 0;
 }
 
-int ReadSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) {
+int ReadPositionalSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) {
     int kind = 0, group = 0, own = 0;
     if (!in.Int(&kind)) return FAULT();
     int r = ReadShape(in, options, sheet, &group, &own);
@@ -1007,7 +1012,7 @@ int ReadSheet(Cfigposin& in, Cfigropt* options, Cfigsheet* sheet, bool setting) 
     return 0;
 }
 
-int WriteSheet(const Cfigsheet& sheet, Out* out) {
+int WritePositionalSheet(const Cfigsheet& sheet, Out* out) {
     const int r = WriteShape(sheet, 0, 0, out);
     if (r < 0) return r;
     out->Put(I(sheet.fixedSize) + "\n");
@@ -1041,6 +1046,7 @@ int Cfigs::SavePositional(const char* path, Cfigwopt* options) {
         return -20;
     }
     options->omitted = 0;
+    options->document = this;
     int r = WritePositional(f, path, options);
     if (std::fclose(f) != 0 && r == 0) {
         comerr_set(-22, nullptr, __LINE__);
@@ -1055,7 +1061,7 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
         comerr_set(-200, nullptr, __LINE__);
         return -200;
     }
-    Out out{file, path, options != nullptr ? &options->omitted : nullptr};
+    Out out{file, path, options};
     char marker[80];
     out.Put(std::string("#Ver\n5.2.1\n") + Cfigropt::WriteCodePageMarker(marker, 513) + "\n");
     // Document information.
@@ -1080,7 +1086,7 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
         out.Put("1\n");
     }
     out.Put(C(option.colour) + PaperRecord(page.paper));
-    if ((r = WriteSheet(page.sheet, &out)) < 0) return r;
+    if ((r = WritePositionalSheet(page.sheet, &out)) < 0) return r;
     out.Put("op={\n");
     if ((r = WriteList(page.overlay, &out, false)) < 0) return r;
     out.Put("}\nnp={\n");
@@ -1092,9 +1098,20 @@ int Cfigs::WritePositional(std::FILE* file, const char* path, Cfigwopt* options)
 int Cfigs::ReadPositionalVersion(Cfigposin* input) {
     Cfigposin& in = *input;
     std::string line;
-    for (;;) {
-        if (!in.Line(&line, 1023)) return FAULT();
-        if (line.compare(0, 4, "#Ver") == 0) break;
+    // Lines are taken as a line buffer of 1023 characters takes them: a longer line is
+    // several pieces, and any piece may be the "#Ver" line.
+    constexpr std::size_t kPiece = 1023;
+    for (bool found = false; !found;) {
+        const std::size_t start = in.Position();
+        if (!in.Line(&line, in.Size())) return FAULT();
+        for (std::size_t at = 0; at == 0 || at < line.size(); at += kPiece) {
+            if (line.compare(at, 4, "#Ver") == 0) {
+                // What follows the piece on its line is read as values.
+                if (at + kPiece < line.size()) in.Seek(start + at + kPiece);
+                found = true;
+                break;
+            }
+        }
     }
     std::string word;
     for (;;) {
@@ -1173,11 +1190,11 @@ int Cfigs::ReadPositional(Cfigposin* input, Cfigropt* options) {
     if (show.savedOperation != 0) operation.operation = show.savedOperation;
     {
         Cfigsheet ignored;
-        if ((r = ReadSheet(in, options, &ignored, false)) < 0) return r;
+        if ((r = ReadPositionalSheet(in, options, &ignored, false)) < 0) return r;
     }
     if (!Colour(in, &option.colour)) return FAULT();
     if ((r = ReadPaper(in, &page.paper)) < 0) return r;
-    if ((r = ReadSheet(in, options, &page.sheet, true)) < 0) return r;
+    if ((r = ReadPositionalSheet(in, options, &page.sheet, true)) < 0) return r;
     if ((r = ReadList(in, options, &page.overlay, false)) < 0) return r;
     return ReadList(in, options, &page.shapes, false);
 }

@@ -255,6 +255,11 @@ TEST(PositionalFile, EveryKindReadsBackAsWritten) {
     Cfigwopt options;
     const std::string path = Path("round.pos");
     ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    // The write options name the document written and the own number of the last node
+    // written, the outer group's.
+    EXPECT_EQ(options.document, &doc);
+    EXPECT_EQ(options.ownNumber, doc.page.shapes.GetLast()->GetOwnId());
+    EXPECT_NE(options.ownNumber, 0);
     Cfigs back(&Papers());
     ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
     EXPECT_EQ(back.version, 521);
@@ -409,6 +414,46 @@ TEST(PositionalFile, HeaderLinesAndComments) {
     Cfigs doc(&Papers());
     EXPECT_EQ(LoadText("first line\n" + Replaced(good, "#Ver\n", "#Ver\n# a comment\n"), &doc), 0) << comerr_getno();
     EXPECT_EQ(doc.version, 521);
+    // Lines before the head are read in pieces of 1023 characters: a longer line is no
+    // damage, and a piece that begins with "#Ver" is the head.
+    for (const std::string& before : {std::string(2000, 'x') + "\n", std::string(1023, 'y')}) {
+        Cfigs other(&Papers());
+        EXPECT_EQ(LoadText(before + good, &other), 0) << before.size() << " " << comerr_getno();
+        EXPECT_EQ(other.version, 521);
+        EXPECT_EQ(Chain(other.page.shapes), Chain(doc.page.shapes));
+    }
+}
+
+// The OLE shape's record is its kind code alone; it is kept in the list as any shape.
+TEST(PositionalFile, AnOleRecordIsItsKindCodeAlone) {
+    const std::string good = Written();
+    const std::size_t box = good.find("\n4 0 0 box_one");
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(good.substr(0, box) + "\n30" + good.substr(box), &doc), 0) << comerr_getno();
+    const Ccindata* first = doc.page.shapes.GetFirst();
+    ASSERT_EQ(first->GetKind(), kFigOle);
+    EXPECT_EQ(first->GetParentId(), 0);
+    EXPECT_EQ(first->GetNext()->GetKind(), kFigBox);
+}
+
+// An image file marked embedded keeps the mark without picture data: the data are the
+// line "0".
+TEST(PositionalFile, AnEmbeddedPictureWithoutDataKeepsItsMark) {
+    Cfigs doc(&Papers());
+    auto* picture = new Cfiginsfile;
+    picture->rect.Set(0, 0, 5, 5);
+    picture->imageType = 4;
+    picture->internal = 1;
+    doc.page.shapes.AddTail(picture->kind, picture);
+    Cfigwopt options;
+    const std::string path = Path("nodata.pos");
+    ASSERT_EQ(doc.SavePositional(path.c_str(), &options), 0);
+    EXPECT_NE(Slurp(path).find("\n0 0 5 5\n4 1 1\n0\n}\n"), std::string::npos) << Slurp(path);
+    Cfigs back(&Papers());
+    ASSERT_EQ(Load(path, &back), 0) << comerr_getno();
+    const auto* read = static_cast<const Cfiginsfile*>(back.page.shapes.ShapeOf(back.page.shapes.GetFirst()));
+    EXPECT_EQ(read->internal, 1);
+    EXPECT_EQ(read->internalImage, nullptr);
 }
 
 // A list that ends at the end of the file without "}" is whole; a group whose number no
@@ -471,6 +516,31 @@ TEST(PositionalFile, Version41Layout) {
     EXPECT_STREQ(picture->fileName, "x.png");
     EXPECT_EQ(picture->imageType, 7);
     EXPECT_STREQ(picture->name, "pic");
+}
+
+// A text frame before 4.5 holds the values of its old keyword block: font family, size,
+// line pitch, text colour and the three font names.
+TEST(PositionalFile, OldTextFramesReadTheirKeywordValues) {
+    const std::string good = Written();
+    const std::size_t open = good.find("|\n{\n") + 2, close = good.find("}\n", open) + 2;
+    const std::string sheet = "25 0 0 ? 1 0 0 0 0 0\n-1 0 0 0\n0 0 0 0\n4 1\n|\n1\n";
+    const std::string text = "#Ver\n4.1\nPlan|\n|\n|\n|\n" + good.substr(open, close - open) +
+                             "4 9 1 a4 595 842\n0\n0 9 1 a4 595 842\n0 0 100 1 0 0\n1 1 10 10 1 10 10 1\n100 2 0\n" +
+                             sheet + "255 255 255\n0 9 1 a4 595 842\n" + sheet +
+                             "op={\n}\nnp={\n"
+                             "24 0 0 ? 1 0.5 0 0 0 0\n-1 0 0 0\n0 0 50 20\n1 9.5 2 0 128 0\nArial|Gothic||\n}\n";
+    Cfigs doc(&Papers());
+    ASSERT_EQ(LoadText(text, &doc), 0) << comerr_getno();
+    ASSERT_EQ(doc.page.shapes.GetCount(), 1);
+    const auto* frame = static_cast<const Cfigtextframe*>(doc.page.shapes.ShapeOf(doc.page.shapes.GetFirst()));
+    ASSERT_EQ(frame->kind, kFigTextFrame);
+    EXPECT_EQ(frame->text.fontFamily, 1);
+    EXPECT_EQ(frame->text.flags, Cfigtextframe().text.flags);
+    EXPECT_EQ(frame->text.height, 9.5);
+    EXPECT_EQ(frame->linePitch, 2);
+    EXPECT_EQ(frame->text.textColour.green, 128);
+    EXPECT_STREQ(frame->text.singleByteFace, "Arial");
+    EXPECT_STREQ(frame->text.doubleByteFace, "Gothic");
 }
 
 TEST(PositionalFile, WriteFailuresAreReported) {

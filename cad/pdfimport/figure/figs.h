@@ -72,7 +72,8 @@ public:
     virtual int GetSelectedReplaceTextCount() const { return selectedReplaceCount; }
     // A new OLE shape, not attached anywhere; null when memory fails.
     virtual Cfigole* CreateOle();
-    virtual int Slot6() { return 1; }
+    // Takes three values and ignores them.
+    virtual int Slot6(void* /*first*/, void* /*second*/, void* /*third*/) { return 1; }
     // The shape at the point (within the tolerance) in the record's direction; null.
     virtual Cfigcom* HitSearch(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
     virtual Cfigcom* HitSearchBackward(const Cwbpos& point, double tolerance, const Cfigsearch& search, int flags);
@@ -142,6 +143,17 @@ public:
     // The "#Ver" header: the version number, or -21.
     int ReadPositionalVersion(Cfigposin* input);
     int ReadPositional(Cfigposin* input, Cfigropt* options);
+    // ---- The old keyword form (files up to version 3.00; figoldfile.cpp) ----
+    // The head after the version was found (the options hold it); 0 or a negative error.
+    int ReadOldHeader(Cfigposin* input, Cfigropt* options);
+    // The head, then the start of every line beginning "page" into the page's tables; the
+    // page count into count. 0 or the first error.
+    int IndexOldPages(Cfigposin* input, Cfigropt* options, int* count);
+    // One page's shapes into the target's normal chain: 0 when a page was read, -9998 at
+    // the end with nothing read, or a negative error.
+    int ReadOldPage(Cfigposin* input, Cfigpage* target, Cfigropt* options);
+    // The head and every page into the document's page; 0 or the first error.
+    int LoadOldFile(const char* path, Cfigropt* options);
     // Figure units to the window by the show settings; times the print scale when asked.
     double GetDisplayScale(int printRatio) const;
     // The sheet, the grid (purpose 1000 and purposes outside 1000 to 1004), the page

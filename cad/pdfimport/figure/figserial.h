@@ -160,6 +160,7 @@ public:
 };
 
 class Cfigdocinf;
+class Cfigs;
 
 class Cfigropt {
 public:
@@ -207,6 +208,10 @@ public:
     // Called with the number of pages indexed so far, from the second page on.
     void (*pageDone)(int pages, void* user) = nullptr;
     void* pageDoneUser = nullptr;
+    // Called by the old form's page index for every page after the first, with the file's
+    // name and the page's index (0 for the first page).
+    void (*pageCallback)(const char* fileName, int index, void* user) = nullptr;
+    void* pageCallbackUser = nullptr;
 };
 
 // Pairs of texts (first, second), ordered by their first texts byte by byte.
@@ -257,6 +262,10 @@ public:
     std::int32_t keyLength = 5;
     unsigned char key[5] = {};
     std::int32_t further[4] = {0, 0, 0, 0};
+    // The positional writer's slots: the document being written, and the own number of
+    // the list node whose shape it writes (a group record ends with it).
+    const Cfigs* document = nullptr;
+    std::int32_t ownNumber = 0;
     // Shapes of kinds the figure text has no block for, left out of the last save.
     std::int32_t omitted = 0;
     Cfigserialw output;

@@ -648,6 +648,21 @@ int Cfigtextreplace::ListFiles(std::FILE* output, void* names) {
     return 1;
 }
 
+namespace {
+
+// The date and time laid out by the "DT." picture inside the format; -23 recorded with
+// the field name and the format for a format without one.
+int fig_formatdatetime(const char* fieldName, const char* picture, const Ccomtm* now, Cwstring* out) {
+    if (com_parsedatetimefield(picture, nullptr) == nullptr || com_formatpicture(nullptr, picture, out, now) < 0) {
+        comerr_set(-23, nullptr, __LINE__);
+        comerr_addstr(fieldName, picture != nullptr ? picture : "");
+        return -23;
+    }
+    return 0;
+}
+
+}  // namespace
+
 int Cfigtextreplace::FieldValue(int page, Cwstring* out) const {
     static const char* const kNames[] = {"page", "page0", "page2", "date", "date_def", "time_def", "datetime_def",
                                          "date_yy", "date_yyyy", "date_hh", "date_mm", "date_dd", "date_ww",
@@ -685,13 +700,10 @@ int Cfigtextreplace::FieldValue(int page, Cwstring* out) const {
     case 13: return put("%02d", now.hour);
     case 14: return put("%02d", now.min);
     case 15: return put("%02d", now.sec);
-    default:
-        if (com_parsedatetimefield(picture, nullptr) == nullptr || com_formatpicture(nullptr, picture, out, &now) < 0) {
-            comerr_set(-23, nullptr, __LINE__);
-            comerr_addstr(fieldName, picture != nullptr ? picture : "");
-            return -23;
-        }
-        return 2;  // already laid out by the picture
+    default: {
+        const int r = fig_formatdatetime(fieldName, picture, &now, out);
+        return r < 0 ? r : 2;  // already laid out by the picture
+    }
     }
 }
 

@@ -8,6 +8,7 @@
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
+#include "cad/pdfimport/common/propfile.h"
 #include "cad/pdfimport/figure/figoldfile.h"
 #include "cad/pdfimport/figure/figposfile.h"
 #include "cad/pdfimport/figure/figrecfile.h"
@@ -74,7 +75,7 @@ int Missing(int line) {
 
 // ---- Document information ----
 
-int WriteDocBlock(const Cfigdocinf& info, Cfigserialw* out) {
+int AppendBlock(const Cfigdocinf& info, Cfigserialw* out) {
     int r = out->AddKeyValue("doc=", "{", 1, 0);
     if (r == 0) r = Put(out, "t=", info.title.GetStr());
     if (r == 0) r = Put(out, "st=", info.subject.GetStr());
@@ -237,11 +238,6 @@ int WriteLayers(const Cfiglayerlist& layers, Cfigserialw* out) {
     return failed < 0 ? failed : r;
 }
 
-int ParseBool(const char* value) {
-    const char c = value != nullptr ? value[0] : 0;
-    return c == 'y' || c == 't' || c == '1' || c == 'Y' || c == 'T' ? 1 : 0;
-}
-
 int ReadLayers(Cfigiodfile* reader, Cfiglayerlist* layers) {
     int r = fig_expectkey(reader, "ll");
     if (r < 0) return r;
@@ -262,11 +258,11 @@ int ReadLayers(Cfigiodfile* reader, Cfiglayerlist* layers) {
             if (Is(reader, "}")) break;
             if (Is(reader, "no")) layer->number = std::atoi(reader->value);
             else if (Is(reader, "nm")) layer->name.Set(reader->value);
-            else if (Is(reader, "show")) layer->show = ParseBool(reader->value);
-            else if (Is(reader, "loc")) layer->locked = ParseBool(reader->value);
-            else if (Is(reader, "hid")) layer->hidden = ParseBool(reader->value);
-            else if (Is(reader, "pri")) layer->print = ParseBool(reader->value);
-            else if (Is(reader, "exp")) layer->exported = ParseBool(reader->value);
+            else if (Is(reader, "show")) layer->show = com_parsebool(reader->value);
+            else if (Is(reader, "loc")) layer->locked = com_parsebool(reader->value);
+            else if (Is(reader, "hid")) layer->hidden = com_parsebool(reader->value);
+            else if (Is(reader, "pri")) layer->print = com_parsebool(reader->value);
+            else if (Is(reader, "exp")) layer->exported = com_parsebool(reader->value);
             else {
                 delete layer;
                 r = fig_readfault(reader, __LINE__);
@@ -292,7 +288,7 @@ int WriteSheet(const Cfigsheet& sheet, int version, Cfigserialw* out) {
     if (version > 410) value += " " + std::to_string(sheet.internal) + " " + std::to_string(embedded);
     value += std::string(" |") + (sheet.fileName != nullptr ? sheet.fileName : "");
     int r = Put(out, "sheet=", value);
-    if (r == 0 && embedded) r = sheet.WriteInternal(out);
+    if (r == 0 && embedded) r = sheet.WriteImageData(out);
     return r;
 }
 
@@ -346,7 +342,7 @@ int ParseSheet(Cfigiodfile* reader, Cfigropt* options, Cfigsheet* sheet) {
 
 // ---- Storing blocks ----
 
-int StoreBlock(std::FILE* file, const char* path, Cfigwopt* options, std::uint32_t number) {
+int fig_writebody(std::FILE* file, const char* path, Cfigwopt* options, std::uint32_t number) {
     int length = 0;
     const char* text = options->output.GetText(&length);
     return fig_storeblock(file, path, text, length, options->compressed, options->scrambled, options->key,
@@ -486,7 +482,7 @@ long Cfigpage::WritePageBlocks(std::FILE* file, const char* path, int writeOverl
         if (r == 0) r = list->WriteFigures(options, out);
         if (r == 0) r = out->AddKeyValue("}", nullptr, 1, 0);
         if (r < 0) return r;
-        if ((r = StoreBlock(file, path, options, kFigPageBlockNumber)) < 0) return r;
+        if ((r = fig_writebody(file, path, options, kFigPageBlockNumber)) < 0) return r;
     }
     return last;
 }
@@ -581,12 +577,12 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
         copy.CopyFrom(info);
         const unsigned char zeros[5] = {};
         copy.SetKey(zeros);
-        r = WriteDocBlock(copy, out);
+        r = AppendBlock(copy, out);
     } else {
-        r = WriteDocBlock(info, out);
+        r = AppendBlock(info, out);
     }
     if (r < 0) return LastError(r);
-    if ((r = StoreBlock(file, path, options, kFigHeaderBlockNumber)) < 0) return r;
+    if ((r = fig_writebody(file, path, options, kFigHeaderBlockNumber)) < 0) return r;
     out->Reset();
     r = WritePaper(page.paper, options->version, out);
     if (r == 0) r = WritePrint(print, out);
@@ -595,7 +591,7 @@ int Cfigs::WriteFile(std::FILE* file, const char* path, Cfigwopt* options) {
     if (r == 0 && options->version > kFigLayerVersion) r = WriteLayers(layers, out);
     if (r == 0) r = WriteAddedOle(options);
     if (r < 0) return LastError(r);
-    return StoreBlock(file, path, options, kFigSettingsBlockNumber);
+    return fig_writebody(file, path, options, kFigSettingsBlockNumber);
 }
 
 int Cfigs::SaveFile(const char* path, Cfigwopt* options) {
@@ -820,7 +816,7 @@ int Cfigs::OpenAndRead(const char* path, Cfigropt* options, bool wholeHead) {
         if ((r = old.Load(path)) < 0) return r;
         old.version = options->version;
         version = options->version;
-        return fig_readoldheader(this, &old, options);
+        return ReadOldHeader(&old, options);
     }
     return wholeHead ? ReadHead(&textFile, options) : ReadDocInfo(&textFile, options);
 }
@@ -862,7 +858,7 @@ int Cfigs::LoadFile(const char* path, Cfigropt* options) {
     if (r < 410) {
         Cfigposin old;
         int count = 0;
-        if ((r = old.Load(path)) < 0 || (r = fig_indexoldpages(this, &old, options, &count)) < 0) return r;
+        if ((r = old.Load(path)) < 0 || (r = IndexOldPages(&old, options, &count)) < 0) return r;
         page.pageCount = count;
         return count;
     }
@@ -919,7 +915,7 @@ int Cfigs::LoadPage(const char* path, Cfigropt* options, int pageNumber) {
         old.version = options->version;
         old.Seek(static_cast<std::size_t>(start));
         page.ClearShapes();
-        if ((r = fig_readoldpage(this, &old, &page, options)) < 0) return r == -9998 ? fig_posfault(old, __LINE__) : r;
+        if ((r = ReadOldPage(&old, &page, options)) < 0) return r == -9998 ? fig_posfault(old, __LINE__) : r;
         page.currentPage = pageNumber;
         return 0;
     }
@@ -968,7 +964,7 @@ int Cfigs::LoadWhole(const char* path, Cfigropt* options) {
     }
     if (r < 0 && r != -410) return r;
     if (r == -410) return fig_readvrelkahead(&file, &page);
-    if (r < 410) return fig_loadoldfile(this, path, options);
+    if (r < 410) return LoadOldFile(path, options);
     if ((r = ReadHead(&file, options)) < 0) return r;
     for (;;) {
         r = ReadPage(&file, &page, options);

@@ -711,6 +711,53 @@ void ExpectEmbedded(const Cfiginsfile* read, const unsigned char* bytes, std::si
     EXPECT_EQ(std::memcmp(data, bytes, size), 0);
 }
 
+// A fill bitmap is written when it differs from the last one written, compared by its
+// contents; a fill kind other than -3 forgets it, as the reader does.
+TEST(FigureTextFile, FillBitmapsAreWrittenWhereTheyChange) {
+    auto bitmap = [](unsigned char first) {
+        auto* b = new Cfigbmp;
+        b->SetBitCount(1);
+        b->SetSize(8, 8);
+        b->AllocBits();
+        b->SetMonoPalette();
+        b->GetBits()[0] = first;
+        return b;
+    };
+    Cfigs doc(&ThePapers().table);
+    const struct {
+        int kind;
+        int first;  // the bitmap's first byte; 0 for none
+    } shapes[] = {{-3, 0x81}, {-3, 0x81}, {-2, 0}, {-3, 0x81}, {-3, 0x42}};
+    for (const auto& s : shapes) {
+        auto* box = Add(&doc.page.shapes, new Cfigbox);
+        box->rect.Set(1, 1, 8, 8);
+        box->fill.kind = s.kind;
+        if (s.first != 0) box->fill.SetPattern(bitmap(static_cast<unsigned char>(s.first)));
+    }
+    const std::string text = Slurp(Save(&doc, "patterns.vrd", 521));
+    std::size_t written = 0;
+    for (std::size_t at = text.find("\nfb={"); at != std::string::npos; at = text.find("\nfb={", at + 1)) ++written;
+    EXPECT_EQ(written, 3u) << text;
+    EXPECT_EQ(text.find("\nfb=0"), std::string::npos) << text;
+    Cfigs back(&ThePapers().table);
+    Cfigropt options;
+    ASSERT_EQ(back.LoadWhole(Path("patterns.vrd").c_str(), &options), 0) << comerr_getno();
+    int i = 0;
+    for (const Ccindata* n = back.page.shapes.GetFirst(); n != nullptr; n = n->GetNext()) {
+        const Cfigcom* shape = back.page.shapes.ShapeOf(n);
+        if (shape->kind == kFigNull) continue;
+        ASSERT_LT(i, 5);
+        SCOPED_TRACE(i);
+        EXPECT_EQ(shape->fill.kind, shapes[i].kind);
+        if (shapes[i].first != 0) {
+            ASSERT_NE(shape->fill.pattern, nullptr);
+            EXPECT_EQ(shape->fill.pattern->GetBits()[0], shapes[i].first);
+        }
+        ++i;
+    }
+    EXPECT_EQ(i, 5);
+}
+
 TEST(FigureTextFile, FillBitmapsEmbeddedImagesLinksLayersAndOle) {
     Cfigs doc(&ThePapers().table);
     auto* patterned = Add(&doc.page.shapes, new Cfigbox);
