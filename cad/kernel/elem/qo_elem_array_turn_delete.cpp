@@ -288,10 +288,10 @@ int CQoElemArray::TurnDelete(int mode) {
         if (e < 0) break;
         CQoElem be, ee;
         if (t.Elem(b, &be) && t.Elem(e, &ee) && be.IsLine() && ee.IsLine() && t.Crosses(b, e)) {
+            // E now stands at b and is the current piece: it is tried with the next one.
             const DPoint start = t.StartOf(b);
             t.Remove(b, e - b);
             t.SetStart(b, start);
-            b = t.NextTurned(b + 1);
             continue;
         }
         b = e;
