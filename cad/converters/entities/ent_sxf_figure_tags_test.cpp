@@ -94,6 +94,42 @@ TEST_F(SxfFigureTagTest, LastTargetGoneTurnsANamedAtrfIntoAtru) {
     Manager()->DeleteSxfFigureTag(figure);
 }
 
+// A record giving up its target sets keeps its attribute sets (none loses anything); a
+// named ATRF left without sets becomes ATRU, and the record carries the result.
+TEST_F(SxfFigureTagTest, ARecordGivingUpItsTargetsKeepsItsAttributeSets) {
+    CZuCvLineRec bare = Carrier("3", 0);
+    CZuCvLineRec withSet = Carrier("4", 0);
+    {
+        CZuCvSxfFigureTag* figure = Manager()->CreateSxfFigureTag();
+        ASSERT_NE(figure->ReadFromRecord(&withSet), 0);
+        CZuCvSxfAttributeSetTag* set = Manager()->CreateSxfAttributeSetTag();
+        static_cast<CQoSxfAttributeSetTag*>(set->GetQoSxfTag())->SetAttributes("S1", "1.0", "設計");
+        CZuCvSxfAttrTag* attr = Manager()->CreateSxfAttrTag();
+        attr->SetName("延長");
+        attr->SetValue("12");
+        ASSERT_GE(set->AddAttr(attr), 0);
+        ASSERT_GE(figure->AddAttributeSet(set), 0);
+        ASSERT_NE(figure->WriteToRecord(&withSet), 0);
+        Manager()->DeleteSxfFigureTag(figure);
+    }
+    const struct {
+        CZuCvLineRec* rec;
+        int kind, attributeSets;
+    } cases[] = {{&bare, 1, 0}, {&withSet, 0, 1}};
+    for (const auto& c : cases) {
+        ASSERT_EQ(c.rec->RemoveSxfTargetAttr(), 1);
+        CZuCvSxfFigureTag* figure = Manager()->CreateSxfFigureTag();
+        ASSERT_NE(figure->ReadFromRecord(c.rec), 0);
+        EXPECT_EQ(figure->GetTargetSetCount(), 0);
+        EXPECT_EQ(figure->GetImpType(), c.kind);
+        EXPECT_EQ(figure->GetAttributeSetCount(), c.attributeSets);
+        Manager()->DeleteSxfFigureTag(figure);
+    }
+    CZuCvLineRec plain;
+    plain.InitZuCvRecord();
+    EXPECT_EQ(plain.RemoveSxfTargetAttr(), 0);
+}
+
 TEST_F(SxfFigureTagTest, BuildMergesFiguresById) {
     Write(Carrier("1", 1, 0));
     Write(Carrier("1", 1, 20));

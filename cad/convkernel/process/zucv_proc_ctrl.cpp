@@ -596,7 +596,13 @@ int CZuCvProcCtrl::pMoveRecord(CQoDtbRecord* rec, CQoProcCtrl*) {
         p1 = p2;
     }
     if (m_bLook == 0 && m_Settings.ChangeArrangeFlags != 0 && sheetNo >= 0) {
+        // A record taken as it stands (not through a base link) was drawn under the sheet
+        // of its own drawing.
         const ArrangeParam* old = p1;
+        if (GetBaseLinkMode() == 0) {
+            CZuCvSheetCtrl* ownSheets = ZuCvSheetCtrl(rec->GetFig() != nullptr ? rec->GetFig() : GetFigSrc());
+            old = ParamOf(ownSheets != nullptr ? ownSheets->GetSheet(sheetNo) : nullptr);
+        }
         CZuCvSheet* d = SheetOfFigs(m_pPictureSheet);
         if (d == nullptr) d = GetSheetNoDir(sheetNo);
         const ArrangeParam* dp = d != nullptr ? ParamOf(d) : ParamOf(frame);

@@ -263,8 +263,9 @@ int CQoArrangeProc::DistCheckLine(const DtLine* l, CQoDtbRecord* rec, const DPoi
             first = crossings[i];
         }
     }
+    // Measured along the line, unlike a hit at the tolerance: no outermost mark.
     *dist = std::hypot(first.x - line.Start.x, first.y - line.Start.y);
-    *flags = (sch->GetSchCond() & kSchCondExcluded) == 0 ? kOutermost : 0;
+    *flags = 0;
     return 1;
 }
 

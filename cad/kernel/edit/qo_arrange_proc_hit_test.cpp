@@ -76,13 +76,14 @@ struct Scene {
         pen5.Color = -1;
         forced = Place(pen5.ExAttr, nullptr);
     }
-    std::uint32_t Place(_ArrangeExAttr a, CQoAreaElemArray* area, const char* name = "BaseModule::Symbol::L") {
-        const std::uint32_t no = arrange.WriteBegin(fig.standard, 1, name, 0, &a, area);
+    std::uint32_t Place(_ArrangeExAttr a, CQoAreaElemArray* area, const char* name = "BaseModule::Symbol::L",
+                        int layer = 1) {
+        const std::uint32_t no = arrange.WriteBegin(fig.standard, layer, name, 0, &a, area);
         arrange.WriteEnd(fig.standard);
         return no;
     }
     // The area: the square of side 10 around the placement point.
-    std::uint32_t PlaceWithArea(std::uint32_t def, double x, int shownOutline) {
+    std::uint32_t PlaceWithArea(std::uint32_t def, double x, int shownOutline, int layer = 1) {
         CQoAreaElemArray area;
         const DtLine edges[] = {{{x - 5, -5}, {x + 5, -5}},
                                 {{x + 5, -5}, {x + 5, 5}},
@@ -93,7 +94,7 @@ struct Scene {
         area.m_nVisible = shownOutline;
         _ArrangeExAttr a = At(def, {x, 0});
         a.Cond = SMBCOND_ARRANGEAREA;
-        return Place(a, &area);
+        return Place(a, &area, "BaseModule::Symbol::L", layer);
     }
 };
 
@@ -175,6 +176,42 @@ TEST(ArrangeHit, LineOnAnotherLayerScaleIsAnsweredWithoutTheContent) {
     ASSERT_EQ(d.size(), 1u);
     EXPECT_DOUBLE_EQ(d[0], 5);  // from the line's start to the area's edge
     EXPECT_EQ(Hits(s, 2, line, 0.5, 0), Numbers{});
+}
+
+// A search on a layer gives its line in that layer's units, the units the placement's area
+// is stored in; a search on no layer gives it on paper, where the area stands at its
+// layer's scale.
+TEST(ArrangeHit, LineOnTheLayersOwnScaleMeetsTheAreaWhereItStands) {
+    Scene s;
+    const std::uint32_t halfScaled = s.PlaceWithArea(s.arrange.Find("BaseModule::Symbol::L"), 700, 1, 2);
+    const QoLayerScale scale = s.fig.layerCtrl.GetScale(2);
+    ASSERT_NE(scale.x, 1.0);
+    const DtLine inLayer{{690, 2}, {699, 2}};
+    std::vector<double> d;
+    EXPECT_EQ(Hits(s, 2, inLayer, 0.5, 0, nullptr, &d), Numbers{halfScaled});
+    ASSERT_EQ(d.size(), 1u);
+    EXPECT_DOUBLE_EQ(d[0], 5);
+    const DtLine onPaper{{690 * scale.x, 2 * scale.y}, {699 * scale.x, 2 * scale.y}};
+    EXPECT_EQ(Hits(s, -2, onPaper, 0.5, 0), Numbers{halfScaled});
+    EXPECT_EQ(Hits(s, -2, inLayer, 0.5, 0), Numbers{});
+    // The distance of a line's hit is measured along it: the answer carries no outermost
+    // mark, where a point's hit at the tolerance does.
+    CQoSch sch(&s.fig, s.fig.standard);
+    sch.SetMode(0, kSchModeEntry);
+    sch.SetLayNo(-2);
+    CQoDtbRecord node;
+    ASSERT_GE(s.fig.dtbCtrl.Read(s.fig.standard, s.shown, &node), 0);
+    const DPoint unscaled{1, 1};
+    const DtLine line{{190, 2}, {199, 2}};
+    const DPoint pick{202, 3};
+    double dist = kSchNoDist;
+    int flags = 0;
+    CQoArrangeProc proc;
+    ASSERT_EQ(proc.DistCheckLine(&line, &node, &unscaled, &sch, &dist, &flags), 1);
+    EXPECT_EQ(flags, 0);
+    EXPECT_DOUBLE_EQ(dist, 5);
+    ASSERT_EQ(proc.DistCheckPoint(&pick, &node, &unscaled, &sch, &dist, &flags), 1);
+    EXPECT_EQ(flags, kSchReasonRestart);
 }
 
 TEST(ArrangeHit, RectangleAndCircleAgainstAnArea) {

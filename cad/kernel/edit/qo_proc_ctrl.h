@@ -216,6 +216,8 @@ protected:
     // The parameters in force, for a derived control that exchanges more than the kernel
     // knows (other blocks for some records, its own exchanges marked in the flags).
     PROCPARAM& RefParam() { return m_Param; }
+    // The mode given with the records: non-zero when they are walked through base links.
+    int GetBaseLinkMode() const { return m_iBaseLinkMode; }
 
     // Tests put a converter double here; the controller's own one otherwise.
     CQoFigAttrConv* m_pFigAttrConv = &m_FigAttrConv;

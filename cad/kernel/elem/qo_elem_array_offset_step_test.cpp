@@ -120,6 +120,28 @@ TEST(QoElemArrayOffsetStep, TurnDeleteModes) {
     ASSERT_EQ(loop.GetCount(), 2);
     ExpectLine(LineAt(loop, 0), 0, 0, 8, 0);
     ExpectLine(LineAt(loop, 1), 8, 0, 8, 5);
+
+    // Turned pieces that follow each other and cross are merged one after the other: three
+    // in a row become one line from the first one's start to the last one's end.
+    CQoElemArray spur = Lines({{0, 0}, {10, 0}, {12, 2}, {12, 5}, {10, 10}, {0, 10}}, true);
+    for (int k = 1; k <= 3; ++k) spur.SetParam(k, 0x40000000L);
+    EXPECT_EQ(spur.TurnDelete(0), 1);
+    EXPECT_EQ(spur.IsClose(), 1);
+    ASSERT_EQ(spur.GetCount(), 4);
+    ExpectLine(LineAt(spur, 1), 10, 0, 10, 10);
+    EXPECT_NE(spur.GetParam(1) & 0x40000000L, 0);
+
+    // On a closed chain a turned piece near the start lies in a loop across the seam: the
+    // last element crosses an element after the turned piece, and the chain becomes the
+    // loop between them (a square of side 10), the turned piece gone with the rest.
+    CQoElemArray seam = Lines({{0, -2}, {-2, -2}, {-2, 0}, {10, 0}, {10, 10}, {0, 10}}, true);
+    seam.SetParam(1, 0x40000000L);
+    EXPECT_EQ(seam.TurnDelete(0), 1);
+    EXPECT_EQ(seam.IsClose(), 1);
+    ASSERT_EQ(seam.GetCount(), 4);
+    ExpectLine(LineAt(seam, 0), 0, 0, 10, 0);
+    ExpectLine(LineAt(seam, 3), 0, 10, 0, 0);
+    for (int k = 0; k < seam.GetCount(); ++k) EXPECT_EQ(seam.GetParam(k) & 0x40000000L, 0) << k;
 }
 
 }  // namespace

@@ -186,16 +186,21 @@ public:
         return changed;
     }
 
-    // The pass of a closed chain whose turned piece makes the end cross the start.
+    // The pass of a closed chain whose turned piece lies in a loop across the chain's seam:
+    // an element I scanned back from the last one (from the one before G when G is last)
+    // meets an element K after G that is not next to it; the chain becomes K on to I, and G
+    // goes with the rest.
     bool CutSeam() {
         bool changed = false;
         for (int g = NextTurned(0); g >= 0; g = NextTurned(g + 1)) {
-            const int last = g == Count() - 1 ? Count() - 2 : Count() - 1;
-            for (int i = last; i > g; --i) {
+            const int last = g == Count() - 1 ? g - 1 : Count() - 1;
+            for (int i = last; i >= 0; --i) {
                 if (Turned(i)) break;
                 CDPointArray pts;
-                const int k = FindCross(i, 0, g, false, &pts);
-                if (k < 0 || k == i - 1 || k == i + 1 || (i == Count() - 1 && k == 0)) continue;
+                int k = FindCross(i, g + 1, Count(), true, &pts);
+                // Nothing after G (G is last): from the chain's start, as the pass before.
+                if (k == -2 && i < g) k = FindCross(i, 0, i - 1, true, &pts);
+                if (k < 0 || k >= i - 1 || (i == Count() - 1 && k == 0)) continue;
                 Wrap(k, i, NearestToEnd(i, &pts));
                 changed = true;
                 g = -1;
@@ -288,10 +293,10 @@ int CQoElemArray::TurnDelete(int mode) {
         if (e < 0) break;
         CQoElem be, ee;
         if (t.Elem(b, &be) && t.Elem(e, &ee) && be.IsLine() && ee.IsLine() && t.Crosses(b, e)) {
+            // E now stands at b and is the current piece: it is tried with the next one.
             const DPoint start = t.StartOf(b);
             t.Remove(b, e - b);
             t.SetStart(b, start);
-            b = t.NextTurned(b + 1);
             continue;
         }
         b = e;
