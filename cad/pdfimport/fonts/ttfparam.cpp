@@ -5,10 +5,15 @@
 #include <cmath>
 #include <cstdio>
 #include <cstring>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <new>
 #include <string>
+#include <tuple>
 #include <vector>
+
+#include <sys/stat.h>
 
 #include "cad/pdfimport/common/comerr.h"
 #include "cad/pdfimport/common/locale.h"
@@ -311,7 +316,54 @@ int Cwttfparamtbl::ReadFontFile(Cwunicode* unicode, const char* path, int codePa
 
 namespace {
 
-int ReadFaces(void* context, const char* path, int codePage, int scale, std::vector<Cpcttfface>* faces) {
+// Every converter that owns its system font table reads the installed font files. The faces a
+// file gives depend only on the file, the code page, the scale and the conversion table, so
+// they are read once per process and again only when the file changes.
+struct FaceFileKey {
+    std::string path;
+    std::string table;
+    int codePage;
+    int scale;
+    long long size;
+    long long modified;
+    bool operator<(const FaceFileKey& o) const {
+        return std::tie(path, table, codePage, scale, size, modified) <
+               std::tie(o.path, o.table, o.codePage, o.scale, o.size, o.modified);
+    }
+};
+
+struct FaceFileEntry {
+    int count;
+    std::vector<Cpcttfface> faces;
+};
+
+std::mutex& FaceCacheLock() {
+    static std::mutex lock;
+    return lock;
+}
+
+std::map<FaceFileKey, FaceFileEntry>& FaceCache() {
+    static std::map<FaceFileKey, FaceFileEntry> cache;
+    return cache;
+}
+
+// A key only for a file that can be dated and a table loaded from a named file; anything else
+// is read every time.
+bool MakeFaceFileKey(void* context, const char* path, int codePage, int scale, FaceFileKey* key) {
+    const auto* table = dynamic_cast<const Cwunicodeinf*>(static_cast<Cwunicode*>(context));
+    if (table == nullptr || table->GetFile().empty() || path == nullptr) return false;
+    struct stat info {};
+    if (::stat(path, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+    key->path = path;
+    key->table = std::to_string(table->GetCharset()) + ":" + table->GetFile();
+    key->codePage = codePage;
+    key->scale = scale;
+    key->size = static_cast<long long>(info.st_size);
+    key->modified = static_cast<long long>(info.st_mtim.tv_sec) * 1000000000LL + info.st_mtim.tv_nsec;
+    return true;
+}
+
+int ReadFacesOfFile(void* context, const char* path, int codePage, int scale, std::vector<Cpcttfface>* faces) {
     Cwttfparamtbl table(scale);
     const int count = table.ReadFontFile(static_cast<Cwunicode*>(context), path, codePage, scale, 0);
     // A face that fails ends the file, but the faces read before it are listed.
@@ -327,6 +379,29 @@ int ReadFaces(void* context, const char* path, int codePage, int scale, std::vec
         face.faceFlag = p->pitchFlag;
         faces->push_back(face);
     }
+    return count;
+}
+
+int ReadFaces(void* context, const char* path, int codePage, int scale, std::vector<Cpcttfface>* faces) {
+    FaceFileKey key;
+    if (context == nullptr || !MakeFaceFileKey(context, path, codePage, scale, &key))
+        return ReadFacesOfFile(context, path, codePage, scale, faces);
+    {
+        std::lock_guard<std::mutex> guard(FaceCacheLock());
+        const auto found = FaceCache().find(key);
+        if (found != FaceCache().end()) {
+            faces->insert(faces->end(), found->second.faces.begin(), found->second.faces.end());
+            return found->second.count;
+        }
+    }
+    std::vector<Cpcttfface> read;
+    const int count = ReadFacesOfFile(context, path, codePage, scale, &read);
+    // A file that failed is read again next time: the failure may have been passing.
+    if (count >= 0) {
+        std::lock_guard<std::mutex> guard(FaceCacheLock());
+        FaceCache()[key] = FaceFileEntry{count, read};
+    }
+    faces->insert(faces->end(), read.begin(), read.end());
     return count;
 }
 

@@ -7,8 +7,10 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "cad/pdfimport/common/comerr.h"
+#include "cad/pdfimport/figure/sysfont.h"
 #include "cad/pdfimport/fonts/ttf_testing.h"
 #include "cad/pdfimport/pdf/pdfunicode.h"
 #include "cad/pdfimport/pdf/pdfdoc_testing.h"
@@ -105,6 +107,46 @@ TEST(FaceParameters, InstalledFacesMatchFontTools) {
         ++seen;
     }
     EXPECT_GT(seen, 0);
+}
+
+// The installed reader keeps each file's faces for the process; a file that changes is read
+// again, so a font replaced while the program runs is seen as it now is.
+TEST(FaceParameters, TheInstalledReaderReadsAChangedFileAgain) {
+    std::ifstream values(TrueTypeTestFonts() + "/face_values.txt");
+    std::vector<std::pair<std::string, std::string>> installed;  // path, family
+    for (std::string line; std::getline(values, line);) {
+        std::istringstream fields(line);
+        std::string path, family;
+        std::getline(fields, path, '\t');
+        std::getline(fields, family, '\t');
+        if (installed.empty() || installed.back().second != family) installed.emplace_back(path, family);
+    }
+    ASSERT_GE(installed.size(), 2u);
+    ttfparam_installfontreader();
+    const Cpcttfreader reader = fig_getttfreader();
+    ASSERT_NE(reader, nullptr);
+    const std::string path = TestFolderPath() + "/installed_face_cache.ttf";
+    auto copy = [&](const std::string& from) {
+        std::ifstream in(from, std::ios::binary);
+        std::ofstream out(path, std::ios::binary | std::ios::trunc);
+        out << in.rdbuf();
+    };
+    auto families = [&]() {
+        std::vector<Cpcttfface> faces;
+        EXPECT_EQ(reader(Sjis(), path.c_str(), 932, 1000, &faces), 1);
+        std::string all;
+        for (const Cpcttfface& face : faces) all += face.familyEnglish + ";";
+        return all;
+    };
+    copy(installed[0].first);
+    EXPECT_EQ(families(), installed[0].second + ";");
+    EXPECT_EQ(families(), installed[0].second + ";");
+    copy(installed[1].first);
+    EXPECT_EQ(families(), installed[1].second + ";");
+    std::remove(path.c_str());
+    std::vector<Cpcttfface> none;
+    EXPECT_LT(reader(Sjis(), path.c_str(), 932, 1000, &none), 0);
+    EXPECT_TRUE(none.empty());
 }
 
 }  // namespace
