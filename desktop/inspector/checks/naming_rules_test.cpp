@@ -58,6 +58,8 @@ TEST_F(NamingRulesTest, NamesByFolderKindAndEdition) {
         {100000001, 2, 2, 19, "ABCDEFGH.PDF", true, true},
         {100000001, 2, 2, 7, "ABCDEFGH.DOCX", true, false},
         {104000008, 2, 2, 7, "ABCDEFGH.DOCX", true, true},
+        // REGISTER files keep their extension test where OTHRS files are let off it.
+        {104000008, 2, 2, 19, "ABCDEFGH.DOCX", true, false},
         {142000007, 2, 2, 7, "長い名前のファイルです.PDF", true, true},
         {100000001, 2, 3, 2, "D0PL001Z.P21", true, true},
         {100000001, 2, 3, 2, "X0PL001Z.P21", true, false},
