@@ -408,7 +408,7 @@ void LoadFileToStream(const std::string& FileName, vcl::TMemoryStream& Stream) {
     Stream.SetPosition(0);
 }
 
-int ShowSaveFailedMessage(const std::string& FileName) {
+int ShowSaveFailed(const std::string& FileName) {
     ForceDeleteFile(FileName);
     platform::ui::Message message;
     message.type = platform::ui::MessageType::Warning;

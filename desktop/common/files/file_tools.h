@@ -120,7 +120,7 @@ std::string GetVersionInfoString(const std::string& FileName, const std::string&
 void LoadFileToStream(const std::string& FileName, vcl::TMemoryStream& Stream);
 
 // Deletes the file, then warns that it could not be saved; the dialog's result.
-int ShowSaveFailedMessage(const std::string& FileName);
+int ShowSaveFailed(const std::string& FileName);
 
 // ---- Cloud folders ----
 

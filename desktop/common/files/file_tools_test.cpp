@@ -229,7 +229,7 @@ TEST(FileTools, SaveFailureDeletesTheFileAndWarns) {
     const std::string f = dir.path() + "/out.csv";
     WriteTestFile(f);
     platform::ui::ScriptedMessages messages;
-    EXPECT_EQ(ShowSaveFailedMessage(f), platform::ui::kResultOk);
+    EXPECT_EQ(ShowSaveFailed(f), platform::ui::kResultOk);
     EXPECT_FALSE(FileExistsEx(f));
     const std::vector<platform::ui::Message> shown = messages.Shown();
     ASSERT_EQ(shown.size(), 1u);

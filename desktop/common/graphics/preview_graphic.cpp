@@ -360,7 +360,7 @@ int LoadPicture(const std::string& FileName, vcl::TPicture* Picture, bool WithPl
 
 }  // namespace
 
-void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
+void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool loadMissing,
                         TPctProperty& Info) {
     std::string name = FileName;
     const std::string ext = vcl::LowerCase(vcl::ExtractFileExt(name));
@@ -368,7 +368,7 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
     if (ext == ".kz0") name = vcl::ChangeFileExt(name, ".kz1");
     ClearPictureFileInfo(Info);
     if (!FileExistsEx(name)) {
-        if (Picture) LoadPictureSafe(name, Picture, LoadMissing);
+        if (Picture) LoadPictureSafe(name, Picture, loadMissing);
         return;
     }
     vcl::TPicture temporary;
@@ -379,7 +379,7 @@ void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, boo
     if (!extension.empty()) extension.erase(0, 1);
     if (!Picture && vcl::TPicture::GraphicClassOfExtension(extension) == &TJPEGImage::ClassInfo) {
         ReadJpegSides(name, Info.Width, Info.Height);
-    } else if (LoadPicture(name, picture, LoadMissing,
+    } else if (LoadPicture(name, picture, loadMissing,
                            Picture ? LoadDepth::Whole : LoadDepth::Description) == kPictureLoaded) {
         Info.Width = picture->Width();
         Info.Height = picture->Height();

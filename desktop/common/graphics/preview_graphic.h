@@ -172,7 +172,7 @@ void ClearPictureFileInfo(TPctProperty& Info);
 void FormatPictureFileInfo(const std::string& FileName, TPctProperty& Info);
 // Fills Info for the file (a sketch map or structure drawing ".rk0"/".kz0" through its
 // ".rk1"/".kz1" companion) and, when Picture is given, loads the picture into it.
-void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool LoadMissing,
+void GetPictureFileInfo(const std::string& FileName, vcl::TPicture* Picture, bool loadMissing,
                         TPctProperty& Info);
 // The sides a JPEG file loads with, read to the start of its pixels without decoding them;
 // false where its load would fail (an empty file, a damaged header or tables, sides beyond

@@ -154,13 +154,13 @@ void TCADPctConfirm::EraseFeedback() {
     feedbackShown_ = false;
 }
 
-void TCADPctConfirm::PictureMouseDown(Qt::MouseButton, Qt::MouseButtons Buttons, const QPoint& At) {
+void TCADPctConfirm::pbxForeGroundMouseDown(Qt::MouseButton, Qt::MouseButtons Buttons, const QPoint& At) {
     const bool left = Buttons & Qt::LeftButton, right = Buttons & Qt::RightButton;
     if (left != right) start_ = At;
     mouseDown_ = true;
 }
 
-void TCADPctConfirm::PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At) {
+void TCADPctConfirm::pbxForeGroundMouseMove(Qt::MouseButtons Buttons, const QPoint& At) {
     const bool left = Buttons & Qt::LeftButton, right = Buttons & Qt::RightButton;
     gesture_ = (left && right) || (gesture_ && (left || right));
     if (left || right) {
@@ -185,7 +185,7 @@ void TCADPctConfirm::PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At
     UpdatePictureCursor();
 }
 
-void TCADPctConfirm::PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+void TCADPctConfirm::pbxForeGroundMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
                                     const QPoint& At) {
     EraseFeedback();
     if (!(Buttons & (Qt::LeftButton | Qt::RightButton))) {

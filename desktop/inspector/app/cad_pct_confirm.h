@@ -51,10 +51,10 @@ public:
     void FitExtents(bool Paper);
 
 protected:
-    void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+    void pbxForeGroundMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
                           const QPoint& At) override;
-    void PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At) override;
-    void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+    void pbxForeGroundMouseMove(Qt::MouseButtons Buttons, const QPoint& At) override;
+    void pbxForeGroundMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons,
                         const QPoint& At) override;
     bool WheelTurned(int Steps, const QPoint& At) override;
 

@@ -84,7 +84,7 @@ bool OutputCsvWithInformation(const TCsvRowWriter& Writer, unsigned char Target,
     } catch (const vcl::EInOutError&) {
         // Reporting success here would let the close sequence go on and lose the
         // inspection states that were never written.
-        ShowSaveFailedMessage(fileName);
+        ShowSaveFailed(fileName);
         return false;
     }
     return true;

@@ -110,12 +110,18 @@ TDeliveryChecks::TDeliveryChecks(QWidget* Owner, TInspectData& Deliverable)
     : owner_(Owner), deliverable_(&Deliverable), manager_(std::make_unique<TDataCheckManager>()) {
     manager_->OnError = [this](TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
                                const std::string& Message, const TErrorRec& Record) {
-        Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
+        AddCheckError(Entity, Node, Code, Level, Message, Record);
     };
     // The wait window of the data check names the folder under check and counts them.
     manager_->OnProgress = [](const std::string& Folder, int Done, int Total) {
         ShowWaitAnimation(0, ProgressText("データチェック中...", Folder, Done, Total));
     };
+}
+
+void TDeliveryChecks::AddCheckError(TCustomEntity* Entity, const TCustomElement* Node, int Code,
+                                    int Level, const std::string& Message,
+                                    const TErrorRec& Record) {
+    Ensure(ErrorList)->AddError(Entity, Node, Code, Level, Message, Record);
 }
 
 TInspectData& TDeliveryChecks::Data() const {

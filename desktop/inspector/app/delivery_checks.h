@@ -105,6 +105,10 @@ private:
     void EnableWindow(bool Enabled);
     void Dock(platform::vcl::TForm* Form);
     template <class List> List* Ensure(List*& Slot);
+    // The data check manager's error callback: every finding goes unchanged to the
+    // data-check result list.
+    void AddCheckError(TCustomEntity* Entity, const TCustomElement* Node, int Code, int Level,
+                       const std::string& Message, const TErrorRec& Record);
 
     QWidget* owner_;
     TInspectData* deliverable_;

@@ -45,9 +45,11 @@ bool IsLeadByte(unsigned char c) {
     return (c >= 0x81 && c <= 0x9F) || (c >= 0xE0 && c <= 0xFC);
 }
 
-struct TCell {
+// One table cell of the page.
+struct TAddTableRec {
     std::string Text;
-    std::string Attribute;
+    std::string Attribute;  // the cell's attribute text
+    std::string Font;       // the font's attribute text
 };
 
 std::string Mark(int Level) {
@@ -158,11 +160,12 @@ std::string TElementHelpPage::WorkTypeTable() const {
 }
 
 std::string TElementHelpPage::Build(const TIHParamRec& Param) const {
-    auto row = [this](const std::vector<TCell>& Cells) {
+    auto row = [this](const std::vector<TAddTableRec>& Cells) {
         std::string out = "<tr>";
-        for (const TCell& cell : Cells) {
+        for (const TAddTableRec& cell : Cells) {
             const std::string text = RenderCell(cell.Text);
-            out += cell.Attribute.empty() ? "<td>" + text + "</td>" : "<td " + cell.Attribute + ">" + text + "</td>";
+            const std::string body = cell.Font.empty() ? text : "<Font " + cell.Font + ">" + text + "</Font>";
+            out += cell.Attribute.empty() ? "<td>" + body + "</td>" : "<td " + cell.Attribute + ">" + body + "</td>";
         }
         return out + "</tr>";
     };
@@ -178,7 +181,7 @@ std::string TElementHelpPage::Build(const TIHParamRec& Param) const {
     for (const auto& [caption, value] : rows) {
         const std::string name = caption;
         const bool isMarked = name == "記入必要度" || name == "記入例" || name == "備考" || name == "記入規則";
-        page += row({{name, label}, {*value, isMarked ? marked : std::string()}}) + "\r\n";
+        page += row({{name, label, {}}, {*value, isMarked ? marked : std::string(), {}}}) + "\r\n";
     }
     page += "</table>\r\n";
     const std::vector<std::string> adviceLines = SplitLines(Param.Advice);
@@ -189,7 +192,7 @@ std::string TElementHelpPage::Build(const TIHParamRec& Param) const {
         page += "<P></P>\r\n<HR>\r\n<TABLE>\r\n<TBODY>\r\n<TR>\r\n<td>\r\n"
                 "<h3><img src=\"Img\\att.gif\" width=25 height=25 border=0>ワンポイントアドバイス</h3>\r\n"
                 "</td>\r\n</TR>\r\n" +
-                row({{Param.Advice, {}}}) + "\r\n</TBODY>\r\n</TABLE>\r\n";
+                row({{Param.Advice, {}, {}}}) + "\r\n</TBODY>\r\n</TABLE>\r\n";
     }
     return page + "</body>\r\n</html>\r\n";
 }

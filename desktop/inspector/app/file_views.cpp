@@ -47,6 +47,10 @@ TfrmFilesView::TfrmFilesView(QWidget* Owner, const TFileViewInfoList& List) : vc
     DoCreate();
 }
 
+std::string EntryFilePath(const TFileViewInfo& Entry) {
+    return Entry.File ? Entry.File->GetFileName() : std::string();
+}
+
 TfrmFilesView::~TfrmFilesView() = default;
 
 void TfrmFilesView::PreviewEntry(int Index) {
@@ -55,7 +59,7 @@ void TfrmFilesView::PreviewEntry(int Index) {
         return;
     }
     const TFileViewInfo& entry = list_[Index];
-    const std::string path = entry.File ? entry.File->GetFileName() : std::string();
+    const std::string path = EntryFilePath(entry);
     const bool icon = IsIconFolderEntity(entry.Owner);
     if (icon) preview_->SetDataWord(DataWordOf(ConstructionFolderOf(*entry.Owner)));
     preview_->PreviewFile(path, icon);

@@ -26,6 +26,9 @@ struct TFileViewInfo {
 
 using TFileViewInfoList = std::vector<TFileViewInfo>;
 
+// The path the entry's deliverable file reports; empty without a file.
+std::string EntryFilePath(const TFileViewInfo& Entry);
+
 // The entity is of folder kind 22, or it or an ancestor is named "ICON".
 bool IsIconFolderEntity(const TCustomEntity* Entity);
 

@@ -20,8 +20,8 @@ struct THelpQueue {
     bool Stop = false;
 };
 
-std::atomic<bool> helpActive{false};
-std::atomic<bool> refreshPending{false};
+std::atomic<bool> HelpActive{false};
+std::atomic<bool> RefreshPending{false};
 
 class THelpCommandObserver : public QThread {
 public:
@@ -35,7 +35,7 @@ protected:
                 {
                     std::unique_lock lock(queue_.Lock);
                     queue_.Posted.wait(lock, [this] {
-                        return queue_.Stop || (refreshPending && !queue_.Commands.empty());
+                        return queue_.Stop || (RefreshPending && !queue_.Commands.empty());
                     });
                     if (queue_.Stop) return;
                 }
@@ -52,7 +52,7 @@ protected:
                             command = queue_.Commands.back();
                             taken = queue_.Commands.size();
                         }
-                        if (command.Kind == 1 && refreshPending && renderer_(command)) refreshPending = false;
+                        if (command.Kind == 1 && RefreshPending && renderer_(command)) RefreshPending = false;
                     },
                     Qt::BlockingQueuedConnection);
                 std::lock_guard lock(queue_.Lock);
@@ -80,10 +80,10 @@ void StartHelpThread(THelpRenderer Renderer) {
         thread = std::make_unique<THelpCommandObserver>(*queue, std::move(Renderer));
         thread->start(QThread::IdlePriority);
     }
-    helpActive = true;
+    HelpActive = true;
     {
         std::lock_guard lock(queue->Lock);
-        refreshPending = true;
+        RefreshPending = true;
     }
     queue->Posted.notify_one();
 }
@@ -100,15 +100,15 @@ void StopHelpThread() {
         thread.reset();
     }
     queue.reset();
-    helpActive = false;
+    HelpActive = false;
 }
 
 bool IsHelpActive() {
-    return helpActive;
+    return HelpActive;
 }
 
 bool IsRefreshPending() {
-    return refreshPending;
+    return RefreshPending;
 }
 
 void PostHelpCommand(std::int32_t Kind, const std::string& ItemName, std::int32_t PropertyKind,
@@ -116,7 +116,7 @@ void PostHelpCommand(std::int32_t Kind, const std::string& ItemName, std::int32_
     if (!queue) queue = std::make_unique<THelpQueue>();
     {
         std::lock_guard lock(queue->Lock);
-        refreshPending = true;
+        RefreshPending = true;
         queue->Commands.push_back({Kind, ItemName.substr(0, 255), PropertyKind, IndexInfo});
     }
     queue->Posted.notify_one();

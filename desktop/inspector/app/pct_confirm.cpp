@@ -455,17 +455,17 @@ bool TPctConfirm::eventFilter(QObject* Watched, QEvent* Event) {
         switch (Event->type()) {
             case QEvent::MouseButtonPress: {
                 auto* e = static_cast<QMouseEvent*>(Event);
-                PictureMouseDown(e->button(), e->buttons(), e->position().toPoint());
+                pbxForeGroundMouseDown(e->button(), e->buttons(), e->position().toPoint());
                 return true;
             }
             case QEvent::MouseMove: {
                 auto* e = static_cast<QMouseEvent*>(Event);
-                PictureMouseMove(e->buttons(), e->position().toPoint());
+                pbxForeGroundMouseMove(e->buttons(), e->position().toPoint());
                 return true;
             }
             case QEvent::MouseButtonRelease: {
                 auto* e = static_cast<QMouseEvent*>(Event);
-                PictureMouseUp(e->button(), e->buttons(), e->position().toPoint());
+                pbxForeGroundMouseUp(e->button(), e->buttons(), e->position().toPoint());
                 return true;
             }
             default:
@@ -480,7 +480,7 @@ bool TPctConfirm::eventFilter(QObject* Watched, QEvent* Event) {
     return TForm::eventFilter(Watched, Event);
 }
 
-void TPctConfirm::PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons, const QPoint& At) {
+void TPctConfirm::pbxForeGroundMouseDown(Qt::MouseButton Button, Qt::MouseButtons, const QPoint& At) {
     SetAnchor(At.x(), At.y());
     if (Button == Qt::LeftButton)
         ZoomInStep();
@@ -488,9 +488,9 @@ void TPctConfirm::PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons, con
         ZoomOutStep();
 }
 
-void TPctConfirm::PictureMouseMove(Qt::MouseButtons, const QPoint&) {}
+void TPctConfirm::pbxForeGroundMouseMove(Qt::MouseButtons, const QPoint&) {}
 
-void TPctConfirm::PictureMouseUp(Qt::MouseButton, Qt::MouseButtons, const QPoint&) {}
+void TPctConfirm::pbxForeGroundMouseUp(Qt::MouseButton, Qt::MouseButtons, const QPoint&) {}
 
 bool TPctConfirm::WheelTurned(int, const QPoint&) {
     return false;

@@ -120,10 +120,10 @@ protected:
         anchorY_ = Y;
     }
     // The mouse on the picture, in picture-panel pixels.
-    virtual void PictureMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
+    virtual void pbxForeGroundMouseDown(Qt::MouseButton Button, Qt::MouseButtons Buttons,
                                   const QPoint& At);
-    virtual void PictureMouseMove(Qt::MouseButtons Buttons, const QPoint& At);
-    virtual void PictureMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
+    virtual void pbxForeGroundMouseMove(Qt::MouseButtons Buttons, const QPoint& At);
+    virtual void pbxForeGroundMouseUp(Qt::MouseButton Button, Qt::MouseButtons Buttons, const QPoint& At);
     // The wheel over the scroll box; At in picture-panel pixels. True when handled.
     virtual bool WheelTurned(int Steps, const QPoint& At);
     bool eventFilter(QObject* Watched, QEvent* Event) override;

@@ -15,6 +15,41 @@ bool Holds(const std::vector<std::string>& Names, std::initializer_list<const ch
     return false;
 }
 
+// One document the DOCUMENT binder must hold, by the names of its documents.
+class TCustomBIMCIMDocChecker {
+public:
+    virtual ~TCustomBIMCIMDocChecker() = default;
+    virtual bool Exists(const std::vector<std::string>& Names) const = 0;
+};
+
+class TBIMCIMDocChecker_CHECK : public TCustomBIMCIMDocChecker {
+public:
+    bool Exists(const std::vector<std::string>& Names) const override {
+        return Holds(Names, {"CHECK.PDF"});
+    }
+};
+
+class TBIMCIMDocChecker_PRICON : public TCustomBIMCIMDocChecker {
+public:
+    bool Exists(const std::vector<std::string>& Names) const override {
+        return Holds(Names, {"PRICON.XLS", "PRICON.XLSX"});
+    }
+};
+
+class TBIMCIMDocChecker_BIMCIMPLA : public TCustomBIMCIMDocChecker {
+public:
+    bool Exists(const std::vector<std::string>& Names) const override {
+        return Holds(Names, {"BIMCIMPLA00_01.PDF"});
+    }
+};
+
+class TBIMCIMDocChecker_BIMCIMREP : public TCustomBIMCIMDocChecker {
+public:
+    bool Exists(const std::vector<std::string>& Names) const override {
+        return Holds(Names, {"BIMCIMREP_01.PDF"});
+    }
+};
+
 std::vector<std::string> DocumentNames(const TCustomBinder& Binder) {
     std::vector<std::string> names;
     for (int i = 0; i < Binder.GetDocumentCount(); ++i)
@@ -34,10 +69,10 @@ std::vector<TCustomBinder*> ChildBinders(const TCustomBinder& Binder) {
 
 int TBIMCIMDataChecker::MissingDocumentFiles(const std::vector<std::string>& Names) const {
     int bits = 0;
-    if (!Holds(Names, {"CHECK.PDF"})) bits |= 1;
-    if (!Holds(Names, {"PRICON.XLS", "PRICON.XLSX"})) bits |= 2;
-    if (!Holds(Names, {"BIMCIMPLA00_01.PDF"})) bits |= 4;
-    if (!Holds(Names, {"BIMCIMREP_01.PDF"})) bits |= 8;
+    if (!TBIMCIMDocChecker_CHECK().Exists(Names)) bits |= 1;
+    if (!TBIMCIMDocChecker_PRICON().Exists(Names)) bits |= 2;
+    if (!TBIMCIMDocChecker_BIMCIMPLA().Exists(Names)) bits |= 4;
+    if (!TBIMCIMDocChecker_BIMCIMREP().Exists(Names)) bits |= 8;
     return bits;
 }
 

@@ -19,7 +19,7 @@ bool UsesWideRasterCount(const TPovBook& Book) {
     return Book.IsSeries840Rev2Up() && !Book.IsSeries840Rev4Up();
 }
 
-class TVersion2Checker : public TCustomCADAccessoryDataChecker {
+class TCADAccessoryDataChecker_SXFVersion_2 : public TCustomCADAccessoryDataChecker {
 public:
     using TCustomCADAccessoryDataChecker::TCustomCADAccessoryDataChecker;
     int MaxRasterCount() const override { return 1; }
@@ -32,15 +32,15 @@ public:
     int CheckRasterName(const TPovField& Field) const override { return SameBaseName(Field); }
 };
 
-class TVersion2ZipChecker : public TVersion2Checker {
+class TCADAccessoryDataChecker_SXFVersion_2_Zip : public TCADAccessoryDataChecker_SXFVersion_2 {
 public:
-    using TVersion2Checker::TVersion2Checker;
+    using TCADAccessoryDataChecker_SXFVersion_2::TCADAccessoryDataChecker_SXFVersion_2;
     int MaxRasterCount() const override { return 0; }
     int SafNameCode() const override { return 91; }
     int RasterCountCode() const override { return 92; }
 };
 
-class TVersion3Checker : public TCustomCADAccessoryDataChecker {
+class TCADAccessoryDataChecker_SXFVersion_3 : public TCustomCADAccessoryDataChecker {
 public:
     using TCustomCADAccessoryDataChecker::TCustomCADAccessoryDataChecker;
     int MaxRasterCount() const override { return UsesWideRasterCount(Book) ? 35 : 9; }
@@ -61,17 +61,20 @@ public:
     }
 };
 
-class TVersion3UseFileVerChecker : public TVersion3Checker {
+class TCADAccessoryDataChecker_SXFVersion_3_UseFileVer
+    : public TCADAccessoryDataChecker_SXFVersion_3 {
 public:
-    using TVersion3Checker::TVersion3Checker;
+    using TCADAccessoryDataChecker_SXFVersion_3::TCADAccessoryDataChecker_SXFVersion_3;
     int CheckRasterName(const TPovField& Field) const override {
         return Field.GetText().empty() || FitsVersion3Naming(Field) ? kPass : 79;
     }
 };
 
-class TVersion3ZipChecker : public TVersion3UseFileVerChecker {
+class TCADAccessoryDataChecker_SXFVersion_3_Zip
+    : public TCADAccessoryDataChecker_SXFVersion_3_UseFileVer {
 public:
-    using TVersion3UseFileVerChecker::TVersion3UseFileVerChecker;
+    using TCADAccessoryDataChecker_SXFVersion_3_UseFileVer::
+        TCADAccessoryDataChecker_SXFVersion_3_UseFileVer;
     int MaxRasterCount() const override { return 0; }
     int SafNameCode() const override { return 91; }
     int RasterCountCode() const override { return 92; }
@@ -182,15 +185,16 @@ std::unique_ptr<TCustomCADAccessoryDataChecker> MakeCadChecker(const TPovBook& B
                                                                const std::string& Version) {
     switch (Class) {
         case TCadCheckerClass::Version2:
-            return std::make_unique<TVersion2Checker>(Book, Version);
+            return std::make_unique<TCADAccessoryDataChecker_SXFVersion_2>(Book, Version);
         case TCadCheckerClass::Version2Zip:
-            return std::make_unique<TVersion2ZipChecker>(Book, Version);
+            return std::make_unique<TCADAccessoryDataChecker_SXFVersion_2_Zip>(Book, Version);
         case TCadCheckerClass::Version3:
-            return std::make_unique<TVersion3Checker>(Book, Version);
+            return std::make_unique<TCADAccessoryDataChecker_SXFVersion_3>(Book, Version);
         case TCadCheckerClass::Version3UseFileVer:
-            return std::make_unique<TVersion3UseFileVerChecker>(Book, Version);
+            return std::make_unique<TCADAccessoryDataChecker_SXFVersion_3_UseFileVer>(Book,
+                                                                                      Version);
         case TCadCheckerClass::Version3Zip:
-            return std::make_unique<TVersion3ZipChecker>(Book, Version);
+            return std::make_unique<TCADAccessoryDataChecker_SXFVersion_3_Zip>(Book, Version);
         case TCadCheckerClass::None:
             break;
     }

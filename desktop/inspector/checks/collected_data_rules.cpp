@@ -38,62 +38,119 @@ bool IsPdf(const std::string& Name) {
     return UpperExtension(Name) == ".PDF";
 }
 
+// Code 15 unless some entry's file has the two characters Mark after its first "_" and
+// one of the extensions (upper-cased).
+int CollectedFileCode(const TCustomEntity& Entity, const char* Mark,
+                      std::initializer_list<const char*> Extensions) {
+    return SomeEntry(Entity,
+                     [&](const std::string& n) {
+                         if (CharactersAfterUnderscore(n) != Mark) return false;
+                         const std::string e = UpperExtension(n);
+                         for (const char* extension : Extensions)
+                             if (e == extension) return true;
+                         return false;
+                     })
+               ? -1
+               : 15;
+}
+
 bool TochigiCondition(const TPovBook& Book) {
     return (Book.IsSeries050Category2RevBelow6() || Book.IsSeries640()) &&
            !Book.IsSeries050Rev4To5();
 }
 
-int TochigiEntityRule(const TCustomEntity& Entity) {
-    return SomeEntry(Entity,
-                     [](const std::string& n) {
-                         return CharactersAfterUnderscore(n) == "ZZ" && IsPdf(n);
-                     })
-               ? -1
-               : 15;
-}
+// The collected-file rules of single ordering bodies, one checker per edition family;
+// a checker that does not apply to a file or entity gives -1 for it.
+class TCustomCollectedDataChecker {
+public:
+    explicit TCustomCollectedDataChecker(const TPovBook& Book) : Book(Book) {}
+    virtual ~TCustomCollectedDataChecker() = default;
+
+    virtual bool AppliesToFile() const { return false; }
+    virtual bool AppliesToEntity() const { return false; }
+    virtual int CheckFile() const { return -1; }
+    virtual int CheckEntity() const { return -1; }
+
+    const TCustomDeliveredFile* File = nullptr;
+    const TPovBook& Book;
+    const TCustomEntity* Entity = nullptr;
+};
 
 // Kochi 2017: SFC drawings and the collected meeting and plan files.
-int Kochi1704(const TCustomEntity& Entity, const TPovBook& Book) {
-    const int kind = KindOf(Entity);
-    if (!Book.IsSeries040Rev2Up() || (kind != 4 && kind != 5 && kind != 6)) return -1;
-    if (kind == 6) {
-        const bool sfc =
-            SomeEntry(Entity, [](const std::string& n) { return UpperExtension(n) == ".SFC"; });
-        if (!sfc) return 51;
-        const TCustomEntityNode* node = AsNode(Entity);
-        if (node && node->Children.GetCount() < 2 && Book.IsSeries040Rev2To6()) return 8;
-        return -1;
+class TKochi1704DataChecker : public TCustomCollectedDataChecker {
+public:
+    using TCustomCollectedDataChecker::TCustomCollectedDataChecker;
+    bool AppliesToEntity() const override {
+        const int kind = KindOf(*Entity);
+        return Book.IsSeries040Rev2Up() && (kind == 4 || kind == 5 || kind == 6);
     }
-    return SomeEntry(Entity,
-                     [](const std::string& n) {
-                         return CharactersAfterUnderscore(n) == "01" && IsPdf(n);
-                     })
-               ? -1
-               : 15;
-}
+    int CheckEntity() const override {
+        if (KindOf(*Entity) == 6) {
+            const bool sfc = SomeEntry(
+                *Entity, [](const std::string& n) { return UpperExtension(n) == ".SFC"; });
+            if (!sfc) return 51;
+            const TCustomEntityNode* node = AsNode(*Entity);
+            if (node && node->Children.GetCount() < 2 && Book.IsSeries040Rev2To6()) return 8;
+            return -1;
+        }
+        return CollectedFileCode(*Entity, "01", {".PDF"});
+    }
+};
 
-int Kochi1604(const TCustomEntity& Entity, const TPovBook& Book) {
-    const int kind = KindOf(Entity);
-    if (!Book.IsSeries040Category1() || kind == 2 || kind == 3 || kind == 6) return -1;
-    return SomeEntry(Entity,
-                     [](const std::string& n) {
-                         const std::string e = UpperExtension(n);
-                         return CharactersAfterUnderscore(n) == "01" &&
-                                (e == ".PDF" || e == ".LZH");
-                     })
-               ? -1
-               : 15;
-}
+class TKochi1604DataChecker : public TCustomCollectedDataChecker {
+public:
+    using TCustomCollectedDataChecker::TCustomCollectedDataChecker;
+    bool AppliesToEntity() const override {
+        const int kind = KindOf(*Entity);
+        return Book.IsSeries040Category1() && kind != 2 && kind != 3 && kind != 6;
+    }
+    int CheckEntity() const override { return CollectedFileCode(*Entity, "01", {".PDF", ".LZH"}); }
+};
 
-int Tochigi1704(const TCustomEntity& Entity, const TPovBook& Book) {
-    if (!TochigiCondition(Book) || KindOf(Entity) != 5) return -1;
-    return TochigiEntityRule(Entity);
-}
+class TCustomTochigiDataChecker : public TCustomCollectedDataChecker {
+public:
+    using TCustomCollectedDataChecker::TCustomCollectedDataChecker;
+    int CheckEntity() const override { return CollectedFileCode(*Entity, "ZZ", {".PDF"}); }
+};
 
-int Tochigi1604(const TCustomEntity& Entity, const TPovBook& Book) {
-    const int kind = KindOf(Entity);
-    if (!Book.IsSeries050Category1() || kind == 2 || kind == 3 || kind == 6) return -1;
-    return TochigiEntityRule(Entity);
+class TTochigi1704DataChecker : public TCustomTochigiDataChecker {
+public:
+    using TCustomTochigiDataChecker::TCustomTochigiDataChecker;
+    bool AppliesToFile() const override {
+        const auto* owner = dynamic_cast<const TCustomEntity*>(File->Owner);
+        if (owner == nullptr || !TochigiCondition(Book)) return false;
+        const int kind = EntityKindOf(owner);
+        return kind == 4 || kind == 7 || kind == 8;
+    }
+    int CheckFile() const override {
+        const std::string name = FileNamePart(File->GetFileName());
+        return CharactersAfterUnderscore(name) == "ZZ" && !IsPdf(name) ? 52 : -1;
+    }
+    bool AppliesToEntity() const override { return TochigiCondition(Book) && KindOf(*Entity) == 5; }
+};
+
+class TTochigi1604DataChecker : public TCustomTochigiDataChecker {
+public:
+    using TCustomTochigiDataChecker::TCustomTochigiDataChecker;
+    bool AppliesToEntity() const override {
+        const int kind = KindOf(*Entity);
+        return Book.IsSeries050Category1() && kind != 2 && kind != 3 && kind != 6;
+    }
+};
+
+// The first result other than -1 of the checkers in their order.
+template <class Ask>
+int RunCollectedCheckers(const TPovBook& Book, Ask&& Result) {
+    TKochi1704DataChecker kochi1704(Book);
+    TKochi1604DataChecker kochi1604(Book);
+    TTochigi1704DataChecker tochigi1704(Book);
+    TTochigi1604DataChecker tochigi1604(Book);
+    for (TCustomCollectedDataChecker* checker : std::initializer_list<TCustomCollectedDataChecker*>{
+             &kochi1704, &kochi1604, &tochigi1704, &tochigi1604}) {
+        const int code = Result(*checker);
+        if (code != -1) return code;
+    }
+    return -1;
 }
 
 bool HoldsDocument(const TCustomEntity& Folder) {
@@ -140,43 +197,52 @@ std::string FirstDocumentFile(const TCustomEntity& SubFolder) {
     return FileNameOf(*node->Children.GetItem(0));
 }
 
-struct TWoodUseEdition {
-    int From;  // the revision codes of series 040 the checker serves, and its folder
-    int To;
-    const char* Folder;
-};
-constexpr TWoodUseEdition kKochi1904{5, 1 << 30, "ORG002"};
-constexpr TWoodUseEdition kKochi2306{8, 8, "ORG002"};
-constexpr TWoodUseEdition kKochi3011{9, 1 << 30, "ORG001"};
-
-bool WoodUseApplies(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder,
-                    const TPovBook& Book) {
-    const int revision = Book.GetRevisionCode();
-    return Book.GetIdSeries() == 40 && revision >= Edition.From && revision <= Edition.To &&
-           KindOf(SubFolder) == 7 && FolderNameOf(SubFolder) == Edition.Folder;
-}
-
 std::string WoodUseFileName(const TPovBook& Book) {
     return Book.IsSeries040Rev6To8() ? "MOKU_002" : "MOKU_001";
 }
 
-bool WoodUseData(const TCustomEntity& SubFolder, const TPovBook& Book) {
-    const std::string file = FirstDocumentFile(SubFolder);
-    return !file.empty() && UpperExtension(file) == ".XLS" &&
-           BaseName(file) == WoodUseFileName(Book);
-}
+// The wood-use survey data of an OTHRS sub-folder, by edition family.
+class TKochi1904DataChecker {
+public:
+    TKochi1904DataChecker(const TCustomEntity& SubFolder, const TPovBook& Book)
+        : SubFolder(SubFolder), Book(Book) {}
+    virtual ~TKochi1904DataChecker() = default;
 
-bool CheckWoodUseFolder(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder,
-                        const TPovBook& Book) {
-    return !WoodUseApplies(Edition, SubFolder, Book) || WoodUseData(SubFolder, Book);
-}
+    bool Applies() const {
+        return EditionApplies() && KindOf(SubFolder) == 7 &&
+               FolderNameOf(SubFolder) == FolderName();
+    }
+    bool CheckData() const {
+        const std::string file = FirstDocumentFile(SubFolder);
+        return !file.empty() && UpperExtension(file) == ".XLS" &&
+               BaseName(file) == WoodUseFileName(Book);
+    }
+    virtual bool EditionApplies() const { return Book.IsSeries040Rev5Up(); }
+    virtual std::string FolderName() const { return "ORG002"; }
+    bool CheckFolder() const { return !Applies() || CheckData(); }
 
-bool CheckWoodUseJapaneseName(const TWoodUseEdition& Edition, const TCustomEntity& SubFolder,
-                              const TPovBook& Book) {
-    if (!WoodUseApplies(Edition, SubFolder, Book)) return true;
-    const auto* folder = dynamic_cast<const TSubFolder*>(&SubFolder);
-    return folder != nullptr && folder->SubFolderTitle == "木材利用実績調査";
-}
+protected:
+    const TCustomEntity& SubFolder;
+    const TPovBook& Book;
+};
+
+class TKochi2306DataChecker : public TKochi1904DataChecker {
+public:
+    using TKochi1904DataChecker::TKochi1904DataChecker;
+    bool EditionApplies() const override { return Book.IsSeries040Rev8(); }
+    bool CheckJapaneseName() const {
+        if (!Applies()) return true;
+        const auto* folder = dynamic_cast<const TSubFolder*>(&SubFolder);
+        return folder != nullptr && folder->SubFolderTitle == "木材利用実績調査";
+    }
+};
+
+class TKochi3011DataChecker : public TKochi2306DataChecker {
+public:
+    using TKochi2306DataChecker::TKochi2306DataChecker;
+    bool EditionApplies() const override { return Book.IsSeries040Rev9Up(); }
+    std::string FolderName() const override { return "ORG001"; }
+};
 
 }  // namespace
 
@@ -199,22 +265,17 @@ const TCustomEntity* FirstDocumentOf(const TCustomEntity& Folder) {
 }
 
 int CollectedDocumentRule(const TCustomEntity& Document, const TPovBook& Book) {
-    for (int (*rule)(const TCustomEntity&, const TPovBook&) :
-         {Kochi1704, Kochi1604, Tochigi1704, Tochigi1604}) {
-        const int code = rule(Document, Book);
-        if (code != -1) return code;
-    }
-    return -1;
+    return RunCollectedCheckers(Book, [&](TCustomCollectedDataChecker& Checker) {
+        Checker.Entity = &Document;
+        return Checker.AppliesToEntity() ? Checker.CheckEntity() : -1;
+    });
 }
 
 int CollectedFileRule(const TCustomDeliveredFile& File, const TPovBook& Book) {
-    // Of the chain only the Tochigi 2017 checker applies to files.
-    const auto* owner = dynamic_cast<const TCustomEntity*>(File.Owner);
-    if (owner == nullptr || !TochigiCondition(Book)) return -1;
-    const int kind = EntityKindOf(owner);
-    if (kind != 4 && kind != 7 && kind != 8) return -1;
-    const std::string name = FileNamePart(File.GetFileName());
-    return CharactersAfterUnderscore(name) == "ZZ" && !IsPdf(name) ? 52 : -1;
+    return RunCollectedCheckers(Book, [&](TCustomCollectedDataChecker& Checker) {
+        Checker.File = &File;
+        return Checker.AppliesToFile() ? Checker.CheckFile() : -1;
+    });
 }
 
 bool CollectedFolderRule(const TCustomEntity& Folder, const TPovBook& Book) {
@@ -237,11 +298,11 @@ bool CredasDataRule(const TCustomEntity& SubFolder, const TPovBook& Book) {
 
 bool WoodUseDataRule(const TCustomEntity& SubFolder, const TPovBook& Book) {
     if (!Book.IsSeries040Rev5Up() || Book.IsSeries040Rev9Up())
-        return CheckWoodUseFolder(kKochi3011, SubFolder, Book);
-    return CheckWoodUseFolder(kKochi1904, SubFolder, Book);
+        return TKochi3011DataChecker(SubFolder, Book).CheckFolder();
+    return TKochi1904DataChecker(SubFolder, Book).CheckFolder();
 }
 
 bool WoodUseNameRule(const TCustomEntity& SubFolder, const TPovBook& Book) {
-    if (Book.IsSeries040Rev8()) return CheckWoodUseJapaneseName(kKochi2306, SubFolder, Book);
-    return CheckWoodUseJapaneseName(kKochi3011, SubFolder, Book);
+    if (Book.IsSeries040Rev8()) return TKochi2306DataChecker(SubFolder, Book).CheckJapaneseName();
+    return TKochi3011DataChecker(SubFolder, Book).CheckJapaneseName();
 }

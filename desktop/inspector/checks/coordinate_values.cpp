@@ -85,6 +85,18 @@ bool IsBoundaryName(const std::string& Name) {
            Name == "南側境界座標緯度";
 }
 
+// The text within the area for the field's name; other names pass, and so does
+// "99999999".
+bool IsWithinRange(const std::string& Text, const std::string& FieldName,
+                   const TLatitudeLongitudeRange& Area) {
+    bool inside = true;
+    if (IsLongitudeName(FieldName))
+        inside = Between(Area.WestLongitude, Text, Area.EastLongitude);
+    else if (IsLatitudeName(FieldName))
+        inside = Between(Area.SouthLatitude, Text, Area.NorthLatitude);
+    return inside || Text == kUnknown;
+}
+
 }  // namespace
 
 bool IsDmsText(const std::string& Text, bool Strict) {
@@ -106,14 +118,8 @@ bool HasValidMinSec(const std::string& Text) {
     return minutes >= '0' && minutes <= '5' && seconds >= '0' && seconds <= '5';
 }
 
-bool IsWithinRange(const std::string& Text, const std::string& FieldName,
-                   const TLatitudeLongitudeRange& Area) {
-    bool inside = true;
-    if (IsLongitudeName(FieldName))
-        inside = Between(Area.WestLongitude, Text, Area.EastLongitude);
-    else if (IsLatitudeName(FieldName))
-        inside = Between(Area.SouthLatitude, Text, Area.NorthLatitude);
-    return inside || Text == kUnknown;
+bool IsWithinBookRange(const TPovBook& Book, const std::string& Text, const TPovField& Field) {
+    return IsWithinRange(Text, Field.GetName(), Book.LatitudeLongitudeRange);
 }
 
 bool FindOfficeRange(const std::string& Office, TLatitudeLongitudeRange& Area) {
@@ -138,7 +144,7 @@ bool IsWithinOfficeRange(const TPovBook& Book, const std::string& Text, const TP
     const std::string& name = Field.GetName();
     if (name == "基準点情報経度" || name == "基準点情報緯度") {
         Area.Assign(Book.LatitudeLongitudeRange);
-        return IsWithinRange(Text, name, Area);
+        return IsWithinBookRange(Book, Text, Field);
     }
     const std::string office = InfoValue(Field.Root, "発注者-小分類");
     if (office.empty() || !FindOfficeRange(office, Area)) return true;
@@ -251,8 +257,8 @@ int CheckLatitudeLongitude(const TPovBook& Book, const TPovField& Field,
     Area.Assign(Book.LatitudeLongitudeRange);
     if (Book.IsSeries040Rev8Up()) return IsWithinOfficeRange(Book, value, Field, Area) ? -1 : 27;
     if (!Book.IsCategory5() && !Book.IsCategory6Or7())
-        return IsWithinRange(value, name, Area) ? -1 : 27;
+        return IsWithinBookRange(Book, value, Field) ? -1 : 27;
     if (name == "施設情報緯度" || name == "施設情報経度")
         return IsFacilityPositionInBoundary(value, Field) ? -1 : 107;
-    return IsWithinRange(value, name, Area) ? -1 : 27;
+    return IsWithinBookRange(Book, value, Field) ? -1 : 27;
 }

@@ -13,10 +13,9 @@ class TPovField;
 bool IsDmsText(const std::string& Text, bool Strict);
 // Minutes and seconds below 60 (the 4th character at most 5, the 6th below 6).
 bool HasValidMinSec(const std::string& Text);
-// The text within the area for the field's name; other names pass, and so does
-// "99999999".
-bool IsWithinRange(const std::string& Text, const std::string& FieldName,
-                   const TLatitudeLongitudeRange& Area);
+// The text within the edition's area for the field's name; other names pass, and so
+// does "99999999".
+bool IsWithinBookRange(const TPovBook& Book, const std::string& Text, const TPovField& Field);
 // The ordering office's area by the information's "発注者-小分類"; Area receives the area
 // used (the book's for the reference point).
 bool IsWithinOfficeRange(const TPovBook& Book, const std::string& Text, const TPovField& Field,

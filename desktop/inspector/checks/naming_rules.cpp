@@ -168,22 +168,29 @@ public:
 
 class TSubFolderFileNamingChecker : public TCustomNamingChecker {
 public:
-    bool ChecksExtensionLength(const std::string& Name) const override {
-        if (Othrs && (Book->IsSeries040Rev8() || Book->IsSeries110Rev4())) return false;
-        return TCustomNamingChecker::ChecksExtensionLength(Name);
-    }
     bool IsValidName(const std::string& Name, const TPovInfo*) const override {
         return CharCount(BaseName(Name)) <= 8 && ExtensionLengthOK(Name);
     }
-    bool Othrs = false;  // the OTHRS family, whose extension test some editions lift
 };
 
-class TOthrsTokushimaR0108NamingChecker : public TSubFolderFileNamingChecker {
+// OTHRS files of the editions after the prefix table; some editions lift their extension
+// test.
+class TOthrsH16NamingChecker : public TSubFolderFileNamingChecker {
+public:
+    bool ChecksExtensionLength(const std::string& Name) const override {
+        if (Book->IsSeries040Rev8() || Book->IsSeries110Rev4()) return false;
+        return TSubFolderFileNamingChecker::ChecksExtensionLength(Name);
+    }
+};
+
+class TOthrsTokushimaR0108NamingChecker : public TOthrsH16NamingChecker {
 public:
     bool IsValidName(const std::string& Name, const TPovInfo*) const override {
         return ExtensionLengthOK(Name);
     }
 };
+
+class TRegisterNamingChecker : public TSubFolderFileNamingChecker {};
 
 class TRegisterPrePostPicNamingChecker : public TCustomNamingChecker {
 public:
@@ -269,7 +276,7 @@ bool TCustomNamingChecker::ExtensionLengthOK(const std::string& FileName) const 
     return CharCount(Extension(FileName)) <= MaxExtensionLength();
 }
 
-std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, int FolderKind) {
+std::unique_ptr<TCustomNamingChecker> NamingCheckerClassFor(const TPovBook& Book, int FolderKind) {
     std::unique_ptr<TCustomNamingChecker> checker;
     switch (FolderKind % 128) {
         case 2:
@@ -296,23 +303,18 @@ std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, in
             checker = std::make_unique<TPlanNamingChecker>();
             break;
         case 7:
-            if (Book.IsSeries420Rev7Up()) {
-                auto othrs = std::make_unique<TOthrsTokushimaR0108NamingChecker>();
-                othrs->Othrs = true;
-                checker = std::move(othrs);
-            } else if (Book.IsCategory1()) {
+            if (Book.IsSeries420Rev7Up())
+                checker = std::make_unique<TOthrsTokushimaR0108NamingChecker>();
+            else if (Book.IsCategory1())
                 checker = std::make_unique<TOthrsH13NamingChecker>();
-            } else {
-                auto othrs = std::make_unique<TSubFolderFileNamingChecker>();
-                othrs->Othrs = true;
-                checker = std::move(othrs);
-            }
+            else
+                checker = std::make_unique<TOthrsH16NamingChecker>();
             break;
         case 8:
             checker = std::make_unique<TFacilityNamingChecker>();
             break;
         case 19:
-            checker = std::make_unique<TSubFolderFileNamingChecker>();
+            checker = std::make_unique<TRegisterNamingChecker>();
             break;
         case 42:
             checker = std::make_unique<TRegisterPrePostPicNamingChecker>();
@@ -331,7 +333,7 @@ bool CheckOriginalFileName(const TCustomDeliveredFile& File) {
     const auto* construction =
         dynamic_cast<const TConstructionFolder*>(const_cast<TCustomEntity*>(owner)->GetRoot());
     if (construction == nullptr || !construction->Book) return true;
-    const auto checker = MakeNamingChecker(*construction->Book, EntityKindOf(owner));
+    const auto checker = NamingCheckerClassFor(*construction->Book, EntityKindOf(owner));
     if (!checker) return true;
     const TPovDocument* document = nullptr;
     for (const TCustomEntity* e = owner; e != nullptr && document == nullptr; e = e->GetParent())

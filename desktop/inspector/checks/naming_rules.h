@@ -32,7 +32,8 @@ public:
     const TPovBook* Book = nullptr;
 };
 
-// The checker for the edition and folder kind (taken modulo 128); null when none.
-std::unique_ptr<TCustomNamingChecker> MakeNamingChecker(const TPovBook& Book, int FolderKind);
+// A checker of the class for the edition and folder kind (taken modulo 128), its edition
+// set and prepared; null when the kind has none.
+std::unique_ptr<TCustomNamingChecker> NamingCheckerClassFor(const TPovBook& Book, int FolderKind);
 // True when the name passes, or when no checker exists for the file's folder kind.
 bool CheckOriginalFileName(const TCustomDeliveredFile& File);

@@ -58,6 +58,8 @@ TEST_F(NamingRulesTest, NamesByFolderKindAndEdition) {
         {100000001, 2, 2, 19, "ABCDEFGH.PDF", true, true},
         {100000001, 2, 2, 7, "ABCDEFGH.DOCX", true, false},
         {104000008, 2, 2, 7, "ABCDEFGH.DOCX", true, true},
+        // REGISTER files keep their extension test where OTHRS files are let off it.
+        {104000008, 2, 2, 19, "ABCDEFGH.DOCX", true, false},
         {142000007, 2, 2, 7, "長い名前のファイルです.PDF", true, true},
         {100000001, 2, 3, 2, "D0PL001Z.P21", true, true},
         {100000001, 2, 3, 2, "X0PL001Z.P21", true, false},
@@ -117,6 +119,45 @@ TEST_F(NamingRulesTest, CollectedDataOfKochiAndTochigi) {
     full->SetKind(7);
     EXPECT_FALSE(CollectedSubFolderRule(*othrs, *root->Book));
     EXPECT_EQ(CharactersAfterUnderscore("ABCD"), "AB");
+}
+
+TEST_F(NamingRulesTest, WoodUseDataByEdition) {
+    // Title: the sub-folder carries the Japanese name 木材利用実績調査.
+    struct Case {
+        std::int32_t Id;
+        const char* Folder;
+        const char* File;
+        bool Title;
+        bool Data;
+        bool Name;
+    };
+    const Case cases[] = {
+        {104000005, "ORG002", "MOKU_001.XLS", false, true, true},
+        {104000005, "ORG002", "MOKU_001.PDF", false, false, true},
+        {104000006, "ORG002", "MOKU_001.XLS", false, false, true},
+        {104000006, "ORG002", "MOKU_002.XLS", false, true, true},
+        {104000008, "ORG002", "MOKU_002.XLS", false, true, false},
+        {104000008, "ORG002", "MOKU_002.XLS", true, true, true},
+        {104000008, "ORG001", "ANY.PDF", false, true, true},
+        {104000009, "ORG001", "MOKU_001.XLS", false, true, false},
+        {104000009, "ORG001", "MOKU_001.xls", true, true, true},
+        {104000009, "ORG001", "moku_001.XLS", true, false, true},
+        {104000009, "ORG002", "ANY.PDF", false, true, true},
+        {104000004, "ORG002", "ANY.PDF", false, true, true},
+        {100000001, "ORG001", "ANY.PDF", false, true, true},
+    };
+    for (const Case& c : cases) {
+        SetBook(c.Id, 2);
+        TPovFolder* othrs = AddFolder(*root, "OTHRS", 7);
+        TSubFolder* sub = AddFolder<TSubFolder>(*othrs, c.Folder, 7);
+        if (c.Title) sub->SubFolderTitle = "木材利用実績調査";
+        AddDocument(*sub, "資料", {c.File});
+        EXPECT_EQ(WoodUseDataRule(*sub, *root->Book), c.Data)
+            << c.Id << " " << c.Folder << " " << c.File;
+        EXPECT_EQ(WoodUseNameRule(*sub, *root->Book), c.Name)
+            << c.Id << " " << c.Folder << " " << c.File;
+        root->Children.Clear();
+    }
 }
 
 }  // namespace
