@@ -267,12 +267,7 @@ int Cpdffontdesc::ReadKey(int index) {
             if (r < 0) return r;
             return m_charset.Set(m_parent->GetStringBuffer().c_str()) < 0 ? Record(-201) : 0;
         }
-        case 3: {
-            Ccomdoubletbl values;
-            const int r = m_parent->ReadRealArray(&values);
-            for (int i = 0; i < 4 && i < values.GetCount(); ++i) values.GetAt(i, &m_bbox[i]);
-            return r;
-        }
+        case 3: return m_parent->ReadRectangle(m_bbox);
         case 4: return m_parent->ReadInteger(&m_ascent);
         case 5: return m_parent->ReadInteger(&m_descent);
         case 6: return ReadNameWithoutSlash(m_parent, m_fontname);
@@ -656,12 +651,7 @@ int Cpdftype3fnt::Read() { return ReadWith(kType3Keys); }
 
 int Cpdftype3fnt::ReadKey(int index) {
     switch (index) {
-        case 0: {
-            Ccomdoubletbl values;
-            const int r = m_parent->ReadRealArray(&values);
-            for (int i = 0; i < 4 && i < values.GetCount(); ++i) values.GetAt(i, &m_fontbbox[i]);
-            return r;
-        }
+        case 0: return m_parent->ReadRectangle(m_fontbbox);
         case 1: return ReadFontMatrix();
         case 2: return RememberValue(this, &m_charprocs);
         case 3: return ReadType();

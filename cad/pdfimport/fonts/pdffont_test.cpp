@@ -647,6 +647,26 @@ TEST(PdfFont, StandardWidthsOnlyForFontsWithout) {
     EXPECT_EQ(Generic(font)->m_widths->GetWidth(32), 1) << "the font's own widths stay";
 }
 
+// Font boxes are rectangles: given by any two opposite corners, they come out with the
+// lower left first, as every other box of the document does.
+TEST(PdfFont, FontBoxesAreNormalisedRectangles) {
+    auto doc = Document({{2, "<< /Type /Font /Subtype /TrueType /BaseFont /A /FontDescriptor 3 0 R >>"},
+                         {3, "<< /Type /FontDescriptor /FontName /A /FontBBox [1000 900 -200 -300] /Descent -300 >>"},
+                         {4, "<< /Type /Font /Subtype /Type3 /Name /T /FontBBox [1000 1000 0 -100] "
+                             "/FontMatrix [0.001 0 0 0.001 0 0] /CharProcs << >> >>"}});
+    int result = 0;
+    auto simple = ReadFont(*doc, &result);
+    ASSERT_NE(simple, nullptr) << result;
+    ASSERT_NE(Generic(simple)->m_descriptor, nullptr);
+    const double* box = Generic(simple)->m_descriptor->m_bbox;
+    EXPECT_EQ(std::vector<double>(box, box + 4), (std::vector<double>{-200, -300, 1000, 900}));
+
+    auto type3 = ReadFont(*doc, &result, 4);
+    ASSERT_NE(type3, nullptr) << result;
+    const double* glyphBox = dynamic_cast<Cpdftype3fnt*>(type3.get())->m_fontbbox;
+    EXPECT_EQ(std::vector<double>(glyphBox, glyphBox + 4), (std::vector<double>{0, -100, 1000, 1000}));
+}
+
 TEST(PdfFont, UnboundReads) {
     Cpdfgenericfnt font;
     EXPECT_EQ(font.Read(), -13);

@@ -76,13 +76,15 @@ Cpdfshade23* Cpdfbase::CreateShading(int* error) {
     int local = 0;
     int* status = error != nullptr ? error : &local;
     const int type = GetShadingType(nullptr);
-    if (type < 0) {
+    // A dictionary without a type, or none at all (a reference to a missing object), is
+    // refused as an unsupported type is; only running out of memory stays itself.
+    if (type == -201) {
         *status = type;
         return nullptr;
     }
     if (type != 2 && type != 3) {
         comerr_set(-23, nullptr, __LINE__);
-        comerr_addint("/ShadingType", type);
+        if (type >= 0) comerr_addint("/ShadingType", type);
         *status = -23;
         return nullptr;
     }

@@ -67,6 +67,7 @@ TEST(PdfPatterns, ShadingTypesAndExtend) {
     objects[13] = "<< /ShadingType 2 /Coords [0 0 1 0] /Extend [true false] /Domain [0 2] /Background [0.5] "
                   "/BBox [4 4 0 0] /Function << /FunctionType 2 /Domain [0 1] /N 1 >> >>";
     objects[14] = "<< /ShadingType 3 /Coords [0 0 0 1 1 5] /Extend [true] >>";
+    objects[15] = "<< /PatternType 2 /Shading 99 0 R >>";
     TestPdfDocument doc(Pdf(objects));
     ASSERT_EQ(doc.OpenAll(), 0);
     for (int type = 1; type <= 7; ++type) {
@@ -88,9 +89,12 @@ TEST(PdfPatterns, ShadingTypesAndExtend) {
     ASSERT_NE(pattern.m_matrix, nullptr);
     EXPECT_EQ(pattern.m_matrix->a, 2);
     EXPECT_NE(pattern.m_extgstate, nullptr);
-    ASSERT_EQ(GotoObjectValue(doc, 12), 0);
-    EXPECT_EQ(pattern.Read(), -23);
-    EXPECT_EQ(pattern.m_shading, nullptr);
+    // An unsupported type and a shading the file does not hold are refused alike.
+    for (int object : {12, 15}) {
+        ASSERT_EQ(GotoObjectValue(doc, object), 0);
+        EXPECT_EQ(pattern.Read(), -23) << object;
+        EXPECT_EQ(pattern.m_shading, nullptr) << object;
+    }
 
     Cpdfshade23 axial;
     ASSERT_EQ(GotoObjectValue(doc, 13), 0);
