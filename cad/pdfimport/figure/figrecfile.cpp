@@ -272,12 +272,15 @@ int ReadPoints(Reader& r, Cfigpolyline* p, int count) {
     for (int i = 0; i < count;) {
         const std::size_t at = in.Position();
         double x = 0, y = 0;
-        if (in.Real(&x) && in.Real(&y)) {
+        const bool gotX = in.Real(&x);
+        if (gotX && in.Real(&y)) {
             if (p->AddPoint(x, y) < 0) return -201;
             ++i;
             continue;
         }
-        // A pair that is not numbers: the rest of its line is passed over.
+        // Half a pair is a damaged record; a pair that is no number at all is a line
+        // whose rest is passed over.
+        if (gotX) return FAULT();
         in.Seek(at);
         std::string word;
         if (!in.Word(&word)) return FAULT();

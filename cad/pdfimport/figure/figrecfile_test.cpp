@@ -288,6 +288,33 @@ TEST(RecordFile, ThePositionalLoaderReadsRecordFiles) {
     EXPECT_EQ(doc.LoadPositionalFile((Fixtures() + "/cutrecord.fig").c_str(), &options), -21);
 }
 
+// A point pair that is no number at all passes over the rest of its line; a pair whose
+// x reads and whose y does not is a damaged record.
+TEST(RecordFile, PointPairsThatDoNotRead) {
+    const std::string head = "#Ver\n2.00\na4 v 3 b4 10mm 20mm\n3 0 pl 0.5 1 0 3\n";
+    const struct {
+        const char* points;
+        int result;
+        std::size_t count;
+    } cases[] = {
+        {"0 0\n5 5\n10 0\nArrowOff ArrowOff\n", 0, 3},
+        {"0 0\nnote here\n5 5\n10 0\nArrowOff ArrowOff\n", 0, 3},
+        {"0 0\n5 x\n10 0\n20 0\nArrowOff ArrowOff\n", -21, 0},
+        {"0 0\n5", -21, 0},
+    };
+    for (const auto& c : cases) {
+        Cfigposin in;
+        in.LoadText(head + c.points);
+        Cfigs doc(&Papers());
+        comerr_set(0, nullptr, 0);
+        EXPECT_EQ(fig_readrecordfile(&doc, &in), c.result) << c.points;
+        if (c.result < 0) continue;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.points;
+        EXPECT_EQ(As<Cfigpolyline>(s[0])->points.GetCount(), static_cast<int>(c.count)) << c.points;
+    }
+}
+
 TEST(RecordFile, TruncatedFilesNeverReadPast) {
     Cfigposin whole;
     ASSERT_EQ(whole.Load((Fixtures() + "/v300.fig").c_str()), 0);
