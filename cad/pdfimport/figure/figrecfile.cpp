@@ -318,7 +318,9 @@ int ReadFlagLists(Reader& r, Cfigregline* region) {
         if (!Word(in, &word) || word == "e") break;
         char* end = nullptr;
         const long n = std::strtol(word.c_str(), &end, 10);
-        if (*end != '\0' || n < 0 || static_cast<std::size_t>(n) > in.Remaining()) return FAULT();
+        // A count beyond the triples that follow is no fault: the list ends at the first
+        // triple that does not read. A negative count gives an empty list.
+        if (*end != '\0') return FAULT();
         if (region->path.AddEmpty() < 0) return -201;
         Cwbflagposlist* list = region->path.Sub(region->path.GetCount() - 1);
         for (long i = 0; i < n; ++i) {

@@ -315,6 +315,35 @@ TEST(RecordFile, PointPairsThatDoNotRead) {
     }
 }
 
+// A flagged point list's count says how many triples follow at most: the list ends at
+// the first that does not read, and a negative count gives an empty list.
+TEST(RecordFile, FlaggedListsEndAtTheFirstTripleThatDoesNotRead) {
+    const std::string head =
+        "#Ver\n3.00\na4 v 210mm 297mm\n1 b4 257mm 364mm 10mm 20mm 100 c 2\n"
+        "1 1 2.5mm 10 5mm 10 1.0 1.0 1.0 1.0 0 0\n0 7\n255 255 0\n4 1 0 0 0 100 100 |\n"
+        "32 0 1 rg 0.5 1 0 0 0 -2 0 0 0 1 ";
+    const struct {
+        const char* lists;
+        std::vector<int> counts;
+    } cases[] = {
+        {"3 6 0 0 2 5 5 2 5 0 e\n", {3}},
+        {"1000000 6 0 0 2 5 5 e\n", {2}},
+        {"-2 3 6 0 0 2 5 5 2 5 0 e\n", {0, 3}},
+    };
+    for (const auto& c : cases) {
+        Cfigposin in;
+        in.LoadText(head + c.lists);
+        Cfigs doc(&Papers());
+        comerr_set(0, nullptr, 0);
+        ASSERT_EQ(fig_readrecordfile(&doc, &in), 0) << c.lists;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.lists;
+        const Cfigflagpointstbl& path = As<Cfigreggon>(s[0])->path;
+        ASSERT_EQ(path.GetCount(), static_cast<int>(c.counts.size())) << c.lists;
+        for (int i = 0; i < path.GetCount(); ++i) EXPECT_EQ(path.Sub(i)->GetCount(), c.counts[i]) << c.lists;
+    }
+}
+
 TEST(RecordFile, TruncatedFilesNeverReadPast) {
     Cfigposin whole;
     ASSERT_EQ(whole.Load((Fixtures() + "/v300.fig").c_str()), 0);
