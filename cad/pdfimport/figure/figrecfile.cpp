@@ -492,7 +492,8 @@ int ReadShape(Reader& r, int kind, std::unique_ptr<Cfigcom>* out, int* owner, in
                                                                    : new Cfigcspline;
         out->reset(s);
         if ((e = ReadHead(r, s, owner)) < 0 || (e = ReadCount(r, &n)) < 0) return e;
-        if (kind != 5 && n == 0) return FAULT();
+        // Files of version 3.00 refuse a spline without points; older ones read it.
+        if (kind != 5 && n == 0 && v300) return FAULT();
         if ((e = ReadPoints(r, s, n)) < 0) return e;
         return kind == 10 ? ReadArrows(r) : 0;
     }

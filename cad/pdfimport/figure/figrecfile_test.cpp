@@ -46,6 +46,19 @@ int Load(Cfigs* doc, const char* name) {
     return fig_loadrecordfile(doc, (Fixtures() + "/" + name).c_str());
 }
 
+// The document sections of versions 2.00 and 3.00, for records a test writes after them.
+const std::string kSections200 = "#Ver\n2.00\na4 v 3 b4 10mm 20mm\n";
+const std::string kSections300 =
+    "#Ver\n3.00\na4 v 210mm 297mm\n1 b4 257mm 364mm 10mm 20mm 100 c 2\n"
+    "1 1 2.5mm 10 5mm 10 1.0 1.0 1.0 1.0 0 0\n0 7\n255 255 0\n4 1 0 0 0 100 100 |\n";
+
+int ReadText(const std::string& text, Cfigs* doc) {
+    Cfigposin in;
+    in.LoadText(text);
+    comerr_set(0, nullptr, 0);
+    return fig_readrecordfile(doc, &in);
+}
+
 std::vector<Cfigcom*> Shapes(const Cfigcininfo& list) {
     std::vector<Cfigcom*> out;
     for (Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext()) out.push_back(list.ShapeOf(n));
@@ -291,7 +304,7 @@ TEST(RecordFile, ThePositionalLoaderReadsRecordFiles) {
 // A point pair that is no number at all passes over the rest of its line; a pair whose
 // x reads and whose y does not is a damaged record.
 TEST(RecordFile, PointPairsThatDoNotRead) {
-    const std::string head = "#Ver\n2.00\na4 v 3 b4 10mm 20mm\n3 0 pl 0.5 1 0 3\n";
+    const std::string head = kSections200 + "3 0 pl 0.5 1 0 3\n";
     const struct {
         const char* points;
         int result;
@@ -303,11 +316,8 @@ TEST(RecordFile, PointPairsThatDoNotRead) {
         {"0 0\n5", -21, 0},
     };
     for (const auto& c : cases) {
-        Cfigposin in;
-        in.LoadText(head + c.points);
         Cfigs doc(&Papers());
-        comerr_set(0, nullptr, 0);
-        EXPECT_EQ(fig_readrecordfile(&doc, &in), c.result) << c.points;
+        EXPECT_EQ(ReadText(head + c.points, &doc), c.result) << c.points;
         if (c.result < 0) continue;
         const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
         ASSERT_EQ(s.size(), 1u) << c.points;
@@ -315,13 +325,32 @@ TEST(RecordFile, PointPairsThatDoNotRead) {
     }
 }
 
+// A spline without points is refused in files of version 3.00 only.
+TEST(RecordFile, SplinesWithoutPointsBeforeVersion300) {
+    const struct {
+        std::string text;
+        int result, kind;
+    } cases[] = {
+        {kSections200 + "10 0 sp 0.5 1 0 1 0 1 0 ArrowOff ArrowOff\n", 0, 10},
+        {kSections200 + "11 0 sp 0.5 1 0 1 0 1 0\n", 0, 11},
+        {kSections300 + "10 0 1 sp 0.5 1 0 0 0 -1 0 0 0 1 0 ArrowOff ArrowOff\n", -21, 0},
+        {kSections300 + "11 0 1 sp 0.5 1 0 0 0 -1 0 0 0 1 0\n", -21, 0},
+    };
+    for (const auto& c : cases) {
+        Cfigs doc(&Papers());
+        EXPECT_EQ(ReadText(c.text, &doc), c.result) << c.text;
+        if (c.result < 0) continue;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.text;
+        EXPECT_EQ(s[0]->kind, c.kind);
+        EXPECT_EQ(As<Cfigpolyline>(s[0])->points.GetCount(), 0);
+    }
+}
+
 // A flagged point list's count says how many triples follow at most: the list ends at
 // the first that does not read, and a negative count gives an empty list.
 TEST(RecordFile, FlaggedListsEndAtTheFirstTripleThatDoesNotRead) {
-    const std::string head =
-        "#Ver\n3.00\na4 v 210mm 297mm\n1 b4 257mm 364mm 10mm 20mm 100 c 2\n"
-        "1 1 2.5mm 10 5mm 10 1.0 1.0 1.0 1.0 0 0\n0 7\n255 255 0\n4 1 0 0 0 100 100 |\n"
-        "32 0 1 rg 0.5 1 0 0 0 -2 0 0 0 1 ";
+    const std::string head = kSections300 + "32 0 1 rg 0.5 1 0 0 0 -2 0 0 0 1 ";
     const struct {
         const char* lists;
         std::vector<int> counts;
@@ -331,11 +360,8 @@ TEST(RecordFile, FlaggedListsEndAtTheFirstTripleThatDoesNotRead) {
         {"-2 3 6 0 0 2 5 5 2 5 0 e\n", {0, 3}},
     };
     for (const auto& c : cases) {
-        Cfigposin in;
-        in.LoadText(head + c.lists);
         Cfigs doc(&Papers());
-        comerr_set(0, nullptr, 0);
-        ASSERT_EQ(fig_readrecordfile(&doc, &in), 0) << c.lists;
+        ASSERT_EQ(ReadText(head + c.lists, &doc), 0) << c.lists;
         const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
         ASSERT_EQ(s.size(), 1u) << c.lists;
         const Cfigflagpointstbl& path = As<Cfigreggon>(s[0])->path;
