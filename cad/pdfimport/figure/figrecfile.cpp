@@ -272,12 +272,15 @@ int ReadPoints(Reader& r, Cfigpolyline* p, int count) {
     for (int i = 0; i < count;) {
         const std::size_t at = in.Position();
         double x = 0, y = 0;
-        if (in.Real(&x) && in.Real(&y)) {
+        const bool gotX = in.Real(&x);
+        if (gotX && in.Real(&y)) {
             if (p->AddPoint(x, y) < 0) return -201;
             ++i;
             continue;
         }
-        // A pair that is not numbers: the rest of its line is passed over.
+        // Half a pair is a damaged record; a pair that is no number at all is a line
+        // whose rest is passed over.
+        if (gotX) return FAULT();
         in.Seek(at);
         std::string word;
         if (!in.Word(&word)) return FAULT();
@@ -315,7 +318,9 @@ int ReadFlagLists(Reader& r, Cfigregline* region) {
         if (!Word(in, &word) || word == "e") break;
         char* end = nullptr;
         const long n = std::strtol(word.c_str(), &end, 10);
-        if (*end != '\0' || n < 0 || static_cast<std::size_t>(n) > in.Remaining()) return FAULT();
+        // A count beyond the triples that follow is no fault: the list ends at the first
+        // triple that does not read. A negative count gives an empty list.
+        if (*end != '\0') return FAULT();
         if (region->path.AddEmpty() < 0) return -201;
         Cwbflagposlist* list = region->path.Sub(region->path.GetCount() - 1);
         for (long i = 0; i < n; ++i) {
@@ -487,7 +492,8 @@ int ReadShape(Reader& r, int kind, std::unique_ptr<Cfigcom>* out, int* owner, in
                                                                    : new Cfigcspline;
         out->reset(s);
         if ((e = ReadHead(r, s, owner)) < 0 || (e = ReadCount(r, &n)) < 0) return e;
-        if (kind != 5 && n == 0) return FAULT();
+        // Files of version 3.00 refuse a spline without points; older ones read it.
+        if (kind != 5 && n == 0 && v300) return FAULT();
         if ((e = ReadPoints(r, s, n)) < 0) return e;
         return kind == 10 ? ReadArrows(r) : 0;
     }

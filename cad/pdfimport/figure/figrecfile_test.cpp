@@ -46,6 +46,19 @@ int Load(Cfigs* doc, const char* name) {
     return fig_loadrecordfile(doc, (Fixtures() + "/" + name).c_str());
 }
 
+// The document sections of versions 2.00 and 3.00, for records a test writes after them.
+const std::string kSections200 = "#Ver\n2.00\na4 v 3 b4 10mm 20mm\n";
+const std::string kSections300 =
+    "#Ver\n3.00\na4 v 210mm 297mm\n1 b4 257mm 364mm 10mm 20mm 100 c 2\n"
+    "1 1 2.5mm 10 5mm 10 1.0 1.0 1.0 1.0 0 0\n0 7\n255 255 0\n4 1 0 0 0 100 100 |\n";
+
+int ReadText(const std::string& text, Cfigs* doc) {
+    Cfigposin in;
+    in.LoadText(text);
+    comerr_set(0, nullptr, 0);
+    return fig_readrecordfile(doc, &in);
+}
+
 std::vector<Cfigcom*> Shapes(const Cfigcininfo& list) {
     std::vector<Cfigcom*> out;
     for (Ccindata* n = list.GetFirst(); n != nullptr; n = n->GetNext()) out.push_back(list.ShapeOf(n));
@@ -286,6 +299,75 @@ TEST(RecordFile, ThePositionalLoaderReadsRecordFiles) {
     for (const Cfigcom* s : Shapes(doc.page.shapes)) ole += s->kind == kFigOle ? 1 : 0;
     EXPECT_GT(ole, 0);
     EXPECT_EQ(doc.LoadPositionalFile((Fixtures() + "/cutrecord.fig").c_str(), &options), -21);
+}
+
+// A point pair that is no number at all passes over the rest of its line; a pair whose
+// x reads and whose y does not is a damaged record.
+TEST(RecordFile, PointPairsThatDoNotRead) {
+    const std::string head = kSections200 + "3 0 pl 0.5 1 0 3\n";
+    const struct {
+        const char* points;
+        int result;
+        std::size_t count;
+    } cases[] = {
+        {"0 0\n5 5\n10 0\nArrowOff ArrowOff\n", 0, 3},
+        {"0 0\nnote here\n5 5\n10 0\nArrowOff ArrowOff\n", 0, 3},
+        {"0 0\n5 x\n10 0\n20 0\nArrowOff ArrowOff\n", -21, 0},
+        {"0 0\n5", -21, 0},
+    };
+    for (const auto& c : cases) {
+        Cfigs doc(&Papers());
+        EXPECT_EQ(ReadText(head + c.points, &doc), c.result) << c.points;
+        if (c.result < 0) continue;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.points;
+        EXPECT_EQ(As<Cfigpolyline>(s[0])->points.GetCount(), static_cast<int>(c.count)) << c.points;
+    }
+}
+
+// A spline without points is refused in files of version 3.00 only.
+TEST(RecordFile, SplinesWithoutPointsBeforeVersion300) {
+    const struct {
+        std::string text;
+        int result, kind;
+    } cases[] = {
+        {kSections200 + "10 0 sp 0.5 1 0 1 0 1 0 ArrowOff ArrowOff\n", 0, 10},
+        {kSections200 + "11 0 sp 0.5 1 0 1 0 1 0\n", 0, 11},
+        {kSections300 + "10 0 1 sp 0.5 1 0 0 0 -1 0 0 0 1 0 ArrowOff ArrowOff\n", -21, 0},
+        {kSections300 + "11 0 1 sp 0.5 1 0 0 0 -1 0 0 0 1 0\n", -21, 0},
+    };
+    for (const auto& c : cases) {
+        Cfigs doc(&Papers());
+        EXPECT_EQ(ReadText(c.text, &doc), c.result) << c.text;
+        if (c.result < 0) continue;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.text;
+        EXPECT_EQ(s[0]->kind, c.kind);
+        EXPECT_EQ(As<Cfigpolyline>(s[0])->points.GetCount(), 0);
+    }
+}
+
+// A flagged point list's count says how many triples follow at most: the list ends at
+// the first that does not read, and a negative count gives an empty list.
+TEST(RecordFile, FlaggedListsEndAtTheFirstTripleThatDoesNotRead) {
+    const std::string head = kSections300 + "32 0 1 rg 0.5 1 0 0 0 -2 0 0 0 1 ";
+    const struct {
+        const char* lists;
+        std::vector<int> counts;
+    } cases[] = {
+        {"3 6 0 0 2 5 5 2 5 0 e\n", {3}},
+        {"1000000 6 0 0 2 5 5 e\n", {2}},
+        {"-2 3 6 0 0 2 5 5 2 5 0 e\n", {0, 3}},
+    };
+    for (const auto& c : cases) {
+        Cfigs doc(&Papers());
+        ASSERT_EQ(ReadText(head + c.lists, &doc), 0) << c.lists;
+        const std::vector<Cfigcom*> s = Shapes(doc.page.shapes);
+        ASSERT_EQ(s.size(), 1u) << c.lists;
+        const Cfigflagpointstbl& path = As<Cfigreggon>(s[0])->path;
+        ASSERT_EQ(path.GetCount(), static_cast<int>(c.counts.size())) << c.lists;
+        for (int i = 0; i < path.GetCount(); ++i) EXPECT_EQ(path.Sub(i)->GetCount(), c.counts[i]) << c.lists;
+    }
 }
 
 TEST(RecordFile, TruncatedFilesNeverReadPast) {
