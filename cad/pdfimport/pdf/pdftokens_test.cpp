@@ -74,7 +74,11 @@ TEST(PdfTokens, FileAndContentTokenizersSplitAsTheReadersExpect) {
         {1, "<41\n42>", {"<4142>"}},
         {1, "(ab\\\\) Tj", {"(ab\\\\)", "Tj"}},
         {1, "(ab\\(c) Tj", {"(ab\\(c)", "Tj"}},
-        {1, "<4%1(>) Tj", {"<4%1(>", ")", "Tj"}},
+        // A delimiter ends a hexadecimal string's token; "%" does not start a comment there.
+        {1, "<4%1(>) Tj", {"<4%1", "(>)", "Tj"}},
+        {1, "<41/42> x", {"<41", "/42>", "x"}},
+        {1, "<41[>", {"<41", "[", ">"}},
+        {1, "<41<</A", {"<41", "<<", "/A"}},
     };
     for (const Case& c : cases) {
         const Tokens got = c.content ? ContentTokens(c.bytes) : FileTokens(c.bytes);
