@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <map>
 #include <new>
 #include <numeric>
 
@@ -308,6 +309,7 @@ int Cpcidmap::ParseCMap(const unsigned char* data, int length) {
         if (token == nullptr || n == 0) break;
         if (int r = ParseToken(token, n, &block, &inArray, &values, &texts); r < 0) return r;
     }
+    if (int r = KeepFirstPerCode(); r < 0) return r;
     return BuildCodeIndex(1);
 }
 
@@ -341,6 +343,67 @@ int Cpcidmap::LoadMapFile(const char* path, int removeCovered) {
         if (int r = AddRange(values, 3); r < 0) return r;
     }
     return BuildCodeIndex(removeCovered);
+}
+
+int Cpcidmap::KeepFirstPerCode() {
+    const int count = GetCount();
+    std::vector<int> order(static_cast<std::size_t>(count));
+    std::iota(order.begin(), order.end(), 0);
+    if (m_laterwins) std::reverse(order.begin(), order.end());
+    // The codes taken so far, as disjoint ranges by first code; each entry keeps the
+    // parts of its range that no entry before it (in the order of precedence) took.
+    std::map<std::uint32_t, std::uint32_t> taken;
+    std::vector<std::vector<std::pair<std::uint32_t, std::uint32_t>>> parts(static_cast<std::size_t>(count));
+    bool cut = false;
+    for (const int i : order) {
+        const std::uint32_t first = U(EntryAt(i)->first), last = U(EntryAt(i)->last);
+        auto at = taken.upper_bound(first);
+        if (at != taken.begin() && std::prev(at)->second >= first) --at;
+        std::uint32_t next = first;
+        bool open = true;  // codes from next on are still to be placed
+        auto& own = parts[static_cast<std::size_t>(i)];
+        for (auto t = at; t != taken.end() && t->first <= last && open; ++t) {
+            if (t->first > next) own.emplace_back(next, t->first - 1);
+            if (t->second >= last) open = false;
+            else next = std::max(next, t->second + 1);
+        }
+        if (open) own.emplace_back(next, last);
+        if (own.size() != 1 || own.front().first != first || own.front().second != last) cut = true;
+        // Take the whole range, joined with the taken ranges it meets.
+        std::uint32_t lo = first, hi = last;
+        while (at != taken.end() && at->first <= hi) {
+            lo = std::min(lo, at->first);
+            hi = std::max(hi, at->second);
+            at = taken.erase(at);
+        }
+        taken.emplace(lo, hi);
+    }
+    if (!cut) return 0;
+    std::vector<Ccidmapentry> entries;
+    std::unordered_map<std::int32_t, std::u16string> texts;
+    for (int i = 0; i < count; ++i) {
+        const Ccidmapentry entry = *EntryAt(i);
+        const auto text = m_texts.find(entry.seq);
+        for (const auto& [from, to] : parts[static_cast<std::size_t>(i)]) {
+            const std::uint32_t offset = from - U(entry.first);
+            // A part starting where its range starts keeps its number; a later part is
+            // an entry of its own, its text moved on by the codes before it.
+            const std::int32_t seq = offset == 0 ? entry.seq : m_nextseq++;
+            entries.push_back({seq, static_cast<std::int32_t>(from), static_cast<std::int32_t>(to),
+                               static_cast<std::int32_t>(U(entry.value) + offset)});
+            if (text != m_texts.end()) {
+                std::u16string moved = text->second;
+                moved.back() = static_cast<char16_t>(moved.back() + offset);
+                texts[seq] = moved;
+            }
+        }
+    }
+    FreeIndexes();
+    Cptrtbl::RemoveAll();
+    m_texts = std::move(texts);
+    for (Ccidmapentry& entry : entries)
+        if (AddItem(&entry) < 0) return Record(-201);
+    return 0;
 }
 
 void Cpcidmap::RemoveCovered() {

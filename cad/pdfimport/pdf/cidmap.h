@@ -76,6 +76,11 @@ public:
     const Ccidmapentry* FindByValue(std::int32_t value);
     const Ccidmapentry* GetByValueOrder(int i) const;
     void RemoveCovered();
+    // A CMap program maps code by code: where its ranges overlap, each code keeps the
+    // value of the first range naming it (of the last with m_laterwins); the ranges are
+    // cut so that no two overlap.
+    // 0, or -201 when memory runs out.
+    int KeepFirstPerCode();
 
     // One entry per call (values of one item of a section): 2 values (code, value) or 3
     // (first, last, value); -23 otherwise.

@@ -152,7 +152,9 @@ TEST(CidMap, RangesStayWhole) {
     EXPECT_EQ(map.Lookup(static_cast<std::int32_t>(0xFFFFFFF0u), 0), static_cast<std::int32_t>(0xFFFFFFF0u));
 }
 
-TEST(CidMap, CoveredEntriesGo) {
+// Each code keeps the value of the first range naming it (the last with laterWins); the
+// ranges are cut where an earlier one took their codes.
+TEST(CidMap, EachCodeKeepsItsFirstRange) {
     struct Case {
         const char* cmap;
         int laterWins;
@@ -161,8 +163,9 @@ TEST(CidMap, CoveredEntriesGo) {
     const Case cases[] = {
         {"<10> <20> 1 <10> <20> 5", 0, {{0x10, 0x20, 1}}},
         {"<10> <20> 1 <10> <20> 5", 1, {{0x10, 0x20, 5}}},
-        {"<12> <12> 9 <10> <20> 1 <15> <18> 3", 0, {{0x10, 0x20, 1}}},
-        {"<10> <20> 1 <18> <30> 2 <40> <40> 7", 0, {{0x10, 0x20, 1}, {0x18, 0x30, 2}, {0x40, 0x40, 7}}},
+        {"<12> <12> 9 <10> <20> 1 <15> <18> 3", 0, {{0x12, 0x12, 9}, {0x10, 0x11, 1}, {0x13, 0x20, 4}}},
+        {"<12> <12> 9 <10> <20> 1 <15> <18> 3", 1, {{0x10, 0x14, 1}, {0x19, 0x20, 10}, {0x15, 0x18, 3}}},
+        {"<10> <20> 1 <18> <30> 2 <40> <40> 7", 0, {{0x10, 0x20, 1}, {0x21, 0x30, 11}, {0x40, 0x40, 7}}},
         {"<10> <30> 1 <18> <20> 2 <19> <19> 3", 0, {{0x10, 0x30, 1}}},
     };
     for (const Case& c : cases) {
@@ -171,6 +174,23 @@ TEST(CidMap, CoveredEntriesGo) {
         ASSERT_EQ(Parse(&map, std::string("9 begincidrange ") + c.cmap + " endcidrange"), 0);
         EXPECT_EQ(Entries(map), c.kept) << c.cmap << " " << c.laterWins;
     }
+}
+
+TEST(CidMap, ACodeNamedTwiceReadsItsFirstDestination) {
+    Cpcidmap map;
+    ASSERT_EQ(Parse(&map, "1 beginbfchar <15> <00660069> endbfchar\n"
+                          "2 beginbfrange <10> <20> <0041> <1E> <24> <00610061> endbfrange\n"),
+              0);
+    std::u16string text;
+    ASSERT_TRUE(map.LookupText(0x15, &text));
+    EXPECT_EQ(text, u"fi");
+    ASSERT_TRUE(map.LookupText(0x16, &text));
+    EXPECT_EQ(text, u"G");
+    ASSERT_TRUE(map.LookupText(0x20, &text));
+    EXPECT_EQ(text, u"Q");
+    ASSERT_TRUE(map.LookupText(0x22, &text));
+    EXPECT_EQ(text, u"ae");
+    EXPECT_EQ(map.Lookup(0x14, 0), 0x45);
 }
 
 TEST(CidMap, UnicodeDestinationsAreUtf16) {

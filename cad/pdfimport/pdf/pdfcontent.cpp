@@ -47,10 +47,14 @@ struct Cstringbytes {
     constexpr Cstringbytes() : literal(), hex() {
         for (int c = 0; c < 256; ++c) literal[c] = hex[c] = true;
         for (const unsigned char c : {'\\', '(', ')', '\r', '\n'}) literal[c] = false;
-        for (const unsigned char c : {'\\', '>', '\t', ' ', '\r', '\n'}) hex[c] = false;
+        for (const unsigned char c : {'\\', '>', '\t', ' ', '\r', '\n', '(', '/', '<', '[', ']', '{', '}'}) hex[c] = false;
     }
 };
 constexpr Cstringbytes kStringBytes;
+
+bool IsHexDelimiter(unsigned char c) {
+    return c == '(' || c == '/' || c == '<' || c == '[' || c == ']' || c == '{' || c == '}';
+}
 
 }  // namespace
 
@@ -190,7 +194,8 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
             ++m_current;
             continue;
         }
-        if (m_strstate == 2) {
+        // A delimiter inside a hexadecimal string ends its token as it does outside one.
+        if (m_strstate == 2 && !IsHexDelimiter(c)) {
             put(c);
             ++m_current;
             if (c == '>') {
@@ -230,6 +235,7 @@ char* Cpdfcontentread::GetToken(int* error, int* lengthOut) {
                 ++m_current;
                 put('<');
                 put('<');
+                m_strstate = 0;
                 break;
             }
             m_strstate = 2;

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <map>
 #include <set>
@@ -267,6 +268,24 @@ TEST(PdfReader, NumbersWithAPointOrASign) {
         double v = 0;
         EXPECT_EQ(doc.ReadReal(&v), 0);
         EXPECT_DOUBLE_EQ(v, expected[i]);
+    }
+}
+
+// A key whose value is missing has none: the value kind does not look past the end of its
+// dictionary, array or object for one.
+TEST(PdfReader, AMissingValueHasNoKind) {
+    const char* cases[] = {"<< /A >>", "[ /A ]", "<< /A"};
+    for (const char* text : cases) {
+        TestPdfDocument doc(BuildPdf({{1, text}, {2, "5"}}));
+        ASSERT_EQ(doc.Open(), 0) << text;
+        ASSERT_EQ(doc.GotoObject(1), 0) << text;
+        Cpdfinput* in = doc.GetInput();
+        int error = 0, length = 0;
+        for (const char* token = in->GetToken(&error, &length, 0); token != nullptr && std::strcmp(token, "/A") != 0;
+             token = in->GetToken(&error, &length, 0))
+            ASSERT_NE(in->GetNextKind(), 0) << text;
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 100) << text;
+        EXPECT_EQ(error, 0) << text;
     }
 }
 

@@ -59,6 +59,7 @@ TEST(PdfTokens, FileAndContentTokenizersSplitAsTheReadersExpect) {
         {0, "(a(b)c)", {"(", "a(b)c", ")"}},
         {0, "((x))", {"(", "(x)", ")"}},
         {0, "(a(\nb))", {"(", "a(\n", "b)", ")"}},
+        {0, "(a\n(b))", {"(", "a\n", "(b)", ")"}},
         {0, "[1 2 3]", {"[", "1", "2", "3", "]"}},
         {0, "[1 0 R 2 0 R]", {"[", "1 0 R", "2 0 R", "]"}},
         {0, "[/A/B]", {"[", "/A", "/B", "]"}},
@@ -74,7 +75,11 @@ TEST(PdfTokens, FileAndContentTokenizersSplitAsTheReadersExpect) {
         {1, "<41\n42>", {"<4142>"}},
         {1, "(ab\\\\) Tj", {"(ab\\\\)", "Tj"}},
         {1, "(ab\\(c) Tj", {"(ab\\(c)", "Tj"}},
-        {1, "<4%1(>) Tj", {"<4%1(>", ")", "Tj"}},
+        // A delimiter ends a hexadecimal string's token; "%" does not start a comment there.
+        {1, "<4%1(>) Tj", {"<4%1", "(>)", "Tj"}},
+        {1, "<41/42> x", {"<41", "/42>", "x"}},
+        {1, "<41[>", {"<41", "[", ">"}},
+        {1, "<41<</A", {"<41", "<<", "/A"}},
     };
     for (const Case& c : cases) {
         const Tokens got = c.content ? ContentTokens(c.bytes) : FileTokens(c.bytes);
