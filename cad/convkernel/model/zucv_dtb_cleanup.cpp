@@ -5,6 +5,7 @@
 // two elements whose boxes do not meet neither cross nor overlap, so the pairs left out
 // are the ones the element tests would refuse, and the clean-up stays near-linear.
 #include <algorithm>
+#include <cstdio>
 #include <map>
 #include <utility>
 #include <vector>
@@ -124,9 +125,66 @@ void CZuCvDtbCtrl::pRegistCrossPoint(CleanupPass& pass, const CQoDtbRecord& rec,
     if (found.GetCount() > 0) pass.crossPoints[rec.GetElemNo()].Append(found);
 }
 
+namespace {
+
+bool IsLineOrArc(const CQoDtbRecord& rec) {
+    return rec.IsLineType() != 0 || rec.IsArcType() != 0;
+}
+
+// The first pair of the walk over every record and every later one that holds a kind the
+// crossing test does not take (neither line, arc nor node): the walk stops there. The
+// walk's first row meets every later record, so that pair always starts at record 0.
+std::pair<std::size_t, std::size_t> FirstUnexpectedPair(const std::vector<CQoDtbRecord>& all) {
+    const std::size_t none = all.size();
+    if (all.size() < 2) return {none, none};
+    for (std::size_t j = 0; j < all.size(); ++j) {
+        if (IsLineOrArc(all[j]) || all[j].IsNodeType() != 0) continue;
+        return {0, j == 0 ? 1 : j};
+    }
+    return {none, none};
+}
+
+}  // namespace
+
+int CZuCvDtbCtrl::pFindCrossPointRec(CleanupPass& pass, const CQoDtbRecord& base, const CQoDtbRecord& target) {
+    if (IsLineOrArc(base) && IsLineOrArc(target)) {
+        std::vector<DPoint> found;
+        std::vector<int> onBoth;
+        if (base.GetCrossPoint(target, found, &onBoth) <= 0) return 1;
+        // Only the crossings on both elements, not those of their extensions.
+        std::vector<DPoint> points;
+        for (std::size_t i = 0; i < found.size(); ++i) {
+            if (i < onBoth.size() && onBoth[i] != 0) points.push_back(found[i]);
+        }
+        if (points.empty()) return 1;
+        pRegistCrossPoint(pass, base, points);
+        pRegistCrossPoint(pass, target, points);
+        return 1;
+    }
+    const auto taken = [](const CQoDtbRecord& r) { return IsLineOrArc(r) || r.IsNodeType() != 0; };
+    if (taken(base) && taken(target)) return 1;  // a node takes part in no crossing
+    char kinds[64];
+    std::snprintf(kinds, sizeof kinds, "BaseEType:%x, TargetEType:%x \n ", static_cast<unsigned>(base.GetEtype()),
+                  static_cast<unsigned>(target.GetEtype()));
+    cad::util::DebugOutput("CZuCvDtbCtrl::pFindCrossPointRec()で予期しない要素タイプを検出!! ↓↓ \n");
+    cad::util::DebugOutput(kinds);
+    return 0;
+}
+
 void CZuCvDtbCtrl::pFindCrossPoint(CleanupPass& pass) {
+    std::vector<CQoDtbRecord> all;
+    std::map<std::uint32_t, std::size_t> placeOf;
+    for (std::uint32_t number : Numbers(pass.ctrl, pass.dtbNo)) {
+        CQoDtbRecord rec;
+        if (pass.ctrl->Read(pass.dtbNo, number, &rec) < 0 || rec.IsDelete() != 0) continue;
+        placeOf[number] = all.size();
+        all.push_back(rec);
+    }
+    const std::pair<std::size_t, std::size_t> stop = FirstUnexpectedPair(all);
+
+    // Lines and arcs are paired through their boxes; pairs whose boxes do not meet have
+    // no crossing. Only the pairs the walk meets before its stop take part.
     std::vector<zucv_geometry::XSpan> spans;
-    // Kinds the crossing test does not handle (texts, nodes, points ...) are passed over.
     std::vector<Boxed> items = ReadBoxed(pass.ctrl, pass.dtbNo, true, spans);
     std::vector<std::pair<int, int>> pairs;
     zucv_geometry::SweepPairs(spans, qoCalErrDistGet(), [&](int a, int b) {
@@ -135,18 +193,11 @@ void CZuCvDtbCtrl::pFindCrossPoint(CleanupPass& pass) {
     });
     std::sort(pairs.begin(), pairs.end());
     for (const auto& [a, b] : pairs) {
-        std::vector<DPoint> found;
-        std::vector<int> onBoth;
-        if (items[a].rec.GetCrossPoint(items[b].rec, found, &onBoth) <= 0) continue;
-        // Only the crossings on both elements, not those of their extensions.
-        std::vector<DPoint> points;
-        for (std::size_t i = 0; i < found.size(); ++i) {
-            if (i < onBoth.size() && onBoth[i] != 0) points.push_back(found[i]);
-        }
-        if (points.empty()) continue;
-        pRegistCrossPoint(pass, items[a].rec, points);
-        pRegistCrossPoint(pass, items[b].rec, points);
+        const std::pair<std::size_t, std::size_t> at{placeOf[items[a].number], placeOf[items[b].number]};
+        if (at >= stop) break;
+        pFindCrossPointRec(pass, items[a].rec, items[b].rec);
     }
+    if (stop.first < all.size()) pFindCrossPointRec(pass, all[stop.first], all[stop.second]);
 }
 
 void CZuCvDtbCtrl::CutCrossPointRec(CleanupPass& pass, CQoDtbRecord& rec, CDPointArray& points) {
@@ -203,6 +254,13 @@ void CZuCvDtbCtrl::CutCrossPoint(CleanupPass& pass) {
     }
 }
 
+int CZuCvDtbCtrl::pDeleteOverlapElemRec(CleanupPass& pass, const CZuCvElem& base, const CZuCvElem& target,
+                                         std::uint32_t targetNumber) {
+    if (base.IsOverlap(target, 0.0) == 0) return 0;
+    pass.ctrl->Delete(pass.dtbNo, targetNumber);
+    return 1;
+}
+
 void CZuCvDtbCtrl::pDeleteOverlapElem(CleanupPass& pass) {
     std::vector<zucv_geometry::XSpan> spans;
     std::vector<Boxed> items = ReadBoxed(pass.ctrl, pass.dtbNo, false, spans);
@@ -217,9 +275,7 @@ void CZuCvDtbCtrl::pDeleteOverlapElem(CleanupPass& pass) {
     std::vector<char> deleted(items.size(), 0);
     for (const auto& [a, b] : pairs) {
         if (deleted[a] != 0 || deleted[b] != 0) continue;
-        if (items[a].elem.IsOverlap(items[b].elem, 0.0) == 0) continue;
-        pass.ctrl->Delete(pass.dtbNo, items[b].number);
-        deleted[b] = 1;
+        if (pDeleteOverlapElemRec(pass, items[a].elem, items[b].elem, items[b].number) != 0) deleted[b] = 1;
     }
 }
 

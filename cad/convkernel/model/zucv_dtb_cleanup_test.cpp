@@ -138,21 +138,45 @@ TEST(ZuCvDtbCleanup, CirclesOpenOnlyAtTwoCrossings) {
     EXPECT_EQ(once.Count('L'), 2);
 }
 
-TEST(ZuCvDtbCleanup, ATextAmongLinesNoLongerStopsTheCrossingPass) {
-    Drawing d;
-    ChrInfo info{};
-    info.Height = 3;
-    info.Width = 1.5;
-    d.ctrl.Write(d.dtb, 0, DPoint{50, 50}, info, "標高", 0);
-    d.Line(0, 0, 10, 10);
-    d.Line(0, 10, 10, 0);
-    std::string debug;
-    auto old = cad::util::SetDebugSink([&](std::string_view text) { debug += text; });
-    d.ctrl.DeleteOverlapElem(d.dtb, nullptr);
-    cad::util::SetDebugSink(old);
-    EXPECT_EQ(d.Count('L'), 4);
-    EXPECT_EQ(d.Count('T'), 1);
-    EXPECT_EQ(debug.find("予期しない要素タイプ"), std::string::npos);
+// The crossing walk pairs every record with every later one and stops, with a
+// diagnostic, at the first pair holding a kind it does not take; the overlap pass still
+// runs. Its first row meets every record, so only record 1's earlier pairs are cut.
+TEST(ZuCvDtbCleanup, ATextStopsTheCrossingWalkWhereItIsMet) {
+    struct Case {
+        const char* what;
+        bool textFirst;
+        int lines;
+        const char* kinds;
+    };
+    for (const Case& c : {Case{"text first: nothing is cut, the duplicate still goes", true, 2, "BaseEType:8, TargetEType:2"},
+                          Case{"text third: the first pair is cut, the line after the text is not", false, 5,
+                               "BaseEType:2, TargetEType:8"}}) {
+        SCOPED_TRACE(c.what);
+        Drawing d;
+        ChrInfo info{};
+        info.Height = 3;
+        info.Width = 1.5;
+        const auto text = [&] { d.ctrl.Write(d.dtb, 0, DPoint{50, 50}, info, "標高", 0); };
+        if (c.textFirst) {
+            text();
+            d.Line(0, 0, 10, 10);
+            d.Line(0, 10, 10, 0);
+            d.Line(0, 0, 10, 10);  // the same as the first line
+        } else {
+            d.Line(0, 0, 10, 10);
+            d.Line(0, 10, 10, 0);
+            text();
+            d.Line(2, 0, 2, 10);  // crosses the first line too
+        }
+        std::string debug;
+        auto old = cad::util::SetDebugSink([&](std::string_view t) { debug += t; });
+        d.ctrl.DeleteOverlapElem(d.dtb, nullptr);
+        cad::util::SetDebugSink(old);
+        EXPECT_EQ(d.Count('L'), c.lines);
+        EXPECT_EQ(d.Count('T'), 1);
+        EXPECT_NE(debug.find("CZuCvDtbCtrl::pFindCrossPointRec()で予期しない要素タイプを検出!!"), std::string::npos);
+        EXPECT_NE(debug.find(c.kinds), std::string::npos) << debug;
+    }
 }
 
 TEST(ZuCvDtbCleanup, TheLaterOfTwoOverlappingElementsGoes) {

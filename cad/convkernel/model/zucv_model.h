@@ -148,6 +148,7 @@ ZUCV_VALUE_CLASS(CZuCvCharStyle, CQoCharStyle);
 ZUCV_VALUE_CLASS(CZuCvFontStyle, CQoFontStyle);
 
 class CQoWorkDtb;
+class CZuCvElem;
 class CZuCvRecord;
 class CZuCvSelectDtb;
 class CZuCvSheet;
@@ -267,10 +268,16 @@ private:
     struct CleanupPass;
     static int pToLine(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static void pFindCrossPoint(CleanupPass& pass);
+    // One pair of the crossing walk: 1 to go on, 0 (with a diagnostic) at a kind the
+    // crossing test does not take, which ends the walk.
+    static int pFindCrossPointRec(CleanupPass& pass, const CQoDtbRecord& base, const CQoDtbRecord& target);
     static void pRegistCrossPoint(CleanupPass& pass, const CQoDtbRecord& rec, std::vector<DPoint> points);
     static void CutCrossPoint(CleanupPass& pass);
     static void CutCrossPointRec(CleanupPass& pass, CQoDtbRecord& rec, CDPointArray& points);
     static void pDeleteOverlapElem(CleanupPass& pass);
+    // 1 when target overlaps base and was deleted.
+    static int pDeleteOverlapElemRec(CleanupPass& pass, const CZuCvElem& base, const CZuCvElem& target,
+                                     std::uint32_t targetNumber);
 };
 
 // The mean of the balance points that the entity processes give for the work database's

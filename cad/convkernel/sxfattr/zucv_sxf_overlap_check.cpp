@@ -32,7 +32,7 @@ CZuCvSXFOverlapCheck* CZuCvSXFOverlapCheckList::Add(std::int64_t code, std::uniq
     return raw;
 }
 
-DPoint CZuCvSXFOverlapCheck::GetOverlapFilterKey(int dataType, const DtbRecKind& data) {
+DPoint CZuCvSXFOverlapCheck::GetOverlapFilterKey(int dataType, const DataArea& data) {
     DPoint p{0, 0};
     switch (dataType) {
     case 1:

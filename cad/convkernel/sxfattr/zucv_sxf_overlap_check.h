@@ -20,17 +20,20 @@ class CZuCvFig;
 // The snapshot of one element that the cells keep and the checker items compare field by
 // field: the record head and the first 74 bytes of kind data keep the in-memory record's
 // byte layout, without gaps.
+// The kind data of an in-memory element record.
+using DataArea = DtbRecKind;
+
 struct VT_PACKED OverlapParam {
     std::int32_t nDtbNo;
     std::int32_t nElemNo;
     std::int32_t nDataType;
     ::RecHead RecHead;
-    DtbRecKind Data;
+    DataArea Data;
 };
 static_assert(sizeof(OverlapParam) == 110);
 static_assert(offsetof(OverlapParam, nElemNo) == 4 && offsetof(OverlapParam, nDataType) == 8 &&
               offsetof(OverlapParam, RecHead) == 12 && offsetof(OverlapParam, Data) == 36);
-static_assert(sizeof(RecHead) == 24 && sizeof(DtbRecKind) == 74);
+static_assert(sizeof(RecHead) == 24 && sizeof(DataArea) == 74);
 
 // One group of duplicated elements. paryElemNos is owned by the list that holds the group.
 struct OverlapResultParam {
@@ -104,7 +107,7 @@ public:
     int DoCheck(COverlapResultArray* results, CQoSyncUI* sync, const CZuCvSXFOverlapCheckList* cells);
 
     // The reference point of an element by its data type; (0, 0) for types without one.
-    static DPoint GetOverlapFilterKey(int dataType, const DtbRecKind& data);
+    static DPoint GetOverlapFilterKey(int dataType, const DataArea& data);
     // The cell code of "%d:%d:%d:%d:%.0f:%.0f" (x and y are whole numbers already).
     static std::int64_t GetOverlapCheckerKey(int dtbNo, int layNo, int fatherNo, int dataType, double x, double y);
     // The reference point scaled by the arrangement zoom of the element's database; the

@@ -120,15 +120,15 @@ int CQoSfcConv::MeasureTextExtent(CQoFigBase* figure, DtbRecChar* text, const ch
 
 int CQoSfcConv::ApplySfcTextAttr(CQoDtbRecord* record, QoSxfFeatureRecord* feature) {
     if (feature == nullptr) return 0;
-    const double* sxf = CQoSfcTextProc::GetSfcTextAttr(record);
+    const SfcTextAttr* sxf = CQoSfcTextProc::GetSfcTextAttr(record);
     if (sxf == nullptr) return 0;
     QoSxfTextBody& t = feature->text;
-    if (!ZERO(sxf[6] - t.height) || !ZERO(sxf[5] - t.width)) return 0;
-    t.height = sxf[0];
-    t.width = sxf[1];
-    t.angle = sxf[2];
-    t.slant = sxf[3];
-    t.spacing = sxf[4];
+    if (!ZERO(sxf->boxHeight - t.height) || !ZERO(sxf->boxWidth - t.width)) return 0;
+    t.height = sxf->height;
+    t.width = sxf->width;
+    t.angle = sxf->angle;
+    t.slant = sxf->slant;
+    t.spacing = sxf->spacing;
     return 1;
 }
 

@@ -71,6 +71,9 @@ struct SxfGroupPlacement {
     std::uint32_t flags = 0;  // bit 0: texts inside keep their size
 };
 
+// Pen number 0 to 15 to SXF line-width code, one 16-bit word per pen.
+using CQoWidthCodeAray = std::vector<std::uint16_t>;
+
 class CQoSfcConv : public CQoConverter {
     VT_DECLARE_DYNCREATE(CQoSfcConv)
 
@@ -468,7 +471,7 @@ public:
     CString m_strTmpDtbName;
     std::map<std::string, std::string> m_mapNamesA, m_mapNamesB, m_mapNamesC;
     std::vector<std::uint16_t> m_arrFontMap;
-    std::vector<std::uint16_t> m_arrWidthCode;
+    CQoWidthCodeAray m_arrWidthCode;
     double m_dMinValueA = 0.0;
     double m_dMinValueB = 0.0;
     int m_bMarkerFlag = 0;

@@ -36,11 +36,11 @@ int CQoSfcTextProc::IsSfcText(const CQoDtbRecord* r) {
     return r->GetExAttrSize() >= 72 ? 1 : 0;
 }
 
-const double* CQoSfcTextProc::GetSfcTextAttr(const CQoDtbRecord* r) {
+const SfcTextAttr* CQoSfcTextProc::GetSfcTextAttr(const CQoDtbRecord* r) {
     if (IsSfcText(r) == 0) return nullptr;
     std::uint32_t size = 0;
     const void* data = r->GetExAttr(kName, &size);
-    return data != nullptr && size >= 56 ? static_cast<const double*>(data) : nullptr;
+    return data != nullptr && size >= sizeof(SfcTextAttr) ? static_cast<const SfcTextAttr*>(data) : nullptr;
 }
 
 int CQoSfcTextProc::DtbUpdate(CQoDtbRecord* record) {
@@ -53,10 +53,9 @@ int CQoSfcTextProc::IsValid(CQoDtbRecord*) {
 }
 
 int CQoSfcTextProc::TranslateRecord(CQoDtbRecord* record) {
-    const double* sxf = GetSfcTextAttr(record);
-    if (sxf == nullptr) return 1;
-    double values[9];
-    std::memcpy(values, sxf, sizeof values);
+    const SfcTextAttr* kept = GetSfcTextAttr(record);
+    if (kept == nullptr) return 1;
+    const SfcTextAttr sxf = *kept;
     CQoFontStyleCtrl* fonts = record->GetFontStyleCtrl();
     DtbRecChar* text = record->RefDtbRecChar();
     const CQoFontStyle* font =
@@ -67,12 +66,12 @@ int CQoSfcTextProc::TranslateRecord(CQoDtbRecord* record) {
         DPoint box{};
         // Only a text whose box is still the one measured when it was read takes its SXF
         // values back.
-        if (CQoSfcConv::MeasureTextExtent(record, text, string, &box, 0) != 0 && ZERO(values[6] - box.y) &&
-            ZERO(values[5] - box.x)) {
-            SetSfcTextSize(&text->Info, font, string.str(), values[0], values[1], values[4]);
-            text->Info.Slope = values[2];
-            text->Info.Slant = values[3];
-            text->Info.Space = values[4];
+        if (CQoSfcConv::MeasureTextExtent(record, text, string, &box, 0) != 0 && ZERO(sxf.boxHeight - box.y) &&
+            ZERO(sxf.boxWidth - box.x)) {
+            SetSfcTextSize(&text->Info, font, string.str(), sxf.height, sxf.width, sxf.spacing);
+            text->Info.Slope = sxf.angle;
+            text->Info.Slant = sxf.slant;
+            text->Info.Space = sxf.spacing;
         }
     }
     record->DelEntityProc(kName);

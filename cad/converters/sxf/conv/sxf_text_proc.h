@@ -14,6 +14,19 @@
 class CQoDtbRecord;
 class CQoFontStyle;
 
+// The values kept under "CQoSfcTextProc", in their stored order (nine doubles).
+struct SfcTextAttr {
+    double height;     // SXF text height
+    double width;      // SXF width of the whole string
+    double angle;      // SXF angle
+    double slant;      // SXF slant
+    double spacing;    // SXF character spacing
+    double boxWidth;   // the text box measured for these values
+    double boxHeight;
+    double unused[2];
+};
+static_assert(sizeof(SfcTextAttr) == 72);
+
 class CQoSfcTextProc : public CQoEntityProc {
     VT_DECLARE_DYNCREATE(CQoSfcTextProc)
 
@@ -21,8 +34,8 @@ public:
     static constexpr char kName[] = "CQoSfcTextProc";
     // A text record bound to this process with at least 72 bytes of values.
     static int IsSfcText(const CQoDtbRecord* record);
-    // The nine doubles, or null.
-    static const double* GetSfcTextAttr(const CQoDtbRecord* record);
+    // The kept values, or null.
+    static const SfcTextAttr* GetSfcTextAttr(const CQoDtbRecord* record);
 
     int DtbUpdate(CQoDtbRecord* record) override;
     // 1 always.

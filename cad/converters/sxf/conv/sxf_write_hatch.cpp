@@ -125,7 +125,7 @@ struct HatchTarget {
 // The loops of one outline group (its outline first) as composite curves, then the
 // hatch feature: the add's answer; 1 when a tile hatch has no tile symbol to name; 0
 // when an assembly or a boundary cannot be written.
-int WriteOutlineGroup(HatchTarget& h, const CQoElemLoopArray& group) {
+int WriteHatchingOutline(HatchTarget& h, const CQoElemLoopArray& group) {
     std::vector<std::int32_t> ids;
     for (int n = 0; n < group.GetCount(); ++n) {
         const CQoElemArray* loop = group.GetDt(n);
@@ -364,12 +364,12 @@ int CQoSfcConv::WriteHatching(std::uint32_t, CQoDtbRecord* record, const SxfWrit
         }
     if (loops.GetOutLineCount() > 1) {
         CQoElemLoopArray group;
-        while (loops.GetOutLineLoop(&group, -1) != 0) WriteOutlineGroup(h, group);
+        while (loops.GetOutLineLoop(&group, -1) != 0) WriteHatchingOutline(h, group);
         return 1;
     }
     CQoElemLoopArray group;
     if (loops.GetOutLineLoop(&group, -1) == 0) return 0;
-    return WriteOutlineGroup(h, group);
+    return WriteHatchingOutline(h, group);
 }
 
 int CQoSfcConv::WriteAreaControlCurves(CQoHatching& hatching, const SxfWriteTarget& target) {

@@ -202,7 +202,7 @@ int CQoSfcConv::WriteLineTypeTable(CQoFig* fig) {
 }
 
 int CQoSfcConv::WriteLineWidthTable(CQoFig* fig) {
-    std::vector<std::uint16_t> used = m_arrWidthCode;
+    CQoWidthCodeAray used = m_arrWidthCode;
     used.resize(16, 0);
     m_arrWidthCode.assign(16, 0);
     m_arrUserWidth.clear();

@@ -83,6 +83,17 @@ UTY_S_FILEINFO MakeFileInfo(const zip::Entry& entry) {
     return info;
 }
 
+// Whether the list holds the record: same size and attributes, same name and folder
+// regardless of letter case.
+bool FindFileInfo(const std::vector<UTY_S_FILEINFO>& list, const UTY_S_FILEINFO& info) {
+    for (const UTY_S_FILEINFO& known : list)
+        if (known.size == info.size && known.attributes == info.attributes &&
+            platform::text::CompareIgnoreAsciiCase(known.fileName, info.fileName) == 0 &&
+            platform::text::CompareIgnoreAsciiCase(known.folder, info.folder) == 0)
+            return true;
+    return false;
+}
+
 bool IsFolderEntry(const zip::Entry& entry) {
     return entry.header.externalAttributes == 16 || entry.IsFolder();
 }
@@ -231,13 +242,7 @@ int CExpandZip::Expand(const char* folder) {
         // separator it uses.
         const std::optional<std::string> relative = zip::SafeRelativeName(entry.name);
         if (!relative || relative->empty()) continue;
-        const UTY_S_FILEINFO info = MakeFileInfo(entry);
-        bool listed = false;
-        for (const UTY_S_FILEINFO& known : m_arrFileInfo)
-            listed = listed || (known.size == info.size && known.attributes == info.attributes &&
-                                platform::text::CompareIgnoreAsciiCase(known.fileName, info.fileName) == 0 &&
-                                platform::text::CompareIgnoreAsciiCase(known.folder, info.folder) == 0);
-        if (!listed) continue;
+        if (!FindFileInfo(m_arrFileInfo, MakeFileInfo(entry))) continue;
         const std::size_t slash = relative->rfind('/');
         const std::optional<std::string> parent =
             MakeFolders(root, slash == std::string::npos ? std::string() : relative->substr(0, slash));
