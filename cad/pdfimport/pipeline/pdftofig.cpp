@@ -949,16 +949,14 @@ namespace {
     return *text == '\0';
 }
 
-// Numbers, strings, names, arrays' brackets, dictionaries' closes and the three keywords
-// true, false and null are operands; any other token names an operator.
+// Numbers (a leading "+" included), strings, names, arrays' brackets and dictionaries'
+// closes are operands; any other token names an operator, true, false and null too: no
+// operator takes them, and as names of four or five letters they clear the stack unseen.
 [[gnu::always_inline]] inline bool IsOperandToken(const char* token) {
     switch (token[0]) {
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
         case '(': case '<': case '-': case '+': case '>': case '/': case '.': case '[': case ']':
             return true;
-        case 't': return IsWord(token, "true");
-        case 'f': return IsWord(token, "false");
-        case 'n': return IsWord(token, "null");
         default: return false;
     }
 }
