@@ -414,6 +414,31 @@ TEST(ShadingFills, RadialRingsAndShadingPatterns) {
     EXPECT_EQ(clip->clipMembers.GetCount(), 1);
 }
 
+// Extended before its start, a shading that narrows to a point paints the rings wider
+// than its first circle in the start colour: the start circle's radius decides, not the end's.
+TEST(ShadingFills, ARadialExtendedBeforeItsStartGrowsPastTheFirstCircle) {
+    std::map<int, std::string> more = {
+        {10, "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 20 50 50 0] /Function 11 0 R "
+             "/Extend [true false] >>"},
+        {11, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/Sh sh", "<< /Shading << /Sh 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    auto* rings = ShapeAt<Cfigshadingpaint>(page.Shapes(), 0);
+    ASSERT_NE(rings, nullptr);
+    int wider = 0;
+    for (const Ccindata* n = rings->paintMembers.GetFirst(); n != nullptr; n = n->GetNext()) {
+        auto* ring = dynamic_cast<const Cfigellipse*>(rings->paintMembers.ShapeOf(n));
+        ASSERT_NE(ring, nullptr);
+        if (ring->radii.x > 20.5) {
+            ++wider;
+            EXPECT_EQ(ring->pen.colour.red, 255);
+            EXPECT_EQ(ring->pen.colour.blue, 0);
+        }
+    }
+    EXPECT_GT(wider, 0);
+}
+
 TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     std::map<int, std::string> more = {
         {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
