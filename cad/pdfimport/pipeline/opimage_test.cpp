@@ -493,6 +493,36 @@ TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     EXPECT_DOUBLE_EQ(sx, 1.0);
 }
 
+// A tile taller than its step is cut to its first stored rows, the bottom of its box, where
+// the cells drawn after it would cover the rest (pdftoppm paints this fill black);
+// the top rows serve only where the bottom ones are blank.
+TEST(PatternFills, ATileCutToItsStepKeepsTheBottomOfItsBox) {
+    struct Case {
+        const char* cell;
+        int red, green;
+    } cases[] = {
+        {"0 0 10 10 re f 1 0 0 rg 0 10 10 10 re f", 0, 0},  // black below, red above: black
+        {"0 1 0 rg 0 10 10 10 re f", 0, 255},                // white below: the green top
+    };
+    for (const Case& c : cases) {
+        std::map<int, std::string> more = {
+            {10, StreamObject(c.cell, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 20] /XStep 10 "
+                                      "/YStep 10 /Resources << >>")}};
+        ConvertedPage page = ConvertOnePage(
+            OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", more));
+        ASSERT_EQ(page.result, 0) << c.cell;
+        const Cwbmp* tile = ShapeAt<Cfigreggon>(page.Shapes(), 0)->fill.pattern;
+        ASSERT_NE(tile, nullptr) << c.cell;
+        ASSERT_EQ(tile->GetHeight(), 10) << c.cell;
+        for (int y = 1; y < 10; y += 4) {
+            unsigned char rgb[3];
+            tile->GetPixelRGB(5, y, rgb);
+            EXPECT_EQ(rgb[0], c.red) << c.cell << " row " << y;
+            EXPECT_EQ(rgb[1], c.green) << c.cell << " row " << y;
+        }
+    }
+}
+
 TEST(Transparency, PartialAlphaMakesSiblingsAndOpaqueValuesEndThem) {
     const std::string resources =
         "<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> /FillOnly << /ca 0.5 /CA 1 /BM /Normal >> /NoFill << /ca 0 /CA 1 "

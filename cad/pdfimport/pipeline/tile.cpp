@@ -108,9 +108,14 @@ Cwbmp* pdftofig_croptile(const Cwbmp* bitmap, int w, int h) {
         x = bitmap->GetWidth() - w;
         if (IsBlankWhite(*bitmap, x, 0, w, bitmap->GetHeight())) return nullptr;
     }
-    if (h < bitmap->GetHeight() && IsBlankWhite(*bitmap, 0, 0, bitmap->GetWidth(), h)) {
+    // Rows are told top down here: the first stored rows of the bottom-up bitmap, the
+    // bottom of the tile's box, are its last.
+    if (h < bitmap->GetHeight()) {
         y = bitmap->GetHeight() - h;
-        if (IsBlankWhite(*bitmap, 0, y, bitmap->GetWidth(), h)) return nullptr;
+        if (IsBlankWhite(*bitmap, 0, y, bitmap->GetWidth(), h)) {
+            y = 0;
+            if (IsBlankWhite(*bitmap, 0, 0, bitmap->GetWidth(), h)) return nullptr;
+        }
     }
     return bitmap->CropCopy(x, y, w, h);
 }
