@@ -523,6 +523,25 @@ TEST(PatternFills, ATileCutToItsStepKeepsTheBottomOfItsBox) {
     }
 }
 
+// A tile drawn at three pixels a unit, to keep the pixels of its image, is cut to its step
+// in pixels: 30 wide for a step of 10, not 10, which would keep a third of the cell.
+TEST(PatternFills, AFinerTileIsCutToItsStepInPixels) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("q 12 0 0 10 0 0 cm /Im Do Q", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 12 10] "
+                                                         "/XStep 10 /YStep 10 /Resources << /XObject << /Im 11 0 R >> >>")},
+        {11, StreamObject(std::string(30 * 10, '\x40'), "/Subtype /Image /Width 30 /Height 10 /ColorSpace /DeviceGray "
+                                                        "/BitsPerComponent 8")},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    const auto* tile = ShapeAt<Cfigreggon>(page.Shapes(), 0)->fill.pattern;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetWidth(), 30);
+    EXPECT_EQ(tile->GetHeight(), 10);
+    EXPECT_NEAR(tile->GetScaleX(), 1.0 / 3, 1e-9);
+}
+
 TEST(Transparency, PartialAlphaMakesSiblingsAndOpaqueValuesEndThem) {
     const std::string resources =
         "<< /ExtGState << /Half << /ca 0.5 /CA 0.5 >> /FillOnly << /ca 0.5 /CA 1 /BM /Normal >> /NoFill << /ca 0 /CA 1 "
