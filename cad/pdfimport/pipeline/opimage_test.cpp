@@ -523,6 +523,33 @@ TEST(PatternFills, ATileCutToItsStepKeepsTheBottomOfItsBox) {
     }
 }
 
+// An uncoloured tile takes the components given before its name, through the pattern
+// space's underlying space, as its ink; the rest of the tile stays white.
+TEST(PatternFills, AnUncolouredTileIsInkedWithTheComponentsGiven) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                          "/YStep 10 /Resources << >>")},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/CS0 cs 1 0.5 0 /P0 scn 0 0 50 50 re f",
+                   "<< /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Pattern << /P0 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    auto* filled = ShapeAt<Cfigreggon>(page.Shapes(), 0);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->fill.kind, -3);
+    EXPECT_EQ(filled->fill.colour.red, 255);
+    EXPECT_EQ(filled->fill.colour.green, 127);
+    EXPECT_EQ(filled->fill.colour.blue, 0);
+    const auto* tile = filled->fill.pattern;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetBitCount(), 1);
+    unsigned char ink[3], paper[3];
+    tile->GetPixelRGB(1, 1, ink);
+    tile->GetPixelRGB(8, 8, paper);
+    EXPECT_EQ((std::vector<int>{ink[0], ink[1], ink[2]}), (std::vector<int>{255, 127, 0}));
+    EXPECT_EQ((std::vector<int>{paper[0], paper[1], paper[2]}), (std::vector<int>{255, 255, 255}));
+}
+
 // A tile drawn at three pixels a unit, to keep the pixels of its image, is cut to its step
 // in pixels: 30 wide for a step of 10, not 10, which would keep a third of the cell.
 TEST(PatternFills, AFinerTileIsCutToItsStepInPixels) {
