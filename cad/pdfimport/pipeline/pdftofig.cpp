@@ -891,8 +891,14 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
 }
 
 int Cpdftofig::ConvertPageContents(Cfigs* document) {
+    if (GetInput() == nullptr) {
+        comerr_set(-13, nullptr, __LINE__);
+        comerr_addstr("PDF", "m_ipdf is NULL");
+        return -13;
+    }
     Cpdfpage* page = GetCurrentPage();
-    if (GetInput() == nullptr || page == nullptr) return Record(-200, __LINE__);
+    if (GetState() < 0 || page == nullptr) return Record(-200, __LINE__);
+    if (document == nullptr) return Record(-11, __LINE__);
     if (page->m_contentspos == nullptr) return 0;
     Coperatorcnv interpreter(this, m_fontcache, m_contentkinds, m_textoption);
     double values[6];

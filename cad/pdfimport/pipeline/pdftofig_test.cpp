@@ -479,6 +479,19 @@ TEST(PageConverter, UnbalancedAndOddContentGoesOn) {
     }
 }
 
+// The page and its contents refuse alike what they cannot convert: no reader, no page
+// selected, no document to fill.
+TEST(PageConverter, PagesAndContentsRefuseWhatTheyCannotConvert) {
+    TestPageConverter unopened(OnePagePdf("0 0 m 1 1 l S"));
+    Cfigs document(nullptr);
+    EXPECT_EQ(unopened.ConvertPage(&document, 0, 1, 1, nullptr), -13);
+    EXPECT_EQ(unopened.ConvertPageContents(&document), -13);
+    ConvertedPage page = ConvertOnePage(OnePagePdf("0 0 m 1 1 l S"));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(page.converter->ConvertPage(nullptr, 0, 1, 1, nullptr), -11);
+    EXPECT_EQ(page.converter->ConvertPageContents(nullptr), -11);
+}
+
 // A bare true, false or null names an operator of four or five letters: ignored, it clears
 // the operands before it, so the operator after it gets only its own.
 TEST(PageConverter, KeywordsOutsideDictionariesClearTheOperands) {
