@@ -414,6 +414,31 @@ TEST(ShadingFills, RadialRingsAndShadingPatterns) {
     EXPECT_EQ(clip->clipMembers.GetCount(), 1);
 }
 
+// Extended before its start, a shading that narrows to a point paints the rings wider
+// than its first circle in the start colour: the start circle's radius decides, not the end's.
+TEST(ShadingFills, ARadialExtendedBeforeItsStartGrowsPastTheFirstCircle) {
+    std::map<int, std::string> more = {
+        {10, "<< /ShadingType 3 /ColorSpace /DeviceRGB /Coords [50 50 20 50 50 0] /Function 11 0 R "
+             "/Extend [true false] >>"},
+        {11, "<< /FunctionType 2 /Domain [0 1] /C0 [1 0 0] /C1 [0 0 1] /N 1 >>"},
+    };
+    ConvertedPage page = ConvertOnePage(OnePagePdf("/Sh sh", "<< /Shading << /Sh 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    auto* rings = ShapeAt<Cfigshadingpaint>(page.Shapes(), 0);
+    ASSERT_NE(rings, nullptr);
+    int wider = 0;
+    for (const Ccindata* n = rings->paintMembers.GetFirst(); n != nullptr; n = n->GetNext()) {
+        auto* ring = dynamic_cast<const Cfigellipse*>(rings->paintMembers.ShapeOf(n));
+        ASSERT_NE(ring, nullptr);
+        if (ring->radii.x > 20.5) {
+            ++wider;
+            EXPECT_EQ(ring->pen.colour.red, 255);
+            EXPECT_EQ(ring->pen.colour.blue, 0);
+        }
+    }
+    EXPECT_GT(wider, 0);
+}
+
 TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     std::map<int, std::string> more = {
         {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
@@ -466,6 +491,82 @@ TEST(PatternFills, TilingPatternsBecomeBitmapFillsAndZeroStepsAreRefused) {
     wide.m_xstep = wide.m_ystep = 100;
     ASSERT_EQ(page.converter->GetTileScale(&wide, nullptr, &sx, &sy), 0);
     EXPECT_DOUBLE_EQ(sx, 1.0);
+}
+
+// A tile taller than its step is cut to its first stored rows, the bottom of its box, where
+// the cells drawn after it would cover the rest (pdftoppm paints this fill black);
+// the top rows serve only where the bottom ones are blank.
+TEST(PatternFills, ATileCutToItsStepKeepsTheBottomOfItsBox) {
+    struct Case {
+        const char* cell;
+        int red, green;
+    } cases[] = {
+        {"0 0 10 10 re f 1 0 0 rg 0 10 10 10 re f", 0, 0},  // black below, red above: black
+        {"0 1 0 rg 0 10 10 10 re f", 0, 255},                // white below: the green top
+    };
+    for (const Case& c : cases) {
+        std::map<int, std::string> more = {
+            {10, StreamObject(c.cell, "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 10 20] /XStep 10 "
+                                      "/YStep 10 /Resources << >>")}};
+        ConvertedPage page = ConvertOnePage(
+            OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", more));
+        ASSERT_EQ(page.result, 0) << c.cell;
+        const Cwbmp* tile = ShapeAt<Cfigreggon>(page.Shapes(), 0)->fill.pattern;
+        ASSERT_NE(tile, nullptr) << c.cell;
+        ASSERT_EQ(tile->GetHeight(), 10) << c.cell;
+        for (int y = 1; y < 10; y += 4) {
+            unsigned char rgb[3];
+            tile->GetPixelRGB(5, y, rgb);
+            EXPECT_EQ(rgb[0], c.red) << c.cell << " row " << y;
+            EXPECT_EQ(rgb[1], c.green) << c.cell << " row " << y;
+        }
+    }
+}
+
+// An uncoloured tile takes the components given before its name, through the pattern
+// space's underlying space, as its ink; the rest of the tile stays white.
+TEST(PatternFills, AnUncolouredTileIsInkedWithTheComponentsGiven) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("0 0 5 5 re f", "/PatternType 1 /PaintType 2 /TilingType 1 /BBox [0 0 10 10] /XStep 10 "
+                                          "/YStep 10 /Resources << >>")},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/CS0 cs 1 0.5 0 /P0 scn 0 0 50 50 re f",
+                   "<< /ColorSpace << /CS0 [/Pattern /DeviceRGB] >> /Pattern << /P0 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    auto* filled = ShapeAt<Cfigreggon>(page.Shapes(), 0);
+    ASSERT_NE(filled, nullptr);
+    EXPECT_EQ(filled->fill.kind, -3);
+    EXPECT_EQ(filled->fill.colour.red, 255);
+    EXPECT_EQ(filled->fill.colour.green, 127);
+    EXPECT_EQ(filled->fill.colour.blue, 0);
+    const auto* tile = filled->fill.pattern;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetBitCount(), 1);
+    unsigned char ink[3], paper[3];
+    tile->GetPixelRGB(1, 1, ink);
+    tile->GetPixelRGB(8, 8, paper);
+    EXPECT_EQ((std::vector<int>{ink[0], ink[1], ink[2]}), (std::vector<int>{255, 127, 0}));
+    EXPECT_EQ((std::vector<int>{paper[0], paper[1], paper[2]}), (std::vector<int>{255, 255, 255}));
+}
+
+// A tile drawn at three pixels a unit, to keep the pixels of its image, is cut to its step
+// in pixels: 30 wide for a step of 10, not 10, which would keep a third of the cell.
+TEST(PatternFills, AFinerTileIsCutToItsStepInPixels) {
+    std::map<int, std::string> more = {
+        {10, StreamObject("q 12 0 0 10 0 0 cm /Im Do Q", "/PatternType 1 /PaintType 1 /TilingType 1 /BBox [0 0 12 10] "
+                                                         "/XStep 10 /YStep 10 /Resources << /XObject << /Im 11 0 R >> >>")},
+        {11, StreamObject(std::string(30 * 10, '\x40'), "/Subtype /Image /Width 30 /Height 10 /ColorSpace /DeviceGray "
+                                                        "/BitsPerComponent 8")},
+    };
+    ConvertedPage page = ConvertOnePage(
+        OnePagePdf("/Pattern cs /P0 scn 0 0 50 50 re f", "<< /Pattern << /P0 10 0 R >> >>", more));
+    ASSERT_EQ(page.result, 0);
+    const auto* tile = ShapeAt<Cfigreggon>(page.Shapes(), 0)->fill.pattern;
+    ASSERT_NE(tile, nullptr);
+    EXPECT_EQ(tile->GetWidth(), 30);
+    EXPECT_EQ(tile->GetHeight(), 10);
+    EXPECT_NEAR(tile->GetScaleX(), 1.0 / 3, 1e-9);
 }
 
 TEST(Transparency, PartialAlphaMakesSiblingsAndOpaqueValuesEndThem) {

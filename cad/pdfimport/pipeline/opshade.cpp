@@ -201,7 +201,9 @@ int Coperatorcnv::PaintRadial(Cpdfshade23* shading, Ccininfo* target, const Cwbr
     if (n < 1) n = 1;
     Cfigshadingpaint* paint = NewPaint(m_gstate, target);
     if (paint == nullptr) return -201;
-    int k = shading->m_extendstart && c[2] >= 0.0001 && c[5] >= 0.0001 ? -static_cast<int>(n) : 0;
+    // Extended before its start, rings are drawn from a negative step, the start circle
+    // having a radius: inside it where the rings grow, past it where they narrow.
+    int k = shading->m_extendstart && c[2] >= 0.0001 ? -static_cast<int>(n) : 0;
     const int limit = static_cast<int>(n) * 4 + static_cast<int>((b.x1 - b.x0) + (b.y1 - b.y0)) * 4 + 16;
     for (int guard = 0; guard < limit; ++k, ++guard) {
         const double t = k / n;

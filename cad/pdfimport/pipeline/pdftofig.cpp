@@ -478,7 +478,7 @@ namespace {
 // The object number of an indirect reference at the tokenizer, 0 for a direct value.
 int ReferenceAt(Cpdfbase* doc) {
     int error = 0, followed = 0, number = 0;
-    doc->ValueKind(&error, &followed, &number);
+    doc->PeekValueKind(&error, &followed, &number);
     return followed ? number : 0;
 }
 
@@ -627,14 +627,14 @@ int Cpdftofig::ReadProperties(Cpdfreadsts* position) {
             int followed = 0;
             if (GotoDictionary(&back, &followed) < 0 || FindKey("/OCGs") < 0) return 0;
             int error = 0, refFollowed = 0, first = 0;
-            const int kind = ValueKind(&error, &refFollowed, &first);
+            const int kind = PeekValueKind(&error, &refFollowed, &first);
             if (kind == 5 && !refFollowed) {
                 Cpdfreadsts arrayBack;
                 int arrayFollowed = 0;
                 if (GotoArray(&arrayBack, &arrayFollowed) < 0) return 0;
                 int length = 0;
                 GetInput()->GetToken(&error, &length, 0);  // the opening bracket
-                ValueKind(&error, &refFollowed, &first);
+                PeekValueKind(&error, &refFollowed, &first);
             } else if (kind != 2) {
                 return Record(-23, __LINE__);
             }
@@ -891,8 +891,14 @@ int Cpdftofig::ConvertPage(Cfigs* document, int extraRotation, int withAnnotatio
 }
 
 int Cpdftofig::ConvertPageContents(Cfigs* document) {
+    if (GetInput() == nullptr) {
+        comerr_set(-13, nullptr, __LINE__);
+        comerr_addstr("PDF", "m_ipdf is NULL");
+        return -13;
+    }
     Cpdfpage* page = GetCurrentPage();
-    if (GetInput() == nullptr || page == nullptr) return Record(-200, __LINE__);
+    if (GetState() < 0 || page == nullptr) return Record(-200, __LINE__);
+    if (document == nullptr) return Record(-11, __LINE__);
     if (page->m_contentspos == nullptr) return 0;
     Coperatorcnv interpreter(this, m_fontcache, m_contentkinds, m_textoption);
     double values[6];
@@ -949,16 +955,14 @@ namespace {
     return *text == '\0';
 }
 
-// Numbers, strings, names, arrays' brackets, dictionaries' closes and the three keywords
-// true, false and null are operands; any other token names an operator.
+// Numbers (a leading "+" included), strings, names, arrays' brackets and dictionaries'
+// closes are operands; any other token names an operator, true, false and null too: no
+// operator takes them, and as names of four or five letters they clear the stack unseen.
 [[gnu::always_inline]] inline bool IsOperandToken(const char* token) {
     switch (token[0]) {
         case '0': case '1': case '2': case '3': case '4': case '5': case '6': case '7': case '8': case '9':
         case '(': case '<': case '-': case '+': case '>': case '/': case '.': case '[': case ']':
             return true;
-        case 't': return IsWord(token, "true");
-        case 'f': return IsWord(token, "false");
-        case 'n': return IsWord(token, "null");
         default: return false;
     }
 }

@@ -462,7 +462,7 @@ TEST(PageConverter, UnbalancedAndOddContentGoesOn) {
         {">> 0 0 m 10 0 l S", "31"},
         // "+5" is a number, not an operator.
         {"+5 0 m 10 0 l S", "31"},
-        // true and null are operands: the unknown operator's operands do not leak.
+        // true and null are ignored operators: the unknown operator's operands do not leak.
         {"true null xyz 0 0 m 10 0 l S", "31"},
         {"/Tag << /A [1 2] /B << /C 3 >> >> BDC 0 0 m 1 1 l S EMC", "31"},
         {"xyz 0 0 m 1 1 l S", "31"},
@@ -476,6 +476,34 @@ TEST(PageConverter, UnbalancedAndOddContentGoesOn) {
         ConvertedPage page = ConvertOnePage(OnePagePdf(c.content));
         EXPECT_EQ(page.result, 0) << c.content;
         EXPECT_EQ(KindsOf(page.Shapes()), c.kinds) << c.content;
+    }
+}
+
+// The page and its contents refuse alike what they cannot convert: no reader, no page
+// selected, no document to fill.
+TEST(PageConverter, PagesAndContentsRefuseWhatTheyCannotConvert) {
+    TestPageConverter unopened(OnePagePdf("0 0 m 1 1 l S"));
+    Cfigs document(nullptr);
+    EXPECT_EQ(unopened.ConvertPage(&document, 0, 1, 1, nullptr), -13);
+    EXPECT_EQ(unopened.ConvertPageContents(&document), -13);
+    ConvertedPage page = ConvertOnePage(OnePagePdf("0 0 m 1 1 l S"));
+    ASSERT_EQ(page.result, 0);
+    EXPECT_EQ(page.converter->ConvertPage(nullptr, 0, 1, 1, nullptr), -11);
+    EXPECT_EQ(page.converter->ConvertPageContents(nullptr), -11);
+}
+
+// A bare true, false or null names an operator of four or five letters: ignored, it clears
+// the operands before it, so the operator after it gets only its own.
+TEST(PageConverter, KeywordsOutsideDictionariesClearTheOperands) {
+    for (const char* keyword : {"true", "false", "null"}) {
+        const std::string content = std::string(keyword) + " 3 w 0 0 m 10 0 l S 1 " + keyword + " 7 w 0 5 m 10 5 l S";
+        ConvertedPage page = ConvertOnePage(OnePagePdf(content));
+        ASSERT_EQ(page.result, 0) << content;
+        auto* first = ShapeAt<Cfigregline>(page.Shapes(), 0);
+        auto* second = ShapeAt<Cfigregline>(page.Shapes(), 1);
+        ASSERT_NE(second, nullptr) << content;
+        EXPECT_DOUBLE_EQ(first->pen.width, 3.0) << content;
+        EXPECT_DOUBLE_EQ(second->pen.width, 7.0) << content;
     }
 }
 

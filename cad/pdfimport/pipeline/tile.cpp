@@ -108,9 +108,14 @@ Cwbmp* pdftofig_croptile(const Cwbmp* bitmap, int w, int h) {
         x = bitmap->GetWidth() - w;
         if (IsBlankWhite(*bitmap, x, 0, w, bitmap->GetHeight())) return nullptr;
     }
-    if (h < bitmap->GetHeight() && IsBlankWhite(*bitmap, 0, 0, bitmap->GetWidth(), h)) {
+    // Rows are told top down here: the first stored rows of the bottom-up bitmap, the
+    // bottom of the tile's box, are its last.
+    if (h < bitmap->GetHeight()) {
         y = bitmap->GetHeight() - h;
-        if (IsBlankWhite(*bitmap, 0, y, bitmap->GetWidth(), h)) return nullptr;
+        if (IsBlankWhite(*bitmap, 0, y, bitmap->GetWidth(), h)) {
+            y = 0;
+            if (IsBlankWhite(*bitmap, 0, 0, bitmap->GetWidth(), h)) return nullptr;
+        }
     }
     return bitmap->CropCopy(x, y, w, h);
 }
@@ -289,8 +294,14 @@ int Cpdftofig::RenderTile(Cpdftilepattern* pattern, int objectNumber) {
     auto bitmap = std::unique_ptr<Cwbmp>(new (std::nothrow) Cwbmp);
     if (!bitmap) return Fail(-201, __LINE__);
     if (int r = fig_rendertobmp(&document, bitmap.get(), GetFontCache()); r < 0) return r;
-    const int stepW = static_cast<int>(std::fabs(pattern->m_xstep)), stepH = static_cast<int>(std::fabs(pattern->m_ystep));
-    if (stepW != static_cast<int>(bw) || stepH != static_cast<int>(bh)) {
+    const double xstep = std::fabs(pattern->m_xstep), ystep = std::fabs(pattern->m_ystep);
+    if (static_cast<int>(xstep) != static_cast<int>(bw) || static_cast<int>(ystep) != static_cast<int>(bh)) {
+        // The step in the tile's pixels: a tile drawn finer than a pixel a unit, or turned,
+        // has its cell as many pixels wide and high as the step maps to.
+        double sx0 = 0, sy0 = 0, sx1 = xstep, sy1 = ystep;
+        full.TransformPoint(&sx0, &sy0);
+        full.TransformPoint(&sx1, &sy1);
+        const int stepW = static_cast<int>(std::fabs(sx1 - sx0) + 1e-6), stepH = static_cast<int>(std::fabs(sy1 - sy0) + 1e-6);
         if (Cwbmp* cut = pdftofig_croptile(bitmap.get(), stepW, stepH)) bitmap.reset(cut);
     }
     pattern->m_tile = std::move(bitmap);
