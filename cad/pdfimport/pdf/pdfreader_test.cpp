@@ -284,7 +284,7 @@ TEST(PdfReader, AMissingValueHasNoKind) {
         for (const char* token = in->GetToken(&error, &length, 0); token != nullptr && std::strcmp(token, "/A") != 0;
              token = in->GetToken(&error, &length, 0))
             ASSERT_NE(in->GetNextKind(), 0) << text;
-        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 100) << text;
+        EXPECT_EQ(doc.PeekValueKind(&error, nullptr, nullptr), 100) << text;
         EXPECT_EQ(error, 0) << text;
     }
 }
