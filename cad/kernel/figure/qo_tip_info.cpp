@@ -220,8 +220,11 @@ void CQoTipInfo::SetTipDt(int end, const CQoElemArray& src) {
         m_nSplit = Append(src);
         return;
     }
-    CQoElemArray former;
-    GetTipDt(1, &former);
+    // The end shape follows the new start shape as it stands, attributes included.
+    int from, count;
+    Part(1, &from, &count);
+    CQoElemArray former(*this);
+    if (from > 0) former.Remove(0, from);
     CQoElemArray::operator=(src);
     m_nSplit = GetCount();
     if (former.GetCount() > 0) Append(former);

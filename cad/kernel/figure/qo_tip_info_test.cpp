@@ -78,6 +78,7 @@ TEST(TipInfo, ReplacingAndRemovingParts) {
     EXPECT_EQ(shape.GetTipCount(0, nullptr), 1);
     EXPECT_EQ(shape.GetTipCount(1, nullptr), 3);
     EXPECT_NEAR(PointAt(shape, 1).x, -1, 1e-12);
+    EXPECT_EQ(shape.GetParam(1), 7);  // the end shape is kept as it was, attributes too
 
     shape.DelTipDt(0);
     EXPECT_EQ(shape.GetSplit(), 0);
