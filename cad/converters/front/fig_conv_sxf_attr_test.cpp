@@ -214,4 +214,36 @@ TEST_F(SxfAttr, SpecialValuesBecomeAtrsAndAUnionNode) {
     EXPECT_STREQ(tag, "F2|2|a");
 }
 
+// Two "$$$" attributes among three: the union carries the figure without them, and the
+// union of the first "$$$" attribute lies inside it beside the record, which carries
+// the second.
+TEST_F(SxfAttr, SpecialValuesAmongOthersNestInsideTheFiguresUnion) {
+    GetZuCvSxfAttrManager()->SetFigureTagRuntime(VT_RUNTIME_CLASS(SpecialTag));
+    const std::uint32_t no = Tagged("F3|0||a;b|3");
+    CQoDtbRecord rec;
+    ASSERT_GE(ctrl_->Read(paper_, no, &rec), 0);
+    Probe::TranslateSxfATRFSpecialAttr(rec);
+    // Top-level unions with the node names or figure tags of their children.
+    std::vector<std::string> top;
+    ctrl_->LoopRead(paper_, 0x500, [](std::uint32_t, CQoDtbRecord* r, long d) {
+        if (!r->IsNodeType() || r->GetDtNode() == nullptr) return 0;
+        std::string line = std::string(r->GetDtNode()) + " >";
+        r->LoopChildLink(0x500, [](std::uint32_t, CQoDtbRecord* child, long out) {
+            CQoDtbRecord c;
+            child->GetDtbCtrl()->Read(child->GetDtbNo(), child->GetElemNo(), &c);
+            const auto* tag = static_cast<const char*>(c.GetSubExAttr(kQoSxfFigureTag, static_cast<std::uint32_t*>(nullptr)));
+            *reinterpret_cast<std::string*>(out) +=
+                " " + std::string(c.IsNodeType() && c.GetDtNode() != nullptr ? c.GetDtNode() : tag != nullptr ? tag : "-");
+            return 0;
+        }, reinterpret_cast<long>(&line));
+        reinterpret_cast<std::vector<std::string>*>(d)->push_back(line);
+        return 0;
+    }, reinterpret_cast<long>(&top));
+    ASSERT_EQ(top.size(), 1u) << ::testing::PrintToString(top);
+    EXPECT_EQ(top[0].rfind("BaseModule::Union::[#A]_$$ATRF$$F3 >", 0), 0u) << top[0];
+    EXPECT_NE(top[0].find(" BaseModule::Union::[#A]_$$ATRS$$"), std::string::npos) << top[0];
+    EXPECT_NE(top[0].find("$$a"), std::string::npos) << top[0];
+    EXPECT_NE(top[0].find("|2|b"), std::string::npos) << top[0];
+}
+
 }  // namespace

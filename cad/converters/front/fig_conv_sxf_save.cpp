@@ -445,7 +445,7 @@ void CZuCvFigConvSXF::TranslateSxfATRFSpecialAttr(CQoDtbRecord& rec) {
     };
     // Writes nested unions for the entries from `from` on; the innermost entry goes to the
     // record itself.
-    std::function<void(std::size_t)> nested = [&](std::size_t from) {
+    std::function<void(std::size_t)> BuildNestedUnions = [&](std::size_t from) {
         const Attr& b = list[from];
         if (from + 1 == list.size()) {
             view.RemoveSxfAttr(1, 0);
@@ -456,7 +456,7 @@ void CZuCvFigConvSXF::TranslateSxfATRFSpecialAttr(CQoDtbRecord& rec) {
         }
         std::uint32_t recNo = 0;
         const int index = ctrl->WriteUnionNodeBegin(dtbNo, 65535, "", -1, -1, -1, &recNo);
-        nested(from + 1);
+        BuildNestedUnions(from + 1);
         ctrl->WriteUnionNodeEnd(dtbNo, index);
         CZuCvRecord union_;
         if (recNo != 0 && ctrl->Read(dtbNo, recNo, &union_) >= 0) {
@@ -470,7 +470,8 @@ void CZuCvFigConvSXF::TranslateSxfATRFSpecialAttr(CQoDtbRecord& rec) {
     if (allSpecial) list.erase(list.begin());
     std::uint32_t recNo = 0;
     const int index = ctrl->WriteUnionNodeBegin(dtbNo, 65535, "", -1, -1, -1, &recNo);
-    if (allSpecial && !list.empty()) nested(0);
+    // The unions of the remaining "$$$" attributes lie inside the figure's union.
+    if (!list.empty()) BuildNestedUnions(0);
     ctrl->WriteUnionNodeEnd(dtbNo, index);
     CZuCvRecord node;
     if (recNo == 0 || ctrl->Read(dtbNo, recNo, &node) < 0) return;
@@ -480,7 +481,6 @@ void CZuCvFigConvSXF::TranslateSxfATRFSpecialAttr(CQoDtbRecord& rec) {
     } else {
         // The record keeps its other attributes; the union carries the figure without the
         // "$$$" ones, and the records of the "$$$" ones lie inside.
-        nested(0);
         tag->RemoveExtraCharAttrs(1);
         tag->WriteToRecord(&node);
         CString group;

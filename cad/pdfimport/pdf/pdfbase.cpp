@@ -78,7 +78,7 @@ void Cpdfbase::Clear() {
     m_docinfo.Clear();
     m_treenodes.clear();
     m_xrefstreams.clear();
-    m_nametree.reset();
+    ReleaseDestinations();
     m_acroform.reset();
     m_ocprop.reset();
     m_pagecount = 0;

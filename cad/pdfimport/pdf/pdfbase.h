@@ -362,6 +362,8 @@ private:
     static Cpdfannotcom* NewAnnotation(int kind, int fieldKind);
     // Deletes the parent fields of the field tree and empties the field list.
     void ReleaseFields();
+    // Lets go of the named destinations' tree; a copy only drops its share of it.
+    void ReleaseDestinations() { m_nametree.reset(); }
     int OpenEncryption();
     int AesObjectDecrypt(int number, int generation, const unsigned char* data, std::size_t length, int asIs,
                          unsigned char* out, std::size_t* outLength);

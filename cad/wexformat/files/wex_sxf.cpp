@@ -3,6 +3,8 @@
 #include <cmath>
 #include <numbers>
 
+#include "cad/wexformat/model/wex_math.h"
+
 namespace tallis {
 
 std::uint8_t SxfLineTypeToWex(int Code, const std::uint8_t* UserTypes, int UserCount) {
@@ -76,6 +78,33 @@ TCood SxfToWexPoint(const TCood& Origin, double X, double Y, double Sx, double S
         x = rx;
     }
     return TCood{x + Origin.X, y + Origin.Y, 0};
+}
+
+std::int32_t SxfCharSize(bool Vertical, const std::string& Text, double S, double W, double H) {
+    const int n = static_cast<int>(Text.size());
+    if (n == 0) return static_cast<std::int32_t>(RoundHalfEven(H * 10));
+    if (Vertical) return static_cast<std::int32_t>(RoundHalfEven(10 * (H - (n - 1) * S / 2) / n));
+    return 2 * static_cast<std::int32_t>(RoundHalfEven(10 * (W - (n - 1) * S / 2) / n));
+}
+
+void SxfTextToTextSetting(const std::string& Text, int Direct, TTextSeting& Setting, double Height, double Width,
+                          double Spacing, double Sx, double Sy) {
+    const bool vertical = Direct == 2;
+    const double w = Width * Sx, h = Height * Sy, sp = Spacing * (vertical ? Sy : Sx);
+    if (!vertical) {
+        Setting.Base.Height = static_cast<std::int32_t>(RoundHalfEven(h * 10));
+    } else {
+        Setting.Base.Width = static_cast<std::int32_t>(RoundHalfEven(w * 10));
+    }
+    Setting.Base.Spacing = static_cast<std::int32_t>(RoundHalfEven(sp * 10));
+    (vertical ? Setting.Base.Height : Setting.Base.Width) = SxfCharSize(vertical, Text, sp, w, h);
+    Setting.Vertical = vertical ? 1 : 0;
+}
+
+double TextBoxSideLength(bool Vertical, const TTextFrame& Box) {
+    const TCood& a = Box[0];
+    const TCood& b = Vertical ? Box[3] : Box[1];
+    return std::hypot(b.X - a.X, b.Y - a.Y);
 }
 
 }  // namespace tallis

@@ -9,6 +9,8 @@
 
 #include "cad/wexformat/files/tallis_exports.h"
 #include "cad/wexformat/model/wex_records.h"
+#include "cad/wexformat/model/wex_textbox.h"
+#include "cad/wexformat/model/wex_types.h"
 #include "platform/sxf/sxf_tables.h"
 #include "platform/vcl/rtl/exceptions.h"
 
@@ -37,6 +39,18 @@ void EndMarkToSxfArrowCode(std::uint8_t Kind, int& Code, int& Flag);
 // (X * Sx, Y * Sy) turned about (0, 0) by Angle (radians) when it is not 0, then moved
 // by Origin.
 TCood SxfToWexPoint(const TCood& Origin, double X, double Y, double Sx, double Sy, double Angle);
+// The character width (horizontal, doubled) or height (vertical) in tenths of a
+// millimetre that fills the string's box of width W and height H at spacing S (all in
+// millimetres, scaled); a text without characters keeps the box's height, H x 10.
+std::int32_t SxfCharSize(bool Vertical, const std::string& Text, double S, double W, double H);
+// The sizes and the vertical flag of the setting from a text record (direction 2
+// vertical, any other horizontal) placed at the ratios Sx, Sy.
+void SxfTextToTextSetting(const std::string& Text, int Direct, TTextSeting& Setting, double Height, double Width,
+                          double Spacing, double Sx, double Sy);
+// The length of the text box's side along the text (first to second corner) or, for
+// vertical text, across it (fourth to first corner): the width or height an SXF text
+// record gives.
+double TextBoxSideLength(bool Vertical, const TTextFrame& Box);
 
 // The 16 predefined colours in code order as 0x00BBGGRR (the model's colours); their
 // names and the other predefined entries are platform::sxf's.

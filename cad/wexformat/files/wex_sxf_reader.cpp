@@ -89,10 +89,6 @@ std::string Text(const char* Buffer) {
     return std::string(Buffer, strnlen(Buffer, kTextSize));
 }
 
-int RoundEven(double V) {
-    return static_cast<int>(RoundHalfEven(V));
-}
-
 class TSxfReader {
 public:
     TSxfReader(TWexFileCtrl& Ctrl, TWexCanvas& Canvas, std::uint8_t Kind) : ctrl_(Ctrl), canvas_(Canvas), kind_(Kind) {
@@ -263,20 +259,7 @@ void TSxfReader::TextProps(const TDataProps& Mapped, int Colour, int Font, const
     Setting.Base.Color = Props.Color;
     Setting.Alignment = static_cast<std::uint8_t>(std::clamp(Align, 1, 9));
     Setting.BackColor = 0;
-    const int n = static_cast<int>(Str.size());
-    if (Direct != 2) {
-        Setting.Base.Height = RoundEven(Height * P.Sy * 10);
-        Setting.Base.Spacing = RoundEven(Spacing * P.Sx * 10);
-        const double w = Width * P.Sx, sp = Spacing * P.Sx;
-        Setting.Base.Width = n > 0 ? 2 * RoundEven(10 * (w - (n - 1) * sp / 2) / n) : Setting.Base.Height;
-        Setting.Vertical = 0;
-    } else {
-        Setting.Base.Width = RoundEven(Width * P.Sx * 10);
-        Setting.Base.Spacing = RoundEven(Spacing * P.Sy * 10);
-        const double h = Height * P.Sy, sp = Spacing * P.Sy;
-        Setting.Base.Height = n > 0 ? RoundEven(10 * (h - (n - 1) * sp / 2) / n) : Setting.Base.Width;
-        Setting.Vertical = 1;
-    }
+    SxfTextToTextSetting(Str, Direct, Setting, Height, Width, Spacing, P.Sx, P.Sy);
 }
 
 std::unique_ptr<TWexData> TSxfReader::BuildText(const TextStruct& R, const TDataProps& Mapped, const TPlacement& P) {

@@ -1605,6 +1605,57 @@ namespace {
 
 // An externally defined symbol of no symbol list becomes a composite figure holding the
 // symbol's name at its place.
+// Character sizes come from the record's box; a text without characters keeps the
+// record's height in either direction (width 3 mm, height 5 mm, spacing 1 mm).
+TEST(WexSxfRead, TextSizesFromTheRecordsBox) {
+    using namespace platform::sxf;
+    const std::string dir = ScratchFolder("sxf_text_sizes");
+    struct Case {
+        const char* text;
+        int direct;
+        int width, height, spacing;
+        std::uint8_t vertical;
+    };
+    const Case cases[] = {
+        {"", 1, 50, 50, 10, 0},
+        {"", 2, 30, 50, 10, 1},
+        {"ABCD", 1, 2 * 4, 50, 10, 0},   // 2 x N(10 x (3 - 3 x 0.5) / 4)
+        {"ABCD", 2, 30, 9, 10, 1},       // N(10 x (5 - 3 x 0.5) / 4)
+    };
+    for (const Case& c : cases) {
+        const std::string file = dir + "text" + std::to_string(c.direct) + std::to_string(std::strlen(c.text)) + ".sfc";
+        {
+            SxfEngine e;
+            OpenEngineFile(e, file);
+            WriteA3Sheet(e);
+            TextStruct t{};
+            t.layer = 1;
+            t.color = 1;
+            t.font = 1;
+            std::strcpy(t.str, c.text);
+            t.text_x = 10;
+            t.text_y = 20;
+            t.height = 5;
+            t.width = 3;
+            t.spc = 1;
+            t.b_pnt = 1;
+            t.direct = c.direct;
+            ASSERT_GE(e.WriteNextFeature("TEXT", &t), 0);
+            ASSERT_EQ(e.Close(), 0);
+        }
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
+        ASSERT_EQ(read.GetLayerDataCount(ftText, 15, false, 0), 1) << c.text << c.direct;
+        TTextSeting s;
+        static_cast<const TWexText*>(read.GetLayerData(ftText, 15, 0, 0))->GetTextSetting(s);
+        EXPECT_EQ(s.Base.Width, c.width) << c.text << c.direct;
+        EXPECT_EQ(s.Base.Height, c.height) << c.text << c.direct;
+        EXPECT_EQ(s.Base.Spacing, c.spacing) << c.text << c.direct;
+        EXPECT_EQ(s.Vertical, c.vertical) << c.text << c.direct;
+    }
+}
+
 TEST(WexSxfRead, UnknownExternalSymbolStandsAsItsName) {
     using namespace platform::sxf;
     const std::string dir = ScratchFolder("sxf_ext_symbol");

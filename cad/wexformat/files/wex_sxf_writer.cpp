@@ -643,14 +643,13 @@ void TSxfWriter::FillTextBlock(const TWexText& T, TextBlock& B) {
     const TCood p = Point(T.Position);
     B.text_x = p.X;
     B.text_y = p.Y;
-    const auto side = [](const TCood& A, const TCood& C) { return std::hypot(C.X - A.X, C.Y - A.Y); };
     if (!T.Vertical) {
         // The figure keeps its sizes in millimetres.
         B.height = Length(T.CharHeight);
-        B.width = Length(side(T.Box[0], T.Box[1]));
+        B.width = Length(TextBoxSideLength(false, T.Box));
         B.direct = 1;
     } else {
-        B.height = Length(side(T.Box[0], T.Box[3]));
+        B.height = Length(TextBoxSideLength(true, T.Box));
         B.width = Length(T.CharWidth);
         B.direct = 2;
     }
@@ -1023,7 +1022,7 @@ void TSxfWriter::WriteSurveyPoint(const TWexSurvey& P) {
         r.text_x = p.X;
         r.text_y = p.Y;
         r.height = Length(t.Base.Height / 10.0);
-        r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+        r.width = Length(TextBoxSideLength(false, box));
         r.spc = Length(t.Base.Spacing / 10.0);
         r.angle = Angle(P.GetTextAngle(i));
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
@@ -1177,7 +1176,7 @@ void TSxfWriter::WriteCellTable(const TWexCellTable& T) {
                         rec.text_x = p.X;
                         rec.text_y = p.Y;
                         rec.height = Length(t.Base.Height / 10.0);
-                        rec.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+                        rec.width = Length(TextBoxSideLength(false, box));
                         rec.spc = Length(t.Base.Spacing / 10.0);
                         rec.angle = Angle(T.Angle);
                         rec.b_pnt = column + 1;
@@ -1211,7 +1210,7 @@ void TSxfWriter::WriteMultiText(const TWexMultiText& M) {
             r.text_x = p.X;
             r.text_y = p.Y;
             r.height = Length(S.Size / 10.0);
-            r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+            r.width = Length(TextBoxSideLength(false, box));
             r.angle = Angle(M.Angle);
             r.b_pnt = 1;
             r.direct = 1;
@@ -1277,7 +1276,7 @@ void TSxfWriter::WriteLot(const TWexKakuti& L) {
         r.text_x = p.X;
         r.text_y = p.Y;
         r.height = Length(t.Base.Height / 10.0);
-        r.width = Length(std::hypot(box[1].X - box[0].X, box[1].Y - box[0].Y));
+        r.width = Length(TextBoxSideLength(false, box));
         r.spc = Length(t.Base.Spacing / 10.0);
         r.angle = Angle(L.GetTextAngle(i));
         r.b_pnt = std::clamp<int>(t.Alignment, 1, 9);
@@ -1295,13 +1294,12 @@ void TSxfWriter::FillDimText(const TWexDim& D, TextBlock& B) {
     const TCood p = Point(D.Base.TextPosition);
     B.text_x = p.X;
     B.text_y = p.Y;
-    const auto side = [](const TCood& A, const TCood& C) { return std::hypot(C.X - A.X, C.Y - A.Y); };
     if (!t.Vertical) {
         B.height = Length(t.Base.Height / 10.0);
-        B.width = Length(side(D.Box[0], D.Box[1]));
+        B.width = Length(TextBoxSideLength(false, D.Box));
         B.direct = 1;
     } else {
-        B.height = Length(side(D.Box[0], D.Box[3]));
+        B.height = Length(TextBoxSideLength(true, D.Box));
         B.width = Length(t.Base.Width / 10.0);
         B.direct = 2;
     }
