@@ -92,7 +92,7 @@ Count ResolveAll(const std::string& path) {
         input.SetInObject(1);
         int error = 0, length = 0;
         input.GetToken(&error, &length, 0);  // the header
-        if (doc.PeekValueKind(&error, nullptr, nullptr) != 2) continue;
+        if (doc.ValueKind(&error, nullptr, nullptr) != 2) continue;
         Cpdfstreamdat stream;
         stream.Bind(&input, &doc);
         if (stream.Read() < 0 || stream.GetData() == nullptr || stream.GetLength() == 0) continue;

@@ -24,7 +24,7 @@ int Record(int code) {
     return code;
 }
 
-// Value kinds of Cpdfbase::PeekValueKind.
+// Value kinds of Cpdfbase::ValueKind.
 enum { kNumber = 0, kString = 1, kDictionary = 2, kName = 4, kArray = 5, kNull = 7, kNothing = 100 };
 
 // The name at the tokenizer without its slash into out (128 bytes).
@@ -41,7 +41,7 @@ int ReadNameWithoutSlash(Cpdfbase* document, char* out) {
 // leaves no record.
 int RememberValue(Cpdfdictionary* reader, Cpdfreadsts** record) {
     int error = 0;
-    const int kind = reader->m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = reader->m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     // null, like a reference to an absent object, is no value.
     if (kind == kNothing || kind == kNull) {
@@ -199,7 +199,7 @@ int PeekFontKind(Cpdfbase* document, int* objectNumber) {
     static const char* const keys[] = {"/Subtype", "/BaseFont", nullptr};
     Cstateguard guard(input);
     int error = 0, followed = 0, number = 0;
-    document->PeekValueKind(&error, &followed, &number);
+    document->ValueKind(&error, &followed, &number);
     if (error < 0) return error;
     Cpeekreader reader;
     reader.Bind(input, document);
@@ -425,7 +425,7 @@ int Cpdfgenericfnt::ReadKey(int index) {
 int Cpdfgenericfnt::ReadFontDescriptor() {
     Cstateguard guard(m_ipdf);
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0 || kind == kNothing || kind == kNull) return error;
     delete m_descriptor;
     m_descriptor = new (std::nothrow) Cpdffontdesc;
@@ -443,7 +443,7 @@ int Cpdfgenericfnt::ReadFontDescriptor() {
 int Cpdfgenericfnt::ReadCIDSystemInfo() {
     Cstateguard guard(m_ipdf);
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0 || kind == kNothing || kind == kNull) return error;
     delete m_cidsysinfo;
     m_cidsysinfo = new (std::nothrow) Ccidsysinfo;
@@ -461,7 +461,7 @@ int Cpdfgenericfnt::ReadCIDSystemInfo() {
 int Cpdfgenericfnt::ReadCIDToGIDMap() {
     Cstateguard guard(m_ipdf);
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == kName || kind == kNothing || kind == kNull) return 0;
     if (kind != kDictionary) return Record(-23);
@@ -491,7 +491,7 @@ int Cpdfgenericfnt::ReadDW2() {
 
 int Cpdfgenericfnt::ReadEncoding() {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == kName) {
         char name[128] = {};
@@ -726,7 +726,7 @@ int Cpdftype0fnt::ReadKey(int index) {
 
 int Cpdftype0fnt::ReadEncoding() {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == kName) {
         char name[128] = {};

@@ -462,7 +462,7 @@ std::string PageContents(Cpdfbase& doc, Cpdfpage* page) {
     std::string out;
     in->RestoreState(page->m_contentspos);
     int error = 0;
-    const int kind = doc.PeekValueKind(&error, nullptr, nullptr);
+    const int kind = doc.ValueKind(&error, nullptr, nullptr);
     auto readOne = [&] {
         Cpdfstreamdat stream;
         stream.Bind(in, &doc);
@@ -480,7 +480,7 @@ std::string PageContents(Cpdfbase& doc, Cpdfpage* page) {
         int length = 0;
         in->GetToken(&error, &length, 0);
         while (in->GetArrayLevel() > level && in->GetNextKind() != 0) {
-            if (doc.PeekValueKind(&error, nullptr, nullptr) == 2) {
+            if (doc.ValueKind(&error, nullptr, nullptr) == 2) {
                 readOne();
             }
             const char* token = in->GetToken(&error, &length, 0);

@@ -144,7 +144,7 @@ int Cpdffntcom::LoadToUnicode() {
         return code;
     };
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return finish(error);
     if (kind == 4) {
         char name[128] = {};

@@ -46,7 +46,7 @@ int ResolveItem(Cpdfbase* doc, Cpdfinput* in, const char* reference, std::string
         const char* token = in->GetToken(&error, &length, 0);
         if (token == nullptr || std::strstr(token, " obj") == nullptr) in->RestoreState(&header);
         error = 0;
-        const int kind = doc->PeekValueKind(&error, nullptr, nullptr);
+        const int kind = doc->ValueKind(&error, nullptr, nullptr);
         if (error < 0) {
             result = error;
         } else if (kind == 0) {
@@ -162,7 +162,7 @@ private:
     // "/F" of a remote go-to or launch: a file reference dictionary or a file name.
     int ReadFile() {
         int error = 0;
-        const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+        const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
         if (error < 0) return error;
         Cpdffilespec local;
         Cpdffilespec* spec = m_action->m_type == kActionLaunch ? &static_cast<Cpdfactlaunch*>(m_action)->m_filespec : &local;
@@ -192,7 +192,7 @@ Cpdfactcom* ReadActionOf(Cpdfbase* doc, Cpdfinput* in, int* error, Cpdfactcom* a
     }
     Cpdfbase::Cactionwalk& walk = doc->ActionWalk();
     int kindError = 0, followed = 0, number = 0;
-    doc->PeekValueKind(&kindError, &followed, &number);
+    doc->ValueKind(&kindError, &followed, &number);
     const int tracked = followed && number != 0 ? number : 0;
     if (walk.depth >= kMaxActionChain || (tracked != 0 && !walk.objects.insert(tracked).second)) {
         delete action;
@@ -354,7 +354,7 @@ int Cpdfbase::FindNamedDestination(const char* name, Cwstring* out) {
     }
     m_ipdf->RestoreState(&value);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     int result = error;
     if (error >= 0 && kind == 5) {
         result = ReadValueText(out);
@@ -393,7 +393,7 @@ int Cpdfbase::ReadDestination(Cpdfdestitem* dest, int mode) {
     Cpdfreadsts back;
     m_ipdf->SaveState(&back);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     Cwstring text;
     int result = error;
     if (error >= 0 && kind == 5) {
@@ -540,7 +540,7 @@ Cpdfactcom* ReadNextAction(const Cpdfreadsts* position, Cpdfbase* doc, Cpdfinput
     Cpdfactcom* action = nullptr;
     int type = 0, kindError = 0, entered = 0;
     // An array of actions: its first one.
-    if (doc->PeekValueKind(&kindError, nullptr, nullptr) == 5) {
+    if (doc->ValueKind(&kindError, nullptr, nullptr) == 5) {
         Cpdfreadsts array;
         int followed = 0;
         entered = doc->GotoArray(&array, &followed);

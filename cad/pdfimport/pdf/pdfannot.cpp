@@ -161,7 +161,7 @@ int Cpdfannotcom::ReadFourNumbers(double** block) {
     if (*block == nullptr) return Record(-201);
     for (int i = 0; i < 4; ++i) (*block)[i] = 0;
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     // A reference to a missing object: zeros.
     if (kind == 100) return 0;
@@ -177,7 +177,7 @@ int Cpdfannotcom::SaveOptional(Cpdfreadsts** position, int array) { return SaveO
 int Cpdfannotcom::ReadOpenFlag(int* value) {
     *value = 0;
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 100) return 0;
     if (kind == 7) {
@@ -383,7 +383,7 @@ int Cpdfannotfile::ReadFS() {
     m_fs->Bind(m_ipdf, m_parent);
     int error = 0;
     // A file reference may be a plain file name.
-    if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 1) return m_parent->ReadText(&m_fs->m_filename);
+    if (m_parent->ValueKind(&error, nullptr, nullptr) == 1) return m_parent->ReadText(&m_fs->m_filename);
     const int result = m_fs->Read();
     if (result == Cpdfbase::kAbsent) {
         DeleteAndNull(&m_fs);

@@ -173,7 +173,7 @@ int Cpdfbase::GotoElement(const char* token, char* reference, Cpdfreadsts* back)
     return moved < 0 ? moved : 1;
 }
 
-int Cpdfbase::PeekValueKind(int* error, int* followed, int* objectNumber) {
+int Cpdfbase::ValueKind(int* error, int* followed, int* objectNumber) {
     if (error != nullptr) *error = 0;
     if (followed != nullptr) *followed = 0;
     if (m_ipdf == nullptr) {
@@ -248,7 +248,7 @@ int Cpdfbase::GetXObjectType(int* objectNumber) {
     Cpdfreadsts back;
     m_ipdf->SaveState(&back);
     int error = 0, followed = 0, number = 0;
-    PeekValueKind(&error, &followed, &number);
+    ValueKind(&error, &followed, &number);
     SubtypeReader reader;
     reader.Bind(m_ipdf, this);
     int result = error < 0 ? error : reader.ReadKeys(keys);
@@ -263,7 +263,7 @@ int Cpdfbase::GetXObjectType(int* objectNumber) {
 int Cpdfbase::SkipValue() {
     if (m_ipdf == nullptr) return Record(-13);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 3 || kind > 7) return Record(-23);
     const int dict = m_ipdf->GetDictLevel(), array = m_ipdf->GetArrayLevel();

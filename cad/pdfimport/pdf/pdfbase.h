@@ -232,7 +232,7 @@ public:
     int FindStreamLength(std::int64_t declared, int filtered, std::int64_t* length);
 
     // ---- Value readers ----
-    int PeekValueKind(int* error, int* followed, int* objectNumber);
+    int ValueKind(int* error, int* followed, int* objectNumber);
     // The XObject at the tokenizer (a dictionary or a reference to one): 1 "/Image",
     // 2 "/Form", -23 for another or no /Subtype; the object number of a reference (0 for
     // a direct dictionary). The tokenizer stays where it was.

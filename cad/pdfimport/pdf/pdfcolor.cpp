@@ -291,7 +291,7 @@ Cpdfcscom* Cpdfbase::ReadColorSpace(int* error) {
     *error = 0;
     if (m_ipdf == nullptr) return *error = Record(-13), nullptr;
     int e = 0;
-    const int kind = PeekValueKind(&e, nullptr, nullptr);
+    const int kind = ValueKind(&e, nullptr, nullptr);
     if (e < 0) return *error = e, nullptr;
     if (kind == 4) {
         char name[128];
@@ -328,7 +328,7 @@ Cpdfcscom* Cpdfbase::ReadColorSpaceArray(int* error) {
     if (g_spaceDepth >= kMaxSpaceDepth) return *error = Record(-23), nullptr;
     DepthGuard guard;
     int e = 0;
-    if (PeekValueKind(&e, nullptr, nullptr) != 4) return *error = e < 0 ? e : Record(-23), nullptr;
+    if (ValueKind(&e, nullptr, nullptr) != 4) return *error = e < 0 ? e : Record(-23), nullptr;
     char name[128];
     if (int r = ReadName(name); r < 0) return *error = r, nullptr;
     std::unique_ptr<Cpdfcscom> space(CreateColorSpace(name, error));
@@ -354,7 +354,7 @@ int Cpdfbase::ReadIndexedSpace(Cpdfcscom* base) {
     // A base that is a missing object leaves the space without one: it converts nothing.
     if (error < 0) return error;
     if (int r = ReadInteger(&space->m_hival); r < 0) return r;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     const unsigned char* bytes = nullptr;
     std::size_t n = 0;
@@ -396,7 +396,7 @@ int Cpdfbase::ReadSeparationSpace(Cpdfcscom* base) {
 int Cpdfbase::ReadPatternSpace(Cpdfcscom* base) {
     auto* space = static_cast<Cpdfcspattern*>(base);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind != 4 && kind != 5) return 0;
     space->m_underlying.reset(ReadColorSpace(&error));
@@ -429,7 +429,7 @@ int Cpdfbase::ReadLabSpace(Cpdfcscom* base) {
 int Cpdfbase::ReadDeviceNSpace(Cpdfcscom* base) {
     auto* space = static_cast<Cpdfcsdevicen*>(base);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 4) {
         char name[128];
@@ -457,7 +457,7 @@ int Cpdfbase::ReadDeviceNSpace(Cpdfcscom* base) {
     }
     if (int r = NestedSpace(this, &space->m_alternate); r < 0) return r;
     if (int r = ReadTint(this, m_ipdf, &space->m_tinttransform); r < 0) return r;
-    if (PeekValueKind(&error, nullptr, nullptr) != 2) return error;
+    if (ValueKind(&error, nullptr, nullptr) != 2) return error;
     static const char* const keys[] = {"/Subtype", "/Colorants", nullptr};
     Cspacedict dict(space);
     dict.Bind(m_ipdf, this);

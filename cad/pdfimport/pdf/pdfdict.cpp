@@ -11,7 +11,7 @@ int Cpdfdictionary::ReadKey(int) { return 0; }
 
 int Cpdfdictionary::ReadOtherKey(const char*) {
     int error = 0, length = 0;
-    if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
+    if (m_parent->ValueKind(&error, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
     return 0;
 }
 
@@ -88,7 +88,7 @@ int Cpdfdictionary::ReadKeys(const char* const* keys) {
             if (result < 0) break;
         } else {
             int kindError = 0;
-            if (m_parent->PeekValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
+            if (m_parent->ValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
         }
         result = m_ipdf->SkipToNextKey();
         if (result < 0) break;

@@ -194,7 +194,7 @@ inline int ResolveObject(Cpdfbase& doc, int number, ResolvedObject* out) {
     int result = GotoObjectValue(doc, number);
     if (result < 0) return result;
     int error = 0;
-    out->kind = doc.PeekValueKind(&error, nullptr, nullptr);
+    out->kind = doc.ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (out->kind == 2) {
         TypeLengthReader reader;

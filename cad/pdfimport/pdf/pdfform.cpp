@@ -260,7 +260,7 @@ int Cpdfwidget::ReadParent() {
 
 int Cpdfwidget::ReadValueStrings(Cstrtbl* table) {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (table == &m_values) m_valuekind = kind;
     switch (kind) {
@@ -301,7 +301,7 @@ int Cpdfwidget::ReadArrayStrings(Cstrtbl* table) {
 int Cpdfbase::ReadStringValues(Cstrtbl* table) {
     if (table == nullptr) return Record(-11);
     int error = 0;
-    const int kind = PeekValueKind(&error, nullptr, nullptr);
+    const int kind = ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 1) {
         Cwstring text;
@@ -351,7 +351,7 @@ int Cpdfformcom::FindOnState(Cwstring* out) {
         int ReadKey(int) override {
             m_found = 1;
             int error = 0;
-            if (m_parent->PeekValueKind(&error, nullptr, nullptr) != 2) return error < 0 ? error : Record(-23);
+            if (m_parent->ValueKind(&error, nullptr, nullptr) != 2) return error < 0 ? error : Record(-23);
             m_states.Bind(m_ipdf, m_parent);
             return m_states.ReadKeys(nullptr);
         }
@@ -438,7 +438,7 @@ int Cpdfformchkbox::ReadDefaultValue() {
 
 int Cpdfformchkbox::ReadOpt() {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 1) return m_parent->ReadText(&m_opt);
     if (kind != 5) return 0;
@@ -456,7 +456,7 @@ namespace {
 int ReadRadioName(Cpdfbase* doc, Cstrtbl* table, int* valuekind) {
     table->RemoveAll();
     int error = 0;
-    const int kind = doc->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = doc->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (valuekind != nullptr) *valuekind = kind;
     if (kind == 100) return 0;
@@ -839,7 +839,7 @@ int Cpdfbase::AnnotationKindAt(int* kind, int* fieldKind, int* objectNumber, con
                 case 1: return m_parent->ReadUnsigned(&m_ff);
                 case 2: {
                     int error = 0, followed = 0;
-                    m_parent->PeekValueKind(&error, &followed, &m_parentnumber);
+                    m_parent->ValueKind(&error, &followed, &m_parentnumber);
                     if (!followed) m_parentnumber = 0;
                     m_hasparent = 1;
                     return SaveOptionalPosition(&m_parentpos, 0);

@@ -162,7 +162,7 @@ int Cpdffunction::ReadFunctions() {
         int error = 0, objectFollowed = 0;
         Cpdfreadsts element;
         m_ipdf->SaveState(&element);
-        const int kind = m_parent->PeekValueKind(&error, &objectFollowed, nullptr);
+        const int kind = m_parent->ValueKind(&error, &objectFollowed, nullptr);
         if (error < 0) return finish(error);
         m_ipdf->RestoreState(&element);
         if (kind != 2) {

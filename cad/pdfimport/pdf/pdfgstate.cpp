@@ -74,7 +74,7 @@ int Cpdfextgstate::ReadKey(int index) {
         case 3: {
             m_softmask.reset();
             int error = 0;
-            if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 4) {
+            if (m_parent->ValueKind(&error, nullptr, nullptr) == 4) {
                 char name[128];
                 return m_parent->ReadName(name);
             }

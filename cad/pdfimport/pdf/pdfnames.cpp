@@ -140,7 +140,7 @@ int Cpdfnamestree::Find(const std::string& key, Cpdfreadsts* value) {
         }
         for (int i = 0; result >= 0 && i < kMaxNamesEntries; ++i) {
             int error = 0;
-            const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+            const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
             if (error < 0 || kind != 1 || m_ipdf->GetArrayLevel() <= level) break;
             if ((result = m_parent->ReadString(1)) < 0) break;
             if (m_parent->GetStringBuffer() == key) {

@@ -125,7 +125,7 @@ int Cocgroup::ReadKey(int index) {
             // A name or an array of names; names other than "/Design" are taken as
             // "/View", so that an intent of a later version does not lose the layers.
             int error = 0;
-            const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+            const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
             if (error < 0) return error;
             m_intent = 0;
             if (kind == 4) {
@@ -252,7 +252,7 @@ int Cocconfig::ReadOrder() {
             break;
         }
         int error = 0;
-        if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 1 && m_ipdf->GetNextKind() != 0) {
+        if (m_parent->ValueKind(&error, nullptr, nullptr) == 1 && m_ipdf->GetNextKind() != 0) {
             // A label; a string reached through a reference is no label of /Order.
             Cpdfreadsts before;
             m_ipdf->SaveState(&before);

@@ -183,7 +183,7 @@ int Cpdfresource::ReadKey(int index) {
         case 1: return SaveOptionalPosition(&m_fontpos, 0);
         case 2: {
             int error = 0, followed = 0;
-            const int kind = m_parent->PeekValueKind(&error, &followed, nullptr);
+            const int kind = m_parent->ValueKind(&error, &followed, nullptr);
             if (error < 0) return error;
             if (kind == 2) return SaveOptionalPosition(&m_xobjectpos, 0);
             DeletePos(&m_xobjectpos);

@@ -36,7 +36,7 @@ int GetTypeKey(Cpdfbase* doc, Cpdfinput* in, const char* key, int* objectNumber)
     Cpdfreadsts back;
     in->SaveState(&back);
     int error = 0, followed = 0, number = 0;
-    doc->PeekValueKind(&error, &followed, &number);
+    doc->ValueKind(&error, &followed, &number);
     TypeReader reader;
     reader.Bind(in, doc);
     const int result = error < 0 ? error : reader.ReadKeys(keys);
@@ -196,7 +196,7 @@ int Cpdfshadecom::ReadBackground() { return m_parent->ReadRealArray(&m_backgroun
 
 int Cpdfshadecom::ReadFunction() {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     // No kind: a reference to an absent object, which leaves the shading without function.
     if (kind == 100) return 0;

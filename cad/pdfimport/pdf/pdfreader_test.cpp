@@ -264,7 +264,7 @@ TEST(PdfReader, NumbersWithAPointOrASign) {
     int error = 0, length = 0;
     while (in->GetArrayLevel() == 0) in->GetToken(&error, &length, 0);
     for (int i = 0; i < 4; ++i) {
-        EXPECT_EQ(doc.PeekValueKind(&error, nullptr, nullptr), 0) << i;
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 0) << i;
         double v = 0;
         EXPECT_EQ(doc.ReadReal(&v), 0);
         EXPECT_DOUBLE_EQ(v, expected[i]);
@@ -284,7 +284,7 @@ TEST(PdfReader, AMissingValueHasNoKind) {
         for (const char* token = in->GetToken(&error, &length, 0); token != nullptr && std::strcmp(token, "/A") != 0;
              token = in->GetToken(&error, &length, 0))
             ASSERT_NE(in->GetNextKind(), 0) << text;
-        EXPECT_EQ(doc.PeekValueKind(&error, nullptr, nullptr), 100) << text;
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 100) << text;
         EXPECT_EQ(error, 0) << text;
     }
 }
@@ -389,10 +389,10 @@ TEST(PdfReader, DamagedFilesEndWithANegativeCode) {
         ASSERT_EQ(doc.GotoObject(1), 0);
         doc.GetInput()->GetToken(nullptr, nullptr, 0);
         int error = 0;
-        EXPECT_EQ(doc.PeekValueKind(&error, nullptr, nullptr), 2);  // through 2 0 R
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 2);  // through 2 0 R
         ASSERT_EQ(doc.GotoObject(3), 0);
         doc.GetInput()->GetToken(nullptr, nullptr, 0);
-        EXPECT_EQ(doc.PeekValueKind(&error, nullptr, nullptr), 100);  // 3 0 R names itself
+        EXPECT_EQ(doc.ValueKind(&error, nullptr, nullptr), 100);  // 3 0 R names itself
         Cwstring text;
         EXPECT_GE(doc.ReadValueText(&text), 0);
         EXPECT_STREQ(text.GetStr(), "");

@@ -97,7 +97,7 @@ int Cpdfroot::ReadKey(int index) {
         case 8: return SaveOptionalPosition(&m_markinfopos, 0);
         case 9: {
             int error = 0;
-            const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+            const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
             if (error < 0) return error;
             if (kind == 100) return 0;  // an absent object
             if (kind != 2 && kind != 5) return Record(-23);
@@ -129,7 +129,7 @@ int Cpdfdocinfo::Read() {
 
 int Cpdfdocinfo::ReadOtherKey(const char* key) {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if ((kind != 1 && kind != 4 && kind != 6) || GetCount() >= kMaxInfoItems) return 0;
     std::string value;

@@ -176,7 +176,7 @@ int Cpdfstreamcom::ReadStreamDictionary(const char* const* keys) {
             if ((result = ReadKey(matched)) < 0) return finish(result);
         } else {
             int kindError = 0;
-            if (m_parent->PeekValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
+            if (m_parent->ValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
         }
         if ((result = m_ipdf->SkipToNextKey()) < 0) return finish(result);
     }
@@ -195,7 +195,7 @@ int Cpdfstreamcom::ReadLength() {
 int Cpdfstreamcom::ReadFilter() {
     if (int r = CheckBinding(); r < 0) return r;
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 4) {
         char name[128];
@@ -226,7 +226,7 @@ int Cpdfstreamcom::ReadFilter() {
 int Cpdfstreamcom::ReadDecodeParms() {
     if (int r = CheckBinding(); r < 0) return r;
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 2) {
         Cpdfreadsts* snapshot = nullptr;
@@ -252,7 +252,7 @@ int Cpdfstreamcom::ReadDecodeParms() {
         m_ipdf->GetToken(&error, &length, 0);  // up to the "["
     const int level = m_ipdf->GetArrayLevel();
     for (int guard = 0; guard < 256 && m_ipdf->GetArrayLevel() >= level && m_ipdf->GetNextKind() != 0; ++guard) {
-        const int element = m_parent->PeekValueKind(&error, nullptr, nullptr);
+        const int element = m_parent->ValueKind(&error, nullptr, nullptr);
         if (error < 0) {
             result = error;
             break;
@@ -730,7 +730,7 @@ int Cpdfstreamdat::ReadKey(int index) {
             // A file reference may also be a plain file name string: its position is
             // kept the same way, rather than failing the whole stream.
             int error = 0;
-            if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 1) {
+            if (m_parent->ValueKind(&error, nullptr, nullptr) == 1) {
                 if (m_fileposition == nullptr) m_fileposition = new (std::nothrow) Cpdfreadsts;
                 if (m_fileposition == nullptr) return Record(-201);
                 m_ipdf->SaveState(m_fileposition);

@@ -67,7 +67,7 @@ int Cpdfbase::FindKey(const char* key) {
         const int own = m_ipdf->GetDictLevel() == level + 1 && m_ipdf->GetArrayLevel() == arrayLevel;
         if (own && std::strcmp(token, key) == 0) return 0;
         int kindError = 0;
-        if (PeekValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
+        if (ValueKind(&kindError, nullptr, nullptr) == 4) m_ipdf->GetToken(&error, &length, 0);
         if (int r = m_ipdf->SkipToNextKey(); r < 0) return r;
         if (!m_ipdf->GetInObject()) break;
     }

@@ -172,7 +172,7 @@ void Cpdfxobjimg::SetMask(int kind, void* mask) {
 
 int Cpdfxobjimg::ReadMask() {
     int error = 0;
-    const int kind = m_parent->PeekValueKind(&error, nullptr, nullptr);
+    const int kind = m_parent->ValueKind(&error, nullptr, nullptr);
     if (error < 0) return error;
     if (kind == 2) {
         // A stencil mask that is a missing object is no mask.

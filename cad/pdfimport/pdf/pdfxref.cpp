@@ -294,7 +294,7 @@ int Cpdftrailer::ReadID() {
             m_ipdf->GetToken(&error, &length, 0);  // up to the "["
         m_ipdf->SetInObject(1);
         // The first string, written in hexadecimal or as a literal: the file key hashes it.
-        if (m_parent->PeekValueKind(&error, nullptr, nullptr) == 1 && (result = m_parent->ReadString(2)) >= 0)
+        if (m_parent->ValueKind(&error, nullptr, nullptr) == 1 && (result = m_parent->ReadString(2)) >= 0)
             m_id = m_parent->GetStringBuffer();
     }
     m_ipdf->RestoreState(&snapshot);

@@ -177,7 +177,7 @@ int Cpdftofig::GetAppearance(Cpdfannotcom* annotation, Cpdfxobjform* form) {
     }
     if (annotation->m_as != nullptr && annotation->m_as[0] != '\0') {
         int error = 0, refFollowed = 0, number = 0;
-        if (PeekValueKind(&error, &refFollowed, &number) == 7) return 1;
+        if (ValueKind(&error, &refFollowed, &number) == 7) return 1;
         Cpdfreadsts stateBack;
         int stateFollowed = 0;
         if (int r = GotoDictionary(&stateBack, &stateFollowed); r < 0) return r;
@@ -188,7 +188,7 @@ int Cpdftofig::GetAppearance(Cpdfannotcom* annotation, Cpdfxobjform* form) {
         }
     }
     int error = 0, refFollowed = 0, number = 0;
-    const int kind = PeekValueKind(&error, &refFollowed, &number);
+    const int kind = ValueKind(&error, &refFollowed, &number);
     if (error < 0) return error;
     if (kind == 7) return 1;
     if (kind != 2) return Record(-23, __LINE__);

@@ -478,7 +478,7 @@ namespace {
 // The object number of an indirect reference at the tokenizer, 0 for a direct value.
 int ReferenceAt(Cpdfbase* doc) {
     int error = 0, followed = 0, number = 0;
-    doc->PeekValueKind(&error, &followed, &number);
+    doc->ValueKind(&error, &followed, &number);
     return followed ? number : 0;
 }
 
@@ -627,14 +627,14 @@ int Cpdftofig::ReadProperties(Cpdfreadsts* position) {
             int followed = 0;
             if (GotoDictionary(&back, &followed) < 0 || FindKey("/OCGs") < 0) return 0;
             int error = 0, refFollowed = 0, first = 0;
-            const int kind = PeekValueKind(&error, &refFollowed, &first);
+            const int kind = ValueKind(&error, &refFollowed, &first);
             if (kind == 5 && !refFollowed) {
                 Cpdfreadsts arrayBack;
                 int arrayFollowed = 0;
                 if (GotoArray(&arrayBack, &arrayFollowed) < 0) return 0;
                 int length = 0;
                 GetInput()->GetToken(&error, &length, 0);  // the opening bracket
-                PeekValueKind(&error, &refFollowed, &first);
+                ValueKind(&error, &refFollowed, &first);
             } else if (kind != 2) {
                 return Record(-23, __LINE__);
             }
