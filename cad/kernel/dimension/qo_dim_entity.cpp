@@ -13,6 +13,8 @@
 #include "cad/kernel/figure/qo_char_style.h"
 #include "cad/kernel/figure/qo_fig.h"
 #include "cad/kernel/font/qo_vfont_rec.h"
+#include "cad/kernel/geom/dt_arc.h"
+#include "cad/kernel/geom/dt_ellipse.h"
 #include "cad/kernel/geom/dt_line.h"
 #include "cad/kernel/geom/dt_polyline.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
@@ -525,14 +527,15 @@ int CQoDimEntity::Draw(CQoViewCtrl* view) {
         } else if constexpr (IsEtype<Tag, kEtypeArc>) {
             DtArc arc{};
             DtbRecord->GetDtArc(&arc);
-            if (ZERO(arc.R)) return 1;
+            // No radius or no sweep: nothing of length to draw.
+            if (CDtArc(arc).IsZero() != 0) return 1;
             const DtbRecArc draw{*DtbRecord->GetLineAttr(), arc};
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;
         } else if constexpr (IsEtype<Tag, kEtypeEllipse>) {
             DtEllipse e{};
             DtbRecord->GetDtEllipse(&e);
-            if (ZERO(e.Rl) && ZERO(e.Rs)) return 1;
+            if (CDtEllipse(e).IsZero() != 0) return 1;
             const DtbRecEllipse draw{*DtbRecord->GetLineAttr(), e};
             view->Draw(&draw, -1, -1, -1, nullptr);
             return 1;

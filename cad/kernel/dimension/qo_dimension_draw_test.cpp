@@ -6,6 +6,7 @@
 
 #include "cad/kernel/dimension/qo_dimension.h"
 #include "cad/kernel/dimension/qo_dim_text.h"
+#include "cad/kernel/dtb/dtb_record_object.h"
 #include "cad/kernel/view/qo_draw_testing.h"
 
 namespace {
@@ -93,3 +94,31 @@ TEST(DimensionDraw, AnArcLengthTextDrawsItsSymbol) {
 }
 
 }  // namespace
+
+// An arc or elliptic arc part that sweeps nothing is of zero length like a point-long
+// line: not drawn.
+TEST(DimensionDraw, ArcPartsOfNoSweepArePassedOver) {
+    RecordingFigure f;
+    CQoFig* fig = &f.fig;
+    CQoDimEntity quarter(fig);
+    quarter.SetArc({0, 0}, 10, 0, 90, DIMATTR_DIM);
+    CQoDimEntity none(fig);
+    none.SetArc({0, 0}, 10, 30, 30, DIMATTR_DIM);
+    EXPECT_EQ(DrawOnce(f, quarter), 1);
+    EXPECT_EQ(f.view->Count('A'), 1);
+    EXPECT_EQ(DrawOnce(f, none), 1);
+    EXPECT_EQ(f.view->Count('A'), 0);
+
+    auto ellipse = [&](double as, double ae) {
+        auto part = std::make_unique<CQoDimEntity>(fig);
+        CQoDtbRecord* rec = part->GetDtbRecord();
+        rec->SetEtype(kEtypeEllipse);
+        const DtEllipse e{{0, 0}, 20, 10, 0, as, ae, 0};
+        rec->SetDtEllipse(&e);
+        return part;
+    };
+    EXPECT_EQ(DrawOnce(f, *ellipse(0, 90)), 1);
+    EXPECT_EQ(f.view->Count('E'), 1);
+    EXPECT_EQ(DrawOnce(f, *ellipse(45, 45)), 1);
+    EXPECT_EQ(f.view->Count('E'), 0);
+}

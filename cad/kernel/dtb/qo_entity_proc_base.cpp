@@ -81,9 +81,11 @@ void ParmPolyLine(CQoDtbRecord* rec, const DPoint* ofs, const DRect* window) {
 
 int ValidChild(std::uint32_t, CQoDtbRecord* child, long data) {
     int* found = reinterpret_cast<int*>(data);
-    if (child->GetDtbRecordPtr()->Rec.Condition & kElemEntityProc) {
-        CQoEntityProc* proc = child->GetQoEntityProc(0);
-        if (proc != nullptr && proc->IsValid(child) != 0) *found = 1;
+    // A child naming a process that is not loaded (a plug-in's) is judged as one without.
+    CQoEntityProc* proc =
+        (child->GetDtbRecordPtr()->Rec.Condition & kElemEntityProc) != 0 ? child->GetQoEntityProc(0) : nullptr;
+    if (proc != nullptr) {
+        if (proc->IsValid(child) != 0) *found = 1;
     } else if (child->IsNodeType() != 0) {
         child->LoopChildLink(0, ValidChild, data);
     } else if (child->IsNoDisp() == 0) {

@@ -168,6 +168,34 @@ TEST(EntityProcBase, NodeIsValidThroughAnyValidDescendant) {
     EXPECT_EQ(Base().IsValid(&rec), 1);
 }
 
+// A child naming a process that is not loaded here (a plug-in's) is judged as a record
+// without one: a visible line keeps its node valid, a hidden one does not.
+TEST(EntityProcBase, ChildWhoseProcessIsNotLoadedCountsAsPlain) {
+    CTestEditFig fig;
+    const int no = fig.dtbCtrl.Create("STANDARD DTB");
+    const LinAttr attr{1, 1, 0, 0, 0, 0};
+    auto nodeWithForeignLine = [&](bool hidden) {
+        std::uint32_t node = 0;
+        const int open = fig.dtbCtrl.WriteNodeBegin(no, 1, "BaseModule::Group::F", 0, &node);
+        CQoDtbRecord line = Line({0, 0}, {5, 0});
+        line.SetLineAttr(&attr);
+        const std::uint32_t data = 7;
+        EXPECT_NE(line.SetEntityProc("CQoProcOfAnUnloadedLibrary", &data, sizeof data), 0);
+        if (hidden) line.ConditionON(kElemHidden);
+        fig.dtbCtrl.Write(no, line);
+        fig.dtbCtrl.WriteNodeEnd(no, open);
+        return node;
+    };
+    const std::uint32_t shown = nodeWithForeignLine(false);
+    const std::uint32_t hidden = nodeWithForeignLine(true);
+
+    CQoDtbRecord rec;
+    ASSERT_GE(fig.dtbCtrl.Read(no, shown, &rec), 0);
+    EXPECT_EQ(Base().IsValid(&rec), 1);
+    ASSERT_GE(fig.dtbCtrl.Read(no, hidden, &rec), 0);
+    EXPECT_EQ(Base().IsValid(&rec), 0);
+}
+
 TEST(EntityProcBase, CanParmByKind) {
     CTestEditFig fig;
     const int no = fig.dtbCtrl.Create("STANDARD DTB");
