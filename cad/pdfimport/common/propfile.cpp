@@ -209,7 +209,12 @@ int Ccompropfile::LoadBlock(const char* path, const char* block, int report, int
     bool inside = false;
     for (;;) {
         const int read = ReadPair(&reader, &key);
-        if (read < 0) return read;
+        if (read < 0) {
+            // The record names the file; a key of blanks alone has recorded nothing yet.
+            if (read == -21) comerr_set(-21, nullptr, __LINE__);
+            comerr_addstr("Filename", path);
+            return read;
+        }
         if (read == 0) break;
         if (!inside) {
             if (com_stricmp(reader.GetValue(), "{") == 0 && com_stricmp(key.GetStr(), block) == 0) inside = true;

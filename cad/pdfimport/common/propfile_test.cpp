@@ -61,7 +61,9 @@ TEST(PropertyFile, BlocksAndTheirFaults) {
 
     EXPECT_EQ(file.LoadBlock(path.c_str(), "missing", 1, 0), -21);
     EXPECT_EQ(Message(), "[21]:File read error[Filename:" + path + "][key::missing]");
-    EXPECT_EQ(file.LoadBlock(TestFile("blank.prop", "   =1\n").c_str(), "x", 1, 0), -21);
+    const std::string blank = TestFile("blank.prop", "   =1\n");
+    EXPECT_EQ(file.LoadBlock(blank.c_str(), "x", 1, 0), -21);
+    EXPECT_EQ(Message(), "[21]:File read error[Filename:" + blank + "]");
     EXPECT_EQ(file.LoadBlock("/nonexistent/x.prop", "x", 1, 0), -20);
 
     Ccompropmem list;

@@ -258,15 +258,19 @@ void TSxfAttributeReader::BuildDatabase() {
     databasePath_ = path;
 }
 
-void TSxfAttributeReader::Tie(std::int32_t TieId, std::int32_t FigureId) {
+std::string TSxfAttributeReader::Tie(std::int32_t TieId, std::int32_t FigureId) {
     const Node* root = document_->DocumentElement();
     for (const Node* figure : root->ChildNodes()) {
         if (figure->NodeName() != "Figure" || Attribute(figure, "id") != std::to_string(TieId)) continue;
         const Node* set = figure->FindChild("AttributeSet");
-        if (!set || Attribute(set, "name") == kFeatureDefinitionSet) return;
+        if (!set) return {};
+        if (Attribute(set, "name") == kFeatureDefinitionSet) {
+            const Node* first = set->FindChild("Attr");
+            return first && Attribute(first, "name") == "画像" ? first->Text() : std::string();
+        }
         const std::string name = Attribute(figure, "name");
         const auto table = std::find_if(tables_.begin(), tables_.end(), [&](const auto& T) { return T.first == name; });
-        if (table == tables_.end()) return;
+        if (table == tables_.end()) return {};
         AdoConnection c;
         c.ConnectionString = "Data Source=" + databasePath_ + ";";
         c.Open();
@@ -279,8 +283,9 @@ void TSxfAttributeReader::Tie(std::int32_t TieId, std::int32_t FigureId) {
                     values.emplace_back(Attribute(group, "name") + "_" + Attribute(attr, "name"), attr->Text());
         }
         Insert(c, table->second, values);
-        return;
+        return {};
     }
+    return {};
 }
 
 void TSxfAttributeReader::LinkTo(TWexCanvas& Canvas) {

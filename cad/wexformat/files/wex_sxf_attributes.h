@@ -64,8 +64,10 @@ public:
     // None when no attribute file lies beside the SXF file or it does not read.
     static std::unique_ptr<TSxfAttributeReader> Load(const std::string& SxfPath);
     ~TSxfAttributeReader();
-    // The values of the file's figure TieId for the drawing's figure FigureId.
-    void Tie(std::int32_t TieId, std::int32_t FigureId);
+    // The values of the file's figure TieId for the drawing's figure FigureId. A figure of
+    // the feature-definition set stores no values: the answer is then the raster file its
+    // "画像" attribute names (empty for none and for every other figure).
+    std::string Tie(std::int32_t TieId, std::int32_t FigureId);
     // The database built, linked as the canvas's attribute database.
     void LinkTo(TWexCanvas& Canvas);
     const std::string& DatabasePath() const { return databasePath_; }

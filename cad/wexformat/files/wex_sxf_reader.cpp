@@ -155,6 +155,8 @@ private:
     void BuildComposite(const std::string& Name, TSxf_SfigOrg& Def);
     void PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
                      std::vector<std::unique_ptr<TWexData>>& Out);
+    std::string RasterPath(const std::string& File) const;
+    std::unique_ptr<TWexData> ImageOnFrame(const TWexPolyline& Frame, const std::string& Path);
     std::string folder_;
     bool ReadCurves();
     std::unique_ptr<TWexData> BuildLinearDim(const LinearDimStruct& R, const TDataProps& Mapped, const TPlacement& P);
@@ -980,10 +982,9 @@ std::unique_ptr<TWexData> TSxfReader::BuildFill(const std::string& Name, const v
     return h;
 }
 
-// A raster group: its frame, read with the placement's ratios and angle at (0, 0), and the
-// picture file named in the group's name, beside the SXF file (JPEG and TIFF only).
-void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
-                             std::vector<std::unique_ptr<TWexData>>& Out) {
+// The picture file a raster names, beside the SXF file: JPEG and TIFF files that exist
+// only; empty for any other.
+std::string TSxfReader::RasterPath(const std::string& File) const {
     std::string name = File;
     const std::size_t a = name.find_first_not_of(' ');
     name = a == std::string::npos ? std::string() : name.substr(a, name.find_last_not_of(' ') - a + 1);
@@ -993,7 +994,46 @@ void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R,
                        platform::text::CompareIgnoreAsciiCase(ext, ".jpeg") == 0 ||
                        platform::text::CompareIgnoreAsciiCase(ext, ".tif") == 0 ||
                        platform::text::CompareIgnoreAsciiCase(ext, ".tiff") == 0;
-    if (!known || !platform::files::FileExists(path)) return;
+    return known && !name.empty() && platform::files::FileExists(path) ? path : std::string();
+}
+
+// An image figure of the picture at Path in the frame a polyline's first four points give;
+// null for a frame of fewer points or a picture the canvas refuses.
+std::unique_ptr<TWexData> TSxfReader::ImageOnFrame(const TWexPolyline& Frame, const std::string& Path) {
+    if (Frame.GetPointCount() < 4) return nullptr;
+    const TCood p0 = Frame.GetPoint(0), p1 = Frame.GetPoint(1), p3 = Frame.GetPoint(3);
+    TImageStruct record;
+    record.TopLeft = p1;
+    record.BottomRight = TCood{p1.X + std::hypot(p3.X - p0.X, p3.Y - p0.Y), p1.Y - std::hypot(p1.X - p0.X, p1.Y - p0.Y), 0};
+    // Bottom-left, bottom-right, top-right, top-left.
+    record.Corners = {TCood{record.TopLeft.X, record.BottomRight.Y, 0}, record.BottomRight,
+                      TCood{record.BottomRight.X, record.TopLeft.Y, 0}, record.TopLeft};
+    record.FileName = Path;
+    record.TransparentColor = canvas_.GetPenColor(0);
+    record.Extra = 1;
+    TDataProps props;
+    Frame.GetProps(props);
+    props.LineType = 255;
+    props.Color = 0;
+    try {
+        auto image = canvas_.CreateImageFigure(props, record);
+        if (!image) return nullptr;
+        // The frame's corners as the polyline gives them, in the image's order: a raster
+        // placed at an angle keeps its turn.
+        image->SetCornerArray({p0, p3, Frame.GetPoint(2), p1});
+        return image;
+    } catch (const platform::vcl::Exception& e) {
+        AddSxfMessage(e.Message, 2);
+        return nullptr;
+    }
+}
+
+// A raster group: its frame, read with the placement's ratios and angle at (0, 0), and the
+// picture file named in the group's name, beside the SXF file (JPEG and TIFF only).
+void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R, const std::string& File,
+                             std::vector<std::unique_ptr<TWexData>>& Out) {
+    const std::string path = RasterPath(File);
+    if (path.empty()) return;
     TPlacement placement;
     placement.Sx = R.ratio_x;
     placement.Sy = R.ratio_y;
@@ -1004,30 +1044,7 @@ void TSxfReader::PlaceRaster(const TSxf_SfigOrg& Def, const SfigLocateStruct& R,
         if (!figure) continue;
         const auto& frame = static_cast<const TWexPolyline&>(*figure);
         if (frame.GetPointCount() < 4) continue;
-        const TCood p0 = frame.GetPoint(0), p1 = frame.GetPoint(1), p3 = frame.GetPoint(3);
-        TImageStruct record;
-        record.TopLeft = p1;
-        record.BottomRight = TCood{p1.X + std::hypot(p3.X - p0.X, p3.Y - p0.Y), p1.Y - std::hypot(p1.X - p0.X, p1.Y - p0.Y), 0};
-        // Bottom-left, bottom-right, top-right, top-left.
-        record.Corners = {TCood{record.TopLeft.X, record.BottomRight.Y, 0}, record.BottomRight,
-                          TCood{record.BottomRight.X, record.TopLeft.Y, 0}, record.TopLeft};
-        record.FileName = path;
-        record.TransparentColor = canvas_.GetPenColor(0);
-        record.Extra = 1;
-        TDataProps props;
-        frame.GetProps(props);
-        props.LineType = 255;
-        props.Color = 0;
-        try {
-            auto image = canvas_.CreateImageFigure(props, record);
-            if (!image) continue;
-            // The frame's corners as the polyline gives them, in the image's order: a
-            // raster placed at an angle keeps its turn.
-            image->SetCornerArray({p0, p3, frame.GetPoint(2), p1});
-            Out.push_back(std::move(image));
-        } catch (const platform::vcl::Exception& e) {
-            AddSxfMessage(e.Message, 2);
-        }
+        if (auto image = ImageOnFrame(frame, path)) Out.push_back(std::move(image));
         return;
     }
 }
@@ -1185,8 +1202,17 @@ std::int32_t TSxfReader::Run(const std::string& Path) {
                 for (auto& f : figures) {
                     const TWexData* added = f.get();
                     canvas_.AddData(std::move(f), false);
-                    for (const auto& [figure, tie] : ties_)
-                        if (figure == added) attributes_->Tie(tie, added->Id);
+                    for (const auto& [figure, tie] : ties_) {
+                        if (figure != added) continue;
+                        // A polyline whose feature definition names a raster shows that
+                        // picture in its frame, in addition to the polyline.
+                        const std::string raster = attributes_->Tie(tie, added->Id);
+                        if (raster.empty() || added->Kind != ftPolyline) continue;
+                        const std::string path = RasterPath(raster);
+                        if (path.empty()) continue;
+                        if (auto image = ImageOnFrame(static_cast<const TWexPolyline&>(*added), path))
+                            canvas_.AddData(std::move(image), false);
+                    }
                 }
             } else {
                 sheet_ = true;

@@ -2125,45 +2125,51 @@ TEST(WexSxfRead, CompositeCurveFeaturesGoThroughTheLayerMapping) {
     EXPECT_EQ(read.GetLayerDataCount(ftFillArea, 0, false, 0), 1);
 }
 
+// An 8 x 4 JPEG picture.
+void WriteSmallJpeg(const std::string& Path) {
+    platform::vcl::TBitmap picture;
+    picture.SetSize(8, 4);
+    platform::vcl::TJPEGImage jpeg;
+    jpeg.Assign(&picture);
+    jpeg.SaveToFile(Path);
+}
+
+// A composite definition Name holding a 40 x 20 frame polyline (bottom-left, top-left,
+// top-right, bottom-right, closed), placed once on an A3 sheet at the angle (degrees).
+void WriteFramePlaced(const std::string& File, const std::string& Name, double Angle) {
+    using namespace platform::sxf;
+    SxfEngine e;
+    OpenEngineFile(e, File);
+    SfigorgStruct def{};
+    std::strcpy(def.name, Name.c_str());
+    def.flag = 3;
+    ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &def), 0);
+    PolylineStruct frame{};
+    frame.layer = 1;
+    frame.color = 4;
+    frame.type = 1;
+    frame.line_width = 1;
+    frame.x = {0, 0, 40, 40, 0};
+    frame.y = {0, 20, 20, 0, 0};
+    frame.number = 5;
+    ASSERT_GE(e.WriteNextFeature("POLYLINE", &frame), 0);
+    WriteA3Sheet(e);
+    SfigLocateStruct place{};
+    place.layer = 1;
+    std::strcpy(place.name, Name.c_str());
+    place.angle = Angle;
+    place.ratio_x = place.ratio_y = 1;
+    ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
+    ASSERT_EQ(e.Close(), 0);
+}
+
 // A raster placed at an angle keeps its turn: the frame polyline's corners (bottom-left,
 // top-left, top-right, bottom-right as they are written) become the image's corners.
 TEST(WexSxfRead, RasterPlacedAtAnAngleKeepsItsTurn) {
-    using namespace platform::sxf;
     const std::string dir = ScratchFolder("sxf_raster_turn");
-    {
-        platform::vcl::TBitmap picture;
-        picture.SetSize(8, 4);
-        platform::vcl::TJPEGImage jpeg;
-        jpeg.Assign(&picture);
-        jpeg.SaveToFile(dir + "pic-0.jpg");
-    }
+    WriteSmallJpeg(dir + "pic-0.jpg");
     const std::string file = dir + "pic.sfc";
-    const std::string name = "$$ATRU$$0$$Image$$画像$$pic-0.jpg";
-    {
-        SxfEngine e;
-        OpenEngineFile(e, file);
-        SfigorgStruct raster{};
-        std::strcpy(raster.name, name.c_str());
-        raster.flag = 3;
-        ASSERT_GE(e.WriteAssemblyName(kAssemblySymbol, &raster), 0);
-        PolylineStruct frame{};
-        frame.layer = 1;
-        frame.color = 4;
-        frame.type = 1;
-        frame.line_width = 1;
-        frame.x = {0, 0, 40, 40, 0};
-        frame.y = {0, 20, 20, 0, 0};
-        frame.number = 5;
-        ASSERT_GE(e.WriteNextFeature("POLYLINE", &frame), 0);
-        WriteA3Sheet(e);
-        SfigLocateStruct place{};
-        place.layer = 1;
-        std::strcpy(place.name, name.c_str());
-        place.angle = 30;
-        place.ratio_x = place.ratio_y = 1;
-        ASSERT_GE(e.WriteNextFeature("SFIG_LOCATE", &place), 0);
-        ASSERT_EQ(e.Close(), 0);
-    }
+    WriteFramePlaced(file, "$$ATRU$$0$$Image$$画像$$pic-0.jpg", 30);
     TWexFileCtrl back;
     TWexCanvas read;
     ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0);
@@ -2177,6 +2183,48 @@ TEST(WexSxfRead, RasterPlacedAtAnAngleKeepsItsTurn) {
         EXPECT_NEAR(image.Corners[static_cast<std::size_t>(i)].Y, expected[i].Y, 1e-6) << i;
     }
     EXPECT_NEAR(image.Angle, kPi / 6, 1e-9);
+}
+
+// A polyline tied to a figure of the feature-definition set whose first attribute "画像"
+// names a picture is read as the polyline and, in addition, that picture in its frame.
+TEST(WexSxfRead, AFeatureDefinitionPictureIsShownInItsTiedPolyline) {
+    const std::string dir = ScratchFolder("sxf_attr_image");
+    WriteSmallJpeg(dir + "photo.jpg");
+    const std::string file = dir + "tied.sfc";
+    auto writeAttributes = [&](const char* setName, const char* attrName) {
+        platform::xml::Document saf;
+        platform::xml::Node* root = saf.AddChild("SxfAttributeXML");
+        root->SetAttribute("version", "3.1");
+        platform::xml::Node* figure = root->AddChild("Figure");
+        figure->SetAttribute("id", "7");
+        figure->SetAttribute("name", "枠");
+        platform::xml::Node* set = figure->AddChild("AttributeSet");
+        set->SetAttribute("name", setName);
+        platform::xml::Node* attr = set->AddChild("Attr");
+        attr->SetAttribute("name", attrName);
+        attr->SetText("photo.jpg");
+        ASSERT_EQ(saf.SaveToFile(dir + "tied.saf"), platform::files::FileError::Ok);
+    };
+    WriteFramePlaced(file, "$$ATRF$$7$$tied.saf", 0);
+    struct Case {
+        const char* set;
+        const char* attr;
+        int images;
+    };
+    for (const Case& c : {Case{"フィーチャ定義属性セット", "画像", 1}, Case{"フィーチャ定義属性セット", "名称", 0},
+                          Case{"道路地図情報", "画像", 0}}) {
+        writeAttributes(c.set, c.attr);
+        TWexFileCtrl back;
+        TWexCanvas read;
+        ASSERT_EQ(ReadSxfFile(back, file, read, 1, fkSfc), 0) << c.set << c.attr;
+        EXPECT_EQ(read.GetLayerDataCount(ftPolyline, 15, false, 0), 1) << c.set << c.attr;
+        ASSERT_EQ(read.GetLayerDataCount(ftImage, 15, false, 0), c.images) << c.set << c.attr;
+        if (c.images == 0) continue;
+        const auto& image = *static_cast<const TWexImage*>(read.GetLayerData(ftImage, 15, 0, 0));
+        EXPECT_EQ(image.FileName, dir + "photo.jpg");
+        EXPECT_NEAR(image.Corners[2].X, 40, 1e-6);
+        EXPECT_NEAR(image.Corners[2].Y, 20, 1e-6);
+    }
 }
 
 }  // namespace
