@@ -554,6 +554,17 @@ public:
     // controller and database, in place); 1 on success.
     int Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param);
     int ResolveChildElem(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param, int withAttr);
+    // A resolution walk over record objects (data: a ResolveContext): each record resolves
+    // into the target, with the placement given or, without one, its own figure's with the
+    // caller's list of processes kept whole; a record that fails is counted. Always 0.
+    struct ResolveContext {
+        const ArrangeParam* Param;
+        CQoDtbCtrl* Target;
+        int DtbNo;
+        int Failures;
+        std::uint32_t Keep = 0;
+    };
+    static int ResolveFunc(std::uint32_t flags, CQoDtbRecord* rec, long data);
     // Widens rect by the record's extent in world units (scaled: on paper through the
     // layer scale); the record object is placed on the way, so it is meant to be a working
     // copy. 1, or 0 when the record is excluded or has no extent.

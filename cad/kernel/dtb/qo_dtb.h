@@ -157,6 +157,7 @@ protected:
     friend class CQoVersionModify;
     // The undo record of an append measures the records its undo cut off.
     friend class CCadUndoRec;
+    friend class CQoArrangeProc;
 
     void Construct();
     // Sets the cell count directly (file reads, derived stores).

@@ -332,6 +332,19 @@ bool InKeepList(const ArrangeParam& param, const CQoEntityProc* proc) {
 
 }  // namespace
 
+int CQoDtbRecord::ResolveFunc(std::uint32_t, CQoDtbRecord* rec, long data) {
+    auto* c = reinterpret_cast<ResolveContext*>(data);
+    if (c->Param == nullptr && c->Keep != 0) {
+        CQoArrangeParam own;
+        own.Init(rec->GetFigHost(), nullptr, nullptr);
+        own.ResolveKeep = c->Keep;
+        if (rec->Resolve(c->Target, c->DtbNo, &own) == 0) ++c->Failures;
+        return 0;
+    }
+    if (rec->Resolve(c->Target, c->DtbNo, c->Param) == 0) ++c->Failures;
+    return 0;
+}
+
 int CQoDtbRecord::Resolve(CQoDtbCtrl* target, int dtbNo, const ArrangeParam* param) {
     if (IsDelete()) return 0;
     CQoArrangeParam p;

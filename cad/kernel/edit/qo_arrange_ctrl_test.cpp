@@ -223,6 +223,38 @@ TEST_F(ArrangeFig, CopyingAPlacementIntoAnotherFigureBringsUsedDefinitionsFirst)
     EXPECT_EQ(CQoArrangeProc::GetCopyFigCheck(), 1);
 }
 
+// A definition is always copied at the top level: the nodes the target has open are
+// closed for the copy and open again afterwards, as they were.
+TEST_F(ArrangeFig, CopyingIntoATargetWithAnOpenNodeKeepsTheNodeOpen) {
+    const std::uint32_t b = Define(arrange, "B", 1);
+    const std::uint32_t placed = Place(b, "B");
+
+    CTestEditFig other;
+    CQoArrangeCtrl dest(&other);
+    const std::uint32_t z = Define(dest, "Z", 1);
+    CQoDtb* target = dest.GetDtb();
+    ASSERT_NE(target, nullptr);
+    ASSERT_EQ(target->BeginNode(z), 1);
+    NodeInfo before;
+    target->GetNodeInfo(-1, &before);
+
+    CQoFigAttrConv conv(&fig, &other, 0);
+    CQoDtbRecord rec = Read(work, placed);
+    EXPECT_EQ(CQoArrangeProc().CopyFigRecord(&rec, &conv), 0);
+    const std::uint32_t copied = dest.Find("B");
+    ASSERT_NE(copied, 0u);
+    CQoDtbRecord def;
+    ASSERT_GE(other.dtbCtrl.Read(dest.GetDtbNo(), copied, &def), 0);
+    EXPECT_EQ(def.GetLinkFather(), 0u);
+    ASSERT_EQ(target->GetNodeBeginLevel(), 1);
+    NodeInfo after;
+    target->GetNodeInfo(-1, &after);
+    EXPECT_EQ(after.LinkFather, before.LinkFather);
+    EXPECT_EQ(after.LastChild, before.LastChild);
+    EXPECT_EQ(CQoArrangeProc::GetNodeInfoArrayPtr(target)->size(), 1u);
+    EXPECT_EQ(CQoArrangeProc::GetNodeInfoArrayPtr(nullptr), nullptr);
+}
+
 // A converter that renumbers every colour and line style.
 class ShiftingConv : public CQoFigAttrConv {
 public:

@@ -366,15 +366,8 @@ int CQoArrangeProc::TemplateCheck(CQoDtbRecord* rec, unsigned long* violations, 
     return 0;
 }
 
-std::vector<NodeInfo> CQoArrangeProc::GetNodeInfoArray(const CQoDtb* dtb) {
-    std::vector<NodeInfo> stack;
-    if (dtb == nullptr) return stack;
-    for (int i = 1; i <= dtb->GetNodeBeginLevel(); ++i) {
-        NodeInfo info;
-        dtb->GetNodeInfo(i, &info);
-        stack.push_back(info);
-    }
-    return stack;
+std::vector<NodeInfo>* CQoArrangeProc::GetNodeInfoArrayPtr(CQoDtb* dtb) {
+    return dtb != nullptr ? &dtb->m_aNodeInfo : nullptr;
 }
 
 namespace {
@@ -385,7 +378,7 @@ std::uint32_t CopyDefinitionClosed(CQoArrangeCtrl* dest, CQoFig* src, std::uint3
     CQoDtb* dtb = dest->GetDtb();
     std::vector<NodeInfo> saved;
     if (dtb != nullptr && dtb->GetNodeBeginLevel() > 0) {
-        saved = CQoArrangeProc::GetNodeInfoArray(dtb);
+        saved = *CQoArrangeProc::GetNodeInfoArrayPtr(dtb);
         dtb->EndNode(-2);
     }
     const std::uint32_t copied = dest->CopyDtbElem(src, defNo);

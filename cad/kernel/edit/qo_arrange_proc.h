@@ -137,8 +137,8 @@ public:
     // Makes sure the definitions used inside node's definition exist in dest's figure,
     // the innermost first; 1 when the definition was read.
     static int CopyFigRecordChild(CQoDtbRecord* node, CQoArrangeCtrl* dest);
-    // The database's open-node stack, outermost first; empty without a database.
-    static std::vector<NodeInfo> GetNodeInfoArray(const CQoDtb* dtb);
+    // The database's open-node stack itself, outermost first; null without a database.
+    static std::vector<NodeInfo>* GetNodeInfoArrayPtr(CQoDtb* dtb);
 
     static void SetCopyFigCheck(int on) { m_bCopyFigRecord = on; }
     static int GetCopyFigCheck() { return m_bCopyFigRecord; }

@@ -373,29 +373,6 @@ int CQoProcCtrl::Delete() {
 
 namespace {
 
-// The context of a resolution walk: the placement, the target and the failures.
-struct ResolveContext {
-    const ArrangeParam* param;
-    CQoDtbCtrl* target;
-    int dtbNo;
-    int failures;
-    std::uint32_t keep = 0;  // with no parameter: the list of processes kept whole
-};
-
-int ResolveOne(std::uint32_t, CQoDtbRecord* rec, long data) {
-    auto* c = reinterpret_cast<ResolveContext*>(data);
-    if (c->param == nullptr && c->keep != 0) {
-        // The record's own parameter, with the caller's list of processes kept whole.
-        CQoArrangeParam own;
-        own.Init(rec->GetFig(), nullptr, nullptr);
-        own.ResolveKeep = c->keep;
-        if (rec->Resolve(c->target, c->dtbNo, &own) == 0) ++c->failures;
-        return 0;
-    }
-    if (rec->Resolve(c->target, c->dtbNo, c->param) == 0) ++c->failures;
-    return 0;
-}
-
 int CollectProcessRecords(std::uint32_t, CQoDtbRecord* rec, long data) {
     if ((rec->GetCondition() & kElemEntityProc) != 0)
         reinterpret_cast<std::vector<int>*>(data)->push_back(static_cast<int>(rec->GetElemNo()));
@@ -413,8 +390,8 @@ int CQoProcCtrl::Resolve(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb) {
     CQoDtbCtrl* target = fig != nullptr ? fig->GetDtbCtrl() : nullptr;
     if (target == nullptr || dtb == nullptr) return 0;
     const std::uint32_t before = dtb->GetRecordCount();
-    ResolveContext context{param, target, dtb->GetDtbNo(), 0};
-    const int result = LoopData(ResolveOne, reinterpret_cast<long>(&context));
+    CQoDtbRecord::ResolveContext context{param, target, dtb->GetDtbNo(), 0};
+    const int result = LoopData(CQoDtbRecord::ResolveFunc, reinterpret_cast<long>(&context));
     return result >= 0 && dtb->GetRecordCount() != before ? 1 : 0;
 }
 
@@ -439,8 +416,8 @@ int CQoProcCtrl::ResolveDtb(const ArrangeParam* param, CQoFig* fig, CQoDtb* dtb)
     resolver.m_dwElemCondition = 0;
     resolver.m_pFigDir = fig;
     resolver.m_pDtbDir = dtb;
-    ResolveContext context{nullptr, ctrl, dtb->GetDtbNo(), 0, param->ResolveKeep};
-    resolver.LoopData(ResolveOne, reinterpret_cast<long>(&context));
+    CQoDtbRecord::ResolveContext context{nullptr, ctrl, dtb->GetDtbNo(), 0, param->ResolveKeep};
+    resolver.LoopData(CQoDtbRecord::ResolveFunc, reinterpret_cast<long>(&context));
     return 1;
 }
 

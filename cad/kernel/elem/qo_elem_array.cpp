@@ -647,67 +647,86 @@ int CQoElemArray::DtElemZoom(int* kind, DtElem* item, const DPoint* base, const 
                     [](auto) { return 0; }});
 }
 
-int CQoElemArray::Prll(const DPoint* v) {
-    Loop([](int, int kind, DtElem* item, long user) {
-        DtElemPrll(kind, item, reinterpret_cast<const DPoint*>(user));
-        return 0;
-    }, reinterpret_cast<long>(v));
-    if (!m_rcExtent.IsEmpty()) m_rcExtent.Prll(v);
-    return 1;
-}
-
 namespace {
 
+// The user records of the transform walks: the array, then the operation's arguments.
+struct PrllArgs {
+    CQoElemArray* Array;
+    DPoint V;
+};
 struct RoteArgs {
+    CQoElemArray* Array;
     DPoint Centre;
     double Angle;
 };
 struct ZoomArgs {
     CQoElemArray* Array;
-    std::int16_t* Kinds;
     DPoint Base;
     DPoint Scale;
+};
+struct MirrArgs {
+    CQoElemArray* Array;
+    DtLine Axis;
 };
 
 }  // namespace
 
+int CQoElemArray::FuncPrll(int, int kind, DtElem* item, long user) {
+    DtElemPrll(kind, item, &reinterpret_cast<const PrllArgs*>(user)->V);
+    return 0;
+}
+
+int CQoElemArray::FuncRote(int, int kind, DtElem* item, long user) {
+    const auto* a = reinterpret_cast<const RoteArgs*>(user);
+    DtElemRote(kind, item, &a->Centre, a->Angle);
+    return 0;
+}
+
+int CQoElemArray::FuncZoom(int index, int kind, DtElem* item, long user) {
+    const auto* a = reinterpret_cast<const ZoomArgs*>(user);
+    if (DtElemZoom(&kind, item, &a->Base, &a->Scale) == 2)
+        a->Array->m_kinds[index] = static_cast<std::int16_t>(kind);
+    return 0;
+}
+
+int CQoElemArray::FuncMirr(int, int kind, DtElem* item, long user) {
+    DtElemMirr(kind, item, &reinterpret_cast<const MirrArgs*>(user)->Axis);
+    return 0;
+}
+
+int CQoElemArray::Prll(const DPoint* v) {
+    PrllArgs args{this, *v};
+    const int walked = Loop(FuncPrll, reinterpret_cast<long>(&args));
+    if (!m_rcExtent.IsEmpty()) m_rcExtent.Prll(v);
+    return walked < 0 ? 0 : 1;
+}
+
 int CQoElemArray::Rote(const DPoint* centre, double angle) {
-    RoteArgs args{*centre, angle};
-    Loop([](int, int kind, DtElem* item, long user) {
-        const auto* a = reinterpret_cast<const RoteArgs*>(user);
-        DtElemRote(kind, item, &a->Centre, a->Angle);
-        return 0;
-    }, reinterpret_cast<long>(&args));
+    RoteArgs args{this, *centre, angle};
+    const int walked = Loop(FuncRote, reinterpret_cast<long>(&args));
     m_rcExtent.Empty();
-    return 1;
+    return walked < 0 ? 0 : 1;
 }
 
 int CQoElemArray::Zoom(const DPoint* base, const DPoint* scale) {
     const DPoint origin{0.0, 0.0};
-    ZoomArgs args{this, m_kinds.data(), base != nullptr ? *base : origin, *scale};
-    Loop([](int index, int kind, DtElem* item, long user) {
-        auto* a = reinterpret_cast<ZoomArgs*>(user);
-        if (DtElemZoom(&kind, item, &a->Base, &a->Scale) == 2)
-            a->Kinds[index] = static_cast<std::int16_t>(kind);
-        return 0;
-    }, reinterpret_cast<long>(&args));
+    ZoomArgs args{this, base != nullptr ? *base : origin, *scale};
+    const int walked = Loop(FuncZoom, reinterpret_cast<long>(&args));
     if (!m_rcExtent.IsEmpty()) {
         m_rcExtent.Zoom(*scale, &args.Base);
         m_rcExtent.Normalize();
     }
     if (EQSCALE(scale->x, scale->y)) m_dLength *= std::fabs(scale->x);
     else m_dLength = 0.0;
-    return 1;
+    return walked < 0 ? 0 : 1;
 }
 
 int CQoElemArray::Mirr(const DtLine* axis) {
-    Loop([](int, int kind, DtElem* item, long user) {
-        DtElemMirr(kind, item, reinterpret_cast<const DtLine*>(user));
-        return 0;
-    }, reinterpret_cast<long>(axis));
+    MirrArgs args{this, *axis};
+    const int walked = Loop(FuncMirr, reinterpret_cast<long>(&args));
     m_rcExtent.Empty();
     m_nDir = -m_nDir;
-    return 1;
+    return walked < 0 ? 0 : 1;
 }
 
 // --- measures ------------------------------------------------------------------------

@@ -371,6 +371,12 @@ protected:
     // a line or an arc -1 when its middle or then its end point lies farther than the
     // tolerance from the arc; else 0.
     static int BindCheckFunc(int index, const CQoElem& e, long param, long user);
+    // The Loop callbacks of Prll, Rote, Zoom and Mirr: user points to the array and the
+    // operation's arguments; FuncZoom writes a changed kind back into the kinds list.
+    static int FuncPrll(int index, int kind, DtElem* item, long user);
+    static int FuncRote(int index, int kind, DtElem* item, long user);
+    static int FuncZoom(int index, int kind, DtElem* item, long user);
+    static int FuncMirr(int index, int kind, DtElem* item, long user);
     // Points along a line's direction, or around an arc's centre from its start in its
     // direction; other kinds leave them.
     static void Sort(CDPointArray* pts, const CQoElem& e);

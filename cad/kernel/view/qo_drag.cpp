@@ -315,8 +315,8 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     }
     if (m_nElemCount == 0) {
         // Counted once per set: a node counts its children, every other record one.
-        auto countRec = [](std::uint32_t, CQoDtb* dtb, std::uint32_t, const DtbRecord* rec,
-                           long data) -> int {
+        static constexpr DtbLoopProc countRec = [](std::uint32_t, CQoDtb* dtb, std::uint32_t,
+                                                   const DtbRecord* rec, long data) -> int {
             auto* self = reinterpret_cast<CQoDrag*>(data);
             if (rec->Rec.Etype == kEtypeNode) {
                 std::uint32_t n = 0;
@@ -338,7 +338,10 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
             ++reinterpret_cast<CQoDrag*>(data)->m_nElemCount;
             return 0;
         };
-        Walk(countRec, countElem, reinterpret_cast<long>(this));
+        auto countObject = [](std::uint32_t flags, CQoDtbRecord* rec, long data) -> int {
+            return reinterpret_cast<CQoDrag*>(data)->RecordObjectFunc(flags, rec, countRec);
+        };
+        Walk(countRec, countObject, countElem, reinterpret_cast<long>(this));
     }
     ctrl->DrawBegin(view, nullptr, m_nElemCount > kOffscreenCount ? 0x10000u : 0u);
     if (m_nDragLayer >= 0 || systemColour) ctrl->DrawSetLock(1, lock);
@@ -367,13 +370,13 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     }
     switch (m_nDragKind) {
         case kDragMove:
-            Walk(PrllFunc, PrllElemFunc, reinterpret_cast<long>(this));
+            Walk(PrllFunc, PrllFunc2, PrllElemFunc, reinterpret_cast<long>(this));
             break;
         case kDragRotate:
-            Walk(RoteFunc, RoteElemFunc, reinterpret_cast<long>(this));
+            Walk(RoteFunc, RoteFunc2, RoteElemFunc, reinterpret_cast<long>(this));
             break;
         default:
-            Walk(ZoomFunc, ZoomElemFunc, reinterpret_cast<long>(this));
+            Walk(ZoomFunc, ZoomFunc2, ZoomElemFunc, reinterpret_cast<long>(this));
             break;
     }
 
@@ -393,30 +396,16 @@ int CQoDrag::Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase) {
     return 1;
 }
 
-int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
+int CQoDrag::Walk(DtbLoopProc recordFn, RecordObjectProc recordObjectFn, CQoDrag::ElemProc elemFn,
+                  long data) {
     if (m_pFigWork != nullptr && m_pFigWork->GetDtbCtrl() != nullptr)
         return m_pFigWork->GetDtbCtrl()->DtbLoopPtr(0x101, 0, 0x3F, recordFn, data);
     if (m_pSchHost != nullptr) return m_pSchHost->SchElemLoopPtr(recordFn, data);
     if (m_pDtbSrc != nullptr) {
-        if (m_bWorkDtb != 0) {
-            // A temporary database is walked by its base links, the records read whole.
-            struct Bridge {
-                DtbLoopProc fn;
-                long data;
-                CQoDtb* dtb;
-                CQoDrag* self;
-            } bridge{recordFn, data, m_pDtbSrc, this};
-            auto read = [](std::uint32_t flags, CQoDtbRecord* rec, long b) -> int {
-                const auto* br = reinterpret_cast<const Bridge*>(b);
-                // The record object read by the walk serves the process path as it stands.
-                br->self->m_pGiven = rec;
-                const int r = br->fn(flags, br->dtb, 0, rec->GetDtbRecordPtr(), br->data);
-                br->self->m_pGiven = nullptr;
-                return r;
-            };
-            return static_cast<CQoDtbTemp*>(m_pDtbSrc)->LoopBaseLinkRead(
-                kLoopFullRead, read, reinterpret_cast<long>(&bridge), 1);
-        }
+        // A temporary database is walked by its base links, the records read whole.
+        if (m_bWorkDtb != 0)
+            return static_cast<CQoDtbTemp*>(m_pDtbSrc)->LoopBaseLinkRead(kLoopFullRead,
+                                                                          recordObjectFn, data, 1);
         if (m_pNumbers == nullptr || m_nNumbers <= 0)
             return m_pDtbSrc->LoopPtr(kLoopTopLevel, 0xFFFF, recordFn, data);
         return m_pDtbSrc->LoopPtr(kLoopTopLevel, reinterpret_cast<const std::uint32_t*>(m_pNumbers),
@@ -429,6 +418,25 @@ int CQoDrag::Walk(DtbLoopProc recordFn, CQoDrag::ElemProc elemFn, long data) {
 }
 
 // ---- Records ----
+
+int CQoDrag::RecordObjectFunc(std::uint32_t flags, CQoDtbRecord* rec, DtbLoopProc fn) {
+    m_pGiven = rec;
+    const int r = fn(flags, m_pDtbSrc, 0, rec->GetDtbRecordPtr(), reinterpret_cast<long>(this));
+    m_pGiven = nullptr;
+    return r;
+}
+
+int CQoDrag::PrllFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    return reinterpret_cast<CQoDrag*>(data)->RecordObjectFunc(flags, rec, PrllFunc);
+}
+
+int CQoDrag::RoteFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    return reinterpret_cast<CQoDrag*>(data)->RecordObjectFunc(flags, rec, RoteFunc);
+}
+
+int CQoDrag::ZoomFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data) {
+    return reinterpret_cast<CQoDrag*>(data)->RecordObjectFunc(flags, rec, ZoomFunc);
+}
 
 int CQoDrag::RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                         DtbLoopProc self) {

@@ -93,21 +93,29 @@ protected:
     void CloseWork();
     using ElemProc = int (*)(int index, const CQoElem& e, long attr, long data);
     int Disp2(CQoFig* fig, int view, int layer, DPoint* point, int erase);
-    // The walk of the dragged set with a record and an element callback; the callback's
-    // stop ends it.
-    int Walk(DtbLoopProc recordFn, ElemProc elemFn, long data);
+    using RecordObjectProc = int (*)(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    // The walk of the dragged set with a record, a record-object (a temporary database's
+    // base-link walk) and an element callback; the callback's stop ends it.
+    int Walk(DtbLoopProc recordFn, RecordObjectProc recordObjectFn, ElemProc elemFn, long data);
     static int PrllFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                         long data);
     static int RoteFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                         long data);
     static int ZoomFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                         long data);
+    // The same through a record object read whole by the walk (data: the drag object).
+    static int PrllFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int RoteFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data);
+    static int ZoomFunc2(std::uint32_t flags, CQoDtbRecord* rec, long data);
     static int PrllElemFunc(int index, const CQoElem& e, long attr, long data);
     static int RoteElemFunc(int index, const CQoElem& e, long attr, long data);
     static int ZoomElemFunc(int index, const CQoElem& e, long attr, long data);
     // The record walk shared by the three kinds: nodes recurse into their children.
     int RecordFunc(std::uint32_t flags, CQoDtb* dtb, std::uint32_t n, const DtbRecord* rec,
                    DtbLoopProc self);
+    // A record object handed by the walk of the source database: its record goes to fn,
+    // and the object itself serves the process path as it stands.
+    int RecordObjectFunc(std::uint32_t flags, CQoDtbRecord* rec, DtbLoopProc fn);
     // Records with an entity process: read, transformed and drawn by the process; false
     // when the plain copy must be drawn instead.
     bool DrawByProcess(CQoDtb* dtb, std::uint32_t n, const DPoint& recLayerScale);

@@ -13,6 +13,7 @@
 #include "cad/kernel/dtb/qo_dtb.h"
 #include "cad/kernel/dtb/qo_entity_proc_base.h"
 #include "cad/kernel/dtb/qo_entity_proc_registry.h"
+#include "cad/kernel/dtb/qo_work_dtb.h"
 #include "cad/kernel/elem/qo_elem_array.h"
 #include "cad/kernel/view/golden_image_testing.h"
 #include "cad/kernel/view/qo_view_ctrl_testing.h"
@@ -242,6 +243,48 @@ TEST(Drag, RecordsOfOneFigureShowInAnothersView) {
         ASSERT_EQ(drag.Erase(), 1);
         EXPECT_EQ(s.Bytes(), blank);
     }
+}
+
+// A work set walked with the work flag is read record by record from its base links: the
+// records it refers to are drawn as the database's own are.
+TEST(Drag, AWorkSetDrawsTheRecordsItRefersTo) {
+    DragScene s;
+    ASSERT_GE(s.fig.dtbs.Add(new CQoDtb("STANDARD DTB")), 0);
+    const DtLine lines[] = {{{10, 10}, {60, 30}}, {{10, 40}, {40, 80}}};
+    const LinAttr attr{};
+    std::vector<long> numbers;
+    for (const DtLine& l : lines) {
+        numbers.push_back(s.fig.dtbs.Write(0, 0, l, attr));
+        ASSERT_GT(numbers.back(), 0);
+    }
+    const DPoint base{10, 10};
+    DPoint cursor{100, 50};
+
+    const auto blank = s.Bytes();
+    std::vector<unsigned char> expected;
+    {
+        CQoDrag drag;
+        drag.SetPrll(nullptr, &base, 0, 0, 0);
+        drag.SetElem(&s.fig, s.fig.dtbs.GetPtr(0), nullptr, 0);
+        ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+        expected = s.Bytes();
+        drag.Erase();
+    }
+    ASSERT_NE(expected, blank);
+
+    CQoWorkDtb work;
+    ASSERT_GE(work.Open(&s.fig), 0);
+    work.StopDisplay();  // the set itself is not shown: only the drag draws
+    for (long n : numbers) ASSERT_GT(work.Write(0, static_cast<int>(n), 0), 0);
+    CQoDrag drag;
+    drag.SetPrll(nullptr, &base, 0, 0, 0);
+    drag.SetElem(work, 1);
+    ASSERT_EQ(drag.Disp(&s.fig, 0, -1, &cursor, 0), 1);
+    EXPECT_EQ(drag.GetDrawCount(), 2);
+    EXPECT_EQ(s.Bytes(), expected);
+    drag.Erase();
+    EXPECT_EQ(s.Bytes(), blank);
+    work.Close();
 }
 
 // The hits of a search in a figure without a view, dragged over another figure's window:
