@@ -1,7 +1,6 @@
 #include "desktop/inspector/model/edition/pov_books.h"
 
 #include <algorithm>
-#include <climits>
 #include <unordered_map>
 
 #include "desktop/common/files/file_tools.h"
@@ -21,14 +20,14 @@ void WarnBookNotLoaded(const std::string& reason) {
     platform::ui::ShowMessage(message);
 }
 
-// A book with its line in "STDOrder"; INT_MAX when the ID is not listed.
+// A book with its line in "STDOrder"; -1 when the ID is not listed.
 struct OrderedBook {
     int position;
     std::unique_ptr<TPovBook> book;
 };
 
-// Listed books by their line; the unlisted ones after them (the sort is stable, so they
-// keep the order in which they were found).
+// Listed books by their line; the unlisted ones before them all (the sort is stable, so
+// they keep the order in which they were found).
 bool CompareBooksBySTDOrder(const OrderedBook& a, const OrderedBook& b) {
     return a.position < b.position;
 }
@@ -53,7 +52,7 @@ void TPovBooks::LoadBooks(const std::string& Root) {
     ordered.reserve(Books.size());
     for (auto& book : Books) {
         const auto found = positions.find(std::to_string(book->ID));
-        ordered.push_back({found == positions.end() ? INT_MAX : found->second, std::move(book)});
+        ordered.push_back({found == positions.end() ? -1 : found->second, std::move(book)});
     }
     std::stable_sort(ordered.begin(), ordered.end(), CompareBooksBySTDOrder);
     for (std::size_t i = 0; i < ordered.size(); ++i) Books[i] = std::move(ordered[i].book);

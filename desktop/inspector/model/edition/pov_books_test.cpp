@@ -92,8 +92,8 @@ TEST(PovBooks, SingleEditionAndDefaultBook) {
 }
 
 // Broken book files are left out with a warning each; editions that "STDOrder" does not
-// list follow the listed ones in the order they were found.
-TEST(PovBooks, BrokenBooksAreSkippedAndUnlistedOnesFollow) {
+// list come before the listed ones, in the order they were found.
+TEST(PovBooks, BrokenBooksAreSkippedAndUnlistedOnesLead) {
     platform::files::TestFolder root("povbooks");
     const std::string books = root.path() + "/Vettore/OrderOrgan/";
     WriteFile(books + "A1/BookData.xml", BookData("333333333"));
@@ -112,7 +112,7 @@ TEST(PovBooks, BrokenBooksAreSkippedAndUnlistedOnesFollow) {
     list.LoadBooks(root.path());
     EXPECT_EQ(list.BooksDir, books);
     EXPECT_EQ(Ids(list),
-              (std::vector<std::int32_t>{704000008, 100000003, 333333333, 222222222, 111111111}));
+              (std::vector<std::int32_t>{333333333, 222222222, 111111111, 704000008, 100000003}));
     const std::vector<platform::ui::Message> shown = messages.Shown();
     ASSERT_EQ(shown.size(), 3u);
     for (const platform::ui::Message& m : shown) {
