@@ -1,8 +1,11 @@
 #include "desktop/inspector/checks/corins_utils_library.h"
 
+#include <algorithm>
+
 #include "desktop/common/base/kstring.h"
 #include "desktop/common/files/file_tools.h"
 #include "platform/ui/message_sink.h"
+#include "platform/vcl/rtl/convert.h"
 
 namespace dynlib = platform::win::dynlib;
 
@@ -11,6 +14,20 @@ namespace {
 template <class TFunction>
 void Bind(dynlib::ModuleHandle Module, const char* Name, TFunction& Entry) {
     Entry = reinterpret_cast<TFunction>(dynlib::GetProcAddress(Module, Name));
+}
+
+// The number that the longest leading part of the text forms, 0 when no leading part is
+// a number: "6 版" and "6.0" give 6, "Ver6" gives 0.
+std::int32_t LeadingInteger(std::string_view Text) {
+    std::int32_t value = 0;
+    int code = 0;
+    platform::vcl::Val(Text, value, code);
+    // Each try is shorter: a text that stops short ("-") fails one past its end.
+    while (code != 0 && !Text.empty()) {
+        Text = Text.substr(0, std::min(static_cast<std::size_t>(code - 1), Text.size() - 1));
+        platform::vcl::Val(Text, value, code);
+    }
+    return code == 0 ? value : 0;
 }
 
 }  // namespace
@@ -83,7 +100,7 @@ std::optional<bool> TCorinsUtilsLibrary::SameCorinsVersion(const std::string& Te
     const std::optional<std::int32_t> version = GetVersion();
     if (!version || *version <= 0) return std::nullopt;
     if (*version == 2008 || *version == 2803 || *version == 202103) return true;
-    return ParseLeadingInt(Text) == CorinsVersionNumber(*version);
+    return LeadingInteger(Text) == CorinsVersionNumber(*version);
 }
 
 void TCorinsUtilsLibrary::ReportNotChecked() {
