@@ -23,13 +23,13 @@ bool ReadFrameBlock(CQoFig* fig, ZuCvFrameLineData* frame) {
 
 }  // namespace
 
-bool CZuCvFrameRec::GetFrameRect(CQoFig* fig, DRect* rect) {
+bool CZuCvFrameRec::GetFrameRect(CQoFig* fig, DRect* rect, bool withBinding) {
     ZuCvFrameLineData frame;
     if (fig == nullptr || fig->GetFigInt() == nullptr || !ReadFrameBlock(fig, &frame) || frame.Draw == 0) return false;
     DRect area;
     fig->GetFigInt()->GetArea(&area);
     const double u = fig->GetFigInt()->GetUnit();
-    const double left = frame.Binding != 0 ? frame.Left + frame.BindingWidth : frame.Left;
+    const double left = withBinding && frame.Binding != 0 ? frame.Left + frame.BindingWidth : frame.Left;
     rect->Min = {area.Min.x + left / u, area.Min.y + frame.Bottom / u};
     rect->Max = {area.Max.x - frame.Right / u, area.Max.y - frame.Top / u};
     return true;
@@ -132,7 +132,7 @@ int CZuCvFrameRec::ConvertFrameToPoly(CQoFig* fig) {
     if (paper == nullptr || no == 0 || sheets->Read(paper->GetDtbNo(), no, &frame) < 0) return 0;
     if (fig->GetExtraDataCtrl() == nullptr) return 0;
     DRect rect;
-    if (!GetFrameRect(fig, &rect)) return 1;
+    if (!GetFrameRect(fig, &rect, false)) return 1;
     CZuCvRecord poly;
     poly.InitZuCvRecord();
     CDtPolyLine outline(&rect);

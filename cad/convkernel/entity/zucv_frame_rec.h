@@ -1,9 +1,9 @@
 // CZuCvFrameRec: the drawing frame's record, a converter record of data type 10 in the
 // standard database on layer 0xFFFF. It keeps no geometry that anything relies on: the
 // frame rectangle is worked out afresh from the drawing area, the unit and the frame block
-// ("ZuCvFrameData") whenever the frame is drawn or turned into a polyline. Drawing,
-// resolving and the polyline written beside the frame use one rectangle: the binding
-// width is added to the left margin when the binding flag is set.
+// ("ZuCvFrameData") whenever the frame is drawn or turned into a polyline. Drawing and
+// resolving add the binding width to the left margin when the binding flag is set; the
+// polyline written beside the frame is set in by the four margins alone.
 #pragma once
 
 #include <cstdint>
@@ -52,9 +52,10 @@ public:
     // Writes a closed polyline of the frame into the layout paper; 1, or 0 without a
     // frame record.
     static int ConvertFrameToPoly(CQoFig* fig);
-    // The frame rectangle of the drawing; false when the frame block cannot be read or its
+    // The frame rectangle of the drawing, the binding width added to the left margin when
+    // asked and the binding flag is set; false when the frame block cannot be read or its
     // draw flag is 0.
-    static bool GetFrameRect(CQoFig* fig, DRect* rect);
+    static bool GetFrameRect(CQoFig* fig, DRect* rect, bool withBinding = true);
 
 private:
     void StoreRectangle(const DRect& rect);

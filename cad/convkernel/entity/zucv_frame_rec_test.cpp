@@ -74,7 +74,7 @@ TEST(ZuCvFrameRec, SetUp) {
     EXPECT_EQ(back.Version, 10003);
 }
 
-TEST(ZuCvFrameRec, OneRectangleForDrawingResolvingAndThePolyline) {
+TEST(ZuCvFrameRec, DrawingAndResolvingAddTheBindingWidthThePolylineDoesNot) {
     FrameFig f(1);
     CZuCvFrameRec frame = f.Frame();
     EXPECT_EQ(frame.IsDrawFrame(), 1);
@@ -99,7 +99,7 @@ TEST(ZuCvFrameRec, OneRectangleForDrawingResolvingAndThePolyline) {
     CZuCvRecord poly;
     ASSERT_GE(ctrl->Read(paper, static_cast<std::uint32_t>(before + 1), &poly), 0);
     EXPECT_EQ(poly.GetLayNo(), 0xFFFFu);
-    ExpectRect(poly, 25, 10, 831, 584);
+    ExpectRect(poly, 20, 10, 831, 584);  // the four margins alone, no binding width
     EXPECT_NE(CZuCvFrameRec::GetFrameRecElemNo(&f.fig), 0u);  // the frame stays
 }
 

@@ -21,6 +21,7 @@
 #include "cad/kernel/font/qo_vfont_rec.h"
 #include "cad/kernel/geom/dt_rect.h"
 #include "cad/kernel/util/fig_string.h"
+#include "cad/kernel/util/num_string.h"
 #include "cad/kernel/view/qo_view_ctrl.h"
 #include "platform/text/text.h"
 
@@ -101,10 +102,14 @@ void ToPaper(CQoDtbRecord& rec) {
     CZuCvProcCtrl::LookRecord(&rec, &from, &to, 0);
 }
 
+// By characters: 0x5F is also the trail byte of double-byte characters such as "ダ".
 std::string WithoutEscAndUnderscore(const CString& text) {
+    const std::string_view in(text.GetString());
     std::string out;
-    for (const char c : std::string_view(text.GetString())) {
-        if (c != '\x1b' && c != '_') out += c;
+    for (std::size_t i = 0; i < in.size();) {
+        const std::size_t n = platform::text::CharLength(in, i);
+        if (n != 1 || (in[i] != '\x1b' && in[i] != '_')) out.append(in.substr(i, n));
+        i += n;
     }
     return out;
 }
@@ -326,7 +331,9 @@ int CZuCvPartTextCtrl::PartNumber(DPoint point, double& out, Scanner scanner) {
     if (GetPartText(point, &text, nullptr, scanner) == 0) return 0;
     const CString single = ConvNumStrToHarfWidth(text.GetString());
     if (single.IsEmpty()) return 0;
-    out = std::strtod(single.GetString(), nullptr);
+    CQoNumString number(3, -1, 0);
+    number = single;
+    out = number.GetDouble();
     return 1;
 }
 

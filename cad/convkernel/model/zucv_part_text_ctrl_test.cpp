@@ -78,6 +78,11 @@ TEST(ZuCvPartTextCtrl, NumbersByPosition) {
     ASSERT_EQ(negative.GetNumber(DPoint{5, 1}, value), 1);
     EXPECT_DOUBLE_EQ(value, -3.0);
 
+    // The number text's value is worked out as the kernel's number texts are.
+    CZuCvPartTextCtrl range = d.Control("5-3", CZuCvPartTextCtrl::kMinusSign);
+    ASSERT_EQ(range.GetNumber(DPoint{3, 1}, value), 1);
+    EXPECT_DOUBLE_EQ(value, 2.0);
+
     // Right of the whole text: 1, 22 and 333 come nearer in turn, 333 wins.
     CZuCvPartTextCtrl walk = d.Control("A1B22C333", 0);
     ASSERT_EQ(walk.GetNumString(DPoint{100, 1}, text), 1);
@@ -99,6 +104,10 @@ TEST(ZuCvPartTextCtrl, WidthsAndWholeTexts) {
     EXPECT_EQ(words.GetNumString(DPoint{3, 1}, text), 0);
     ASSERT_EQ(words.GetExpandString(DPoint{3, 1}, text), 1);
     EXPECT_STREQ(text.GetString(), "ABCD");  // the underscore mark is not handed out
+    // ダ ends in the byte of "_": the character stays whole.
+    CZuCvPartTextCtrl dam = d.Control("ダム_A", 0);
+    ASSERT_EQ(dam.GetExpandString(DPoint{3, 1}, text), 1);
+    EXPECT_STREQ(text.GetString(), "ダムA");
 
     CPtrArray runs;
     CQoDtbRecord line;
