@@ -129,7 +129,7 @@ TEST(QoElem, OffsettingAnEllipseLeavesAPolyline) {
         double as, ae;
         int points;
         std::uint16_t condition;
-    } cases[] = {{0, 90, 17, 0}, {0, 180, 33, 0}, {0, 360, 64, kDtFull}};
+    } cases[] = {{0, 90, 17, 0}, {0, 180, 33, 0}, {0, 360, 65, 0}, {0, 360, 64, kDtFull}};
     for (const Case& k : cases) {
         const DtEllipse el{{0, 0}, 10, 5, 0, k.as, k.ae, k.condition};
         CQoElem e(&el);
