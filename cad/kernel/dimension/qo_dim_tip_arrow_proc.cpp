@@ -567,7 +567,7 @@ int CQoDimBallLeaderProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int col
     return 1;
 }
 
-int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*,
+int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* scale,
                                          SchHost* sch, double* distance, int* flags) {
     if (point == nullptr || rec == nullptr || rec->IsPolyLineType() == 0) return 0;
     DimTipArrowAttr a{};
@@ -584,9 +584,10 @@ int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec,
     DPoint start{};
     DPoint end{};
     if (rec->GetTipPoint(&start, &end) == 0) return 0;
-    // Paper units: the record's coordinates times its layer's scale.
-    const DPoint s = LayerScaleOf(rec->GetFig(), static_cast<int>(rec->GetLayNo()));
-    const double d = std::hypot((point->x - end.x) * s.x, (point->y - end.y) * s.y);
+    // Paper units: the pick taken into the record's coordinates by the scale the search
+    // hands over, the offset from the balloon's centre scaled back.
+    const DPoint s = scale != nullptr && !ZERO(scale->x) && !ZERO(scale->y) ? *scale : DPoint{1.0, 1.0};
+    const double d = std::hypot((point->x / s.x - end.x) * s.x, (point->y / s.y - end.y) * s.y);
     const DPoint pick = sch != nullptr ? sch->GetDist() : DPoint{0.0, 0.0};
     if (std::fabs(d - radius) < std::max(pick.x, pick.y)) {
         if (distance != nullptr) *distance = 0.0;

@@ -359,6 +359,24 @@ TEST_F(TipArrow, BalloonIsPickedOnItsCircle) {
             EXPECT_EQ(flags, 16);
         }
     }
+    // On a layer of scale 2 the search's pick is twice the record's coordinates: the
+    // balloon around (30, 10) has its circle through (65, 20) there, on paper radius 5.
+    const DPoint layerScale{2.0, 2.0};
+    const struct {
+        DPoint at;
+        int hit;
+    } scaled[] = {
+        {{65, 20}, 1},
+        {{60, 25}, 1},
+        {{35, 10}, 0},  // the unscaled circle
+        {{60, 20}, 0},  // the centre
+    };
+    for (const auto& c : scaled) {
+        double distance = -1;
+        int flags = -1;
+        EXPECT_EQ(balloon.DistCheckPoint(&c.at, &rec, &layerScale, &sch, &distance, &flags), c.hit)
+            << "scaled " << c.at.x << "," << c.at.y;
+    }
     DRect box{{1, 1}, {0, 0}};
     ASSERT_EQ(balloon.GetMaxRect(&rec, nullptr, 0, nullptr, &box), 1);
     EXPECT_DOUBLE_EQ(box.Max.x, 35.0);
