@@ -330,15 +330,24 @@ int CQoDimTipArrowProc::ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arran
     rec->GetTip(&tips, &tipe);
     DimTipArrowAttr a{};
     GetExAttr(rec, &a);
-    const double scale[2] = {ZERO(a.ScaleTips) ? 1.0 : a.ScaleTips, ZERO(a.ScaleTipe) ? 1.0 : a.ScaleTipe};
     const int reversed[2] = {a.DirectTips == 2, a.DirectTipe == 2};
     const int code[2] = {tips, tipe};
     int special = 0;
-    for (int end = 0; end < 2; ++end)
-        if (code[end] != 0 && (!ZERO(scale[end] - 1.0) || reversed[end] != 0)) special = 1;
+    for (int end = 0; end < 2; ++end) {
+        const double s = end == 0 ? a.ScaleTips : a.ScaleTipe;
+        if (code[end] != 0 && (!ZERO((ZERO(s) ? 1.0 : s) - 1.0) || reversed[end] != 0)) special = 1;
+    }
     const CQoArrangeParam identity;
     if (special == 0 || rec->IsNoDisp() != 0 || !IsCurveEtype(rec->GetEtype()))
         return CQoDimEntityProc::Resolve(rec, arrange != nullptr ? arrange : &identity, target, targetDtb);
+    // Exploded in place the tips stay in the placed part's units: a size fixed on paper
+    // shrinks by the placement's scale unless the placement scales shapes anyway.
+    if (same != 0 && arrange != nullptr && (arrange->Cond & SMBCOND_ZOOMCHAR) == 0 && !ZERO(arrange->Zoom.x)) {
+        if ((a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0) a.SizeTips /= arrange->Zoom.x;
+        if ((a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0) a.SizeTipe /= arrange->Zoom.x;
+        SizeToScale(rec, &a);
+    }
+    const double scale[2] = {ZERO(a.ScaleTips) ? 1.0 : a.ScaleTips, ZERO(a.ScaleTipe) ? 1.0 : a.ScaleTipe};
 
     // The record is placed where it goes, then its special tips become geometry of their
     // own beside it, the record itself losing its tips.
@@ -358,7 +367,9 @@ int CQoDimTipArrowProc::ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arran
     work.GetTipPoint(&at[0], &at[1]);
     work.GetTipVector(&dir[0], &dir[1]);
     int made = 0;
-    for (int end = 0; end < 2; ++end) {
+    // Tips that came back to their plain form stay tips of the record.
+    const bool reshaped = !ZERO(scale[0] - 1.0) || !ZERO(scale[1] - 1.0) || reversed[0] != 0 || reversed[1] != 0;
+    for (int end = 0; end < 2 && reshaped; ++end) {
         if (code[end] == 0) continue;
         const double angle = CDtLine::ScaleAngle(atan2d(dir[end].y, dir[end].x), layerScale, 0);
         const int c = code[end] | (reversed[end] != 0 ? kReversed : 0);

@@ -414,6 +414,40 @@ TEST_F(TipArrow, ReversedTipsExplodeIntoGeometry) {
     EXPECT_NEAR(tipBox.Max.x, 102.0, 1e-9);
 }
 
+// In place, under a placement of scale 2, a paper size of 8 is 4 in the part's units,
+// unless the placement scales shapes itself.
+TEST_F(TipArrow, FixedSizeTipsExplodedInPlaceKeepTheirPaperSize) {
+    const struct {
+        const char* what;
+        std::uint32_t cond;
+        double minX;  // the filled arrow at the line's end (100, 0), length 2 at scale 1
+    } cases[] = {{"placement of scale 2", 0, 96.0}, {"placement scaling shapes", SMBCOND_ZOOMCHAR, 92.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimTipArrowAttr fixed = Block();
+        fixed.SizeFlags = CQoDimTipArrow::kFixedEnd;
+        fixed.SizeTipe = 8.0;
+        CQoDtbRecord written = Line(fixed, 0, 7);
+        const long elemNo = WriteInNode(&written);
+        ASSERT_GT(elemNo, 0);
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(elemNo), &rec), 0);
+        CQoArrangeParam placed;
+        placed.Zoom = DPoint{2.0, 2.0};
+        placed.Cond = c.cond;
+        ASSERT_EQ(proc.Resolve(&rec, &placed, &fig.dtbCtrl, dtb), 1);
+        Records out{Children()};
+        ASSERT_GE(out.all.size(), 2u);
+        double minX = 1e9;
+        for (std::size_t i = 1; i < out.all.size(); ++i) {
+            DtPolyLine pl{};
+            if (out.all[i].GetDtPolyLine(&pl) == 0) continue;
+            for (int k = 0; k < pl.Count; ++k) minX = std::min(minX, pl.Points[k].x);
+        }
+        EXPECT_NEAR(minX, c.minX, 1e-9);
+    }
+}
+
 // A converter expands an arrowhead's tip as the arrowhead draws it: at its own scale, and
 // turned round when reversed; a plain one as the views build it.
 TEST_F(TipArrow, ConvertersExpandTipsAsTheArrowheadDrawsThem) {
