@@ -330,15 +330,24 @@ int CQoDimTipArrowProc::ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arran
     rec->GetTip(&tips, &tipe);
     DimTipArrowAttr a{};
     GetExAttr(rec, &a);
-    const double scale[2] = {ZERO(a.ScaleTips) ? 1.0 : a.ScaleTips, ZERO(a.ScaleTipe) ? 1.0 : a.ScaleTipe};
     const int reversed[2] = {a.DirectTips == 2, a.DirectTipe == 2};
     const int code[2] = {tips, tipe};
     int special = 0;
-    for (int end = 0; end < 2; ++end)
-        if (code[end] != 0 && (!ZERO(scale[end] - 1.0) || reversed[end] != 0)) special = 1;
+    for (int end = 0; end < 2; ++end) {
+        const double s = end == 0 ? a.ScaleTips : a.ScaleTipe;
+        if (code[end] != 0 && (!ZERO((ZERO(s) ? 1.0 : s) - 1.0) || reversed[end] != 0)) special = 1;
+    }
     const CQoArrangeParam identity;
     if (special == 0 || rec->IsNoDisp() != 0 || !IsCurveEtype(rec->GetEtype()))
         return CQoDimEntityProc::Resolve(rec, arrange != nullptr ? arrange : &identity, target, targetDtb);
+    // Exploded in place the tips stay in the placed part's units: a size fixed on paper
+    // shrinks by the placement's scale unless the placement scales shapes anyway.
+    if (same != 0 && arrange != nullptr && (arrange->Cond & SMBCOND_ZOOMCHAR) == 0 && !ZERO(arrange->Zoom.x)) {
+        if ((a.SizeFlags & CQoDimTipArrow::kFixedStart) != 0) a.SizeTips /= arrange->Zoom.x;
+        if ((a.SizeFlags & CQoDimTipArrow::kFixedEnd) != 0) a.SizeTipe /= arrange->Zoom.x;
+        SizeToScale(rec, &a);
+    }
+    const double scale[2] = {ZERO(a.ScaleTips) ? 1.0 : a.ScaleTips, ZERO(a.ScaleTipe) ? 1.0 : a.ScaleTipe};
 
     // The record is placed where it goes, then its special tips become geometry of their
     // own beside it, the record itself losing its tips.
@@ -358,7 +367,9 @@ int CQoDimTipArrowProc::ResolveTips(CQoDtbRecord* rec, const ArrangeParam* arran
     work.GetTipPoint(&at[0], &at[1]);
     work.GetTipVector(&dir[0], &dir[1]);
     int made = 0;
-    for (int end = 0; end < 2; ++end) {
+    // Tips that came back to their plain form stay tips of the record.
+    const bool reshaped = !ZERO(scale[0] - 1.0) || !ZERO(scale[1] - 1.0) || reversed[0] != 0 || reversed[1] != 0;
+    for (int end = 0; end < 2 && reshaped; ++end) {
         if (code[end] == 0) continue;
         const double angle = CDtLine::ScaleAngle(atan2d(dir[end].y, dir[end].x), layerScale, 0);
         const int c = code[end] | (reversed[end] != 0 ? kReversed : 0);
@@ -567,7 +578,7 @@ int CQoDimBallLeaderProc::DrawElem(CQoDtbRecord* rec, CQoViewCtrl* view, int col
     return 1;
 }
 
-int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint*,
+int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec, const DPoint* scale,
                                          SchHost* sch, double* distance, int* flags) {
     if (point == nullptr || rec == nullptr || rec->IsPolyLineType() == 0) return 0;
     DimTipArrowAttr a{};
@@ -584,9 +595,10 @@ int CQoDimBallLeaderProc::DistCheckPoint(const DPoint* point, CQoDtbRecord* rec,
     DPoint start{};
     DPoint end{};
     if (rec->GetTipPoint(&start, &end) == 0) return 0;
-    // Paper units: the record's coordinates times its layer's scale.
-    const DPoint s = LayerScaleOf(rec->GetFig(), static_cast<int>(rec->GetLayNo()));
-    const double d = std::hypot((point->x - end.x) * s.x, (point->y - end.y) * s.y);
+    // Paper units: the pick taken into the record's coordinates by the scale the search
+    // hands over, the offset from the balloon's centre scaled back.
+    const DPoint s = scale != nullptr && !ZERO(scale->x) && !ZERO(scale->y) ? *scale : DPoint{1.0, 1.0};
+    const double d = std::hypot((point->x / s.x - end.x) * s.x, (point->y / s.y - end.y) * s.y);
     const DPoint pick = sch != nullptr ? sch->GetDist() : DPoint{0.0, 0.0};
     if (std::fabs(d - radius) < std::max(pick.x, pick.y)) {
         if (distance != nullptr) *distance = 0.0;

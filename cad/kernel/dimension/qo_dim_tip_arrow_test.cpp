@@ -359,6 +359,24 @@ TEST_F(TipArrow, BalloonIsPickedOnItsCircle) {
             EXPECT_EQ(flags, 16);
         }
     }
+    // On a layer of scale 2 the search's pick is twice the record's coordinates: the
+    // balloon around (30, 10) has its circle through (65, 20) there, on paper radius 5.
+    const DPoint layerScale{2.0, 2.0};
+    const struct {
+        DPoint at;
+        int hit;
+    } scaled[] = {
+        {{65, 20}, 1},
+        {{60, 25}, 1},
+        {{35, 10}, 0},  // the unscaled circle
+        {{60, 20}, 0},  // the centre
+    };
+    for (const auto& c : scaled) {
+        double distance = -1;
+        int flags = -1;
+        EXPECT_EQ(balloon.DistCheckPoint(&c.at, &rec, &layerScale, &sch, &distance, &flags), c.hit)
+            << "scaled " << c.at.x << "," << c.at.y;
+    }
     DRect box{{1, 1}, {0, 0}};
     ASSERT_EQ(balloon.GetMaxRect(&rec, nullptr, 0, nullptr, &box), 1);
     EXPECT_DOUBLE_EQ(box.Max.x, 35.0);
@@ -394,6 +412,40 @@ TEST_F(TipArrow, ReversedTipsExplodeIntoGeometry) {
     // Turned round, the arrow of length 2 points out of the line's end.
     EXPECT_NEAR(tipBox.Min.x, 100.0, 1e-9);
     EXPECT_NEAR(tipBox.Max.x, 102.0, 1e-9);
+}
+
+// In place, under a placement of scale 2, a paper size of 8 is 4 in the part's units,
+// unless the placement scales shapes itself.
+TEST_F(TipArrow, FixedSizeTipsExplodedInPlaceKeepTheirPaperSize) {
+    const struct {
+        const char* what;
+        std::uint32_t cond;
+        double minX;  // the filled arrow at the line's end (100, 0), length 2 at scale 1
+    } cases[] = {{"placement of scale 2", 0, 96.0}, {"placement scaling shapes", SMBCOND_ZOOMCHAR, 92.0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DimTipArrowAttr fixed = Block();
+        fixed.SizeFlags = CQoDimTipArrow::kFixedEnd;
+        fixed.SizeTipe = 8.0;
+        CQoDtbRecord written = Line(fixed, 0, 7);
+        const long elemNo = WriteInNode(&written);
+        ASSERT_GT(elemNo, 0);
+        CQoDtbRecord rec;
+        ASSERT_GE(fig.dtbCtrl.Read(dtb, static_cast<std::uint32_t>(elemNo), &rec), 0);
+        CQoArrangeParam placed;
+        placed.Zoom = DPoint{2.0, 2.0};
+        placed.Cond = c.cond;
+        ASSERT_EQ(proc.Resolve(&rec, &placed, &fig.dtbCtrl, dtb), 1);
+        Records out{Children()};
+        ASSERT_GE(out.all.size(), 2u);
+        double minX = 1e9;
+        for (std::size_t i = 1; i < out.all.size(); ++i) {
+            DtPolyLine pl{};
+            if (out.all[i].GetDtPolyLine(&pl) == 0) continue;
+            for (int k = 0; k < pl.Count; ++k) minX = std::min(minX, pl.Points[k].x);
+        }
+        EXPECT_NEAR(minX, c.minX, 1e-9);
+    }
 }
 
 // A converter expands an arrowhead's tip as the arrowhead draws it: at its own scale, and

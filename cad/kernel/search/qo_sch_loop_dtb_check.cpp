@@ -253,23 +253,23 @@ int CQoSchLoopDtb::CheckLineArc(const DPoint& pick, DtLine& c, CQoDtbRecord* k) 
     DPoint x{};
     bool moveOnly = false;
     if (ends && (SamePoint(ks, c.End) || SamePoint(ke, c.End))) {
-        // The arc leaves from the line's end: that end is the corner unless the arc
-        // itself crosses the line again, also under the extension mode (its circle
-        // meeting the line's carrier elsewhere is no corner of this arc).
+        // The arc leaves from the line's end: the corner is among the arc's own crossings
+        // with the line, also under the extension mode (its circle meeting the line's
+        // carrier elsewhere is no corner of this arc). The line's end is one of them: where
+        // the arc crosses the line again, the pick chooses between the two.
         DPoint onBoth[2];
         int m = 0;
         qoCalInslc(&c, &ka, onBoth, &m);
-        std::vector<DPoint> away;
+        std::vector<DPoint> found;
         for (int i = 0; i < m; ++i) {
-            if (!SamePoint(onBoth[i], c.Start) && !SamePoint(onBoth[i], c.End))
-                away.push_back(onBoth[i]);
+            if (!SamePoint(onBoth[i], c.Start)) found.push_back(onBoth[i]);
         }
-        if (SamePoint(ke, c.End) && away.empty()) Reverse(k);
-        if (away.empty()) {
+        if (found.empty()) {
+            if (SamePoint(ke, c.End)) Reverse(k);
             x = c.End;
             moveOnly = true;
         } else {
-            x = Nearer(away, pick, true);
+            x = Nearer(found, pick, true);
         }
     } else if (!pts.empty()) {
         x = Nearer(pts, pick, false);

@@ -159,6 +159,8 @@ TEST_F(SchLoopDtb, PairRulesAfterALine) {
     const long halfCircle = Arc({5, 0}, 3, 0, 180);
     // Leaves the line's end upwards; its circle meets the line's carrier again at (20, 0).
     const long leaving = Arc({15, 0}, 5, 180, 90, kDtClockwise);
+    // Leaves the line's end upwards and comes down on the line again at (4, 0).
+    const long recrossing = Arc({7, 0}, 3, 0, 180);
     struct Case {
         const char* what;
         long k;
@@ -179,6 +181,8 @@ TEST_F(SchLoopDtb, PairRulesAfterALine) {
          1 | CQoSchLoopDtb::kExtend,
          0,
          {10, 0}},
+        {"arc back over the line, picked near the end", recrossing, {9.6, 1.5}, 1, 0, {10, 0}},
+        {"arc back over the line, picked near its return", recrossing, {4.4, 1.5}, 1, 0, {4, 0}},
         {"collinear merge", onward, {15, 0}, 1, 1, {20, 0}},
         {"collinear of another style", dashed, {15, 0}, 1, 0, {10, 0}},
         {"collinear kept apart", onward, {15, 0}, 1 | CQoSchLoopDtb::kNoMerge, 0, {10, 0}},
