@@ -186,7 +186,8 @@ Cfigcom* Cfigcom::Clone() const { return fig_clone(*this); }
 void Cfigcom::Clear() {
     com_strfree(name);
     name = nullptr;
-    pen.lineKind.ResetKind();
+    // The whole line kind, dash lengths too: a pattern read or set afterwards starts anew.
+    pen.lineKind.Reset();
     pen.colour.SetBlack();
     pen.width = 0.0;
     pen.visible = 1;

@@ -106,6 +106,8 @@ TEST(ShapeBase, CopyCornersAndClear) {
     a.SetName("source");
     a.layer = 4;
     a.pen.width = 3;
+    a.pen.lineKind.AddDash(4.0);
+    a.pen.lineKind.AddDash(2.0);
     a.fill.kind = -2;
     a.fill.colour.Set(10, 20, 30);
     a.link.SetKind(3, "here");
@@ -146,6 +148,12 @@ TEST(ShapeBase, CopyCornersAndClear) {
     EXPECT_EQ(a.fill.kind, 0);
     EXPECT_EQ(a.fill.colour.IsWhite(), 1);
     EXPECT_EQ(a.pen.width, 0.0);
+    // The dash lengths go with the kind: a new pattern does not follow the old one.
+    EXPECT_EQ(a.pen.lineKind.kind, 0);
+    EXPECT_EQ(a.pen.lineKind.GetCount(), 0);
+    a.pen.lineKind.AddDash(5.0);
+    EXPECT_EQ(a.pen.lineKind.GetCount(), 1);
+    EXPECT_EQ(a.pen.lineKind.GetDash(0), 5.0);
     EXPECT_EQ(a.selected, 0);
     EXPECT_EQ(a.GetMembers(), nullptr);
     EXPECT_EQ(a.layerIds.GetCount(), 0);

@@ -920,7 +920,7 @@ int CQoSfcConv::DoSave(const char* path, CQoFig* fig, CQoSyncUI* sync, const cha
     info.tolerance2 = 1e-11;
     if (const char* designer = copy->GetFigInt()->GetFigInfoString("Designer");
         designer != nullptr && *designer)
-        qoCopyString(info.author, designer, 42, 1);
+        qoCopyString(info.author, designer, 43, 1);  // 42 bytes and the terminator
     qoCopyString(info.translator, translator, kQoSxfTextSize, 1);
     static const char* const kVersions[3] = {"2.0", "3.0", "3.1"};
     if (m_nOutputVer >= 0 && m_nOutputVer <= 2)

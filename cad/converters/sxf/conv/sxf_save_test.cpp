@@ -527,6 +527,14 @@ TEST(Save, HeaderVersionPerOutputVersion) {
         const char* expected[3] = {"$$2.0'", "$$3.0'", "$$3.1'"};
         EXPECT_NE(text.find(expected[version]), std::string::npos) << version;
     }
+    // The author comes from the designer's entry, 42 bytes of it; without one the
+    // exchange's own text stands.
+    EXPECT_NE(ReadFile(folder.path() + "/v0.sfc").find("'Unknown'"), std::string::npos);
+    fig.GetFigInt()->SetFigInfoString("Designer", std::string(45, 'd').c_str());
+    const std::string path = folder.path() + "/designer.sfc";
+    ASSERT_EQ(conv.DoSave(path.c_str(), &fig, nullptr, nullptr), 1);
+    const std::string text = ReadFile(path);
+    EXPECT_NE(text.find("'" + std::string(42, 'd') + "'"), std::string::npos);
 }
 
 // The file with the time of writing in its FILE_NAME header blanked out.
