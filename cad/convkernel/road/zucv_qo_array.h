@@ -99,6 +99,7 @@ public:
 
 protected:
     KEY NoKey() const { return static_cast<KEY>(m_nLowerKey - 1); }
+    void RestartKeys() { m_nNextKey = m_nLowerKey; }
     int CheckIndex(int index) const {
         if (index < 0 || index >= GetSize()) throw std::invalid_argument("CQoArray index");
         return index;
@@ -154,9 +155,11 @@ public:
         if (position >= 0 && count > 0) DeleteElements(position, position + count);
         Base::RemoveAt(position, count);
     }
+    // Emptied, the array hands out keys from the start again.
     void RemoveAll() override {
         DeleteElements(0, this->GetSize());
         Base::RemoveAll();
+        this->RestartKeys();
     }
 
 private:

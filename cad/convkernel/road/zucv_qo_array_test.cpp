@@ -105,4 +105,15 @@ TEST(ZuCvQoArray, OwningFormDeletesWhatLeaves) {
     EXPECT_EQ(live, 1);
 }
 
+// Emptying the owning form starts its key counter again, as a new array.
+TEST(ZuCvQoArray, OwningFormRemoveAllStartsTheKeysAgain) {
+    CZuCvAutoDelArray<int*, int*, int> a;
+    int x = 0;
+    a.Add(&x, 1);
+    ASSERT_EQ(a.GetNextKey(), 0);
+    a.RemoveAll();
+    EXPECT_EQ(a.GetNextKey(), 1);
+    EXPECT_EQ(a.GetIndex(1), -1);
+}
+
 }  // namespace
