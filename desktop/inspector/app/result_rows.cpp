@@ -40,7 +40,9 @@ const TDrawFileNameField* FindDrawFileNameField(const TElementNode& Node) {
     return nullptr;
 }
 
-// The part after the last backslash (lead-byte aware); the whole text without one.
+// The part after the last backslash (lead-byte aware); the whole text without one. The
+// shown document texts are titles that may hold "/" or ":" ("平面図(1/3)"), and their path
+// parts, where they have any, are those of the medium, separated by backslashes.
 std::string AfterLastBackslash(const std::string& Text) {
     std::size_t start = 0;
     for (std::size_t i = 0; i < Text.size(); i = platform::text::CharNext(Text, i)) {
@@ -153,7 +155,7 @@ void TErrorListRows::AddError(TCustomEntity* Entity, const TCustomElement* Eleme
                               const std::string& Message, const TErrorRec& Record) {
     const std::string document = FindingDocumentText(Entity, Code, Record);
     const std::string folder = Entity ? FindingFolderText(Entity, Entity->GetKind()) : std::string();
-    AddRow(Entity, Element, folder, vcl::ExtractFileName(document), {Record.ItemName, Record.InputText, Message},
+    AddRow(Entity, Element, folder, AfterLastBackslash(document), {Record.ItemName, Record.InputText, Message},
            Level);
     if (Level == 0) {
         ++counts_.Warnings;
@@ -218,7 +220,7 @@ void TLayerErrorListRows::AddLayerResult(TPovDocument* Document, const vcl::TStr
             type = state == 1 ? 11 : state == 2 ? 12 : state == 3 ? 14 : 0;
         }
         TLayerResultMessage message = LayerResultMessage(type, workType, drawKind, layer);
-        AddRow(Document, nullptr, folder, vcl::ExtractFileName(document), {layer, std::move(message.Message)},
+        AddRow(Document, nullptr, folder, AfterLastBackslash(document), {layer, std::move(message.Message)},
                message.ImageIndex);
         CountByImage(message.ImageIndex);
     }

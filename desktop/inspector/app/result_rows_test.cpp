@@ -105,6 +105,25 @@ TEST_F(ResultRowsTest, FileAndFolderEntities) {
     EXPECT_EQ(rows.GetItem(2).FileName, "BORING.XML");
 }
 
+// A document's name is a title, not a path: a slash in it (a sheet "1/3") is no folder
+// delimiter, and the whole name shows; only a backslash separates path parts.
+TEST_F(ResultRowsTest, SlashInADocumentNameIsKept) {
+    TPovDocument* sheet = AddDocument(*drawings, "平面図(1/3)");
+    TPovField* field = sheet->GetInfo()->AddField();
+    field->SetName("図面ファイル名");
+    field->SetText("D0PL002Z.P21");
+    TPovDocument* minutes = AddDocument(*meetings, "協議 10:00");
+    TErrorListRows rows;
+    rows.AddError(sheet, nullptr, 1, 1, "m", {});
+    rows.AddError(minutes, nullptr, 1, 1, "m", {});
+    EXPECT_EQ(rows.GetItem(0).SubItems[2], "平面図(1/3) (D0PL002Z.P21)");
+    EXPECT_EQ(rows.GetItem(0).FileName, "平面図(1/3) (D0PL002Z.P21)");
+    EXPECT_EQ(rows.GetItem(1).SubItems[2], "協議 10:00");
+    TLayerErrorListRows layers;
+    layers.AddLayerResult(sheet, nullptr, 3);
+    EXPECT_EQ(layers.GetItem(0).SubItems[2], "平面図(1/3) (D0PL002Z.P21)");
+}
+
 TEST_F(ResultRowsTest, EmptyListCsvHoldsTheCaptionsOnly) {
     EXPECT_EQ(CsvText(TErrorListRows()), "確認,NO.,管理フォルダ名,書類名 ・ ファイル名,項目名,入力内容,状態\n");
     TErrorListRows rows;
