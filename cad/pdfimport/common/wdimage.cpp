@@ -310,7 +310,11 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
         // resampled at its whole destination size.
         const int shown = ShownPart(hdc, g, &left, &top, &width, &height, picture, mask, &shownPicture, &shownMask);
         if (shown < 0) return shown;
-        if (shown == 0) picture = nullptr;
+        if (shown == 0) {
+            picture = nullptr;
+            // Wholly off the page: the clipped form draws nothing, not even the frame.
+            if (clipped) return 0;
+        }
         if (shown == 2) {
             picture = &shownPicture;
             mask = &shownMask;

@@ -181,6 +181,17 @@ TEST(ImageDrawing, ClippedToThePrintablePage) {
     EXPECT_EQ(draw.DrawImageClipped(attributes, dc.dc, &image, Cwbrect(1e6, 0, 10, 10), 1, nullptr), 0);
     EXPECT_TRUE(dc.Calls("StretchDIBits").empty());
     EXPECT_TRUE(dc.Calls("Rectangle").empty());  // not even the frame
+    {
+        // The same for a picture drawn through its mask.
+        Cwimage masked;
+        ASSERT_EQ(masked.Load(PictureFile(4, 2).c_str(), 10, 0, 0), 0);
+        Cwbmp* mask = new Cwbmp;
+        mask->Create(24, 4, 2, 0, nullptr, 0, nullptr);
+        masked.SetMask(mask);
+        EXPECT_EQ(draw.DrawImageClipped(attributes, dc.dc, &masked, Cwbrect(1e6, 0, 10, 10), 1, nullptr), 0);
+        EXPECT_TRUE(dc.Calls("StretchDIBits").empty());
+        EXPECT_TRUE(dc.Calls("Rectangle").empty());
+    }
     // Half off the page's left edge: the visible half of the source is drawn.
     ASSERT_EQ(draw.DrawImageClipped(attributes, dc.dc, &image, Cwbrect(-4, 0, 8, 4), 1, nullptr), 0);
     const auto stretches = dc.Calls("StretchDIBits");
