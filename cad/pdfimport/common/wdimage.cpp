@@ -310,14 +310,19 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
         // resampled at its whole destination size.
         const int shown = ShownPart(hdc, g, &left, &top, &width, &height, picture, mask, &shownPicture, &shownMask);
         if (shown < 0) return shown;
-        if (shown == 0) picture = nullptr;
+        if (shown == 0) {
+            picture = nullptr;
+            // Wholly off the page: the clipped form draws nothing, not even the frame.
+            if (clipped) return 0;
+        }
         if (shown == 2) {
             picture = &shownPicture;
             mask = &shownMask;
         }
+        // A split that cannot be made (no pixel, or beyond the cap) leaves the picture
+        // drawn whole and unmasked, as any other failed split.
         const long long mw = std::llabs(static_cast<long long>(width / 6)), mh = std::llabs(static_cast<long long>(height / 6));
-        if (picture != nullptr && !Fits(mw, mh)) return TooLarge(mw, mh);
-        if (picture != nullptr &&
+        if (picture != nullptr && Fits(mw, mh) &&
             SplitMaskedImage(&splitMask, *mask, *picture, &split, static_cast<int>(mw), static_cast<int>(mh)) == 0) {
             picture = &split;
             masked = true;
@@ -325,8 +330,9 @@ int Cwddraw::DrawImageRoute(const Cwdattr& a, HDC hdc, const Cwimage* image, con
     } else if (Cwimage::IsRaster(image->GetKind()) && picture != nullptr && o.resampleToDevice) {
         const long long rw = std::llabs(static_cast<long long>(width / (g != 0 ? g : 1)));
         const long long rh = std::llabs(static_cast<long long>(height / (g != 0 ? g : 1)));
-        if (!Fits(rw, rh)) return TooLarge(rw, rh);
-        const int result = resampled.ResampleBilinear(*picture, static_cast<int>(rw), static_cast<int>(rh));
+        // Beyond the cap nothing is allocated: that counts as a failed resample.
+        const int result = Fits(rw, rh) ? resampled.ResampleBilinear(*picture, static_cast<int>(rw), static_cast<int>(rh))
+                                        : TooLarge(rw, rh);
         if (result == 0) {
             picture = &resampled;
         } else if (GetTraceLog()->IsEnabled()) {

@@ -131,8 +131,8 @@ TEST(ImageDrawing, DrawsFittedWithFrameAndMask) {
     EXPECT_EQ(draw.DrawImage(attributes, nullptr, &image, Cwbrect(0, 0, 1, 1), 1, nullptr), -200);
 }
 
-// A bitmap sized from the figure is capped: a huge picture rectangle is refused, not
-// allocated.
+// A bitmap sized from the figure is capped: beyond the cap, or below one pixel, nothing is
+// allocated and the picture is drawn as it is, as after any failed resample or split.
 TEST(ImageDrawing, DeviceSizedBitmapsAreCapped) {
     RecordingDc dc;
     Cwddraw draw;
@@ -143,11 +143,31 @@ TEST(ImageDrawing, DeviceSizedBitmapsAreCapped) {
     Cwdimageopt options;
     options.resampleToDevice = 1;
     Cwdattr attributes;
-    EXPECT_EQ(draw.DrawImage(attributes, dc.dc, &image, Cwbrect(0, 0, 1e6, 1e6), 1, &options), -201);
-    EXPECT_TRUE(dc.Calls("StretchDIBits").empty());
-    EXPECT_EQ(draw.DrawImage(attributes, dc.dc, &image, Cwbrect(0, 0, 8, 4), 1, &options), 0);
-    ASSERT_EQ(dc.Calls("StretchDIBits").size(), 1u);
-    EXPECT_EQ(dc.Calls("StretchDIBits")[0].args[6], 8);  // resampled to the device's 8 x 4
+    attributes.penVisible = 0;
+    const struct {
+        double size;
+        long long sourceWidth;
+    } cases[] = {{1e6, 4}, {0.5, 4}, {8, 8}};  // beyond the cap, below a pixel: as it is
+    for (const auto& c : cases) {
+        platform::gdi::ClearRecordedCalls(dc.dc);
+        EXPECT_EQ(draw.DrawImage(attributes, dc.dc, &image, Cwbrect(0, 0, c.size, c.size / 2), 1, &options), 0)
+            << c.size;
+        const auto stretches = dc.Calls("StretchDIBits");
+        ASSERT_EQ(stretches.size(), 1u) << c.size;
+        EXPECT_EQ(stretches[0].args[6], c.sourceWidth) << c.size;
+    }
+
+    // A mask too small to split at a sixth of the device size: the picture unmasked.
+    globals.scale = 1;
+    Cwbmp* mask = new Cwbmp;
+    mask->Create(24, 4, 2, 0, nullptr, 0, nullptr);
+    image.SetMask(mask);
+    platform::gdi::ClearRecordedCalls(dc.dc);
+    EXPECT_EQ(draw.DrawImage(attributes, dc.dc, &image, Cwbrect(0, 0, 4, 4), 1, nullptr), 0);
+    const auto stretches = dc.Calls("StretchDIBits");
+    ASSERT_EQ(stretches.size(), 1u);
+    EXPECT_EQ(stretches[0].args.back(), static_cast<long long>(SRCCOPY));
+    EXPECT_EQ(stretches[0].args[6], 4);
 }
 
 TEST(ImageDrawing, ClippedToThePrintablePage) {
@@ -161,6 +181,17 @@ TEST(ImageDrawing, ClippedToThePrintablePage) {
     EXPECT_EQ(draw.DrawImageClipped(attributes, dc.dc, &image, Cwbrect(1e6, 0, 10, 10), 1, nullptr), 0);
     EXPECT_TRUE(dc.Calls("StretchDIBits").empty());
     EXPECT_TRUE(dc.Calls("Rectangle").empty());  // not even the frame
+    {
+        // The same for a picture drawn through its mask.
+        Cwimage masked;
+        ASSERT_EQ(masked.Load(PictureFile(4, 2).c_str(), 10, 0, 0), 0);
+        Cwbmp* mask = new Cwbmp;
+        mask->Create(24, 4, 2, 0, nullptr, 0, nullptr);
+        masked.SetMask(mask);
+        EXPECT_EQ(draw.DrawImageClipped(attributes, dc.dc, &masked, Cwbrect(1e6, 0, 10, 10), 1, nullptr), 0);
+        EXPECT_TRUE(dc.Calls("StretchDIBits").empty());
+        EXPECT_TRUE(dc.Calls("Rectangle").empty());
+    }
     // Half off the page's left edge: the visible half of the source is drawn.
     ASSERT_EQ(draw.DrawImageClipped(attributes, dc.dc, &image, Cwbrect(-4, 0, 8, 4), 1, nullptr), 0);
     const auto stretches = dc.Calls("StretchDIBits");
