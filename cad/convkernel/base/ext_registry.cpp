@@ -77,8 +77,10 @@ int CExtRegistry::CloseKey() {
     return 1;
 }
 
-std::optional<std::string> CExtRegistry::QueryBytes(const char* name) {
-    if (!OpenKey(GetKey())) return std::nullopt;
+std::optional<std::string> CExtRegistry::QueryBytes(const char* name, bool* keyFailed) {
+    const bool opened = CreateKey(GetKey()) != 0;
+    if (keyFailed != nullptr) *keyFailed = !opened;
+    if (!opened) return std::nullopt;
     const std::optional<registry::Value> value =
         registry::QueryValue(kRootHive, *m_hCurrentKey, name != nullptr ? name : "");
     CloseKey();
@@ -152,15 +154,19 @@ float CExtRegistry::ReadFloat(const char* name, float defaultValue) {
 }
 
 CString CExtRegistry::ReadString(const char* name, const char* defaultValue) {
-    const std::optional<std::string> bytes = QueryBytes(name);
-    // A missing section key reads as a missing value: the caller's default.
+    bool keyFailed = false;
+    const std::optional<std::string> bytes = QueryBytes(name, &keyFailed);
+    // A section key that cannot be had reads as an empty text, unlike a missing value.
+    if (keyFailed) return CString("");
     if (!bytes || bytes->empty() || (*bytes)[0] == '\0') return CString(defaultValue);
     return CString(bytes->c_str());
 }
 
 int CExtRegistry::ReadBinary(const char* name, void* buffer, int length, const void* defaultBytes) {
     if (buffer == nullptr || length < 0) return 0;
-    const std::optional<std::string> bytes = QueryBytes(name);
+    bool keyFailed = false;
+    const std::optional<std::string> bytes = QueryBytes(name, &keyFailed);
+    if (keyFailed) return 0;  // the buffer stays as it is
     if (bytes && bytes->size() == static_cast<std::size_t>(length)) {
         std::memcpy(buffer, bytes->data(), bytes->size());
         return 1;

@@ -74,8 +74,9 @@ public:
 
 private:
     // The bytes of the value as the registry hands them out (a text with its terminator),
-    // or nothing when the section key or the value does not exist.
-    std::optional<std::string> QueryBytes(const char* name);
+    // or nothing when the value does not exist. A read, like a write, creates the section
+    // key; `keyFailed` tells when it could not be created or opened.
+    std::optional<std::string> QueryBytes(const char* name, bool* keyFailed = nullptr);
     int SetValue(const char* name, int type, std::string bytes);
 
     CString m_strRoot = "SoftWare\\Corlatt";

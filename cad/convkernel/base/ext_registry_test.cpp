@@ -5,6 +5,8 @@
 #include <QDialog>
 #include <QGuiApplication>
 #include <QScreen>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,6 +16,7 @@
 #include "platform/mfc/win_app.h"
 #include "platform/win/process/process.h"
 #include "platform/win/registry/registry.h"
+#include "platform/files/test_folder.h"
 #include "platform/win/registry/test_registry.h"
 
 namespace {
@@ -114,7 +117,30 @@ TEST_F(ExtRegistryTest, ReadsTakeBytesWhateverTheType) {
     EXPECT_STREQ(store.ReadString("Number", "d"), "\x07");  // the DWORD's bytes as text
 }
 
-TEST_F(ExtRegistryTest, AMissedReadGivesTheDefaultAndLeavesNoKey) {
+TEST(ExtRegistryNoStore, ASectionKeyThatCannotBeHadGivesAnEmptyTextAndLeavesTheBuffer) {
+    // The store's folder would have to stand below a plain file: no key can be created.
+    platform::files::TestFolder folder{"registry-blocked"};
+    const std::string blocker = folder.path() + "/file";
+    std::FILE* file = std::fopen(blocker.c_str(), "w");
+    ASSERT_NE(file, nullptr);
+    std::fclose(file);
+    const char* old = std::getenv("XDG_CONFIG_HOME");
+    const std::string kept = old != nullptr ? old : "";
+    setenv("XDG_CONFIG_HOME", (blocker + "/config").c_str(), 1);
+    CExtRegistry store("UserProperty");
+    EXPECT_EQ(store.WriteInteger("A", 1), 0);
+    EXPECT_EQ(store.ReadInteger("A", 11), 11);
+    EXPECT_EQ(store.ReadDouble("C", 2.5), 2.5);
+    EXPECT_STREQ(store.ReadString("E", "既定値"), "");
+    const unsigned char fallback[2] = {4, 5};
+    unsigned char buffer[2] = {7, 7};
+    EXPECT_EQ(store.ReadBinary("F", buffer, 2, fallback), 0);
+    EXPECT_EQ(buffer[0], 7);
+    EXPECT_EQ(buffer[1], 7);
+    old != nullptr ? setenv("XDG_CONFIG_HOME", kept.c_str(), 1) : unsetenv("XDG_CONFIG_HOME");
+}
+
+TEST_F(ExtRegistryTest, AMissedReadGivesTheDefaultAndCreatesTheSectionKey) {
     CExtRegistry store("NeverWritten");
     EXPECT_EQ(store.ReadInteger("A", 11), 11);
     EXPECT_EQ(store.ReadBoolean("B", 1), 1);
@@ -126,8 +152,10 @@ TEST_F(ExtRegistryTest, AMissedReadGivesTheDefaultAndLeavesNoKey) {
     EXPECT_EQ(store.ReadBinary("F", buffer, 2, fallback), 0);
     EXPECT_EQ(buffer[1], 5);
     EXPECT_EQ(store.ValueExists("A"), 0);
-    EXPECT_FALSE(registry::KeyExists(kUser, "SoftWare\\Corlatt\\Quennet\\ZuCvCad\\NeverWritten"));
-    EXPECT_FALSE(registry::KeyExists(kUser, kAppKey));
+    // Every read opens its key as a write does, creating it.
+    EXPECT_TRUE(registry::KeyExists(kUser, "SoftWare\\Corlatt\\Quennet\\ZuCvCad\\NeverWritten"));
+    EXPECT_EQ(CExtRegistry("Other").ValueExists("A"), 0);
+    EXPECT_FALSE(registry::KeyExists(kUser, "SoftWare\\Corlatt\\Quennet\\ZuCvCad\\Other"));
     // An empty stored text also gives the default.
     registry::WriteString(kUser, kUserProperty, "Empty", "");
     EXPECT_STREQ(CExtRegistry("UserProperty").ReadString("Empty", "d"), "d");

@@ -89,7 +89,8 @@ CZuCvFigAttrConv& CZuCvFigAttrConv::operator=(const CZuCvFigAttrConv& other) {
     while (s != nullptr && d != nullptr) {
         const CString src = other.m_SrcIDs.GetNext(s);
         const CString dir = other.m_DirIDs.GetNext(d);
-        AddSxfAttrIDList(src, dir);
+        // Copies of the lists: the pairs were reserved where they were made.
+        AppendPair(src, dir);
     }
     m_pFigSrc = other.m_pFigSrc;
     m_pFigDir = other.m_pFigDir;
@@ -173,6 +174,10 @@ int CZuCvFigAttrConv::AddSxfAttrIDList(const CString& srcId, const CString& dirI
             if (m_pSxfXMLTag->AddFigure(placeholder) == 0) GetZuCvSxfAttrManager()->DeleteSxfFigureTag(placeholder);
         }
     }
+    return AppendPair(srcId, dirId);
+}
+
+int CZuCvFigAttrConv::AppendPair(const CString& srcId, const CString& dirId) {
     m_SrcIDs.AddTail(srcId);
     const int index = static_cast<int>(m_DirIDs.GetCount());
     m_DirPositions.push_back(m_DirIDs.AddTail(dirId));

@@ -87,6 +87,8 @@ protected:
 
 private:
     CZuCvSheet* MakeSheetDir(int srcSheetNo) const;
+    // Appends the pair to the lists, reserving nothing; the pair's index.
+    int AppendPair(const CString& srcId, const CString& dirId);
 
     mutable std::vector<int> m_aSheet;
     mutable std::vector<int> m_aPen;

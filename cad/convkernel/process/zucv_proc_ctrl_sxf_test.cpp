@@ -282,6 +282,19 @@ TEST_F(SxfIds, TheRecordsOfACopiedFigureAreGatheredInDrawingOrder) {
     EXPECT_EQ(Ids(src, plan), (std::vector<std::string>{"S", "S", "", "D"}));
 }
 
+TEST_F(SxfIds, AnAssignmentCopiesThePairsWithoutReservingThemAgain) {
+    IdDocument doc;
+    CZuCvFigAttrConv from;
+    from.AddSxfAttrIDList("S", "N7");
+    CZuCvFigAttrConv to;
+    to.SetSxfXMLTag(&doc);
+    to = from;
+    EXPECT_EQ(doc.GetFigureCount(), 0);
+    EXPECT_STREQ(to.GetSxfAttrIDDir("S"), "N7");
+    EXPECT_EQ(to.GetSxfAttrIDTblDir()->GetCount(), 1);
+    EXPECT_EQ(doc.GetFigureCount(), 0);  // the answer given before, nothing new reserved
+}
+
 TEST_F(SxfIds, WithoutTheSettingIdsAreLeftAlone) {
     Line(src, plan, "A");
     CZuCvProcCtrl copy;
