@@ -217,6 +217,32 @@ TEST(ChainOffset, DetoursFromTheStartOfAClosedChainAreCut) {
     }
 }
 
+TEST(ChainOffset, ADetourCutAcrossAClosingArcKeepsItsCircle) {
+    // Three detours; the first one's piece 2 runs back across the closing arc, found by the
+    // search that wraps over the end of the chain. The cut keeps the closing piece on its
+    // own circle, ending at the crossing.
+    for (double r : {8.0, -8.0}) {
+        SCOPED_TRACE(r);
+        const TestChain source = Chain({{{0, 0}, r}, {{10, 0}, 0}, {{10, 10}, 0}, {{-5, 5}, 0},
+                                        {{-5, 20}, 0}, {{-4, 20}, 0}, {{-3, 15}, 0}, {{-2, 10}, 0}},
+                                       true);
+        CDtArc closing;
+        ASSERT_NE(source.GetDtArc(7, &closing), 0);
+        OffsetChain c(source);
+        TestChain::TurnArcArray().RemoveAll();
+        for (int entry : {2, 4, 6}) TestChain::TurnArcArray().Add(entry);
+        EXPECT_EQ(c.TurnArcDelete(), 1);
+        ASSERT_EQ(c.GetCount(), 6);
+        EXPECT_EQ(c.IsClose(), 1);
+        const ArcLine first = At(c, 0);
+        EXPECT_EQ(first.Radius, r);
+        EXPECT_NEAR(std::hypot(first.Point.x - closing.Center.x, first.Point.y - closing.Center.y), 8.0, 1e-9);
+        EXPECT_NEAR(At(c, 5).Point.x, -2, 1e-12);
+        EXPECT_NEAR(At(c, 5).Point.y, 10, 1e-12);
+        EXPECT_EQ(TestChain::TurnArcArray().GetSize(), 0);
+    }
+}
+
 TEST(ChainOffset, TurnArcCrossPointAndStartPoint) {
     // Piece 3 runs back across piece 0: the crossing is found from both sides.
     OffsetChain loop(Chain({{{0, 0}, 0}, {{10, 0}, 0}, {{10, 5}, 0}, {{5, 5}, 0}, {{5, -5}, 0}}));

@@ -155,7 +155,8 @@ int CDtArcLine::TurnArcDelete() {
     // way.
     auto cutLoop = [&](int c, int n, const DPoint& P) {
         const int M = LastPieceIndex();
-        const ArcLine N{P, c == M ? 0.0 : Item(c + 1).Radius};
+        // Piece c's Radius: a closed chain's closing piece keeps its own in item 0.
+        const ArcLine N{P, Item(c == M ? 0 : c + 1).Radius};
         const bool check = dir != 0 && st.Size() == 1;
         CDtArcLine loop;
         if (check) {
@@ -363,7 +364,7 @@ int CDtArcLine::TurnArcDelete() {
                     skip = X;
                     continue;
                 }
-                const ArcLine N{P, d == M ? 0.0 : Item(d + 1).Radius};
+                const ArcLine N{P, Item(d == M ? 0 : d + 1).Radius};
                 if (n == M) {
                     st.RemoveItems(0, d);
                     Item(0) = N; st.Dirty();
