@@ -309,8 +309,10 @@ int Cpcidmap::ParseCMap(const unsigned char* data, int length) {
         if (token == nullptr || n == 0) break;
         if (int r = ParseToken(token, n, &block, &inArray, &values, &texts); r < 0) return r;
     }
+    // The ranges are disjoint once each code keeps its first destination: nothing is left
+    // covered for the index to remove.
     if (int r = KeepFirstPerCode(); r < 0) return r;
-    return BuildCodeIndex(1);
+    return BuildCodeIndex(0);
 }
 
 int Cpcidmap::LoadMapFile(const char* path, int removeCovered) {
